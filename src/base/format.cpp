@@ -1,0 +1,284 @@
+#include "base/format.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace base {
+
+namespace {
+
+std::atomic<char> g_separator{'.'};
+
+// Enough exact digits beyond the rounding position that the first dropped
+// digit of the exact binary value is always right.
+constexpr int kGuardDigits = 40;
+
+// The decimal digits of |x| rounded half away from zero to `precision`
+// significant digits, and e with |x| ~ 0.d1d2... x 10^e. x is finite, non-zero.
+void significantDigits(double x, int precision, std::string& digits, int& e)
+{
+    std::vector<char> buf(static_cast<std::size_t>(precision + kGuardDigits + 32));
+    std::snprintf(buf.data(), buf.size(), "%.*e", precision - 1 + kGuardDigits, std::fabs(x));
+    const std::string s(buf.data());
+    const auto epos = s.find('e');
+    std::string all;
+    all.reserve(epos);
+    for (std::size_t k = 0; k < epos; ++k)
+        if (s[k] != '.')
+            all += s[k];
+    int exp10 = std::atoi(s.c_str() + epos + 1);
+    digits = all.substr(0, static_cast<std::size_t>(precision));
+    if (all[static_cast<std::size_t>(precision)] >= '5') {
+        int k = precision - 1;
+        while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
+            digits[static_cast<std::size_t>(k)] = '0';
+            --k;
+        }
+        if (k >= 0) {
+            ++digits[static_cast<std::size_t>(k)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exp10;
+        }
+    }
+    e = exp10 + 1;
+}
+
+std::string trimZeros(std::string s)
+{
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    return s;
+}
+
+std::string nonFinite(double x)
+{
+    if (std::isnan(x))
+        return "NAN";
+    return x > 0 ? "INF" : "-INF";
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Decimal order of magnitude of a normalised number text ("123.4e5" gives 8):
+// the position of its first significant digit plus its exponent.
+long decimalOrder(const std::string& norm)
+{
+    const auto epos = norm.find('e');
+    const std::string mant = norm.substr(0, epos);
+    long exp10 = 0;
+    if (epos != std::string::npos) {
+        std::size_t k = epos + 1;
+        const bool neg = k < norm.size() && norm[k] == '-';
+        if (k < norm.size() && (norm[k] == '+' || norm[k] == '-'))
+            ++k;
+        for (; k < norm.size(); ++k)
+            exp10 = std::min(exp10 * 10 + (norm[k] - '0'), 100000000L);
+        if (neg)
+            exp10 = -exp10;
+    }
+    const auto point = mant.find('.');
+    const long intDigits = static_cast<long>(point == std::string::npos ? mant.size() : point);
+    const auto first = mant.find_first_of("123456789");
+    if (first == std::string::npos)
+        return -100000000L;
+    const long pos = static_cast<long>(first);
+    const long order = pos < intDigits ? intDigits - pos : -(pos - intDigits - 1);
+    return order + exp10;
+}
+
+} // namespace
+
+char decimalSeparator()
+{
+    return g_separator.load(std::memory_order_relaxed);
+}
+
+void setDecimalSeparator(char separator)
+{
+    g_separator.store(separator, std::memory_order_relaxed);
+}
+
+std::string formatGeneral(double x, int precision, int expDigits, char separator)
+{
+    if (!std::isfinite(x))
+        return nonFinite(x);
+    if (x == 0.0)
+        return "0";
+    if (precision < 1)
+        precision = 1;
+    if (precision > 30)
+        precision = 30;
+    std::string digits;
+    int e = 0;
+    significantDigits(x, precision, digits, e);
+    std::string out = std::signbit(x) ? "-" : "";
+    if (e > precision || e < -3) {
+        const std::string rest = trimZeros(digits.substr(1));
+        out += digits[0];
+        if (!rest.empty()) {
+            out += separator;
+            out += rest;
+        }
+        out += 'E';
+        int ex = e - 1;
+        if (ex < 0) {
+            out += '-';
+            ex = -ex;
+        }
+        std::string exps = std::to_string(ex);
+        if (static_cast<int>(exps.size()) < expDigits)
+            exps.insert(0, static_cast<std::size_t>(expDigits) - exps.size(), '0');
+        out += exps;
+        return out;
+    }
+    if (e <= 0) {
+        out += '0';
+        out += separator;
+        out.append(static_cast<std::size_t>(-e), '0');
+        out += trimZeros(digits);
+        return out;
+    }
+    out += digits.substr(0, static_cast<std::size_t>(e));
+    const std::string frac = trimZeros(digits.substr(static_cast<std::size_t>(e)));
+    if (!frac.empty()) {
+        out += separator;
+        out += frac;
+    }
+    return out;
+}
+
+std::string formatGeneral(double x, int precision, int expDigits)
+{
+    return formatGeneral(x, precision, expDigits, decimalSeparator());
+}
+
+std::string formatDefault(double x)
+{
+    return formatGeneral(x, 15);
+}
+
+std::string formatFixed(double x, int decimals, char separator)
+{
+    if (!std::isfinite(x))
+        return nonFinite(x);
+    if (decimals < 0)
+        decimals = 0;
+    std::vector<char> buf(static_cast<std::size_t>(decimals + kGuardDigits + 340));
+    std::snprintf(buf.data(), buf.size(), "%.*f", decimals + kGuardDigits, std::fabs(x));
+    std::string s(buf.data());
+    const auto point = s.find('.');
+    std::string intpart = s.substr(0, point);
+    std::string frac = s.substr(point + 1, static_cast<std::size_t>(decimals));
+    const bool up = s[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+    if (up) {
+        std::string all = intpart + frac;
+        int k = static_cast<int>(all.size()) - 1;
+        while (k >= 0 && all[static_cast<std::size_t>(k)] == '9') {
+            all[static_cast<std::size_t>(k)] = '0';
+            --k;
+        }
+        if (k >= 0)
+            ++all[static_cast<std::size_t>(k)];
+        else
+            all.insert(all.begin(), '1');
+        intpart = all.substr(0, all.size() - frac.size());
+        frac = all.substr(all.size() - frac.size());
+    }
+    const bool zero = intpart.find_first_not_of('0') == std::string::npos
+        && frac.find_first_not_of('0') == std::string::npos;
+    std::string out = (std::signbit(x) && !zero) ? "-" : "";
+    out += intpart;
+    if (decimals > 0) {
+        out += separator;
+        out += frac;
+    }
+    return out;
+}
+
+std::string formatFixed(double x, int decimals)
+{
+    return formatFixed(x, decimals, decimalSeparator());
+}
+
+std::optional<double> tryParseReal(std::string_view text, char separator)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    const std::string_view t = text.substr(b, e - b);
+    std::string norm;
+    norm.reserve(t.size());
+    std::size_t k = 0;
+    bool negative = false;
+    if (k < t.size() && (t[k] == '+' || t[k] == '-')) {
+        negative = t[k] == '-';
+        ++k;
+    }
+    int mantissaDigits = 0;
+    bool seenSeparator = false;
+    for (; k < t.size(); ++k) {
+        const char c = t[k];
+        if (isDigit(c)) {
+            norm += c;
+            ++mantissaDigits;
+        } else if (c == separator && !seenSeparator) {
+            norm += '.';
+            seenSeparator = true;
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (k < t.size()) {
+        if (t[k] != 'e' && t[k] != 'E')
+            return std::nullopt;
+        norm += 'e';
+        ++k;
+        if (k < t.size() && (t[k] == '+' || t[k] == '-'))
+            norm += t[k++];
+        int expDigits = 0;
+        for (; k < t.size() && isDigit(t[k]); ++k) {
+            norm += t[k];
+            ++expDigits;
+        }
+        if (expDigits == 0 || k != t.size())
+            return std::nullopt;
+    }
+    double value = 0.0;
+    const auto res = std::from_chars(norm.data(), norm.data() + norm.size(), value);
+    if (res.ptr != norm.data() + norm.size())
+        return std::nullopt;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow is not a number.
+        if (decimalOrder(norm) > 0)
+            return std::nullopt;
+        value = 0.0;
+    } else if (res.ec != std::errc() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<double> tryParseReal(std::string_view text)
+{
+    return tryParseReal(text, decimalSeparator());
+}
+
+} // namespace base

@@ -1,0 +1,267 @@
+#include "base/textcodec.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+
+namespace base {
+
+namespace {
+
+// Code points of the bytes 0x80 .. 0x9F; 0 marks the five undefined bytes.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Length of a well-formed UTF-8 sequence starting at pos, or 0.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t pos, char32_t& cp)
+{
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    std::size_t len;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (pos + len > s.size())
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[pos + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+std::string decodeUtf16(std::string_view bytes, bool littleEndian)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](std::size_t k) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[k]);
+        const auto b = static_cast<unsigned char>(bytes[k + 1]);
+        return littleEndian ? (a | (b << 8)) : ((a << 8) | b);
+    };
+    std::size_t k = 0;
+    while (k + 1 < bytes.size()) {
+        char32_t u = unit(k);
+        k += 2;
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < bytes.size()) {
+            const char32_t lo = unit(k);
+            if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+                k += 2;
+            } else {
+                u = 0xFFFD;
+            }
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            u = 0xFFFD;
+        }
+        appendUtf8(out, u);
+    }
+    return out;
+}
+
+} // namespace
+
+char32_t decodeUtf8At(std::string_view s, std::size_t& pos)
+{
+    char32_t cp = 0;
+    const std::size_t len = utf8SequenceLength(s, pos, cp);
+    if (len == 0) {
+        cp = cp1252ToUnicode(static_cast<unsigned char>(s[pos]));
+        ++pos;
+        return cp;
+    }
+    pos += len;
+    return cp;
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool isValidUtf8(std::string_view bytes)
+{
+    std::size_t pos = 0;
+    char32_t cp;
+    while (pos < bytes.size()) {
+        const std::size_t len = utf8SequenceLength(bytes, pos, cp);
+        if (len == 0)
+            return false;
+        pos += len;
+    }
+    return true;
+}
+
+TextEncoding detectEncoding(std::string_view bytes)
+{
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return TextEncoding::Utf8Bom;
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
+        return TextEncoding::Utf16LE;
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
+        return TextEncoding::Utf16BE;
+    return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+std::string decodeText(std::string_view bytes)
+{
+    switch (detectEncoding(bytes)) {
+    case TextEncoding::Utf8Bom:
+        return std::string(bytes.substr(3));
+    case TextEncoding::Utf16LE:
+        return decodeUtf16(bytes.substr(2), true);
+    case TextEncoding::Utf16BE:
+        return decodeUtf16(bytes.substr(2), false);
+    case TextEncoding::Utf8:
+        return std::string(bytes);
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return windows1252ToUtf8(bytes);
+}
+
+char32_t cp1252ToUnicode(unsigned char b)
+{
+    if (b >= 0x80 && b <= 0x9F) {
+        const char32_t c = kCp1252High[b - 0x80];
+        return c != 0 ? c : b;
+    }
+    return b;
+}
+
+std::optional<unsigned char> unicodeToCp1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (std::size_t k = 0; k < kCp1252High.size(); ++k) {
+        if (kCp1252High[k] == c)
+            return static_cast<unsigned char>(0x80 + k);
+        if (kCp1252High[k] == 0 && c == 0x80 + k)
+            return static_cast<unsigned char>(c);
+    }
+    return std::nullopt;
+}
+
+std::string windows1252ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char ch : bytes)
+        appendUtf8(out, cp1252ToUnicode(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+std::optional<std::string> utf8ToWindows1252(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto b = decodeUtf8At(utf8, pos);
+        const auto c = unicodeToCp1252(b);
+        if (!c)
+            return std::nullopt;
+        out += static_cast<char>(*c);
+    }
+    return out;
+}
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\r' || text[k] == '\n') {
+            lines.emplace_back(text.substr(start, k - start));
+            if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
+                ++k;
+            start = k + 1;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string encodeForFile(std::string_view utf8)
+{
+    std::string crlf;
+    crlf.reserve(utf8.size() + utf8.size() / 16);
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const char c = utf8[k];
+        if (c == '\r') {
+            crlf += "\r\n";
+            if (k + 1 < utf8.size() && utf8[k + 1] == '\n')
+                ++k;
+        } else if (c == '\n') {
+            crlf += "\r\n";
+        } else {
+            crlf += c;
+        }
+    }
+    if (auto ansi = utf8ToWindows1252(crlf))
+        return *ansi;
+    return "\xEF\xBB\xBF" + crlf;
+}
+
+bool readTextFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    text = decodeText(bytes);
+    return true;
+}
+
+bool writeTextFile(const std::string& path, std::string_view utf8)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    const std::string bytes = encodeForFile(utf8);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+} // namespace base

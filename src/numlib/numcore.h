@@ -1,0 +1,32 @@
+#pragma once
+// Shared numerical core: the error that ends an operation, and the real power.
+
+#include <stdexcept>
+#include <string>
+
+namespace numlib {
+
+// Thrown where the arithmetic cannot go on (a zero divisor, the logarithm of a
+// non-positive number, an overflow) or a routine abandons its caller. The text
+// is what the user reads; the operation boundary shows it once.
+class NumericError : public std::runtime_error {
+public:
+    explicit NumericError(const std::string& text) : std::runtime_error(text) {}
+};
+
+inline constexpr const char* kDivisionByZero = "Division by zero";
+inline constexpr const char* kInvalidOperation = "Invalid floating point operation";
+inline constexpr const char* kOverflow = "Floating point overflow";
+
+// x to the power y, as the platform computes it: y = 0 gives 1; x = 0 with
+// y > 0 gives 0; a whole-number y is an integer power by repeated squaring
+// (reciprocal for negative y); x > 0 with any other y is exp(y ln x).
+// Throws NumericError for a negative x with fractional y ("Invalid floating
+// point operation"), 0 with y < 0 ("Division by zero") and a result that
+// overflows ("Floating point overflow").
+double realpower(double x, double y);
+
+// Integer power by repeated squaring; n may be negative.
+double intpower(double x, long long n);
+
+} // namespace numlib

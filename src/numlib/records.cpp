@@ -1,0 +1,109 @@
+#include "numlib/records.h"
+
+namespace numlib {
+
+void clearset16(setofbyte16& s)
+{
+    s.clear();
+}
+
+bool inset16(int e, const setofbyte16& s)
+{
+    return s.contains(e);
+}
+
+void includeset16(setofbyte16& s, int e)
+{
+    s.include(e);
+}
+
+nodeP allocnode(int taxon, int numchar)
+{
+    auto* node = new nodeT;
+    node->taxon = taxon;
+    const std::size_t n = static_cast<std::size_t>(numchar < 0 ? 0 : numchar) + 1;
+    node->states = SharedArray<std::uint32_t>(n);
+    node->lostate = SharedArray<std::uint8_t>(n);
+    node->histate = SharedArray<std::uint8_t>(n);
+    node->misschar = SharedArray<std::uint8_t>(n);
+    return node;
+}
+
+nodeP copysubtree(nodeP source)
+{
+    if (!source)
+        return nullptr;
+    auto* node = new nodeT;
+    node->taxa = source->taxa;
+    node->taxon = source->taxon;
+    node->evaluated = source->evaluated;
+    node->isroot = source->isroot;
+    node->deltasteps = source->deltasteps;
+    node->branchlength = source->branchlength;
+    node->contchar = source->contchar;
+    node->leafname = source->leafname;
+    node->states = source->states;
+    node->lostate = source->lostate;
+    node->histate = source->histate;
+    node->misschar = source->misschar;
+    if (source->left) {
+        node->left = copysubtree(source->left);
+        node->left->parent = node;
+        if (source->right) {
+            node->right = copysubtree(source->right);
+            node->right->parent = node;
+        }
+    }
+    return node;
+}
+
+void copytree(treeP source, treeP& target)
+{
+    target = new treeT;
+    if (!source)
+        return;
+    target->length = source->length;
+    target->root = copysubtree(source->root);
+    if (target->root)
+        target->root->parent = nullptr;
+}
+
+void disposesubtree(nodeP node)
+{
+    if (!node)
+        return;
+    // Iterative post-order, so very deep (caterpillar) trees cannot overflow the stack.
+    std::vector<nodeP> stack{node};
+    std::vector<nodeP> order;
+    while (!stack.empty()) {
+        nodeP n = stack.back();
+        stack.pop_back();
+        order.push_back(n);
+        if (n->left)
+            stack.push_back(n->left);
+        if (n->right)
+            stack.push_back(n->right);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        delete *it;
+}
+
+void disposetree(treeP& tree)
+{
+    if (!tree)
+        return;
+    disposesubtree(tree->root);
+    delete tree;
+    tree = nullptr;
+}
+
+void disposeforest(std::unique_ptr<Forest>& forest)
+{
+    if (!forest)
+        return;
+    for (auto& t : *forest)
+        disposetree(t);
+    forest.reset();
+}
+
+} // namespace numlib

@@ -1,0 +1,135 @@
+#include "base/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct GeneralCase {
+    double x;
+    int precision;
+    int expDigits;
+    const char* expected;
+};
+
+TEST(FormatGeneral, Table)
+{
+    const GeneralCase cases[] = {
+        {1e100, 15, 0, "1E100"},
+        {6.1e-17, 15, 0, "6.1E-17"},
+        {0.0001, 15, 0, "0.0001"},
+        {0.00001, 15, 0, "1E-5"},
+        {123456, 5, 0, "1.2346E5"},
+        {123456, 7, 0, "123456"},
+        {1.5e-7, 7, 2, "1.5E-07"},
+        {99999.5, 5, 0, "1E5"},
+        {-2.5, 4, 0, "-2.5"},
+        {0.0, 15, 0, "0"},
+        {-0.0, 15, 0, "0"},
+        {9.99995, 5, 0, "10"},
+        {9.99994, 5, 0, "9.9999"},
+        {0.125, 2, 0, "0.13"},       // exact tie: half away from zero
+        {-0.125, 2, 0, "-0.13"},
+        {2.5, 1, 0, "3"},
+        {1.0 / 3.0, 15, 0, "0.333333333333333"},
+        {2.0 / 3.0, 4, 0, "0.6667"},
+        {100, 2, 0, "1E2"},
+        {1000, 3, 0, "1E3"},
+        {12345678901234567.0, 15, 0, "1.23456789012346E16"},
+        {0.1 + 0.2, 17, 0, "0.30000000000000004"},
+        {DBL_MAX, 15, 0, "1.79769313486232E308"},
+        {DBL_MIN, 15, 0, "2.2250738585072E-308"},
+        {4.9406564584124654e-324, 15, 0, "4.94065645841247E-324"},
+        {-1234.5678, 6, 0, "-1234.57"},
+        {1e-3, 4, 3, "0.001"},
+        {1.23e-4, 4, 3, "0.000123"},
+        {1.23e-5, 4, 3, "1.23E-005"},
+        {7.0, 4, 0, "7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(base::formatGeneral(c.x, c.precision, c.expDigits, '.'), c.expected)
+            << "x=" << c.x << " precision=" << c.precision;
+}
+
+TEST(FormatGeneral, NonFiniteAndSeparator)
+{
+    EXPECT_EQ(base::formatGeneral(NAN, 15, 0, '.'), "NAN");
+    EXPECT_EQ(base::formatGeneral(INFINITY, 15, 0, '.'), "INF");
+    EXPECT_EQ(base::formatGeneral(-INFINITY, 15, 0, '.'), "-INF");
+    EXPECT_EQ(base::formatGeneral(-2.5, 4, 0, ','), "-2,5");
+    EXPECT_EQ(base::formatGeneral(1.5e-7, 7, 0, ','), "1,5E-7");
+    // The shared separator is "." in tests.
+    EXPECT_EQ(base::formatGeneral(0.5, 4), "0.5");
+    EXPECT_EQ(base::formatDefault(0.1), "0.1");
+}
+
+TEST(FormatFixed, Table)
+{
+    struct Case {
+        double x;
+        int decimals;
+        const char* expected;
+    } const cases[] = {
+        {3.14159, 2, "3.14"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {0.125, 2, "0.13"},
+        {9.995, 2, "9.99"},   // 9.99499999... in binary
+        {9.9999, 3, "10.000"},
+        {-0.0, 2, "0.00"},
+        {-0.001, 2, "0.00"},
+        {1e20, 1, "100000000000000000000.0"},
+        {42, 0, "42"},
+        {0.5, 3, "0.500"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(base::formatFixed(c.x, c.decimals, '.'), c.expected) << c.x;
+    EXPECT_EQ(base::formatFixed(1.25, 1, ','), "1,3");
+    EXPECT_EQ(base::formatFixed(NAN, 2, '.'), "NAN");
+}
+
+TEST(TryParseReal, ValidTexts)
+{
+    struct Case {
+        const char* text;
+        char sep;
+        double value;
+    } const cases[] = {
+        {"1", '.', 1.0},        {" -2.5 ", '.', -2.5},      {"+3", '.', 3.0},
+        {"1.", '.', 1.0},       {".5", '.', 0.5},           {"1e3", '.', 1000.0},
+        {"1E-3", '.', 0.001},   {"2.5e+2", '.', 250.0},     {"1,5", ',', 1.5},
+        {"\t7\t", '.', 7.0},    {"1e-400", '.', 0.0},       {"0.1", '.', 0.1},
+        {"123456789012345", '.', 123456789012345.0},
+        {"0.30000000000000004", '.', 0.30000000000000004},
+        {"1.7976931348623157e308", '.', DBL_MAX},
+    };
+    for (const auto& c : cases) {
+        const auto v = base::tryParseReal(c.text, c.sep);
+        ASSERT_TRUE(v.has_value()) << c.text;
+        EXPECT_EQ(*v, c.value) << c.text;
+    }
+}
+
+TEST(TryParseReal, InvalidTexts)
+{
+    const char* const invalid[] = {"", " ", "1E", ".", "-", "+", "1,5", "1.5.2", "1e5.5", "abc", "1 2",
+                                   "0x10", "1E400", "-1E400", "1.8e308", "inf", "nan", "1e+", "--1", "1d3"};
+    for (const char* t : invalid)
+        EXPECT_FALSE(base::tryParseReal(t, '.').has_value()) << t;
+    EXPECT_FALSE(base::tryParseReal("1.5", ',').has_value());
+}
+
+TEST(TryParseReal, RoundTripsGeneralFormat)
+{
+    const double values[] = {0.1, -123.456, 6.02214076e23, 1.602176634e-19, 1.0 / 7.0};
+    for (double v : values) {
+        const auto back = base::tryParseReal(base::formatGeneral(v, 17, 0, '.'), '.');
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, v);
+    }
+}
+
+} // namespace
