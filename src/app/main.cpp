@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/platformrandom.h"
 #include "shell/mainform.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvo");
+    ui::installDialogSink();
 
     base::platformRandom().randomize();
     const QString point = QLocale().decimalPoint();
