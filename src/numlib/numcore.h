@@ -1,6 +1,7 @@
 #pragma once
 // Shared numerical core: the error that ends an operation, and the real power.
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -28,5 +29,15 @@ double realpower(double x, double y);
 
 // Integer power by repeated squaring; n may be negative.
 double intpower(double x, long long n);
+
+// Returns v when it is a finite number. Otherwise throws NumericError: "Invalid
+// floating point operation" for a NaN, "Floating point overflow" for an
+// infinity. Routines pass their results through it so that neither leaves them.
+inline double finiteresult(double v)
+{
+    if (std::isfinite(v))
+        return v;
+    throw NumericError(std::isnan(v) ? kInvalidOperation : kOverflow);
+}
 
 } // namespace numlib
