@@ -3,12 +3,12 @@
 #include "base/messages.h"
 #include "common/tolerance.h"
 #include "numlib/numcore.h"
+#include "refhelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -17,27 +17,8 @@ using namespace numlib;
 using testutil::dataPath;
 using testutil::readRefTable;
 using testutil::WorstRow;
-
-std::string rowName(std::initializer_list<double> args)
-{
-    std::ostringstream os;
-    os.precision(10);
-    os << "(";
-    bool first = true;
-    for (double v : args) {
-        os << (first ? "" : ", ") << v;
-        first = false;
-    }
-    os << ")";
-    return os.str();
-}
-
-double cell(const testutil::RefTable& t, const std::vector<double>& row, const char* name)
-{
-    const int c = t.col(name);
-    EXPECT_GE(c, 0) << name;
-    return row[static_cast<std::size_t>(c)];
-}
+using numlibtest::cell;
+using numlibtest::rowName;
 
 // Runs f and returns the text of the NumericError it throws ("" if none).
 std::string thrownText(const std::function<void()>& f)

@@ -1,0 +1,69 @@
+#pragma once
+// Distribution functions and quantiles: the normal distribution in several
+// accuracies (each caller keeps to its own, since it sets the digits that a
+// report shows), Student t, chi-square, the studentized range, Kolmogorov, and
+// the plotting positions of normal probability plots.
+
+#include <cstdint>
+
+namespace numlib {
+
+inline constexpr const char* kGetzNoConvergence = "Error in GETZ: Iter > ItMax";
+inline constexpr const char* kGetchi2NoConvergence = "Error in GETCHI2: Iter > ItMax";
+
+// Plotting position of rank i among n: 1 - 0.5^(1/n) for i = 1, 0.5^(1/n) for
+// i = n, else (i - 0.3175) / (n + 0.365). n = 0 throws NumericError.
+double normplotpos(std::int32_t i, std::int32_t n);
+
+// Phi(x) by a five-term polynomial (absolute error about 7.5e-8).
+double normcdfpoly(double x);
+
+// Phi^-1(p) by a rational approximation, corrected once by shifting p by the
+// error normcdfpoly shows at the first estimate (about 1e-4). p outside (0, 1)
+// throws NumericError ("Invalid floating point operation").
+double normquantile(double p);
+
+// Phi^-1(p) by algorithm AS 111 (about 1e-6 in the centre); 0 for p <= 0 or p >= 1.
+double normquantile_bs(double p);
+
+// z := Phi^-1(p) by algorithm AS 70 (about 1.5e-8). p = 0 gives -2147483647.0,
+// p = 0.5 gives 0; z is left unchanged for p < 0, p >= 1 or a p that is not a number.
+void normquantile_oe(double p, double& z);
+
+// Phi^-1(p) by bisection on erfcomp, tolerance 1e-5 on the probability scale.
+// Running out of steps shows "Error in GETZ: Iter > ItMax" and gives 0; a p that
+// is not a number gives 0 without a message.
+double normquantile_bisect(double p);
+
+// P(Z > x) if upper, else P(Z < x), by algorithm AS 66.
+double normtail(double x, bool upper);
+
+// t with P(T <= t) = p for df degrees of freedom: exact for df 1 and 2, the
+// Cornish-Fisher expansion refined by four Newton steps for df 3 to 6, the
+// expansion alone from df 7. t is left unchanged unless 0 < p < 1.
+void tquantile(double p, std::int32_t df, double& t);
+
+// x with P(X > x) = p (upper tail) for a chi-square with df degrees of freedom:
+// Wilson-Hilferty for df > 30, else bisection on [0, 1000] to a relative
+// tolerance of 0.001 on the smaller tail. Running out of steps shows
+// "Error in GETCHI2: Iter > ItMax", sets err := 1 (never clears it) and returns
+// the last midpoint.
+double chi2quantile(double df, double p, std::int32_t& err);
+
+// P(range <= q) for r means and v degrees of freedom by algorithm AS 190.
+// ifault := 1 and 0 returned for v < 1 or r < 2; 0 for q <= 0.
+double studrangeprob(double q, double v, double r, std::int32_t& ifault);
+
+// Probability integral of the range of cc normal means, rr ranges, infinite
+// degrees of freedom (12-point Gauss-Legendre quadrature).
+double studrangewprob(double w, double rr, double cc);
+
+// P(range <= q) for cc means, rr ranges and df degrees of freedom (16-point
+// Gauss-Legendre quadrature over the scale); the infinite-df form above df
+// 25000. 0 for q <= 0 and for bad arguments (df < 2, rr < 1, cc < 2).
+double tukeyprob(double q, double rr, double cc, double df);
+
+// Q_KS(x) = 2 sum over j >= 1 of (-1)^(j-1) exp(-2 j^2 x^2); 1 for x <= 0.22.
+double kolmogorovq(double x);
+
+} // namespace numlib
