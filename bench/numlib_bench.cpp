@@ -1,10 +1,111 @@
 // Timings of the numerical library.
 
+#include "numlib/eigen.h"
+#include "numlib/linalg.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <stdexcept>
+
 namespace {
+
+constexpr int kOrder = 500;
+
+// The matrices timed below: X normal (shared generator from seed -2) and
+// S = X'X / n. Both are written, column by column as 500 x 500 doubles, to
+// numlib_bench_X.bin and numlib_bench_S.bin in the working directory, where
+// tests/reference/bench_eigen_svd.R times R on the same numbers.
+struct BenchMatrices {
+    TarrayDD X;
+    TarrayDD S;
+};
+
+void writeColumnMajor(const char* file, const TarrayDD& a, int n)
+{
+    std::FILE* f = std::fopen(file, "wb");
+    if (!f)
+        throw std::runtime_error(std::string("cannot write ") + file);
+    for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= n; ++i)
+            std::fwrite(&a[i][j], sizeof(double), 1, f);
+    std::fclose(f);
+}
+
+const BenchMatrices& benchMatrices()
+{
+    static const BenchMatrices m = [] {
+        const int n = kOrder;
+        BenchMatrices r{TarrayDD(n + 1, n + 1), TarrayDD(n + 1, n + 1)};
+        numlib::setrandomseed(-2);
+        numlib::resetnormalspare(0);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                r.X[i][j] = numlib::randomnormal();
+        for (int k = 1; k <= n; ++k) {
+            const double* xk = r.X.row(k);
+            for (int i = 1; i <= n; ++i) {
+                double* si = r.S.row(i);
+                for (int j = 1; j <= n; ++j)
+                    si[j] += xk[i] * xk[j];
+            }
+        }
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                r.S[i][j] /= n;
+        writeColumnMajor("numlib_bench_X.bin", r.X, n);
+        writeColumnMajor("numlib_bench_S.bin", r.S, n);
+        return r;
+    }();
+    return m;
+}
+
+void BM_eigensym500(benchmark::State& state)
+{
+    const auto& m = benchMatrices();
+    TarrayDD v(kOrder + 1, kOrder + 1);
+    TarrayE d;
+    for (auto _ : state) {
+        TarrayDD a = m.S;
+        int iterations = 0;
+        numlib::eigensym(a, kOrder, d, v, iterations, true);
+        if (iterations != 0)
+            state.SkipWithError("eigensym did not converge");
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+BENCHMARK(BM_eigensym500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_svdecomp500(benchmark::State& state)
+{
+    const auto& m = benchMatrices();
+    TarrayDD v(kOrder + 1, kOrder + 1);
+    TarrayE w(kOrder + 1, 0.0);
+    for (auto _ : state) {
+        TarrayDD a = m.X;
+        int err = 0;
+        numlib::svdecomp(a, kOrder, kOrder, w, v, err, {}, true);
+        if (err != 0)
+            state.SkipWithError("svdecomp did not converge");
+        benchmark::DoNotOptimize(w.data());
+    }
+}
+BENCHMARK(BM_svdecomp500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_jacobieigen500(benchmark::State& state)
+{
+    const auto& m = benchMatrices();
+    TarrayDD v(kOrder + 1, kOrder + 1);
+    TarrayE d(kOrder + 1, 0.0);
+    for (auto _ : state) {
+        TarrayDD a = m.S;
+        int rotations = 0;
+        numlib::jacobieigen(a, kOrder, d, v, rotations, {});
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+BENCHMARK(BM_jacobieigen500)->Unit(benchmark::kMillisecond);
 
 void BM_randomuniform10M(benchmark::State& state)
 {
