@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,9 +66,9 @@ TEST(TextCodec, WritingRuleAndRoundTrip)
     EXPECT_EQ(base::encodeForFile("caf\xC3\xA9\n"), "caf\xE9\r\n");
     EXPECT_EQ(base::encodeForFile("\xD0\x96\n"), "\xEF\xBB\xBF\xD0\x96\r\n");
 
-    const auto dir = std::filesystem::temp_directory_path() / "orvo_textcodec_test";
+    const auto dir = std::filesystem::temp_directory_path() / ("orvo_textcodec_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    for (const std::string text : {std::string("na\xC3\xAFve\t1\n2\n"), std::string("\xD0\x96\xC3\xA9\n")}) {
+    for (const std::string& text : {std::string("na\xC3\xAFve\t1\n2\n"), std::string("\xD0\x96\xC3\xA9\n")}) {
         const auto path = (dir / "t.txt").string();
         ASSERT_TRUE(base::writeTextFile(path, text));
         std::string back;
