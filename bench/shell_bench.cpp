@@ -1,0 +1,178 @@
+// Timings of the document: the sheet store, snapshots, undo and the selection
+// contract on a sheet of 100,000 data rows x 50 data columns.
+
+#include "base/messages.h"
+#include "shell/document.h"
+#include "shell/selection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100'000;
+constexpr int kCols = 50;
+
+// Resident set size in bytes.
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Short numeric texts, 6-8 characters, as a data file holds them.
+const std::vector<std::vector<std::string>>& rowTexts()
+{
+    static const auto rows = [] {
+        std::vector<std::vector<std::string>> out(kRows, std::vector<std::string>(kCols));
+        unsigned x = 12345;
+        for (auto& row : out)
+            for (auto& cell : row) {
+                x = x * 1103515245u + 12345u;
+                cell = std::to_string((x >> 8) % 100000) + "." + std::to_string((x >> 4) % 100);
+            }
+        return out;
+    }();
+    return rows;
+}
+
+void bulkLoad(shell::Document& doc)
+{
+    shell::SheetUpdate batch(doc.sheet);
+    doc.sheet.resize(kRows + 3, kCols + 4);
+    for (int r = 0; r < kRows; ++r)
+        doc.sheet.setRowTexts(4, r + 3, rowTexts()[static_cast<std::size_t>(r)]);
+}
+
+shell::Document& loadedDocument()
+{
+    static shell::Document* doc = [] {
+        auto* d = new shell::Document;
+        bulkLoad(*d);
+        d->undosave(false);
+        d->selection.selectCells(4, 3, kCols + 3, kRows + 2);
+        return d;
+    }();
+    return *doc;
+}
+
+void BM_ResidentGrowthOfLoad(benchmark::State& state)
+{
+    rowTexts();
+    for (auto _ : state) {
+        const double before = residentBytes();
+        auto doc = std::make_unique<shell::Document>();
+        bulkLoad(*doc);
+        doc->undosave(false);
+        const double after = residentBytes();
+        state.counters["resident_growth_MB"] = (after - before) / 1e6;
+        state.counters["storage_MB"] = static_cast<double>(doc->sheet.storageBytes()) / 1e6;
+    }
+}
+BENCHMARK(BM_ResidentGrowthOfLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BulkLoad(benchmark::State& state)
+{
+    rowTexts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<shell::Document>();
+        state.ResumeTiming();
+        bulkLoad(*doc);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BulkLoad)->Unit(benchmark::kMillisecond);
+
+void BM_Snapshot(benchmark::State& state)
+{
+    shell::Document& doc = loadedDocument();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.sheet.snapshot());
+}
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
+
+// The undo snapshot of a command, then the first cell write after it (which
+// copies one column's block table and one block).
+void BM_UndosaveThenFirstWrite(benchmark::State& state)
+{
+    shell::Document& doc = loadedDocument();
+    int k = 0;
+    for (auto _ : state) {
+        doc.undosave(false);
+        doc.sheet.setText(4 + k % kCols, 3 + (k * 7919) % kRows, "1.5");
+        ++k;
+    }
+}
+BENCHMARK(BM_UndosaveThenFirstWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstWriteAfterSnapshot(benchmark::State& state)
+{
+    shell::Document& doc = loadedDocument();
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const shell::SheetSnapshot snap = doc.sheet.snapshot();
+        state.ResumeTiming();
+        doc.sheet.setText(4 + k % kCols, 3 + (k * 7919) % kRows, "2.5");
+        ++k;
+    }
+}
+BENCHMARK(BM_FirstWriteAfterSnapshot)->Unit(benchmark::kMicrosecond);
+
+// Undo of a cell edit: restore the whole-sheet snapshot, replay nothing.
+void BM_UndoRestore(benchmark::State& state)
+{
+    shell::Document& doc = loadedDocument();
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.undosave(false);
+        doc.sheet.setText(10, 50'000, "edited");
+        doc.undosavecell(10, 50'000);
+        state.ResumeTiming();
+        doc.undo();
+    }
+}
+BENCHMARK(BM_UndoRestore)->Unit(benchmark::kMicrosecond);
+
+void BM_GetarrayWholeBlock(benchmark::State& state)
+{
+    shell::Document& doc = loadedDocument();
+    for (auto _ : state) {
+        numlib::TmyarrayP arr;
+        if (!doc.getarray(arr, false))
+            state.SkipWithError("getarray failed");
+        benchmark::DoNotOptimize(arr);
+    }
+}
+BENCHMARK(BM_GetarrayWholeBlock)->Unit(benchmark::kMillisecond);
+
+void BM_GetcolumnsWholeBlock(benchmark::State& state)
+{
+    shell::Document& doc = loadedDocument();
+    for (auto _ : state) {
+        numlib::TcolumnsP cols;
+        if (!doc.getcolumns(cols))
+            state.SkipWithError("getcolumns failed");
+        benchmark::DoNotOptimize(cols);
+    }
+}
+BENCHMARK(BM_GetcolumnsWholeBlock)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
