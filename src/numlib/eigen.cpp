@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <utility>
@@ -204,7 +205,10 @@ void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool
 {
     assert(a.length() > n && a.rowlength() > n);
     assert(v.length() > n && v.rowlength() > n);
-    setlength(d, n + 1);
+    setlength(d, std::max(n, 0) + 1);
+    iterations = 0;
+    if (n < 1)
+        return;
     // e is the off-diagonal; the second half is the accumulation scratch.
     TarrayE work(2 * (static_cast<std::size_t>(n) + 1), 0.0);
     double* e = work.data();

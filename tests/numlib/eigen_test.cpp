@@ -153,6 +153,14 @@ TEST(JacobiEigen, AgreesWithRAndKeepsTheLowerTriangle)
 TEST(EigenSym, SmallCases)
 {
     {
+        TarrayDD a(1, 1), v(1, 1);
+        TarrayE d;
+        int it = -1;
+        eigensym(a, 0, d, v, it, false);
+        EXPECT_EQ(d.size(), 1u);
+        EXPECT_EQ(it, 0);
+    }
+    {
         TarrayDD a = matrixOf({{-4.5}});
         TarrayE d;
         TarrayDD v(2, 2);

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -385,6 +388,51 @@ TEST(PseudoInverse, SmallCasesAndFailure)
     }
     EXPECT_TRUE(ainv.empty());
     EXPECT_TRUE(sink.messages.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Worker tasks may decompose at the same time: no routine keeps state.
+TEST(LinearAlgebra, ConcurrentCallsGiveTheSameResults)
+{
+    const auto& A = svdCases().at({1, 1});
+    const int m = A.rows, n = A.cols;
+    auto run = [&](TarrayDD& a, TarrayE& w, TarrayDD& v, TarrayE& d, TarrayDD& ev) {
+        a = A.m;
+        w.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        v = TarrayDD(n + 1, n + 1);
+        int err = 0;
+        svdecomp(a, m, n, w, v, err, {}, true);
+        // The eigenvectors of V diag(w^2) V' are V's columns again.
+        TarrayDD s(n + 1, n + 1);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                for (int k = 1; k <= n; ++k)
+                    s[i][j] += v[i][k] * w[k] * w[k] * v[j][k];
+        ev = TarrayDD(n + 1, n + 1);
+        int iterations = 0;
+        eigensym(s, n, d, ev, iterations, true);
+    };
+    TarrayDD a0, v0, ev0;
+    TarrayE w0, d0;
+    run(a0, w0, v0, d0, ev0);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            for (int r = 0; r < 25; ++r) {
+                TarrayDD a, v, ev;
+                TarrayE w, d;
+                run(a, w, v, d, ev);
+                if (!(a == a0 && w == w0 && v == v0 && d == d0 && ev == ev0))
+                    ++mismatches;
+            }
+        });
+    for (auto& t : workers)
+        t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 } // namespace
