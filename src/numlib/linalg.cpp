@@ -44,7 +44,30 @@ void rotateChain(TarrayDD& m, int rows, int first, int count, const double* c, c
     if (count <= 0)
         return;
     int r = 1;
-    // Two rows at a time: two independent dependency chains.
+    // Four rows at a time: four independent dependency chains.
+    for (; r + 3 <= rows; r += 4) {
+        double* p0 = m.row(r) + first;
+        double* p1 = m.row(r + 1) + first;
+        double* p2 = m.row(r + 2) + first;
+        double* p3 = m.row(r + 3) + first;
+        double x0 = p0[0], x1 = p1[0], x2 = p2[0], x3 = p3[0];
+        for (int t = 0; t < count; ++t) {
+            const double ct = c[t], st = s[t];
+            const double z0 = p0[t + 1], z1 = p1[t + 1], z2 = p2[t + 1], z3 = p3[t + 1];
+            p0[t] = x0 * ct + z0 * st;
+            p1[t] = x1 * ct + z1 * st;
+            p2[t] = x2 * ct + z2 * st;
+            p3[t] = x3 * ct + z3 * st;
+            x0 = z0 * ct - x0 * st;
+            x1 = z1 * ct - x1 * st;
+            x2 = z2 * ct - x2 * st;
+            x3 = z3 * ct - x3 * st;
+        }
+        p0[count] = x0;
+        p1[count] = x1;
+        p2[count] = x2;
+        p3[count] = x3;
+    }
     for (; r + 1 <= rows; r += 2) {
         double* p = m.row(r) + first;
         double* q = m.row(r + 1) + first;
@@ -183,7 +206,30 @@ void svdecomp(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, cons
                 ai[l] = f - g;
                 for (int k = l; k <= n; ++k)
                     rv1[k] = ai[k] / h;
-                for (int j = l; j <= m; ++j) {
+                // Rows are independent here: four at a time, each sum still in order of k.
+                int j = l;
+                for (; j + 3 <= m; j += 4) {
+                    double* a0 = a.row(j);
+                    double* a1 = a.row(j + 1);
+                    double* a2 = a.row(j + 2);
+                    double* a3 = a.row(j + 3);
+                    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+                    for (int k = l; k <= n; ++k) {
+                        const double x = ai[k];
+                        s0 += a0[k] * x;
+                        s1 += a1[k] * x;
+                        s2 += a2[k] * x;
+                        s3 += a3[k] * x;
+                    }
+                    for (int k = l; k <= n; ++k) {
+                        const double r = rv1[k];
+                        a0[k] += s0 * r;
+                        a1[k] += s1 * r;
+                        a2[k] += s2 * r;
+                        a3[k] += s3 * r;
+                    }
+                }
+                for (; j <= m; ++j) {
                     double* aj = a.row(j);
                     double sj = 0.0;
                     for (int k = l; k <= n; ++k)
