@@ -19,7 +19,55 @@ constexpr int kGuardDigits = 40;
 
 // The decimal digits of |x| rounded half away from zero to `precision`
 // significant digits, and e with |x| ~ 0.d1d2... x 10^e. x is finite, non-zero.
+void significantDigitsExact(double x, int precision, std::string& digits, int& e);
+
+// The same digits as significantDigitsExact, faster: the shortest correctly
+// rounded text with ten digits beyond the rounding position decides the
+// rounding, except when those ten digits read 5000000000, which may hide a
+// value just below the half; that rare case takes the exact path.
 void significantDigits(double x, int precision, std::string& digits, int& e)
+{
+    constexpr int kFastGuard = 10;
+    char buf[80];
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific,
+                                   precision - 1 + kFastGuard);
+    if (res.ec != std::errc()) {
+        significantDigitsExact(x, precision, digits, e);
+        return;
+    }
+    *res.ptr = '\0';
+    // buf holds d.ddd...e[+-]xx
+    const char* epos = std::find(buf, res.ptr, 'e');
+    std::string all;
+    all.reserve(static_cast<std::size_t>(precision + kFastGuard));
+    for (const char* p = buf; p < epos; ++p)
+        if (*p != '.')
+            all += *p;
+    const std::string_view guard(all.data() + precision, kFastGuard);
+    if (guard == "5000000000") {
+        significantDigitsExact(x, precision, digits, e);
+        return;
+    }
+    int exp10 = std::atoi(epos + 1);
+    digits.assign(all, 0, static_cast<std::size_t>(precision));
+    if (guard[0] >= '5') {
+        int k = precision - 1;
+        while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
+            digits[static_cast<std::size_t>(k)] = '0';
+            --k;
+        }
+        if (k >= 0) {
+            ++digits[static_cast<std::size_t>(k)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exp10;
+        }
+    }
+    e = exp10 + 1;
+}
+
+void significantDigitsExact(double x, int precision, std::string& digits, int& e)
 {
     std::vector<char> buf(static_cast<std::size_t>(precision + kGuardDigits + 32));
     std::snprintf(buf.data(), buf.size(), "%.*e", precision - 1 + kGuardDigits, std::fabs(x));
