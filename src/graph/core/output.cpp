@@ -1,0 +1,529 @@
+#include "graph/core/output.h"
+
+#include "base/format.h"
+#include "base/textcodec.h"
+#include "graph/core/pdfimage.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace graph {
+
+// ---------------------------------------------------------------- byte sink
+
+namespace {
+
+constexpr std::size_t kFlushSize = 1 << 18;
+
+std::string describeError(const std::string& what, const std::string& path, int err)
+{
+    std::string s = what + " \"" + path + "\"";
+    if (err != 0) {
+        s += ": ";
+        s += std::strerror(err);
+    }
+    return s;
+}
+
+} // namespace
+
+ByteSink::ByteSink(const std::string& path) : m_path(path)
+{
+#ifdef _WIN32
+    const std::filesystem::path p(std::u8string(path.begin(), path.end()));
+    m_file = _wfopen(p.c_str(), L"wb");
+#else
+    m_file = std::fopen(path.c_str(), "wb");
+#endif
+    if (m_file == nullptr)
+        throw std::runtime_error(describeError("Cannot create file", path, errno));
+}
+
+ByteSink::~ByteSink()
+{
+    if (m_file != nullptr)
+        std::fclose(m_file);
+}
+
+void ByteSink::write(std::string_view bytes)
+{
+    m_buffer.append(bytes);
+    if (m_file != nullptr && m_buffer.size() >= kFlushSize)
+        flush();
+}
+
+void ByteSink::flush()
+{
+    if (m_file == nullptr || m_buffer.empty())
+        return;
+    errno = 0;
+    const std::size_t n = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
+    if (n != m_buffer.size()) {
+        const int err = errno;
+        m_buffer.clear();
+        throw std::runtime_error(describeError("Error writing file", m_path, err));
+    }
+    m_buffer.clear();
+}
+
+void ByteSink::close()
+{
+    if (m_file == nullptr)
+        return;
+    std::FILE* f = m_file;
+    try {
+        flush();
+    } catch (...) {
+        m_file = nullptr;
+        std::fclose(f);
+        throw;
+    }
+    m_file = nullptr;
+    errno = 0;
+    const bool ok = std::fflush(f) == 0;
+    const int err = errno;
+    if (std::fclose(f) != 0 || !ok)
+        throw std::runtime_error(describeError("Error writing file", m_path, err));
+}
+
+// ---------------------------------------------------------------- PDF writer
+
+void PdfWriter::writeln(std::string_view line)
+{
+    m_sink.write(line);
+    m_sink.write("\r\n");
+    m_offset += static_cast<std::int64_t>(line.size()) + 2;
+}
+
+void PdfWriter::add(std::string_view line)
+{
+    m_content.append(line);
+    m_content.append("\r\n");
+}
+
+void PdfWriter::beginobject(int n)
+{
+    if (static_cast<int>(m_objects.size()) <= n)
+        m_objects.resize(static_cast<std::size_t>(n) + 1, -1);
+    m_objects[static_cast<std::size_t>(n)] = m_offset;
+}
+
+std::int64_t PdfWriter::objectoffset(int n) const
+{
+    if (n < 0 || n >= static_cast<int>(m_objects.size()))
+        return -1;
+    return m_objects[static_cast<std::size_t>(n)];
+}
+
+void PdfWriter::writecontentstream()
+{
+    m_sink.write(m_content);
+    m_sink.write("\r\n");
+    m_offset += static_cast<std::int64_t>(m_content.size()) + 2;
+}
+
+SvgWriter* svgout(grcontext& g)
+{
+    return g.svg ? g.svgfile : nullptr;
+}
+
+PdfWriter* pdfout(grcontext& g)
+{
+    return g.pdf ? g.pdffile : nullptr;
+}
+
+void pdfwriteln(PdfWriter& file, std::string_view line)
+{
+    file.writeln(line);
+}
+
+void pdfadd(grcontext& g, std::string_view line)
+{
+    if (PdfWriter* p = pdfout(g))
+        p->add(line);
+}
+
+// ---------------------------------------------------------------- numbers and colours
+
+void appendsvgnum(std::string& out, double x)
+{
+    if (x == std::trunc(x) && std::fabs(x) < 1e15) {
+        // Whole numbers, the common case of pixel coordinates, need no rounding.
+        out += std::to_string(static_cast<long long>(x));
+        return;
+    }
+    out += base::formatGeneral(x, 15, 0, '.');
+}
+
+std::string svgnum(double x)
+{
+    std::string s;
+    appendsvgnum(s, x);
+    return s;
+}
+
+void appendpdfnum(std::string& out, double x)
+{
+    constexpr double kTiny = 1e-9;
+    constexpr double kHuge = 1e7;
+    if (!std::isfinite(x) || std::fabs(x) < kTiny) {
+        out += '0';
+        return;
+    }
+    if (std::fabs(x) > kHuge)
+        x = std::copysign(kHuge, x);
+    if (x == std::trunc(x)) {
+        out += std::to_string(static_cast<long long>(x));
+        return;
+    }
+    const std::string s = base::formatGeneral(x, 15, 0, '.');
+    const auto epos = s.find('E');
+    if (epos == std::string::npos) {
+        out += s;
+        return;
+    }
+    // Only small magnitudes come here (e below -3): d.ddd E-k is 0.000ddd.
+    std::size_t k = 0;
+    if (s[0] == '-') {
+        out += '-';
+        k = 1;
+    }
+    std::string digits;
+    for (std::size_t i = k; i < epos; ++i)
+        if (s[i] != '.')
+            digits += s[i];
+    const int exponent = std::stoi(s.substr(epos + 1));
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+}
+
+std::string pdfnum(double x)
+{
+    std::string s;
+    appendpdfnum(s, x);
+    return s;
+}
+
+std::string svgrgb(std::uint32_t argb)
+{
+    return "rgb(" + std::to_string((argb >> 16) & 0xFF) + "," + std::to_string((argb >> 8) & 0xFF) + ","
+        + std::to_string(argb & 0xFF) + ")";
+}
+
+std::string pdfrgb(std::uint32_t argb)
+{
+    const auto part = [](std::uint32_t c) { return base::formatGeneral(c / 255.0, 3, 0, '.'); };
+    return part((argb >> 16) & 0xFF) + " " + part((argb >> 8) & 0xFF) + " " + part(argb & 0xFF);
+}
+
+// ---------------------------------------------------------------- texts
+
+namespace {
+
+bool xmlForbidden(char32_t c)
+{
+    if (c < 0x20)
+        return c != 0x09 && c != 0x0A && c != 0x0D;
+    return (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF;
+}
+
+bool escapedLetter(char32_t c)
+{
+    if (c >= 0xC0 && c <= 0xFF)
+        return c != 0xD0 && c != 0xD7 && c != 0xDE && c != 0xDF && c != 0xF0 && c != 0xF7 && c != 0xFE;
+    return c >= 0x400 && c <= 0x45F;
+}
+
+std::string escape(std::string_view text, bool attribute)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t c = base::decodeUtf8At(text, pos);
+        if (xmlForbidden(c))
+            continue;
+        if (c == '&')
+            out += "&#38;";
+        else if (c == '<')
+            out += "&#60;";
+        else if (c == '>')
+            out += "&#62;";
+        else if (attribute && c == '"')
+            out += "&#34;";
+        else if (escapedLetter(c))
+            out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+        else
+            base::appendUtf8(out, c);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string xmlescape(std::string_view text)
+{
+    return escape(text, false);
+}
+
+std::string xmlescapeattr(std::string_view text)
+{
+    return escape(text, true);
+}
+
+std::string pdfescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t c = base::decodeUtf8At(text, pos);
+        const auto b = base::unicodeToCp1252(c);
+        const char byte = b ? static_cast<char>(*b) : '?';
+        if (byte == '\\' || byte == '(' || byte == ')')
+            out += '\\';
+        out += byte;
+    }
+    return out;
+}
+
+void pdfputtext(grcontext& g, std::string_view text, double x, double y, std::uint32_t argb, double size)
+{
+    PdfWriter* p = pdfout(g);
+    if (p == nullptr)
+        return;
+    std::string line = pdfrgb(argb);
+    line += " rg BT /F1 ";
+    appendpdfnum(line, size);
+    line += " Tf ";
+    appendpdfnum(line, x);
+    line += ' ';
+    appendpdfnum(line, y);
+    line += " Td (";
+    line += pdfescape(text);
+    line += ")Tj ET ";
+    p->add(line);
+}
+
+std::string pdfellipsepath(double cx, double cy, double rx, double ry, bool stroke, bool fill, bool clip,
+                           const std::string& strokecolour, const std::string& fillcolour, double width,
+                           const std::string& opacity, const std::string& transform)
+{
+    constexpr double k = 0.551784;
+    const double kx = k * rx;
+    const double ky = k * ry;
+    std::string s = "q ";
+    if (!transform.empty())
+        s += transform + " ";
+    if (width != 1) {
+        appendpdfnum(s, width);
+        s += " w ";
+    }
+    if (stroke)
+        s += strokecolour + " RG ";
+    if (fill)
+        s += fillcolour + " rg ";
+    if (!opacity.empty() && opacity != "1 ca")
+        s += "/GS1 gs ";
+    const auto point = [&s](double x, double y) {
+        appendpdfnum(s, x);
+        s += ' ';
+        appendpdfnum(s, y);
+        s += ' ';
+    };
+    point(cx - rx, cy);
+    s += "m ";
+    point(cx - rx, cy + ky);
+    point(cx - kx, cy + ry);
+    point(cx, cy + ry);
+    s += "c ";
+    point(cx + kx, cy + ry);
+    point(cx + rx, cy + ky);
+    point(cx + rx, cy);
+    s += "c ";
+    point(cx + rx, cy - ky);
+    point(cx + kx, cy - ry);
+    point(cx, cy - ry);
+    s += "c ";
+    point(cx - kx, cy - ry);
+    point(cx - rx, cy - ky);
+    point(cx - rx, cy);
+    s += "c ";
+    if (clip)
+        s += "W n ";
+    else if (fill && stroke)
+        s += "B ";
+    else if (fill)
+        s += "f ";
+    else if (stroke)
+        s += "S ";
+    s += "Q ";
+    return s;
+}
+
+// ---------------------------------------------------------------- SVG document
+
+namespace {
+
+std::string plotRectNumbers(int W, int H)
+{
+    return std::to_string(kLeftMargin) + " " + std::to_string(kTopMargin) + " "
+        + std::to_string(W - kLeftMargin - kRightMargin) + " " + std::to_string(H - kTopMargin - kBottomMargin);
+}
+
+} // namespace
+
+void svgbegin(grcontext& g, int W, int H)
+{
+    SvgWriter* s = svgout(g);
+    if (s == nullptr)
+        return;
+    s->write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" ");
+    s->write("xmlns:xlink=\"http://www.w3.org/1999/xlink\" ");
+    s->writeln("viewBox=\"0 0 " + std::to_string(W) + " " + std::to_string(H)
+               + "\" width=\"100%\" height=\"100%\">");
+    s->writeln("<defs>");
+    s->writeln("  <clipPath id=\"cliprect\">");
+    s->writeln("    <rect x=\"" + std::to_string(kLeftMargin) + "\" y=\"" + std::to_string(kTopMargin)
+               + "\" width=\"" + std::to_string(W - kLeftMargin - kRightMargin) + "\" height=\""
+               + std::to_string(H - kTopMargin - kBottomMargin) + "\" />");
+    s->writeln("  </clipPath>");
+    s->writeln("</defs>");
+}
+
+void svgframe(grcontext& g, int W, int H)
+{
+    SvgWriter* s = svgout(g);
+    if (s == nullptr)
+        return;
+    s->writeln("<rect width=\"" + std::to_string(W - kLeftMargin - kRightMargin) + "\" height=\""
+               + std::to_string(H - kTopMargin - kBottomMargin) + "\" x=\"" + std::to_string(kLeftMargin)
+               + "\" y=\"" + std::to_string(kTopMargin) + "\" stroke=\"black\" fill=\""
+               + (g.blue ? svgrgb(g.framecol) : std::string("none")) + "\"/>");
+}
+
+void svgclipbegin(grcontext& g)
+{
+    if (SvgWriter* s = svgout(g))
+        s->writeln("<g clip-path=\"url(#cliprect)\">");
+}
+
+void svgclipend(grcontext& g)
+{
+    if (SvgWriter* s = svgout(g))
+        s->writeln("</g>");
+}
+
+void svgtitle(grcontext& g, int W)
+{
+    SvgWriter* s = svgout(g);
+    if (s == nullptr)
+        return;
+    std::string line = "<text x=\"";
+    appendsvgnum(line, W / 2.0);
+    line += "\" y=\"45\" font-size=\"";
+    appendsvgnum(line, static_cast<double>(g.fontsize));
+    line += "\" text-anchor=\"middle\" fill=\"black\" font-family=\"";
+    line += xmlescapeattr(g.font);
+    line += "\">";
+    line += xmlescape(g.title);
+    line += "</text>";
+    s->writeln(line);
+}
+
+void svgend(grcontext& g)
+{
+    if (SvgWriter* s = svgout(g))
+        s->writeln("</svg>");
+}
+
+// ---------------------------------------------------------------- PDF document
+
+void pdfbegin(grcontext& g, int W, int H, bool hasmatrix)
+{
+    PdfWriter* p = pdfout(g);
+    if (p == nullptr)
+        return;
+    const int C = hasmatrix ? 7 : 6;
+    p->resetoffset();
+    p->writeln("%PDF-1.4");
+    p->beginobject(1);
+    p->writeln("1 0 obj <</Type /Catalog /Pages 2 0 R>>");
+    p->writeln("endobj");
+    p->beginobject(2);
+    p->writeln("2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>");
+    p->writeln("endobj");
+    p->beginobject(3);
+    p->writeln("3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(W) + " "
+               + std::to_string(H) + "] /Contents " + std::to_string(C) + " 0 R>>");
+    p->writeln("endobj");
+    p->beginobject(4);
+    p->writeln("4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
+    if (hasmatrix)
+        p->writeln("/ProcSet [/PDF /ImageB] /XObject << /Im1 6 0 R >>");
+    p->writeln(">>");
+    p->writeln("endobj");
+    p->beginobject(5);
+    p->writeln("5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
+    p->writeln("endobj");
+    if (hasmatrix) {
+        p->beginobject(6);
+        pdfimageobject(g, *p);
+    }
+    p->beginobject(C);
+    p->writeln(std::to_string(C) + " 0 obj");
+    p->resetcontent();
+}
+
+void pdfframe(grcontext& g, int W, int H)
+{
+    if (pdfout(g) == nullptr)
+        return;
+    if (g.blue)
+        pdfadd(g, "1 w " + pdfrgb(g.framecol) + " rg 0 0 0 RG " + plotRectNumbers(W, H) + " re B ");
+    else
+        pdfadd(g, "1 w 0 0 0 RG " + plotRectNumbers(W, H) + " re S ");
+}
+
+void pdfclipbegin(grcontext& g, int W, int H)
+{
+    if (pdfout(g) != nullptr)
+        pdfadd(g, "q " + plotRectNumbers(W, H) + " re W n ");
+}
+
+void pdfclipend(grcontext& g)
+{
+    pdfadd(g, "Q ");
+}
+
+void pdfend(grcontext& g, bool hasmatrix)
+{
+    PdfWriter* p = pdfout(g);
+    if (p == nullptr)
+        return;
+    const int C = hasmatrix ? 7 : 6;
+    p->writeln("<< /Length " + std::to_string(p->contentlength()) + ">>");
+    p->writeln("stream");
+    p->writecontentstream();
+    p->writeln("endstream");
+    p->writeln("endobj");
+    const std::int64_t xref = p->offset();
+    p->writeln("xref");
+    p->writeln("0 " + std::to_string(C + 1));
+    p->writeln("0000000000 65535 f");
+    char entry[32];
+    for (int n = 1; n <= C; ++n) {
+        std::snprintf(entry, sizeof entry, "%.*lld 00000 n", 10, static_cast<long long>(p->objectoffset(n)));
+        p->writeln(entry);
+    }
+    p->writeln("trailer <</Size " + std::to_string(C + 1) + "/Root 1 0 R>>");
+    p->writeln("startxref");
+    p->writeln(std::to_string(xref));
+    p->writeln("%%EOF");
+}
+
+} // namespace graph

@@ -1,0 +1,176 @@
+#pragma once
+// SVG and PDF output written while a graph is drawn.
+//
+// An export attaches one writer to the context for one drawing (exportgraph,
+// drawgraph.h); every drawer then writes its SVG element or appends its PDF
+// content line in the same call that paints the bitmap. Coordinates: SVG uses
+// the bitmap's pixels, PDF uses x = pixel x and y = H - pixel y. Numbers always
+// use "." whatever the shared separator says.
+//
+// SVG is written as UTF-8, PDF text as Windows-1252 bytes; lines end CR LF.
+// A failed write throws std::runtime_error with the reason.
+
+#include "graph/core/grcontext.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace graph {
+
+// Bytes going to a file (or kept in memory when no file is given), buffered.
+class ByteSink {
+public:
+    ByteSink() = default; // memory only
+    explicit ByteSink(const std::string& path); // creates the file; throws on failure
+    ~ByteSink();
+    ByteSink(const ByteSink&) = delete;
+    ByteSink& operator=(const ByteSink&) = delete;
+
+    void write(std::string_view bytes);
+    // Flushes and closes the file; throws on failure. Idempotent.
+    void close();
+    bool toFile() const { return m_file != nullptr || !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+    // Everything written, for a memory sink.
+    const std::string& memory() const { return m_buffer; }
+
+private:
+    void flush();
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    std::string m_buffer;
+};
+
+class SvgWriter {
+public:
+    SvgWriter() = default;
+    explicit SvgWriter(const std::string& path) : m_sink(path) {}
+    void write(std::string_view text) { m_sink.write(text); }
+    void writeln(std::string_view line)
+    {
+        m_sink.write(line);
+        m_sink.write("\r\n");
+    }
+    void close() { m_sink.close(); }
+    // The document so far, when written to memory.
+    const std::string& text() const { return m_sink.memory(); }
+
+private:
+    ByteSink m_sink;
+};
+
+class PdfWriter {
+public:
+    PdfWriter() = default;
+    explicit PdfWriter(const std::string& path) : m_sink(path) {}
+
+    // One line of the file with CR LF; counts its bytes into the offset.
+    void writeln(std::string_view line);
+    // One line of the page content with CR LF.
+    void add(std::string_view line);
+    std::int64_t offset() const { return m_offset; }
+    const std::string& content() const { return m_content; }
+    std::int64_t contentlength() const { return static_cast<std::int64_t>(m_content.size()); }
+    // Notes that object n starts at the current offset.
+    void beginobject(int n);
+    std::int64_t objectoffset(int n) const;
+    void resetcontent() { m_content.clear(); }
+    void resetoffset() { m_offset = 0; }
+    // The content stream written as one piece (with one more CR LF).
+    void writecontentstream();
+    void close() { m_sink.close(); }
+    // The file so far, when written to memory.
+    const std::string& text() const { return m_sink.memory(); }
+
+private:
+    ByteSink m_sink;
+    std::int64_t m_offset = 0;
+    std::string m_content;
+    std::vector<std::int64_t> m_objects;
+};
+
+// The writer attached to the context while its export runs, else null.
+SvgWriter* svgout(grcontext& g);
+PdfWriter* pdfout(grcontext& g);
+
+// Writes one line of the PDF file.
+void pdfwriteln(PdfWriter& file, std::string_view line);
+// Appends one line to the page content of the context's PDF export (nothing without one).
+void pdfadd(grcontext& g, std::string_view line);
+
+// A real in general format with 15 significant digits and ".".
+std::string svgnum(double x);
+// A real for PDF: the same digits in plain notation (PDF has no exponents);
+// magnitudes below 1e-9 are 0, magnitudes above 1e7 are clamped to 1e7.
+std::string pdfnum(double x);
+// Appending forms for hot loops.
+void appendsvgnum(std::string& out, double x);
+void appendpdfnum(std::string& out, double x);
+
+// Token lists: numbers and literal tokens separated by single blanks. The SVG
+// form has no trailing blank (path data); the PDF form ends every token with one
+// blank, as every content piece does. svgtokens(s, "M", 97.0, 50) gives "M 97 50".
+inline void appendtoken(std::string& s, std::string_view t, bool) { s += t; }
+inline void appendtoken(std::string& s, double v, bool pdf)
+{
+    if (pdf)
+        appendpdfnum(s, v);
+    else
+        appendsvgnum(s, v);
+}
+template <class... T>
+void svgtokens(std::string& s, const T&... v)
+{
+    bool first = true;
+    ((first ? void(first = false) : void(s += ' '), appendtoken(s, v, false)), ...);
+}
+template <class... T>
+void pdftokens(std::string& s, const T&... v)
+{
+    ((appendtoken(s, v, true), s += ' '), ...);
+}
+
+// "rgb(r,g,b)" of an ARGB colour; the alpha byte is ignored.
+std::string svgrgb(std::uint32_t argb);
+// "r g b", each component / 255 with 3 significant digits.
+std::string pdfrgb(std::uint32_t argb);
+
+// Text made safe for SVG: & < > and the listed Latin-1 and Cyrillic letters as
+// character references; characters XML 1.0 forbids are dropped.
+std::string xmlescape(std::string_view text);
+// As xmlescape, for an attribute value in double quotes: " becomes &#34;.
+std::string xmlescapeattr(std::string_view text);
+
+// The Windows-1252 bytes of a text for a PDF literal string, each backslash and
+// parenthesis preceded by a backslash; a character outside the code page is "?".
+std::string pdfescape(std::string_view text);
+
+// Appends a text line: colour, font F1 at `size`, the baseline start (x, y) in
+// PDF coordinates, the escaped text.
+void pdfputtext(grcontext& g, std::string_view text, double x, double y, std::uint32_t argb, double size);
+
+// The PDF text of an axis-parallel ellipse made of four cubic curves, in PDF units.
+std::string pdfellipsepath(double cx, double cy, double rx, double ry, bool stroke, bool fill, bool clip,
+                           const std::string& strokecolour, const std::string& fillcolour, double width,
+                           const std::string& opacity, const std::string& transform);
+
+// Document frame pieces, written by drawgraph.
+void svgbegin(grcontext& g, int W, int H);
+void svgframe(grcontext& g, int W, int H);
+void svgclipbegin(grcontext& g);
+void svgclipend(grcontext& g);
+void svgtitle(grcontext& g, int W);
+void svgend(grcontext& g);
+// PDF head objects 1 to 5, the image object when the graph holds a Matrix, and
+// the start of the content object.
+void pdfbegin(grcontext& g, int W, int H, bool hasmatrix);
+void pdfframe(grcontext& g, int W, int H);
+void pdfclipbegin(grcontext& g, int W, int H);
+void pdfclipend(grcontext& g);
+// The content stream, cross-reference table and trailer.
+void pdfend(grcontext& g, bool hasmatrix);
+
+} // namespace graph

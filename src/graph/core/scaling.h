@@ -1,0 +1,52 @@
+#pragma once
+// World-to-pixel mapping of a graph, automatic ranges, range tests and clipping.
+//
+// A bitmap of W x H pixels has its plot area from (60, 70) to (W - 60, H - 70).
+// On a log axis the ranges hold log10 values and every drawer replaces a world
+// coordinate c by logfloor(c) before any test or conversion.
+
+#include "graph/core/grcontext.h"
+
+namespace graph {
+
+// Sets the plot-area size (W - 120 by H - 140, each at least 1) and the pixels
+// per unit of each axis; an axis whose two ends are equal keeps its scale. Then
+// calls the context's scale hook.
+void setscale(grcontext& g);
+
+// Sets the four ranges from the extents of the objects, rounded outwards to
+// nice values on the axes asked for, and calls setscale. An empty object list
+// changes nothing. Non-finite coordinates are left out of the extents.
+void autoscale(grcontext& g, bool nicex, bool nicey);
+
+// World (log10 on a log axis) to pixels, in place.
+void worldtopixel(const grcontext& g, double& x, double& y);
+// Pixels to world, in place: the inverse of worldtopixel.
+void pixeltoworld(const grcontext& g, double& x, double& y);
+
+// log10 x for x > 0, -10 for x at or below 0 (NaN stays NaN).
+double logfloor(double x);
+
+// True when the point lies outside the ranges; a point on a range end is inside.
+bool outsiderange(const grcontext& g, double x, double y);
+
+// True when both ends lie beyond the same range end.
+bool segmentoutside(const grcontext& g, double x1, double y1, double x2, double y2);
+
+struct ClipRect {
+    double xmin, xmax, ymin, ymax;
+};
+
+// Cohen-Sutherland region code: 8 above ymax, else 4 below ymin; plus 2 right
+// of xmax, else 1 left of xmin; 0 inside.
+int outcode(double x, double y, const ClipRect& r);
+
+// Cohen-Sutherland clipping of a segment to the rectangle, in place; true when
+// a part of the segment lies in it.
+bool clipline(double& x1, double& y1, double& x2, double& y2, double xmin, double xmax, double ymin, double ymax);
+
+// Splits x into a mantissa with 1 <= |m| < 10 and a power-of-ten exponent;
+// zero and non-finite values give 0 and 0.
+void mantexp(double x, double& mantissa, int& exponent);
+
+} // namespace graph

@@ -1,0 +1,54 @@
+#include "graph/ui/plotbox.h"
+
+#include "graph/ui/graphhandle.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace graph {
+
+PlotBox::PlotBox(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PlotBox::~PlotBox()
+{
+    if (m_graph != nullptr && m_graph->paintbox == this)
+        m_graph->paintbox = nullptr;
+}
+
+void PlotBox::resizeBitmap(const QSize& size)
+{
+    if (size.isEmpty() || size == m_bitmap.size())
+        return;
+    m_bitmap = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_bitmap.fill(Qt::white);
+}
+
+void PlotBox::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), Qt::white);
+    if (!m_bitmap.isNull())
+        p.drawImage(QPoint(0, 0), m_bitmap);
+}
+
+void PlotBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QSize size = event->size();
+    if (size.isEmpty())
+        return;
+    resizeBitmap(size);
+    if (m_resizeHandler) {
+        m_resizeHandler(size);
+    } else if (m_graph != nullptr) {
+        setscale(*m_graph);
+        drawgraph(*m_graph);
+    }
+    update();
+}
+
+} // namespace graph

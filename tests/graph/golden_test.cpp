@@ -1,0 +1,138 @@
+// The sample graph exported as SVG and PDF, compared with committed golden
+// files, the PDF structure checked, and the files read by real readers.
+
+#include "graph/core/drawgraph.h"
+#include "graph/core/scaling.h"
+#include "graphtesthelpers.h"
+#include "recordingcanvas.h"
+#include "samplegraph.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+using namespace graph;
+using namespace graphtest;
+
+namespace {
+
+std::string exported(grcontext& g, ExportFormat format, const TempDir& dir)
+{
+    RecordingCanvas c(kSampleWidth, kSampleHeight);
+    const std::string file = dir.file(format == ExportFormat::Svg ? "sample.svg" : "sample.pdf");
+    const auto error = exportgraph(g, c, file, format);
+    EXPECT_FALSE(error.has_value()) << *error;
+    return readbytes(file);
+}
+
+bool haveTool(const std::string& name)
+{
+    return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// Checks the cross-reference table, startxref and the stream length of a PDF file.
+void checkPdfStructure(const std::string& pdf, int objects)
+{
+    const std::string xrefHead = "xref\r\n0 " + std::to_string(objects + 1) + "\r\n";
+    const auto xref = pdf.find(xrefHead);
+    ASSERT_NE(xref, std::string::npos);
+    // startxref points at "xref".
+    const auto sx = pdf.rfind("startxref\r\n");
+    ASSERT_NE(sx, std::string::npos);
+    EXPECT_EQ(std::stoul(pdf.substr(sx + 11)), xref);
+    EXPECT_EQ(pdf.substr(pdf.size() - 7), "%%EOF\r\n");
+    // Entry 0 is free; entry n is 20 bytes and points at "n 0 obj".
+    std::size_t entry = xref + xrefHead.size();
+    EXPECT_EQ(pdf.substr(entry, 20), "0000000000 65535 f\r\n");
+    for (int n = 1; n <= objects; ++n) {
+        entry += 20;
+        const std::string e = pdf.substr(entry, 20);
+        ASSERT_TRUE(std::regex_match(e, std::regex("[0-9]{10} 00000 n\r\n"))) << e;
+        const std::size_t offset = std::stoul(e.substr(0, 10));
+        EXPECT_EQ(pdf.compare(offset, std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0)
+            << "object " << n << " at " << offset;
+    }
+    EXPECT_EQ(pdf.compare(entry + 20, 16, "trailer <</Size "), 0);
+    EXPECT_NE(pdf.find("trailer <</Size " + std::to_string(objects + 1) + "/Root 1 0 R>>\r\n"), std::string::npos);
+    // The stream holds /Length bytes, then CR LF before endstream.
+    const auto len = pdf.find("<< /Length ");
+    ASSERT_NE(len, std::string::npos);
+    const std::size_t length = std::stoul(pdf.substr(len + 11));
+    const auto start = pdf.find("stream\r\n", len) + 8;
+    EXPECT_EQ(pdf.compare(start + length, 13, "\r\nendstream\r\n"), 0);
+    EXPECT_EQ(pdf.compare(start + length - 2, 2, "\r\n"), 0);
+}
+
+} // namespace
+
+TEST(Golden, SampleGraphAsSvg)
+{
+    grcontext g;
+    buildsamplegraph(g);
+    g.axes = false; // the axes drawer has its own golden files
+    TempDir dir;
+    const std::string svg = exported(g, ExportFormat::Svg, dir);
+    EXPECT_TRUE(matchesgolden(svg, "sample.svg"));
+    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/"
+                        "1999/xlink\" viewBox=\"0 0 400 300\" width=\"100%\" height=\"100%\">\r\n<defs>\r\n",
+                        0),
+              0u);
+    EXPECT_NE(svg.find("    <rect x=\"60\" y=\"70\" width=\"280\" height=\"160\" />\r\n"), std::string::npos);
+}
+
+TEST(Golden, SampleGraphAsPdf)
+{
+    grcontext g;
+    buildsamplegraph(g);
+    g.axes = false;
+    TempDir dir;
+    const std::string pdf = exported(g, ExportFormat::Pdf, dir);
+    EXPECT_TRUE(matchesgolden(pdf, "sample.pdf"));
+    EXPECT_EQ(pdf.find("1 0 obj"), 10u);
+    EXPECT_NE(pdf.find("/Contents 6 0 R>>"), std::string::npos);
+    EXPECT_NE(pdf.find("/Encoding /WinAnsiEncoding"), std::string::npos);
+    checkPdfStructure(pdf, 6);
+    // The title in Windows-1252 with its parentheses escaped.
+    EXPECT_NE(pdf.find("Td (Yield \\(\xB5g\\) & \"A\")Tj ET"), std::string::npos);
+}
+
+TEST(Golden, PdfWithAMatrixNumbersSevenObjects)
+{
+    grcontext g;
+    buildsamplegraph(g);
+    g.grobjects.emplace_back().otyp = otype::Matrix;
+    TempDir dir;
+    const std::string pdf = exported(g, ExportFormat::Pdf, dir);
+    EXPECT_NE(pdf.find("/Contents 7 0 R>>"), std::string::npos);
+    EXPECT_NE(pdf.find("/ProcSet [/PDF /ImageB] /XObject << /Im1 6 0 R >>\r\n>>\r\n"), std::string::npos);
+    checkPdfStructure(pdf, 7);
+}
+
+TEST(Golden, QpdfFindsNoErrorAndTheTextReadsBack)
+{
+    if (!haveTool("qpdf") || !haveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf or pdftotext missing (scripts/install-deps installs them)";
+    TempDir dir;
+    const std::string titles[] = {"Yield (\xC2\xB5g) & \"A\"", "\xC2\xB5\xC2\xB2 \xC2\xB1 5 \xC2\xB0" "C",
+                                  "back\\slash ) ("};
+    int k = 0;
+    for (const std::string& title : titles) {
+        for (const bool matrix : {false, true}) {
+            grcontext g;
+            buildsamplegraph(g);
+            g.title = title;
+            if (matrix)
+                g.grobjects.emplace_back().otyp = otype::Matrix;
+            RecordingCanvas c(kSampleWidth, kSampleHeight);
+            const std::string file = dir.file("t" + std::to_string(k++) + ".pdf");
+            ASSERT_FALSE(exportgraph(g, c, file, ExportFormat::Pdf).has_value());
+            const std::string check = file + ".check";
+            EXPECT_EQ(std::system(("qpdf --check '" + file + "' > '" + check + "' 2>&1").c_str()), 0)
+                << readbytes(check);
+            const std::string text = file + ".txt";
+            ASSERT_EQ(std::system(("pdftotext -enc UTF-8 '" + file + "' '" + text + "' 2>/dev/null").c_str()), 0);
+            EXPECT_NE(readbytes(text).find(title), std::string::npos) << readbytes(text);
+        }
+    }
+}

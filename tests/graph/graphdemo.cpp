@@ -1,0 +1,41 @@
+// Shows the sample graph in a plot box that redraws on resize, for a look at
+// the bitmap. With an output folder as argument it also writes sample.svg,
+// sample.pdf and sample.png there (drawn at the window's size).
+
+#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotbox.h"
+#include "samplegraph.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle("Graph engine sample");
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* box = new graph::PlotBox(&window);
+    box->setObjectName("PaintBox1");
+    layout->addWidget(box);
+    graph::grcontextP grc = graph::newgraph(nullptr, box, &window);
+    graphtest::buildsamplegraph(*grc);
+    window.resize(graphtest::kSampleWidth, graphtest::kSampleHeight);
+    window.show();
+    if (argc > 1) {
+        const std::string dir = argv[1];
+        QTimer::singleShot(200, [&] {
+            for (const auto& [name, format] : {std::pair{"/sample.svg", graph::ExportFormat::Svg},
+                                               std::pair{"/sample.pdf", graph::ExportFormat::Pdf}}) {
+                if (const auto error = graph::exportgraph(*grc, dir + name, format))
+                    std::fprintf(stderr, "%s\n", error->c_str());
+            }
+            box->image().save(QString::fromStdString(dir + "/sample.png"));
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,173 @@
+// Automatic label placement.
+
+#include "graph/core/drawgraph.h"
+#include "graph/core/scaling.h"
+#include "recordingcanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace graph;
+using graphtest::RecordingCanvas;
+
+namespace {
+
+// 400 x 300, ranges 0..10: pixel x = 60 + 28 x, pixel y = 230 - 16 y.
+grcontext tengraph()
+{
+    grcontext g;
+    g.xscaleend = 10;
+    g.yscaleend = 10;
+    g.bitmapwidth = 400;
+    g.bitmapheight = 300;
+    setscale(g);
+    return g;
+}
+
+// A movable label as the text adder makes it.
+void addlabel(grcontext& g, double x, double y, const std::string& text, bool visible = true)
+{
+    grobject& o = g.grobjects.emplace_back();
+    o.otyp = otype::Txt;
+    o.x1 = o.x2 = o.x1r = x;
+    o.y1 = o.y2 = o.y1r = y;
+    o.text = text;
+    o.visible = visible;
+    o.Color = kBlack;
+}
+
+// Where the drawer puts the label's start: the pixel of (x1, y1).
+std::pair<double, double> placed(const grcontext& g, const grobject& o)
+{
+    double x = g.logx ? logfloor(o.x1) : o.x1;
+    double y = g.logy ? logfloor(o.y1) : o.y1;
+    worldtopixel(g, x, y);
+    return {x, y};
+}
+
+} // namespace
+
+TEST(Labels, LoneLabelGoesRightOfAndAboveItsAnchor)
+{
+    grcontext g = tengraph();
+    addlabel(g, 5, 5, "abc");
+    RecordingCanvas c(400, 300);
+    placelabels(g, c);
+    const auto [x, y] = placed(g, g.grobjects[0]);
+    EXPECT_NEAR(x, 204, 1e-9); // anchor (200, 150)
+    EXPECT_NEAR(y, 146, 1e-9);
+    EXPECT_EQ(g.grobjects[0].x1r, 5); // the anchor stays
+}
+
+TEST(Labels, NearTheRightEdgeEndsFourPixelsLeftOfTheMargin)
+{
+    grcontext g = tengraph();
+    addlabel(g, 9.9, 5, "abcdefghij"); // 60 pixels wide, anchor at 337.2
+    RecordingCanvas c(400, 300);
+    placelabels(g, c);
+    const auto [x, y] = placed(g, g.grobjects[0]);
+    EXPECT_NEAR(x, 400 - 60 - 60 - 4, 1e-9);
+    EXPECT_NEAR(y, 146, 1e-9);
+}
+
+TEST(Labels, TwoLabelsOnOneAnchor)
+{
+    grcontext g = tengraph();
+    addlabel(g, 5, 5, "first");
+    addlabel(g, 5, 5, "second");
+    RecordingCanvas c(400, 300);
+    placelabels(g, c);
+    // The first moves left: its 30-pixel box ends 4 pixels left of the anchor
+    // (200, 150), its top at 150 - 13 div 2.
+    const auto [x1, y1] = placed(g, g.grobjects[0]);
+    EXPECT_NEAR(x1, 200 - 30 - 4, 1e-9);
+    EXPECT_NEAR(y1, 150 - 6, 1e-9);
+    // The second keeps its place 4 right of and 4 above the anchor.
+    const auto [x2, y2] = placed(g, g.grobjects[1]);
+    EXPECT_NEAR(x2, 204, 1e-9);
+    EXPECT_NEAR(y2, 146, 1e-9);
+}
+
+TEST(Labels, MoreThanTwoHundredStayUnmoved)
+{
+    grcontext g = tengraph();
+    for (int i = 0; i < 201; ++i)
+        addlabel(g, 5, 5, "x");
+    g.grobjects[7].x1 = 2; // moved by an earlier drawing: stays there
+    RecordingCanvas c(400, 300);
+    placelabels(g, c);
+    for (int i = 0; i < 201; ++i) {
+        EXPECT_EQ(g.grobjects[static_cast<std::size_t>(i)].x1, i == 7 ? 2 : 5);
+        EXPECT_EQ(g.grobjects[static_cast<std::size_t>(i)].y1, 5);
+    }
+    // 200 are placed: invisible labels, other text kinds and anchors outside the ranges do not count.
+    g.grobjects.resize(200);
+    addlabel(g, 5, 5, "hidden", false);
+    addlabel(g, 50, 5, "outside");
+    g.grobjects.emplace_back().otyp = otype::TxtCenter;
+    placelabels(g, c);
+    EXPECT_TRUE(std::any_of(g.grobjects.begin(), g.grobjects.begin() + 200,
+                            [](const grobject& o) { return o.x1 != 5 && o.x1 != 2; }));
+    EXPECT_EQ(g.grobjects[200].x1, 5);
+    EXPECT_EQ(g.grobjects[201].x1, 50);
+}
+
+TEST(Labels, LogAxisLabelLandsBesideItsAnchor)
+{
+    grcontext g = tengraph();
+    g.logx = true;
+    g.logy = true;
+    g.xscalestart = 0;
+    g.xscaleend = 4;
+    g.yscalestart = -1;
+    g.yscaleend = 3;
+    setscale(g);
+    addlabel(g, 100, 10, "p");
+    RecordingCanvas c(400, 300);
+    placelabels(g, c);
+    double ax = logfloor(100), ay = logfloor(10);
+    worldtopixel(g, ax, ay);
+    const auto [x, y] = placed(g, g.grobjects[0]);
+    EXPECT_NEAR(x, std::trunc(ax) + 4, 1e-9);
+    EXPECT_NEAR(y, std::trunc(ay) - 4, 1e-9);
+}
+
+TEST(Labels, FixedLabelsAreNotPlacedByTheDrawing)
+{
+    grcontext g = tengraph();
+    addlabel(g, 5, 5, "abc");
+    g.fixedlabels = true;
+    RecordingCanvas c(400, 300);
+    drawgraph(g, c);
+    EXPECT_EQ(g.grobjects[0].x1, 5);
+    g.fixedlabels = false;
+    drawgraph(g, c);
+    EXPECT_NE(g.grobjects[0].x1, 5);
+}
+
+TEST(Labels, ConflictTest)
+{
+    // Two labels 30 wide, th 13: label 2 at (100, 50), anchor (96, 54).
+    LabelTable t(2);
+    t.w = {0, 30, 30};
+    t.ax = {0, 200, 96};
+    t.ay = {0, 200, 54};
+    t.lx = {0, 204, 100};
+    t.ly = {0, 196, 50};
+    const auto test = [&](int x, int y) {
+        int c = -1;
+        labelconflict(x, y, 1, c, 2, t, 400, 300, 13);
+        return c;
+    };
+    EXPECT_EQ(test(300, 100), 0);  // free
+    EXPECT_EQ(test(0, 100), -1);   // beyond the left edge
+    EXPECT_EQ(test(371, 100), 0);  // ends on the last column
+    EXPECT_EQ(test(372, 100), -1); // beyond the right edge
+    EXPECT_EQ(test(70, 45), -1);   // covers label 2's anchor
+    EXPECT_EQ(test(110, 56), 2);   // overlaps label 2 only: it may be pushed
+    EXPECT_EQ(test(110, 57), 0);   // 7 rows apart: beyond th div 2
+    t.ly[1] = -2;                  // label 2 has just pushed label 1 away
+    EXPECT_EQ(test(110, 56), -1);
+}

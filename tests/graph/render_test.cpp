@@ -1,0 +1,269 @@
+// The bitmap side of the engine: the QPainter canvas and its guard against far
+// coordinates, SVG read back by Qt's readers, the plot box and the graph handle.
+
+#include "graph/core/drawgraph.h"
+#include "graph/core/lines.h"
+#include "graph/core/pointsymbols.h"
+#include "graph/core/scaling.h"
+#include "graph/render/pictures.h"
+#include "graph/render/qtcanvas.h"
+#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotbox.h"
+#include "graphtesthelpers.h"
+#include "samplegraph.h"
+
+#include <QElapsedTimer>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace graph;
+using graphtest::TempDir;
+
+namespace {
+
+QImage whiteImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+bool isWhite(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) == qRgb(255, 255, 255);
+}
+
+int nonWhite(const QImage& image, const QRect& r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += isWhite(image, x, y) ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+TEST(QtCanvasGuard, FarAndNonFiniteGeometryStaysHarmless)
+{
+    QImage image = whiteImage(400, 300);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QtCanvas c(image);
+        c.setStroke(0xFF0000FFu, 1, DashStyle::Dash);
+        c.drawLine({10, 10}, {1e300, 5e299}, 1);      // dashed towards a far point
+        c.drawLine({10, 290}, {1e15, 290}, 1);
+        c.drawPolygon({{200, 20}, {1e200, 30}, {200, 40}}, 1);
+        c.drawLine({std::nan(""), 5}, {20, 20}, 1);   // dropped
+        c.setFillColor(0xFFFF0000u);
+        c.fillEllipse({200 - 1e12, 150 - 1e12, 200 + 1e12, 150 + 1e12}, 1);
+        c.fillPolygon({{300, 100}, {1e200, 100}, {300, 1e200}}, 1);
+        c.fillRect({-1e300, 250, 1e300, 260}, 1);
+        c.drawEllipse({-1e9, -1e9, 1e9, 1e9}, 1);
+        Path p;
+        p.moveTo(5, 5);
+        p.cubicTo(1e18, 0, 0, 1e18, 30, 30);
+        p.arc(200, 150, 1e14, 1e14, 0, 90);
+        c.drawPath(p, 1);
+        c.fillRect({std::nan(""), 0, 10, 10}, 1);
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(image.pixel(200, 150), qRgb(255, 0, 0)); // inside the huge disc
+    EXPECT_EQ(image.pixel(310, 105), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(100, 255), qRgb(255, 0, 0));
+    EXPECT_GT(nonWhite(image, QRect(10, 288, 380, 4)), 100); // the far line reaches across
+}
+
+TEST(QtCanvasGuard, ClipAndTransformStacks)
+{
+    QImage image = whiteImage(200, 200);
+    {
+        QtCanvas c(image);
+        c.setFillColor(0xFF000000u);
+        c.pushClip({50, 50, 150, 150});
+        c.pushTransform(Affine::translation(100, 0));
+        c.fillRect({0, 0, 200, 200}, 1); // shifted by 100, clipped to 50..150
+        c.popTransform();
+        c.popClip();
+        c.fillRect({0, 190, 10, 200}, 1); // unclipped again
+    }
+    EXPECT_TRUE(isWhite(image, 99, 100));
+    EXPECT_FALSE(isWhite(image, 101, 100));
+    EXPECT_TRUE(isWhite(image, 151, 100));
+    EXPECT_FALSE(isWhite(image, 5, 195));
+}
+
+TEST(SvgReaders, EverySampleReadsToItsEnd)
+{
+    TempDir dir;
+    const std::string titles[] = {"\xC2\xB5\xC2\xB2\xC2\xB0", "A&B <x>", "\xC3\x85sa", "a\tb", "ctrl\x01\x1F",
+                                  "Yield (\xC2\xB5g) & \"A\"", "\xD0\x9C\xD0\xB8\xD1\x80"};
+    int k = 0;
+    for (const std::string& title : titles) {
+        grcontext g;
+        graphtest::buildsamplegraph(g);
+        g.title = title;
+        g.font = k % 2 ? "Fam&ily \"Q\"" : "Segoe UI";
+        QImage image = whiteImage(graphtest::kSampleWidth, graphtest::kSampleHeight);
+        QtCanvas c(image);
+        const std::string file = dir.file("s" + std::to_string(k++) + ".svg");
+        ASSERT_FALSE(exportgraph(g, c, file, ExportFormat::Svg).has_value());
+        const QByteArray bytes = QByteArray::fromStdString(graphtest::readbytes(file));
+        QXmlStreamReader xml(bytes);
+        QString text;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("text"))
+                text = xml.readElementText();
+        }
+        EXPECT_FALSE(xml.hasError()) << title << ": " << xml.errorString().toStdString();
+        const std::string expected = title == "ctrl\x01\x1F" ? "ctrl" : title;
+        EXPECT_EQ(text.toStdString(), expected);
+        QSvgRenderer renderer(bytes);
+        EXPECT_TRUE(renderer.isValid()) << title;
+    }
+}
+
+TEST(PlotBoxTest, ResizeRedrawsAndZeroSizesAreIgnored)
+{
+    PlotBox box;
+    box.setObjectName("PaintBox1");
+    grcontextP grc = newgraph(nullptr, &box, nullptr);
+    ASSERT_EQ(grc->bitmap, box.bitmap());
+    grc->xscaleend = 10;
+    grc->yscaleend = 10;
+    addfilledsq(*grc, 5, 5, 0, 0xFFFF0000u);
+    box.show();
+    box.resize(400, 300);
+    EXPECT_EQ(box.image().size(), QSize(400, 300));
+    EXPECT_EQ(grc->bitmapwidth, 400);
+    EXPECT_EQ(box.image().pixel(200, 150), qRgb(255, 0, 0)); // (5, 5) is the centre
+    EXPECT_FALSE(isWhite(box.image(), 60, 150));             // frame
+    ASSERT_TRUE(grc->thumbnail);
+    EXPECT_EQ(grc->thumbnail->width, 80);
+
+    box.resize(600, 300);
+    EXPECT_EQ(box.image().pixel(300, 150), qRgb(255, 0, 0));
+    box.resize(0, 0);
+    EXPECT_EQ(box.image().size(), QSize(600, 300));
+
+    QSize handled;
+    box.setResizeHandler([&](const QSize& s) { handled = s; });
+    box.resize(500, 300);
+    EXPECT_EQ(handled, QSize(500, 300));
+    EXPECT_EQ(box.image().size(), QSize(500, 300));
+    EXPECT_TRUE(isWhite(box.image(), 250, 150)); // the window draws itself
+
+    freegraph(grc);
+    EXPECT_EQ(box.graph(), nullptr);
+    box.setResizeHandler(nullptr);
+    box.resize(400, 300); // no graph: stays white
+    EXPECT_TRUE(isWhite(box.image(), 60, 150));
+}
+
+TEST(GraphHandleTest, ThumbnailRenewedOnlyByACompleteDrawing)
+{
+    QImage bitmap = whiteImage(400, 300);
+    grcontextP grc = newgraph(&bitmap, nullptr, nullptr);
+    setscale(*grc);
+    EXPECT_EQ(drawgraph(*grc), DrawStatus::Complete);
+    const Picture first = grc->thumbnail;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 80);
+    EXPECT_EQ(first->height, 80);
+    EXPECT_EQ(imageFromPicture(first).size(), QSize(80, 80));
+    grc->xscaleend = grc->xscalestart;
+    EXPECT_EQ(drawgraph(*grc), DrawStatus::EmptyRange);
+    EXPECT_EQ(grc->thumbnail, first);
+    EXPECT_TRUE(isWhite(bitmap, 60, 150)); // no frame
+}
+
+TEST(GraphHandleTest, PreferencesWindowComesFromTheFactoryAndGoesWithTheGraph)
+{
+    QWidget owner;
+    GraphHandle* seen = nullptr;
+    QWidget* seenOwner = nullptr;
+    setPrefFormFactory([&](GraphHandle& g, QWidget* o) {
+        seen = &g;
+        seenOwner = o;
+        return new QWidget(o, Qt::Window);
+    });
+    QImage bitmap = whiteImage(200, 200);
+    grcontextP grc = newgraph(&bitmap, nullptr, &owner);
+    setPrefFormFactory(nullptr);
+    EXPECT_EQ(seen, grc.get());
+    EXPECT_EQ(seenOwner, &owner);
+    QPointer<QWidget> pref = grc->prefForm;
+    ASSERT_TRUE(pref);
+    int calls = 0;
+    grc->plotcallback = [&] { ++calls; };
+    grc->plotcallback();
+    EXPECT_EQ(calls, 1);
+    freegraph(grc);
+    EXPECT_FALSE(grc);
+    EXPECT_FALSE(pref);
+    EXPECT_FALSE(newgraph(&bitmap, nullptr, nullptr)->prefForm);
+}
+
+TEST(GraphHandleTest, FrameOffShowsObjectsInTheMargins)
+{
+    QImage bitmap = whiteImage(400, 300);
+    grcontextP grc = newgraph(&bitmap, nullptr, nullptr);
+    grc->xscaleend = 10;
+    grc->yscaleend = 10;
+    grc->frame = false;
+    addhoribarline(*grc, -2, 3, 2.5, 0, kBlack, DashStyle::Solid); // from x = 4
+    setscale(*grc);
+    drawgraph(*grc);
+    EXPECT_GT(nonWhite(bitmap, QRect(5, 188, 50, 4)), 20);
+    grc->frame = true;
+    drawgraph(*grc);
+    EXPECT_EQ(nonWhite(bitmap, QRect(5, 188, 50, 4)), 0);
+}
+
+TEST(GraphHandleTest, ImageSymbolsFromTheProvider)
+{
+    QImage red(40, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    setImageSymbolProvider([&](int k) { return k == 3 ? red : QImage(); });
+    QImage bitmap = whiteImage(400, 300);
+    grcontextP grc = newgraph(&bitmap, nullptr, nullptr);
+    grc->xscaleend = 10;
+    grc->yscaleend = 10;
+    addimagesymbol(*grc, 5, 5, 0, 3, kBlack);
+    addimagesymbol(*grc, 2, 2, 0, 4, kBlack); // empty: nothing
+    setscale(*grc);
+    drawgraph(*grc);
+    setImageSymbolProvider(nullptr);
+    // 20 x 10 centred on (200, 150).
+    EXPECT_EQ(bitmap.pixel(200 - 9, 150 - 4), qRgb(255, 0, 0));
+    EXPECT_EQ(bitmap.pixel(200 + 9, 150 + 4), qRgb(255, 0, 0));
+    EXPECT_TRUE(isWhite(bitmap, 200 - 11, 150));
+    EXPECT_TRUE(isWhite(bitmap, 200, 150 + 6));
+    EXPECT_EQ(nonWhite(bitmap, QRect(100, 170, 20, 20)), 0);
+}
+
+TEST(GraphHandleTest, ExportAndTextMetrics)
+{
+    QImage bitmap = whiteImage(400, 300);
+    grcontextP grc = newgraph(&bitmap, nullptr, nullptr);
+    graphtest::buildsamplegraph(*grc);
+    TempDir dir;
+    const std::string file = dir.file("h.pdf");
+    EXPECT_FALSE(exportgraph(*grc, file, ExportFormat::Pdf).has_value());
+    EXPECT_EQ(graphtest::readbytes(file).rfind("%PDF-1.4\r\n", 0), 0u);
+    EXPECT_FALSE(grc->pdf || grc->pdffile);
+    EXPECT_FALSE(isWhite(bitmap, 60, 150)); // the bitmap was drawn in the same pass
+    EXPECT_EQ(exportgraph(*grc, dir.file("missing/h.svg"), ExportFormat::Svg).value_or("").rfind("Cannot create file", 0), 0u);
+
+    const double w1 = graphtextwidth(*grc, "M");
+    const double w3 = graphtextwidth(*grc, "MMM");
+    EXPECT_GT(w1, 0);
+    EXPECT_NEAR(w3, 3 * w1, 0.5);
+    EXPECT_GT(graphtextheight(*grc, "M"), 8);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The sample graph of the golden files, the screenshot program and the
+// benchmark: 400 x 300, ranges 0..10 on both axes, a filled frame, the title
+// Yield (µg) & "A", the 16 point symbols, a dashed line running past the x
+// range end, one arrow of each head style and two error bars half outside.
+
+#include "graph/core/grcontext.h"
+
+namespace graphtest {
+
+inline constexpr int kSampleWidth = 400;
+inline constexpr int kSampleHeight = 300;
+
+// Fills g (settings and objects) with the sample graph for a bitmap of
+// kSampleWidth x kSampleHeight; ranges set, setscale called.
+void buildsamplegraph(graph::grcontext& g);
+
+} // namespace graphtest
