@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace base {
@@ -27,8 +28,31 @@ void significantDigitsExact(double x, int precision, std::string& digits, int& e
 // value just below the half; that rare case takes the exact path.
 void significantDigits(double x, int precision, std::string& digits, int& e)
 {
-    constexpr int kFastGuard = 10;
+    // The shortest text that reads back as x: when it has no more than
+    // `precision` (at most 15) digits, x lies so close to it that rounding
+    // x to `precision` digits gives those digits. Not so for subnormal x,
+    // whose spacing is coarser.
     char buf[80];
+    if (precision <= 15 && std::fabs(x) >= std::numeric_limits<double>::min()) {
+        const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific);
+        if (res.ec == std::errc()) {
+            *res.ptr = '\0';
+            const char* epos = std::find(buf, res.ptr, 'e');
+            int n = 0;
+            for (const char* p = buf; p < epos; ++p)
+                n += *p != '.';
+            if (n <= precision) {
+                digits.clear();
+                for (const char* p = buf; p < epos; ++p)
+                    if (*p != '.')
+                        digits += *p;
+                digits.append(static_cast<std::size_t>(precision - n), '0');
+                e = std::atoi(epos + 1) + 1;
+                return;
+            }
+        }
+    }
+    constexpr int kFastGuard = 10;
     const auto res = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific,
                                    precision - 1 + kFastGuard);
     if (res.ec != std::errc()) {
