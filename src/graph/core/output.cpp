@@ -4,6 +4,7 @@
 #include "base/textcodec.h"
 #include "graph/core/pdfimage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -50,6 +51,14 @@ ByteSink::~ByteSink()
 
 void ByteSink::write(std::string_view bytes)
 {
+    if (m_file != nullptr && bytes.size() >= kFlushSize) {
+        // Large pieces go to the file without a copy.
+        flush();
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+            throw std::runtime_error(describeError("Error writing file", m_path, errno));
+        return;
+    }
     m_buffer.append(bytes);
     if (m_file != nullptr && m_buffer.size() >= kFlushSize)
         flush();
@@ -100,8 +109,23 @@ void PdfWriter::writeln(std::string_view line)
 
 void PdfWriter::add(std::string_view line)
 {
-    m_content.append(line);
-    m_content.append("\r\n");
+    constexpr std::size_t kChunk = 1 << 20;
+    if (m_content.empty() || m_content.back().size() + line.size() + 2 > m_content.back().capacity()) {
+        m_content.emplace_back();
+        m_content.back().reserve(std::max(kChunk, line.size() + 2));
+    }
+    m_content.back().append(line);
+    m_content.back().append("\r\n");
+    m_contentlength += static_cast<std::int64_t>(line.size()) + 2;
+}
+
+std::string PdfWriter::content() const
+{
+    std::string all;
+    all.reserve(static_cast<std::size_t>(m_contentlength));
+    for (const std::string& chunk : m_content)
+        all += chunk;
+    return all;
 }
 
 void PdfWriter::beginobject(int n)
@@ -120,9 +144,10 @@ std::int64_t PdfWriter::objectoffset(int n) const
 
 void PdfWriter::writecontentstream()
 {
-    m_sink.write(m_content);
+    for (const std::string& chunk : m_content)
+        m_sink.write(chunk);
     m_sink.write("\r\n");
-    m_offset += static_cast<std::int64_t>(m_content.size()) + 2;
+    m_offset += m_contentlength + 2;
 }
 
 SvgWriter* svgout(grcontext& g)

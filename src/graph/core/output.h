@@ -72,12 +72,17 @@ public:
     // One line of the page content with CR LF.
     void add(std::string_view line);
     std::int64_t offset() const { return m_offset; }
-    const std::string& content() const { return m_content; }
-    std::int64_t contentlength() const { return static_cast<std::int64_t>(m_content.size()); }
+    // The page content gathered so far (a copy; for tests).
+    std::string content() const;
+    std::int64_t contentlength() const { return m_contentlength; }
     // Notes that object n starts at the current offset.
     void beginobject(int n);
     std::int64_t objectoffset(int n) const;
-    void resetcontent() { m_content.clear(); }
+    void resetcontent()
+    {
+        m_content.clear();
+        m_contentlength = 0;
+    }
     void resetoffset() { m_offset = 0; }
     // The content stream written as one piece (with one more CR LF).
     void writecontentstream();
@@ -88,7 +93,10 @@ public:
 private:
     ByteSink m_sink;
     std::int64_t m_offset = 0;
-    std::string m_content;
+    // The content in chunks, so that a large page is neither copied as it
+    // grows nor when it is written.
+    std::vector<std::string> m_content;
+    std::int64_t m_contentlength = 0;
     std::vector<std::int64_t> m_objects;
 };
 
