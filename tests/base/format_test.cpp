@@ -48,6 +48,9 @@ TEST(FormatGeneral, Table)
         {1.23e-4, 4, 3, "0.000123"},
         {1.23e-5, 4, 3, "1.23E-005"},
         {7.0, 4, 0, "7"},
+        {1234567890123.125, 15, 0, "1234567890123.13"}, // exact tie beyond the 15th digit
+        {0.30000000000000004, 15, 0, "0.3"},
+        {2.2569565034924947e-310, 15, 0, "2.25695650349249E-310"}, // subnormal: its shortest text is too coarse
     };
     for (const auto& c : cases)
         EXPECT_EQ(base::formatGeneral(c.x, c.precision, c.expDigits, '.'), c.expected)
