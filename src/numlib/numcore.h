@@ -40,4 +40,22 @@ inline double finiteresult(double v)
     throw NumericError(std::isnan(v) ? kInvalidOperation : kOverflow);
 }
 
+// a / b where the quotient must be a finite number. Throws NumericError:
+// "Division by zero" for b = 0 with a <> 0, "Invalid floating point operation"
+// for 0 / 0, "Floating point overflow" for a quotient that overflows.
+inline double checkeddivide(double a, double b)
+{
+    if (b == 0.0)
+        throw NumericError(a == 0.0 ? kInvalidOperation : kDivisionByZero);
+    return finiteresult(a / b);
+}
+
+// sqrt(x); a negative x throws NumericError ("Invalid floating point operation").
+inline double checkedsqrt(double x)
+{
+    if (x < 0.0)
+        throw NumericError(kInvalidOperation);
+    return std::sqrt(x);
+}
+
 } // namespace numlib
