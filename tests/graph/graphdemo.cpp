@@ -1,6 +1,7 @@
 // Shows the sample graph in a plot box that redraws on resize, for a look at
 // the bitmap. With an output folder as argument it also writes sample.svg,
-// sample.pdf and sample.png there (drawn at the window's size).
+// sample.pdf and sample.png there (drawn at the window's size), then resizes
+// the window to 640 x 420 and writes sample_resized.png.
 
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/plotbox.h"
@@ -35,7 +36,9 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "%s\n", error->c_str());
             }
             box->image().save(QString::fromStdString(dir + "/sample.png"));
+            window.resize(640, 420);
         });
+        QTimer::singleShot(600, [&] { box->image().save(QString::fromStdString(dir + "/sample_resized.png")); });
     }
     return app.exec();
 }

@@ -265,15 +265,18 @@ void placelabels(grcontext& g, Canvas& c)
         th = static_cast<int>(std::trunc(c.textHeight(o.text)));
         const double tw = c.textWidth(o.text);
         const std::size_t kk = static_cast<std::size_t>(k);
-        t.ax[kk] = static_cast<int>(std::trunc(px));
-        t.ay[kk] = static_cast<int>(std::trunc(py));
+        // Inside the ranges the anchor lies in the plot area; the bound only
+        // keeps a scale left stale by the caller from overflowing the table.
+        constexpr double kFar = 1e6;
+        t.ax[kk] = static_cast<int>(std::trunc(std::clamp(px, -kFar, kFar)));
+        t.ay[kk] = static_cast<int>(std::trunc(std::clamp(py, -kFar, kFar)));
         t.lx[kk] = t.ax[kk] + 4;
         t.ly[kk] = t.ay[kk] - 4;
         if (t.lx[kk] > W - kRightMargin)
-            t.lx[kk] = static_cast<int>(std::trunc(W - kRightMargin - tw - 4));
+            t.lx[kk] = static_cast<int>(std::trunc(std::max(W - kRightMargin - tw - 4, -kFar)));
         if (t.ly[kk] < kTopMargin)
             t.ly[kk] = kTopMargin;
-        t.w[kk] = static_cast<int>(std::trunc(tw));
+        t.w[kk] = static_cast<int>(std::trunc(std::min(tw, kFar)));
     }
     arrangelabels(n, t, W, H, th);
     for (int k = 1; k <= n; ++k) {
@@ -326,7 +329,7 @@ std::optional<std::string> exportgraph(grcontext& g, Canvas& canvas, const std::
     g.pdffile = pdf.get();
 
     std::optional<std::string> error;
-    DrawStatus drawn = DrawStatus::Complete;
+    DrawStatus drawn = DrawStatus::TooSmall; // stays so when the drawing fails
     try {
         drawn = drawgraph(g, canvas);
     } catch (const std::exception& e) {

@@ -528,8 +528,6 @@ void QtCanvas::fillText(const RectF& r, std::string_view text, TextAlign horizon
     const RectF n = normalized(r);
     if (n.right < g.left || n.left > g.right || n.bottom < g.top || n.top > g.bottom)
         return;
-    if (n.width() > 4 * (g.right - g.left) || n.height() > 4 * (g.bottom - g.top))
-        return;
     int flags = Qt::TextSingleLine | Qt::TextDontClip;
     flags |= horizontal == TextAlign::Leading ? Qt::AlignLeft
         : horizontal == TextAlign::Center     ? Qt::AlignHCenter

@@ -1,5 +1,6 @@
 #include "graph/ui/plotbox.h"
 
+#include "base/messages.h"
 #include "graph/ui/graphhandle.h"
 
 #include <QPaintEvent>
@@ -42,11 +43,16 @@ void PlotBox::resizeEvent(QResizeEvent* event)
     if (size.isEmpty())
         return;
     resizeBitmap(size);
-    if (m_resizeHandler) {
-        m_resizeHandler(size);
-    } else if (m_graph != nullptr) {
-        setscale(*m_graph);
-        drawgraph(*m_graph);
+    // No exception may leave an event handler: a failed drawing is reported.
+    try {
+        if (m_resizeHandler) {
+            m_resizeHandler(size);
+        } else if (m_graph != nullptr) {
+            setscale(*m_graph);
+            drawgraph(*m_graph);
+        }
+    } catch (const std::exception& e) {
+        base::showError(e.what());
     }
     update();
 }
