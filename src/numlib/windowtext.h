@@ -1,6 +1,7 @@
 #pragma once
 // Plain text for the clipboard from a result grid or a mini-HTML report.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@ using TextGrid = std::vector<std::vector<std::string>>;
 // Every row from the first, every cell followed by TAB except the last of a
 // row, which is followed by CR LF (the last row too). Headers included.
 std::string gridtotext(const TextGrid& cells);
+// The same for a grid of rows x cols cells read through `cell(c, r)`.
+std::string gridtotext(int rows, int cols, const std::function<std::string_view(int c, int r)>& cell);
 
 // Drops the mini-HTML tags of a report: "<br>" becomes CR LF, a tag beginning
 // "<ind" a TAB, any other tag nothing; then every "&lt;" (any case) becomes "<".

@@ -1,0 +1,300 @@
+#include "ui/analysisform.h"
+
+#include "numlib/windowtext.h"
+#include "ui/busyindicator.h"
+#include "ui/helpform.h"
+#include "ui/imagesource.h"
+#include "ui/printing.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+QPushButton* speedButton(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+} // namespace
+
+AnalysisForm::AnalysisForm(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    installQuitWatcher();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_layout1 = new QWidget(this);
+    m_layout1->setObjectName("Layout1");
+    outer->addWidget(m_layout1);
+    auto* content = new QVBoxLayout(m_layout1);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+
+    m_client = new QWidget(m_layout1);
+    m_client->setObjectName("client");
+    m_clientLayout = new QVBoxLayout(m_client);
+    m_clientLayout->setContentsMargins(4, 4, 4, 0);
+    content->addWidget(m_client, 1);
+
+    m_bottomPanel = new QWidget(m_layout1);
+    m_bottomPanel->setObjectName("bottomPanel");
+    m_bottomPanel->setFixedHeight(40);
+    content->addWidget(m_bottomPanel);
+    m_bottomLayout = new QHBoxLayout(m_bottomPanel);
+    m_bottomLayout->setContentsMargins(8, 6, 8, 6);
+
+    m_closeButton = speedButton("Close", "closeButton", m_bottomPanel);
+    m_copyButton = speedButton("Copy", "copyButton", m_bottomPanel);
+    m_printButton = speedButton("Print", "printButton", m_bottomPanel);
+    m_helpButton = speedButton("Help", "helpButton", m_bottomPanel);
+    for (QPushButton* b : {m_closeButton, m_copyButton, m_printButton, m_helpButton})
+        m_bottomLayout->addWidget(b);
+    m_bottomLayout->addStretch(1);
+
+    m_indicator = new BusyIndicator(m_bottomPanel);
+    m_indicator->setObjectName("AniIndicator1");
+    m_indicator->setFixedSize(24, 24);
+    m_indicator->hide();
+    m_bottomLayout->addWidget(m_indicator);
+
+    m_progressBar = new QProgressBar(m_bottomPanel);
+    m_progressBar->setObjectName("ProgressBar1");
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedWidth(200);
+    m_progressBar->hide();
+    m_bottomLayout->addWidget(m_progressBar);
+
+    connect(m_closeButton, &QPushButton::clicked, this, &AnalysisForm::closeButtonClick);
+    connect(m_copyButton, &QPushButton::clicked, this, &AnalysisForm::copyButtonClick);
+    connect(m_printButton, &QPushButton::clicked, this, &AnalysisForm::printButtonClick);
+    connect(m_helpButton, &QPushButton::clicked, this, &AnalysisForm::helpButtonClick);
+}
+
+AnalysisForm::~AnalysisForm() = default;
+
+QTabWidget* AnalysisForm::TabControl1()
+{
+    if (!m_tabs) {
+        m_tabs = new QTabWidget(m_client);
+        m_tabs->setObjectName("TabControl1");
+        m_clientLayout->addWidget(m_tabs);
+    }
+    return m_tabs;
+}
+
+QWidget* AnalysisForm::newPage(const QString& caption)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TabControl1()->addTab(page, caption);
+    return page;
+}
+
+ReportView* AnalysisForm::addReportPage(const QString& caption, const QString& name)
+{
+    QWidget* page = newPage(caption);
+    auto* view = new ReportView(page);
+    view->setObjectName(name);
+    page->layout()->addWidget(view);
+    setPageSource(page, view);
+    return view;
+}
+
+ResultGrid* AnalysisForm::addGridPage(const QString& caption, const QString& name)
+{
+    QWidget* page = newPage(caption);
+    auto* grid = new ResultGrid(page);
+    grid->setObjectName(name);
+    page->layout()->addWidget(grid);
+    setPageSource(page, grid);
+    return grid;
+}
+
+void AnalysisForm::addPlotPage(const QString& caption, QWidget* plot)
+{
+    QWidget* page = newPage(caption);
+    plot->setParent(page);
+    page->layout()->addWidget(plot);
+    setPageSource(page, plot, dynamic_cast<ImageSource*>(plot));
+}
+
+void AnalysisForm::setSource(PageSource source)
+{
+    std::erase_if(m_sources, [&](const PageSource& s) { return s.page.isNull() || s.page == source.page; });
+    m_sources.push_back(std::move(source));
+}
+
+void AnalysisForm::setPageSource(QWidget* page, ReportView* report)
+{
+    setSource({page, PageKind::Report, report, nullptr});
+}
+
+void AnalysisForm::setPageSource(QWidget* page, ResultGrid* grid)
+{
+    setSource({page, PageKind::Grid, grid, nullptr});
+}
+
+void AnalysisForm::setPageSource(QWidget* page, QWidget* plot, ImageSource* image)
+{
+    setSource({page, image ? PageKind::Plot : PageKind::None, plot, image});
+}
+
+PageKind AnalysisForm::pageKind(QWidget* page) const
+{
+    for (const auto& s : m_sources)
+        if (s.page == page)
+            return s.kind;
+    return PageKind::None;
+}
+
+const AnalysisForm::PageSource* AnalysisForm::activeSource() const
+{
+    QWidget* page = m_tabs ? m_tabs->currentWidget() : m_client;
+    for (const auto& s : m_sources)
+        if (s.page && s.page == page && s.target)
+            return &s;
+    if (!m_tabs)
+        for (const auto& s : m_sources)
+            if (s.page && s.target)
+                return &s;
+    return nullptr;
+}
+
+QPushButton* AnalysisForm::addGraphSettingsButton(const QString& caption, const QString& name, std::function<void()> open)
+{
+    if (!m_graphsetButton) {
+        m_graphsetButton = speedButton(caption, name, m_bottomPanel);
+        m_bottomLayout->insertWidget(4, m_graphsetButton);
+        connect(m_graphsetButton, &QPushButton::clicked, this, [this] {
+            if (m_graphSettings)
+                m_graphSettings();
+        });
+    }
+    m_graphsetButton->setText(caption);
+    m_graphsetButton->setObjectName(name);
+    m_graphSettings = std::move(open);
+    return m_graphsetButton;
+}
+
+void AnalysisForm::setKeepOnClose(bool keep)
+{
+    setAttribute(Qt::WA_DeleteOnClose, !keep);
+}
+
+void AnalysisForm::registerComputeControl(QWidget* control)
+{
+    if (control)
+        m_computeControls.emplace_back(control);
+}
+
+void AnalysisForm::setBusy(bool busy, BusyDisplay display)
+{
+    if (busy == m_processing)
+        return;
+    m_processing = busy;
+    if (busy) {
+        m_wasEnabled.clear();
+        for (const auto& c : m_computeControls)
+            if (c) {
+                m_wasEnabled.emplace_back(c, c->isEnabled());
+                c->setEnabled(false);
+            }
+        m_closeButton->setEnabled(false);
+        if (display == BusyDisplay::Progress) {
+            m_progressBar->setValue(0);
+            m_progressBar->show();
+        } else {
+            m_indicator->show();
+        }
+    } else {
+        for (const auto& [c, enabled] : m_wasEnabled)
+            if (c)
+                c->setEnabled(enabled);
+        m_wasEnabled.clear();
+        m_closeButton->setEnabled(true);
+        m_indicator->hide();
+        m_progressBar->hide();
+    }
+}
+
+void AnalysisForm::setProgress(int percent)
+{
+    m_progressBar->setValue(std::clamp(percent, 0, 100));
+}
+
+void AnalysisForm::closeButtonClick()
+{
+    close();
+}
+
+void AnalysisForm::copyButtonClick()
+{
+    if (m_copyAction) {
+        m_copyAction();
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const PageSource* source = activeSource();
+    if (!clipboard || !source)
+        return;
+    switch (source->kind) {
+    case PageKind::Report: {
+        const auto* view = static_cast<const ReportView*>(source->target.data());
+        clipboard->setText(QString::fromStdString(numlib::htmltotext(view->text().toStdString())));
+        break;
+    }
+    case PageKind::Grid: {
+        const auto* grid = static_cast<const ResultGrid*>(source->target.data());
+        clipboard->setText(QString::fromStdString(grid->toText()));
+        break;
+    }
+    case PageKind::Plot:
+        clipboard->setImage(source->image->renderImage());
+        break;
+    case PageKind::None:
+        break;
+    }
+}
+
+void AnalysisForm::printButtonClick()
+{
+    printLayout(m_layout1);
+}
+
+void AnalysisForm::helpButtonClick()
+{
+    auto* help = new ThelpForm(this);
+    help->execute(m_helpPage);
+}
+
+void AnalysisForm::closeEvent(QCloseEvent* event)
+{
+    if (m_processing && !quitting()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace ui

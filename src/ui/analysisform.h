@@ -1,0 +1,134 @@
+#pragma once
+// The frame of every analysis window: the content widget Layout1, the bottom
+// panel with the common buttons (Close, Copy, Print, Help, an optional graph
+// settings button), the busy indicator and the progress bar, the optional tab
+// control whose pages declare what Copy takes, and the `processing` state.
+//
+// A window's execute follows one pattern: return while processing(); fetch
+// the selection into a temporary std::unique_ptr; on failure, or when the
+// window's own check fails (its message through Dialogs), return and leave
+// everything as it was; otherwise move the record into the window's member,
+// show the window and compute through runOperation or runTask (ui/tasks.h).
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QHBoxLayout;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace ui {
+
+class BusyIndicator;
+class ImageSource;
+class ReportView;
+class ResultGrid;
+
+enum class PageKind { None, Report, Grid, Plot };
+
+class AnalysisForm : public QWidget {
+    Q_OBJECT
+public:
+    // A top-level window owned by `owner`, freed when closed.
+    explicit AnalysisForm(QWidget* owner);
+    ~AnalysisForm() override;
+
+    // Holds the whole content; Print takes a picture of it.
+    QWidget* Layout1() const { return m_layout1; }
+    // Where the window's own controls go, above the bottom panel.
+    QWidget* client() const { return m_client; }
+    // The bottom panel, 40 pixels high; windows may add controls to its layout.
+    QWidget* bottomPanel() const { return m_bottomPanel; }
+    QHBoxLayout* bottomLayout() const { return m_bottomLayout; }
+    QPushButton* closeButton() const { return m_closeButton; }
+    QPushButton* copyButton() const { return m_copyButton; }
+    QPushButton* printButton() const { return m_printButton; }
+    QPushButton* helpButton() const { return m_helpButton; }
+    QPushButton* graphsetButton() const { return m_graphsetButton; }
+    BusyIndicator* AniIndicator1() const { return m_indicator; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+
+    // TabControl1, created in the client area on first use.
+    QTabWidget* TabControl1();
+    // A new page holding one report view, grid or plot; the page widget is
+    // the view's parent, so a window can add a panel below it.
+    ReportView* addReportPage(const QString& caption, const QString& name);
+    ResultGrid* addGridPage(const QString& caption, const QString& name);
+    // `plot` must be an ImageSource.
+    void addPlotPage(const QString& caption, QWidget* plot);
+    // Declares what Copy takes when `page` is the active tab, or, for a
+    // window without tabs, when `page` is the client.
+    void setPageSource(QWidget* page, ReportView* report);
+    void setPageSource(QWidget* page, ResultGrid* grid);
+    void setPageSource(QWidget* page, QWidget* plot, ImageSource* image);
+    PageKind pageKind(QWidget* page) const;
+    // A window whose Copy differs from the page rule sets its own.
+    void setCopyAction(std::function<void()> action) { m_copyAction = std::move(action); }
+
+    // The page Help opens, as "twosample.html".
+    void setHelpPage(const QString& page) { m_helpPage = page; }
+    const QString& helpPage() const { return m_helpPage; }
+    // The graph settings button, added where the window attaches a graph.
+    QPushButton* addGraphSettingsButton(const QString& caption, const QString& name, std::function<void()> open);
+
+    // Start-up windows only hide when closed.
+    void setKeepOnClose(bool keep);
+
+    // The busy state: while set, execute returns at once, closing is refused
+    // and Close and every registered compute control are disabled.
+    bool processing() const { return m_processing; }
+    enum class BusyDisplay { Indicator, Progress };
+    void setBusy(bool busy, BusyDisplay display = BusyDisplay::Indicator);
+    void registerComputeControl(QWidget* control);
+    // 0 to 100; shown on the next repaint (a GUI-thread loop calls pump()).
+    void setProgress(int percent);
+
+    // The common buttons' actions.
+    void closeButtonClick();
+    void copyButtonClick();
+    void printButtonClick();
+    void helpButtonClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct PageSource {
+        QPointer<QWidget> page;
+        PageKind kind = PageKind::None;
+        QPointer<QWidget> target;
+        ImageSource* image = nullptr;
+    };
+    const PageSource* activeSource() const;
+    void setSource(PageSource source);
+    QWidget* newPage(const QString& caption);
+
+    QWidget* m_layout1;
+    QWidget* m_client;
+    QVBoxLayout* m_clientLayout;
+    QWidget* m_bottomPanel;
+    QHBoxLayout* m_bottomLayout;
+    QPushButton* m_closeButton;
+    QPushButton* m_copyButton;
+    QPushButton* m_printButton;
+    QPushButton* m_helpButton;
+    QPushButton* m_graphsetButton = nullptr;
+    BusyIndicator* m_indicator;
+    QProgressBar* m_progressBar;
+    QTabWidget* m_tabs = nullptr;
+    std::vector<PageSource> m_sources;
+    std::vector<QPointer<QWidget>> m_computeControls;
+    std::vector<std::pair<QPointer<QWidget>, bool>> m_wasEnabled;
+    std::function<void()> m_copyAction;
+    std::function<void()> m_graphSettings;
+    QString m_helpPage;
+    bool m_processing = false;
+};
+
+} // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+// Reading a whole number from a count box.
+
+#include <QString>
+
+#include <optional>
+
+class QLineEdit;
+
+namespace ui {
+
+// The box's whole number when it lies in [min, max]; otherwise the error
+// "Invalid value for <name>" and nothing.
+std::optional<int> readCount(const QLineEdit* edit, int min, int max, const QString& name);
+// The same for a text.
+std::optional<int> readCount(const QString& text, int min, int max, const QString& name);
+
+} // namespace ui

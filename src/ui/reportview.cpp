@@ -1,0 +1,364 @@
+#include "ui/reportview.h"
+
+#include "base/colors.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
+#include <QDesktopServices>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+// A colour name, also with the "cl"/"cla" prefix, or "#AARRGGBB".
+std::optional<QColor> parseColor(const QString& text)
+{
+    const QString t = text.trimmed();
+    auto tryOne = [](const QString& s) -> std::optional<QColor> {
+        if (s.isEmpty())
+            return std::nullopt;
+        if (auto argb = base::tryParseColor(s.toStdString()))
+            return QColor::fromRgba(*argb);
+        return std::nullopt;
+    };
+    if (auto c = tryOne(t))
+        return c;
+    if (t.startsWith("cla", Qt::CaseInsensitive))
+        if (auto c = tryOne(t.mid(3)))
+            return c;
+    if (t.startsWith("cl", Qt::CaseInsensitive))
+        if (auto c = tryOne(t.mid(2)))
+            return c;
+    return std::nullopt;
+}
+
+struct Tag {
+    QString name;    // lower case
+    bool closing = false;
+    std::vector<std::pair<QString, QString>> attributes; // names in lower case
+
+    QString attribute(const QString& key) const
+    {
+        for (const auto& [k, v] : attributes)
+            if (k == key)
+                return v;
+        return {};
+    }
+    bool has(const QString& key) const
+    {
+        for (const auto& a : attributes)
+            if (a.first == key)
+                return true;
+        return false;
+    }
+};
+
+// Reads "<name attr=value ...>" or "</name>"; the text between "<" and ">".
+// A malformed tag gives an empty name.
+Tag parseTag(QStringView body)
+{
+    Tag tag;
+    qsizetype i = 0;
+    const qsizetype n = body.size();
+    if (i < n && body[i] == '/') {
+        tag.closing = true;
+        ++i;
+    }
+    const qsizetype nameStart = i;
+    while (i < n && (body[i].isLetterOrNumber()))
+        ++i;
+    if (i == nameStart || !body[nameStart].isLetter())
+        return {};
+    tag.name = body.mid(nameStart, i - nameStart).toString().toLower();
+    while (i < n) {
+        while (i < n && (body[i].isSpace() || body[i] == '/'))
+            ++i;
+        const qsizetype keyStart = i;
+        while (i < n && !body[i].isSpace() && body[i] != '=' && body[i] != '/')
+            ++i;
+        if (i == keyStart)
+            break;
+        const QString key = body.mid(keyStart, i - keyStart).toString().toLower();
+        while (i < n && body[i].isSpace())
+            ++i;
+        QString value;
+        if (i < n && body[i] == '=') {
+            ++i;
+            while (i < n && body[i].isSpace())
+                ++i;
+            if (i < n && (body[i] == '"' || body[i] == '\'')) {
+                const QChar quote = body[i++];
+                const qsizetype valueStart = i;
+                while (i < n && body[i] != quote)
+                    ++i;
+                value = body.mid(valueStart, i - valueStart).toString();
+                if (i < n)
+                    ++i;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < n && !body[i].isSpace())
+                    ++i;
+                value = body.mid(valueStart, i - valueStart).toString();
+            }
+        }
+        tag.attributes.emplace_back(key, value);
+    }
+    return tag;
+}
+
+class Builder {
+public:
+    explicit Builder(QTextDocument& doc) : m_doc(doc), m_cursor(&doc) {}
+
+    void run(const QString& mini);
+
+private:
+    struct Open {
+        QString name;
+        QTextCharFormat format;
+    };
+
+    QTextCharFormat currentFormat() const
+    {
+        QTextCharFormat f;
+        for (const auto& o : m_open)
+            f.merge(o.format);
+        return f;
+    }
+    void flush()
+    {
+        if (!m_pending.isEmpty()) {
+            m_cursor.insertText(m_pending, currentFormat());
+            m_pending.clear();
+        }
+    }
+    bool blockEmpty() const { return m_cursor.block().length() <= 1 && m_pending.isEmpty(); }
+    void finishBlockTabs()
+    {
+        QTextBlockFormat f = m_cursor.blockFormat();
+        QList<QTextOption::Tab> tabs;
+        for (int x : m_tabs)
+            tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
+        f.setTabPositions(tabs);
+        m_cursor.setBlockFormat(f);
+        if (!m_tabs.empty())
+            m_blocksWithTabs.push_back(m_cursor.block().blockNumber());
+        m_tabs.clear();
+    }
+    void newBlock()
+    {
+        flush();
+        finishBlockTabs();
+        QTextBlockFormat f;
+        f.setAlignment(m_align);
+        m_cursor.insertBlock(f, currentFormat());
+    }
+    void setAlignment(Qt::Alignment a)
+    {
+        m_align = a;
+        QTextBlockFormat f = m_cursor.blockFormat();
+        f.setAlignment(a);
+        m_cursor.setBlockFormat(f);
+    }
+    void closeElement(const QString& name)
+    {
+        for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+            if (it->name == name) {
+                flush();
+                m_open.erase(std::next(it).base());
+                return;
+            }
+    }
+    void tag(const Tag& t);
+    void fixTabs();
+
+    QTextDocument& m_doc;
+    QTextCursor m_cursor;
+    QString m_pending;
+    std::vector<Open> m_open;
+    std::vector<int> m_tabs;
+    std::vector<int> m_blocksWithTabs;
+    Qt::Alignment m_align = Qt::AlignLeft;
+};
+
+void Builder::tag(const Tag& t)
+{
+    const QString& name = t.name;
+    if (t.closing) {
+        if (name == "p") {
+            if (!blockEmpty())
+                newBlock();
+            setAlignment(Qt::AlignLeft);
+        } else {
+            closeElement(name);
+        }
+        return;
+    }
+    if (name == "br") {
+        newBlock();
+        return;
+    }
+    if (name == "ind") {
+        m_pending += '\t';
+        m_tabs.push_back(t.attribute("x").trimmed().toInt());
+        return;
+    }
+    if (name == "hr") {
+        if (!blockEmpty())
+            newBlock();
+        QTextBlockFormat f = m_cursor.blockFormat();
+        f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 100));
+        m_cursor.setBlockFormat(f);
+        newBlock();
+        QTextBlockFormat plain;
+        plain.setAlignment(m_align);
+        m_cursor.setBlockFormat(plain);
+        return;
+    }
+    if (name == "p") {
+        if (!blockEmpty())
+            newBlock();
+        const QString align = t.attribute("align").trimmed().toLower();
+        setAlignment(align == "center" ? Qt::AlignHCenter : align == "right" ? Qt::AlignRight : Qt::AlignLeft);
+        return;
+    }
+    QTextCharFormat f;
+    if (name == "b") {
+        f.setFontWeight(QFont::Bold);
+    } else if (name == "i") {
+        f.setFontItalic(true);
+    } else if (name == "u") {
+        f.setFontUnderline(true);
+    } else if (name == "sub") {
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    } else if (name == "sup") {
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    } else if (name == "font") {
+        if (auto c = parseColor(t.attribute("color")))
+            f.setForeground(*c);
+        bool ok = false;
+        const double size = t.attribute("size").trimmed().toDouble(&ok);
+        if (ok && size > 0)
+            f.setFontPointSize(size);
+        const QString face = t.attribute("face").trimmed();
+        if (!face.isEmpty())
+            f.setFontFamilies({face});
+    } else if (name == "a") {
+        f.setAnchor(true);
+        f.setAnchorHref(t.attribute("href"));
+        f.setFontUnderline(true);
+        f.setForeground(QColor(0, 0, 238));
+    } else {
+        return; // unknown tags vanish
+    }
+    flush();
+    m_open.push_back({name, f});
+}
+
+void Builder::run(const QString& mini)
+{
+    const qsizetype n = mini.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar ch = mini[i];
+        if (ch == '<' && i + 1 < n && (mini[i + 1].isLetter() || mini[i + 1] == '/')) {
+            const qsizetype close = mini.indexOf('>', i + 1);
+            if (close < 0) {
+                m_pending += QStringView(mini).mid(i);
+                break;
+            }
+            const Tag t = parseTag(QStringView(mini).mid(i + 1, close - i - 1));
+            if (!t.name.isEmpty())
+                tag(t);
+            i = close + 1;
+            continue;
+        }
+        if (ch == '&' && i + 3 < n && mini[i + 1].toLower() == 'l' && mini[i + 2].toLower() == 't' && mini[i + 3] == ';') {
+            m_pending += '<';
+            i += 4;
+            continue;
+        }
+        if (ch == '\n')
+            newBlock();
+        else if (ch != '\r')
+            m_pending += ch;
+        ++i;
+    }
+    flush();
+    finishBlockTabs();
+    fixTabs();
+}
+
+// A tab whose line has already passed its stop becomes one blank, so the
+// text continues right after it instead of at the next default stop.
+void Builder::fixTabs()
+{
+    if (m_blocksWithTabs.empty())
+        return;
+    const qreal width = m_doc.textWidth();
+    m_doc.setTextWidth(-1);
+    QAbstractTextDocumentLayout* layout = m_doc.documentLayout();
+    for (int number : m_blocksWithTabs) {
+        QTextBlock block = m_doc.findBlockByNumber(number);
+        int tabIndex = 0;
+        for (int pos = 0;; ++pos) {
+            const QString text = block.text();
+            pos = text.indexOf('\t', pos);
+            if (pos < 0)
+                break;
+            QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
+            if (tabIndex >= tabs.size())
+                break;
+            layout->blockBoundingRect(block);
+            const QTextLine line = block.layout()->lineForTextPosition(pos);
+            const qreal before = line.isValid() ? line.cursorToX(pos) : 0.0;
+            if (before < tabs[tabIndex].position) {
+                ++tabIndex;
+                continue;
+            }
+            QTextCursor c(block);
+            c.setPosition(block.position() + pos);
+            c.setPosition(block.position() + pos + 1, QTextCursor::KeepAnchor);
+            c.insertText(" ", c.charFormat());
+            tabs.removeAt(tabIndex);
+            QTextBlockFormat f = block.blockFormat();
+            f.setTabPositions(tabs);
+            c.setBlockFormat(f);
+            block = m_doc.findBlockByNumber(number);
+        }
+    }
+    m_doc.setTextWidth(width);
+}
+
+} // namespace
+
+void fillReportDocument(QTextDocument& doc, const QString& mini)
+{
+    doc.clear();
+    Builder builder(doc);
+    builder.run(mini);
+}
+
+ReportView::ReportView(QWidget* parent) : QTextBrowser(parent)
+{
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    // The view never navigates: every link goes to the system browser.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+}
+
+void ReportView::setText(const QString& mini)
+{
+    m_raw = mini;
+    document()->setUndoRedoEnabled(false);
+    fillReportDocument(*document(), mini);
+}
+
+} // namespace ui

@@ -1,0 +1,290 @@
+#include "ui/tasks.h"
+
+#include "base/messages.h"
+#include "numlib/random.h"
+#include "ui/analysisform.h"
+#include "ui/dialogs.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QPromise>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+using Message = std::pair<base::MessageKind, std::string>;
+
+void showNow(base::MessageKind kind, const std::string& text)
+{
+    const QString q = QString::fromStdString(text);
+    switch (kind) {
+    case base::MessageKind::Error:
+        Dialogs::error(q);
+        break;
+    case base::MessageKind::Warning:
+        Dialogs::warning(q);
+        break;
+    case base::MessageKind::Information:
+        Dialogs::information(q);
+        break;
+    }
+}
+
+// On the GUI thread: shows each distinct message once, as it comes.
+class OperationSink : public base::MessageSink {
+public:
+    void message(base::MessageKind kind, const std::string& text) override
+    {
+        if (m_seen.insert({kind, text}).second)
+            showNow(kind, text);
+    }
+
+private:
+    std::set<Message> m_seen;
+};
+
+// Inside a task: keeps each distinct message once, in order.
+class CollectingSink : public base::MessageSink {
+public:
+    void message(base::MessageKind kind, const std::string& text) override
+    {
+        if (m_seen.insert({kind, text}).second)
+            messages.emplace_back(kind, text);
+    }
+    std::vector<Message> messages;
+
+private:
+    std::set<Message> m_seen;
+};
+
+// The GUI thread's running operation, for nested calls.
+OperationSink* g_operation = nullptr;
+
+struct TaskEntry {
+    QFuture<void> future;
+};
+
+std::vector<TaskEntry>& taskList()
+{
+    static std::vector<TaskEntry> list;
+    return list;
+}
+
+void pruneTasks()
+{
+    std::erase_if(taskList(), [](const TaskEntry& e) { return e.future.isFinished(); });
+}
+
+bool g_shutDown = false;
+bool g_quitRequested = false;
+
+// Sees the application's quit request before the application asks every
+// window to close, so that busy windows do not refuse it.
+class QuitWatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !g_quitRequested) {
+            g_quitRequested = true;
+            // Runs only when the quit was refused and the event loop goes on.
+            QMetaObject::invokeMethod(this, [] { g_quitRequested = false; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+void hookQuit()
+{
+    static bool hooked = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (hooked || !app)
+        return;
+    hooked = true;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, [] { cancelAndWaitTasks(); });
+    auto* watcher = new QuitWatcher;
+    watcher->setParent(app);
+    app->installEventFilter(watcher);
+}
+
+struct TaskState {
+    std::vector<Message> messages;
+    std::exception_ptr failure;
+};
+
+bool onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+QString failureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return "Not enough memory for this computation";
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        return text.isEmpty() ? QString("The computation failed") : text;
+    } catch (...) {
+        return "The computation failed";
+    }
+}
+
+bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOptions options)
+{
+    std::optional<numlib::RandomLease> lease;
+    if (options.random) {
+        numlib::RandomLease attempt = numlib::RandomLease::tryAcquire();
+        if (!attempt.held()) {
+            if (g_operation)
+                g_operation->message(base::MessageKind::Information, kRandomBusy);
+            else
+                Dialogs::information(kRandomBusy);
+            return false;
+        }
+        lease.emplace(std::move(attempt));
+    }
+    if (g_operation) {
+        // Inside another operation: its boundary catches and reports.
+        work();
+        return true;
+    }
+    if (window && window->processing())
+        return false;
+
+    OperationSink sink;
+    base::ScopedMessageSink scope(sink);
+    g_operation = &sink;
+    QPointer<AnalysisForm> guard(window);
+    if (window)
+        window->setBusy(true, options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
+    std::exception_ptr failure;
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lease.reset();
+    if (guard)
+        guard->setBusy(false);
+    if (failure)
+        sink.message(base::MessageKind::Error, failureText(failure).toStdString());
+    g_operation = nullptr;
+    return !failure;
+}
+
+bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOptions options)
+{
+    if (!window || window->processing() || g_shutDown)
+        return false;
+    hookQuit();
+    pruneTasks();
+    window->setBusy(true, options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
+
+    auto state = std::make_shared<TaskState>();
+    const bool random = options.random;
+    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random](QPromise<void>& promise) {
+        CollectingSink sink;
+        base::ScopedMessageSink scope(sink);
+        promise.setProgressRange(0, 100);
+        try {
+            std::optional<numlib::RandomLease> lease;
+            if (random)
+                lease.emplace(numlib::RandomLease::Both);
+            const base::ProgressCallback progress = [&promise](std::int64_t doneSteps, std::int64_t total) {
+                if (total > 0) {
+                    const std::int64_t percent = std::clamp<std::int64_t>(doneSteps * 100 / total, 0, 100);
+                    promise.setProgressValue(static_cast<int>(percent));
+                }
+                return !promise.isCanceled();
+            };
+            work(progress);
+        } catch (...) {
+            state->failure = std::current_exception();
+        }
+        state->messages = std::move(sink.messages);
+    });
+    taskList().push_back({future});
+
+    auto* watcher = new QFutureWatcher<void>(window);
+    QObject::connect(watcher, &QFutureWatcher<void>::progressValueChanged, window,
+                     [window](int percent) { window->setProgress(percent); });
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, window,
+                     [window, watcher, state, done = std::move(done)]() mutable {
+                         watcher->deleteLater();
+                         const bool cancelled = watcher->future().isCanceled();
+                         if (!cancelled && !state->failure) {
+                             try {
+                                 done();
+                             } catch (...) {
+                                 state->failure = std::current_exception();
+                             }
+                         }
+                         done = nullptr;
+                         window->setBusy(false);
+                         if (cancelled)
+                             return;
+                         OperationSink shown;
+                         for (const auto& [kind, text] : state->messages)
+                             shown.message(kind, text);
+                         if (state->failure)
+                             shown.message(base::MessageKind::Error, failureText(state->failure).toStdString());
+                     });
+    // A window that goes away cancels its task; the result is dropped.
+    QObject::connect(window, &QObject::destroyed, [future]() mutable { future.cancel(); });
+    watcher->setFuture(future);
+    return true;
+}
+
+void pump()
+{
+    if (onGuiThread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int runningTasks()
+{
+    pruneTasks();
+    return static_cast<int>(taskList().size());
+}
+
+void shutdown()
+{
+    g_shutDown = true;
+    cancelAndWaitTasks();
+}
+
+bool quitting()
+{
+    return g_shutDown || g_quitRequested;
+}
+
+void installQuitWatcher()
+{
+    hookQuit();
+}
+
+void cancelAndWaitTasks()
+{
+    std::vector<TaskEntry> tasks = taskList();
+    for (auto& t : tasks)
+        t.future.cancel();
+    for (auto& t : tasks)
+        t.future.waitForFinished();
+    pruneTasks();
+}
+
+} // namespace ui

@@ -1,0 +1,95 @@
+#pragma once
+// Every computation a window runs goes through here.
+//
+// runOperation runs on the GUI thread; runTask runs its work on the global
+// thread pool and hands the result to the GUI thread. Both set and always
+// clear the window's busy state, catch every exception and show its text
+// once, and install a message sink for the length of the operation that shows
+// each distinct message once (a task's messages are collected and shown when
+// it ends).
+//
+// A task's work never touches widgets or window fields: it computes from
+// inputs copied (or shared read-only through shared_ptr) when it starts and
+// returns its own result. Inside it nothing opens a dialog, asks a question
+// or pumps events; choices are asked on the GUI thread before it starts.
+
+#include "base/progress.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace ui {
+
+class AnalysisForm;
+
+struct RunOptions {
+    bool random = false;    // holds the random generators for the whole run
+    bool progress = false;  // shows the progress bar rather than the busy indicator
+};
+
+// The text shown when a GUI-thread computation finds the generators taken.
+inline constexpr const char* kRandomBusy =
+    "Another computation is using the random number generator; try again when it has finished";
+
+// Runs `work` on the GUI thread as one operation of `window` (may be null).
+// Refused (false) while the window is processing, or, with options.random,
+// while a task holds a generator (an information box says so). Nested calls
+// run inside the outer operation. Returns false when `work` failed.
+bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOptions options = {});
+
+namespace detail {
+using TaskWork = std::function<void(const base::ProgressCallback&)>;
+using TaskDone = std::function<void()>;
+bool startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOptions options);
+} // namespace detail
+
+// Starts `work(progress)` on the thread pool; it returns a result value.
+// `progress(done, total)` moves the window's progress and returns false once
+// the task is cancelled. `done(result)` runs on the GUI thread only while the
+// window exists and the task was not cancelled; then the busy state is cleared
+// and the collected messages, or the failure's text, are shown. Refused (false)
+// while the window is processing.
+template <typename Work, typename Done>
+bool runTask(AnalysisForm* window, Work work, Done done, RunOptions options = {})
+{
+    using R = std::invoke_result_t<Work&, const base::ProgressCallback&>;
+    static_assert(!std::is_void_v<R>, "a task returns its result");
+    auto result = std::make_shared<std::optional<R>>();
+    return detail::startTask(
+        window,
+        [work = std::move(work), result](const base::ProgressCallback& progress) mutable {
+            result->emplace(work(progress));
+        },
+        [done = std::move(done), result]() mutable { done(std::move(**result)); },
+        options);
+}
+
+// Repaints and updates progress from a loop on the GUI thread; processes no
+// user input, which waits until the loop ends. Loops call it every fixed
+// number of iterations; it is the numerical routines' pump switch.
+void pump();
+
+// Tasks started and not yet finished.
+int runningTasks();
+// Cancels every running task and waits for all of them; runs when the
+// application is about to quit, before windows are destroyed.
+void cancelAndWaitTasks();
+// Ends the program's computations for good: cancels and waits for every
+// task, starts no new one, and lets every window close although it was busy.
+// The main window calls it once its close is accepted, then quits.
+void shutdown();
+// True from shutdown(), and while the application handles a request to quit
+// (busy windows then accept closing; the tasks end when the quit goes through).
+bool quitting();
+// Watches for the application's quit request (every analysis window calls it).
+void installQuitWatcher();
+
+// The text shown for a failure caught at an operation's boundary.
+QString failureText(std::exception_ptr failure);
+
+} // namespace ui

@@ -1,0 +1,127 @@
+#include "ui/resultgrid.h"
+
+#include "base/format.h"
+#include "numlib/windowtext.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ResultGrid, CopyIncludesHeaderCellsAsTabbedLines)
+{
+    ui::ResultGrid grid;
+    grid.setSize(3, 2);
+    grid.setCell(0, 0, "");
+    grid.setCell(1, 0, "A");
+    grid.setCell(2, 0, "B");
+    grid.setCell(0, 1, "Mean");
+    grid.setCell(1, 1, "1.5");
+    grid.setCell(2, 1, QString::fromUtf8("\u00b5"));
+    EXPECT_EQ(grid.toText(), "\tA\tB\r\nMean\t1.5\t\u00b5\r\n");
+    const numlib::TextGrid rows{{"", "A", "B"}, {"Mean", "1.5", "\u00b5"}};
+    EXPECT_EQ(grid.toText(), numlib::gridtotext(rows));
+    EXPECT_EQ(grid.cell(2, 1), QString::fromUtf8("\u00b5"));
+}
+
+TEST(ResultGrid, HeaderRowAndColumnAreTheFixedSections)
+{
+    ui::ResultGrid grid;
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    grid.setSize(3, 4);
+    grid.setCell(0, 0, "corner");
+    grid.setCell(2, 0, "col2");
+    grid.setCell(0, 3, "row3");
+    grid.setCell(2, 3, "x");
+    QAbstractItemModel* m = grid.model();
+    EXPECT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "col2");
+    EXPECT_EQ(m->headerData(2, Qt::Vertical).toString(), "row3");
+    EXPECT_EQ(m->data(m->index(2, 1)).toString(), "x");
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+
+    grid.setCellColor(2, 3, Qt::yellow);
+    grid.setCellTextColor(2, 0, Qt::blue);
+    grid.setCellAlignment(2, 3, Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(m->data(m->index(2, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(m->data(m->index(2, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
+
+    // Growing keeps cells and settings; shrinking drops what falls outside.
+    grid.beginUpdate();
+    grid.setSize(5, 6);
+    grid.setCell(4, 5, "new");
+    grid.endUpdate();
+    EXPECT_EQ(m->columnCount(), 4);
+    EXPECT_EQ(grid.cell(2, 3), "x");
+    EXPECT_EQ(grid.cellColor(2, 3), QColor(Qt::yellow));
+    grid.setSize(2, 2);
+    EXPECT_EQ(grid.cell(2, 3), "");
+    EXPECT_FALSE(grid.cellColor(2, 3).isValid());
+    grid.setSize(3, 4);
+    EXPECT_EQ(grid.cell(2, 3), "");
+    EXPECT_EQ(grid.cell(0, 0), "corner");
+}
+
+TEST(ResultGrid, ColumnWidthsIncludeTheHeaderColumn)
+{
+    ui::ResultGrid grid;
+    grid.setSize(4, 3);
+    grid.setDefaultColWidth(100);
+    EXPECT_EQ(grid.colWidth(0), 100);
+    EXPECT_EQ(grid.colWidth(2), 100);
+    grid.setColWidth(0, 140);
+    grid.setColWidth(2, 60);
+    EXPECT_EQ(grid.colWidth(0), 140);
+    EXPECT_EQ(grid.colWidth(2), 60);
+    // A reset of the view keeps the widths set.
+    grid.setSize(5, 3);
+    EXPECT_EQ(grid.colWidth(2), 60);
+    EXPECT_EQ(grid.colWidth(4), 100);
+}
+
+TEST(ResultGrid, ALargeGridFillsAndCopiesQuickly)
+{
+    constexpr int n = 2000;
+    // The texts are made first: the time measured is the grid's.
+    std::vector<std::string> texts;
+    for (int k = 0; k < 2 * n; ++k)
+        texts.push_back(base::formatGeneral(k * 0.001 + 1, 5));
+    ui::ResultGrid grid;
+    QElapsedTimer timer;
+    timer.start();
+    grid.beginUpdate();
+    grid.setSize(n, n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            grid.setCell(c, r, texts[static_cast<std::size_t>(r + c)]);
+    grid.endUpdate();
+    const std::string text = grid.toText();
+    const qint64 ms = timer.elapsed();
+    EXPECT_LT(ms, 1000);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), n);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), static_cast<long>(n) * (n - 1));
+    EXPECT_EQ(grid.cell(1999, 1998), QString::fromStdString(texts[3997]));
+}
+
+TEST(StringTable, OverwritesKeepEveryCellAndReuseSpace)
+{
+    ui::StringTable t(3, 3);
+    for (int round = 0; round < 200; ++round)
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                t.setCell(c, r, std::string(static_cast<std::size_t>((round * 7 + c + r) % 50), char('a' + c + 3 * r)));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(t.cell(c, r), std::string(static_cast<std::size_t>((199 * 7 + c + r) % 50), char('a' + c + 3 * r)));
+    EXPECT_EQ(t.cell(3, 0), "");
+    EXPECT_EQ(t.cell(-1, 0), "");
+    t.setCell(5, 5, "ignored");
+}
+
+} // namespace

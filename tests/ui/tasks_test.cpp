@@ -1,0 +1,246 @@
+#include "common/dialogscript.h"
+
+#include "base/messages.h"
+#include "numlib/numcore.h"
+#include "numlib/random.h"
+#include "ui/analysisform.h"
+#include "ui/tasks.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using ui::DialogKind;
+
+namespace {
+
+// Work that reports progress and runs until the test opens its gate or the
+// task is cancelled.
+struct Gate {
+    std::atomic<bool> open{false};
+    std::atomic<bool> started{false};
+    std::atomic<bool> sawCancel{false};
+};
+
+auto gatedWork(std::shared_ptr<Gate> gate, int result)
+{
+    return [gate, result](const base::ProgressCallback& progress) {
+        gate->started = true;
+        progress(40, 100);
+        while (!gate->open) {
+            if (!progress(40, 100)) {
+                gate->sawCancel = true;
+                return -1;
+            }
+            std::this_thread::yield();
+        }
+        return result;
+    };
+}
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 10000);
+}
+
+struct Frame {
+    QWidget owner;
+    ui::AnalysisForm* form = new ui::AnalysisForm(&owner);
+    QPushButton* recompute = new QPushButton("Recompute", form->client());
+    Frame() { form->registerComputeControl(recompute); }
+};
+
+TEST(Tasks, TheResultReachesTheWindowOnTheGuiThreadWithProgress)
+{
+    Frame f;
+    f.form->show();
+    auto gate = std::make_shared<Gate>();
+    int got = 0;
+    std::thread::id doneThread;
+    ASSERT_TRUE(ui::runTask(
+        f.form, gatedWork(gate, 42),
+        [&](int r) {
+            got = r;
+            doneThread = std::this_thread::get_id();
+        },
+        {.progress = true}));
+
+    EXPECT_TRUE(f.form->processing());
+    EXPECT_FALSE(f.recompute->isEnabled());
+    EXPECT_FALSE(f.form->closeButton()->isEnabled());
+    EXPECT_TRUE(f.form->progressBar()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return f.form->progressBar()->value() == 40; }));
+    // While it runs: closing is refused and nothing starts a second computation.
+    EXPECT_FALSE(f.form->close());
+    EXPECT_TRUE(f.form->isVisible());
+    bool second = false;
+    EXPECT_FALSE(ui::runTask(f.form, [](const base::ProgressCallback&) { return 1; }, [&](int) { second = true; }));
+    EXPECT_FALSE(ui::runOperation(f.form, [&] { second = true; }));
+
+    gate->open = true;
+    ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
+    EXPECT_EQ(got, 42);
+    EXPECT_EQ(doneThread, std::this_thread::get_id());
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(f.recompute->isEnabled());
+    EXPECT_TRUE(f.form->closeButton()->isEnabled());
+    EXPECT_FALSE(f.form->progressBar()->isVisible());
+    EXPECT_EQ(ui::runningTasks(), 0);
+}
+
+TEST(Tasks, AFailureInsideTheTaskShowsOneBoxAfterItsMessages)
+{
+    Frame f;
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Warning).expect(DialogKind::Error);
+    bool done = false;
+    ASSERT_TRUE(ui::runTask(
+        f.form,
+        [](const base::ProgressCallback&) -> int {
+            for (int i = 0; i < 3; ++i)
+                base::showWarning("Zero variance in one replicate");
+            throw numlib::NumericError(numlib::kDivisionByZero);
+        },
+        [&](int) { done = true; }));
+    ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(script.texts(DialogKind::Warning), QStringList{"Zero variance in one replicate"});
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Division by zero"});
+    EXPECT_TRUE(f.recompute->isEnabled());
+
+    // Any exception: its own text; a failure of the final step too.
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    ui::runTask(f.form, [](const base::ProgressCallback&) -> int { throw std::runtime_error("Singular matrix"); },
+                [](int) {});
+    ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
+    ui::runTask(f.form, [](const base::ProgressCallback&) { return 1; },
+                [](int) { throw std::out_of_range("Bad index"); });
+    ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Division by zero", "Singular matrix", "Bad index"}));
+}
+
+TEST(Tasks, AResultForADestroyedWindowIsDropped)
+{
+    auto owner = std::make_unique<QWidget>();
+    auto* form = new ui::AnalysisForm(owner.get());
+    auto gate = std::make_shared<Gate>();
+    bool done = false;
+    ASSERT_TRUE(ui::runTask(form, gatedWork(gate, 1), [&](int) { done = true; }));
+    ASSERT_TRUE(waitUntil([&] { return gate->started.load(); }));
+    owner.reset();
+    // The window's going cancels its task.
+    ASSERT_TRUE(waitUntil([&] { return ui::runningTasks() == 0; }));
+    EXPECT_TRUE(gate->sawCancel);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+}
+
+TEST(Tasks, QuittingCancelsAndWaitsBeforeWindowsGo)
+{
+    auto owner = std::make_unique<QWidget>();
+    auto* form = new ui::AnalysisForm(owner.get());
+    form->show();
+    auto gate = std::make_shared<Gate>();
+    bool done = false;
+    ASSERT_TRUE(ui::runTask(form, gatedWork(gate, 1), [&](int) { done = true; }));
+    ASSERT_TRUE(waitUntil([&] { return gate->started.load(); }));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    // aboutToQuit has cancelled the task and waited for it.
+    EXPECT_EQ(ui::runningTasks(), 0);
+    EXPECT_TRUE(gate->sawCancel);
+    owner.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+}
+
+TEST(Tasks, AGuiComputationNeverWaitsForAGeneratorATaskHolds)
+{
+    Frame f;
+    QWidget other;
+    auto* second = new ui::AnalysisForm(&other);
+    auto gate = std::make_shared<Gate>();
+    ASSERT_TRUE(ui::runTask(f.form, gatedWork(gate, 1), [](int) {}, {.random = true}));
+    ASSERT_TRUE(waitUntil([&] { return gate->started.load(); }));
+
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Information);
+    bool ran = false;
+    EXPECT_FALSE(ui::runOperation(second, [&] { ran = true; }, {.random = true}));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(script.texts(DialogKind::Information), QStringList{ui::kRandomBusy});
+    EXPECT_FALSE(second->processing());
+    // Without the generators it runs.
+    EXPECT_TRUE(ui::runOperation(second, [&] { ran = true; }));
+    EXPECT_TRUE(ran);
+
+    gate->open = true;
+    ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
+    ran = false;
+    EXPECT_TRUE(ui::runOperation(second, [&] { ran = numlib::RandomLease::tryAcquire().held(); }, {.random = true}));
+    EXPECT_TRUE(ran); // the operation's own lease nests
+}
+
+TEST(Tasks, AnOperationShowsEachMessageOnceAndCatchesEveryFailure)
+{
+    Frame f;
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    bool busyInside = false;
+    EXPECT_FALSE(ui::runOperation(f.form, [&] {
+        busyInside = f.form->processing() && !f.recompute->isEnabled();
+        for (int replicate = 0; replicate < 100; ++replicate)
+            base::showError("SVD did not converge");
+        // A nested operation runs inside this one; its failure ends both.
+        ui::runOperation(f.form, [] { throw numlib::NumericError(numlib::kInvalidOperation); });
+        ADD_FAILURE() << "not reached";
+    }));
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(f.form->processing());
+    EXPECT_TRUE(f.recompute->isEnabled());
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"SVD did not converge", "Invalid floating point operation"}));
+
+    // A new operation shows its messages again.
+    script.expect(DialogKind::Error);
+    EXPECT_TRUE(ui::runOperation(nullptr, [] { base::showError("SVD did not converge"); }));
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 3);
+}
+
+TEST(Tasks, AGuiLoopPumpsWithoutLettingASecondComputationStart)
+{
+    Frame f;
+    f.form->show();
+    int started = 0;
+    bool timerRan = false;
+    QObject::connect(f.recompute, &QPushButton::clicked, f.form, [&] {
+        ui::runOperation(f.form, [&] {
+            ++started;
+            QTimer::singleShot(0, f.form, [&] { timerRan = true; });
+            for (int i = 1; i <= 10; ++i) {
+                f.form->setProgress(i * 10);
+                if (i == 5) {
+                    // A click that reaches the window during the loop, and one
+                    // queued as an event: neither starts anything.
+                    QTest::mouseClick(f.recompute, Qt::LeftButton);
+                    QMetaObject::invokeMethod(f.recompute, &QPushButton::click, Qt::QueuedConnection);
+                }
+                ui::pump();
+            }
+        }, {.progress = true});
+    });
+    f.recompute->click();
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(timerRan); // the pump processes what is not user input
+    EXPECT_EQ(f.form->progressBar()->value(), 100);
+    EXPECT_FALSE(f.form->processing());
+}
+
+} // namespace
