@@ -16,20 +16,6 @@ std::string gridtotext(const TextGrid& cells)
     return out;
 }
 
-std::string gridtotext(int rows, int cols, const std::function<std::string_view(int c, int r)>& cell)
-{
-    std::string out;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            out += cell(c, r);
-            out += (c + 1 < cols) ? "\t" : "\r\n";
-        }
-        if (cols <= 0)
-            out += "\r\n";
-    }
-    return out;
-}
-
 std::string htmltotext(std::string_view html)
 {
     std::string text;

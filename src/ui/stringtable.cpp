@@ -14,6 +14,10 @@ void StringTable::resize(int cols, int rows)
     if (cols == m_cols && rows == m_rows)
         return;
     std::vector<Slot> fresh(static_cast<std::size_t>(cols) * rows);
+    // Room for short texts in the new cells: address space only until written,
+    // and a large table then fills without copying its texts as it grows.
+    if (fresh.size() > m_slots.size())
+        m_text.reserve(m_text.size() + (fresh.size() - m_slots.size()) * 8);
     for (int r = 0; r < std::min(rows, m_rows); ++r)
         for (int c = 0; c < std::min(cols, m_cols); ++c)
             fresh[static_cast<std::size_t>(r) * cols + c] = m_slots[index(c, r)];
@@ -44,11 +48,13 @@ void StringTable::setCell(int c, int r, std::string_view text)
         s.length = static_cast<std::uint32_t>(text.size());
         return;
     }
-    m_garbage += s.length;
-    s.length = 0;
-    if (m_garbage > (1u << 20) && m_garbage > m_text.size() / 2)
-        compact();
     constexpr std::size_t limit = std::numeric_limits<std::uint32_t>::max();
+    if (s.length > 0) {
+        m_garbage += s.length;
+        s.length = 0;
+        if (m_garbage > (1u << 20) && m_garbage > m_text.size() / 2)
+            compact();
+    }
     if (m_text.size() + text.size() > limit) {
         compact();
         if (m_text.size() + text.size() > limit)
@@ -75,7 +81,15 @@ void StringTable::compact()
 
 std::string StringTable::toText() const
 {
-    return numlib::gridtotext(m_rows, m_cols, [this](int c, int r) { return cell(c, r); });
+    // The live texts plus one separator per cell.
+    const std::size_t size = m_text.size() - m_garbage + m_slots.size() + static_cast<std::size_t>(m_rows) * 2;
+    return numlib::gridtotext(
+        m_rows, m_cols,
+        [this](int c, int r) {
+            const Slot& s = m_slots[index(c, r)];
+            return std::string_view(m_text.data() + s.offset, s.length);
+        },
+        size);
 }
 
 } // namespace ui
