@@ -5,15 +5,21 @@
 #include "base/platformrandom.h"
 #include "shell/mainform.h"
 #include "ui/dialogs.h"
+#include "ui/programicon.h"
+#include "ui/web/webhelp.h"
 
 #include <QApplication>
 #include <QLocale>
 
 int main(int argc, char* argv[])
 {
+    // The help window's web view shares OpenGL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvo");
+    QApplication::setWindowIcon(ui::programIcon());
     ui::installDialogSink();
+    ui::registerWebHelp();
 
     base::platformRandom().randomize();
     const QString point = QLocale().decimalPoint();

@@ -2,7 +2,6 @@
 
 #include "base/colors.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QDesktopServices>
 #include <QTextBlock>
@@ -295,45 +294,50 @@ void Builder::run(const QString& mini)
     fixTabs();
 }
 
+// Where the text before `pos` ends on one unwrapped line of `block`, laid out
+// on its own so that no view's width or state takes part.
+qreal xBefore(const QTextDocument& doc, const QTextBlock& block, const QList<QTextOption::Tab>& tabs, int pos)
+{
+    QTextLayout layout(block.text(), doc.defaultFont());
+    layout.setFormats(block.textFormats());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabs(tabs);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1.0e6);
+    layout.endLayout();
+    return line.isValid() ? line.cursorToX(pos) : 0.0;
+}
+
 // A tab whose line has already passed its stop becomes one blank, so the
 // text continues right after it instead of at the next default stop.
 void Builder::fixTabs()
 {
-    if (m_blocksWithTabs.empty())
-        return;
-    const qreal width = m_doc.textWidth();
-    m_doc.setTextWidth(-1);
-    QAbstractTextDocumentLayout* layout = m_doc.documentLayout();
     for (int number : m_blocksWithTabs) {
-        QTextBlock block = m_doc.findBlockByNumber(number);
+        const QTextBlock block = m_doc.findBlockByNumber(number);
+        QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
+        const QString text = block.text();
         int tabIndex = 0;
-        for (int pos = 0;; ++pos) {
-            const QString text = block.text();
-            pos = text.indexOf('\t', pos);
-            if (pos < 0)
-                break;
-            QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
-            if (tabIndex >= tabs.size())
-                break;
-            layout->blockBoundingRect(block);
-            const QTextLine line = block.layout()->lineForTextPosition(pos);
-            const qreal before = line.isValid() ? line.cursorToX(pos) : 0.0;
-            if (before < tabs[tabIndex].position) {
+        for (int pos = static_cast<int>(text.indexOf('\t')); pos >= 0 && tabIndex < tabs.size();
+             pos = static_cast<int>(text.indexOf('\t', pos + 1))) {
+            if (xBefore(m_doc, block, tabs, pos) < tabs[tabIndex].position) {
                 ++tabIndex;
                 continue;
             }
+            // Later positions are measured with this tab as a blank.
+            tabs.removeAt(tabIndex);
             QTextCursor c(block);
             c.setPosition(block.position() + pos);
             c.setPosition(block.position() + pos + 1, QTextCursor::KeepAnchor);
             c.insertText(" ", c.charFormat());
-            tabs.removeAt(tabIndex);
             QTextBlockFormat f = block.blockFormat();
             f.setTabPositions(tabs);
             c.setBlockFormat(f);
-            block = m_doc.findBlockByNumber(number);
         }
     }
-    m_doc.setTextWidth(width);
 }
 
 } // namespace

@@ -55,10 +55,15 @@ TEST(ReportView, ALinePastItsStopContinuesAfterOneBlank)
     EXPECT_LT(blankWidth, 10.0);
     EXPECT_NEAR(xOf(doc, 0, static_cast<int>(text.indexOf("far"))), 400.0, 1.0);
 
-    // The same without a view on screen.
+    // The same without a view on screen, and in a narrow view not yet shown.
     QTextDocument bare;
     ui::fillReportDocument(bare, view.text());
     EXPECT_EQ(bare.firstBlock().text(), text);
+    QWidget page;
+    auto* narrow = new ui::ReportView(&page);
+    narrow->resize(60, 40);
+    narrow->setText(view.text());
+    EXPECT_EQ(narrow->document()->firstBlock().text(), text);
 }
 
 TEST(ReportView, TagsRenderAsSpecified)

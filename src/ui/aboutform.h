@@ -1,0 +1,40 @@
+#pragma once
+// The about box: the program's name, version, home page and how to cite it,
+// and a red disc with the program's icon that fades in.
+
+#include <QWidget>
+
+class QLabel;
+class QPropertyAnimation;
+class QPushButton;
+
+namespace ui {
+
+class ReportView;
+
+class TaboutForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TaboutForm(QWidget* owner);
+
+    // Fills the text, starts the fade and shows the box.
+    void execute();
+
+    ReportView* HTMLText() const { return m_text; }
+    QWidget* Circle1() const { return m_circle; }
+    QLabel* Image1() const { return m_image; }
+    QPropertyAnimation* FloatAnimation1() const { return m_fade; }
+    QPushButton* closeButton() const { return m_closeButton; }
+
+    // The about text in the report mini-HTML.
+    static QString aboutText();
+
+private:
+    ReportView* m_text;
+    QWidget* m_circle;
+    QLabel* m_image;
+    QPropertyAnimation* m_fade;
+    QPushButton* m_closeButton;
+};
+
+} // namespace ui

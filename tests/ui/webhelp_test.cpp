@@ -1,0 +1,29 @@
+#include "ui/helpform.h"
+#include "ui/programinfo.h"
+#include "ui/web/webhelp.h"
+
+#include <QPointer>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WebHelp, TheHelpWindowOpensItsAddressInAWebView)
+{
+    ui::registerWebHelp();
+    QWidget owner;
+    auto* help = new ui::ThelpForm(&owner);
+    auto* view = qobject_cast<QWebEngineView*>(help->WebBrowser1());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->objectName(), "WebBrowser1");
+    help->execute("../downloads/orvo4manual.pdf");
+    EXPECT_EQ(help->address(), QString(ui::kHelpBase) + "../downloads/orvo4manual.pdf");
+    EXPECT_EQ(view->url(), QUrl(help->address()));
+    EXPECT_EQ(help->size(), QSize(800, 500));
+    QPointer<ui::ThelpForm> guard(help);
+    help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+} // namespace
