@@ -286,6 +286,68 @@ std::string formatFixed(double x, int decimals)
     return formatFixed(x, decimals, decimalSeparator());
 }
 
+std::string formatExponent(double x, int decimals, int expDigits, char separator)
+{
+    if (!std::isfinite(x))
+        return nonFinite(x);
+    decimals = std::clamp(decimals, 0, 29);
+    std::string digits;
+    int e = 1;
+    if (x == 0.0)
+        digits.assign(static_cast<std::size_t>(decimals) + 1, '0');
+    else
+        significantDigits(x, decimals + 1, digits, e);
+    std::string out = (x != 0.0 && std::signbit(x)) ? "-" : "";
+    out += digits[0];
+    if (decimals > 0) {
+        out += separator;
+        out.append(digits, 1, std::string::npos);
+    }
+    int ex = e - 1;
+    out += ex < 0 ? "E-" : "E+";
+    if (ex < 0)
+        ex = -ex;
+    std::string exps = std::to_string(ex);
+    if (static_cast<int>(exps.size()) < expDigits)
+        exps.insert(0, static_cast<std::size_t>(expDigits) - exps.size(), '0');
+    return out + exps;
+}
+
+std::string formatFixedSignificant(double x, int precision, int decimals, char separator)
+{
+    if (!std::isfinite(x))
+        return nonFinite(x);
+    precision = std::clamp(precision, 1, 30);
+    decimals = std::clamp(decimals, 0, 300);
+    if (x == 0.0)
+        return formatFixed(0.0, decimals, separator);
+    std::string digits;
+    int e = 0;
+    significantDigits(x, precision, digits, e);
+    if (e > precision)
+        return formatExponent(x, decimals, 2, separator);
+    // Rounding at the decimals position keeps fewer digits: one exact rounding there.
+    if (e + decimals < precision)
+        return formatFixed(x, decimals, separator);
+    // All `precision` digits fall within the decimals; the rest are zeros.
+    std::string out = std::signbit(x) ? "-" : "";
+    if (e > 0) {
+        out.append(digits, 0, static_cast<std::size_t>(e));
+    } else {
+        out += '0';
+    }
+    if (decimals > 0) {
+        std::string frac;
+        if (e < 0)
+            frac.assign(static_cast<std::size_t>(-e), '0');
+        frac.append(digits, static_cast<std::size_t>(std::max(e, 0)), std::string::npos);
+        frac.resize(static_cast<std::size_t>(decimals), '0');
+        out += separator;
+        out += frac;
+    }
+    return out;
+}
+
 std::optional<double> tryParseReal(std::string_view text, char separator)
 {
     std::size_t b = 0, e = text.size();

@@ -26,6 +26,20 @@ std::string formatDefault(double x);
 std::string formatFixed(double x, int decimals, char separator);
 std::string formatFixed(double x, int decimals);
 
+// Exponent notation: the mantissa rounded to decimals + 1 significant digits
+// and written with exactly `decimals` decimals, "E", the exponent's sign ("+"
+// or "-") and at least `expDigits` digits: (100000, 0, 2) "1E+05", (150000, 1,
+// 2) "1.5E+05", (2.5e-6, 1, 2) "2.5E-06", (0, 1, 2) "0.0E+00".
+std::string formatExponent(double x, int decimals, int expDigits, char separator);
+
+// Fixed notation with `decimals` decimals of x rounded once, to `precision`
+// significant digits or to `decimals` decimals, whichever keeps fewer digits;
+// digits beyond `precision` are written as zeros. A value with more than
+// `precision` integer digits is written by formatExponent(x, decimals, 2):
+// (1234.5678, 7, 3) "1234.568", (123456.78, 7, 2) "123456.80",
+// (123456789, 7, 0) "1E+08".
+std::string formatFixedSignificant(double x, int precision, int decimals, char separator);
+
 // Parses blanks, an optional sign, digits with at most one separator and an
 // optional exponent (E or e, optional sign, digits), blanks. Anything else,
 // and a value that overflows a double, is not a number.

@@ -94,6 +94,58 @@ TEST(FormatFixed, Table)
     EXPECT_EQ(base::formatFixed(NAN, 2, '.'), "NAN");
 }
 
+TEST(FormatExponent, Table)
+{
+    struct Case {
+        double x;
+        int decimals;
+        int expDigits;
+        const char* expected;
+    } const cases[] = {
+        {100000, 0, 2, "1E+05"},
+        {150000, 1, 2, "1.5E+05"},
+        {2.5e-6, 1, 2, "2.5E-06"},
+        {100000, 1, 2, "1.0E+05"},      // the decimals are always written
+        {-350000, 1, 2, "-3.5E+05"},
+        {0, 1, 2, "0.0E+00"},
+        {99999.7, 0, 2, "1E+05"},       // rounding carries into the exponent
+        {1.25e123, 2, 2, "1.25E+123"},
+        {1.5e-7, 1, 3, "1.5E-007"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(base::formatExponent(c.x, c.decimals, c.expDigits, '.'), c.expected) << c.x;
+    EXPECT_EQ(base::formatExponent(150000, 1, 2, ','), "1,5E+05");
+    EXPECT_EQ(base::formatExponent(-INFINITY, 1, 2, '.'), "-INF");
+}
+
+TEST(FormatFixedSignificant, Table)
+{
+    struct Case {
+        double x;
+        int decimals;
+        const char* expected;
+    } const cases[] = {
+        {0.1, 1, "0.1"},
+        {0.30000000000000004, 1, "0.3"},
+        {1234.5678, 3, "1234.568"},
+        {123456.78, 2, "123456.80"},    // 7 significant digits, then zeros
+        {0.0012345678, 10, "0.0012345680"},
+        {3.1622776601683795, 1, "3.2"}, // 10^0.5 on a log axis
+        {1234567.4, 0, "1234567"},
+        {999999.96, 0, "1000000"},
+        {12345678, 0, "1E+07"},         // more integer digits than 7
+        {123456789, 1, "1.2E+08"},
+        {-0.04, 1, "0.0"},           // no sign on a zero
+        {-2.25, 1, "-2.3"},
+        {0, 2, "0.00"},
+        {5, 0, "5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(base::formatFixedSignificant(c.x, 7, c.decimals, '.'), c.expected) << c.x;
+    EXPECT_EQ(base::formatFixedSignificant(2.5, 7, 2, ','), "2,50");
+    EXPECT_EQ(base::formatFixedSignificant(NAN, 7, 2, '.'), "NAN");
+}
+
 TEST(TryParseReal, ValidTexts)
 {
     struct Case {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -24,8 +25,16 @@ int main(int argc, char** argv)
     box->setObjectName("PaintBox1");
     layout->addWidget(box);
     graph::grcontextP grc = graph::newgraph(nullptr, box, &window);
-    graphtest::buildsamplegraph(*grc);
-    window.resize(graphtest::kSampleWidth, graphtest::kSampleHeight);
+    // A second argument "showcase" shows the graph with axes, legend, colour
+    // scale, ellipses, colour circles and texts at 640 x 480.
+    const bool showcase = argc > 2 && std::string(argv[2]) == "showcase";
+    if (showcase) {
+        graphtest::buildshowcasegraph(*grc, 640, 480);
+        window.resize(640, 480);
+    } else {
+        graphtest::buildsamplegraph(*grc);
+        window.resize(graphtest::kSampleWidth, graphtest::kSampleHeight);
+    }
     window.show();
     if (argc > 1) {
         const std::string dir = argv[1];

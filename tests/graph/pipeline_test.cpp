@@ -141,6 +141,7 @@ TEST(Pipeline, NumbersUseAPointWhateverTheSharedSeparator)
     grcontext g = sized(401, 300);
     g.title = "T";
     g.fontsize = 11.5f;
+    g.grid = true;
     addcircle(g, 5.25, 5.5, 0, kBlack);
     RecordingCanvas c(401, 300);
     const std::string svg = graphtest::drawsvg(g, c);
@@ -154,7 +155,14 @@ TEST(Pipeline, NumbersUseAPointWhateverTheSharedSeparator)
     std::string numbers = svg;
     for (auto p = numbers.find("rgb("); p != std::string::npos; p = numbers.find("rgb("))
         numbers.erase(p, numbers.find(')', p) - p + 1);
+    for (auto p = numbers.find("\"5,5\""); p != std::string::npos; p = numbers.find("\"5,5\""))
+        numbers.erase(p, 5);
+    // Transforms separate their numbers by commas.
+    for (auto p = numbers.find("transform=\""); p != std::string::npos; p = numbers.find("transform=\""))
+        numbers.erase(p, numbers.find('"', p + 11) - p + 1);
     EXPECT_EQ(numbers.find(','), std::string::npos) << numbers;
+    EXPECT_EQ(pdf.find(','), std::string::npos);
+    EXPECT_NE(pdf.find("[5] 0 d 0.75 w 0.5 0.5 0.5 RG "), std::string::npos); // the grid
 }
 
 TEST(Pipeline, DrawerThatThrowsLeavesTheClipRestored)
@@ -176,6 +184,7 @@ TEST(Pipeline, DrawerThatThrowsLeavesTheClipRestored)
 TEST(Pipeline, TitleCentredAndLeftOutWithALegend)
 {
     grcontext g = sized(400, 300);
+    g.axes = false; // the axes write texts of their own
     g.title = "Title (x";
     RecordingCanvas c(400, 300);
     const std::string svg = graphtest::drawsvg(g, c);

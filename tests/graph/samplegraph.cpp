@@ -1,8 +1,11 @@
 #include "samplegraph.h"
 
+#include "graph/core/colormaps.h"
+#include "graph/core/ellipses.h"
 #include "graph/core/lines.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
+#include "graph/core/texts.h"
 
 #include <array>
 
@@ -32,6 +35,55 @@ void buildsamplegraph(grcontext& g)
     addvertbarline(g, -3, 2.5, 9, 1, 0xFF000000u, DashStyle::Solid);
     g.bitmapwidth = kSampleWidth;
     g.bitmapheight = kSampleHeight;
+    setscale(g);
+}
+
+void buildshowcasegraph(grcontext& g, int width, int height)
+{
+    cleargraph(g);
+    g.xscalestart = 0;
+    g.xscaleend = 10;
+    g.yscalestart = 0;
+    g.yscaleend = 10;
+    g.xlabeltext = "Length (mm)";
+    g.ylabeltext = "Width & height";
+    g.grid = true;
+    g.filledpoly = true;
+    g.legend = true;
+    g.legendstringlist = {"Group A", "Group B", "C & D", "\xC3\x85sa <x>", "\xD0\x9C\xD0\xB8\xD1\x80"};
+    std::vector<std::uint32_t> groups;
+    makecolors(groups, 5, 1);
+    g.legendcolors.assign(1, kBlack);
+    g.legendcolors.insert(g.legendcolors.end(), groups.begin(), groups.end());
+    g.colorscale = true;
+    g.colorscheme = 4;
+    g.colorscalemin = -1;
+    g.colorscalemax = 1;
+
+    // Two groups of ten points with their concentration ellipses.
+    constexpr double ax[10] = {-0.9, -0.5, -0.2, 0.1, 0.3, 0.6, 0.8, -0.4, 0.2, 0.0};
+    constexpr double ay[10] = {-0.3, 0.2, -0.4, 0.3, -0.1, 0.4, 0.1, -0.2, 0.5, -0.5};
+    for (int k = 0; k < 10; ++k) {
+        adddot(g, 3 + ax[k], 6.5 + ay[k], 1, groups[0]);
+        addfilledsq(g, 7 + ay[k], 4.5 + ax[k], 1, groups[1]);
+    }
+    addellipse(g, 3, 6.5, 0.3, 0.08, 0.35, 0, groups[0], DashStyle::Solid, 10, true, false);
+    addellipse(g, 7, 4.5, 0.3, 0.08, 1.9, 0, groups[1], DashStyle::Solid, 10, false, true);
+    addellipse(g, 5, 5, 4.5, 1, -0.5, 2, groups[2], DashStyle::Dash, 0, false, true);
+
+    // A row of colour circles from -1 to 1.
+    for (int k = 0; k < 9; ++k)
+        addcolcircle(g, 1 + k, 1.2, 0.42, -1 + k * 0.25, 1, false);
+
+    addtext(g, 3, 6.5, 3, 0xFF000000u, "centre A", true);
+    addtextcenter(g, 7, 6.3, 3, groups[1], "group B", true);
+    addtextright(g, 9.8, 9.3, 3, 0xFF000000u, "right (x", true);
+    addtextrot(g, 1, 2.5, 3, 1, 0xFF8B0000u, "rotated");
+    const char* tops[3] = {"Spring", "Summer", "Autumn"};
+    for (int i = 1; i <= 3; ++i)
+        addtoplabel(g, i, 3, 10, 0xFF000080u, tops[i - 1]);
+    g.bitmapwidth = width;
+    g.bitmapheight = height;
     setscale(g);
 }
 

@@ -15,4 +15,11 @@ inline constexpr int kSampleHeight = 300;
 // kSampleWidth x kSampleHeight; ranges set, setscale called.
 void buildsamplegraph(graph::grcontext& g);
 
+// Fills g with the showcase graph for a bitmap of width x height: ranges 0..10,
+// axis titles and grid, a five-entry legend, a Correlation colour scale over
+// -1..1, two groups of points with their 95 % concentration ellipses (one
+// filled at a quarter opacity), a dashed plain ellipse, a row of nine colour
+// circles, point labels, a rotated text and three top labels; setscale called.
+void buildshowcasegraph(graph::grcontext& g, int width, int height);
+
 } // namespace graphtest

@@ -1,10 +1,476 @@
 #include "graph/core/axes.h"
 
+#include "base/format.h"
+#include "graph/core/output.h"
+#include "graph/core/scaling.h"
+#include "graph/core/texts.h"
+
+#include <cmath>
+#include <cstdint>
+
 namespace graph {
 
-// Not drawn yet: the tick computation comes with the axes drawer.
-void drawgrid(grcontext&, Canvas&) {}
+// ---------------------------------------------------------------- ticks
 
-void drawaxes(grcontext&, Canvas&) {}
+NiceTicks niceticks(double min, double max, int n)
+{
+    NiceTicks t;
+    if (min > max) {
+        t.first = t.last = min;
+        return t;
+    }
+    if (n <= 1) {
+        t.first = t.last = min;
+        t.step = 1;
+        return t;
+    }
+    // An infinite or NaN bound would never let the step be scaled into 1..10.
+    if (!std::isfinite(min) || !std::isfinite(max))
+        return t;
+    const double d = n - 1;
+    const double c = max == 0 ? 1 : std::fabs(max);
+    if ((max - min) / c <= 5e-6) {
+        if (max < 0)
+            max = 0;
+        else if (max == 0)
+            max = 1;
+        else
+            min = 0;
+    }
+    double step = (max - min) / d;
+    if (!std::isfinite(step) || !(step > 0))
+        return t;
+    double f = step;
+    while (f >= 10)
+        f /= 10;
+    while (f < 1)
+        f *= 10;
+    static constexpr double kNice[] = {1, 1.5, 2, 2.5, 5, 7.5, 10};
+    double nice = 10;
+    for (const double v : kNice) {
+        if (v >= f - 0.0001) {
+            nice = v;
+            break;
+        }
+    }
+    step = step * nice / f;
+    const double L = step * d;
+    const double m = ((min + max - L) / step + 1) * 0.5;
+    double k = std::trunc(m - 0.0001);
+    if (m < 0)
+        k -= 1;
+    double first = step * k;
+    if (min >= 0 && L >= max)
+        first = 0;
+    double last = first + L;
+    if (max <= 0 && -min <= L) {
+        last = 0;
+        first = -L;
+    }
+    if (!std::isfinite(first) || !std::isfinite(last) || !std::isfinite(step))
+        return t;
+    t.first = first;
+    t.step = step;
+    t.last = last;
+    t.degenerate = false;
+
+    // Survey of the tick texts in general format with 5 significant digits.
+    bool sawexponent = false, plainafter = false;
+    int decimals = 0;
+    double v = std::fabs(first) < 1e-20 ? 0 : first;
+    for (int count = 0; v < last && count <= n + 2; ++count) {
+        if (min <= v && v <= max) {
+            const std::string s = base::formatGeneral(std::fabs(v) < 1e-15 ? 0.0 : v, 5, 0, '.');
+            const auto point = s.find('.');
+            const auto e = s.find('E');
+            if (point != std::string::npos)
+                decimals = std::max(decimals, static_cast<int>((e == std::string::npos ? s.size() : e) - point - 1));
+            if (e != std::string::npos)
+                sawexponent = true;
+            else if (sawexponent)
+                plainafter = true;
+        }
+        const double next = v + step;
+        if (next == v)
+            break;
+        v = next;
+    }
+    t.decimals = decimals;
+    t.exponent = sawexponent && !plainafter;
+    t.large = !t.exponent && last - first >= 1000;
+    return t;
+}
+
+std::string ticktext(double u, const NiceTicks& t)
+{
+    if (t.exponent)
+        return base::formatExponent(u, t.decimals, 2, '.');
+    return base::formatFixedSignificant(u, 7, t.large ? 0 : t.decimals, '.');
+}
+
+namespace {
+
+// The ticks of an axis, value by value (added up as the texts were surveyed);
+// bounded so that a step lost against its values cannot loop for long.
+template <class Visit>
+void foreachtick(const NiceTicks& t, int n, Visit visit)
+{
+    if (t.degenerate)
+        return;
+    double v = t.first;
+    for (int count = 0; v < t.last && count <= n + 2; ++count) {
+        visit(v);
+        const double next = v + t.step;
+        if (next == v)
+            break;
+        v = next;
+    }
+}
+
+// ---------------------------------------------------------------- grid
+
+constexpr int kMaxRefinements = 30;
+constexpr std::uint32_t kGridGray = 0xFF808080u;
+
+// The integers j (with their common power of ten) at which grid lines fall
+// between two range ends; false when there are none to draw.
+bool gridspan(double start, double end, bool yaxis, std::int64_t& jfrom, std::int64_t& jto, double& power)
+{
+    double m1, m2;
+    int e1, e2;
+    mantexp(start, m1, e1);
+    mantexp(end, m2, e2);
+    while (e1 < e2) {
+        m1 /= 10;
+        ++e1;
+    }
+    while (e2 < e1) {
+        m2 /= 10;
+        ++e2;
+    }
+    int e = e1;
+    int refinements = 0;
+    while (m2 - m1 < 2) {
+        // The doubles stop separating when the range is tiny against its magnitude.
+        if (++refinements > kMaxRefinements)
+            return false;
+        m1 *= 10;
+        m2 *= 10;
+        --e;
+    }
+    if (m1 < 0)
+        m1 -= 1;
+    if (m2 < 0)
+        m2 -= 1;
+    if (yaxis && std::trunc(m2) == end)
+        m2 -= 1;
+    constexpr double kLimit = 4e18;
+    if (!(std::fabs(m1) < kLimit) || !(std::fabs(m2) < kLimit))
+        return false;
+    jfrom = static_cast<std::int64_t>(std::trunc(m1 + 1));
+    jto = static_cast<std::int64_t>(std::trunc(m2));
+    // The power of ten in single precision, as the lines have always been placed.
+    power = static_cast<double>(static_cast<float>(std::pow(10.0, e)));
+    return std::isfinite(power) && jto - jfrom < 10000;
+}
+
+std::string gridsvg(double x1, double y1, double x2, double y2)
+{
+    std::string e = "<line x1=\"";
+    appendsvgnum(e, x1);
+    e += "\" y1=\"";
+    appendsvgnum(e, y1);
+    e += "\" x2=\"";
+    appendsvgnum(e, x2);
+    e += "\" y2=\"";
+    appendsvgnum(e, y2);
+    e += "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />";
+    return e;
+}
+
+// ---------------------------------------------------------------- axes
+
+// One solid black line of width 1 on the bitmap and in the documents.
+void axisline(grcontext& g, Canvas& c, double x1, double y1, double x2, double y2)
+{
+    c.drawLine({x1, y1}, {x2, y2}, 1);
+    if (SvgWriter* s = svgout(g)) {
+        std::string e = "<line x1=\"";
+        appendsvgnum(e, x1);
+        e += "\" y1=\"";
+        appendsvgnum(e, y1);
+        e += "\" x2=\"";
+        appendsvgnum(e, x2);
+        e += "\" y2=\"";
+        appendsvgnum(e, y2);
+        e += "\" stroke-width=\"1\" stroke=\"black\"/>";
+        s->writeln(e);
+    }
+    if (PdfWriter* p = pdfout(g)) {
+        const double H = c.height();
+        std::string piece = "0 0 0 RG 1 w ";
+        pdftokens(piece, x1, H - y1, "m", x2, H - y2, "l", "S");
+        p->add(piece);
+    }
+}
+
+// A text filled black in the rectangle, written to SVG as `element` and to PDF
+// at (px, py).
+void axistext(grcontext& g, Canvas& c, const RectF& r, TextAlign h, TextAlign v, const std::string& text,
+              const std::string& element, double px, double py, std::uint32_t colour = kBlack)
+{
+    c.setFillColor(colour);
+    c.fillText(r, text, h, v, 1);
+    if (SvgWriter* s = svgout(g))
+        s->writeln(element);
+    pdfputtext(g, text, px, py, colour, g.fontsize);
+}
+
+const char* kMiddleBlack = "text-anchor=\"middle\" fill=\"black\" ";
+const char* kEndBlack = "text-anchor=\"end\" fill=\"black\" ";
+
+std::string fillattr(std::uint32_t colour)
+{
+    return "fill=\"" + svgrgb(colour) + "\" ";
+}
+
+// A category label left of the y axis, ending 3 pixels left of it.
+void ycategory(grcontext& g, Canvas& c, const std::string& text, double py, std::uint32_t colour)
+{
+    const double tw = c.textWidth(text);
+    const double th = c.textHeight(text);
+    axistext(g, c, {60 - tw - 3, py - 7, 57, py - 7 + th}, TextAlign::Leading, TextAlign::Leading, text,
+             svgtextelement(g, 57, py + 3, fillattr(colour), " text-anchor=\"end\"", xmlescape(text)),
+             60 - tw - 3, c.height() - py + 9 - th, colour);
+}
+
+void ternarylabels(grcontext& g, Canvas& c)
+{
+    const double W = c.width(), H = c.height();
+    const std::string black = fillattr(kBlack);
+    {
+        const std::string& t = g.ternarylabel1;
+        const double tw = c.textWidth(t), th = c.textHeight(t);
+        const double bottom = 74 + 0.1 * g.scaley;
+        axistext(g, c, {W / 2 - tw / 2, bottom - th, W / 2 + tw / 2, bottom}, TextAlign::Center, TextAlign::Center,
+                 t, svgtextelement(g, W / 2, bottom, black, " text-anchor=\"middle\"", xmlescape(t)), W / 2 - tw / 2,
+                 H - 74 - 0.1 * g.scaley);
+    }
+    {
+        const std::string& t = g.ternarylabel2;
+        const double tw = c.textWidth(t), th = c.textHeight(t);
+        axistext(g, c, {60 - tw, H - 70, 60, H - 70 + th}, TextAlign::Trailing, TextAlign::Leading, t,
+                 svgtextelement(g, 60, H - 67, black, " text-anchor=\"end\"", xmlescape(t)), 60 - tw, 67);
+    }
+    {
+        const std::string& t = g.ternarylabel3;
+        const double tw = c.textWidth(t), th = c.textHeight(t);
+        axistext(g, c, {W - 60, H - 70, W - 60 + tw, H - 70 + th}, TextAlign::Leading, TextAlign::Leading, t,
+                 svgtextelement(g, W - 60, H - 67, black, "", xmlescape(t)), W - 60, 67);
+    }
+}
+
+std::string categorytext(const StringList& list, int i)
+{
+    if (i < 1 || i > static_cast<int>(list.size()))
+        return {};
+    return firstchars(list[static_cast<std::size_t>(i - 1)], 20);
+}
+
+std::uint32_t colourat(const TarrayCol& colours, int i)
+{
+    return i >= 0 && i < static_cast<int>(colours.size()) ? colours[static_cast<std::size_t>(i)] : kBlack;
+}
+
+} // namespace
+
+void drawgrid(grcontext& g, Canvas& c)
+{
+    if (g.polargrid)
+        return;
+    const double W = c.width(), H = c.height();
+    c.setStroke(kGridGray, 1, DashStyle::Dash);
+    pdfadd(g, "q ");
+    SvgWriter* s = svgout(g);
+    PdfWriter* p = pdfout(g);
+    std::int64_t jfrom = 0, jto = -1;
+    double power = 1;
+    if (gridspan(g.xscalestart, g.xscaleend, false, jfrom, jto, power)) {
+        for (std::int64_t j = jfrom; j <= jto; ++j) {
+            const double x = g.scalex * (static_cast<double>(j) * power - g.xscalestart) + kLeftMargin;
+            c.drawLine({x, 70}, {x, H - 70}, 1);
+            if (s != nullptr)
+                s->writeln(gridsvg(x, 70, x, H - 70));
+            if (p != nullptr) {
+                std::string piece = "[5] 0 d 0.75 w 0.5 0.5 0.5 RG ";
+                pdftokens(piece, x, H - 70, "m", x, 70.0, "l", "S");
+                p->add(piece);
+            }
+        }
+    }
+    if (gridspan(g.yscalestart, g.yscaleend, true, jfrom, jto, power)) {
+        for (std::int64_t j = jfrom; j <= jto; ++j) {
+            const double y = H - g.scaley * (static_cast<double>(j) * power - g.yscalestart) - kBottomMargin;
+            c.drawLine({60, y}, {W - 60, y}, 1);
+            if (s != nullptr)
+                s->writeln(gridsvg(60, y, W - 60, y));
+            if (p != nullptr) {
+                std::string piece = "[5] 0 d 0.75 w 0.5 0.5 0.5 RG ";
+                pdftokens(piece, 60.0, H - y, "m", W - 60, H - y, "l", "S");
+                p->add(piece);
+            }
+        }
+    }
+    pdfadd(g, "Q ");
+    c.setStrokeDash(DashStyle::Solid);
+}
+
+void drawaxes(grcontext& g, Canvas& c)
+{
+    const double W = c.width(), H = c.height();
+    c.setStroke(kBlack, 1, DashStyle::Solid);
+    c.setFillColor(kBlack);
+    if (g.ternary) {
+        ternarylabels(g, c);
+        return;
+    }
+    // Pixel position of world 0 on each axis (for centred axes).
+    const double x0 = (0 - g.xscalestart) * g.scalex + kLeftMargin;
+    const double y0 = g.height - (0 - g.yscalestart) * g.scaley + kTopMargin;
+
+    // Axis lines.
+    if (g.centerAx) {
+        c.drawLine({x0, 70}, {x0, H - 70}, 1);
+        c.drawLine({60, y0}, {W - 60, y0}, 1);
+        if (SvgWriter* s = svgout(g)) {
+            for (const RectF& l : {RectF{x0, 70, x0, H - 70}, RectF{60, y0, W - 60, y0}}) {
+                std::string e = "<line x1=\"";
+                appendsvgnum(e, l.left);
+                e += "\" y1=\"";
+                appendsvgnum(e, l.top);
+                e += "\" x2=\"";
+                appendsvgnum(e, l.right);
+                e += "\" y2=\"";
+                appendsvgnum(e, l.bottom);
+                e += "\" stroke-width=\"1\" stroke=\"black\"/>";
+                s->writeln(e);
+            }
+        }
+        if (PdfWriter* p = pdfout(g)) {
+            std::string piece = "0 0 0 RG 1 w ";
+            pdftokens(piece, x0, H - 70, "m", x0, 70.0, "l", 60.0, H - y0, "m", W - 60, H - y0, "l", "S");
+            p->add(piece);
+        }
+    } else if (!g.frame) {
+        if (!g.novertaxis)
+            axisline(g, c, 60, 70, 60, H - 70);
+        if (!g.nohorizaxis)
+            axisline(g, c, 60, H - 70, W - 60, H - 70);
+    }
+
+    // x category labels.
+    if (g.xlabels) {
+        const double th = g.vertfontrotation * 3.14159265358979323846 / 180.0;
+        for (int i = 1; i <= g.M; ++i) {
+            const std::string text = categorytext(g.xlabelstringlist, i);
+            const double position = (i < static_cast<int>(g.xlabelpos.size()) ? g.xlabelpos[static_cast<std::size_t>(i)]
+                                                                              : static_cast<double>(i))
+                + g.xlabeloffset;
+            if (g.flipaxes) {
+                const double py = H - (position - g.yscalestart) * g.scaley - 70;
+                if (std::isfinite(py))
+                    ycategory(g, c, text, py, kBlack);
+                continue;
+            }
+            const double px = (position - g.xscalestart) * g.scalex + 60;
+            const double tw = c.textWidth(text);
+            const double x = px - 8 - tw * std::cos(th) / 2;
+            const double y = H - 70 + tw * std::sin(th) + 3;
+            if (std::isfinite(x) && std::isfinite(y))
+                rotatedtext(g, c, x, y, -g.vertfontrotation, text, kBlack);
+        }
+    }
+
+    // y category labels.
+    if (g.ylabels) {
+        for (int i = 1; i <= g.N; ++i) {
+            const double py = H - (1 - i - g.yscalestart + g.xlabeloffset) * g.scaley - 70;
+            if (std::isfinite(py))
+                ycategory(g, c, categorytext(g.ylabelstringlist, i), py, colourat(g.ylabelcolors, i));
+        }
+    }
+    c.setFillColor(kBlack);
+
+    // x ticks, numbers and title.
+    if (!g.nohorizaxis && !(g.xlabels && !g.flipaxes)) {
+        const NiceTicks t = niceticks(g.xscalestart, g.xscaleend, g.mintick);
+        foreachtick(t, g.mintick, [&](double v) {
+            if (v < g.xscalestart || v > g.xscaleend)
+                return;
+            const double px = g.scalex * (v - g.xscalestart) + kLeftMargin;
+            double u = g.negativex ? -v : v;
+            if (g.absolutex || (g.flipaxes && g.absolutey))
+                u = std::fabs(u);
+            if (std::fabs(u) < 1e-10)
+                u = 0;
+            const std::string text =
+                g.logx ? base::formatFixedSignificant(std::pow(10.0, u), 7, t.decimals, '.') : ticktext(u, t);
+            const double tw = c.textWidth(text);
+            const double th = c.textHeight(text);
+            if (!g.centerAx) {
+                axisline(g, c, px, H - 70, px, H - 65);
+                axistext(g, c, {px - tw / 2, H - 65, px + tw / 2, H - 65 + th}, TextAlign::Center,
+                         TextAlign::Leading, text, svgtextelement(g, px, H - 54, kMiddleBlack, "", text),
+                         px - tw / 2, 54);
+            } else if (u != 0) {
+                axisline(g, c, px, y0, px, y0 + 5);
+                axistext(g, c, {px - tw / 2, y0 + 7, px + tw / 2, y0 + 7 + th}, TextAlign::Center,
+                         TextAlign::Leading, text, svgtextelement(g, px, y0 + 16, kMiddleBlack, "", text),
+                         px - tw / 2, H - y0 - 16);
+            }
+        });
+        const std::string& title = g.flipaxes ? g.ylabeltext : g.xlabeltext;
+        const double tw = c.textWidth(title);
+        const double th = c.textHeight(title);
+        axistext(g, c, {W / 2 - tw / 2, H - 45, W / 2 + tw / 2, H - 45 + th}, TextAlign::Center, TextAlign::Leading,
+                 title, svgtextelement(g, W / 2, H - 35, kMiddleBlack, "", xmlescape(title)), W / 2 - tw / 2, 35);
+    }
+
+    // y ticks, numbers and title.
+    if (!g.novertaxis && !g.ylabels && !(g.xlabels && g.flipaxes)) {
+        const NiceTicks t = niceticks(g.yscalestart, g.yscaleend, g.mintick2);
+        foreachtick(t, g.mintick2, [&](double v) {
+            if (v < g.yscalestart || v > g.yscaleend)
+                return;
+            const double py = H - g.scaley * (v - g.yscalestart) - kBottomMargin;
+            double u = g.negativey ? -v : v;
+            if (g.absolutey)
+                u = std::fabs(u);
+            if (std::fabs(u) < 1e-20)
+                u = 0;
+            std::string text;
+            if (g.linearizey)
+                text = base::formatFixedSignificant(std::pow(2.0, u), 7, t.decimals, '.');
+            else if (g.logy)
+                text = base::formatFixedSignificant(std::pow(10.0, u), 7, t.decimals, '.');
+            else
+                text = ticktext(u, t);
+            const double tw = c.textWidth(text);
+            const double th = c.textHeight(text);
+            if (!g.centerAx) {
+                axisline(g, c, 55, py, 60, py);
+                axistext(g, c, {53 - tw, py - th / 2, 53, py + th / 2}, TextAlign::Trailing, TextAlign::Center, text,
+                         svgtextelement(g, 52, py + 4, kEndBlack, "", text), 53 - tw, H - py - 4);
+            } else if (u != 0) {
+                axisline(g, c, x0 - 5, py, x0, py);
+                axistext(g, c, {x0 - 7 - tw, py - th / 2, x0 - 7, py + th / 2}, TextAlign::Trailing,
+                         TextAlign::Center, text, svgtextelement(g, x0 - 8, py + 4, kEndBlack, "", text),
+                         x0 - 7 - tw, H - py - 4);
+            }
+        });
+        const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext;
+        rotatedtext(g, c, 10, (H + c.textWidth(title)) / 2, -90, title, kBlack);
+    }
+}
 
 } // namespace graph

@@ -1,12 +1,41 @@
 #pragma once
 // Axes, ticks and grid of a graph.
+//
+// drawaxes labels the plot area: axis lines (without a frame, or centred),
+// ticks with their numbers or the category labels that replace them, the two
+// axis titles, or only the three corner labels of a ternary graph. drawgrid
+// draws dashed gray lines at round values. Both write SVG and PDF as they draw.
 
 #include "graph/core/canvas.h"
 #include "graph/core/grcontext.h"
 
+#include <string>
+
 namespace graph {
 
-// The grid lines, drawn after layer 0 inside the plot-area clip.
+// Tick values and number format of one axis: the ticks are first,
+// first + step, ... (added up step by step) while below last.
+struct NiceTicks {
+    double first = 0;
+    double step = 1;
+    double last = 0;
+    bool degenerate = true; // no ticks
+    int decimals = 0;       // decimals of the tick texts
+    bool exponent = false;  // tick texts in exponent notation
+    bool large = false;     // the range spans 1000 or more: no decimals
+};
+
+// Round tick values for the range min..max with at least n ticks. A range
+// narrower than 5e-6 of its end is widened to reach 0 (or 1). n <= 1, min > max
+// and a bound or step that is not finite give a degenerate result.
+NiceTicks niceticks(double min, double max, int n);
+
+// The text of tick value u (after any sign options): exponent notation with
+// decimals + 1 significant digits, or fixed notation with 7 significant digits
+// and the tick decimals (none for a large range). Always with ".".
+std::string ticktext(double u, const NiceTicks& t);
+
+// The grid lines, drawn after layer 0 inside the plot-area clip; nothing with polargrid.
 void drawgrid(grcontext& g, Canvas& canvas);
 // The axes with their ticks, numbers and titles.
 void drawaxes(grcontext& g, Canvas& canvas);

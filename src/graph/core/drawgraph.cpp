@@ -1,11 +1,13 @@
 #include "graph/core/drawgraph.h"
 
 #include "graph/core/axes.h"
+#include "graph/core/ellipses.h"
 #include "graph/core/legend.h"
 #include "graph/core/lines.h"
 #include "graph/core/output.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
+#include "graph/core/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +41,12 @@ void drawobject(grcontext& g, int index, Canvas& c)
     case otype::Fillinvtri: paintfillinvtri(g, index, c); break;
     case otype::Filldiamond: paintfilldiamond(g, index, c); break;
     case otype::Image: drawimagesymbol(g, index, c); break;
+    case otype::Txt: painttext(g, index, c); break;
+    case otype::TxtRight: painttextright(g, index, c); break;
+    case otype::TxtCenter: painttextcenter(g, index, c); break;
+    case otype::TxtRot: painttextrot(g, index, c); break;
+    case otype::Ellipse: paintellipse(g, index, c); break;
+    case otype::Colcircle: paintcolcircle(g, index, c); break;
     default: break;
     }
 }
@@ -49,8 +57,9 @@ namespace {
 // category labels (Toplabel, Rightlabel) have drawers there.
 void drawoutside(grcontext& g, int index, Canvas& c)
 {
-    (void)c;
     switch (g.grobjects[static_cast<std::size_t>(index)].otyp) {
+    case otype::Toplabel: painttoplabel(g, index, c); break;
+    case otype::Rightlabel: paintrightlabel(g, index, c); break;
     default: break;
     }
 }

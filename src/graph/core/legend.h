@@ -6,9 +6,12 @@
 
 namespace graph {
 
-// The colour-scale bar of the continuous colour map.
+// The colour-scale bar of the continuous colour map in the right margin, with
+// four numbers from colorscalemin to colorscalemax in 3 significant digits.
 void drawcolorscale(grcontext& g, Canvas& canvas);
-// The legend of legendstringlist with legendcolors.
+// The legend of legendstringlist in the top margin, four entries per column,
+// each with a mark in its colour from legendcolors (index from 1; a missing
+// colour is black). Leaves the canvas stroke 5 wide.
 void drawlegend(grcontext& g, Canvas& canvas);
 
 } // namespace graph

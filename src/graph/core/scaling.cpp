@@ -1,5 +1,7 @@
 #include "graph/core/scaling.h"
 
+#include "graph/core/ellipses.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -82,11 +84,9 @@ void autoscale(grcontext& g, bool nicex, bool nicey)
     for (const grobject& o : g.grobjects) {
         if (o.otyp == otype::Ellipse) {
             const double th = o.r;
-            double a = o.x2, b = o.y2;
-            // A concentration ellipse's semi-axes need the F quantile; until it
-            // is available its centre alone counts.
-            if (o.a1 > 0)
-                a = b = 0;
+            double a, b;
+            if (!ellipseaxes(g, o, a, b))
+                continue; // no size (a concentration ellipse of 2 points)
             const double dx = std::fabs(a * std::cos(th)) + std::fabs(b * std::sin(th));
             const double dy = std::fabs(b * std::cos(th)) + std::fabs(a * std::sin(th));
             widen(o.x1 - dx, xmin, xmax);

@@ -1,0 +1,269 @@
+#include "graph/core/texts.h"
+
+#include "base/textcodec.h"
+#include "graph/core/output.h"
+#include "graph/core/scaling.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace graph {
+
+namespace {
+
+grobject& addplain(grcontext& g, otype kind, double x, double y, std::int32_t layer, std::uint32_t colour,
+                   const std::string& text)
+{
+    grobject& o = g.grobjects.emplace_back();
+    o.otyp = kind;
+    o.x1 = o.x2 = x;
+    o.y1 = o.y2 = y;
+    o.tag = layer;
+    o.Color = colour;
+    o.text = text;
+    return o;
+}
+
+void addanchored(grcontext& g, otype kind, double x, double y, std::int32_t layer, std::uint32_t colour,
+                 const std::string& text, bool visible)
+{
+    grobject& o = addplain(g, kind, x, y, layer, colour, text);
+    o.x1r = x;
+    o.y1r = y;
+    o.visible = visible;
+}
+
+void addcategory(grcontext& g, otype kind, double i, double n, std::int32_t layer, std::uint32_t colour,
+                 const std::string& text)
+{
+    grobject& o = g.grobjects.emplace_back();
+    o.otyp = kind;
+    o.x1 = i;
+    o.x2 = n;
+    o.tag = layer;
+    o.Color = colour;
+    o.text = text;
+}
+
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
+
+std::uint32_t textcolour(const grcontext& g, const grobject& o)
+{
+    return g.colors ? o.Color : kBlack;
+}
+
+enum class Anchor { Left, Right, Center };
+
+// Txt, TxtRight and TxtCenter: a text on one line at a point, centred
+// vertically on it.
+void paintanchored(grcontext& g, int index, Canvas& c, Anchor anchor)
+{
+    const grobject& o = g.grobjects[static_cast<std::size_t>(index)];
+    if (!o.visible)
+        return;
+    double x = o.x1, y = o.y1;
+    if (anchor == Anchor::Left) {
+        if (g.logx)
+            x = logfloor(x);
+        if (g.logy)
+            y = logfloor(y);
+    }
+    if (!std::isfinite(x) || !std::isfinite(y) || outsiderange(g, x, y))
+        return;
+    worldtopixel(g, x, y);
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    const double X = x, Y = y;
+    const double w = c.textWidth(o.text);
+    const double h = c.textHeight(o.text);
+    const std::uint32_t colour = textcolour(g, o);
+    c.setFillColor(colour);
+    const double left = anchor == Anchor::Left ? X : anchor == Anchor::Right ? X - w : X - w / 2;
+    c.fillText({left, Y - h / 2, left + w, Y + h / 2}, o.text, TextAlign::Center, TextAlign::Center, 1);
+    const double svgdy = anchor == Anchor::Left ? h / 4 : anchor == Anchor::Right ? 10 : 5;
+    if (SvgWriter* s = svgout(g)) {
+        const char* tail = anchor == Anchor::Left ? "" : anchor == Anchor::Right ? " text-anchor=\"end\""
+                                                                                  : " text-anchor=\"middle\"";
+        s->writeln(svgtextelement(g, X, Y + svgdy, "fill=\"" + svgrgb(colour) + "\" ", tail, xmlescape(o.text)));
+    }
+    pdfputtext(g, o.text, left, c.height() - Y - svgdy, colour, g.fontsize);
+}
+
+// Toplabel and Rightlabel: category i of n along the top or the right edge.
+void paintcategory(grcontext& g, int index, Canvas& c, bool top)
+{
+    const grobject& o = g.grobjects[static_cast<std::size_t>(index)];
+    const std::uint32_t colour = textcolour(g, o);
+    const double h = c.textHeight(o.text);
+    const double th = radians(g.vertfontrotation);
+    const std::string text = firstchars(o.text, 18);
+    const double i = o.x1, n = o.x2;
+    double x, y;
+    if (top) {
+        x = i * (c.width() - 120.0) / (n + 1) + 58 - (h / 2) * std::sin(th);
+        y = 64 - h * std::cos(th) / 2;
+    } else {
+        x = c.width() - 60 + h * std::cos(th) / 2;
+        y = i * (c.height() - 140.0) / (n + 1) + 62 + (h / 2) * std::sin(th);
+    }
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    rotatedtext(g, c, x, y, -g.vertfontrotation, text, colour);
+}
+
+} // namespace
+
+void addtext(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour, const std::string& text,
+             bool visible)
+{
+    addanchored(g, otype::Txt, x, y, layer, colour, text, visible);
+}
+
+void addtextright(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour,
+                  const std::string& text, bool visible)
+{
+    addanchored(g, otype::TxtRight, x, y, layer, colour, text, visible);
+}
+
+void addtextcenter(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour,
+                   const std::string& text, bool visible)
+{
+    addanchored(g, otype::TxtCenter, x, y, layer, colour, text, visible);
+}
+
+void addtextrot(grcontext& g, double x, double y, std::int32_t layer, std::int32_t pin, std::uint32_t colour,
+                const std::string& text)
+{
+    addplain(g, otype::TxtRot, x, y, layer, colour, text).pin = pin;
+}
+
+void addtoplabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour,
+                 const std::string& text)
+{
+    addcategory(g, otype::Toplabel, i, n, layer, colour, text);
+}
+
+void addrightlabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour,
+                   const std::string& text)
+{
+    addcategory(g, otype::Rightlabel, i, n, layer, colour, text);
+}
+
+void painttext(grcontext& g, int index, Canvas& c)
+{
+    paintanchored(g, index, c, Anchor::Left);
+}
+
+void painttextright(grcontext& g, int index, Canvas& c)
+{
+    paintanchored(g, index, c, Anchor::Right);
+}
+
+void painttextcenter(grcontext& g, int index, Canvas& c)
+{
+    paintanchored(g, index, c, Anchor::Center);
+}
+
+void painttextrot(grcontext& g, int index, Canvas& c)
+{
+    const grobject& o = g.grobjects[static_cast<std::size_t>(index)];
+    double x = o.x1, y = o.y1;
+    if (!std::isfinite(x) || !std::isfinite(y) || outsiderange(g, x, y))
+        return;
+    worldtopixel(g, x, y);
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    const double th = radians(g.vertfontrotation);
+    const double hh = c.textHeight(o.text);
+    const double hv = o.pin != 0 ? c.textWidth(o.text) / 2 : hh;
+    rotatedtext(g, c, x - (hh / 2) * std::sin(th) - 2, y - hv * std::cos(th) - 2, -g.vertfontrotation, o.text,
+                textcolour(g, o));
+}
+
+void painttoplabel(grcontext& g, int index, Canvas& c)
+{
+    if (g.grobjects[static_cast<std::size_t>(index)].tag == 10)
+        paintcategory(g, index, c, true);
+}
+
+void paintrightlabel(grcontext& g, int index, Canvas& c)
+{
+    if (g.grobjects[static_cast<std::size_t>(index)].tag == 10)
+        paintcategory(g, index, c, false);
+}
+
+void rotatedtext(grcontext& g, Canvas& c, double x, double y, double angle, std::string_view text,
+                 std::uint32_t colour)
+{
+    c.setFillColor(colour);
+    {
+        // The text's top-left corner lands on (x, y) and the text turns about it.
+        TransformGuard guard(c, Affine::rotation(angle).followedBy(Affine::translation(x, y)));
+        const double w = c.textWidth(text);
+        const double h = c.textHeight(text);
+        c.fillText({0, 0, w, h}, text, TextAlign::Leading, TextAlign::Leading, 1);
+    }
+    const double fs = g.fontsize;
+    const double rad = radians(angle);
+    if (SvgWriter* s = svgout(g)) {
+        std::string e = "<text transform=\"translate(";
+        appendsvgnum(e, x + 10);
+        e += ',';
+        appendsvgnum(e, y + fs * std::cos(rad));
+        e += "),rotate(";
+        appendsvgnum(e, angle);
+        e += ")\" font-size=\"";
+        appendsvgnum(e, fs);
+        e += "\" fill=\"" + svgrgb(colour) + "\" font-family=\"" + xmlescapeattr(g.font) + "\">";
+        e += xmlescape(text);
+        e += "</text>";
+        s->writeln(e);
+    }
+    if (PdfWriter* p = pdfout(g)) {
+        // Text matrix entries that are rounding noise of a right angle are 0.
+        const auto clean = [](double v) { return std::fabs(v) < 1e-8 ? 0.0 : v; };
+        const double a = clean(std::cos(-rad));
+        const double b = clean(std::sin(-rad));
+        std::string piece;
+        pdftokens(piece, pdfrgb(colour), "rg", "BT", "/F1", fs, "Tf", a, b, -b, a, x + 10,
+                  c.height() - (y + fs * std::cos(rad)), "Tm", 0.0, 0.0, "Td");
+        piece += '(';
+        piece += pdfescape(text);
+        piece += ")Tj ET ";
+        p->add(piece);
+    }
+}
+
+std::string firstchars(std::string_view text, int n)
+{
+    std::size_t pos = 0;
+    for (int k = 0; k < n && pos < text.size(); ++k)
+        base::decodeUtf8At(text, pos);
+    return std::string(text.substr(0, pos));
+}
+
+std::string svgtextelement(const grcontext& g, double x, double y, std::string_view middle, std::string_view tail,
+                           std::string_view content)
+{
+    std::string e = "<text x=\"";
+    appendsvgnum(e, x);
+    e += "\" y=\"";
+    appendsvgnum(e, y);
+    e += "\" font-size=\"";
+    appendsvgnum(e, static_cast<double>(g.fontsize));
+    e += "\" ";
+    e += middle;
+    e += "font-family=\"";
+    e += xmlescapeattr(g.font);
+    e += '"';
+    e += tail;
+    e += '>';
+    e += content;
+    e += "</text>";
+    return e;
+}
+
+} // namespace graph
