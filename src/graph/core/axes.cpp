@@ -127,6 +127,14 @@ void foreachtick(const NiceTicks& t, int n, Visit visit)
     }
 }
 
+// True for the tick that stands for 0 but carries the rounding of the steps
+// added up to it (ten steps of 0.2 from -1 leave -1.1e-16): a real tick other
+// than 0 lies a whole step away from it.
+bool iszerotick(double v, const NiceTicks& t)
+{
+    return std::fabs(v) < 1e-9 * t.step;
+}
+
 // ---------------------------------------------------------------- grid
 
 constexpr int kMaxRefinements = 30;
@@ -270,6 +278,16 @@ void ternarylabels(grcontext& g, Canvas& c)
     }
 }
 
+// The text of a power (10^u on a log axis, 2^u on a linearized one). Below 1
+// it keeps as many significant digits as the tick decimals give a value from
+// 1 to 10, so that 10^-2 is not written 0.
+std::string powertext(double v, int decimals)
+{
+    if (v > 0 && v < 1)
+        decimals -= static_cast<int>(std::floor(std::log10(v)));
+    return base::formatFixedSignificant(v, 7, decimals, '.');
+}
+
 std::string categorytext(const StringList& list, int i)
 {
     if (i < 1 || i > static_cast<int>(list.size()))
@@ -411,10 +429,10 @@ void drawaxes(grcontext& g, Canvas& c)
             double u = g.negativex ? -v : v;
             if (g.absolutex || (g.flipaxes && g.absolutey))
                 u = std::fabs(u);
-            if (std::fabs(u) < 1e-10)
+            if (std::fabs(u) < 1e-10 || iszerotick(v, t))
                 u = 0;
             const std::string text =
-                g.logx ? base::formatFixedSignificant(std::pow(10.0, u), 7, t.decimals, '.') : ticktext(u, t);
+                g.logx ? powertext(std::pow(10.0, u), t.decimals) : ticktext(u, t);
             const double tw = c.textWidth(text);
             const double th = c.textHeight(text);
             if (!g.centerAx) {
@@ -446,13 +464,13 @@ void drawaxes(grcontext& g, Canvas& c)
             double u = g.negativey ? -v : v;
             if (g.absolutey)
                 u = std::fabs(u);
-            if (std::fabs(u) < 1e-20)
+            if (std::fabs(u) < 1e-20 || iszerotick(v, t))
                 u = 0;
             std::string text;
             if (g.linearizey)
-                text = base::formatFixedSignificant(std::pow(2.0, u), 7, t.decimals, '.');
+                text = powertext(std::pow(2.0, u), t.decimals);
             else if (g.logy)
-                text = base::formatFixedSignificant(std::pow(10.0, u), 7, t.decimals, '.');
+                text = powertext(std::pow(10.0, u), t.decimals);
             else
                 text = ticktext(u, t);
             const double tw = c.textWidth(text);

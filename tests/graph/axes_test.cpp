@@ -1,0 +1,347 @@
+// Tick values and texts, the grid, and the axes drawer: golden SVG and PDF of
+// four kinds of axes, and the labelling options on the tick texts.
+
+#include "graph/core/axes.h"
+#include "graph/core/drawgraph.h"
+#include "graph/core/scaling.h"
+#include "graphtesthelpers.h"
+#include "recordingcanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <regex>
+
+using namespace graph;
+using namespace graphtest;
+
+namespace {
+
+grcontext ranged(double x0, double x1, double y0, double y1, int w = 400, int h = 300)
+{
+    grcontext g;
+    g.xscalestart = x0;
+    g.xscaleend = x1;
+    g.yscalestart = y0;
+    g.yscaleend = y1;
+    g.bitmapwidth = w;
+    g.bitmapheight = h;
+    setscale(g);
+    return g;
+}
+
+// The contents of the SVG text elements, in order.
+std::vector<std::string> svgtexts(const std::string& svg)
+{
+    std::vector<std::string> out;
+    static const std::regex text("<text [^>]*>([^<]*)</text>");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+// The x1 attributes of the dashed grid lines (vertical ones) or their y1 (horizontal).
+std::vector<double> gridpositions(const std::string& svg, bool vertical)
+{
+    std::vector<double> out;
+    static const std::regex line("<line x1=\"([^\"]+)\" y1=\"([^\"]+)\" x2=\"([^\"]+)\" y2=\"([^\"]+)\" "
+                                 "stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator(); ++it) {
+        const bool isvertical = (*it)[1] == (*it)[3];
+        if (isvertical == vertical)
+            out.push_back(std::stod(vertical ? (*it)[1] : (*it)[2]));
+    }
+    return out;
+}
+
+std::vector<double> tickvalues(const NiceTicks& t)
+{
+    std::vector<double> v;
+    for (double x = t.first; x < t.last && v.size() < 100; x += t.step)
+        v.push_back(x);
+    return v;
+}
+
+} // namespace
+
+TEST(NiceTicks, Table)
+{
+    struct Case {
+        double min, max;
+        int n;
+        double first, step, last;
+        int decimals;
+        bool exponent, large;
+    } const cases[] = {
+        {0, 1, 11, 0, 0.1, 1, 1, false, false},
+        {0, 10, 11, 0, 1, 10, 0, false, false},
+        {0, 3, 11, 0, 0.5, 5, 1, false, false},          // step 0.3 scales to 3: the table gives 5
+        {5, 5, 11, 0, 0.5, 5, 1, false, false},          // one value: widened to 0..5
+        {-5, -5, 11, -5, 0.5, 0, 1, false, false},       // ... or to -5..0
+        {-1, 1, 11, -1, 0.2, 1, 1, false, false},
+        {0, 5000, 11, 0, 500, 5000, 0, false, true},
+        {0, 1e6, 11, 0, 1e5, 1e6, 0, true, false},       // 1E5 and above take the exponent
+        {0, 1.5e6, 11, 0, 1.5e5, 1.5e6, 2, true, false}, // 1.05E6 has two decimals
+        {0, 3e5, 11, 0, 5e4, 5e5, 1, true, false},       // 50000 comes before the first exponent
+        {-2e5, 2e5, 11, -2.5e5, 5e4, 2.5e5, 1, false, true}, // -50000 follows -1E5: no exponent
+        {2.3, 7.9, 6, 1.5, 1.5, 9, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        const NiceTicks t = niceticks(c.min, c.max, c.n);
+        const std::string row = std::to_string(c.min) + ".." + std::to_string(c.max);
+        EXPECT_FALSE(t.degenerate) << row;
+        EXPECT_NEAR(t.first, c.first, 1e-9 * std::fabs(c.step)) << row;
+        EXPECT_NEAR(t.step, c.step, 1e-12 * c.step) << row;
+        EXPECT_NEAR(t.last, c.last, 1e-9 * std::fabs(c.step)) << row;
+        EXPECT_EQ(t.decimals, c.decimals) << row;
+        EXPECT_EQ(t.exponent, c.exponent) << row;
+        EXPECT_EQ(t.large, c.large) << row;
+    }
+    // Ten steps of 0.1 stay below 1: eleven ticks; ten steps of 1 reach 10: ten.
+    EXPECT_EQ(tickvalues(niceticks(0, 1, 11)).size(), 11u);
+    EXPECT_EQ(tickvalues(niceticks(0, 10, 11)).size(), 10u);
+}
+
+TEST(NiceTicks, DegenerateInputsGiveNoTicksAndNeverHang)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [mn, mx, n] : {std::tuple{0.0, 1.0, 1}, {0.0, 1.0, 0}, {2.0, 1.0, 11}, {0.0, inf, 11},
+                                    {-inf, 0.0, 11}, {-inf, inf, 11}, {nan, 1.0, 11}, {0.0, nan, 11},
+                                    {-1e308, 1e308, 11}, {0.0, 4.9e-324, 11}})
+        EXPECT_TRUE(niceticks(mn, mx, n).degenerate) << mn << " " << mx << " " << n;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // A range tiny against its magnitude is widened to reach 0, not refined forever.
+    const NiceTicks t = niceticks(1e15, 1e15 + 1, 11);
+    EXPECT_FALSE(t.degenerate);
+    EXPECT_EQ(t.first, 0);
+}
+
+TEST(NiceTicks, TickTexts)
+{
+    const NiceTicks exp6 = niceticks(0, 1e6, 11);
+    EXPECT_EQ(ticktext(0, exp6), "0E+00");
+    EXPECT_EQ(ticktext(1e5, exp6), "1E+05");
+    EXPECT_EQ(ticktext(1e6, exp6), "1E+06");
+    const NiceTicks exp3 = niceticks(0, 3e5, 11);
+    EXPECT_EQ(ticktext(1.5e5, exp3), "1.5E+05");
+    EXPECT_EQ(ticktext(5e4, exp3), "5.0E+04");
+    EXPECT_EQ(ticktext(1.5e5, niceticks(0, 1.5e6, 11)), "1.50E+05");
+    const NiceTicks small = niceticks(0, 5e-5, 11);
+    EXPECT_TRUE(small.exponent);
+    EXPECT_EQ(ticktext(2.5e-6, small), "2.5E-06");
+    EXPECT_EQ(ticktext(0.30000000000000004, niceticks(0, 1, 11)), "0.3");
+    EXPECT_EQ(ticktext(2500, niceticks(0, 5000, 11)), "2500");
+    EXPECT_EQ(ticktext(-150000, niceticks(-2e5, 2e5, 11)), "-150000");
+    EXPECT_EQ(ticktext(4.5, niceticks(2.3, 7.9, 6)), "4.5");
+}
+
+TEST(Grid, LinesAtRoundValues)
+{
+    struct Case {
+        double x0, x1, y0, y1;
+        std::vector<double> xs; // world values of the vertical lines
+        std::vector<double> ys; // of the horizontal lines
+    } const cases[] = {
+        {0, 1, -2.5, 2.5, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}, {-2, -1, 0, 1, 2}},
+        {-2.5, 2.5, 0, 10, {-2, -1, 0, 1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, // a y line on the top end is left out
+        {0, 1, 0, 1, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}},
+    };
+    for (const Case& k : cases) {
+        grcontext g = ranged(k.x0, k.x1, k.y0, k.y1);
+        g.grid = true;
+        g.axes = false;
+        RecordingCanvas c(400, 300);
+        const std::string svg = drawsvg(g, c);
+        const auto xs = gridpositions(svg, true);
+        ASSERT_EQ(xs.size(), k.xs.size()) << k.x0 << ".." << k.x1;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            EXPECT_NEAR(xs[i], g.scalex * (k.xs[i] - k.x0) + 60, 1e-5);
+        const auto ys = gridpositions(svg, false);
+        ASSERT_EQ(ys.size(), k.ys.size()) << k.y0 << ".." << k.y1;
+        for (std::size_t i = 0; i < ys.size(); ++i)
+            EXPECT_NEAR(ys[i], 300 - g.scaley * (k.ys[i] - k.y0) - 70, 1e-4);
+        // Dashed gray on the bitmap, 1 pixel wide.
+        EXPECT_EQ(c.count("drawLine"), static_cast<int>(xs.size() + ys.size()));
+        EXPECT_EQ(c.matching("drawLine").front().find("stroke=#FF808080 w=1 dash=1") != std::string::npos, true);
+    }
+}
+
+TEST(Grid, PolarGridAndDegenerateRangesDrawNoLine)
+{
+    grcontext g = ranged(0, 1, 0, 1);
+    g.grid = true;
+    g.polargrid = true;
+    g.axes = false;
+    RecordingCanvas c(400, 300);
+    EXPECT_EQ(drawsvg(g, c).find("<line"), std::string::npos);
+    EXPECT_EQ(drawpdf(g, c).find(" l S "), std::string::npos);
+    EXPECT_EQ(c.count("drawLine"), 0);
+    // Doubles that no longer separate: no endless refinement, no line.
+    grcontext h = ranged(1e300, 1e300 * (1 + 1e-15), 0, 1);
+    h.grid = true;
+    h.axes = false;
+    EXPECT_EQ(gridpositions(drawsvg(h, c), true).size(), 0u);
+}
+
+TEST(Axes, GoldenTicksAndTitles)
+{
+    grcontext g = ranged(0, 1, -2.5, 2.5);
+    g.grid = true;
+    g.title = "Ticks";
+    g.xlabeltext = "Length (mm)";
+    g.ylabeltext = "Depth & <width>";
+    RecordingCanvas c(400, 300);
+    const std::string svg = drawsvg(g, c);
+    EXPECT_TRUE(matchesgolden(svg, "axes_ticks.svg"));
+    EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_ticks.pdf"));
+    // 0.0 to 1.0 on x, -2.5 to 2.0 on y (2.5 is the last, not drawn), the titles.
+    const std::vector<std::string> expected = {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9",
+                                               "1.0", "Length (mm)", "-2.5", "-2.0", "-1.5", "-1.0", "-0.5", "0.0",
+                                               "0.5", "1.0", "1.5", "2.0", "Depth &#38; &#60;width&#62;", "Ticks"};
+    EXPECT_EQ(svgtexts(svg), expected);
+    // The y title reads upwards, centred on the plot's middle.
+    EXPECT_NE(svg.find("<text transform=\"translate(20,195),rotate(-90)\""), std::string::npos);
+}
+
+TEST(Axes, GoldenCategoryLabels)
+{
+    grcontext g = ranged(0, 4, -3, 1);
+    g.frame = false;
+    g.xlabels = true;
+    g.M = 3;
+    g.xlabelstringlist = {"Alpha", "A label of 25 characters", "C&D"};
+    g.ylabels = true;
+    g.N = 3;
+    g.ylabelstringlist = {"first", "second", "third"};
+    g.ylabelcolors = {0, 0xFFFF0000u, 0xFF008000u}; // the third colour is missing: black
+    g.xlabeltext = "not drawn with x categories";
+    RecordingCanvas c(400, 300);
+    const std::string svg = drawsvg(g, c);
+    EXPECT_TRUE(matchesgolden(svg, "axes_categories.svg"));
+    EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_categories.pdf"));
+    const std::vector<std::string> expected = {"Alpha", "A label of 25 charac", "C&#38;D", "first", "second", "third"};
+    EXPECT_EQ(svgtexts(svg), expected);
+    EXPECT_NE(svg.find("<text x=\"57\" y=\"113\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"Segoe UI\" "
+                       "text-anchor=\"end\">first</text>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("fill=\"rgb(0,0,0)\" font-family=\"Segoe UI\" text-anchor=\"end\">third</text>"),
+              std::string::npos);
+    // Without a frame both axis lines are drawn.
+    EXPECT_NE(svg.find("<line x1=\"60\" y1=\"70\" x2=\"60\" y2=\"230\" stroke-width=\"1\" stroke=\"black\"/>"),
+              std::string::npos);
+}
+
+TEST(Axes, GoldenCentredAxes)
+{
+    grcontext g = ranged(-1, 1, -1, 1);
+    g.centerAx = true;
+    g.xlabeltext = "x";
+    g.ylabeltext = "y";
+    RecordingCanvas c(400, 300);
+    const std::string svg = drawsvg(g, c);
+    EXPECT_TRUE(matchesgolden(svg, "axes_centered.svg"));
+    EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_centered.pdf"));
+    const auto texts = svgtexts(svg);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "0.0"), 0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "-1.0"), 2);
+    // Nine ticks on each axis (-1.0 to 0.8 without 0), plus the two axis lines.
+    c.ops.clear();
+    drawgraph(g, c);
+    EXPECT_EQ(c.count("drawLine"), 2 * 9 + 2);
+    // The axis lines cross at the origin, (200, 150).
+    EXPECT_NE(svg.find("<line x1=\"200\" y1=\"70\" x2=\"200\" y2=\"230\""), std::string::npos);
+    EXPECT_NE(svg.find("<line x1=\"60\" y1=\"150\" x2=\"340\" y2=\"150\""), std::string::npos);
+}
+
+TEST(Axes, GoldenTernaryCornerLabelsOnly)
+{
+    grcontext g = ranged(0, 1, 0, 0.866);
+    g.ternary = true;
+    g.ternarylabel1 = "Quartz";
+    g.ternarylabel2 = "Feldspar";
+    g.ternarylabel3 = "Lithics & co";
+    g.xlabeltext = "not drawn";
+    RecordingCanvas c(400, 300);
+    const std::string svg = drawsvg(g, c);
+    EXPECT_TRUE(matchesgolden(svg, "axes_ternary.svg"));
+    EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_ternary.pdf"));
+    EXPECT_EQ(svgtexts(svg), (std::vector<std::string>{"Quartz", "Feldspar", "Lithics &#38; co"}));
+    EXPECT_EQ(c.count("drawLine"), 0);
+}
+
+TEST(Axes, LabellingOptionsChangeOnlyTheTexts)
+{
+    struct Case {
+        const char* name;
+        void (*set)(grcontext&);
+        std::vector<std::string> x, y; // first three tick texts of each axis
+    } const cases[] = {
+        {"plain", [](grcontext&) {}, {"-2", "-1", "0"}, {"0", "1", "2"}},
+        {"linearizey below 1", [](grcontext& g) { g.yscalestart = -3; g.linearizey = true; setscale(g); },
+         {"-2", "-1", "0"}, {"0.3", "1", "4"}},
+        {"negativex", [](grcontext& g) { g.negativex = true; }, {"2", "1", "0"}, {"0", "1", "2"}},
+        {"absolutex", [](grcontext& g) { g.absolutex = true; }, {"2", "1", "0"}, {"0", "1", "2"}},
+        {"negativey", [](grcontext& g) { g.negativey = true; }, {"-2", "-1", "0"}, {"0", "-1", "-2"}},
+        {"logx", [](grcontext& g) { g.logx = true; }, {"0.01", "0.1", "1"}, {"0", "1", "2"}},
+        {"logy", [](grcontext& g) { g.logy = true; }, {"-2", "-1", "0"}, {"1", "10", "100"}},
+        {"linearizey", [](grcontext& g) { g.linearizey = true; }, {"-2", "-1", "0"}, {"1", "2", "4"}},
+        {"both y", [](grcontext& g) { g.linearizey = g.logy = true; }, {"-2", "-1", "0"}, {"1", "2", "4"}},
+        {"flip absolutey", [](grcontext& g) { g.flipaxes = g.absolutey = true; }, {"2", "1", "0"}, {"0", "1", "2"}},
+    };
+    for (const Case& k : cases) {
+        grcontext g = ranged(-2, 2, 0, 4);
+        g.mintick = 5;
+        g.mintick2 = 5;
+        k.set(g);
+        RecordingCanvas c(400, 300);
+        const auto texts = svgtexts(drawsvg(g, c));
+        ASSERT_GE(texts.size(), 6u) << k.name;
+        // The x texts come first, then the x title (empty), then the y texts.
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3), k.x) << k.name;
+        const auto ystart = texts.begin() + 5; // four x ticks and the title
+        EXPECT_EQ(std::vector<std::string>(ystart, ystart + 3), k.y) << k.name;
+    }
+}
+
+TEST(Axes, FlipAxesExchangesTitlesAndPutsCategoriesOnY)
+{
+    grcontext g = ranged(0, 4, 0, 4);
+    g.xlabeltext = "X title";
+    g.ylabeltext = "Y title";
+    g.flipaxes = true;
+    RecordingCanvas c(400, 300);
+    std::string svg = drawsvg(g, c);
+    EXPECT_NE(svg.find("<text x=\"200\" y=\"265\" font-size=\"11\" text-anchor=\"middle\" fill=\"black\" "
+                       "font-family=\"Segoe UI\">Y title</text>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("rotate(-90)\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"Segoe UI\">X title</text>"),
+              std::string::npos);
+
+    // x categories stand along the y axis, in black, and replace the y numbers.
+    g.xlabels = true;
+    g.M = 2;
+    g.xlabelstringlist = {"one", "two"};
+    svg = drawsvg(g, c);
+    EXPECT_NE(svg.find("<text x=\"57\" y=\"193\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"Segoe UI\" "
+                       "text-anchor=\"end\">one</text>"),
+              std::string::npos);
+    const auto texts = svgtexts(svg);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3), (std::vector<std::string>{"one", "two", "0.0"}));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "X title"), 0); // no y axis, no y title
+}
+
+TEST(Axes, HiddenAxesWriteNoTicks)
+{
+    grcontext g = ranged(0, 10, 0, 10);
+    g.frame = false;
+    g.nohorizaxis = true;
+    g.novertaxis = true;
+    g.xlabeltext = "x";
+    RecordingCanvas c(400, 300);
+    EXPECT_TRUE(svgtexts(drawsvg(g, c)).empty());
+    EXPECT_EQ(c.count("drawLine"), 0);
+}
