@@ -1,5 +1,6 @@
 #include "ui/analysisform.h"
 #include "ui/windowregistry.h"
+#include "ui/commandregistry.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -84,6 +85,47 @@ TEST(WindowRegistry, ListsLiveWindowsInCreationOrder)
     b->showMinimized();
     ui::WindowRegistry::instance().raiseAll();
     EXPECT_FALSE(b->isMinimized());
+}
+
+} // namespace
+
+
+namespace {
+
+class TcountingForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TcountingForm(QWidget* owner) : QWidget(owner) {}
+    void execute(int argument = 0)
+    {
+        ++runs;
+        lastArgument = argument;
+    }
+    int runs = 0;
+    int lastArgument = -1;
+};
+
+TEST(CommandRegistry, OpenersFindOrCreateAndCommandsRunByName)
+{
+    QWidget owner;
+    auto& registry = ui::CommandRegistry::instance();
+    EXPECT_EQ(registry.opener("TcountingForm"), nullptr);
+    ui::registerWindowClassWithArgument<TcountingForm>();
+    const ui::Opener* open = registry.opener("TcountingForm");
+    ASSERT_NE(open, nullptr);
+    (*open)(&owner, 0);
+    (*open)(&owner, 3);
+    const auto forms = owner.findChildren<TcountingForm*>();
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms[0]->runs, 2);
+    EXPECT_EQ(forms[0]->lastArgument, 3);
+
+    int ran = 0;
+    registry.registerCommand("MenuItemCountTest", [&] { ++ran; });
+    ASSERT_NE(registry.command("MenuItemCountTest"), nullptr);
+    (*registry.command("MenuItemCountTest"))();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(registry.command("MenuItemNoSuchItem"), nullptr);
 }
 
 } // namespace
