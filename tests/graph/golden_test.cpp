@@ -136,3 +136,50 @@ TEST(Golden, QpdfFindsNoErrorAndTheTextReadsBack)
         }
     }
 }
+
+TEST(Golden, ShowcaseGraphWithLegendScaleEllipsesAndTexts)
+{
+    grcontext g;
+    buildshowcasegraph(g, 640, 480);
+    RecordingCanvas c(640, 480);
+    TempDir dir;
+    const std::string svgfile = dir.file("showcase.svg"), pdffile = dir.file("showcase.pdf");
+    ASSERT_FALSE(exportgraph(g, c, svgfile, ExportFormat::Svg).has_value());
+    ASSERT_FALSE(exportgraph(g, c, pdffile, ExportFormat::Pdf).has_value());
+    EXPECT_TRUE(matchesgolden(readbytes(svgfile), "showcase.svg"));
+    const std::string pdf = readbytes(pdffile);
+    EXPECT_TRUE(matchesgolden(pdf, "showcase.pdf"));
+    checkPdfStructure(pdf, 6);
+}
+
+TEST(Golden, AxesAndShowcasePdfsPassQpdfAndRender)
+{
+    if (!haveTool("qpdf") || !haveTool("pdftoppm"))
+        GTEST_SKIP() << "qpdf or pdftoppm missing (scripts/install-deps installs them)";
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const char* name : {"axes_ticks.pdf", "axes_categories.pdf", "axes_centered.pdf", "axes_ternary.pdf",
+                             "showcase.pdf"})
+        files.push_back(std::string(ORVO_TEST_DATA) + "/graph/" + name);
+    // A colour-mapped showcase at another size, and one with thick pens.
+    grcontext g;
+    buildshowcasegraph(g, 500, 360);
+    g.penwidth = 2;
+    g.colorscheme = 5;
+    RecordingCanvas c(500, 360);
+    files.push_back(dir.file("extra.pdf"));
+    ASSERT_FALSE(exportgraph(g, c, files.back(), ExportFormat::Pdf).has_value());
+    int k = 0;
+    for (const std::string& file : files) {
+        const std::string check = dir.file("check" + std::to_string(k++));
+        EXPECT_EQ(std::system(("qpdf --check '" + file + "' > '" + check + "' 2>&1").c_str()), 0) << file << "\n"
+                                                                                                  << readbytes(check);
+        // The axes pages hold nothing the showcase pages lack: render those two.
+        if (file.find("axes_") != std::string::npos)
+            continue;
+        const std::string png = dir.file("page" + std::to_string(k++));
+        EXPECT_EQ(std::system(("pdftoppm -png -r 36 -singlefile '" + file + "' '" + png + "' 2>&1").c_str()), 0)
+            << file;
+        EXPECT_GT(readbytes(png + ".png").size(), 100u) << file;
+    }
+}

@@ -2,6 +2,7 @@
 // coordinates, SVG read back by Qt's readers, the plot box and the graph handle.
 
 #include "graph/core/drawgraph.h"
+#include "graph/core/ellipses.h"
 #include "graph/core/lines.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
@@ -13,12 +14,14 @@
 #include "samplegraph.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace graph;
 using graphtest::TempDir;
@@ -44,6 +47,31 @@ int nonWhite(const QImage& image, const QRect& r)
         for (int x = r.left(); x <= r.right(); ++x)
             n += isWhite(image, x, y) ? 0 : 1;
     return n;
+}
+
+// Bounding box of the pixels that are not white inside the rectangle.
+QRect inkBox(const QImage& image, const QRect& r)
+{
+    QRect box;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (!isWhite(image, x, y))
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+bool haveTool(const std::string& name)
+{
+    return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+QImage renderSvg(const std::string& file, int w, int h)
+{
+    QImage image = whiteImage(w, h);
+    QSvgRenderer renderer(QString::fromStdString(file));
+    QPainter p(&image);
+    renderer.render(&p);
+    return image;
 }
 
 } // namespace
@@ -266,4 +294,100 @@ TEST(GraphHandleTest, ExportAndTextMetrics)
     EXPECT_GT(w1, 0);
     EXPECT_NEAR(w3, 3 * w1, 0.5);
     EXPECT_GT(graphtextheight(*grc, "M"), 8);
+}
+
+TEST(SvgReaders, AxesAndShowcaseSamplesReadToTheirEnd)
+{
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const char* name : {"axes_ticks.svg", "axes_categories.svg", "axes_centered.svg", "axes_ternary.svg",
+                             "showcase.svg"})
+        files.push_back(std::string(ORVO_TEST_DATA) + "/graph/" + name);
+    grcontext g;
+    graphtest::buildshowcasegraph(g, 640, 480);
+    QImage image = whiteImage(640, 480);
+    QtCanvas c(image);
+    files.push_back(dir.file("showcase.svg"));
+    ASSERT_FALSE(exportgraph(g, c, files.back(), ExportFormat::Svg).has_value());
+    for (const std::string& file : files) {
+        const QByteArray bytes = QByteArray::fromStdString(graphtest::readbytes(file));
+        QXmlStreamReader xml(bytes);
+        int texts = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("text"))
+                ++texts;
+        }
+        EXPECT_FALSE(xml.hasError()) << file << ": " << xml.errorString().toStdString();
+        EXPECT_GT(texts, 2) << file;
+        EXPECT_TRUE(QSvgRenderer(bytes).isValid()) << file;
+    }
+}
+
+TEST(EllipseOutline, AsThinInTheSvgRenderingAsOnTheBitmap)
+{
+    if (!haveTool("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert missing (scripts/install-deps installs librsvg2-bin)";
+    // 0.28 pixels per x unit, 160 per y unit: an outline scaled with the
+    // ellipse would be hundreds of pixels thick on its flat sides.
+    grcontext g;
+    g.xscaleend = 1000;
+    g.yscaleend = 1;
+    g.axes = false;
+    g.frame = false;
+    g.bitmapwidth = 400;
+    g.bitmapheight = 300;
+    setscale(g);
+    addellipse(g, 500, 0.5, 300, 0.3, 0, 0, 0xFF000000u, DashStyle::Solid, 0, false, false);
+    QImage bitmap = whiteImage(400, 300);
+    QtCanvas c(bitmap);
+    TempDir dir;
+    const std::string svg = dir.file("thin.svg"), png = dir.file("thin.png");
+    ASSERT_FALSE(exportgraph(g, c, svg, ExportFormat::Svg).has_value());
+    ASSERT_EQ(std::system(("rsvg-convert -b white -w 400 -h 300 '" + svg + "' -o '" + png + "'").c_str()), 0);
+    QImage rendered(QString::fromStdString(png));
+    ASSERT_EQ(rendered.size(), QSize(400, 300));
+    rendered = rendered.convertToFormat(QImage::Format_RGB32);
+    // The column through the centre crosses the outline at y = 102 and 198.
+    const QRect column(200, 75, 1, 150);
+    const int onBitmap = nonWhite(bitmap, column);
+    const int inSvg = nonWhite(rendered, column);
+    EXPECT_GE(onBitmap, 2);
+    EXPECT_GE(inSvg, 2);
+    EXPECT_LE(inSvg, onBitmap + 2);
+    EXPECT_EQ(nonWhite(rendered, QRect(200, 110, 1, 80)), 0); // hollow inside
+}
+
+TEST(ColCircleOutputs, TwiceAsWideAsHighInAllThree)
+{
+    if (!haveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm missing (scripts/install-deps installs poppler-utils)";
+    // 40 pixels per x unit, 20 per y unit.
+    grcontext g;
+    g.xscaleend = 7;
+    g.yscaleend = 8;
+    g.axes = false;
+    g.frame = false;
+    g.filledpoly = true;
+    g.bitmapwidth = 400;
+    g.bitmapheight = 300;
+    setscale(g);
+    addcolcircle(g, 3.5, 4, 0.45, 0, 0, false); // the middle colour of Cold-hot, not white
+    QImage bitmap = whiteImage(400, 300);
+    QtCanvas c(bitmap);
+    TempDir dir;
+    const std::string svg = dir.file("c.svg"), pdf = dir.file("c.pdf"), png = dir.file("c");
+    ASSERT_FALSE(exportgraph(g, c, svg, ExportFormat::Svg).has_value());
+    ASSERT_FALSE(exportgraph(g, c, pdf, ExportFormat::Pdf).has_value());
+    ASSERT_EQ(std::system(("pdftoppm -png -r 72 -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
+    const QImage page = QImage(QString::fromStdString(png + ".png")).convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = renderSvg(svg, 400, 300);
+    const QRect around(140, 110, 120, 80);
+    for (const auto& [name, image] : {std::pair{"bitmap", bitmap}, std::pair{"svg", drawn}, std::pair{"pdf", page}}) {
+        const QRect box = inkBox(image, around);
+        EXPECT_NEAR(box.width(), 36, 2.5) << name;
+        EXPECT_NEAR(box.height(), 18, 2.5) << name;
+        EXPECT_NEAR(box.center().x(), 200, 1.5) << name;
+        EXPECT_NEAR(box.center().y(), 150, 1.5) << name;
+    }
 }

@@ -5,12 +5,24 @@
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace graph {
 
 // ---------------------------------------------------------------- ticks
+
+namespace {
+
+// Ticks visited at most: n + 2 covers the ticks of an axis with n wanted; the
+// cap keeps an absurd tick count from freezing the drawing.
+int tickbound(int n)
+{
+    return std::min(n, 10000) + 2;
+}
+
+} // namespace
 
 NiceTicks niceticks(double min, double max, int n)
 {
@@ -78,7 +90,7 @@ NiceTicks niceticks(double min, double max, int n)
     bool sawexponent = false, plainafter = false;
     int decimals = 0;
     double v = std::fabs(first) < 1e-20 ? 0 : first;
-    for (int count = 0; v < last && count <= n + 2; ++count) {
+    for (int count = 0; v < last && count <= tickbound(n); ++count) {
         if (min <= v && v <= max) {
             const std::string s = base::formatGeneral(std::fabs(v) < 1e-15 ? 0.0 : v, 5, 0, '.');
             const auto point = s.find('.');
@@ -118,7 +130,7 @@ void foreachtick(const NiceTicks& t, int n, Visit visit)
     if (t.degenerate)
         return;
     double v = t.first;
-    for (int count = 0; v < t.last && count <= n + 2; ++count) {
+    for (int count = 0; v < t.last && count <= tickbound(n); ++count) {
         visit(v);
         const double next = v + t.step;
         if (next == v)
