@@ -238,6 +238,47 @@ void Sheet::setRowTexts(int col, int row, std::span<const std::string> texts)
     setRowTexts(col, row, std::span<const std::string_view>(views));
 }
 
+void Sheet::setColumnTexts(int col, int row, std::span<const std::string_view> texts)
+{
+    if (col < 0 || col >= m_cols || row < 0 || row >= m_rows || texts.empty())
+        return;
+    const std::size_t first = static_cast<std::size_t>(row);
+    const std::size_t n = std::min(texts.size(), static_cast<std::size_t>(m_rows - row));
+    const std::size_t last = first + n - 1;
+    std::size_t k = 0;
+    while (k < n && text(col, row + static_cast<int>(k)) == texts[k])
+        ++k;
+    if (k == n)
+        return;
+    // The old column stays alive until every block is rebuilt: texts may view it.
+    const std::shared_ptr<TextColumn> old = (*m_table)[static_cast<std::size_t>(col)];
+    TextColumn& c = columnForWrite(col);
+    const std::size_t lastBlock = last >> detail::kBlockShift;
+    if (c.blocks.size() <= lastBlock)
+        c.blocks.resize(lastBlock + 1);
+    for (std::size_t b = first >> detail::kBlockShift; b <= lastBlock; ++b) {
+        const std::size_t base = b << detail::kBlockShift;
+        const TextBlock* oldBlock = old && b < old->blocks.size() ? old->blocks[b].get() : nullptr;
+        const std::size_t oldCells = oldBlock ? oldBlock->ends.size() : 0;
+        const std::size_t end = std::max(oldCells, std::min(last - base + 1, std::size_t{kBlockRows}));
+        auto fresh = std::make_shared<TextBlock>();
+        for (std::size_t i = 0; i < end; ++i) {
+            const std::size_t r = base + i;
+            const std::string_view s = r >= first && r <= last ? texts[r - first]
+                                                                : (oldBlock ? oldBlock->cell(i) : std::string_view{});
+            if (!s.empty() && !appendCell(*fresh, i, s))
+                break; // a block cannot hold more than 4 GB of text
+        }
+        if (fresh->ends.empty())
+            c.blocks[b].reset();
+        else
+            c.blocks[b] = std::move(fresh);
+    }
+    trimColumn(col);
+    ++m_revision;
+    changedCells(col, row, col, static_cast<int>(last));
+}
+
 void Sheet::clear()
 {
     bool any = false;

@@ -185,6 +185,12 @@ public:
     // sheet; the fastest way to fill a sheet row after row.
     void setRowTexts(int col, int row, std::span<const std::string_view> texts);
     void setRowTexts(int col, int row, std::span<const std::string> texts);
+    // Bulk load down a column: writes texts[k] into (col, row + k), the cells
+    // that lie in the sheet, rebuilding each touched block once; the fast way
+    // to overwrite cells that already hold text (setText and setRowTexts move
+    // the rest of a block on every write). The texts may view cells of this
+    // column.
+    void setColumnTexts(int col, int row, std::span<const std::string_view> texts);
     // Empties every cell; the counts stay.
     void clear();
 

@@ -153,8 +153,28 @@ TEST(Sheet, StructuralChangesMatchAPlainModel)
     Model m{2 * B + 50, 6, {}};
     std::vector<std::pair<SheetSnapshot, Model>> saved;
     for (int step = 0; step < 400; ++step) {
-        const int op = pick(0, 9);
-        if (op <= 3) {
+        const int op = pick(0, 10);
+        if (op == 10) {
+            // Bulk writes down a column, some texts viewing cells of the same column.
+            const int c = pick(0, m.cols - 1), r0 = pick(0, m.rows - 1), n = pick(1, 2 * B + 5);
+            std::vector<std::string> owned(static_cast<std::size_t>(n));
+            std::vector<std::string_view> texts(static_cast<std::size_t>(n));
+            std::vector<std::string> expected(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                const int kind = pick(0, 3);
+                if (kind == 0) {
+                    texts[i] = s.text(c, pick(0, m.rows - 1));
+                } else if (kind == 1) {
+                    owned[i] = "w" + std::to_string(pick(0, 100000));
+                    texts[i] = owned[i];
+                }
+                expected[i] = std::string(texts[i]);
+            }
+            s.setColumnTexts(c, r0, texts);
+            for (int k = 0; k < n && r0 + k < m.rows; ++k)
+                m.set(c, r0 + k, expected[static_cast<std::size_t>(k)]);
+        } else if (op <= 3) {
             for (int k = 0; k < 20; ++k) {
                 const int c = pick(0, m.cols - 1), r = pick(0, m.rows - 1);
                 const std::string t = pick(0, 4) == 0 ? "" : "v" + std::to_string(pick(0, 100000));
