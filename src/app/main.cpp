@@ -1,9 +1,10 @@
-// Orvo: builds the application and its main window, and opens argv[1] once
-// the start-up windows exist.
+// Orvo: builds the application and its start-up windows, and opens argv[1]
+// once they all exist.
 
 #include "base/format.h"
 #include "base/platformrandom.h"
 #include "shell/mainform.h"
+#include "shell/startup.h"
 #include "ui/dialogs.h"
 #include "ui/programicon.h"
 #include "ui/web/webhelp.h"
@@ -25,7 +26,10 @@ int main(int argc, char* argv[])
     const QString point = QLocale().decimalPoint();
     base::setDecimalSeparator(point.size() == 1 && point[0].unicode() < 128 ? point[0].toLatin1() : '.');
 
-    TmainForm mainForm;
-    mainForm.show();
+    StartupWindows windows;
+    // Closing the main window ends the program; the windows go with `windows`.
+    QObject::connect(windows.mainWindow(), &TmainForm::closed, &app, &QCoreApplication::quit,
+        Qt::QueuedConnection);
+    windows.openCommandLine(QCoreApplication::arguments());
     return app.exec();
 }

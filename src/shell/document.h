@@ -92,6 +92,8 @@ public:
     double columnWidth(int col) const;
     void setColumnWidth(int col, double width);
     void resetColumnWidths() { m_widths.clear(); }
+    // The widths that are not the default, by column.
+    const std::map<int, double>& columnWidths() const { return m_widths; }
     // Sheet column insertion and deletion that also move the widths; insert
     // is refused (false, nothing changed) beyond the sheet limits.
     bool insertColumns(int at, int count);

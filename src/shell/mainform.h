@@ -1,15 +1,155 @@
 #pragma once
-// The program's main window: the data sheet and the main menu.
+// The program's main window: the toolbar above the data sheet MainGrid, the
+// document with its undo history, and the operations that the toolbar, the
+// sheet's events and the main menu run. One window per run; mainForm()
+// reaches it from everywhere.
+//
+// The main menu calls the public handlers below by their names
+// (MenuItemUndoClick, MenuItemCutClick, ...); files dropped on the sheet and
+// the command line go to openfile.
 
+#include "numlib/records.h"
+#include "shell/document.h"
+
+#include <QImage>
 #include <QMainWindow>
 
-class TmainForm : public QMainWindow {
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class SheetView;
+
+class TmainForm : public QMainWindow, private shell::DocumentListener {
     Q_OBJECT
 public:
     explicit TmainForm(QWidget* parent = nullptr);
     ~TmainForm() override;
 
-    // Size of the client area below the menu bar when the window opens.
+    // Size of the client area (toolbar and sheet) when the window opens.
     static constexpr int kClientWidth = 768;
     static constexpr int kClientHeight = 576;
+    static constexpr int kToolBarHeight = 73;
+    static constexpr const char* kUnsavedChangesQuestion = "There are unsaved changes. Do you really want to quit?";
+
+    // The document: the sheet, the selection, undo and the window's fields
+    // (dirtyflag, doundo, pasting, PathName, decimals, mainForest, ...).
+    shell::Document& document() { return *m_document; }
+    const shell::Document& document() const { return *m_document; }
+
+    // --- Controls (objectName = member name) ----------------------------------------------------
+    QFrame* ToolBar1 = nullptr;
+    QGroupBox* showGroup = nullptr;
+    QCheckBox* rowAttribCheck = nullptr;  // "Row attributes"
+    QCheckBox* colAttribCheck = nullptr;  // "Column attributes"
+    QGroupBox* clickGroup = nullptr;
+    QRadioButton* selectRadio = nullptr;  // "Select"
+    QRadioButton* dragRadio = nullptr;    // "Drag rows/columns"
+    QGroupBox* editGroup = nullptr;
+    QPushButton* cutButton = nullptr;     // " Cut"
+    QPushButton* copyButton = nullptr;    // " Copy"
+    QPushButton* pasteButton = nullptr;   // " Paste"
+    QPushButton* selallButton = nullptr;  // " Select all"
+    QGroupBox* viewGroup = nullptr;
+    QCheckBox* bandCheck = nullptr;       // "Bands"
+    QCheckBox* squareCheck = nullptr;     // "Binary"
+    QPushButton* recoverButton = nullptr; // "Recover windows"
+    QComboBox* decimalCombo = nullptr;    // "Decimals:" "-", "0" .. "4"
+    SheetView* MainGrid = nullptr;
+
+    // The pictures of the image symbols "Image 1" .. "Image 8" ([1..8]; empty at start).
+    std::array<QImage, 9> symbitmaps;
+    // Redraws the row symbols after a picture in symbitmaps changed.
+    void symbitmapsChanged();
+
+    // --- Edit operations (Edit menu, toolbar, keys) ----------------------------------------------
+    void MenuItemUndoClick() { undo(); }
+    void MenuItemRedoClick() { redo(); }
+    // Copy: the selection's range to the clipboard as TAB/CR LF text.
+    void MenuItemCopyClick();
+    // Cut: the same copy, then the selected cells that may be edited emptied;
+    // one undo step.
+    void MenuItemCutClick();
+    // Paste: the clipboard's text from the selection's top-left cell on; one undo step.
+    void MenuItemPasteClick();
+    // Select all: from row 1 and column 1 to the last row and column,
+    // scrolled to the top left; nothing recorded.
+    void MenuItemSelallClick();
+    // Paste of a given text at the paste origin (the clipboard paste's work).
+    bool pasteText(const QString& text);
+
+    // Opens a data file as File > Open does. The command line's first
+    // argument and the first file dropped on the sheet come here.
+    virtual void openfile(const QString& FileName);
+
+    // --- The document's routines, as the other windows call them -----------------------------------
+    void undo();
+    void redo();
+    void undosave(bool bound) { m_document->undosave(bound); }
+    void initializeGrid();
+    void fixgrid() { m_document->fixgrid(); }
+    void boundgrid(int& maxrow, int& maxcol) const { m_document->boundgrid(maxrow, maxcol); }
+    int boundselected(int& toprow, int& botrow, int& leftcol, int& rightcol) const
+    {
+        return m_document->boundselected(toprow, botrow, leftcol, rightcol);
+    }
+    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) const { return m_document->getarray(arr, acceptempty); }
+    bool getcolumns(numlib::TcolumnsP& columns) const { return m_document->getcolumns(columns); }
+    static void getgroups_ascolumns(const numlib::TcolumnsP& srcols, numlib::TcolumnsP& destcols)
+    {
+        shell::Document::getgroups_ascolumns(srcols, destcols);
+    }
+    static void freearray(numlib::TmyarrayP& arr) { shell::Document::freearray(arr); }
+    static void freecolumns(numlib::TcolumnsP& columns) { shell::Document::freecolumns(columns); }
+    // Shows the document's selection after a command changed it.
+    void showSelection();
+
+    // --- Sheet events (grid cells, both from 0) ----------------------------------------------------
+    void MainGridCellEditDone(int ACol, int ARow);
+    void MainGridCellClick(int ACol, int ARow);
+    void MainGridFixedCellClick(int ACol, int ARow);
+    void MainGridFixedCellDblClick(int ACol, int ARow);
+    // A data column dropped onto column ToColumn; false when refused.
+    bool MainGridBeforeColumnDrop(int FromColumn, int ToColumn);
+    // A data row dropped onto row ToRow; false when refused.
+    bool MainGridRowDrop(int FromRow, int ToRow);
+    void MainGridDragDrop(const QStringList& files);
+    // Whole-row and whole-column selection by a header click.
+    void selectWholeRow(int row);
+    void selectWholeColumn(int col);
+
+    // --- Toolbar handlers -------------------------------------------------------------------------
+    void rowAttribCheckChange();
+    void colAttribCheckChange();
+    void selectRadioChange();
+    void dragRadioChange();
+    void bandCheckChange();
+    void squareCheckChange();
+    void decimalComboChange();
+    void recoverButtonClick();
+
+    // The close query: true when the window may close (asks when the document changed).
+    bool FormCloseQuery();
+
+signals:
+    // The window has closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolBar();
+    void captionChanged() override;
+    void attributesShownChanged() override;
+
+    std::unique_ptr<shell::Document> m_document;
 };
+
+// The main window of the run (null before it exists and after it is gone).
+TmainForm* mainForm();
