@@ -7,8 +7,8 @@
 #include "shell/sheetlayout.h"
 #include "shell/sheetmodel.h"
 #include "shell/sheetview.h"
-#include "shell/startup.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,8 +58,10 @@ TmainForm::TmainForm(QWidget* parent)
       // document changed, undopt 0), the empty lists and image names.
       m_document(std::make_unique<shell::Document>())
 {
-    if (!g_mainForm)
+    if (!g_mainForm) {
         g_mainForm = this;
+        ui::setMainForm(this);
+    }
     setObjectName("mainForm");
     menuBar()->setObjectName("MainMenu");
 
@@ -108,8 +110,10 @@ TmainForm::~TmainForm()
     // The sheet view reads the document: it goes first.
     delete centralWidget();
     MainGrid = nullptr;
-    if (g_mainForm == this)
+    if (g_mainForm == this) {
         g_mainForm = nullptr;
+        ui::setMainForm(nullptr);
+    }
 }
 
 void TmainForm::buildToolBar()
@@ -424,7 +428,7 @@ void TmainForm::decimalComboChange()
 void TmainForm::recoverButtonClick()
 {
     // Every open window of the program but this one, in creation order.
-    for (QWidget* w : startupWindows())
+    for (QWidget* w : ui::WindowRegistry::instance().windows())
         if (w != this && w->isVisible())
             w->raise();
 }

@@ -10,6 +10,7 @@
 
 #include "numlib/records.h"
 #include "shell/document.h"
+#include "ui/mainservices.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -25,7 +26,7 @@ class QPushButton;
 class QRadioButton;
 class SheetView;
 
-class TmainForm : public QMainWindow, private shell::DocumentListener {
+class TmainForm : public QMainWindow, public ui::MainServices, private shell::DocumentListener {
     Q_OBJECT
 public:
     explicit TmainForm(QWidget* parent = nullptr);
@@ -98,8 +99,9 @@ public:
     {
         return m_document->boundselected(toprow, botrow, leftcol, rightcol);
     }
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) const { return m_document->getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) const { return m_document->getcolumns(columns); }
+    // The selection contract (also the windows' ui::mainForm() services).
+    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return m_document->getarray(arr, acceptempty); }
+    bool getcolumns(numlib::TcolumnsP& columns) override { return m_document->getcolumns(columns); }
     static void getgroups_ascolumns(const numlib::TcolumnsP& srcols, numlib::TcolumnsP& destcols)
     {
         shell::Document::getgroups_ascolumns(srcols, destcols);
@@ -152,4 +154,5 @@ private:
 };
 
 // The main window of the run (null before it exists and after it is gone).
+// The same window is the windows' ui::mainForm().
 TmainForm* mainForm();

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "shell/mainform.h"
+#include "ui/windowregistry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -60,6 +61,7 @@ StartupWindows::StartupWindows(std::function<TmainForm*()> makeMain)
         w->hide();
         m_windows[k].reset(w);
         g_windows[k] = w;
+        ui::WindowRegistry::instance().add(w, QString::fromLatin1(w->metaObject()->className()));
     }
     if (QWidget* main = m_windows[0].get())
         main->show();

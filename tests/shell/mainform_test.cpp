@@ -6,6 +6,7 @@
 #include "shell/sheetmodel.h"
 #include "shell/sheetview.h"
 #include "shell/startup.h"
+#include "ui/windowregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +49,7 @@ TEST(MainForm, StartsUntitledWithTheEmptySheet)
         EXPECT_EQ(form.windowTitle(), "Untitled");
         EXPECT_EQ(form.objectName(), "mainForm");
         EXPECT_EQ(mainForm(), &form);
+        EXPECT_EQ(ui::mainForm(), &form);
         ASSERT_NE(form.centralWidget(), nullptr);
         EXPECT_EQ(form.centralWidget()->width(), TmainForm::kClientWidth);
         EXPECT_EQ(form.centralWidget()->height(), TmainForm::kClientHeight);
@@ -91,6 +93,7 @@ TEST(MainForm, StartsUntitledWithTheEmptySheet)
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(d[static_cast<std::size_t>(k)], expected[k], 1e-10);
     EXPECT_EQ(mainForm(), nullptr);
+    EXPECT_EQ(ui::mainForm(), nullptr);
 }
 
 TEST(MainForm, ToolBarControlsCarryTheirNames)
@@ -183,6 +186,10 @@ TEST(MainForm, StartupWindowsAndTheCommandLine)
         const std::vector<QWidget*> all = startupWindows();
         ASSERT_FALSE(all.empty());
         EXPECT_EQ(all.front(), created);
+        const auto registered = ui::WindowRegistry::instance().windows();
+        ASSERT_FALSE(registered.empty());
+        EXPECT_EQ(registered.front(), created) << "start-up windows are the registry's first";
+        created->recoverButtonClick();
         for (std::size_t k = 1; k < all.size(); ++k)
             EXPECT_FALSE(all[k]->isVisible());
         windows.openCommandLine({"orvo"});
