@@ -2,8 +2,8 @@
 // Colour maps of the graph engine: the continuous maps that turn a value into a
 // colour (Matrix pictures, colour-mapped shapes, colour circles, the colour
 // scale), the discrete schemes of group colours, and the viridis table that the
-// shell's row-colour editor and the 3-D plot use as well. Depends on nothing
-// but the standard library.
+// shell's row-colour editor and the 3-D plot use as well. Built as the small
+// library graphcolormaps, which needs only base.
 
 #include <array>
 #include <cstdint>
