@@ -1,0 +1,1025 @@
+#include "numlib/distances.h"
+
+#include "base/messages.h"
+#include "numlib/linalg.h"
+#include "numlib/numcore.h"
+#include "numlib/random.h"
+#include "numlib/teststat.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace numlib {
+
+namespace {
+
+inline bool present(double v)
+{
+    return v != MISSING;
+}
+
+void startresult(TarrayDD& result, int n)
+{
+    setlength(result, n + 1, n + 1);
+}
+
+void fail(int& errflag, const char* text, bool show)
+{
+    if (show)
+        base::showError(text);
+    errflag = 1;
+}
+
+// Fills the cells row by row with cell(x, y, d), which returns false for a
+// failing pair; stops there and returns false. With `mirror` a cell below the
+// diagonal copies the cell above it, already computed: only for formulas whose
+// arithmetic is exactly symmetric in the two rows, so the matrix is the one
+// computed cell by cell, and a pair that fails has failed as its mirror first.
+template <typename Cell>
+bool fillcells(const TarrayDD& data, TarrayDD& result, int n, bool mirror, Cell cell)
+{
+    for (int i = 1; i <= n; ++i) {
+        const double* x = data.row(i);
+        double* r = result.row(i);
+        for (int j = 1; j <= n; ++j) {
+            if (mirror && j < i) {
+                r[j] = result[j][i];
+                continue;
+            }
+            double d = 0.0;
+            if (!cell(x, data.row(j), d))
+                return false;
+            r[j] = d;
+        }
+    }
+    return true;
+}
+
+// 1 - d (bounded indices) or -d (unbounded ones) over rows and columns 1..n,
+// only while the flag is clear.
+void finishsimilarity(TarrayDD& result, int n, int errflag, bool bounded)
+{
+    if (errflag != 0)
+        return;
+    for (int i = 1; i <= n; ++i) {
+        double* r = result.row(i);
+        for (int j = 1; j <= n; ++j)
+            r[j] = bounded ? 1.0 - r[j] : -r[j];
+    }
+}
+
+// Presence-absence counts over the common columns.
+struct Matches {
+    int a = 0, b = 0, c = 0;
+};
+
+template <typename Index>
+void presenceindex(const TarrayDD& data, TarrayDD& result, int n, int m, Index index)
+{
+    startresult(result, n);
+    fillcells(data, result, n, true, [m, index](const double* x, const double* y, double& d) {
+        Matches t;
+        for (int k = 1; k <= m; ++k) {
+            if (!present(x[k]) || !present(y[k]))
+                continue;
+            const bool px = x[k] > 0.0;
+            const bool py = y[k] > 0.0;
+            t.a += px && py;
+            t.b += px && !py;
+            t.c += !px && py;
+        }
+        d = index(t);
+        return true;
+    });
+}
+
+// Integer nucleotide codes of the pair's common columns.
+bool validcodes(const TarrayDD& data, int n, int m)
+{
+    for (int i = 1; i <= n; ++i) {
+        const double* x = data.row(i);
+        for (int k = 1; k <= m; ++k)
+            if (present(x[k]) && x[k] != 1.0 && x[k] != 2.0 && x[k] != 3.0 && x[k] != 4.0)
+                return false;
+    }
+    return true;
+}
+
+// Transitions are A-G and T-C (codes 1-4 and 2-3); the class is read from
+// the first row's code, so a first code outside 1..4 is neither.
+enum class Change { None, Transition, Transversion };
+inline Change nucleotidechange(double x, double y)
+{
+    if (x == y)
+        return Change::None;
+    if (x == 1.0)
+        return y == 4.0 ? Change::Transition : Change::Transversion;
+    if (x == 2.0)
+        return y == 3.0 ? Change::Transition : Change::Transversion;
+    if (x == 3.0)
+        return y == 2.0 ? Change::Transition : Change::Transversion;
+    if (x == 4.0)
+        return y == 1.0 ? Change::Transition : Change::Transversion;
+    return Change::None;
+}
+
+} // namespace
+
+void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    startresult(result, n);
+    const double dm = m;
+    if (!fillcells(data, result, n, true, [m, dm](const double* x, const double* y, double& d) {
+            double s = 0.0;
+            int k = 0;
+            for (int c = 1; c <= m; ++c) {
+                if (present(x[c]) && present(y[c])) {
+                    const double e = x[c] - y[c];
+                    s += e * e;
+                    ++k;
+                }
+            }
+            if (k == 0)
+                return false;
+            d = std::sqrt(dm * s / k);
+            return true;
+        }))
+        fail(errflag, kNoCommonValues, true);
+}
+
+void gowerdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    startresult(result, n);
+    TarrayE range(static_cast<std::size_t>(m + 1), 0.0);
+    for (int c = 1; c <= m; ++c) {
+        double lo = 1e10, hi = -1e10;
+        for (int i = 1; i <= n; ++i) {
+            const double v = data[i][c];
+            if (present(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        range[static_cast<std::size_t>(c)] = hi - lo;
+    }
+    const double* r = range.data();
+    if (!fillcells(data, result, n, true, [m, r](const double* x, const double* y, double& d) {
+            double s = 0.0;
+            int k = 0;
+            for (int c = 1; c <= m; ++c) {
+                if (present(x[c]) && present(y[c])) {
+                    ++k;
+                    if (r[c] != 0.0)
+                        s += std::fabs(x[c] - y[c]) / r[c];
+                }
+            }
+            if (k == 0)
+                return false;
+            d = s / k;
+            return true;
+        }))
+        fail(errflag, kNoCommonValues, !silent);
+}
+
+void chorddist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    startresult(result, n);
+    fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
+        double sx = 0.0, sy = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            if (present(x[c]) && present(y[c])) {
+                sx += x[c] * x[c];
+                sy += y[c] * y[c];
+            }
+        }
+        if (!(sx * sy > 0.0)) {
+            d = 1.0;
+            return true;
+        }
+        const double rx = std::sqrt(sx), ry = std::sqrt(sy);
+        double s = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            if (present(x[c]) && present(y[c])) {
+                const double e = x[c] / rx - y[c] / ry;
+                s += e * e;
+            }
+        }
+        d = std::sqrt(s);
+        return true;
+    });
+}
+
+void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    startresult(result, n);
+    const double dm = m;
+    if (!fillcells(data, result, n, true, [m, dm](const double* x, const double* y, double& d) {
+            double s = 0.0;
+            int k = 0;
+            for (int c = 1; c <= m; ++c) {
+                if (present(x[c]) && present(y[c])) {
+                    s += std::fabs(x[c] - y[c]);
+                    ++k;
+                }
+            }
+            if (k == 0)
+                return false;
+            d = dm * s / k;
+            return true;
+        }))
+        fail(errflag, kNoCommonValues, true);
+}
+
+void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    startresult(result, n);
+    fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
+        double num = 0.0, den = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            if (present(x[c]) && present(y[c])) {
+                num += std::fabs(x[c] - y[c]);
+                den += x[c] + y[c];
+            }
+        }
+        d = den == 0.0 ? 0.0 : std::min(num / den, 1.0);
+        return true;
+    });
+}
+
+void cosinedist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    startresult(result, n);
+    fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
+        double sxy = 0.0, sxx = 0.0, syy = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            if (present(x[c]) && present(y[c])) {
+                sxy += x[c] * y[c];
+                sxx += x[c] * x[c];
+                syy += y[c] * y[c];
+            }
+        }
+        const double p = sxx * syy;
+        d = p > 0.0 ? std::min(1.0 - sxy / std::sqrt(p), 1.0) : 1.0;
+        return true;
+    });
+}
+
+void morisitadist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    startresult(result, n);
+    // Each row's own sum and Simpson's concentration over its present cells.
+    TarrayE total(static_cast<std::size_t>(n + 1), 0.0), lambda(static_cast<std::size_t>(n + 1), 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double* x = data.row(i);
+        double s = 0.0, s2 = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            if (present(x[c])) {
+                s += x[c];
+                s2 += x[c] * x[c];
+            }
+        }
+        total[static_cast<std::size_t>(i)] = s;
+        lambda[static_cast<std::size_t>(i)] = s == 0.0 ? 0.0 : s2 / (s * s);
+    }
+    for (int i = 1; i <= n; ++i) {
+        const double* x = data.row(i);
+        for (int j = 1; j <= n; ++j) {
+            const double* y = data.row(j);
+            double p = 0.0;
+            for (int c = 1; c <= m; ++c)
+                if (present(x[c]) && present(y[c]))
+                    p += x[c] * y[c];
+            const double den = (lambda[static_cast<std::size_t>(i)] + lambda[static_cast<std::size_t>(j)]) *
+                               total[static_cast<std::size_t>(i)] * total[static_cast<std::size_t>(j)];
+            result[i][j] = den != 0.0 ? 1.0 - 2.0 * p / den : 1.0;
+        }
+    }
+}
+
+void horndist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    startresult(result, n);
+    fillcells(data, result, n, false, [m](const double* x, const double* y, double& d) {
+        std::int64_t nx = 0, ny = 0;
+        double hx = 0.0, hy = 0.0, hxy = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            if (!present(x[c]) || !present(y[c]))
+                continue;
+            if (x[c] > 0.0) {
+                nx += static_cast<std::int64_t>(x[c]);
+                hx += x[c] * std::log(x[c]);
+            }
+            if (y[c] > 0.0) {
+                ny += static_cast<std::int64_t>(y[c]);
+                hy += y[c] * std::log(y[c]);
+            }
+            const double s = x[c] + y[c];
+            if (s > 0.0)
+                hxy += s * std::log(s);
+        }
+        d = 1.0;
+        if (nx >= 1 && ny >= 1) {
+            const double fx = static_cast<double>(nx), fy = static_cast<double>(ny);
+            const double D = (fx + fy) * std::log(fx + fy) - fx * std::log(fx) - fy * std::log(fy);
+            if (D > 0.0)
+                d = 1.0 - (hxy - hx - hy) / D;
+        }
+        return true;
+    });
+}
+
+void mahalanobisdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    startresult(result, n);
+    TarrayE mean(static_cast<std::size_t>(m + 1), 0.0);
+    for (int c = 1; c <= m; ++c) {
+        double s = 0.0;
+        int k = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (present(data[i][c])) {
+                s += data[i][c];
+                ++k;
+            }
+        }
+        mean[static_cast<std::size_t>(c)] = checkeddivide(s, k);
+    }
+    TarrayDD w(m + 1, m + 1);
+    for (int p = 1; p <= m; ++p) {
+        for (int q = 1; q <= m; ++q) {
+            double s = 0.0;
+            int k = 0;
+            for (int i = 1; i <= n; ++i) {
+                const double a = data[i][p], b = data[i][q];
+                if (present(a) && present(b)) {
+                    s += (a - mean[static_cast<std::size_t>(p)]) * (b - mean[static_cast<std::size_t>(q)]);
+                    ++k;
+                }
+            }
+            w[p][q] = checkeddivide(s, k - 1.0);
+        }
+    }
+    TarrayDD rhs(m + 1, 2);
+    int err = 0;
+    gaussjordan(w, m, rhs, 1, err, false);
+    if (err != 0) {
+        errflag = 1;
+        return;
+    }
+    std::vector<double> v(static_cast<std::size_t>(m));
+    std::vector<int> cols(static_cast<std::size_t>(m));
+    const double dm = m;
+    if (!fillcells(data, result, n, true, [&](const double* x, const double* y, double& d) {
+            int k = 0;
+            for (int c = 1; c <= m; ++c) {
+                if (present(x[c]) && present(y[c])) {
+                    v[static_cast<std::size_t>(k)] = x[c] - y[c];
+                    cols[static_cast<std::size_t>(k)] = c;
+                    ++k;
+                }
+            }
+            double quad = 0.0;
+            for (int b = 0; b < k; ++b) {
+                const int q = cols[static_cast<std::size_t>(b)];
+                double s = 0.0;
+                for (int a = 0; a < k; ++a)
+                    s += v[static_cast<std::size_t>(a)] * w[cols[static_cast<std::size_t>(a)]][q];
+                quad += v[static_cast<std::size_t>(b)] * s;
+            }
+            // Each of the m values of q counts the k common columns.
+            const double count = dm * k;
+            if (count == 0.0)
+                return false;
+            d = checkedsqrt(dm * quad / count);
+            return true;
+        }))
+        fail(errflag, kNoCommonValues, true);
+}
+
+void correlationdist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    startresult(result, n);
+    fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
+        int k = 0;
+        double sx = 0.0, sy = 0.0, sxy = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            if (present(x[c]) && present(y[c])) {
+                ++k;
+                sx += x[c];
+                sy += y[c];
+                sxy += x[c] * y[c];
+            }
+        }
+        d = 1.0;
+        if (k < 2)
+            return true;
+        const double mx = sx / k, my = sy / k;
+        double vx = 0.0, vy = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            if (present(x[c]) && present(y[c])) {
+                vx += (x[c] - mx) * (x[c] - mx);
+                vy += (y[c] - my) * (y[c] - my);
+            }
+        }
+        const double sdx = std::sqrt(vx / (k - 1)), sdy = std::sqrt(vy / (k - 1));
+        if (sdx == 0.0 || sdy == 0.0)
+            return true;
+        const double cov = (k * sxy - sx * sy) / (static_cast<double>(k) * (k - 1));
+        d = 1.0 - cov / (sdx * sdy);
+        return true;
+    });
+    for (int i = 1; i <= n; ++i)
+        result[i][i] = 0.0;
+}
+
+void rhodist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    startresult(result, n);
+    // Each row with its missing cells replaced by the mean of its present ones.
+    std::vector<TarrayE> rows(static_cast<std::size_t>(n + 1));
+    for (int i = 1; i <= n; ++i) {
+        const double* x = data.row(i);
+        double s = 0.0;
+        int k = 0;
+        for (int c = 1; c <= m; ++c) {
+            if (present(x[c])) {
+                s += x[c];
+                ++k;
+            }
+        }
+        TarrayE& r = rows[static_cast<std::size_t>(i)];
+        r.assign(static_cast<std::size_t>(m + 1), 0.0);
+        const bool gaps = k < m;
+        const double mean = gaps ? checkeddivide(s, k) : 0.0;
+        for (int c = 1; c <= m; ++c)
+            r[static_cast<std::size_t>(c)] = present(x[c]) ? x[c] : mean;
+    }
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            double dsum, zd, probd, rs, probrs;
+            spearmancorr(rows[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(j)], m, dsum, zd, probd,
+                         rs, probrs);
+            result[i][j] = 1.0 - rs;
+        }
+    }
+}
+
+void dicedist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    presenceindex(data, result, n, m, [](const Matches& t) {
+        const int den = 2 * t.a + t.b + t.c;
+        return den == 0 ? 1.0 : 1.0 - 2.0 * t.a / den;
+    });
+}
+
+void jaccarddist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    presenceindex(data, result, n, m, [](const Matches& t) {
+        const int den = t.a + t.b + t.c;
+        return den == 0 ? 1.0 : 1.0 - static_cast<double>(t.a) / den;
+    });
+}
+
+void ochiaidist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    presenceindex(data, result, n, m, [](const Matches& t) {
+        if (t.a + t.b == 0 || t.a + t.c == 0)
+            return 1.0;
+        return 1.0 - t.a / std::sqrt(static_cast<double>(t.a + t.b) * (t.a + t.c));
+    });
+}
+
+void kulczynskidist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    presenceindex(data, result, n, m, [](const Matches& t) {
+        if (t.a + t.b == 0 || t.a + t.c == 0)
+            return 1.0;
+        return 1.0 - (static_cast<double>(t.a) / (t.a + t.b) + static_cast<double>(t.a) / (t.a + t.c)) / 2.0;
+    });
+}
+
+void simpsondist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    presenceindex(data, result, n, m, [](const Matches& t) {
+        const int den = t.a + std::min(t.b, t.c);
+        return den == 0 ? 1.0 : 1.0 - static_cast<double>(t.a) / den;
+    });
+}
+
+void raupcrickdist(const TarrayDD& data, TarrayDD& result, int n, int m)
+{
+    constexpr int kReplicates = 1000;
+    startresult(result, n);
+    // Occupancy of each column and presences of each row.
+    std::vector<int> occupancy(static_cast<std::size_t>(m + 1), 0), richness(static_cast<std::size_t>(n + 1), 0);
+    std::int64_t total = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double* x = data.row(i);
+        for (int c = 1; c <= m; ++c) {
+            if (present(x[c]) && x[c] > 0.0) {
+                ++occupancy[static_cast<std::size_t>(c)];
+                ++richness[static_cast<std::size_t>(i)];
+                ++total;
+            }
+        }
+    }
+    // Cumulative shares F[1..m].
+    std::vector<double> F(static_cast<std::size_t>(m + 1), 0.0);
+    if (total > 0)
+        for (int c = 1; c <= m; ++c)
+            F[static_cast<std::size_t>(c)] =
+                F[static_cast<std::size_t>(c - 1)] + static_cast<double>(occupancy[static_cast<std::size_t>(c)]) / total;
+    // The draw takes the first column with F >= u (the last when none). A
+    // table of starting columns per bucket of u, followed by a short scan each
+    // way, finds that same column without scanning from column 1.
+    const int buckets = std::max(1024, 8 * m);
+    std::vector<int> start(static_cast<std::size_t>(buckets), m);
+    {
+        int c = 1;
+        for (int b = 0; b < buckets; ++b) {
+            const double lo = static_cast<double>(b) / buckets;
+            while (c < m && F[static_cast<std::size_t>(c)] < lo)
+                ++c;
+            start[static_cast<std::size_t>(b)] = c;
+        }
+    }
+    const double* f = F.data();
+    auto drawcolumn = [&]() {
+        const double u = randomuniform();
+        int c = m >= 1 ? start[static_cast<std::size_t>(std::min(buckets - 1, static_cast<int>(u * buckets)))] : 1;
+        while (c > 1 && f[c - 1] >= u)
+            --c;
+        while (c < m && f[c] < u)
+            ++c;
+        return c;
+    };
+
+    // Stamps mark the columns taken in the current replicate's two rows.
+    std::vector<int> takenFirst(static_cast<std::size_t>(m + 1), -1), takenSecond(static_cast<std::size_t>(m + 1), -1);
+    int stamp = 0;
+    // Holding the generator for the whole matrix saves a lock per draw; when
+    // another thread holds it, each draw waits on its own.
+    RandomLease lease = RandomLease::tryAcquire(RandomLease::Shared);
+
+    for (int i = 1; i <= n; ++i) {
+        result[i][i] = 0.0;
+        const double* x = data.row(i);
+        for (int j = 1; j < i; ++j) {
+            const double* y = data.row(j);
+            int first = j, second = i;
+            if (richness[static_cast<std::size_t>(j)] < richness[static_cast<std::size_t>(i)]) {
+                first = i;
+                second = j;
+            }
+            int shared = 0;
+            for (int c = 1; c <= m; ++c)
+                shared += present(x[c]) && x[c] > 0.0 && present(y[c]) && y[c] > 0.0;
+            const int rFirst = richness[static_cast<std::size_t>(first)];
+            const int rSecond = richness[static_cast<std::size_t>(second)];
+            int below = 0, equal = 0;
+            for (int rep = 0; rep < kReplicates; ++rep) {
+                ++stamp;
+                for (int t = 0; t < rFirst; ++t) {
+                    int c;
+                    do
+                        c = drawcolumn();
+                    while (takenFirst[static_cast<std::size_t>(c)] == stamp);
+                    takenFirst[static_cast<std::size_t>(c)] = stamp;
+                }
+                int overlap = 0;
+                for (int t = 0; t < rSecond; ++t) {
+                    int c;
+                    do
+                        c = drawcolumn();
+                    while (takenSecond[static_cast<std::size_t>(c)] == stamp);
+                    takenSecond[static_cast<std::size_t>(c)] = stamp;
+                    overlap += takenFirst[static_cast<std::size_t>(c)] == stamp;
+                }
+                below += overlap < shared;
+                equal += overlap == shared;
+            }
+            const double p = (below + 0.5 * equal) / kReplicates;
+            result[i][j] = 1.0 - p;
+        }
+    }
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            result[i][j] = result[j][i];
+}
+
+void hammingdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    startresult(result, n);
+    if (!fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
+            int k = 0, diff = 0;
+            for (int c = 1; c <= m; ++c) {
+                if (present(x[c]) && present(y[c])) {
+                    ++k;
+                    diff += x[c] != y[c];
+                }
+            }
+            if (k == 0)
+                return false;
+            d = static_cast<double>(diff) / k;
+            return true;
+        }))
+        fail(errflag, kNoCommonValues, !silent);
+}
+
+void jukescantordist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    startresult(result, n);
+    const char* why = nullptr;
+    if (!fillcells(data, result, n, true, [m, &why](const double* x, const double* y, double& d) {
+            int k = 0, diff = 0;
+            for (int c = 1; c <= m; ++c) {
+                if (present(x[c]) && present(y[c])) {
+                    ++k;
+                    diff += x[c] != y[c];
+                }
+            }
+            if (k == 0) {
+                why = kNoCommonValues;
+                return false;
+            }
+            const double p = static_cast<double>(diff) / k;
+            if (p >= 0.75) {
+                why = kJukesCantorUndefined;
+                return false;
+            }
+            d = -0.75 * std::log(1.0 - 4.0 * p / 3.0);
+            return true;
+        }))
+        fail(errflag, why, why == kJukesCantorUndefined || !silent);
+}
+
+void kimuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    startresult(result, n);
+    if (!fillcells(data, result, n, false, [m](const double* x, const double* y, double& d) {
+            int k = 0, ts = 0, tv = 0;
+            for (int c = 1; c <= m; ++c) {
+                if (present(x[c]) && present(y[c])) {
+                    ++k;
+                    const Change ch = nucleotidechange(x[c], y[c]);
+                    ts += ch == Change::Transition;
+                    tv += ch == Change::Transversion;
+                }
+            }
+            if (k == 0)
+                return false;
+            const double P = static_cast<double>(ts) / k, Q = static_cast<double>(tv) / k;
+            const double a = 1.0 - 2.0 * P - Q, b = 1.0 - 2.0 * Q;
+            d = a > 0.0 && b > 0.0 ? -std::log(a) / 2.0 - std::log(b) / 4.0 : 1.0;
+            return true;
+        }))
+        fail(errflag, kNoCommonValues, !silent);
+}
+
+void tajimaneidist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    startresult(result, n);
+    if (!validcodes(data, n, m)) {
+        fail(errflag, kUnknownSequenceCodes, !silent);
+        return;
+    }
+    const char* why = nullptr;
+    for (int i = 1; i <= n; ++i) {
+        const double* x = data.row(i);
+        for (int j = 1; j <= n; ++j) {
+            if (i == j) {
+                result[i][j] = 0.0;
+                continue;
+            }
+            const double* y = data.row(j);
+            int k = 0, diff = 0;
+            double count[5] = {};
+            double pairs[5][5] = {};
+            for (int c = 1; c <= m; ++c) {
+                if (!present(x[c]) || !present(y[c]))
+                    continue;
+                const int a = static_cast<int>(x[c]), b = static_cast<int>(y[c]);
+                ++k;
+                diff += a != b;
+                count[a] += 1.0;
+                count[b] += 1.0;
+                pairs[std::min(a, b)][std::max(a, b)] += 1.0;
+            }
+            if (k == 0) {
+                why = kNoCommonValues;
+                break;
+            }
+            double g[5] = {};
+            for (int t = 1; t <= 4 && !why; ++t) {
+                g[t] = count[t] / (2.0 * k);
+                if (g[t] == 0.0)
+                    why = kMissingNucleotides;
+                for (int u = 1; u <= 4; ++u)
+                    pairs[t][u] /= k;
+            }
+            if (why)
+                break;
+            const double P = static_cast<double>(diff) / k;
+            double h = 0.0;
+            for (int t = 1; t <= 3; ++t)
+                for (int u = t + 1; u <= 4; ++u)
+                    h += pairs[t][u] / (2.0 * g[t] * g[u]);
+            if (h == 0.0)
+                h = 1e-10;
+            double sg2 = 0.0;
+            for (int t = 1; t <= 4; ++t)
+                sg2 += g[t] * g[t];
+            const double b = 0.5 * (1.0 - sg2 + P * P / h);
+            if (P / b >= 1.0) {
+                why = kTajimaNeiUndefined;
+                break;
+            }
+            result[i][j] = -b * std::log(1.0 - P / b);
+        }
+        if (why)
+            break;
+    }
+    if (why)
+        fail(errflag, why, !silent);
+}
+
+void tamuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    startresult(result, n);
+    if (!validcodes(data, n, m)) {
+        fail(errflag, kUnknownSequenceCodes, !silent);
+        return;
+    }
+    const char* why = nullptr;
+    for (int i = 1; i <= n && !why; ++i) {
+        const double* x = data.row(i);
+        for (int j = 1; j <= n; ++j) {
+            if (i == j) {
+                result[i][j] = 0.0;
+                continue;
+            }
+            const double* y = data.row(j);
+            int k = 0, gc = 0, ts = 0, tv = 0;
+            for (int c = 1; c <= m; ++c) {
+                if (!present(x[c]) || !present(y[c]))
+                    continue;
+                ++k;
+                gc += (x[c] == 3.0 || x[c] == 4.0) + (y[c] == 3.0 || y[c] == 4.0);
+                const Change ch = nucleotidechange(x[c], y[c]);
+                ts += ch == Change::Transition;
+                tv += ch == Change::Transversion;
+            }
+            if (k == 0) {
+                why = kNoCommonValues;
+                break;
+            }
+            const double theta = gc / (2.0 * k);
+            const double C = 2.0 * theta * (1.0 - theta);
+            if (C == 0.0) {
+                why = kTamuraNoCG;
+                break;
+            }
+            const double P = static_cast<double>(ts) / k, Q = static_cast<double>(tv) / k;
+            const double a = 1.0 - P / C - Q, b = 1.0 - 2.0 * Q;
+            result[i][j] = a > 0.0 && b > 0.0 ? -C * std::log(a) - 0.5 * (1.0 - C) * std::log(b) : 1.0;
+        }
+    }
+    if (why)
+        fail(errflag, why, !silent);
+}
+
+void userdist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/)
+{
+    startresult(result, n);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            result[i][j] = data[i][j];
+}
+
+void usersimdist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/)
+{
+    startresult(result, n);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            result[i][j] = data[1][1] - data[i][j];
+}
+
+void usersim(const TarrayDD& data, TarrayDD& result, int n, int /*m*/)
+{
+    startresult(result, n);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            result[i][j] = -data[i][j];
+}
+
+void usersimsim(const TarrayDD& data, TarrayDD& result, int n, int /*m*/)
+{
+    startresult(result, n);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            result[i][j] = data[i][j] - data[1][1];
+}
+
+void geodist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/, int& errflag)
+{
+    constexpr double a = 6378137.0;
+    constexpr double b = 6356752.3142;
+    constexpr double f = 0.0033528106647474805;
+    constexpr double pi = 3.141592653589793;
+    constexpr int kMaxSteps = 100;
+    startresult(result, n);
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            const double lat1 = data[i][1], lon1 = data[i][2], lat2 = data[j][1], lon2 = data[j][2];
+            if (!present(lat1) || !present(lon1) || !present(lat2) || !present(lon2)) {
+                result[i][j] = MISSING;
+                errflag = 1;
+                continue;
+            }
+            const double U1 = std::atan((1.0 - f) * std::tan(lat1 * pi / 180.0));
+            const double U2 = std::atan((1.0 - f) * std::tan(lat2 * pi / 180.0));
+            const double sinU1 = std::sin(U1), cosU1 = std::cos(U1), sinU2 = std::sin(U2), cosU2 = std::cos(U2);
+            const double L = (lon2 - lon1) * pi / 180.0;
+            double lambda = L;
+            double sinSigma = 0.0, cosSigma = 0.0, sigma = 0.0, cos2Alpha = 0.0, cos2SigmaM = 0.0;
+            bool coincident = false, settled = false;
+            for (int step = 1; step <= kMaxSteps; ++step) {
+                const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
+                const double t1 = cosU2 * sinLambda;
+                const double t2 = cosU1 * sinU2 - sinU1 * cosU2 * cosLambda;
+                sinSigma = std::sqrt(t1 * t1 + t2 * t2);
+                if (sinSigma == 0.0) {
+                    coincident = true;
+                    break;
+                }
+                cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
+                sigma = std::atan2(sinSigma, cosSigma);
+                const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
+                cos2Alpha = 1.0 - sinAlpha * sinAlpha;
+                // Zero on a line along the equator.
+                cos2SigmaM = cos2Alpha != 0.0 ? cosSigma - 2.0 * sinU1 * sinU2 / cos2Alpha : 0.0;
+                const double C = f / 16.0 * cos2Alpha * (4.0 + f * (4.0 - 3.0 * cos2Alpha));
+                const double previous = lambda;
+                lambda = L + (1.0 - C) * f * sinAlpha *
+                                 (sigma + C * sinSigma *
+                                              (cos2SigmaM + C * cosSigma * (2.0 * cos2SigmaM * cos2SigmaM - 1.0)));
+                // The hundredth value fails even when it meets the test.
+                if (step < kMaxSteps && std::fabs(lambda - previous) <= 1e-12) {
+                    settled = true;
+                    break;
+                }
+            }
+            if (coincident) {
+                result[i][j] = 0.0;
+                continue;
+            }
+            if (!settled || !std::isfinite(lambda)) {
+                result[i][j] = MISSING;
+                errflag = 1;
+                continue;
+            }
+            const double u2 = cos2Alpha * (a * a - b * b) / (b * b);
+            const double A = 1.0 + u2 / 16384.0 * (4096.0 + u2 * (-768.0 + u2 * (320.0 - 175.0 * u2)));
+            const double B = u2 / 1024.0 * (256.0 + u2 * (-128.0 + u2 * (74.0 - 47.0 * u2)));
+            const double deltaSigma =
+                B * sinSigma *
+                (cos2SigmaM + B / 4.0 *
+                                  (cosSigma * (2.0 * cos2SigmaM * cos2SigmaM - 1.0) -
+                                   B / 6.0 * cos2SigmaM * (4.0 * sinSigma * sinSigma - 3.0) *
+                                       (4.0 * cos2SigmaM * cos2SigmaM - 3.0)));
+            result[i][j] = b * A * (sigma - deltaSigma);
+        }
+    }
+}
+
+// --- Similarity forms ----------------------------------------------------
+
+void euclideansim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    euclideandist(data, result, n, m, errflag);
+    finishsimilarity(result, n, errflag, false);
+}
+
+void gowersim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    gowerdist(data, result, n, m, errflag, silent);
+    finishsimilarity(result, n, errflag, false);
+}
+
+void chordsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    chorddist(data, result, n, m);
+    finishsimilarity(result, n, errflag, false);
+}
+
+void manhattansim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    manhattandist(data, result, n, m, errflag);
+    finishsimilarity(result, n, errflag, false);
+}
+
+void braycurtissim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    braycurtisdist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void cosinesim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    cosinedist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void morisitasim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    morisitadist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void hornsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    horndist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void mahalanobissim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    mahalanobisdist(data, result, n, m, errflag);
+    finishsimilarity(result, n, errflag, false);
+}
+
+void correlationsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    correlationdist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void rhosim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    rhodist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void dicesim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    dicedist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void jaccardsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    jaccarddist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void ochiaisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    ochiaidist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void kulczynskisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    kulczynskidist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void simpsonsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    simpsondist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void raupcricksim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+{
+    raupcrickdist(data, result, n, m);
+    finishsimilarity(result, n, errflag, true);
+}
+
+void hammingsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    hammingdist(data, result, n, m, errflag, silent);
+    finishsimilarity(result, n, errflag, false);
+}
+
+void jukescantorsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    jukescantordist(data, result, n, m, errflag, silent);
+    finishsimilarity(result, n, errflag, false);
+}
+
+void kimurasim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    kimuradist(data, result, n, m, errflag, silent);
+    finishsimilarity(result, n, errflag, false);
+}
+
+void tajimaneisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+{
+    tajimaneidist(data, result, n, m, errflag, silent);
+    finishsimilarity(result, n, errflag, false);
+}
+
+} // namespace numlib

@@ -1,0 +1,178 @@
+#pragma once
+// Distance and similarity indices between the rows of a data matrix, the
+// shared lists of their names, and the geodesic distance on the WGS84
+// ellipsoid.
+//
+// Every routine takes the input data (rows 1..n, columns 1..m, 1-based, not
+// changed), sets result to (n + 1) x (n + 1) and fills rows and columns 1..n.
+// Cells equal to MISSING are missing; for a pair of rows the "common columns"
+// are those where both cells are present. Pairs are visited row by row; a
+// routine that can fail stops at the first failing pair (geodist goes on),
+// sets errflag to 1 (never clears it) and leaves result incomplete. Messages
+// go to the message sink as errors; with `silent` they are suppressed, except
+// kJukesCantorUndefined.
+//
+// A similarity form runs its distance routine and then, only while errflag
+// is 0, replaces every cell d by 1 - d (bounded indices) or -d (unbounded).
+
+#include "base/arrays.h"
+
+#include <array>
+#include <string_view>
+
+namespace numlib {
+
+// The index list as the analysis windows show it (0-based positions).
+inline constexpr std::array<std::string_view, 25> kDistanceNames = {
+    "Euclidean", "Gower", "Chord", "Manhattan", "Bray-Curtis", "Cosine", "Morisita", "Horn", "Mahalanobis",
+    "Correlation", "Rho", "Dice", "Jaccard", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick",
+    "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei", "Tamura", "Mixed", "User-supplied similarity",
+    "User-supplied distance"};
+
+// Positions in kDistanceNames.
+enum DistanceIndex : int {
+    kEuclidean, kGower, kChord, kManhattan, kBrayCurtis, kCosine, kMorisita, kHorn, kMahalanobis,
+    kCorrelation, kRho, kDice, kJaccard, kOchiai, kKulczynski, kSimpson, kRaupCrick, kHamming,
+    kJukesCantor, kKimura, kTajimaNei, kTamura, kMixed, kUserSimilarity, kUserDistance
+};
+
+inline constexpr std::string_view kGeographicalDistance = "Geographical distance";
+
+// The similarity-matrix window and the Mantel test's first two lists:
+// "Geographical distance" after "Tamura" (26 entries).
+inline constexpr std::array<std::string_view, 26> kDistanceNamesWithGeo = {
+    "Euclidean", "Gower", "Chord", "Manhattan", "Bray-Curtis", "Cosine", "Morisita", "Horn", "Mahalanobis",
+    "Correlation", "Rho", "Dice", "Jaccard", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick",
+    "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei", "Tamura", "Geographical distance", "Mixed",
+    "User-supplied similarity", "User-supplied distance"};
+
+// The Mantel test's third list: "Geographical distance" in the place of "Tamura".
+inline constexpr std::array<std::string_view, 25> kDistanceNamesMantelThird = {
+    "Euclidean", "Gower", "Chord", "Manhattan", "Bray-Curtis", "Cosine", "Morisita", "Horn", "Mahalanobis",
+    "Correlation", "Rho", "Dice", "Jaccard", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick",
+    "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei", "Geographical distance", "Mixed",
+    "User-supplied similarity", "User-supplied distance"};
+
+// The Mantel correlogram's list: the 25 without "Mixed".
+inline constexpr std::array<std::string_view, 24> kDistanceNamesNoMixed = {
+    "Euclidean", "Gower", "Chord", "Manhattan", "Bray-Curtis", "Cosine", "Morisita", "Horn", "Mahalanobis",
+    "Correlation", "Rho", "Dice", "Jaccard", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick",
+    "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei", "Tamura", "User-supplied similarity",
+    "User-supplied distance"};
+
+inline constexpr const char* kNoCommonValues = "Matrix contains pairs of rows with no common known values";
+inline constexpr const char* kJukesCantorUndefined = "Undefined Jukes-Cantor distance (p>0.75)";
+inline constexpr const char* kUnknownSequenceCodes = "Matrix contains unknown sequence codes";
+inline constexpr const char* kMissingNucleotides = "Matrix contains row with missing nucleotides";
+inline constexpr const char* kTajimaNeiUndefined = "Undefined Tajima-Nei distance (p/b>1)";
+inline constexpr const char* kTamuraNoCG = "No C or G in data - Tamura can not be computed";
+
+// --- Distances -------------------------------------------------------------
+
+// sqrt(m S / k), S the sum of squared differences over the k common columns
+// (rows with gaps are scaled up to m columns). Fails when k = 0.
+void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+// Mean over the k common columns of |x - y| / range of the column (ranges over
+// all present cells; a column of zero range counts in k and adds 0). Fails
+// when k = 0.
+void gowerdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+// Distance between the rows scaled to unit length over the common columns;
+// 1 when either has no non-zero common cell.
+void chorddist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// m (sum of |x - y|) / k over the k common columns. Fails like Euclidean
+// (kNoCommonValues, errflag 1) when k = 0.
+void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+// sum |x - y| / sum (x + y) over common columns, at most 1; 0 when the
+// denominator is 0.
+void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// 1 - cosine of the angle over common columns, at most 1; 1 when either row
+// has no non-zero common cell.
+void cosinedist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// Morisita-Horn: 1 - 2 sum xy / ((Lx + Ly) X Y), X and Lx = sum x^2 / X^2
+// over the row's own present cells, the cross sum over common columns; 1
+// when undefined.
+void morisitadist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// Horn's overlap from x ln x sums and the integer parts of the counts, all
+// sums over the common columns; 1 when undefined.
+void horndist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// sqrt(Q / k), Q the quadratic form of the difference over the k common
+// columns with the inverse of the pairwise covariance matrix (gaussjordan,
+// messages on). Fails on a singular covariance (gaussjordan's message) or
+// k = 0 (kNoCommonValues, always shown).
+void mahalanobisdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+// 1 - Pearson's r over the common columns; 1 when k < 2 or a row is constant
+// there; the diagonal is 0.
+void correlationdist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// 1 - Spearman's rs of the two rows over all m columns, a missing cell taking
+// the mean of its own row's present cells.
+void rhodist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// Presence-absence indices over the common columns, with a = both > 0,
+// b = only the first > 0, c = only the second > 0; 1 when undefined.
+void dicedist(const TarrayDD& data, TarrayDD& result, int n, int m);
+void jaccarddist(const TarrayDD& data, TarrayDD& result, int n, int m);
+void ochiaidist(const TarrayDD& data, TarrayDD& result, int n, int m);
+void kulczynskidist(const TarrayDD& data, TarrayDD& result, int n, int m);
+void simpsondist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// Raup-Crick: 1 - p, p the share (ties counted half) of 1000 random pairs of
+// rows, filled with the pair's numbers of presences by weighted draws by
+// column occupancy, whose overlap is below the observed one. Draws from the
+// shared generator in a fixed order: the lower triangle pair by pair,
+// replicate by replicate, first the row with more presences, redraws
+// included; the upper triangle is mirrored. The diagonal is 0.
+void raupcrickdist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// Proportion of differing cells among the k common columns. Fails when k = 0.
+void hammingdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+// -0.75 ln(1 - 4p/3) of the Hamming proportion p (nucleotide codes 1..4).
+// Fails when k = 0 or p >= 0.75 (kJukesCantorUndefined, shown even when silent).
+void jukescantordist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+// Kimura's two-parameter distance from the shares of transitions (A-G, T-C)
+// and transversions; 1 when the logarithms are undefined. Fails when k = 0.
+void kimuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+// Tajima-Nei distance from the pair's base and base-pair frequencies. Every
+// present cell must be 1..4. Fails on unknown codes, k = 0, a base absent
+// from both rows, or p / b >= 1. The diagonal is 0.
+void tajimaneidist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+// Tamura's distance with the pair's own G + C content; 1 when the logarithms
+// are undefined. Fails on unknown codes, k = 0, or no C or G in the pair. The
+// diagonal is 0.
+void tamuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+// The n x n input itself (m is ignored).
+void userdist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// Similarities s read as distances s(1, 1) - s(i, j) (m is ignored).
+void usersimdist(const TarrayDD& data, TarrayDD& result, int n, int m);
+// Vincenty's inverse formula on the WGS84 ellipsoid, in metres, between the
+// points (latitude in column 1, longitude in column 2, decimal degrees; m is
+// ignored). A pair with a missing coordinate, or whose iteration does not
+// settle within 100 steps, sets errflag without a message, holds MISSING,
+// and the routine goes on.
+void geodist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+
+// --- Similarity forms ------------------------------------------------------
+
+void euclideansim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void gowersim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+void chordsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void manhattansim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void braycurtissim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void cosinesim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void morisitasim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void hornsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void mahalanobissim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void correlationsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void rhosim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void dicesim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void jaccardsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void ochiaisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void kulczynskisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void simpsonsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void raupcricksim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+void hammingsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+void jukescantorsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+void kimurasim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+void tajimaneisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+// The n x n input negated (m is ignored).
+void usersim(const TarrayDD& data, TarrayDD& result, int n, int m);
+// s(i, j) - s(1, 1) of the n x n similarity input (m is ignored).
+void usersimsim(const TarrayDD& data, TarrayDD& result, int n, int m);
+
+} // namespace numlib
