@@ -437,6 +437,13 @@ void correlationdist(const TarrayDD& data, TarrayDD& result, int n, int m)
 void rhodist(const TarrayDD& data, TarrayDD& result, int n, int m)
 {
     startresult(result, n);
+    if (m < 2) {
+        // A single value per row is all ties: no association, as for a constant row.
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                result[i][j] = 1.0;
+        return;
+    }
     // Each row with its missing cells replaced by the mean of its present ones.
     std::vector<TarrayE> rows(static_cast<std::size_t>(n + 1));
     for (int i = 1; i <= n; ++i) {

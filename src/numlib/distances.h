@@ -104,7 +104,7 @@ void mahalanobisdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& 
 // there; the diagonal is 0.
 void correlationdist(const TarrayDD& data, TarrayDD& result, int n, int m);
 // 1 - Spearman's rs of the two rows over all m columns, a missing cell taking
-// the mean of its own row's present cells.
+// the mean of its own row's present cells. A row of ties (and m < 2) has rs 0.
 void rhodist(const TarrayDD& data, TarrayDD& result, int n, int m);
 // Presence-absence indices over the common columns, with a = both > 0,
 // b = only the first > 0, c = only the second > 0; 1 when undefined.

@@ -1,0 +1,259 @@
+#include "numlib/mixeddist.h"
+
+#include "base/messages.h"
+#include "numlib/distances.h"
+
+#include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace numlib {
+
+struct MixedChoiceScope::State {
+    std::optional<MixedChoices> answer;
+    bool mayAsk = true;
+};
+
+namespace {
+
+thread_local MixedChoiceScope::State* t_scope = nullptr;
+
+std::mutex g_chooserMutex;
+MixedChooser g_chooser;
+
+enum class Kind { Continuous, Ordinal, Nominal, Binary, None };
+
+Kind kindof(const std::string& type)
+{
+    if (type == "-")
+        return Kind::Continuous;
+    if (type == "Ordinal")
+        return Kind::Ordinal;
+    if (type == "Nominal")
+        return Kind::Nominal;
+    if (type == "Binary")
+        return Kind::Binary;
+    return Kind::None;
+}
+
+// The routines the four lists run, by position.
+enum class Index { Gower, Chord, BrayCurtis, Cosine, Morisita, Horn, Correlation, Rho, Dice, Jaccard, Ochiai,
+                   Kulczynski, Simpson, RaupCrick, Hamming, JukesCantor, Kimura, TajimaNei };
+
+constexpr Index kContinuousIndex[] = {Index::Gower,       Index::Chord,       Index::BrayCurtis, Index::Cosine,
+                                      Index::Morisita,    Index::Horn,        Index::Correlation, Index::Rho,
+                                      Index::Dice,        Index::Jaccard,     Index::Ochiai,     Index::Kulczynski,
+                                      Index::Simpson,     Index::RaupCrick,   Index::Hamming,    Index::JukesCantor,
+                                      Index::Kimura,      Index::TajimaNei};
+constexpr Index kOrdinalIndex[] = {Index::Gower, Index::Correlation, Index::Rho, Index::Hamming, Index::Chord};
+constexpr Index kNominalIndex[] = {Index::Hamming, Index::JukesCantor, Index::Kimura, Index::TajimaNei};
+constexpr Index kBinaryIndex[] = {Index::Jaccard, Index::Dice,      Index::Ochiai, Index::Kulczynski,
+                                  Index::Simpson, Index::RaupCrick, Index::Hamming};
+
+static_assert(std::size(kContinuousIndex) == kMixedContinuousNames.size());
+static_assert(std::size(kOrdinalIndex) == kMixedOrdinalNames.size());
+static_assert(std::size(kNominalIndex) == kMixedNominalNames.size());
+static_assert(std::size(kBinaryIndex) == kMixedBinaryNames.size());
+
+// Runs one index, silent where it has the switch; false when it failed.
+bool runindex(Index index, const TarrayDD& data, TarrayDD& d, int n, int m)
+{
+    int flag = 0;
+    switch (index) {
+    case Index::Gower: gowerdist(data, d, n, m, flag, true); break;
+    case Index::Chord: chorddist(data, d, n, m); break;
+    case Index::BrayCurtis: braycurtisdist(data, d, n, m); break;
+    case Index::Cosine: cosinedist(data, d, n, m); break;
+    case Index::Morisita: morisitadist(data, d, n, m); break;
+    case Index::Horn: horndist(data, d, n, m); break;
+    case Index::Correlation: correlationdist(data, d, n, m); break;
+    case Index::Rho: rhodist(data, d, n, m); break;
+    case Index::Dice: dicedist(data, d, n, m); break;
+    case Index::Jaccard: jaccarddist(data, d, n, m); break;
+    case Index::Ochiai: ochiaidist(data, d, n, m); break;
+    case Index::Kulczynski: kulczynskidist(data, d, n, m); break;
+    case Index::Simpson: simpsondist(data, d, n, m); break;
+    case Index::RaupCrick: raupcrickdist(data, d, n, m); break;
+    case Index::Hamming: hammingdist(data, d, n, m, flag, true); break;
+    case Index::JukesCantor: jukescantordist(data, d, n, m, flag, true); break;
+    case Index::Kimura: kimuradist(data, d, n, m, flag, true); break;
+    case Index::TajimaNei: tajimaneidist(data, d, n, m, flag, true); break;
+    }
+    return flag == 0;
+}
+
+// The scope's answer, else the chooser's (kept by the scope).
+MixedChoices obtainchoices(const MixedCounts& counts, void* owner)
+{
+    MixedChoiceScope::State* scope = t_scope;
+    if (scope && scope->answer)
+        return *scope->answer;
+    MixedChoices choices;
+    if (!scope || scope->mayAsk) {
+        MixedChooser chooser;
+        {
+            std::lock_guard<std::mutex> lock(g_chooserMutex);
+            chooser = g_chooser;
+        }
+        if (chooser)
+            choices = chooser(counts, owner);
+    }
+    if (scope)
+        scope->answer = choices;
+    return choices;
+}
+
+} // namespace
+
+MixedCounts countmixedtypes(const StringList& datatypes)
+{
+    MixedCounts c;
+    for (const std::string& t : datatypes) {
+        switch (kindof(t)) {
+        case Kind::Continuous: ++c.numcont; break;
+        case Kind::Ordinal: ++c.numord; break;
+        case Kind::Nominal: ++c.numnom; break;
+        case Kind::Binary: ++c.numbin; break;
+        case Kind::None: break;
+        }
+    }
+    return c;
+}
+
+MixedChooser setmixedchooser(MixedChooser chooser)
+{
+    std::lock_guard<std::mutex> lock(g_chooserMutex);
+    return std::exchange(g_chooser, std::move(chooser));
+}
+
+MixedChoiceScope::MixedChoiceScope()
+{
+    if (t_scope) {
+        m_joined = true;
+        return;
+    }
+    m_state = new State;
+    m_previous = t_scope;
+    t_scope = m_state;
+}
+
+MixedChoiceScope::MixedChoiceScope(std::optional<MixedChoices> given)
+{
+    m_state = new State{given, false};
+    m_previous = t_scope;
+    t_scope = m_state;
+}
+
+MixedChoiceScope::~MixedChoiceScope()
+{
+    if (m_joined)
+        return;
+    t_scope = m_previous;
+    delete m_state;
+}
+
+std::optional<MixedChoices> MixedChoiceScope::current()
+{
+    return t_scope ? t_scope->answer : std::nullopt;
+}
+
+MixedChoices askmixedchoices(const StringList& datatypes, void* owner)
+{
+    return obtainchoices(countmixedtypes(datatypes), owner);
+}
+
+void mixeddist(const TarrayDD& data, TarrayDD& result, int n, int m, const StringList& datatypes, int& errflag,
+               bool usegiven, int& contchoice, int& ordchoice, int& nomchoice, int& binchoice, void* owner)
+{
+    if (!usegiven) {
+        contchoice = 0;
+        ordchoice = 0;
+        nomchoice = 0;
+        binchoice = 0;
+    }
+    setlength(result, n + 1, n + 1);
+    const MixedCounts counts = countmixedtypes(datatypes);
+    if (!usegiven) {
+        const MixedChoices asked = obtainchoices(counts, owner);
+        if (counts.numcont > 0)
+            contchoice = asked.cont;
+        if (counts.numord > 0)
+            ordchoice = asked.ordinal;
+        if (counts.numnom > 0)
+            nomchoice = asked.nominal;
+        if (counts.numbin > 0)
+            binchoice = asked.binary;
+    }
+
+    struct Part {
+        Kind kind;
+        int choice;
+        const Index* indices;
+        int listSize;
+    };
+    const Part parts[] = {
+        {Kind::Continuous, contchoice, kContinuousIndex, static_cast<int>(std::size(kContinuousIndex))},
+        {Kind::Ordinal, ordchoice, kOrdinalIndex, static_cast<int>(std::size(kOrdinalIndex))},
+        {Kind::Nominal, nomchoice, kNominalIndex, static_cast<int>(std::size(kNominalIndex))},
+        {Kind::Binary, binchoice, kBinaryIndex, static_cast<int>(std::size(kBinaryIndex))},
+    };
+    constexpr int kKinds = 4;
+    int weight[kKinds] = {};
+    TarrayDD dist[kKinds];
+    const int typed = std::min<int>(m, static_cast<int>(datatypes.size()));
+    for (int p = 0; p < kKinds; ++p) {
+        const Part& part = parts[p];
+        std::vector<int> columns;
+        for (int c = 1; c <= typed; ++c)
+            if (kindof(datatypes[static_cast<std::size_t>(c - 1)]) == part.kind)
+                columns.push_back(c);
+        const int w = static_cast<int>(columns.size());
+        if (w == 0 || part.choice < 0 || part.choice >= part.listSize)
+            continue;
+        TarrayDD sub(n + 1, w + 1);
+        for (int i = 1; i <= n; ++i) {
+            const double* x = data.row(i);
+            double* s = sub.row(i);
+            for (int k = 0; k < w; ++k)
+                s[k + 1] = x[columns[static_cast<std::size_t>(k)]];
+        }
+        if (runindex(part.indices[part.choice], sub, dist[p], n, w))
+            weight[p] = w;
+    }
+
+    int W = 0;
+    for (int p = 0; p < kKinds; ++p)
+        W += weight[p];
+    if (n >= 1 && W < 1) {
+        base::showError(kTooManyUnknowns);
+        errflag = 1;
+        return;
+    }
+    for (int i = 1; i <= n; ++i) {
+        double* r = result.row(i);
+        for (int j = 1; j <= n; ++j) {
+            double s = 0.0;
+            for (int p = 0; p < kKinds; ++p)
+                if (weight[p] > 0)
+                    s += weight[p] * dist[p][i][j];
+            r[j] = s / W;
+        }
+    }
+}
+
+void mixedsim(const TarrayDD& data, TarrayDD& result, int n, int m, const StringList& datatypes, int& errflag,
+              bool /*usegiven*/, int& contchoice, int& ordchoice, int& nomchoice, int& binchoice, void* owner)
+{
+    mixeddist(data, result, n, m, datatypes, errflag, false, contchoice, ordchoice, nomchoice, binchoice, owner);
+    if (errflag != 0)
+        return;
+    for (int i = 1; i <= n; ++i) {
+        double* r = result.row(i);
+        for (int j = 1; j <= n; ++j)
+            r[j] = 1.0 - r[j];
+    }
+}
+
+} // namespace numlib
