@@ -7,6 +7,7 @@
 #include "shell/sheetmodel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,6 +15,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -157,6 +160,69 @@ const QIcon& swatch(std::size_t i)
 
 } // namespace
 
+// Draws the shown texts of cells. Texts made of digits, signs, separators
+// and exponents (nearly every data cell) go out as one glyph run built from
+// a table of those characters' glyphs, without shaping; other texts are
+// drawn as text. Both share one baseline.
+class CellText {
+public:
+    void draw(QPainter* p, const QRect& r, const QString& text)
+    {
+        const QFont& font = p->font();
+        if (font.key() != m_fontKey)
+            prepare(font);
+        const QPointF origin(r.left() + 3, r.top() + (r.height() - m_height) / 2 + m_ascent);
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(text.size());
+        positions.reserve(text.size());
+        double x = 0;
+        for (const QChar ch : text) {
+            const int k = m_chars.indexOf(ch);
+            if (k < 0 || !m_raw.isValid()) {
+                p->drawText(origin, text);
+                return;
+            }
+            glyphs.push_back(m_glyphs[k]);
+            positions.push_back(QPointF(x, 0));
+            x += m_advances[k];
+        }
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        p->drawGlyphRun(origin, run);
+    }
+
+private:
+    void prepare(const QFont& font)
+    {
+        m_fontKey = font.key();
+        const QFontMetricsF fm(font);
+        m_ascent = fm.ascent();
+        m_height = fm.ascent() + fm.descent();
+        m_raw = QRawFont::fromFont(font);
+        m_glyphs.clear();
+        m_advances.clear();
+        if (!m_raw.isValid())
+            return;
+        m_glyphs = m_raw.glyphIndexesForString(m_chars);
+        const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(m_glyphs);
+        for (const QPointF& a : advances)
+            m_advances.push_back(a.x());
+        if (m_glyphs.size() != m_chars.size() || m_glyphs.contains(0u))
+            m_raw = QRawFont(); // a character without a glyph: draw everything as text
+    }
+
+    const QString m_chars = QStringLiteral("0123456789.,-+E ");
+    QString m_fontKey;
+    QRawFont m_raw;
+    QList<quint32> m_glyphs;
+    QList<double> m_advances;
+    double m_ascent = 0;
+    double m_height = 0;
+};
+
 // --- SheetHeader ------------------------------------------------------------------------------
 
 SheetHeader::SheetHeader(Qt::Orientation orientation, SheetView* view) : QHeaderView(orientation, view), m_view(view)
@@ -238,21 +304,58 @@ QSize SheetHeader::sectionSizeFromContents(int logicalIndex) const
 // --- SheetDelegate ----------------------------------------------------------------------------
 
 SheetDelegate::SheetDelegate(shell::Document& doc, SheetView* view)
-    : QStyledItemDelegate(view), m_doc(doc), m_view(view)
+    : QStyledItemDelegate(view), m_doc(doc), m_view(view), m_text(std::make_unique<CellText>())
 {
 }
 
+SheetDelegate::~SheetDelegate() = default;
+
 void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
-    if (!m_view->binaryView())
-        return;
-    const auto fill = shell::binaryFill(m_doc.sheet, SheetModel::gridCol(index), SheetModel::gridRow(index));
-    if (!fill)
-        return;
-    // The rectangle from (2, 2) to (W - 3, H - 3), covering the text.
+    // Drawn straight from the store: the background (selection, attribute
+    // tint or colour swatch), then the binary square or the shown text,
+    // clipped to the cell.
+    const int col = SheetModel::gridCol(index), row = SheetModel::gridRow(index);
+    const shell::Sheet& sheet = m_doc.sheet;
     const QRect& r = option.rect;
-    painter->fillRect(QRect(r.left() + 2, r.top() + 2, r.width() - 5, r.height() - 5), QColor::fromRgba(*fill));
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (option.state & QStyle::State_Active)                              ? QPalette::Active
+                                                                             : QPalette::Inactive;
+    const auto background = shell::cellBackground(sheet, col, row);
+    if (selected)
+        painter->fillRect(r, option.palette.brush(group, QPalette::Highlight));
+    else if (background)
+        painter->fillRect(r, QColor::fromRgba(*background));
+
+    const auto fill = m_view->binaryView() ? shell::binaryFill(sheet, col, row) : std::nullopt;
+    if (fill) {
+        // The rectangle from (2, 2) to (W - 3, H - 3), covering the text.
+        painter->fillRect(QRect(r.left() + 2, r.top() + 2, r.width() - 5, r.height() - 5), QColor::fromRgba(*fill));
+    } else {
+        const std::string shown = shell::shownText(sheet, col, row, m_doc.decimals);
+        if (!shown.empty()) {
+            QColor pen = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+            if (!selected && col == shell::kColorCol && background) {
+                const QColor swatch = QColor::fromRgba(*background);
+                if (swatch.alpha() > 127 && swatch.lightness() < 110)
+                    pen = Qt::white;
+            }
+            painter->save();
+            painter->setPen(pen);
+            painter->setClipRect(r.adjusted(0, 0, -2, 0));
+            m_text->draw(painter, r, toQString(shown));
+            painter->restore();
+        }
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
 }
 
 QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

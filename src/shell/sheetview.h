@@ -20,6 +20,7 @@
 #include <QTableView>
 
 #include <array>
+#include <memory>
 
 class SheetModel;
 class SheetView;
@@ -52,10 +53,13 @@ private:
 };
 
 // Draws the binary view over data cells and creates the combo editors.
+class CellText;
+
 class SheetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     SheetDelegate(shell::Document& doc, SheetView* view);
+    ~SheetDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -69,6 +73,7 @@ public:
 private:
     shell::Document& m_doc;
     SheetView* m_view;
+    std::unique_ptr<CellText> m_text;
     mutable QPointer<QWidget> m_editor;
 };
 
