@@ -1,6 +1,7 @@
 #include "shell/mainform.h"
 
 #include "base/platformrandom.h"
+#include "graph/render/pictures.h"
 #include "numlib/random.h"
 #include "shell/sheetedit.h"
 #include "shell/sheetdisplay.h"
@@ -61,6 +62,10 @@ TmainForm::TmainForm(QWidget* parent)
     if (!g_mainForm) {
         g_mainForm = this;
         ui::setMainForm(this);
+        // Plots draw "Image 1" .. "Image 8" from this window's pictures.
+        graph::setImageSymbolProvider([this](int k) {
+            return k >= 1 && k <= 8 ? symbitmaps[static_cast<std::size_t>(k)] : QImage();
+        });
     }
     setObjectName("mainForm");
     menuBar()->setObjectName("MainMenu");
@@ -113,6 +118,7 @@ TmainForm::~TmainForm()
     if (g_mainForm == this) {
         g_mainForm = nullptr;
         ui::setMainForm(nullptr);
+        graph::setImageSymbolProvider({});
     }
 }
 

@@ -478,6 +478,8 @@ SheetView::SheetView(shell::Document& doc, QWidget* parent) : QTableView(parent)
         if (!m_mirroring && logical + 1 >= shell::kFirstDataCol)
             m_doc.setColumnWidth(logical + 1, size);
     });
+    // While the model resets, the scroll bars pass through values that are not the user's.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_mirroring = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &SheetView::afterReset);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SheetView::trackScroll);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &SheetView::trackScroll);
@@ -733,6 +735,7 @@ void SheetView::selectionChanged()
 void SheetView::attributesShownChanged()
 {
     showAttributes();
+    trackScroll();
     viewport()->update();
 }
 

@@ -1,6 +1,7 @@
 // The main window: start-up, the start-up windows, the toolbar and the close query.
 
 #include "common/dialogscript.h"
+#include "graph/render/pictures.h"
 #include "numlib/random.h"
 #include "shell/mainform.h"
 #include "shell/sheetmodel.h"
@@ -85,6 +86,12 @@ TEST(MainForm, StartsUntitledWithTheEmptySheet)
             EXPECT_TRUE(form.symbitmaps[static_cast<std::size_t>(k)].isNull());
             EXPECT_TRUE(doc.symbitmapnames[static_cast<std::size_t>(k)].empty());
         }
+        // Plots draw the image symbols from this window.
+        EXPECT_TRUE(graph::imageSymbol(3).isNull());
+        QImage picture(4, 2, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        form.symbitmaps[3] = picture;
+        EXPECT_EQ(graph::imageSymbol(3), picture);
         ASSERT_NE(doc.mainForest, nullptr);
         EXPECT_TRUE(doc.landmarkpolygons.empty());
     }
@@ -159,6 +166,11 @@ TEST(MainForm, AttributeSwitchesShowAndHideAttributeCells)
     EXPECT_EQ(doc.findstartrow(), 1);
     EXPECT_FALSE(grid->isRowHidden(0));
     EXPECT_EQ(grid->rowHeight(1), 20);
+    // A paste resets the model: the shown type row stays in view at the top.
+    form.pasteText("x");
+    EXPECT_FALSE(grid->isRowHidden(0));
+    EXPECT_EQ(grid->rowAt(0), 0);
+    EXPECT_EQ(doc.cursrow, 1);
     form.rowAttribCheck->setChecked(false);
     EXPECT_EQ(doc.findstartcol(), 4);
     EXPECT_TRUE(grid->isColumnHidden(0));
