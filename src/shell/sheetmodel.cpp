@@ -63,11 +63,9 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ForegroundRole:
         // Readable text on a dark colour swatch.
-        if (col == shell::kColorCol && row >= shell::kFirstDataRow) {
-            const QColor c = QColor::fromRgba(shell::rowColor(sheet.text(col, row)));
-            if (c.alpha() > 127 && c.lightness() < 110)
-                return QBrush(Qt::white);
-        }
+        if (col == shell::kColorCol && row >= shell::kFirstDataRow
+            && shell::darkSwatch(shell::rowColor(sheet.text(col, row))))
+            return QBrush(Qt::white);
         return {};
     default:
         return {};

@@ -336,11 +336,8 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         const std::string shown = shell::shownText(sheet, col, row, m_doc.decimals);
         if (!shown.empty()) {
             QColor pen = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-            if (!selected && col == shell::kColorCol && background) {
-                const QColor swatch = QColor::fromRgba(*background);
-                if (swatch.alpha() > 127 && swatch.lightness() < 110)
-                    pen = Qt::white;
-            }
+            if (!selected && col == shell::kColorCol && background && shell::darkSwatch(*background))
+                pen = Qt::white;
             painter->save();
             painter->setPen(pen);
             painter->setClipRect(r.adjusted(0, 0, -2, 0));
