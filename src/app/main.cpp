@@ -6,6 +6,7 @@
 #include "shell/mainform.h"
 #include "shell/startup.h"
 #include "ui/dialogs.h"
+#include "ui/mixeddistform.h"
 #include "ui/programicon.h"
 #include "ui/web/webhelp.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Orvo");
     QApplication::setWindowIcon(ui::programIcon());
     ui::installDialogSink();
+    ui::installMixedChooser();
     ui::registerWebHelp();
 
     base::platformRandom().randomize();

@@ -85,7 +85,7 @@ bool runindex(Index index, const TarrayDD& data, TarrayDD& d, int n, int m)
 }
 
 // The scope's answer, else the chooser's (kept by the scope).
-MixedChoices obtainchoices(const MixedCounts& counts, void* owner)
+MixedChoices obtainchoices(const StringList& datatypes, void* owner)
 {
     MixedChoiceScope::State* scope = t_scope;
     if (scope && scope->answer)
@@ -98,7 +98,7 @@ MixedChoices obtainchoices(const MixedCounts& counts, void* owner)
             chooser = g_chooser;
         }
         if (chooser)
-            choices = chooser(counts, owner);
+            choices = chooser(datatypes, owner);
     }
     if (scope)
         scope->answer = choices;
@@ -161,7 +161,7 @@ std::optional<MixedChoices> MixedChoiceScope::current()
 
 MixedChoices askmixedchoices(const StringList& datatypes, void* owner)
 {
-    return obtainchoices(countmixedtypes(datatypes), owner);
+    return obtainchoices(datatypes, owner);
 }
 
 void mixeddist(const TarrayDD& data, TarrayDD& result, int n, int m, const StringList& datatypes, int& errflag,
@@ -176,7 +176,7 @@ void mixeddist(const TarrayDD& data, TarrayDD& result, int n, int m, const Strin
     setlength(result, n + 1, n + 1);
     const MixedCounts counts = countmixedtypes(datatypes);
     if (!usegiven) {
-        const MixedChoices asked = obtainchoices(counts, owner);
+        const MixedChoices asked = obtainchoices(datatypes, owner);
         if (counts.numcont > 0)
             contchoice = asked.cont;
         if (counts.numord > 0)

@@ -53,9 +53,10 @@ struct MixedChoices {
 // Counts the columns of each kind among all entries of datatypes.
 MixedCounts countmixedtypes(const StringList& datatypes);
 
-// Asks the user for the choices of the kinds present (counts above 0). owner
-// is the calling window as an opaque handle, the dialog's parent.
-using MixedChooser = std::function<MixedChoices(const MixedCounts& counts, void* owner)>;
+// Asks the user for the choices of the kinds present among the column types
+// (the lists of absent kinds are not offered). owner is the calling window as
+// an opaque handle, the dialog's parent.
+using MixedChooser = std::function<MixedChoices(const StringList& datatypes, void* owner)>;
 
 // Installs the chooser (at start-up, or by a test); returns the previous one.
 // Without a chooser every list keeps its first entry.

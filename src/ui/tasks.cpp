@@ -1,6 +1,7 @@
 #include "ui/tasks.h"
 
 #include "base/messages.h"
+#include "numlib/mixeddist.h"
 #include "numlib/random.h"
 #include "ui/analysisform.h"
 #include "ui/dialogs.h"
@@ -167,6 +168,8 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
 
     OperationSink sink;
     base::ScopedMessageSink scope(sink);
+    // The operation asks for the mixed distance's choices at most once.
+    numlib::MixedChoiceScope mixedChoices;
     g_operation = &sink;
     QPointer<AnalysisForm> guard(window);
     if (window)
@@ -192,13 +195,19 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
         return false;
     hookQuit();
     pruneTasks();
+    // Nothing inside the task asks: the mixed distance's choices are asked
+    // here, and the task's scope hands them to every call.
+    std::optional<numlib::MixedChoices> mixed;
+    if (options.mixedTypes)
+        mixed = numlib::askmixedchoices(*options.mixedTypes, window);
     window->setBusy(true, options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
 
     auto state = std::make_shared<TaskState>();
     const bool random = options.random;
-    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random](QPromise<void>& promise) {
+    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random, mixed](QPromise<void>& promise) {
         CollectingSink sink;
         base::ScopedMessageSink scope(sink);
+        numlib::MixedChoiceScope mixedChoices(mixed);
         promise.setProgressRange(0, 100);
         try {
             std::optional<numlib::RandomLease> lease;

@@ -13,6 +13,7 @@
 // returns its own result. Inside it nothing opens a dialog, asks a question
 // or pumps events; choices are asked on the GUI thread before it starts.
 
+#include "base/arrays.h"
 #include "base/progress.h"
 
 #include <QString>
@@ -30,6 +31,9 @@ class AnalysisForm;
 struct RunOptions {
     bool random = false;    // holds the random generators for the whole run
     bool progress = false;  // shows the progress bar rather than the busy indicator
+    // A task that computes a mixed-type distance: the column types, whose
+    // index choices are asked on the GUI thread before the task starts.
+    std::optional<StringList> mixedTypes = std::nullopt;
 };
 
 // The text shown when a GUI-thread computation finds the generators taken.

@@ -23,8 +23,8 @@ constexpr double M = MISSING;
 class ScriptedChooser {
 public:
     explicit ScriptedChooser(MixedChoices answer = {})
-        : m_previous(setmixedchooser([this, answer](const MixedCounts& counts, void* owner) {
-              calls.push_back(counts);
+        : m_previous(setmixedchooser([this, answer](const StringList& types, void* owner) {
+              calls.push_back(countmixedtypes(types));
               owners.push_back(owner);
               return answer;
           }))

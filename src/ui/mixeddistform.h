@@ -1,0 +1,66 @@
+#pragma once
+// The settings window of the mixed-type distance: one list of indices per
+// column kind, shown modally while a mixed distance matrix is computed.
+
+#include "base/arrays.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+
+class TmixeddistForm : public QDialog {
+    Q_OBJECT
+public:
+    // Owned by `owner` (may be null); the four counts start at 0.
+    explicit TmixeddistForm(QWidget* owner);
+
+    // Adds 1 to the count of the kind of each entry, then disables the list
+    // of every kind without a column.
+    void counttypes(const StringList& datatypes);
+    // Closes the window, which ends its modal display.
+    void closeButtonClick();
+
+    QLabel* Label1() const { return m_label1; }
+    QLabel* Label2() const { return m_label2; }
+    QLabel* Label3() const { return m_label3; }
+    QLabel* Label4() const { return m_label4; }
+    QComboBox* contCombo() const { return m_contCombo; }
+    QComboBox* ordinalCombo() const { return m_ordinalCombo; }
+    QComboBox* nominalCombo() const { return m_nominalCombo; }
+    QComboBox* binaryCombo() const { return m_binaryCombo; }
+    QPushButton* closeButton() const { return m_closeButton; }
+    int numcont() const { return m_numcont; }
+    int numord() const { return m_numord; }
+    int numnom() const { return m_numnom; }
+    int numbin() const { return m_numbin; }
+
+protected:
+    // Every showing starts with the first entry of each list.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* m_label1;
+    QLabel* m_label2;
+    QLabel* m_label3;
+    QLabel* m_label4;
+    QComboBox* m_contCombo;
+    QComboBox* m_ordinalCombo;
+    QComboBox* m_nominalCombo;
+    QComboBox* m_binaryCombo;
+    QPushButton* m_closeButton;
+    int m_numcont = 0;
+    int m_numord = 0;
+    int m_numnom = 0;
+    int m_numbin = 0;
+};
+
+// Installs the numerical library's chooser of the mixed distance: it shows a
+// new TmixeddistForm modally, owned by the calling window, and reads the four
+// lists however the window was closed. Called once at start-up.
+void installMixedChooser();
+
+} // namespace ui
