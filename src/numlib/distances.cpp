@@ -837,9 +837,12 @@ void geodist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/, int& errf
     constexpr double pi = 3.141592653589793;
     constexpr int kMaxSteps = 100;
     startresult(result, n);
+    // Without a longitude column every coordinate counts as missing.
+    const bool twoColumns = data.rowlength() >= 3;
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
-            const double lat1 = data[i][1], lon1 = data[i][2], lat2 = data[j][1], lon2 = data[j][2];
+            const double lat1 = twoColumns ? data[i][1] : MISSING, lon1 = twoColumns ? data[i][2] : MISSING;
+            const double lat2 = twoColumns ? data[j][1] : MISSING, lon2 = twoColumns ? data[j][2] : MISSING;
             if (!present(lat1) || !present(lon1) || !present(lat2) || !present(lon2)) {
                 result[i][j] = MISSING;
                 errflag = 1;

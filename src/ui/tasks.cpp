@@ -198,8 +198,12 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
     // Nothing inside the task asks: the mixed distance's choices are asked
     // here, and the task's scope hands them to every call.
     std::optional<numlib::MixedChoices> mixed;
-    if (options.mixedTypes)
+    if (options.mixedTypes) {
+        QPointer<AnalysisForm> guard(window);
         mixed = numlib::askmixedchoices(*options.mixedTypes, window);
+        if (!guard || window->processing() || g_shutDown)
+            return false;
+    }
     window->setBusy(true, options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
 
     auto state = std::make_shared<TaskState>();
