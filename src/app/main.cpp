@@ -9,6 +9,7 @@
 #include "ui/mixeddistform.h"
 #include "ui/programicon.h"
 #include "ui/web/webhelp.h"
+#include "univariate/registration.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     ui::installDialogSink();
     ui::installMixedChooser();
     ui::registerWebHelp();
+    univariate::registerWindows();
 
     base::platformRandom().randomize();
     const QString point = QLocale().decimalPoint();

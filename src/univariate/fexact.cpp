@@ -1,0 +1,663 @@
+#include "univariate/fexact.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace univariate {
+
+namespace {
+
+// Log-scale tolerance of "not more probable than the observed table".
+constexpr double kTol = 3.45254e-7;
+// Past paths of one node whose lengths differ by less than this are one entry
+// (their frequencies add): equal lengths summed in another order differ by
+// rounding only.
+constexpr double kMergeTol = 1e-9;
+constexpr std::int32_t kEmpty = -9999;
+constexpr double kNoValue = -9876.0;
+// The key vector is the smaller dimension; the size limit keeps it at 6.
+constexpr int kMaxKeyRows = 6;
+
+// The work of one call: margins, log factorials and the fixed tables.
+struct Work {
+    int nro = 0;                     // length of the node vectors (the smaller dimension)
+    int nco = 0;                     // stages (the larger dimension)
+    std::vector<int> iro;            // [1..nro] row totals, ascending
+    std::vector<int> ico;            // [1..nco] column totals, ascending
+    std::vector<int> csum;           // [0..nco] csum[k] = ico[1] + ... + ico[k]
+    std::vector<std::int32_t> kyy;   // [1..nro] key multipliers
+    std::vector<double> fact;        // fact[k] = ln k!
+
+    // Nodes of the current and the next stage: keys and the first past path of each.
+    std::unique_ptr<std::int32_t[]> key, ipoin;
+    // Bounds of the nodes met as daughters within a stage.
+    std::unique_ptr<std::int32_t[]> key2;
+    std::unique_ptr<double[]> dlp, dsp, tm;
+    // Past paths of both stages: length, frequency, next in the node's list;
+    // the tree links serve the stage being filled.
+    std::unique_ptr<double[]> stp, frq;
+    std::unique_ptr<std::int32_t[]> npoin, nr, nl;
+    std::int32_t itop[2] = {0, 0};
+    std::int32_t nkeys[2] = {0, 0};
+    std::int32_t nkey2 = 0;
+};
+
+void fail(FexactState& state, const char* text)
+{
+    state.exact_err = true;
+    state.errmsg = text;
+}
+
+// Sorts v[1..n] ascending (n is small: insertion).
+void isort(int n, int* v)
+{
+    for (int i = 2; i <= n; ++i) {
+        const int x = v[i];
+        int j = i - 1;
+        while (j >= 1 && v[j] > x) {
+            v[j + 1] = v[j];
+            --j;
+        }
+        v[j + 1] = x;
+    }
+}
+
+// Log of the multinomial coefficient ntot! / (ir[1]! ... ir[n]!): the total
+// length of all completions of a node.
+double f9xact(int n, int ntot, const int* ir, const double* fact)
+{
+    double s = fact[ntot];
+    for (int i = 1; i <= n; ++i)
+        s -= fact[ir[i]];
+    return s;
+}
+
+// Removes entry i of v[1..n] (the vector shrinks by one).
+void f8xact(std::vector<int>& v, int i)
+{
+    v.erase(v.begin() + i);
+}
+
+std::int32_t nodekey(const Work& w, const int* r)
+{
+    std::int32_t k = 0;
+    for (int i = 1; i <= w.nro; ++i)
+        k += r[i] * w.kyy[static_cast<std::size_t>(i)];
+    return k;
+}
+
+void decodekey(const Work& w, std::int32_t k, int* r)
+{
+    for (int i = w.nro; i >= 1; --i) {
+        r[i] = k / w.kyy[static_cast<std::size_t>(i)];
+        k %= w.kyy[static_cast<std::size_t>(i)];
+    }
+}
+
+// Smallest sum of ln x! over x[1..n] with sum total and x[i] <= caps[i]
+// (caps ascending): the total spread as evenly as the caps allow.
+double evensplit(int total, const int* caps, int n, const double* fact)
+{
+    double s = 0.0;
+    int rem = total;
+    int left = n;
+    int i = 1;
+    for (; i <= n; ++i) {
+        if (caps[i] * left > rem)
+            break;
+        s += fact[caps[i]];
+        rem -= caps[i];
+        --left;
+    }
+    if (left > 0) {
+        const int q = rem / left;
+        const int extra = rem % left;
+        s += extra * fact[q + 1] + (left - extra) * fact[q];
+    }
+    return s;
+}
+
+// Largest sum of ln x! over the same set: the largest caps filled first.
+double concentrate(int total, const int* caps, int n, const double* fact)
+{
+    double s = 0.0;
+    int rem = total;
+    for (int i = n; i >= 1 && rem > 0; --i) {
+        const int x = std::min(caps[i], rem);
+        s += fact[x];
+        rem -= x;
+    }
+    return s;
+}
+
+// Exact shortest and longest completion of a node with two columns left
+// (ico[1], ico[2]): its sub-table follows from the first of them, so every
+// allocation is tried. lo receives the least, hi the greatest length.
+void f10act(const Work& w, const int* r, double& lo, double& hi)
+{
+    const double* fact = w.fact.data();
+    const int n = w.nro;
+    const int c2 = w.ico[2];
+    int cap[kMaxKeyRows + 2];
+    cap[n + 1] = 0;
+    for (int i = n; i >= 1; --i)
+        cap[i] = cap[i + 1] + std::min(r[i], c2);
+    lo = 1e300;
+    hi = -1e300;
+    const double base = fact[w.ico[1]] + fact[c2];
+    // Depth-first over the rows; s carries the sum of ln x! + ln (r - x)!.
+    auto walk = [&](auto&& self, int i, int rem, double s) -> void {
+        if (i > n) {
+            const double v = base - s;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            return;
+        }
+        const int top = std::min(r[i], rem);
+        const int bottom = std::max(0, rem - cap[i + 1]);
+        for (int x = bottom; x <= top; ++x)
+            self(self, i + 1, rem - x, s + fact[x] + fact[r[i] - x]);
+    };
+    walk(walk, 1, c2, 0.0);
+}
+
+// Upper bound of the longest completion (the most probable sub-table) of a
+// node with columns ico[1..k] left: the least sum of ln x! is at least that
+// of each relaxation keeping only the column totals or only the row totals.
+double f3xact(const Work& w, const int* r, int k)
+{
+    const double* fact = w.fact.data();
+    const int* ico = w.ico.data();
+    double bycol = 0.0;
+    double byrow = 0.0;
+    double top = 0.0;
+    for (int j = 1; j <= k; ++j) {
+        bycol += evensplit(ico[j], r, w.nro, fact);
+        top += fact[ico[j]];
+    }
+    for (int i = 1; i <= w.nro; ++i)
+        byrow += evensplit(r[i], ico, k, fact);
+    return top - std::max(bycol, byrow);
+}
+
+// Lower bound of the shortest completion (the least probable sub-table): the
+// greatest sum of ln x! is at most that of either relaxation.
+double f4xact(const Work& w, const int* r, int k)
+{
+    const double* fact = w.fact.data();
+    const int* ico = w.ico.data();
+    double bycol = 0.0;
+    double byrow = 0.0;
+    double top = 0.0;
+    for (int j = 1; j <= k; ++j) {
+        bycol += concentrate(ico[j], r, w.nro, fact);
+        top += fact[ico[j]];
+    }
+    for (int i = 1; i <= w.nro; ++i)
+        byrow += concentrate(r[i], ico, k, fact);
+    return top - std::min(bycol, byrow);
+}
+
+// The bounds of a daughter node with k columns left, computed once per stage.
+bool nodebounds(Work& w, FexactState& state, std::int32_t kval, const int* r, int k, double& lo, double& hi)
+{
+    constexpr std::int32_t size = 2 * kLdkey;
+    std::int32_t s = kval % size + 1;
+    for (std::int32_t n = 0; n < size; ++n) {
+        if (w.key2[s] == kval) {
+            hi = w.dlp[s];
+            lo = w.dsp[s];
+            return true;
+        }
+        if (w.key2[s] == kEmpty) {
+            if (k == 2) {
+                f10act(w, r, lo, hi);
+            } else {
+                hi = f3xact(w, r, k);
+                lo = f4xact(w, r, k);
+            }
+            w.key2[s] = kval;
+            w.dlp[s] = hi;
+            w.dsp[s] = lo;
+            w.tm[s] = kNoValue;
+            ++w.nkey2;
+            return true;
+        }
+        s = s % size + 1;
+    }
+    fail(state, kExactTooLarge);
+    return false;
+}
+
+// Adds a past path of length pastp and frequency ifreq to node kval of the
+// stage in half `half`, merging it with a path of the same length.
+bool f5xact(Work& w, FexactState& state, int half, std::int32_t kval, double pastp, double ifreq)
+{
+    std::int32_t* key = w.key.get() + half * kLdkey;
+    std::int32_t* ipoin = w.ipoin.get() + half * kLdkey;
+    std::int32_t s = state.f5xact_itp;
+    if (s < 1 || s > kLdkey || key[s] != kval) {
+        s = kval % kLdkey + 1;
+        std::int32_t n = 0;
+        for (; n < kLdkey; ++n) {
+            if (key[s] == kval)
+                break;
+            if (key[s] == kEmpty) {
+                if (w.nkeys[half] >= kLdkey - 1) {
+                    fail(state, kExactNodeTableFull);
+                    return false;
+                }
+                key[s] = kval;
+                ipoin[s] = 0;
+                ++w.nkeys[half];
+                break;
+            }
+            s = s % kLdkey + 1;
+        }
+        if (n == kLdkey) {
+            fail(state, kExactNodeTableFull);
+            return false;
+        }
+    }
+    state.f5xact_itp = s;
+
+    double* stp = w.stp.get() + static_cast<std::ptrdiff_t>(half) * kLdstp;
+    double* frq = w.frq.get() + static_cast<std::ptrdiff_t>(half) * kLdstp;
+    std::int32_t* npoin = w.npoin.get() + static_cast<std::ptrdiff_t>(half) * kLdstp;
+    auto newentry = [&]() -> std::int32_t {
+        if (w.itop[half] >= kLdstp) {
+            fail(state, kExactTooLarge);
+            return 0;
+        }
+        const std::int32_t e = ++w.itop[half];
+        stp[e] = pastp;
+        frq[e] = ifreq;
+        w.nl[e] = 0;
+        w.nr[e] = 0;
+        return e;
+    };
+
+    const std::int32_t root = ipoin[s];
+    if (root == 0) {
+        const std::int32_t e = newentry();
+        if (e == 0)
+            return false;
+        npoin[e] = 0;
+        ipoin[s] = e;
+        return true;
+    }
+    std::int32_t p = root;
+    for (;;) {
+        const double d = pastp - stp[p];
+        std::int32_t* link;
+        if (d < -kMergeTol)
+            link = &w.nl[p];
+        else if (d > kMergeTol)
+            link = &w.nr[p];
+        else {
+            frq[p] += ifreq;
+            return true;
+        }
+        if (*link != 0) {
+            p = *link;
+            continue;
+        }
+        const std::int32_t e = newentry();
+        if (e == 0)
+            return false;
+        *link = e;
+        npoin[e] = npoin[root];
+        npoin[root] = e;
+        return true;
+    }
+}
+
+// Takes the next node of the stage in half `half` after slot `pos`, empties
+// its slot and returns its first past path (0 when the stage is done).
+std::int32_t f6xact(Work& w, int half, std::int32_t& pos, std::int32_t& kval)
+{
+    std::int32_t* key = w.key.get() + half * kLdkey;
+    std::int32_t* ipoin = w.ipoin.get() + half * kLdkey;
+    while (++pos <= kLdkey) {
+        if (key[pos] != kEmpty) {
+            kval = key[pos];
+            key[pos] = kEmpty;
+            return ipoin[pos];
+        }
+    }
+    return 0;
+}
+
+// One daughter of a node: the node key, the arc length and the number of
+// allocations that lead there with that length.
+struct Daughter {
+    std::int32_t key;
+    double arc;
+    double mult;
+    int r[kMaxKeyRows + 1];
+};
+
+// Generates the daughters of node r[1..nro] when a column of total c is
+// allocated. Rows with equal totals are interchangeable, so among them only
+// non-increasing allocations are generated, each counted with the number of
+// its rearrangements.
+void f7xact(const Work& w, const int* r, int c, std::vector<Daughter>& out)
+{
+    out.clear();
+    const int n = w.nro;
+    const double* fact = w.fact.data();
+    static constexpr double kFactorial[] = {1, 1, 2, 6, 24, 120, 720};
+    int cap[kMaxKeyRows + 2];
+    cap[n + 1] = 0;
+    for (int i = n; i >= 1; --i)
+        cap[i] = cap[i + 1] + r[i];
+    int x[kMaxKeyRows + 1];
+    auto emit = [&] {
+        Daughter d;
+        double lx = 0.0;
+        double mult = 1.0;
+        int i = 1;
+        while (i <= n) {
+            int g = i;
+            while (g + 1 <= n && r[g + 1] == r[i])
+                ++g;
+            if (g > i) {
+                double m = kFactorial[g - i + 1];
+                int run = 1;
+                for (int k = i + 1; k <= g; ++k) {
+                    if (x[k] == x[k - 1]) {
+                        ++run;
+                    } else {
+                        m /= kFactorial[run];
+                        run = 1;
+                    }
+                }
+                m /= kFactorial[run];
+                mult *= m;
+            }
+            i = g + 1;
+        }
+        for (int k = 1; k <= n; ++k) {
+            lx += fact[x[k]];
+            d.r[k] = r[k] - x[k];
+        }
+        isort(n, d.r);
+        d.key = nodekey(w, d.r);
+        d.arc = fact[c] - lx;
+        d.mult = mult;
+        out.push_back(d);
+    };
+    auto walk = [&](auto&& self, int i, int rem) -> void {
+        if (i > n) {
+            emit();
+            return;
+        }
+        int top = std::min(r[i], rem);
+        if (i > 1 && r[i] == r[i - 1])
+            top = std::min(top, x[i - 1]);
+        const int bottom = std::max(0, rem - cap[i + 1]);
+        for (int v = top; v >= bottom; --v) {
+            x[i] = v;
+            self(self, i + 1, rem - v);
+        }
+    };
+    walk(walk, 1, c);
+}
+
+// The network loop: stage k allocates column ico[k], from the largest column
+// down; daughters with one column left are complete tables. Returns the
+// accumulated p value, or a negative number after a failure.
+long double f2xact(Work& w, FexactState& state, double obs, double dro, const std::function<bool()>& cancelled)
+{
+    const int n = w.nro;
+    long double pre = 0.0L;
+    int cur = 0;
+    std::fill_n(w.key.get(), 2 * kLdkey + 1, kEmpty);
+    w.itop[0] = w.itop[1] = 0;
+    w.nkeys[0] = w.nkeys[1] = 0;
+    state.f5xact_itp = 0;
+    if (!f5xact(w, state, cur, nodekey(w, w.iro.data()), 0.0, 1.0))
+        return -1.0L;
+
+    std::vector<Daughter> daughters;
+    std::vector<std::pair<double, double>> paths;
+    std::vector<double> values;
+    std::vector<long double> prefix;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    int r[kMaxKeyRows + 1];
+
+    for (int k = w.nco; k >= 2; --k) {
+        const int nxt = 1 - cur;
+        std::fill_n(w.key.get() + nxt * kLdkey, kLdkey + 1, kEmpty);
+        w.itop[nxt] = 0;
+        w.nkeys[nxt] = 0;
+        state.f5xact_itp = 0;
+        if (k - 1 >= 2) {
+            std::fill_n(w.key2.get(), 2 * kLdkey + 1, kEmpty);
+            w.nkey2 = 0;
+        }
+        const double* stp = w.stp.get() + static_cast<std::ptrdiff_t>(cur) * kLdstp;
+        const double* frq = w.frq.get() + static_cast<std::ptrdiff_t>(cur) * kLdstp;
+        const std::int32_t* npoin = w.npoin.get() + static_cast<std::ptrdiff_t>(cur) * kLdstp;
+
+        std::int32_t pos = 0;
+        std::int32_t kval = 0;
+        std::int32_t first;
+        while ((first = f6xact(w, cur, pos, kval)) != 0) {
+            if (cancelled && cancelled()) {
+                fail(state, kExactCancelled);
+                return -1.0L;
+            }
+            decodekey(w, kval, r);
+            paths.clear();
+            for (std::int32_t e = first; e != 0; e = npoin[e])
+                paths.emplace_back(stp[e], frq[e]);
+            std::sort(paths.begin(), paths.end());
+            const double v0 = paths.front().first;
+            values.resize(paths.size());
+            prefix.resize(paths.size() + 1);
+            prefix[0] = 0.0L;
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                values[i] = paths[i].first;
+                prefix[i + 1] = prefix[i] + static_cast<long double>(paths[i].second) *
+                                                std::exp(static_cast<long double>(paths[i].first - v0));
+            }
+
+            f7xact(w, r, w.ico[static_cast<std::size_t>(k)], daughters);
+            std::size_t count = 0;
+            for (const Daughter& d : daughters) {
+                if ((++count & 255u) == 0 && cancelled && cancelled()) {
+                    fail(state, kExactCancelled);
+                    return -1.0L;
+                }
+                double lo, hi, total;
+                if (k - 1 == 1) {
+                    lo = hi = total = f9xact(n, w.ico[1], d.r, w.fact.data());
+                } else {
+                    if (!nodebounds(w, state, d.key, d.r, k - 1, lo, hi))
+                        return -1.0L;
+                    total = f9xact(n, w.csum[static_cast<std::size_t>(k - 1)], d.r, w.fact.data());
+                }
+                // Paths whose every completion is not more probable than the observed table.
+                const auto all = static_cast<std::size_t>(
+                    std::upper_bound(values.begin(), values.end(), obs - d.arc - hi) - values.begin());
+                if (all > 0)
+                    pre += static_cast<long double>(d.mult) *
+                           std::exp(static_cast<long double>(v0 + d.arc + total - dro)) * prefix[all];
+                // Paths with some completions on either side go on.
+                const auto some = static_cast<std::size_t>(
+                    std::upper_bound(values.begin() + static_cast<std::ptrdiff_t>(all), values.end(), obs - d.arc - lo) -
+                    values.begin());
+                // The band is sorted: pushed middle first, level by level, its
+                // entries make a balanced search tree rather than a chain.
+                ranges.clear();
+                if (some > all)
+                    ranges.emplace_back(all, some);
+                for (std::size_t q = 0; q < ranges.size(); ++q) {
+                    const auto [a, b] = ranges[q];
+                    const std::size_t m = a + (b - a) / 2;
+                    if (!f5xact(w, state, nxt, d.key, paths[m].first + d.arc, paths[m].second * d.mult))
+                        return -1.0L;
+                    if (m > a)
+                        ranges.emplace_back(a, m);
+                    if (b > m + 1)
+                        ranges.emplace_back(m + 1, b);
+                }
+            }
+        }
+        cur = nxt;
+    }
+    return pre;
+}
+
+} // namespace
+
+void fexact(std::int32_t nrow, std::int32_t ncol, const TarrayII& table, std::int32_t ldtabl, double expect,
+            double percnt, double emin, double& prt, double& pre, FexactState& state,
+            const std::function<bool()>& cancelled)
+{
+    // The hybrid of asymptotic approximations is not built: always exact.
+    (void)expect;
+    (void)percnt;
+    (void)emin;
+    prt = 0.0;
+    pre = 0.0;
+
+    if (nrow > ldtabl) {
+        fail(state, kExactLdtabl);
+        return;
+    }
+    std::int64_t ntot = 0;
+    for (int i = 1; i <= nrow; ++i)
+        for (int j = 1; j <= ncol; ++j) {
+            if (table[i][j] < 0) {
+                fail(state, kExactNegative);
+                return;
+            }
+            ntot += table[i][j];
+        }
+    if (ntot == 0) {
+        fail(state, kExactAllZero);
+        return;
+    }
+    if (static_cast<std::int64_t>(nrow) * ncol > 40 || (static_cast<std::int64_t>(nrow) * ncol > 6 && ntot > 120)) {
+        fail(state, kExactTooLargeForFisher);
+        return;
+    }
+    if (ncol < 2) {
+        fail(state, kExactNcol);
+        return;
+    }
+    if (nrow < 2) {
+        fail(state, kExactNrow);
+        return;
+    }
+
+    // The log factorials alone would outgrow the work tables.
+    if (ntot > kLdstp) {
+        fail(state, kExactTooLarge);
+        return;
+    }
+
+    try {
+        Work w;
+        const int n = static_cast<int>(ntot);
+        w.fact.assign(static_cast<std::size_t>(n) + 2, 0.0);
+        for (int k = 2; k <= n + 1; ++k)
+            w.fact[static_cast<std::size_t>(k)] = w.fact[static_cast<std::size_t>(k) - 1] + std::log(static_cast<double>(k));
+
+        // Margins; empty rows and columns take no part.
+        std::vector<int> rows(1, 0), cols(1, 0);
+        for (int i = 1; i <= nrow; ++i) {
+            int s = 0;
+            for (int j = 1; j <= ncol; ++j)
+                s += table[i][j];
+            rows.push_back(s);
+        }
+        for (int j = 1; j <= ncol; ++j) {
+            int s = 0;
+            for (int i = 1; i <= nrow; ++i)
+                s += table[i][j];
+            cols.push_back(s);
+        }
+        double cellterms = 0.0;
+        for (int i = 1; i <= nrow; ++i)
+            for (int j = 1; j <= ncol; ++j)
+                cellterms += w.fact[static_cast<std::size_t>(table[i][j])];
+        for (int i = static_cast<int>(rows.size()) - 1; i >= 1; --i)
+            if (rows[static_cast<std::size_t>(i)] == 0)
+                f8xact(rows, i);
+        for (int j = static_cast<int>(cols.size()) - 1; j >= 1; --j)
+            if (cols[static_cast<std::size_t>(j)] == 0)
+                f8xact(cols, j);
+        const int nr = static_cast<int>(rows.size()) - 1;
+        const int nc = static_cast<int>(cols.size()) - 1;
+        if (nr < 2 || nc < 2) {
+            // One table only.
+            prt = pre = 1.0;
+            return;
+        }
+        // The smaller dimension makes the node vectors; the table is transposed
+        // when needed, which changes no probability.
+        if (nr <= nc) {
+            w.iro = rows;
+            w.ico = cols;
+        } else {
+            w.iro = cols;
+            w.ico = rows;
+        }
+        w.nro = static_cast<int>(w.iro.size()) - 1;
+        w.nco = static_cast<int>(w.ico.size()) - 1;
+        isort(w.nro, w.iro.data());
+        isort(w.nco, w.ico.data());
+        // Observed length: sum over the stages' columns of ln c! less the cells'
+        // ln n!; dro = ln N! - sum ln r! turns lengths into probabilities.
+        double vobs = -cellterms;
+        for (int j = 1; j <= w.nco; ++j)
+            vobs += w.fact[static_cast<std::size_t>(w.ico[static_cast<std::size_t>(j)])];
+        double dro = w.fact[static_cast<std::size_t>(n)];
+        for (int i = 1; i <= w.nro; ++i)
+            dro -= w.fact[static_cast<std::size_t>(w.iro[static_cast<std::size_t>(i)])];
+        prt = std::exp(vobs - dro);
+        w.csum.assign(static_cast<std::size_t>(w.nco) + 1, 0);
+        for (int k = 1; k <= w.nco; ++k)
+            w.csum[static_cast<std::size_t>(k)] = w.csum[static_cast<std::size_t>(k) - 1] + w.ico[static_cast<std::size_t>(k)];
+
+        w.kyy.assign(static_cast<std::size_t>(w.nro) + 1, 0);
+        std::int64_t mult = 1;
+        for (int i = 1; i <= w.nro; ++i) {
+            w.kyy[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(mult);
+            mult *= w.iro[static_cast<std::size_t>(i)] + 1;
+            if (mult > 2147483647) {
+                fail(state, kExactHashKey);
+                return;
+            }
+        }
+
+        w.key.reset(new std::int32_t[2 * kLdkey + 1]);
+        w.ipoin.reset(new std::int32_t[2 * kLdkey + 1]);
+        w.key2.reset(new std::int32_t[2 * kLdkey + 1]);
+        w.dlp.reset(new double[2 * kLdkey + 1]);
+        w.dsp.reset(new double[2 * kLdkey + 1]);
+        w.tm.reset(new double[2 * kLdkey + 1]);
+        w.stp.reset(new double[2 * static_cast<std::size_t>(kLdstp) + 1]);
+        w.frq.reset(new double[2 * static_cast<std::size_t>(kLdstp) + 1]);
+        w.npoin.reset(new std::int32_t[2 * static_cast<std::size_t>(kLdstp) + 1]);
+        w.nr.reset(new std::int32_t[static_cast<std::size_t>(kLdstp) + 1]);
+        w.nl.reset(new std::int32_t[static_cast<std::size_t>(kLdstp) + 1]);
+
+        const long double p = f2xact(w, state, vobs + kTol, dro, cancelled);
+        if (p < 0.0L)
+            return;
+        pre = std::min(1.0, static_cast<double>(p));
+    } catch (const std::bad_alloc&) {
+        prt = 0.0;
+        fail(state, kExactTooLarge);
+    }
+}
+
+} // namespace univariate

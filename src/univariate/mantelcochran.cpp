@@ -1,0 +1,61 @@
+#include "univariate/mantelcochran.h"
+
+#include "numlib/specfun.h"
+#include "univariate/contingency.h"
+
+#include <cmath>
+#include <limits>
+
+namespace univariate {
+
+MantelResult mantelcochran(const TarrayDD& arr, int rows, int cols)
+{
+    MantelResult r;
+    if (cols != 2 || rows % 2 != 0 || rows == 0) {
+        r.error = kMantelShape;
+        return r;
+    }
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= 2; ++j)
+            if (arr[i][j] == MISSING) {
+                r.error = kMissingNotSupported;
+                return r;
+            }
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= 2; ++j)
+            if (arr[i][j] < 0.0) {
+                r.error = kNegativeNotSupported;
+                return r;
+            }
+
+    double s = 0.0, v = 0.0, adn = 0.0, bcn = 0.0;
+    for (int k = 1; k <= rows / 2; ++k) {
+        const double a = arr[2 * k - 1][1];
+        const double b = arr[2 * k - 1][2];
+        const double c = arr[2 * k][1];
+        const double d = arr[2 * k][2];
+        const double n = a + b + c + d;
+        if (n < 2.0)
+            continue;
+        s += a - (a + b) * (a + c) / n;
+        v += (a + b) * (a + c) * (b + d) * (c + d) / (n * n * n - n * n);
+        adn += a * d / n;
+        bcn += b * c / n;
+    }
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    if (v > 0.0) {
+        const double e = std::fabs(s) - 0.5;
+        r.chi2 = e * e / v;
+        r.p = numlib::gammaq(0.5, 0.5 * r.chi2);
+    } else {
+        r.chi2 = r.p = nan;
+    }
+    r.oddsratio = bcn > 0.0 ? adn / bcn : nan;
+
+    r.report = "<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">" + numberOrNA(r.chi2) + "<br>";
+    r.report += "<b><i>p</i> (same)</b>:<ind x=\"150\">" + numberOrNA(r.p) + "<br>";
+    r.report += "<b>Common odds ratio</b>:<ind x=\"150\">" + numberOrNA(r.oddsratio) + "<br>";
+    return r;
+}
+
+} // namespace univariate

@@ -1,0 +1,20 @@
+#pragma once
+// The "Risk/odds" window: risk difference, risk ratio and odds ratio of a
+// 2 x 2 table; computes at once and shows one report.
+
+#include "ui/analysisform.h"
+
+namespace ui {
+class ReportView;
+}
+
+class TriskoddsForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TriskoddsForm(QWidget* owner);
+
+    // Fetches, checks, computes, writes the report and shows the window.
+    void execute();
+
+    ui::ReportView* HTMLText1 = nullptr;
+};
