@@ -6,6 +6,7 @@
 #include "graph/core/lines.h"
 #include "graph/core/output.h"
 #include "graph/core/pointsymbols.h"
+#include "graph/core/rectangles.h"
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
 
@@ -47,6 +48,7 @@ void drawobject(grcontext& g, int index, Canvas& c)
     case otype::TxtRot: painttextrot(g, index, c); break;
     case otype::Ellipse: paintellipse(g, index, c); break;
     case otype::Colcircle: paintcolcircle(g, index, c); break;
+    case otype::Rec: paintrect(g, index, c); break;
     default: break;
     }
 }
