@@ -105,6 +105,12 @@ double lillieforsdistance(const double* z, std::int32_t n)
     return d;
 }
 
+// Reports replicate r (0-based) of `total` every 64 replicates; false when cancelled.
+inline bool going(const base::ProgressCallback& progress, std::int32_t r, std::int32_t total)
+{
+    return ((r + 1) & 63) != 0 || base::reportProgress(progress, r + 1, total);
+}
+
 // Draws n normal values into v[1..n], sorts them and standardises them by
 // their own mean and deviation.
 void standardnormalsample(double* v, std::int32_t n)
@@ -258,7 +264,8 @@ void shapirowilk(bool& init, const TarrayE& x, std::int32_t n, std::int32_t nu, 
     pw = normtail((y - m) / s, true);
 }
 
-void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, double& jb, double& p, double& pmc)
+void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, double& jb, double& p, double& pmc,
+                const base::ProgressCallback& progress)
 {
     double s = 0.0;
     for (std::int32_t i = 1; i <= n; ++i)
@@ -285,11 +292,14 @@ void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, doubl
             v[i] = randomnormal();
         if (jbstatistic(v, n) >= jb)
             ++count;
+        if (!going(progress, r, replicates))
+            return;
     }
     pmc = static_cast<double>(count + 1) / (static_cast<double>(replicates) + 1.0);
 }
 
-void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double& a2, double& p, double& pmc)
+void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double& a2, double& p, double& pmc,
+                     const base::ProgressCallback& progress)
 {
     heapsortvec(n, x);
     double mean, ss, s;
@@ -329,11 +339,14 @@ void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double
             v[i] = 0.5 * erfcomp(-v[i] * rsqrt2);
         if (adsum(v, n, false) >= a2)
             ++count;
+        if (!going(progress, r, replicates))
+            return;
     }
     pmc = static_cast<double>(count + 1) / (static_cast<double>(replicates) + 1.0);
 }
 
-void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, double& p, double& pmc)
+void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, double& p, double& pmc,
+                const base::ProgressCallback& progress)
 {
     heapsortvec(n, x);
     double mean, ss, s;
@@ -369,6 +382,8 @@ void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, 
         standardnormalsample(v, n);
         if (lillieforsdistance(v, n) >= d)
             ++count;
+        if (!going(progress, r, replicates))
+            return;
     }
     pmc = static_cast<double>(count + 1) / (static_cast<double>(replicates) + 1.0);
 }

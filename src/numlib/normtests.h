@@ -7,9 +7,12 @@
 // p is (replicates at least as extreme + 1) / (replicates + 1); each replicate
 // draws n values with randomnormal, so the p depends on every earlier draw of
 // the run. A constant sample gives the statistic MISSING and leaves the p
-// values as they were. No routine shows a message.
+// values as they were. No routine shows a message. The Monte Carlo loops
+// report (replicates done, replicates) every 64 replicates to `progress`;
+// when it returns false they stop and the Monte Carlo p is not set.
 
 #include "base/arrays.h"
+#include "base/progress.h"
 
 #include <cstdint>
 
@@ -34,17 +37,20 @@ void shapirowilk(bool& init, const TarrayE& x, std::int32_t n, std::int32_t nu, 
 // Jarque-Bera JB = n/6 (skewness^2 + (kurtosis - 3)^2 / 4) with moments of
 // divisor n, its chi-square (2 df) p, and the Monte Carlo p over `replicates`
 // normal samples (1 when replicates is 0).
-void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, double& jb, double& p, double& pmc);
+void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, double& jb, double& p, double& pmc,
+                const base::ProgressCallback& progress = {});
 
 // Anderson-Darling A^2 of x[1..n] (sorted in place) against the normal with the
 // sample's mean and deviation, its p from the a* = A^2 (1 + 0.75/n + 2.25/n^2)
 // approximation, and the Monte Carlo p (1 when replicates <= 1).
-void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double& a2, double& p, double& pmc);
+void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double& a2, double& p, double& pmc,
+                     const base::ProgressCallback& progress = {});
 
 // Lilliefors D (Kolmogorov-Smirnov distance to the normal with estimated mean
 // and deviation) of x[1..n] (sorted in place), its p from the polynomial
 // approximation (clamped to 0.0001 .. 1), and the Monte Carlo p (1 when
 // replicates <= 1).
-void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, double& p, double& pmc);
+void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, double& p, double& pmc,
+                const base::ProgressCallback& progress = {});
 
 } // namespace numlib
