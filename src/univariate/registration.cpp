@@ -2,7 +2,10 @@
 
 #include "ui/commandregistry.h"
 #include "univariate/contingencyform.h"
+#include "univariate/correlationform.h"
 #include "univariate/mantelcochranform.h"
+#include "univariate/normalityform.h"
+#include "univariate/outlierform.h"
 #include "univariate/riskoddsform.h"
 
 namespace univariate {
@@ -12,6 +15,9 @@ void registerWindows()
     ui::registerWindowClass<TcontingencyForm>();
     ui::registerWindowClass<TmantelcochranForm>();
     ui::registerWindowClass<TriskoddsForm>();
+    ui::registerWindowClass<TcorrelationForm>();
+    ui::registerWindowClass<TnormalityForm>();
+    ui::registerWindowClass<ToutlierForm>();
 }
 
 } // namespace univariate

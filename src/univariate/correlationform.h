@@ -1,0 +1,84 @@
+#pragma once
+// The correlation window: one statistic for every pair of the selected
+// columns as a square table and as a colour plot of the matrix. The
+// computation runs on a worker task; the plot options stay live meanwhile,
+// since they read only the results already shown.
+
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+#include "univariate/correlation.h"
+
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace univariate {
+class ImagePlotBox;
+}
+
+class TcorrelationForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TcorrelationForm(QWidget* owner);
+    ~TcorrelationForm() override;
+
+    // Fetches the selection, checks it, lays out the grid, shows the window and recomputes.
+    void execute();
+    // Computes on a worker task; when it succeeds, the table and the plot show the new results.
+    void recalc();
+    // Writes the grid from the results and the table options.
+    void filltable();
+    // Rebuilds and draws the plot.
+    void columnsplot();
+
+    correlation::Statistic statistic() const;
+    correlation::TableFormat tableformat() const;
+    // The results shown; empty before the first successful computation.
+    const correlation::Matrices& matrices() const { return m_result; }
+    int rows() const { return M; }
+    int cols() const { return N; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+    ui::ResultGrid* corrGrid = nullptr;
+    QRadioButton* pearsonRadio = nullptr;
+    QRadioButton* spearmanDRadio = nullptr;
+    QRadioButton* spearmanRSRadio = nullptr;
+    QRadioButton* kendallRadio = nullptr;
+    QRadioButton* polyserialRadio = nullptr;
+    QRadioButton* partialRadio = nullptr;
+    QRadioButton* phiRadio = nullptr;
+    QRadioButton* tetraRadio = nullptr;
+    QRadioButton* stat_and_pRadio = nullptr;
+    QRadioButton* statisticRadio = nullptr;
+    QRadioButton* pRadio = nullptr;
+    QRadioButton* permutRadio = nullptr;
+    QRadioButton* BayesRadio = nullptr;
+    QCheckBox* bonfCheck = nullptr;
+    QRadioButton* pnoneRadio = nullptr;
+    QRadioButton* pcrossRadio = nullptr;
+    QRadioButton* pblankRadio = nullptr;
+    QRadioButton* ppinkRadio = nullptr;
+    QCheckBox* diagonalCheck = nullptr;
+    QCheckBox* lowerCheck = nullptr;
+    QCheckBox* ellipseCheck = nullptr;
+    QCheckBox* numbersCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    univariate::ImagePlotBox* PaintBox1 = nullptr;
+
+private:
+    void layoutgrid();
+    void tableformatChanged();
+    correlation::PlotOptions plotoptions() const;
+
+    std::shared_ptr<const numlib::Tmyarray> arr;
+    int M = 0;
+    int N = 0;
+    correlation::Matrices m_result;
+    graph::grcontextP grc;
+};

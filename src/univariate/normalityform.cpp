@@ -1,0 +1,145 @@
+#include "univariate/normalityform.h"
+
+#include "shell/selection.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+std::optional<int> readReplicates(const QLineEdit* edit)
+{
+    return ui::readCount(edit, 0, std::numeric_limits<int>::max(), "Monte Carlo N");
+}
+
+struct Outcome {
+    bool ok = false;
+    std::vector<normality::ColumnResult> results;
+};
+
+} // namespace
+
+TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Tests for normal distribution");
+    setHelpPage("normality.html");
+    resize(560, 440);
+
+    normGrid = new ui::ResultGrid(client());
+    normGrid->setObjectName("normGrid");
+    normGrid->setDefaultColWidth(120);
+    normGrid->setSize(1, normality::kRows);
+    client()->layout()->addWidget(normGrid);
+    setPageSource(client(), normGrid);
+
+    auto* panel = new QWidget(client());
+    panel->setObjectName("countPanel");
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 4, 0, 4);
+    auto* label = new QLabel("Monte Carlo N:", panel);
+    row->addWidget(label);
+    permEdit = new QLineEdit("9999", panel);
+    permEdit->setObjectName("permEdit");
+    permEdit->setAlignment(Qt::AlignRight);
+    permEdit->setMaximumWidth(100);
+    label->setBuddy(permEdit);
+    row->addWidget(permEdit);
+    Button1 = new QPushButton("Recompute", panel);
+    Button1->setObjectName("Button1");
+    row->addWidget(Button1);
+    row->addStretch(1);
+    client()->layout()->addWidget(panel);
+
+    registerComputeControl(Button1);
+    connect(Button1, &QPushButton::clicked, this, &TnormalityForm::compute);
+}
+
+void TnormalityForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+        return;
+    if (fetched->numcolumns == 0) {
+        ui::Dialogs::error(normality::kNoDataSelected);
+        return;
+    }
+    const auto replicates = readReplicates(permEdit);
+    if (!replicates)
+        return;
+    numlib::TcolumnsP tested;
+    if (fetched->numcolumns == 1)
+        shell::getgroups_ascolumns(fetched, tested);
+    else
+        tested = std::move(fetched);
+    columns = std::move(tested);
+    m_results.clear();
+    fill();
+    show();
+    start(*replicates);
+}
+
+void TnormalityForm::compute()
+{
+    if (!columns || processing())
+        return;
+    if (const auto replicates = readReplicates(permEdit))
+        start(*replicates);
+}
+
+bool TnormalityForm::start(int replicates)
+{
+    return ui::runTask(
+        this,
+        [data = normality::testedcolumns(*columns), replicates](const base::ProgressCallback& progress) {
+            Outcome o;
+            o.ok = normality::compute(data, replicates, o.results, progress);
+            return o;
+        },
+        [this](Outcome o) {
+            if (!o.ok)
+                return;
+            m_results = std::move(o.results);
+            fill();
+        },
+        {.random = true, .progress = true});
+}
+
+void TnormalityForm::fill()
+{
+    const int cols = columns ? static_cast<int>(columns->columnlist.size()) : 0;
+    normGrid->beginUpdate();
+    normGrid->clearCells();
+    normGrid->setSize(cols + 1, normality::kRows);
+    for (int r = 0; r < normality::kRows; ++r)
+        normGrid->setCell(0, r, normality::kRowLabels[static_cast<std::size_t>(r)]);
+    for (int c = 1; c <= cols; ++c) {
+        for (int r = 1; r < normality::kRows; ++r)
+            normGrid->setCellColor(c, r, QColor::fromRgba(normality::kWhite));
+        normGrid->setCell(c, 0, columns->columnlist[static_cast<std::size_t>(c - 1)]->name);
+    }
+    for (std::size_t k = 0; k < m_results.size() && static_cast<int>(k) < cols; ++k) {
+        const int c = static_cast<int>(k) + 1;
+        const auto cells = m_results[k].cells();
+        const auto p = m_results[k].pvalues();
+        for (int r = 0; r < normality::kRows; ++r)
+            normGrid->setCell(c, r, cells[static_cast<std::size_t>(r)]);
+        for (int r = 1; r < normality::kRows; ++r) {
+            const double pr = p[static_cast<std::size_t>(r)];
+            if (normality::kPRow[static_cast<std::size_t>(r)] && pr != MISSING && pr < 0.05)
+                normGrid->setCellColor(c, r, QColor::fromRgba(normality::kSignificantColour));
+        }
+    }
+    normGrid->endUpdate();
+}

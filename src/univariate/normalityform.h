@@ -1,0 +1,43 @@
+#pragma once
+// The normality tests window: Shapiro-Wilk, Anderson-Darling, Lilliefors and
+// Jarque-Bera for every selected column, or for every group of a single
+// column, in one grid. The computation (3 N simulated samples per column)
+// runs on a worker task that holds the shared generator.
+
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+#include "univariate/normality.h"
+
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TnormalityForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TnormalityForm(QWidget* owner);
+
+    // Fetches, checks, shows the window and computes.
+    void execute();
+    // Reads the Monte Carlo count and recomputes on a worker task ("Recompute").
+    void compute();
+
+    const std::vector<normality::ColumnResult>& results() const { return m_results; }
+    const numlib::Tcolumns* tested() const { return columns.get(); }
+
+    ui::ResultGrid* normGrid = nullptr;
+    QLineEdit* permEdit = nullptr;
+    QPushButton* Button1 = nullptr;
+
+private:
+    bool start(int replicates);
+    void fill();
+
+    numlib::TcolumnsP columns;
+    std::vector<normality::ColumnResult> m_results;
+};

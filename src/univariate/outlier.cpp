@@ -1,0 +1,261 @@
+#include "univariate/outlier.h"
+
+#include "base/format.h"
+#include "numlib/descstat.h"
+#include "numlib/distrib.h"
+#include "numlib/random.h"
+
+#include <cmath>
+
+namespace outlier {
+
+namespace {
+
+inline std::size_t at(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+std::string num4(double v)
+{
+    return v == MISSING ? std::string("NA") : base::formatGeneral(v, 4);
+}
+
+std::string num15(double v)
+{
+    return base::formatGeneral(v, 15);
+}
+
+// Mean and sample standard deviation of v[0..m-1].
+void meansd(const std::vector<double>& v, double& mean, double& sd)
+{
+    const auto m = static_cast<double>(v.size());
+    double s = 0.0;
+    for (double x : v)
+        s += x;
+    mean = s / m;
+    double ss = 0.0;
+    for (double x : v)
+        ss += (x - mean) * (x - mean);
+    sd = m > 1 ? std::sqrt(ss / (m - 1.0)) : 0.0;
+}
+
+std::string verdict(const Sample& s, int position)
+{
+    return "The value " + num15(s.x[at(position)]) + " in row " + s.rows[at(position - 1)]
+        + " is an outlier at p&lt;0.05<br><hr>";
+}
+
+} // namespace
+
+Sample presentsample(const numlib::Tcolumns& columns, const numlib::Tcolumn& col)
+{
+    Sample s;
+    s.x.push_back(0.0);
+    // Element k of the column lies in the record's row col.firstrow - firstrow + k.
+    const int offset = col.firstrow - columns.firstrow;
+    for (int k = 1; k < static_cast<int>(col.vec.size()); ++k) {
+        const double v = col.vec[at(k)];
+        if (v == MISSING)
+            continue;
+        s.x.push_back(v);
+        const int row = offset + k;
+        s.rows.push_back(row >= 1 && row <= static_cast<int>(columns.rownames.size()) ? columns.rownames[at(row - 1)]
+                                                                                       : std::to_string(row));
+    }
+    return s;
+}
+
+std::string check(const Sample& s)
+{
+    if (s.n() < 3)
+        return kAtLeastThree;
+    if (numlib::stdevvec(s.x) == 0.0)
+        return kAllEqual;
+    return {};
+}
+
+double gcrit(double a, int n)
+{
+    double t = 0.0;
+    numlib::tquantile(a / (2.0 * n), n - 2, t);
+    const double en = n;
+    return ((en - 1.0) / std::sqrt(en)) * std::sqrt(t * t / (en - 2.0 + t * t));
+}
+
+double fx(double p, double G, int n)
+{
+    return gcrit(p, n) - G;
+}
+
+double rtbis(double x1, double x2, double xacc, double G, int n)
+{
+    const double f1 = fx(x1, G, n);
+    const double f2 = fx(x2, G, n);
+    if (f1 * f2 >= 0.0)
+        return 0.0;
+    // The kept end is the one where fx is negative; it moves to the midpoint
+    // whenever fx there is not positive, so it closes in on the root.
+    double rtb = f1 < 0.0 ? x1 : x2;
+    double dx = f1 < 0.0 ? x2 - x1 : x1 - x2;
+    for (int k = 0; k < 100; ++k) {
+        dx *= 0.5;
+        const double xmid = rtb + dx;
+        const double fmid = fx(xmid, G, n);
+        if (fmid <= 0.0)
+            rtb = xmid;
+        if (std::fabs(dx) < xacc || fmid == 0.0)
+            return rtb;
+    }
+    return rtb;
+}
+
+void grubbs(const Sample& s, double& G, int& suspect, double& p)
+{
+    const int n = s.n();
+    const double mean = numlib::meanvec(s.x);
+    const double sd = numlib::stdevvec(s.x);
+    double dmax = -1.0;
+    suspect = 1;
+    for (int i = 1; i <= n; ++i) {
+        const double d = std::fabs(s.x[at(i)] - mean);
+        if (d > dmax) {
+            dmax = d;
+            suspect = i;
+        }
+    }
+    G = dmax / sd;
+    p = G < gcrit(0.999999, n) ? 1.0 : rtbis(1e-4, 0.999999, 1e-6, G, n);
+}
+
+double dixonratio(const double* x, int n, bool& low)
+{
+    low = x[2] - x[1] > x[n] - x[n - 1];
+    double num, den;
+    if (n <= 7) {
+        num = low ? x[2] - x[1] : x[n] - x[n - 1];
+        den = x[n] - x[1];
+    } else if (n <= 10) {
+        num = low ? x[2] - x[1] : x[n] - x[n - 1];
+        den = low ? x[n - 1] - x[1] : x[n] - x[2];
+    } else if (n <= 13) {
+        num = low ? x[3] - x[1] : x[n] - x[n - 2];
+        den = low ? x[n - 1] - x[1] : x[n] - x[2];
+    } else {
+        num = low ? x[3] - x[1] : x[n] - x[n - 2];
+        den = low ? x[n - 2] - x[1] : x[n] - x[3];
+    }
+    // The numerator's span lies inside the denominator's: 0/0 only.
+    if (den == 0.0)
+        return MISSING;
+    return num / den;
+}
+
+const char* dixonlabel(int n)
+{
+    return n <= 7 ? "(r10)" : n <= 10 ? "(r11)" : n <= 13 ? "(r21)" : "(r22)";
+}
+
+double dixonp(double Q, int n)
+{
+    for (int k = 0; k < kDixonDiscarded; ++k)
+        numlib::randomnormal();
+    TarrayE v(at(n) + 1, 0.0);
+    std::int64_t count = 0;
+    bool low;
+    for (int s = 0; s < kDixonSamples; ++s) {
+        for (int i = 1; i <= n; ++i)
+            v[at(i)] = numlib::randomnormal();
+        numlib::heapsortvec(n, v);
+        const double q = dixonratio(v.data(), n, low);
+        if (q != MISSING && q >= Q)
+            ++count;
+    }
+    return static_cast<double>(count + 1) / (kDixonSamples + 1.0);
+}
+
+std::string computeone(const Sample& s)
+{
+    const int n = s.n();
+    double G, p;
+    int suspect;
+    grubbs(s, G, suspect, p);
+    std::string r = "<b>Grubbs test</b><br><br><b><i>G</i>:</b><ind x=\"100\">" + num4(G) + "<br>"
+        + "<b><i>p(no outlier)</i>:</b><ind x=\"100\">" + num4(p) + "<br><br>";
+    r += p < 0.05 ? verdict(s, suspect) : std::string("No significant outliers<br><hr>");
+    r += "<br><b>Dixon <i>Q</i> test</b><br><br>";
+    if (n > 30)
+        return r + kDixonTooLarge;
+
+    // Sorted with their positions.
+    TarrayE x = s.x;
+    TarrayE pos(at(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i)
+        pos[at(i)] = i;
+    numlib::heapsortpair(n, x, pos);
+    bool low;
+    const double Q = dixonratio(x.data(), n, low);
+    r += std::string("<b><i>Q ") + dixonlabel(n) + "</i>:</b><ind x=\"100\">";
+    if (Q == MISSING)
+        return r + "NA<br><b><i>p(no outlier)</i>:</b><ind x=\"100\">NA<br><br>";
+    const double pq = dixonp(Q, n);
+    r += num4(Q) + "<br>" + "<b><i>p(no outlier)</i>:</b><ind x=\"100\">" + num4(pq) + "<br><br>";
+    const int dsuspect = static_cast<int>(pos[at(low ? 1 : n)]);
+    r += pq < 0.05 ? verdict(s, dsuspect) : std::string("No significant outliers<br><hr>");
+    return r;
+}
+
+std::vector<EsdRow> computemultiple(const Sample& s)
+{
+    const int n = s.n();
+    const int k = std::max(1, n / 5);
+    std::vector<double> v(s.x.begin() + 1, s.x.end());
+    std::vector<int> pos(at(n));
+    for (int i = 0; i < n; ++i)
+        pos[at(i)] = i + 1;
+    std::vector<EsdRow> rows;
+    int last = 0;
+    bool defined = true;
+    for (int step = 1; step <= k; ++step) {
+        const int m = n - step + 1;
+        double mean, sd;
+        meansd(v, mean, sd);
+        std::size_t best = 0;
+        double dmax = -1.0;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const double d = std::fabs(v[i] - mean);
+            if (d > dmax) {
+                dmax = d;
+                best = i;
+            }
+        }
+        EsdRow row;
+        row.row = s.rows[at(pos[best] - 1)];
+        row.value = v[best];
+        // Once the remaining values are all equal, R is not defined, here or later.
+        if (sd == 0.0)
+            defined = false;
+        if (defined) {
+            row.R = dmax / sd;
+            double t = 0.0;
+            numlib::tquantile(0.05 / (2.0 * m), m - 2, t);
+            row.lambda = ((m - 1.0) / std::sqrt(static_cast<double>(m))) * std::sqrt(t * t / (m - 2.0 + t * t));
+            row.significant = row.R > row.lambda;
+            if (row.significant)
+                last = step;
+        }
+        rows.push_back(row);
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(best));
+        pos.erase(pos.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    for (int step = 1; step <= last; ++step)
+        rows[at(step - 1)].outlier = true;
+    return rows;
+}
+
+std::vector<std::string> esdcells(const EsdRow& row)
+{
+    return {row.row, num15(row.value), num4(row.R), num4(row.lambda), row.outlier ? "Yes" : "No"};
+}
+
+} // namespace outlier

@@ -1,0 +1,36 @@
+#pragma once
+// The outlier tests window: Grubbs' and Dixon's tests of the most extreme
+// value (tab "Single outlier") and the generalized ESD procedure (tab
+// "Multiple outliers"). Runs on the GUI thread: the Dixon simulation takes a
+// fraction of a second. Copy always takes the report.
+
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+#include "univariate/outlier.h"
+
+class QLabel;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+
+class ToutlierForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit ToutlierForm(QWidget* owner);
+
+    // Fetches one column, checks it, computes both tabs and shows the window.
+    void execute();
+
+    const numlib::Tcolumns* tested() const { return columns.get(); }
+
+    ui::ReportView* HTMLText1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    QLabel* Label1 = nullptr;
+
+private:
+    void fillmultiple(const std::vector<outlier::EsdRow>& rows);
+
+    numlib::TcolumnsP columns;
+};

@@ -1,0 +1,231 @@
+// The correlation window offscreen: table formats and option rules, Copy by
+// tab, the busy state of its task, and a failed recomputation.
+
+#include "windowtest.h"
+
+#include "numlib/random.h"
+#include "numlib/teststat.h"
+#include "ui/resultgrid.h"
+#include "univariate/correlationform.h"
+#include "univariate/imageplotbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using ui::DialogKind;
+
+namespace {
+
+class CorrelationForm : public unitest::WindowTest {
+protected:
+    TcorrelationForm* openIris(int count = 4)
+    {
+        columns(iris, {0, 1, 2, 3});
+        select(1, count, iris.rows());
+        TcorrelationForm* form = open<TcorrelationForm>();
+        EXPECT_TRUE(idle(form));
+        return form;
+    }
+    std::string cell(TcorrelationForm* f, int c, int r) { return std::string(f->corrGrid->cellText(c, r)); }
+
+    unitest::Dataset iris = unitest::loadDataset("iris.csv");
+};
+
+} // namespace
+
+TEST_F(CorrelationForm, IrisTableFormatsAndCopy)
+{
+    TcorrelationForm* form = openIris();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Correlation");
+    EXPECT_EQ(form->helpPage(), "correlation.html");
+    ASSERT_EQ(form->corrGrid->colCount(), 5);
+    ASSERT_EQ(form->corrGrid->rowCount(), 5);
+    EXPECT_EQ(cell(form, 1, 0), "Sepal.Length");
+    EXPECT_EQ(cell(form, 0, 4), "Petal.Width");
+    EXPECT_EQ(cell(form, 2, 2), "");
+    // Below the diagonal r, above it p: Petal.Length (3) with Sepal.Length (1).
+    EXPECT_EQ(cell(form, 1, 3), "0.87175");
+    EXPECT_EQ(cell(form, 3, 1), "1.0387E-47");
+
+    form->statisticRadio->click();
+    EXPECT_EQ(cell(form, 3, 1), "0.87175");
+    form->pRadio->click();
+    EXPECT_EQ(cell(form, 1, 3), "1.0387E-47");
+    form->BayesRadio->click();
+    EXPECT_EQ(cell(form, 1, 2), cell(form, 2, 1));
+    EXPECT_NE(cell(form, 1, 2), "NA");
+    form->stat_and_pRadio->click();
+    form->bonfCheck->click();
+    EXPECT_EQ(cell(form, 2, 1), "0.91139"); // 0.1519 x 6
+    form->bonfCheck->click();
+
+    // Copy: the grid on the Table tab, the bitmap on the Plot tab.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    form->TabControl1()->setCurrentIndex(0);
+    form->copyButton()->click();
+    EXPECT_EQ(clipboard->text().toStdString(), form->corrGrid->toText());
+    form->TabControl1()->setCurrentIndex(1);
+    form->copyButton()->click();
+    const QImage copied = clipboard->image();
+    EXPECT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), form->PaintBox1->image().size());
+    EXPECT_FALSE(form->graphsetButton->isEnabled());
+}
+
+TEST_F(CorrelationForm, StatisticRulesAndBonferroniForTwoColumns)
+{
+    TcorrelationForm* form = openIris();
+    EXPECT_TRUE(form->bonfCheck->isEnabled());
+    form->BayesRadio->click();
+    form->kendallRadio->click();
+    // The Bayes factor belongs to the linear r: the format falls back.
+    EXPECT_TRUE(form->stat_and_pRadio->isChecked());
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->BayesRadio->isEnabled());
+    EXPECT_EQ(form->statistic(), correlation::Statistic::Kendall);
+    EXPECT_EQ(cell(form, 1, 3), "0.71852");
+    form->spearmanRSRadio->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->BayesRadio->isEnabled());
+    form->pearsonRadio->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_TRUE(form->BayesRadio->isEnabled());
+
+    // Two columns: no Bonferroni correction.
+    form->bonfCheck->setChecked(true);
+    select(1, 2, iris.rows());
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->bonfCheck->isChecked());
+    EXPECT_FALSE(form->bonfCheck->isEnabled());
+    EXPECT_EQ(form->corrGrid->colCount(), 3);
+    // Partial with two columns is the linear r.
+    form->partialRadio->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(cell(form, 1, 2), "-0.11757");
+}
+
+TEST_F(CorrelationForm, PermutationTaskBusyStateAndTheDocumentedLoop)
+{
+    TcorrelationForm* form = openIris(3);
+    numlib::setrandomseed(-2);
+    form->permutRadio->click();
+    // The task runs: the statistic and table options wait, the plot options do not.
+    ASSERT_TRUE(form->processing());
+    for (QWidget* w : std::initializer_list<QWidget*>{form->pearsonRadio, form->kendallRadio, form->tetraRadio,
+                                                       form->stat_and_pRadio, form->permutRadio, form->BayesRadio,
+                                                       form->bonfCheck, form->closeButton()})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{form->ellipseCheck, form->numbersCheck, form->ppinkRadio})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    form->ellipseCheck->click(); // redraws the results shown so far
+    select(1, 2, iris.rows());
+    form->execute();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->cols(), 3); // the execute was refused
+    EXPECT_TRUE(form->BayesRadio->isEnabled());
+    EXPECT_TRUE(form->closeButton()->isEnabled());
+    const correlation::Matrices& m = form->matrices();
+    ASSERT_TRUE(m.haveperm);
+
+    // The documented loop on this thread, from the same seed: pairs in order,
+    // 9999 shuffles of y each, the sum of cross-products compared.
+    numlib::setrandomseed(-2);
+    for (int i = 2; i <= 3; ++i)
+        for (int j = 1; j < i; ++j) {
+            TarrayE x = unitest::vec(iris.columns[static_cast<std::size_t>(i - 1)]);
+            TarrayE y = unitest::vec(iris.columns[static_cast<std::size_t>(j - 1)]);
+            const int n = iris.rows();
+            double mx = 0, my = 0;
+            for (int k = 1; k <= n; ++k) {
+                mx += x[static_cast<std::size_t>(k)];
+                my += y[static_cast<std::size_t>(k)];
+            }
+            mx /= n;
+            my /= n;
+            const auto sxy = [&] {
+                double s = 0;
+                for (int k = 1; k <= n; ++k)
+                    s += (x[static_cast<std::size_t>(k)] - mx) * (y[static_cast<std::size_t>(k)] - my);
+                return s;
+            };
+            const double observed = std::fabs(sxy());
+            int count = 0;
+            for (int p = 0; p < 9999; ++p) {
+                for (int k = n; k >= 2; --k)
+                    std::swap(y[static_cast<std::size_t>(k)],
+                              y[static_cast<std::size_t>(1 + static_cast<int>(numlib::randomuniform() * k))]);
+                if (std::fabs(sxy()) >= observed)
+                    ++count;
+            }
+            EXPECT_EQ(m.ppvals[i][j], (count + 1) / 10000.0) << i << "," << j;
+        }
+    EXPECT_EQ(cell(form, 1, 3), base::formatGeneral(m.ppvals[3][1], 5));
+    // Another statistic while "Permutation p" is checked: the format falls back
+    // from the linear r; Kendall's tau then gets its own permutations on request.
+    form->kendallRadio->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->matrices().haveperm);
+    form->permutRadio->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_TRUE(form->matrices().haveperm);
+    EXPECT_NE(cell(form, 1, 2), "NA");
+}
+
+TEST_F(CorrelationForm, AFailedRecomputeKeepsTableAndPlot)
+{
+    column(1, "a", std::vector<double>{1, 2, 3, 4, 5, 6});
+    column(2, "b", std::vector<double>{2, 0, 3, 5, 4, 7});
+    column(3, "c", std::vector<double>{9, 7, 8, 4, 5, 1});
+    select(1, 3, 6);
+    TcorrelationForm* form = open<TcorrelationForm>();
+    ASSERT_TRUE(idle(form));
+    form->ellipseCheck->click();
+    const std::string table = form->corrGrid->toText();
+    const QImage plot = form->PaintBox1->image().copy();
+    const correlation::Matrices before = form->matrices();
+
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
+    form->phiRadio->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{correlation::kNotPositive});
+    EXPECT_EQ(form->corrGrid->toText(), table);
+    EXPECT_EQ(form->PaintBox1->image(), plot);
+    EXPECT_EQ(form->matrices().rvals, before.rvals);
+    // The plot options still draw the kept results.
+    form->numbersCheck->click();
+    EXPECT_NE(form->PaintBox1->image(), plot);
+}
+
+TEST_F(CorrelationForm, PlotOfIdenticalColumns)
+{
+    column(1, "x", std::vector<double>{1, 2, 3, 4, 5});
+    column(2, "same", std::vector<double>{1, 2, 3, 4, 5});
+    column(3, "z", std::vector<double>{2, 1, 4, 3, 7});
+    select(1, 3, 5);
+    TcorrelationForm* form = open<TcorrelationForm>();
+    ASSERT_TRUE(idle(form));
+    form->ellipseCheck->click();
+    form->TabControl1()->setCurrentIndex(1);
+    graph::GraphHandle* g = form->graph();
+    ASSERT_NE(g, nullptr);
+    // Cell (2, 1) holds a rising line in the colour of r = 1.
+    const auto line = std::find_if(g->grobjects.begin(), g->grobjects.end(), [](const graph::grobject& o) {
+        return o.otyp == graph::otype::Line && o.x1 == 2 - 0.8 && o.y1 == 3 - 1 + 0.2;
+    });
+    ASSERT_NE(line, g->grobjects.end());
+    EXPECT_EQ(line->width, 2);
+    EXPECT_EQ(line->y2, 3 - 1 + 0.8);
+    // The bitmap took the paint box's size and holds a drawing.
+    EXPECT_EQ(form->PaintBox1->image().size(), form->PaintBox1->size());
+    EXPECT_NE(form->PaintBox1->image().pixel(form->PaintBox1->width() / 2, form->PaintBox1->height() / 2),
+              QColor(Qt::white).rgba());
+}

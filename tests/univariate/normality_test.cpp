@@ -1,0 +1,141 @@
+// The normality tests window's computation against R, its random stream and
+// the columns it cannot test.
+
+#include "datasets.h"
+
+#include "base/format.h"
+#include "numlib/random.h"
+#include "univariate/normality.h"
+
+#include <gtest/gtest.h>
+
+using namespace normality;
+
+namespace {
+
+Column column(const std::string& name, const std::vector<double>& v)
+{
+    return {name, unitest::vec(v)};
+}
+
+std::vector<ColumnResult> run(const std::vector<Column>& cols, int replicates)
+{
+    std::vector<ColumnResult> out;
+    EXPECT_TRUE(compute(cols, replicates, out));
+    return out;
+}
+
+std::string four(double v)
+{
+    return base::formatGeneral(v, 4);
+}
+
+} // namespace
+
+TEST(Normality, FaithfulAndIrisBySpeciesAgainstR)
+{
+    const auto faithful = unitest::loadDataset("faithful.csv");
+    const auto iris = unitest::loadDataset("iris.csv");
+    std::vector<Column> cols = {column("waiting", faithful.columns[1])};
+    for (int species = 1; species <= 3; ++species) {
+        std::vector<double> v;
+        for (int i = 0; i < iris.rows(); ++i)
+            if (iris.columns[4][static_cast<std::size_t>(i)] == species)
+                v.push_back(iris.columns[0][static_cast<std::size_t>(i)]);
+        cols.push_back(column("species " + std::to_string(species), v));
+    }
+    numlib::setrandomseed(-2);
+    const auto res = run(cols, 99);
+    const auto ref = testutil::readRefTable(testutil::dataPath("univariate/normality_r.csv"));
+    ASSERT_EQ(res.size(), ref.rows.size());
+    for (std::size_t k = 0; k < res.size(); ++k) {
+        const auto& row = ref.rows[k];
+        const ColumnResult& r = res[k];
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(r.tested);
+        EXPECT_EQ(r.n, static_cast<int>(row[1]));
+        // As the grid shows them: 4 significant digits.
+        EXPECT_EQ(four(r.W), four(row[2]));
+        EXPECT_EQ(four(r.pW), four(row[3]));
+        EXPECT_EQ(four(r.A), four(row[4]));
+        EXPECT_EQ(four(r.pA), four(row[5]));
+        EXPECT_EQ(four(r.L), four(row[6]));
+        EXPECT_EQ(four(r.JB), four(row[7]));
+        EXPECT_EQ(four(r.pJB), four(row[8]));
+        const auto cells = r.cells();
+        EXPECT_EQ(cells[0], r.name);
+        EXPECT_EQ(cells[1], std::to_string(r.n));
+        EXPECT_EQ(cells[2], four(r.W));
+        EXPECT_EQ(cells[12], four(r.pJBmc));
+    }
+    // faithful$waiting is far from normal: every p below 0.05 is marked.
+    const auto p = res[0].pvalues();
+    for (int row = 0; row < kRows; ++row)
+        EXPECT_EQ(p[static_cast<std::size_t>(row)] != MISSING, kPRow[static_cast<std::size_t>(row)]);
+    EXPECT_LT(p[3], 0.05);
+    EXPECT_EQ(res[0].pAmc, 0.01); // no simulated A reaches 8.6: (0 + 1) / (99 + 1)
+}
+
+TEST(Normality, OneContinuingStreamAndRepeatableRuns)
+{
+    numlib::setrandomseed(-5);
+    const std::vector<Column> two = {column("a", {2.1, 3.5, 1.2, 4.4, 2.8, 3.9, 1.7, 2.2}),
+                                     column("b", {10, 12, 9, 15, 11, 13, 30, 12.5, 11.2})};
+    const auto both = run(two, 199);
+    // The same seed: the same Monte Carlo p values.
+    numlib::setrandomseed(-5);
+    const auto again = run(two, 199);
+    // Column by column from the same start: the stream continues across columns.
+    numlib::setrandomseed(-5);
+    const auto first = run({two[0]}, 199);
+    const auto second = run({two[1]}, 199);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const ColumnResult& one = k == 0 ? first[0] : second[0];
+        EXPECT_EQ(both[k].cells(), again[k].cells());
+        EXPECT_EQ(both[k].pJBmc, one.pJBmc);
+        EXPECT_EQ(both[k].pAmc, one.pAmc);
+        EXPECT_EQ(both[k].pLmc, one.pLmc);
+    }
+    // Another start changes the Monte Carlo p values, not the statistics.
+    const auto later = run(two, 199);
+    EXPECT_EQ(later[1].JB, both[1].JB);
+    EXPECT_EQ(later[1].pA, both[1].pA);
+    EXPECT_NE(std::make_tuple(later[1].pJBmc, later[1].pAmc, later[1].pLmc),
+              std::make_tuple(both[1].pJBmc, both[1].pAmc, both[1].pLmc));
+    // No replicates: every Monte Carlo p is 1.
+    const auto none = run(two, 0);
+    for (const auto& r : none) {
+        EXPECT_EQ(r.pJBmc, 1.0);
+        EXPECT_EQ(r.pAmc, 1.0);
+        EXPECT_EQ(r.pLmc, 1.0);
+    }
+}
+
+TEST(Normality, ColumnsThatCannotBeTested)
+{
+    numlib::setrandomseed(-2);
+    const auto res = run({column("equal", {3, 3, 3, 3}), column("empty", {}), column("two", {1.5, 2.5}),
+                          column("three", {1, 2, 4})},
+                         19);
+    // All equal: only the name.
+    EXPECT_FALSE(res[0].tested);
+    EXPECT_EQ(res[0].cells(), (std::array<std::string, kRows>{"equal"}));
+    // No value at all: the name and N = 0.
+    EXPECT_FALSE(res[1].tested);
+    EXPECT_EQ(res[1].cells(), (std::array<std::string, kRows>{"empty", "0"}));
+    // Two values: no Shapiro-Wilk W, the other tests stand.
+    ASSERT_TRUE(res[2].tested);
+    const auto two = res[2].cells();
+    EXPECT_EQ(two[2], "NA");
+    EXPECT_EQ(two[3], "NA");
+    EXPECT_NE(two[4], "NA");
+    EXPECT_NE(two[10], "NA");
+    EXPECT_EQ(res[2].pvalues()[3], MISSING);
+    ASSERT_TRUE(res[3].tested);
+    EXPECT_NE(res[3].cells()[2], "NA");
+
+    // A cancel stops the run.
+    std::vector<ColumnResult> out;
+    EXPECT_FALSE(compute({column("x", {1, 2, 3, 5, 8})}, 1000, out, [](std::int64_t, std::int64_t) { return false; }));
+    EXPECT_TRUE(out.empty());
+}
