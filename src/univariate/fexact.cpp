@@ -18,6 +18,9 @@ constexpr double kTol = 3.45254e-7;
 // rounding only.
 constexpr double kMergeTol = 1e-9;
 constexpr std::int32_t kEmpty = -9999;
+// Slots of the hash index of a stage's past paths: at most half of them full.
+constexpr std::int64_t kIndexSize = 2 * static_cast<std::int64_t>(kLdstp);
+constexpr std::int64_t kIndexStart = 1 << 14;
 constexpr double kNoValue = -9876.0;
 // The key vector is the smaller dimension; the size limit keeps it at 6.
 constexpr int kMaxKeyRows = 6;
@@ -38,9 +41,10 @@ struct Work {
     std::unique_ptr<std::int32_t[]> key2;
     std::unique_ptr<double[]> dlp, dsp, tm;
     // Past paths of both stages: length, frequency, next in the node's list;
-    // the tree links serve the stage being filled.
+    // the hash index and the owning node slots serve the stage being filled.
     std::unique_ptr<double[]> stp, frq;
-    std::unique_ptr<std::int32_t[]> npoin, nr, nl;
+    std::unique_ptr<std::int32_t[]> npoin, index, owner;
+    std::int64_t indexSize = 0; // slots of the index in use
     std::int32_t itop[2] = {0, 0};
     std::int32_t nkeys[2] = {0, 0};
     std::int32_t nkey2 = 0;
@@ -233,8 +237,43 @@ bool nodebounds(Work& w, FexactState& state, std::int32_t kval, const int* r, in
     return false;
 }
 
+// Slot of (length bucket q, node slot s) in an index of `size` slots.
+std::int64_t indexslot(std::int64_t q, std::int32_t s, std::int64_t size)
+{
+    std::uint64_t h = static_cast<std::uint64_t>(q) * 0x9E3779B97F4A7C15ull ^
+                      static_cast<std::uint64_t>(s) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    return static_cast<std::int64_t>(h % static_cast<std::uint64_t>(size));
+}
+
+// Starts the index of a new stage small; it grows with the stage.
+void clearindex(Work& w)
+{
+    w.indexSize = kIndexStart;
+    std::fill_n(w.index.get(), w.indexSize, 0);
+}
+
+// Doubles the index (up to its full size) and puts paths 1..top back in.
+void growindex(Work& w, const double* stp, std::int32_t top)
+{
+    w.indexSize = std::min(2 * w.indexSize, kIndexSize);
+    const std::int64_t size = w.indexSize;
+    std::int32_t* index = w.index.get();
+    std::fill_n(index, size, 0);
+    for (std::int32_t e = 1; e <= top; ++e) {
+        const auto q = static_cast<std::int64_t>(std::floor(stp[e] / kMergeTol));
+        std::int64_t h = indexslot(q, w.owner[e], size);
+        while (index[h] != 0)
+            h = h + 1 == size ? 0 : h + 1;
+        index[h] = e;
+    }
+}
+
 // Adds a past path of length pastp and frequency ifreq to node kval of the
-// stage in half `half`, merging it with a path of the same length.
+// stage in half `half`, merging it with a path of the same length. The paths
+// of the stage being filled are found through a hash index on (node slot,
+// length bucket); a path within the merge tolerance lies in the same or a
+// neighbouring bucket.
 bool f5xact(Work& w, FexactState& state, int half, std::int32_t kval, double pastp, double ifreq)
 {
     std::int32_t* key = w.key.get() + half * kLdkey;
@@ -268,52 +307,48 @@ bool f5xact(Work& w, FexactState& state, int half, std::int32_t kval, double pas
     double* stp = w.stp.get() + static_cast<std::ptrdiff_t>(half) * kLdstp;
     double* frq = w.frq.get() + static_cast<std::ptrdiff_t>(half) * kLdstp;
     std::int32_t* npoin = w.npoin.get() + static_cast<std::ptrdiff_t>(half) * kLdstp;
-    auto newentry = [&]() -> std::int32_t {
-        if (w.itop[half] >= kLdstp) {
-            fail(state, kExactTooLarge);
-            return 0;
-        }
-        const std::int32_t e = ++w.itop[half];
-        stp[e] = pastp;
-        frq[e] = ifreq;
-        w.nl[e] = 0;
-        w.nr[e] = 0;
-        return e;
-    };
+    std::int32_t* index = w.index.get();
+    std::int32_t* owner = w.owner.get();
 
-    const std::int32_t root = ipoin[s];
-    if (root == 0) {
-        const std::int32_t e = newentry();
-        if (e == 0)
-            return false;
+    const std::int64_t size = w.indexSize;
+    const auto bucket = static_cast<std::int64_t>(std::floor(pastp / kMergeTol));
+    for (std::int64_t q = bucket - 1; q <= bucket + 1; ++q) {
+        for (std::int64_t h = indexslot(q, s, size);; h = h + 1 == size ? 0 : h + 1) {
+            const std::int32_t e = index[h];
+            if (e == 0)
+                break;
+            if (owner[e] == s && std::fabs(stp[e] - pastp) <= kMergeTol) {
+                frq[e] += ifreq;
+                return true;
+            }
+        }
+    }
+    if (w.itop[half] >= kLdstp) {
+        fail(state, kExactTooLarge);
+        return false;
+    }
+    const std::int32_t e = ++w.itop[half];
+    stp[e] = pastp;
+    frq[e] = ifreq;
+    owner[e] = s;
+    if (2 * static_cast<std::int64_t>(e) > size && size < kIndexSize) {
+        growindex(w, stp, e);
+    } else {
+        std::int64_t h = indexslot(bucket, s, size);
+        while (index[h] != 0)
+            h = h + 1 == size ? 0 : h + 1;
+        index[h] = e;
+    }
+    // First path of the node, or linked in after the first.
+    const std::int32_t first = ipoin[s];
+    if (first == 0) {
         npoin[e] = 0;
         ipoin[s] = e;
-        return true;
+    } else {
+        npoin[e] = npoin[first];
+        npoin[first] = e;
     }
-    std::int32_t p = root;
-    for (;;) {
-        const double d = pastp - stp[p];
-        std::int32_t* link;
-        if (d < -kMergeTol)
-            link = &w.nl[p];
-        else if (d > kMergeTol)
-            link = &w.nr[p];
-        else {
-            frq[p] += ifreq;
-            return true;
-        }
-        if (*link != 0) {
-            p = *link;
-            continue;
-        }
-        const std::int32_t e = newentry();
-        if (e == 0)
-            return false;
-        *link = e;
-        npoin[e] = npoin[root];
-        npoin[root] = e;
-        return true;
-    }
+    return true;
 }
 
 // Takes the next node of the stage in half `half` after slot `pos`, empties
@@ -420,6 +455,7 @@ long double f2xact(Work& w, FexactState& state, double obs, double dro, const st
     w.itop[0] = w.itop[1] = 0;
     w.nkeys[0] = w.nkeys[1] = 0;
     state.f5xact_itp = 0;
+    clearindex(w);
     if (!f5xact(w, state, cur, nodekey(w, w.iro.data()), 0.0, 1.0))
         return -1.0L;
 
@@ -427,7 +463,6 @@ long double f2xact(Work& w, FexactState& state, double obs, double dro, const st
     std::vector<std::pair<double, double>> paths;
     std::vector<double> values;
     std::vector<long double> prefix;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
     int r[kMaxKeyRows + 1];
 
     for (int k = w.nco; k >= 2; --k) {
@@ -436,6 +471,7 @@ long double f2xact(Work& w, FexactState& state, double obs, double dro, const st
         w.itop[nxt] = 0;
         w.nkeys[nxt] = 0;
         state.f5xact_itp = 0;
+        clearindex(w);
         if (k - 1 >= 2) {
             std::fill_n(w.key2.get(), 2 * kLdkey + 1, kEmpty);
             w.nkey2 = 0;
@@ -492,21 +528,9 @@ long double f2xact(Work& w, FexactState& state, double obs, double dro, const st
                 const auto some = static_cast<std::size_t>(
                     std::upper_bound(values.begin() + static_cast<std::ptrdiff_t>(all), values.end(), obs - d.arc - lo) -
                     values.begin());
-                // The band is sorted: pushed middle first, level by level, its
-                // entries make a balanced search tree rather than a chain.
-                ranges.clear();
-                if (some > all)
-                    ranges.emplace_back(all, some);
-                for (std::size_t q = 0; q < ranges.size(); ++q) {
-                    const auto [a, b] = ranges[q];
-                    const std::size_t m = a + (b - a) / 2;
-                    if (!f5xact(w, state, nxt, d.key, paths[m].first + d.arc, paths[m].second * d.mult))
+                for (std::size_t i = all; i < some; ++i)
+                    if (!f5xact(w, state, nxt, d.key, paths[i].first + d.arc, paths[i].second * d.mult))
                         return -1.0L;
-                    if (m > a)
-                        ranges.emplace_back(a, m);
-                    if (b > m + 1)
-                        ranges.emplace_back(m + 1, b);
-                }
             }
         }
         cur = nxt;
@@ -647,8 +671,8 @@ void fexact(std::int32_t nrow, std::int32_t ncol, const TarrayII& table, std::in
         w.stp.reset(new double[2 * static_cast<std::size_t>(kLdstp) + 1]);
         w.frq.reset(new double[2 * static_cast<std::size_t>(kLdstp) + 1]);
         w.npoin.reset(new std::int32_t[2 * static_cast<std::size_t>(kLdstp) + 1]);
-        w.nr.reset(new std::int32_t[static_cast<std::size_t>(kLdstp) + 1]);
-        w.nl.reset(new std::int32_t[static_cast<std::size_t>(kLdstp) + 1]);
+        w.index.reset(new std::int32_t[static_cast<std::size_t>(kIndexSize)]);
+        w.owner.reset(new std::int32_t[static_cast<std::size_t>(kLdstp) + 1]);
 
         const long double p = f2xact(w, state, vobs + kTol, dro, cancelled);
         if (p < 0.0L)
