@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +228,14 @@ void TcontingencyForm::filltable()
             Grid1->setCell(j, i, t.cells[k]);
             Grid1->setCellColor(j, i, t.marked[k] ? marked : white);
         }
+    // Columns are 68 wide, wider where a text would be cut.
+    const QFontMetrics metrics(Grid1->font());
+    for (int j = 0; j <= m_data->cols; ++j) {
+        int width = 68;
+        for (int i = 0; i <= m_data->rows; ++i)
+            width = std::max(width, metrics.horizontalAdvance(Grid1->cell(j, i)) + 12);
+        Grid1->setColWidth(j, width);
+    }
     Grid1->endUpdate();
 }
 

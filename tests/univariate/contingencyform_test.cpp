@@ -273,6 +273,19 @@ TEST_F(ContingencyWindow, ExactTestFailuresAreShownOnceAndTheWindowLeavesItsBusy
     EXPECT_FALSE(has(r, "NAN"));
     f->residCombo->setCurrentIndex(1);
     EXPECT_EQ(f->Grid1->cell(1, 1), "NA");
+
+    // A total beyond the work tables: both failures shown, the other tests stand.
+    counts(2, 2, {1500000, 1500000, 1, 1});
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    const QStringList more = script.texts(DialogKind::Error);
+    ASSERT_EQ(more.size(), 5);
+    EXPECT_EQ(more[3], univariate::kExactTooLarge);
+    EXPECT_EQ(more[4], univariate::kMonteCarloTooLarge);
+    EXPECT_TRUE(has(report(f), "<p align=\"left\">Not available</p>"));
+    EXPECT_TRUE(has(report(f), "<b>Chi<sup>2</sup>:</b><ind x=\"110\">0<ind"));
+    EXPECT_TRUE(f->closeButton()->isEnabled());
 }
 
 TEST_F(ContingencyWindow, PermutationCountIsCheckedWhenARunStarts)
