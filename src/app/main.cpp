@@ -24,6 +24,8 @@ int main(int argc, char* argv[])
     ui::installDialogSink();
     ui::installMixedChooser();
     ui::registerWebHelp();
+    // The subsystems register their windows and menu commands before the main
+    // window builds its menu (an item is enabled once registered).
     univariate::registerWindows();
 
     base::platformRandom().randomize();

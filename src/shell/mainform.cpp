@@ -9,6 +9,7 @@
 #include "shell/sheetmodel.h"
 #include "shell/sheetview.h"
 #include "ui/dialogs.h"
+#include "ui/tasks.h"
 #include "ui/windowregistry.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ TmainForm::TmainForm(QWidget* parent)
     }
     setObjectName("mainForm");
     menuBar()->setObjectName("MainMenu");
+    buildMainMenu();
 
     auto* client = new QWidget(this);
     client->setObjectName("client");
@@ -433,10 +435,7 @@ void TmainForm::decimalComboChange()
 
 void TmainForm::recoverButtonClick()
 {
-    // Every open window of the program but this one, in creation order.
-    for (QWidget* w : ui::WindowRegistry::instance().windows())
-        if (w != this && w->isVisible())
-            w->raise();
+    ui::WindowRegistry::instance().raiseAll();
 }
 
 // --- Closing -----------------------------------------------------------------------------------
@@ -455,5 +454,8 @@ void TmainForm::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // No computation outlives the program: running tasks are cancelled and
+    // waited for before the windows go.
+    ui::shutdown();
     emit closed();
 }

@@ -4,12 +4,15 @@
 // sheet's events and the main menu run. One window per run; mainForm()
 // reaches it from everywhere.
 //
-// The main menu calls the public handlers below by their names
-// (MenuItemUndoClick, MenuItemCutClick, ...); files dropped on the sheet and
+// The main menu (MainMenu, built from shell/menutable) runs one public
+// handler per item, named after the item's component with "Click" appended
+// (MenuItemUndoClick, MenuItemPCAClick, ...); files dropped on the sheet and
 // the command line go to openfile.
 
 #include "numlib/records.h"
 #include "shell/document.h"
+#include "shell/menuhandlers.h"
+#include "shell/startup.h"
 #include "ui/mainservices.h"
 
 #include <QImage>
@@ -17,7 +20,10 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -25,6 +31,9 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class SheetView;
+namespace shell {
+struct MenuRow;
+}
 
 class TmainForm : public QMainWindow, public ui::MainServices, private shell::DocumentListener {
     Q_OBJECT
@@ -83,6 +92,40 @@ public:
     void MenuItemSelallClick();
     // Paste of a given text at the paste origin (the clipboard paste's work).
     bool pasteText(const QString& text);
+
+    // --- Main menu ---------------------------------------------------------------------------------
+    // Runs the item with this component name exactly as choosing it in the
+    // menu does, and returns when its handler has returned. False (nothing
+    // run) for an unknown component, a submenu or an item that is disabled.
+    bool runCommand(const QString& component);
+    // True when the item can run: its window or command is registered, or its
+    // start-up window exists; always for the main window's own commands.
+    bool menuItemAvailable(const shell::MenuRow& row) const;
+    // Enables exactly the items that can run (after registrations and at
+    // start-up, once the start-up windows exist).
+    void refreshMenu();
+
+    // File > Exit: closes the window, so that the close query asks.
+    void MenuExitClick() { close(); }
+    // Help > Open Help: one more help window on the manual, owned by this window.
+    void MenuItemHelp2Click();
+    static constexpr const char* kManualPage = "../downloads/orvo4manual.pdf";
+    // Plot > Graphics basket: shows the start-up basket window.
+    void MenuItemBasketClick();
+    // Stratigraphy > Stratigraphic chart and Script > Open scripting: the
+    // start-up window's execute, without showform.
+    void MenuItemStratchartClick();
+    void MenuItemScript2Click();
+    // Transform > Evaluate expression: the start-up expression window.
+    void MenuItemExprClick();
+    // The openers and the other subsystems' commands.
+#define ORVO_ROUTED_MENU_HANDLER(component) \
+    void component##Click() { runMenuRow(#component); }
+    ORVO_ROUTED_MENU_HANDLERS(ORVO_ROUTED_MENU_HANDLER)
+#undef ORVO_ROUTED_MENU_HANDLER
+
+    // Prints a picture of a window's layout (the windows' Print button).
+    static void printform(QWidget* layout);
 
     // Opens a data file as File > Open does. The command line's first
     // argument and the first file dropped on the sheet come here.
@@ -147,10 +190,15 @@ protected:
 
 private:
     void buildToolBar();
+    void buildMainMenu();
+    // Runs a row by its kind: opener, registered command or start-up window.
+    void runMenuRow(const char* component);
+    void runStartupExecute(StartupSlot slot);
     void captionChanged() override;
     void attributesShownChanged() override;
 
     std::unique_ptr<shell::Document> m_document;
+    std::vector<std::pair<const shell::MenuRow*, QAction*>> m_menuActions;
 };
 
 // The main window of the run (null before it exists and after it is gone).

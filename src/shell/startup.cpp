@@ -63,8 +63,11 @@ StartupWindows::StartupWindows(std::function<TmainForm*()> makeMain)
         g_windows[k] = w;
         ui::WindowRegistry::instance().add(w, QString::fromLatin1(w->metaObject()->className()));
     }
-    if (QWidget* main = m_windows[0].get())
+    if (QWidget* main = m_windows[0].get()) {
+        // The items on start-up windows are enabled once those exist.
+        static_cast<TmainForm*>(main)->refreshMenu();
         main->show();
+    }
 }
 
 StartupWindows::~StartupWindows()

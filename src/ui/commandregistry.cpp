@@ -10,7 +10,10 @@ CommandRegistry& CommandRegistry::instance()
 
 void CommandRegistry::registerWindow(const QString& className, Opener open)
 {
-    m_openers[className] = std::move(open);
+    // Windows are found by their class name without namespace ("ui::TaboutForm"
+    // is "TaboutForm"), as the menu names them.
+    const qsizetype cut = className.lastIndexOf(QLatin1String("::"));
+    m_openers[cut < 0 ? className : className.mid(cut + 2)] = std::move(open);
 }
 
 void CommandRegistry::registerCommand(const QString& componentName, Command run)
