@@ -6,7 +6,7 @@
 #include "graph/core/ellipses.h"
 #include "graph/core/grcontext.h"
 #include "graph/core/lines.h"
-#include "graph/core/rectangles.h"
+#include "graph/core/areas.h"
 #include "graph/core/texts.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"

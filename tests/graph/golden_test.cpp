@@ -152,6 +152,21 @@ TEST(Golden, ShowcaseGraphWithLegendScaleEllipsesAndTexts)
     checkPdfStructure(pdf, 6);
 }
 
+TEST(Golden, ShapesGraphWithEveryAreaAndPathKind)
+{
+    grcontext g;
+    buildshapesgraph(g);
+    RecordingCanvas c(kShapesWidth, kShapesHeight);
+    TempDir dir;
+    const std::string svgfile = dir.file("shapes.svg"), pdffile = dir.file("shapes.pdf");
+    ASSERT_FALSE(exportgraph(g, c, svgfile, ExportFormat::Svg).has_value());
+    ASSERT_FALSE(exportgraph(g, c, pdffile, ExportFormat::Pdf).has_value());
+    EXPECT_TRUE(matchesgolden(readbytes(svgfile), "shapes.svg"));
+    const std::string pdf = readbytes(pdffile);
+    EXPECT_TRUE(matchesgolden(pdf, "shapes.pdf"));
+    checkPdfStructure(pdf, 7);
+}
+
 TEST(Golden, AxesAndShowcasePdfsPassQpdfAndRender)
 {
     if (!haveTool("qpdf") || !haveTool("pdftoppm"))
@@ -159,7 +174,7 @@ TEST(Golden, AxesAndShowcasePdfsPassQpdfAndRender)
     TempDir dir;
     std::vector<std::string> files;
     for (const char* name : {"axes_ticks.pdf", "axes_categories.pdf", "axes_centered.pdf", "axes_ternary.pdf",
-                             "showcase.pdf"})
+                             "showcase.pdf", "shapes.pdf"})
         files.push_back(std::string(ORVO_TEST_DATA) + "/graph/" + name);
     // A colour-mapped showcase at another size, and one with thick pens.
     grcontext g;

@@ -1,22 +1,65 @@
 // Shows the sample graph in a plot box that redraws on resize, for a look at
 // the bitmap. With an output folder as argument it also writes sample.svg,
 // sample.pdf and sample.png there (drawn at the window's size), then resizes
-// the window to 640 x 420 and writes sample_resized.png.
+// the window to 640 x 420 and writes sample_resized.png. With "gallery" as the
+// second argument it shows the gallery panels in a grid of plot boxes and
+// writes panel<k>.svg, .pdf and .png of each.
 
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/plotbox.h"
+#include "gallery.h"
 #include "samplegraph.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+namespace {
+
+int gallery(QApplication& app, const std::string& dir)
+{
+    constexpr int kW = 480, kH = 400;
+    QWidget window;
+    window.setWindowTitle("Graph engine gallery");
+    auto* grid = new QGridLayout(&window);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    std::vector<graph::grcontextP> graphs;
+    for (int k = 0; k < graphtest::kGalleryPanels; ++k) {
+        auto* box = new graph::PlotBox(&window);
+        box->setObjectName(QString("PaintBox%1").arg(k + 1));
+        box->setFixedSize(kW, kH);
+        grid->addWidget(box, k / 3, k % 3);
+        graphs.push_back(graph::newgraph(nullptr, box, &window));
+        graphtest::buildgallerypanel(*graphs.back(), k, kW, kH, ORVO_TEST_DATA);
+    }
+    window.show();
+    QTimer::singleShot(300, [&] {
+        for (int k = 0; k < graphtest::kGalleryPanels; ++k) {
+            graph::GraphHandle& g = *graphs[static_cast<std::size_t>(k)];
+            const std::string stem = dir + "/panel" + std::to_string(k);
+            for (const auto& [ext, format] : {std::pair{".svg", graph::ExportFormat::Svg},
+                                              std::pair{".pdf", graph::ExportFormat::Pdf}})
+                if (const auto error = graph::exportgraph(g, stem + ext, format))
+                    std::fprintf(stderr, "%s\n", error->c_str());
+            g.paintbox->image().save(QString::fromStdString(stem + ".png"));
+        }
+    });
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[2]) == "gallery")
+        return gallery(app, argv[1]);
     QWidget window;
     window.setWindowTitle("Graph engine sample");
     auto* layout = new QVBoxLayout(&window);

@@ -120,6 +120,11 @@ void RecordingCanvas::drawPath(const graph::Path& p, double opacity)
     record("drawPath", path(p) + strokeState() + " op=" + svgnum(opacity));
 }
 
+void RecordingCanvas::drawPolyline(const std::vector<graph::PointF>& p, double opacity)
+{
+    record("drawPolyline", points(p) + " " + strokeState() + " op=" + svgnum(opacity));
+}
+
 void RecordingCanvas::fillPolygon(const std::vector<graph::PointF>& p, double opacity)
 {
     record("fillPolygon", points(p) + " " + fillState() + " op=" + svgnum(opacity));
@@ -194,6 +199,31 @@ void RecordingCanvas::drawPicture(const graph::Picture& picture, const graph::Re
     const std::string size = picture ? std::to_string(picture->width) + "x" + std::to_string(picture->height) : "none";
     record("drawPicture", size + " " + rect(source) + " " + rect(destination) + (smooth ? " smooth" : " sharp")
                               + " op=" + svgnum(opacity));
+}
+
+void RecordingCanvas::composeMatrix(const graph::ArgbPicture& picture, const graph::MatrixComposition& m)
+{
+    std::string mask = "mask=" + std::to_string(m.mask);
+    if (m.mask == 1)
+        mask += " " + rect(m.ellipse);
+    else if (m.mask == 2)
+        mask += " " + points({m.triangle[0], m.triangle[1], m.triangle[2]});
+    record("composeMatrix", std::to_string(picture.width) + "x" + std::to_string(picture.height) + " "
+                                + rect(m.source) + " " + rect(m.destination) + (m.smooth ? " smooth " : " sharp ")
+                                + mask);
+    lastMatrix = picture;
+}
+
+std::vector<std::uint8_t> RecordingCanvas::encodePng(const graph::ArgbPicture& picture)
+{
+    const std::string head = "PNG " + std::to_string(picture.width) + " " + std::to_string(picture.height) + " ";
+    std::vector<std::uint8_t> out(head.begin(), head.end());
+    for (const std::uint32_t c : picture.pixels) {
+        out.push_back(static_cast<std::uint8_t>(c >> 16));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+        out.push_back(static_cast<std::uint8_t>(c));
+    }
+    return out;
 }
 
 graph::SizeI RecordingCanvas::imageSymbolSize(int k)

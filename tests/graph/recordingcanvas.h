@@ -26,6 +26,8 @@ public:
     std::vector<std::string> throwOn;
     // Image symbol sizes by number; missing numbers are empty.
     std::map<int, graph::SizeI> symbols;
+    // The picture of the last composeMatrix.
+    graph::ArgbPicture lastMatrix;
 
     int clipDepth() const { return static_cast<int>(m_clips.size()); }
     int transformDepth() const { return static_cast<int>(m_transforms.size()); }
@@ -47,6 +49,7 @@ public:
     void drawLine(graph::PointF a, graph::PointF b, double opacity) override;
     void fillPath(const graph::Path& path, double opacity) override;
     void drawPath(const graph::Path& path, double opacity) override;
+    void drawPolyline(const std::vector<graph::PointF>& points, double opacity) override;
     void fillPolygon(const std::vector<graph::PointF>& points, double opacity) override;
     void drawPolygon(const std::vector<graph::PointF>& points, double opacity) override;
     void fillEllipse(const graph::RectF& r, double opacity) override;
@@ -62,6 +65,10 @@ public:
     graph::Affine transform() const override { return m_transform; }
     void drawPicture(const graph::Picture& picture, const graph::RectF& source, const graph::RectF& destination,
                      bool smooth, double opacity) override;
+    // Records the geometry; keeps the picture in lastMatrix.
+    void composeMatrix(const graph::ArgbPicture& picture, const graph::MatrixComposition& composition) override;
+    // A deterministic stand-in for PNG: "PNG w h" and the RGB bytes of the pixels.
+    std::vector<std::uint8_t> encodePng(const graph::ArgbPicture& picture) override;
     graph::SizeI imageSymbolSize(int k) override;
     void drawImageSymbol(int k, const graph::RectF& destination) override;
 

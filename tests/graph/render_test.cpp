@@ -1,9 +1,12 @@
 // The bitmap side of the engine: the QPainter canvas and its guard against far
 // coordinates, SVG read back by Qt's readers, the plot box and the graph handle.
 
+#include "graph/core/areas.h"
+#include "graph/core/colormaps.h"
 #include "graph/core/drawgraph.h"
 #include "graph/core/ellipses.h"
 #include "graph/core/lines.h"
+#include "graph/core/matrix.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
 #include "graph/render/pictures.h"
@@ -13,6 +16,7 @@
 #include "graphtesthelpers.h"
 #include "samplegraph.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -22,6 +26,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
+#include <regex>
 
 using namespace graph;
 using graphtest::TempDir;
@@ -139,7 +145,9 @@ TEST(SvgReaders, EverySampleReadsToItsEnd)
         g.font = k % 2 ? "Fam&ily \"Q\"" : "Segoe UI";
         QImage image = whiteImage(graphtest::kSampleWidth, graphtest::kSampleHeight);
         QtCanvas c(image);
-        const std::string file = dir.file("s" + std::to_string(k++) + ".svg");
+        std::string name = std::to_string(k++);
+        name += ".svg";
+        const std::string file = dir.file(name);
         ASSERT_FALSE(exportgraph(g, c, file, ExportFormat::Svg).has_value());
         const QByteArray bytes = QByteArray::fromStdString(graphtest::readbytes(file));
         QXmlStreamReader xml(bytes);
@@ -390,4 +398,227 @@ TEST(ColCircleOutputs, TwiceAsWideAsHighInAllThree)
         EXPECT_NEAR(box.center().x(), 200, 1.5) << name;
         EXPECT_NEAR(box.center().y(), 150, 1.5) << name;
     }
+}
+
+namespace {
+
+grcontext plaingraph(int W, int H, double x0, double x1, double y0, double y1)
+{
+    grcontext g;
+    g.xscalestart = x0;
+    g.xscaleend = x1;
+    g.yscalestart = y0;
+    g.yscaleend = y1;
+    g.axes = false;
+    g.bitmapwidth = W;
+    g.bitmapheight = H;
+    setscale(g);
+    return g;
+}
+
+QImage pdfpage(const std::string& pdf, const std::string& stem)
+{
+    if (std::system(("pdftoppm -png -r 72 -singlefile '" + pdf + "' '" + stem + "'").c_str()) != 0)
+        return {};
+    return QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+bool qpdfok(const std::string& pdf, std::string& report)
+{
+    const std::string out = pdf + ".check";
+    const bool ok = std::system(("qpdf --check '" + pdf + "' > '" + out + "' 2>&1").c_str()) == 0;
+    report = graphtest::readbytes(out);
+    return ok;
+}
+
+// A pixel on the circle of radius r about (cx, cy) at `degrees`, counterclockwise with y up.
+QPoint oncircle(double cx, double cy, double r, double degrees)
+{
+    const double a = degrees * std::numbers::pi / 180;
+    return QPoint(static_cast<int>(std::lround(cx + r * std::cos(a))),
+                  static_cast<int>(std::lround(cy - r * std::sin(a))));
+}
+
+// Not white anywhere within one pixel of p.
+bool inked(const QImage& image, QPoint p)
+{
+    return nonWhite(image, QRect(p.x() - 1, p.y() - 1, 3, 3)) > 0;
+}
+
+} // namespace
+
+TEST(ShapesOnTheBitmap, SectorArcAndBubbleGeometry)
+{
+    if (!haveTool("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert missing (scripts/install-deps installs librsvg2-bin)";
+    // 320 x 340: 200 x 200 plot area over -10..10, centre at pixel (160, 170), 10 pixels per unit.
+    grcontext g = plaingraph(320, 340, -10, 10, -10, 10);
+    g.frame = false;
+    addsector(g, 0, 200, 5, 0, 0, 1, 0xFF0000FFu, DashStyle::Solid, false, false);
+    addarc(g, 0, 0, 0, 1.5 * std::numbers::pi, 8, -1, 1, 0xFFFF0000u, DashStyle::Solid);
+    addbubble(g, 8.5, -8.5, 2, 0xFF008000u, 0, false, 0, 1, false);
+    QImage bitmap = whiteImage(320, 340);
+    QtCanvas c(bitmap);
+    TempDir dir;
+    const std::string svg = dir.file("s.svg"), pdf = dir.file("s.pdf");
+    ASSERT_FALSE(exportgraph(g, c, svg, ExportFormat::Svg).has_value());
+    ASSERT_FALSE(exportgraph(g, c, pdf, ExportFormat::Pdf).has_value());
+    const std::string png = dir.file("s.png");
+    ASSERT_EQ(std::system(("rsvg-convert -b white -w 320 -h 340 '" + svg + "' -o '" + png + "'").c_str()), 0);
+    const QImage rendered = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    const QImage page = pdfpage(pdf, dir.file("s"));
+    ASSERT_FALSE(page.isNull());
+    for (const auto& [name, image] :
+         {std::pair{"bitmap", bitmap}, std::pair{"svg", rendered}, std::pair{"pdf", page}}) {
+        // The slice covers 0..200 degrees: filled at 100 and 190, white at 270 and 320.
+        for (const double inside : {10.0, 100.0, 190.0})
+            EXPECT_EQ(image.pixel(oncircle(160, 170, 30, inside)), qRgb(0, 0, 255)) << name << " " << inside;
+        for (const double outside : {230.0, 270.0, 320.0})
+            EXPECT_TRUE(isWhite(image, oncircle(160, 170, 30, outside).x(), oncircle(160, 170, 30, outside).y()))
+                << name << " " << outside;
+        // The arc of radius 80 runs three quarters round, leaving out 270..360.
+        for (const double on : {45.0, 135.0, 225.0})
+            EXPECT_TRUE(inked(image, oncircle(160, 170, 80, on))) << name << " " << on;
+        EXPECT_FALSE(inked(image, oncircle(160, 170, 80, 315))) << name;
+        // The bubble of radius 20 pixels is drawn with a radius of 21 on the bitmap.
+        if (std::string(name) == "bitmap") {
+            const QRect box = inkBox(image, QRect(215, 225, 60, 60));
+            EXPECT_NEAR(box.width(), 43, 1.5);
+            EXPECT_NEAR(box.center().x(), 245, 1);
+            EXPECT_NEAR(box.center().y(), 255, 1);
+        }
+    }
+}
+
+TEST(MatrixOnTheBitmap, CompositionGapsAndTheCircleMask)
+{
+    // 220 x 240: 100 x 100 plot area over 0..10; the matrix starts 2 units right.
+    grcontext g = plaingraph(220, 240, 0, 10, 0, 10);
+    g.blue = true;
+    g.colorscheme = 0;
+    g.colorscalemax = 1;
+    TarrayDD ones(3, 3);
+    ones.fill(1); // cold-hot at the top: red
+    addmatrix(g, ones, 2, 0, 10, 10, 0, 0, false);
+    QImage bitmap = whiteImage(220, 240);
+    {
+        QtCanvas c(bitmap);
+        drawgraph(g, c);
+    }
+    EXPECT_TRUE(isWhite(bitmap, 70, 120)); // the gap, once the frame's blue, is white
+    EXPECT_TRUE(isWhite(bitmap, 78, 120));
+    EXPECT_EQ(bitmap.pixel(82, 120), qRgb(255, 0, 0));
+    EXPECT_EQ(bitmap.pixel(158, 72), qRgb(255, 0, 0));
+
+    // Mask 1 on ranges -90..90: only the inscribed disc shows, white around it.
+    grcontext m = plaingraph(300, 320, -90, 90, -90, 90);
+    m.blue = true;
+    m.colorscheme = 0;
+    m.colorscalemax = 1;
+    TarrayDD v(11, 11);
+    v.fill(1);
+    addmatrix(m, v, -90, -90, 90, 90, 0, 1, true);
+    QImage disc = whiteImage(300, 320);
+    {
+        QtCanvas c(disc);
+        drawgraph(m, c);
+    }
+    EXPECT_EQ(disc.pixel(150, 160), qRgb(255, 0, 0));
+    EXPECT_EQ(disc.pixel(150, 75), qRgb(255, 0, 0));  // near the top of the disc
+    EXPECT_EQ(disc.pixel(235, 160), qRgb(255, 0, 0)); // near its right
+    for (const QPoint corner : {QPoint(65, 75), QPoint(235, 75), QPoint(65, 245), QPoint(235, 245)})
+        EXPECT_TRUE(isWhite(disc, corner.x(), corner.y())) << corner.x() << " " << corner.y();
+}
+
+TEST(MatrixDocuments, PngOfTheVisiblePartAndReadersAcceptEverySample)
+{
+    TempDir dir;
+    // The shapes sample; a matrix reaching beyond the right and bottom range
+    // ends (visible part 5 x 4 cells of 10 x 8); a smooth, masked 300 x 200 one.
+    grcontext shapes;
+    graphtest::buildshapesgraph(shapes);
+    grcontext part = plaingraph(220, 240, 0, 10, 0, 10);
+    part.colorscalemax = 100;
+    TarrayDD cells(9, 11);
+    for (int i = 1; i <= 8; ++i)
+        for (int j = 1; j <= 10; ++j)
+            cells[i][j] = i * 10 + j;
+    addmatrix(part, cells, -5, 2, 5, 18, 0, 0, false);
+    grcontext big = plaingraph(220, 240, 0, 10, 0, 10);
+    TarrayDD many(301, 201);
+    addmatrix(big, many, 0, 0, 10, 10, 0, 1, true);
+    struct Sample {
+        const char* name;
+        grcontext* g;
+        int W, H, pw, ph;
+    };
+    for (const Sample& s : {Sample{"shapes", &shapes, graphtest::kShapesWidth, graphtest::kShapesHeight, 6, 4},
+                            Sample{"part", &part, 220, 240, 5, 4}, Sample{"big", &big, 220, 240, 200, 300}}) {
+        QImage bitmap = whiteImage(s.W, s.H);
+        QtCanvas c(bitmap);
+        const std::string svg = dir.file(std::string(s.name) + ".svg");
+        const std::string pdf = dir.file(std::string(s.name) + ".pdf");
+        ASSERT_FALSE(exportgraph(*s.g, c, svg, ExportFormat::Svg).has_value());
+        ASSERT_FALSE(exportgraph(*s.g, c, pdf, ExportFormat::Pdf).has_value());
+        const std::string text = graphtest::readbytes(svg);
+        // The picture: Base64 lines of 76 characters with CR LF, decoding to a PNG of the visible part.
+        const std::string head = "xlink:href=\"data:image/png;base64,";
+        const auto start = text.find(head);
+        ASSERT_NE(start, std::string::npos) << s.name;
+        const auto end = text.find("\"/>", start);
+        const std::string data = text.substr(start + head.size(), end - start - head.size());
+        const auto lines = graphtest::crlflines(data);
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            ASSERT_EQ(lines[i].size(), 76u) << s.name << " line " << i;
+        const QImage png = QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(data)), "PNG");
+        EXPECT_EQ(png.size(), QSize(s.pw, s.ph)) << s.name;
+        QXmlStreamReader xml(QByteArray::fromStdString(text));
+        while (!xml.atEnd())
+            xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << s.name << ": " << xml.errorString().toStdString();
+        EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(text)).isValid()) << s.name;
+        if (std::string(s.name) == "part") {
+            // Row 1 of the picture is matrix row 5 (y from 10 down), its column 1 matrix column 6.
+            EXPECT_EQ(png.pixel(0, 0), colormap(part, 56));
+            EXPECT_EQ(png.pixel(4, 3), colormap(part, 90));
+        }
+        if (!haveTool("qpdf") || !haveTool("pdftoppm"))
+            continue;
+        std::string report;
+        EXPECT_TRUE(qpdfok(pdf, report)) << s.name << "\n" << report;
+        EXPECT_FALSE(pdfpage(pdf, dir.file(std::string(s.name) + "_page")).isNull()) << s.name;
+    }
+}
+
+TEST(PolylineOnTheBitmap, FarVertexOfADashedLineIsQuickAndItsPdfValid)
+{
+    grcontext g = plaingraph(400, 300, 0, 10, 0, 10);
+    grobject& o = g.grobjects.emplace_back();
+    o.otyp = otype::Polyline;
+    o.pointlistx = {1, 5, 1e20, 9};
+    o.pointlisty = {1, 8, 5, 2};
+    o.style = DashStyle::Dash;
+    o.Color = 0xFF0000FFu;
+    o.tag = 1;
+    QImage bitmap = whiteImage(400, 300);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QtCanvas c(bitmap);
+        drawgraph(g, c);
+    }
+    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_GT(nonWhite(bitmap, QRect(90, 100, 60, 100)), 10); // the first segment
+    TempDir dir;
+    const std::string pdf = dir.file("far.pdf");
+    QtCanvas c(bitmap);
+    ASSERT_FALSE(exportgraph(g, c, pdf, ExportFormat::Pdf).has_value());
+    const std::string text = graphtest::readbytes(pdf);
+    EXPECT_NE(text.find("10000000 150 l "), std::string::npos); // clamped far out, no exponent
+    const auto content = text.find("stream\r\n");
+    EXPECT_EQ(text.substr(content, text.find("endstream") - content).find('E'), std::string::npos);
+    if (!haveTool("qpdf"))
+        GTEST_SKIP() << "qpdf missing (scripts/install-deps installs it)";
+    std::string report;
+    EXPECT_TRUE(qpdfok(pdf, report)) << report;
 }

@@ -1,13 +1,16 @@
 #include "samplegraph.h"
 
+#include "graph/core/areas.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/ellipses.h"
 #include "graph/core/lines.h"
+#include "graph/core/matrix.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
 
 #include <array>
+#include <numbers>
 
 namespace graphtest {
 
@@ -84,6 +87,50 @@ void buildshowcasegraph(grcontext& g, int width, int height)
         addtoplabel(g, i, 3, 10, 0xFF000080u, tops[i - 1]);
     g.bitmapwidth = width;
     g.bitmapheight = height;
+    setscale(g);
+}
+
+void buildshapesgraph(grcontext& g)
+{
+    cleargraph(g);
+    g.axes = false;
+    g.xscalestart = -10;
+    g.xscaleend = 10;
+    g.yscalestart = -10;
+    g.yscaleend = 10;
+    g.colorscheme = 0;
+    g.colorscalemin = 0;
+    g.colorscalemax = 10;
+    TarrayDD m(5, 7);
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 6; ++j)
+            m[i][j] = i + j;
+    addmatrix(g, m, -9, 3, -3, 9, 0, 0, false);
+    grobject& line = g.grobjects.emplace_back();
+    line.otyp = otype::Polyline;
+    line.pointlistx = {-9, -5, 0, 12};
+    line.pointlisty = {-9, -2, -6, -4};
+    line.Color = 0xFF8B008Bu;
+    line.style = DashStyle::Dash;
+    line.tag = 1;
+    grobject& poly = g.grobjects.emplace_back();
+    poly.otyp = otype::Polygon;
+    poly.pointlistx = {-2, 3, 6};
+    poly.pointlisty = {2, 8, 3};
+    poly.Color = 0xFF006400u;
+    poly.fillColor = 0xFF3CB371u;
+    poly.transparent = true;
+    poly.tag = 1;
+    addrect(g, 1, -9, 3, -5, 1, 0xFF4682B4u, false, false);
+    addrect(g, 4, -9, 6, -3, 1, 0xFFFF8C00u, true, false);
+    addbubble(g, 7, 6, 1.2, 0xFF000080u, 0, false, 0, 2, false);
+    addbubble(g, 8.5, 8.5, 6, 0, 0xFFFFD700u, true, 8, 2, false);
+    addsector(g, 0, 120, 4, 0, 0, 1, 0xFFCD5C5Cu, DashStyle::Solid, false, true);
+    addsector(g, 120, 360, 3, 0, 0, 1, 0xFF87CEEBu, DashStyle::Solid, false, true);
+    addarc(g, -6, 0, 0, 1.5 * std::numbers::pi, 2, -1, 2, 0xFFFF0000u, DashStyle::Solid);
+    addarc(g, -6, 0, std::numbers::pi / 4, 3 * std::numbers::pi / 4, 3, 2, 2, 0xFF0000FFu, DashStyle::Dash);
+    g.bitmapwidth = kShapesWidth;
+    g.bitmapheight = kShapesHeight;
     setscale(g);
 }
 

@@ -22,4 +22,15 @@ void buildsamplegraph(graph::grcontext& g);
 // circles, point labels, a rotated text and three top labels; setscale called.
 void buildshowcasegraph(graph::grcontext& g, int width, int height);
 
+// Fills g with one object of every area and path kind for a bitmap of
+// kShapesWidth x kShapesHeight: ranges -10..10 on both axes (14 pixels per
+// unit each way), no frame fill, no axes; a 4 x 6 Matrix in layer 0, a dashed
+// Polyline running past the x range end, a quarter-opaque Polygon, a plain and
+// a half-transparent Rec, a plain and a colour-mapped Bubble, two labelled
+// Sectors of a pie about the origin (120 and 240 degrees), and two Arcs (270
+// degrees, and 90 degrees dashed and 2 wide); setscale called.
+inline constexpr int kShapesWidth = 400;
+inline constexpr int kShapesHeight = 420;
+void buildshapesgraph(graph::grcontext& g);
+
 } // namespace graphtest

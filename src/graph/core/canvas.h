@@ -8,6 +8,7 @@
 
 #include "graph/core/grcontext.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -82,6 +83,33 @@ private:
 
 enum class TextAlign { Leading, Center, Trailing };
 
+// A picture of width x height ARGB pixels, rows from the top, contiguous.
+struct ArgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    ArgbPicture() = default;
+    ArgbPicture(int w, int h)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+    {
+    }
+    std::uint32_t* row(int i) { return pixels.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width); }
+    const std::uint32_t* row(int i) const
+    {
+        return pixels.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
+    }
+};
+
+// How a Matrix picture is composed onto the canvas (see paintmatrix).
+struct MatrixComposition {
+    RectF source;                       // part of the picture, in picture pixels
+    RectF destination;                  // where it is stretched to, in canvas pixels
+    bool smooth = false;                // interpolate when stretching
+    int mask = 0;                       // 0 none, 1 the ellipse, 2 the triangle
+    RectF ellipse;                      // box of the mask ellipse
+    std::array<PointF, 3> triangle{};   // corners of the mask triangle
+};
+
 struct SizeI {
     int width = 0;
     int height = 0;
@@ -113,6 +141,8 @@ public:
     virtual void drawLine(PointF a, PointF b, double opacity) = 0;
     virtual void fillPath(const Path& path, double opacity) = 0;
     virtual void drawPath(const Path& path, double opacity) = 0;
+    // An open polyline through the points.
+    virtual void drawPolyline(const std::vector<PointF>& points, double opacity) = 0;
     // Closed polygons; the last point joins the first.
     virtual void fillPolygon(const std::vector<PointF>& points, double opacity) = 0;
     virtual void drawPolygon(const std::vector<PointF>& points, double opacity) = 0;
@@ -137,6 +167,14 @@ public:
     // The source rectangle of the picture stretched into the destination.
     virtual void drawPicture(const Picture& picture, const RectF& source, const RectF& destination, bool smooth,
                              double opacity) = 0;
+    // Composes a Matrix picture: a canvas-sized picture cleared to opaque
+    // white; on it the source part of `picture` stretched into the destination
+    // (interpolated when smooth); with a mask, every pixel outside the mask
+    // shape (filled white on opaque black) turned opaque white; the result
+    // copied one to one onto the canvas, inside the current clip.
+    virtual void composeMatrix(const ArgbPicture& picture, const MatrixComposition& composition) = 0;
+    // The picture encoded as PNG, for the SVG output.
+    virtual std::vector<std::uint8_t> encodePng(const ArgbPicture& picture) = 0;
     // The main window's image symbol k (1..8): its size, zero when empty, and
     // its whole picture stretched into the destination, fully opaque.
     virtual SizeI imageSymbolSize(int k) = 0;

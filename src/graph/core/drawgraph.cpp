@@ -1,12 +1,14 @@
 #include "graph/core/drawgraph.h"
 
+#include "graph/core/areas.h"
 #include "graph/core/axes.h"
 #include "graph/core/ellipses.h"
 #include "graph/core/legend.h"
 #include "graph/core/lines.h"
+#include "graph/core/matrix.h"
 #include "graph/core/output.h"
 #include "graph/core/pointsymbols.h"
-#include "graph/core/rectangles.h"
+#include "graph/core/polylines.h"
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
 
@@ -48,7 +50,13 @@ void drawobject(grcontext& g, int index, Canvas& c)
     case otype::TxtRot: painttextrot(g, index, c); break;
     case otype::Ellipse: paintellipse(g, index, c); break;
     case otype::Colcircle: paintcolcircle(g, index, c); break;
+    case otype::Polyline: paintpolyline(g, index, c); break;
+    case otype::Polygon: paintpolygon(g, index, c); break;
     case otype::Rec: paintrect(g, index, c); break;
+    case otype::Bubble: paintbubble(g, index, c); break;
+    case otype::Sector: paintsector(g, index, c); break;
+    case otype::Arc: paintarc(g, index, c); break;
+    case otype::Matrix: paintmatrix(g, index, c); break;
     default: break;
     }
 }
@@ -76,8 +84,8 @@ bool finiteScale(const grcontext& g)
 
 DrawStatus drawgraph(grcontext& g, Canvas& c)
 {
-    const bool hasmatrix = std::any_of(g.grobjects.begin(), g.grobjects.end(),
-                                       [](const grobject& o) { return o.otyp == otype::Matrix; });
+    const int matrices = static_cast<int>(std::count_if(g.grobjects.begin(), g.grobjects.end(),
+                                                        [](const grobject& o) { return o.otyp == otype::Matrix; }));
     const int W = c.width();
     const int H = c.height();
     g.bitmapwidth = W;
@@ -93,7 +101,7 @@ DrawStatus drawgraph(grcontext& g, Canvas& c)
     if (svgout(g) != nullptr)
         svgbegin(g, W, H);
     else if (pdfout(g) != nullptr)
-        pdfbegin(g, W, H, hasmatrix);
+        pdfbegin(g, W, H, matrices);
 
     const RectF plot{static_cast<double>(kLeftMargin), static_cast<double>(kTopMargin),
                      static_cast<double>(W - kRightMargin), static_cast<double>(H - kBottomMargin)};
@@ -153,7 +161,7 @@ DrawStatus drawgraph(grcontext& g, Canvas& c)
     if (svgout(g) != nullptr)
         svgend(g);
     else if (pdfout(g) != nullptr)
-        pdfend(g, hasmatrix);
+        pdfend(g, matrices);
     return DrawStatus::Complete;
 }
 

@@ -74,12 +74,6 @@ void addvertbarline(grcontext& g, double y1, double y2, double x, std::int32_t l
 
 namespace {
 
-// PDF keeps the dash and line width of a stroke for every later one, while the
-// pieces of symbols and texts expect a solid pen 1 wide (Circle and Oval set no
-// width at all): a stroke that changed them restores them, as the drawers
-// reset the canvas stroke.
-constexpr const char* kPdfStrokeReset = "[] 0 d 1 w ";
-
 struct Segment {
     double X1, Y1, X2, Y2; // pixels
     double pY1, pY2;       // PDF y of the two ends

@@ -2,7 +2,7 @@
 
 #include "base/format.h"
 #include "base/textcodec.h"
-#include "graph/core/pdfimage.h"
+#include "graph/core/matrix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,6 +105,12 @@ void PdfWriter::writeln(std::string_view line)
     m_sink.write(line);
     m_sink.write("\r\n");
     m_offset += static_cast<std::int64_t>(line.size()) + 2;
+}
+
+void PdfWriter::write(std::string_view bytes)
+{
+    m_sink.write(bytes);
+    m_offset += static_cast<std::int64_t>(bytes.size());
 }
 
 void PdfWriter::add(std::string_view line)
@@ -468,12 +474,12 @@ void svgend(grcontext& g)
 
 // ---------------------------------------------------------------- PDF document
 
-void pdfbegin(grcontext& g, int W, int H, bool hasmatrix)
+void pdfbegin(grcontext& g, int W, int H, int matrices)
 {
     PdfWriter* p = pdfout(g);
     if (p == nullptr)
         return;
-    const int C = hasmatrix ? 7 : 6;
+    const int C = 6 + matrices;
     p->resetoffset();
     p->writeln("%PDF-1.4");
     p->beginobject(1);
@@ -488,17 +494,18 @@ void pdfbegin(grcontext& g, int W, int H, bool hasmatrix)
     p->writeln("endobj");
     p->beginobject(4);
     p->writeln("4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
-    if (hasmatrix)
-        p->writeln("/ProcSet [/PDF /ImageB] /XObject << /Im1 6 0 R >>");
+    if (matrices > 0) {
+        std::string images = "/ProcSet [/PDF /ImageB] /XObject << ";
+        for (int k = 1; k <= matrices; ++k)
+            images += "/Im" + std::to_string(k) + " " + std::to_string(5 + k) + " 0 R ";
+        p->writeln(images + ">>");
+    }
     p->writeln(">>");
     p->writeln("endobj");
     p->beginobject(5);
     p->writeln("5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
     p->writeln("endobj");
-    if (hasmatrix) {
-        p->beginobject(6);
-        pdfimageobject(g, *p);
-    }
+    pdfimageobjects(g, *p, W, H);
     p->beginobject(C);
     p->writeln(std::to_string(C) + " 0 obj");
     p->resetcontent();
@@ -525,12 +532,12 @@ void pdfclipend(grcontext& g)
     pdfadd(g, "Q ");
 }
 
-void pdfend(grcontext& g, bool hasmatrix)
+void pdfend(grcontext& g, int matrices)
 {
     PdfWriter* p = pdfout(g);
     if (p == nullptr)
         return;
-    const int C = hasmatrix ? 7 : 6;
+    const int C = 6 + matrices;
     p->writeln("<< /Length " + std::to_string(p->contentlength()) + ">>");
     p->writeln("stream");
     p->writecontentstream();

@@ -69,6 +69,8 @@ public:
 
     // One line of the file with CR LF; counts its bytes into the offset.
     void writeln(std::string_view line);
+    // Bytes of the file without a line end (a long line written in pieces).
+    void write(std::string_view bytes);
     // One line of the page content with CR LF.
     void add(std::string_view line);
     std::int64_t offset() const { return m_offset; }
@@ -99,6 +101,11 @@ private:
     std::int64_t m_contentlength = 0;
     std::vector<std::int64_t> m_objects;
 };
+
+// PDF keeps the dash and line width of a stroke for every later one, while the
+// pieces of symbols and texts expect a solid pen 1 wide: a piece that changed
+// them is followed by this one.
+inline constexpr const char* kPdfStrokeReset = "[] 0 d 1 w ";
 
 // The writer attached to the context while its export runs, else null.
 SvgWriter* svgout(grcontext& g);
@@ -172,13 +179,13 @@ void svgclipbegin(grcontext& g);
 void svgclipend(grcontext& g);
 void svgtitle(grcontext& g, int W);
 void svgend(grcontext& g);
-// PDF head objects 1 to 5, the image object when the graph holds a Matrix, and
-// the start of the content object.
-void pdfbegin(grcontext& g, int W, int H, bool hasmatrix);
+// PDF head objects 1 to 5, one image object per Matrix object of the list
+// (objects 6, 7, ...), and the start of the content object after them.
+void pdfbegin(grcontext& g, int W, int H, int matrices);
 void pdfframe(grcontext& g, int W, int H);
 void pdfclipbegin(grcontext& g, int W, int H);
 void pdfclipend(grcontext& g);
 // The content stream, cross-reference table and trailer.
-void pdfend(grcontext& g, bool hasmatrix);
+void pdfend(grcontext& g, int matrices);
 
 } // namespace graph

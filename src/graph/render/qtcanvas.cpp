@@ -3,6 +3,7 @@
 #include "graph/core/scaling.h"
 #include "graph/render/pictures.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -338,6 +339,13 @@ void QtCanvas::fillPolygon(const std::vector<PointF>& points, double opacity)
     fillPolygons({points}, opacity);
 }
 
+void QtCanvas::drawPolyline(const std::vector<PointF>& points, double opacity)
+{
+    if (points.size() < 2 || !std::all_of(points.begin(), points.end(), [](PointF p) { return finite(p); }))
+        return;
+    strokePolylines({points}, false, opacity);
+}
+
 void QtCanvas::drawPolygon(const std::vector<PointF>& points, double opacity)
 {
     if (points.size() < 2 || !std::all_of(points.begin(), points.end(), [](PointF p) { return finite(p); }))
@@ -626,6 +634,69 @@ void QtCanvas::drawPicture(const Picture& picture, const RectF& source, const Re
     m_painter.setOpacity(opacity);
     m_painter.drawImage(toQ(dst), image, toQ(src));
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+namespace {
+
+// The picture's pixels seen as an image, without a copy; every cell is opaque.
+QImage wrap(const ArgbPicture& picture)
+{
+    return QImage(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
+                  static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGB32);
+}
+
+} // namespace
+
+void QtCanvas::composeMatrix(const ArgbPicture& picture, const MatrixComposition& m)
+{
+    if (picture.width <= 0 || picture.height <= 0 || !finite(m.source) || !finite(m.destination))
+        return;
+    const int W = m_image.width(), H = m_image.height();
+    QImage composed(W, H, QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::white);
+    {
+        QPainter p(&composed);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, m.smooth);
+        // The destination lies in the plot area; the guard keeps it sane anyway.
+        const RectF d = normalized(m.destination);
+        const RectF g{-kGuardMargin, -kGuardMargin, W + kGuardMargin, H + kGuardMargin};
+        if (inside(d, g))
+            p.drawImage(toQ(d), wrap(picture), toQ(m.source));
+    }
+    if (m.mask == 1 || m.mask == 2) {
+        QImage mask(W, H, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::black);
+        {
+            QtCanvas shape(mask);
+            shape.setFillColor(0xFFFFFFFFu);
+            if (m.mask == 1)
+                shape.fillEllipse(m.ellipse, 1);
+            else
+                shape.fillPolygon({m.triangle[0], m.triangle[1], m.triangle[2]}, 1);
+        }
+        const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+        for (int y = 0; y < H; ++y) {
+            const QRgb* k = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+            QRgb* c = reinterpret_cast<QRgb*>(composed.scanLine(y));
+            for (int x = 0; x < W; ++x)
+                if (k[x] == black)
+                    c[x] = white;
+        }
+    }
+    m_painter.setOpacity(1);
+    m_painter.drawImage(QPointF(0, 0), composed);
+}
+
+std::vector<std::uint8_t> QtCanvas::encodePng(const ArgbPicture& picture)
+{
+    if (picture.width <= 0 || picture.height <= 0)
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    wrap(picture).save(&buffer, "PNG");
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            reinterpret_cast<const std::uint8_t*>(bytes.constData()) + bytes.size()};
 }
 
 SizeI QtCanvas::imageSymbolSize(int k)

@@ -42,6 +42,7 @@ public:
     void drawLine(PointF a, PointF b, double opacity) override;
     void fillPath(const Path& path, double opacity) override;
     void drawPath(const Path& path, double opacity) override;
+    void drawPolyline(const std::vector<PointF>& points, double opacity) override;
     void fillPolygon(const std::vector<PointF>& points, double opacity) override;
     void drawPolygon(const std::vector<PointF>& points, double opacity) override;
     void fillEllipse(const RectF& r, double opacity) override;
@@ -57,6 +58,8 @@ public:
     Affine transform() const override;
     void drawPicture(const Picture& picture, const RectF& source, const RectF& destination, bool smooth,
                      double opacity) override;
+    void composeMatrix(const ArgbPicture& picture, const MatrixComposition& composition) override;
+    std::vector<std::uint8_t> encodePng(const ArgbPicture& picture) override;
     SizeI imageSymbolSize(int k) override;
     void drawImageSymbol(int k, const RectF& destination) override;
 

@@ -1,0 +1,23 @@
+#pragma once
+// The gallery of the screenshot program: panels that show every area and path
+// kind and the builders at work, each its own graph (a Matrix covers what was
+// drawn before it on the bitmap, so each matrix gets a panel of its own).
+
+#include "graph/core/grcontext.h"
+
+#include <string>
+
+namespace graphtest {
+
+inline constexpr int kGalleryPanels = 6;
+
+// Fills g with panel 0..5 for a bitmap of width x height; the volcano and the
+// rose angles are read from the fixtures under datadir (tests/data).
+// 0: a long polyline, a filled transparent polygon, grouped bars, plain and
+//    colour-mapped bubbles; 1: a pie of labelled sectors, arcs over and under
+//    180 degrees; 2: the volcano matrix; 3: the volcano with the circle mask;
+//    4: the rose diagram of 500 angles with its kernel curve; 5: steps, stems,
+//    a silhouette and a series line.
+void buildgallerypanel(graph::grcontext& g, int panel, int width, int height, const std::string& datadir);
+
+} // namespace graphtest
