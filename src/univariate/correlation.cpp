@@ -2,11 +2,11 @@
 
 #include "base/format.h"
 #include "base/messages.h"
+#include "graph/core/areas.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/ellipses.h"
 #include "graph/core/grcontext.h"
 #include "graph/core/lines.h"
-#include "graph/core/areas.h"
 #include "graph/core/texts.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
