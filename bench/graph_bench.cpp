@@ -1,7 +1,10 @@
-// Timings of the graph engine: a 1200 x 900 graph of 100,000 Dots and 200
-// movable labels drawn into a bitmap, and exported as SVG and as PDF.
+// Timings of the graph engine on a 1200 x 900 bitmap: a graph of 100,000 Dots
+// and 200 movable labels, a polyline of 10^6 vertices and a 4000 x 4000
+// Matrix, each drawn into the bitmap and exported as SVG and as PDF.
 
+#include "graph/core/builders.h"
 #include "graph/core/drawgraph.h"
+#include "graph/core/matrix.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
 #include "graph/render/qtcanvas.h"
@@ -11,8 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 namespace {
@@ -66,10 +71,61 @@ void BM_PlaceLabels(benchmark::State& state)
 }
 BENCHMARK(BM_PlaceLabels)->Unit(benchmark::kMillisecond);
 
-// The export draws the bitmap in the same pass.
-void exportBench(benchmark::State& state, graph::ExportFormat format)
+// A damped wave through 10^6 vertices.
+graph::grcontext polylineGraph()
 {
-    graph::grcontext g = benchGraph();
+    graph::grcontext g;
+    constexpr int n = 1000000;
+    TarrayE x(n + 1), y(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        x[static_cast<std::size_t>(i)] = 10.0 * (i - 1) / (n - 1);
+        y[static_cast<std::size_t>(i)] = 5 + 4 * std::exp(-0.2 * x[static_cast<std::size_t>(i)])
+                                                 * std::sin(300 * x[static_cast<std::size_t>(i)]);
+    }
+    graph::addpolyline(g, x, y, 1, 0xFF8B0000u, graph::DashStyle::Solid, false);
+    g.xscaleend = 10;
+    g.yscaleend = 10;
+    g.bitmapwidth = kWidth;
+    g.bitmapheight = kHeight;
+    graph::setscale(g);
+    return g;
+}
+
+// A 4000 x 4000 Matrix over the whole plot area, colour-mapped.
+graph::grcontext matrixGraph()
+{
+    graph::grcontext g;
+    constexpr int n = 4000;
+    TarrayDD m(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            m[i][j] = std::sin(i * 0.003) * std::cos(j * 0.002);
+    graph::addmatrix(g, m, 0, 0, 10, 10, 0, 0, false);
+    g.colorscalemin = -1;
+    g.colorscalemax = 1;
+    g.xscaleend = 10;
+    g.yscaleend = 10;
+    g.bitmapwidth = kWidth;
+    g.bitmapheight = kHeight;
+    graph::setscale(g);
+    return g;
+}
+
+void drawBench(benchmark::State& state, const std::function<graph::grcontext()>& make)
+{
+    graph::grcontext g = make();
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        graph::QtCanvas canvas(image);
+        benchmark::DoNotOptimize(graph::drawgraph(g, canvas));
+    }
+}
+
+// The export draws the bitmap in the same pass.
+void exportBench(benchmark::State& state, graph::ExportFormat format,
+                 const std::function<graph::grcontext()>& make = benchGraph)
+{
+    graph::grcontext g = make();
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     const std::string file =
         (std::filesystem::temp_directory_path() / (format == graph::ExportFormat::Svg ? "graph_bench.svg" : "graph_bench.pdf"))
@@ -95,10 +151,75 @@ void BM_ExportPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
 
+void BM_PolylineDraw(benchmark::State& state)
+{
+    drawBench(state, polylineGraph);
+}
+BENCHMARK(BM_PolylineDraw)->Unit(benchmark::kMillisecond);
+
+void BM_PolylineExportSvg(benchmark::State& state)
+{
+    exportBench(state, graph::ExportFormat::Svg, polylineGraph);
+}
+BENCHMARK(BM_PolylineExportSvg)->Unit(benchmark::kMillisecond);
+
+void BM_PolylineExportPdf(benchmark::State& state)
+{
+    exportBench(state, graph::ExportFormat::Pdf, polylineGraph);
+}
+BENCHMARK(BM_PolylineExportPdf)->Unit(benchmark::kMillisecond);
+
+void BM_MatrixDraw(benchmark::State& state)
+{
+    drawBench(state, matrixGraph);
+}
+BENCHMARK(BM_MatrixDraw)->Unit(benchmark::kMillisecond);
+
+void BM_MatrixExportSvg(benchmark::State& state)
+{
+    exportBench(state, graph::ExportFormat::Svg, matrixGraph);
+}
+BENCHMARK(BM_MatrixExportSvg)->Unit(benchmark::kMillisecond);
+
+void BM_MatrixExportPdf(benchmark::State& state)
+{
+    exportBench(state, graph::ExportFormat::Pdf, matrixGraph);
+}
+BENCHMARK(BM_MatrixExportPdf)->Unit(benchmark::kMillisecond);
+
+// A 10^4 x 10^4 Matrix (800 MB of values, and the object's own copy) exported
+// as PDF: the image is written from the screen picture, 5000 x 5000.
+// Registered only with ORVO_BENCH_HUGE set in the environment.
+void BM_HugeMatrixExportPdf(benchmark::State& state)
+{
+    exportBench(state, graph::ExportFormat::Pdf, [] {
+        graph::grcontext g;
+        constexpr int n = 10000;
+        {
+            TarrayDD m(n + 1, n + 1);
+            for (int i = 1; i <= n; ++i)
+                for (int j = 1; j <= n; ++j)
+                    m[i][j] = (i + j) % 100;
+            graph::addmatrix(g, m, 0, 0, 10, 10, 0, 0, false);
+        }
+        g.colorscalemax = 100;
+        g.xscaleend = 10;
+        g.yscaleend = 10;
+        g.bitmapwidth = kWidth;
+        g.bitmapheight = kHeight;
+        graph::setscale(g);
+        return g;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsEmpty("ORVO_BENCH_HUGE"))
+        benchmark::RegisterBenchmark("BM_HugeMatrixExportPdf", BM_HugeMatrixExportPdf)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
