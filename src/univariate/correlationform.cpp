@@ -1,6 +1,7 @@
 #include "univariate/correlationform.h"
 
 #include "graph/core/grcontext.h"
+#include "graph/core/texts.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/resultgrid.h"
@@ -15,6 +16,9 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -57,6 +61,7 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
     tableRow->setContentsMargins(0, 0, 0, 0);
     corrGrid = new ui::ResultGrid(tablePage);
     corrGrid->setObjectName("corrGrid");
+    corrGrid->setDefaultColWidth(90); // "-1.2346E-123" and most names in full
     tableRow->addWidget(corrGrid, 1);
     auto* tableSide = new QVBoxLayout;
     tableRow->addLayout(tableSide);
@@ -307,6 +312,22 @@ correlation::PlotOptions TcorrelationForm::plotoptions() const
     return o;
 }
 
+void TcorrelationForm::fitfont()
+{
+    // The column names stand in the fixed margins left of and above the plot
+    // area: 54 pixels across, 64 up. Long names get a smaller font, down to 7 pixels.
+    constexpr double kRoom = 54.0;
+    constexpr float kSmallest = 7.0f;
+    grc->fontsize = m_fontsize;
+    double widest = 0.0;
+    for (int i = 0; i < N && i < static_cast<int>(arr->colnames.size()); ++i)
+        widest = std::max(widest, graph::graphtextwidth(*grc, graph::firstchars(arr->colnames[static_cast<std::size_t>(i)], 20)));
+    if (widest > kRoom) {
+        const double fitted = std::floor(2.0 * m_fontsize * kRoom / widest) / 2.0;
+        grc->fontsize = std::max(kSmallest, static_cast<float>(fitted));
+    }
+}
+
 void TcorrelationForm::columnsplot()
 {
     if (m_result.empty() || m_result.N != N) {
@@ -320,10 +341,12 @@ void TcorrelationForm::columnsplot()
         grc = graph::newgraph(nullptr, PaintBox1, this);
         grc->axes = true;
         grc->colorscheme = 4;
+        m_fontsize = grc->fontsize;
     } else {
         graph::cleargraph(*grc);
     }
     correlation::buildplot(*grc, m_result, arr->colnames, plotoptions());
+    fitfont();
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

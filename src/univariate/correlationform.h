@@ -75,10 +75,12 @@ private:
     void layoutgrid();
     void tableformatChanged();
     correlation::PlotOptions plotoptions() const;
+    void fitfont();
 
     std::shared_ptr<const numlib::Tmyarray> arr;
     int M = 0;
     int N = 0;
     correlation::Matrices m_result;
     graph::grcontextP grc;
+    float m_fontsize = 11; // the graph's font size before fitting the names
 };

@@ -39,6 +39,7 @@ TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
     normGrid->setObjectName("normGrid");
     normGrid->setDefaultColWidth(120);
     normGrid->setSize(1, normality::kRows);
+    normGrid->setColWidth(0, 140); // room for "Anderson-Darling A"
     client()->layout()->addWidget(normGrid);
     setPageSource(client(), normGrid);
 

@@ -1,0 +1,106 @@
+// Opens the correlation, normality and outlier windows on R's data sets for a
+// look (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/univariate/univariatedemo [seconds]
+// Each window also writes its picture as /tmp/univariatedemo_<window>.png.
+
+#include "datasets.h"
+
+#include "base/format.h"
+#include "shell/document.h"
+#include "shell/sheetlayout.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/tasks.h"
+#include "ui/windowregistry.h"
+#include "univariate/correlationform.h"
+#include "univariate/normalityform.h"
+#include "univariate/outlierform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class DocumentMain : public ui::MainServices {
+public:
+    shell::Document doc;
+    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
+    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
+
+    void load(const unitest::Dataset& d, const std::vector<int>& which)
+    {
+        doc.sheet.resize(shell::kFirstDataRow + d.rows() + 2, shell::kFirstDataCol + static_cast<int>(which.size()) + 2);
+        for (std::size_t k = 0; k < which.size(); ++k) {
+            const int col = shell::kFirstDataCol + static_cast<int>(k);
+            const auto& values = d.columns[static_cast<std::size_t>(which[k])];
+            doc.sheet.setText(col, shell::kNameRow, d.names[static_cast<std::size_t>(which[k])]);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                doc.sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i), base::formatGeneral(values[i], 15));
+        }
+        doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow,
+                                  shell::kFirstDataCol + static_cast<int>(which.size()) - 1,
+                                  shell::kFirstDataRow + d.rows() - 1);
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
+    QWidget owner;
+
+    DocumentMain iris, faithful, morley;
+    iris.load(unitest::loadDataset("iris.csv"), {0, 1, 2, 3});
+    faithful.load(unitest::loadDataset("faithful.csv"), {0, 1});
+    const auto samples = unitest::loadDataset("outlier_samples.csv");
+    unitest::Dataset m1;
+    m1.names = {"Speed"};
+    m1.columns = {{}};
+    for (int i = 0; i < samples.rows(); ++i)
+        if (samples.columns[0][static_cast<std::size_t>(i)] == 1)
+            m1.columns[0].push_back(samples.columns[2][static_cast<std::size_t>(i)]);
+    morley.load(m1, {0});
+
+    ui::setMainForm(&iris);
+    auto* corr = ui::showform<TcorrelationForm>(&owner);
+    corr->ellipseCheck->setChecked(true);
+    corr->numbersCheck->setChecked(true);
+    corr->ppinkRadio->setChecked(true);
+    corr->execute();
+    corr->TabControl1()->setCurrentIndex(1);
+    corr->move(0, 0);
+
+    ui::setMainForm(&faithful);
+    auto* norm = ui::showform<TnormalityForm>(&owner);
+    norm->execute();
+    norm->move(670, 0);
+
+    // The outlier window draws from the shared generator: after the normality task.
+    while (norm->processing())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ui::setMainForm(&morley);
+    auto* outl = ui::showform<ToutlierForm>(&owner);
+    outl->execute();
+    outl->move(670, 480);
+
+    QTimer::singleShot(seconds * 1000, &app, [&] {
+        corr->grab().save("/tmp/univariatedemo_correlation.png");
+        norm->grab().save("/tmp/univariatedemo_normality.png");
+        outl->grab().save("/tmp/univariatedemo_outliers.png");
+        outl->TabControl1()->setCurrentIndex(1);
+        outl->grab().save("/tmp/univariatedemo_outliers2.png");
+        corr->TabControl1()->setCurrentIndex(0);
+        corr->grab().save("/tmp/univariatedemo_correlation_table.png");
+        app.quit();
+    });
+    const int rc = QApplication::exec();
+    ui::cancelAndWaitTasks();
+    ui::setMainForm(nullptr);
+    return rc;
+}
