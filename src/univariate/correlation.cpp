@@ -61,7 +61,7 @@ void setpair(TarrayDD& m, int i, int j, double v)
 class PermProgress {
 public:
     explicit PermProgress(const PermutationSteps& steps) : m_steps(steps) {}
-    bool at(int perm) const
+    bool going(int perm) const
     {
         if ((perm & 63) != 0 || m_steps.progress == nullptr)
             return true;
@@ -669,7 +669,7 @@ std::optional<double> permlinear(const TarrayE& x, const TarrayE& y, int n, int 
             s += a[i] * b[i];
         if (std::fabs(s) >= observed)
             ++count;
-        if (!progress.at(perm))
+        if (!progress.going(perm))
             return std::nullopt;
     }
     return permp(count, perms);
@@ -727,7 +727,7 @@ std::optional<double> permspearman(const TarrayE& x, const TarrayE& y, int n, bo
             if (std::fabs(r) >= observed)
                 ++count;
         }
-        if (!progress.at(perm))
+        if (!progress.going(perm))
             return std::nullopt;
     }
     if (useD)
@@ -791,7 +791,7 @@ std::optional<double> permkendall(const TarrayE& x, const TarrayE& y, int n, int
         const double tau = s / (std::sqrt(cx) * std::sqrt(cy));
         if (std::fabs(tau) >= observed)
             ++count;
-        if (!progress.at(perm))
+        if (!progress.going(perm))
             return std::nullopt;
     }
     return permp(count, perms);
@@ -821,7 +821,7 @@ std::optional<double> permtetrachoric(const TarrayE& x, const TarrayE& y, int n,
         tetrachoriccounts(a, nx - a, ny - a, n - nx - ny + a, r, p);
         if (std::fabs(r) >= observed)
             ++count;
-        if (!progress.at(perm))
+        if (!progress.going(perm))
             return std::nullopt;
     }
     return permp(count, perms);

@@ -92,6 +92,13 @@ TEST_F(CorrelationForm, StatisticRulesAndBonferroniForTwoColumns)
     form->spearmanRSRadio->click();
     ASSERT_TRUE(idle(form));
     EXPECT_FALSE(form->BayesRadio->isEnabled());
+    // Spearman's D is drawn as it is: circles far larger than their cells, clipped.
+    form->spearmanDRadio->click();
+    ASSERT_TRUE(idle(form));
+    form->numbersCheck->click();
+    form->ellipseCheck->click();
+    form->ellipseCheck->click();
+    EXPECT_GT(form->matrices().rvals[2][1], 1.0);
     form->pearsonRadio->click();
     ASSERT_TRUE(idle(form));
     EXPECT_TRUE(form->BayesRadio->isEnabled());
