@@ -158,8 +158,8 @@ TEST(Correlation, BayesFactorTexts)
 
 namespace {
 
-// Plain permutation loops as the documentation states them: shuffle the y
-// values in place with the shared generator and recompute the statistic.
+// Plain permutation loops: shuffle the y values in place with the shared
+// generator and recompute the statistic.
 template <typename Stat>
 double plainperm(const TarrayE& x, TarrayE y, int n, int perms, Stat stat, std::function<bool(double)> counts)
 {

@@ -117,7 +117,7 @@ TEST_F(CorrelationForm, StatisticRulesAndBonferroniForTwoColumns)
     EXPECT_EQ(cell(form, 1, 2), "-0.11757");
 }
 
-TEST_F(CorrelationForm, PermutationTaskBusyStateAndTheDocumentedLoop)
+TEST_F(CorrelationForm, PermutationTaskBusyStateAndThePlainLoop)
 {
     TcorrelationForm* form = openIris(3);
     numlib::setrandomseed(-2);
@@ -142,7 +142,7 @@ TEST_F(CorrelationForm, PermutationTaskBusyStateAndTheDocumentedLoop)
     const correlation::Matrices& m = form->matrices();
     ASSERT_TRUE(m.haveperm);
 
-    // The documented loop on this thread, from the same seed: pairs in order,
+    // The plain loop on this thread, from the same seed: pairs in order,
     // 9999 shuffles of y each, the sum of cross-products compared.
     numlib::setrandomseed(-2);
     for (int i = 2; i <= 3; ++i)
