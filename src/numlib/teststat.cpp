@@ -281,7 +281,8 @@ void ftestparams(double vx, double vy, std::int32_t nx, std::int32_t ny, double&
         p = 2.0 - p;
 }
 
-void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms)
+void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms,
+                   const base::ProgressCallback& progress)
 {
     const std::size_t nx = samplesize(x);
     const std::size_t ny = samplesize(y);
@@ -301,11 +302,16 @@ void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& 
             s2 += pv[i];
         if (std::fabs(s1 / static_cast<double>(nx) - s2 / static_cast<double>(ny)) >= observed)
             ++count;
+        if (!base::reportProgress(progress, r + 1, perms)) {
+            perms = r + 1;
+            break;
+        }
     }
     p = static_cast<double>(count + 1) / (static_cast<double>(perms) + 1.0);
 }
 
-void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms)
+void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms,
+                       const base::ProgressCallback& progress)
 {
     const std::size_t nx = samplesize(x);
     const std::size_t ny = samplesize(y);
@@ -321,11 +327,13 @@ void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, doub
             shuffle(pv, total);
         const double s1 = samplevariance(pv + 1, nx);
         const double s2 = samplevariance(pv + 1 + nx, ny);
-        if (s1 == 0.0 || s2 == 0.0)
-            continue;
-        ++valid;
-        if (std::max(s1, s2) / std::min(s1, s2) >= observed)
-            ++count;
+        if (s1 != 0.0 && s2 != 0.0) {
+            ++valid;
+            if (std::max(s1, s2) / std::min(s1, s2) >= observed)
+                ++count;
+        }
+        if (!base::reportProgress(progress, r + 1, perms))
+            break;
     }
     p = static_cast<double>(count + 1) / (static_cast<double>(valid) + 1.0);
 }
@@ -410,16 +418,14 @@ void eppssingleton(std::int32_t nx, std::int32_t ny, const TarrayE& x, const Tar
     p = gammaq(rank / 2.0, w / 2.0);
 }
 
-void kstwosample(std::int32_t nx, std::int32_t ny, TarrayE& x, TarrayE& y, double& d, double& p)
+double kstwowalk(std::int32_t nx, std::int32_t ny, const double* x, const double* y)
 {
-    heapsortvec(nx, x);
-    heapsortvec(ny, y);
     std::int32_t j1 = 1, j2 = 1;
     double f1 = 0.0, f2 = 0.0;
-    d = 0.0;
+    double d = 0.0;
     while (j1 <= nx && j2 <= ny) {
-        const double u = x[static_cast<std::size_t>(j1)];
-        const double v = y[static_cast<std::size_t>(j2)];
+        const double u = x[j1];
+        const double v = y[j2];
         if (u <= v) {
             f1 = static_cast<double>(j1) / nx;
             ++j1;
@@ -430,6 +436,14 @@ void kstwosample(std::int32_t nx, std::int32_t ny, TarrayE& x, TarrayE& y, doubl
         }
         d = std::max(d, std::fabs(f2 - f1));
     }
+    return d;
+}
+
+void kstwosample(std::int32_t nx, std::int32_t ny, TarrayE& x, TarrayE& y, double& d, double& p)
+{
+    heapsortvec(nx, x);
+    heapsortvec(ny, y);
+    d = kstwowalk(nx, ny, x.data(), y.data());
     // An empty sample leaves d = 0, whose p is 1 whatever the sizes.
     if (d == 0.0) {
         p = kolmogorovq(0.0);

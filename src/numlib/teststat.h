@@ -14,6 +14,7 @@
 // platform generator.
 
 #include "base/arrays.h"
+#include "base/progress.h"
 
 #include <cstdint>
 
@@ -56,13 +57,17 @@ void ftestparams(double vx, double vy, std::int32_t nx, std::int32_t ny, double&
 // Permutation p of |mean(x) - mean(y)| >= observed over perms shuffles of the
 // pooled sample (x first, shuffled from the top with randomuniform, never
 // reset between replicates): p = (count + 1) / (perms + 1). The sample sizes
-// are length(x) - 1 and length(y) - 1; perms < 0 counts as 0.
-void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms);
+// are length(x) - 1 and length(y) - 1; perms < 0 counts as 0. progress hears
+// of the replicates done; when it asks to cancel the loop stops and p counts
+// the replicates made so far.
+void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms,
+                   const base::ProgressCallback& progress = {});
 
 // As permtestmeans for the ratio of the larger to the smaller sample variance
 // (divisor size - 1) >= observed. Replicates with a zero variance (or a sample
 // of one value) are skipped: p = (count + 1) / (valid replicates + 1).
-void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms);
+void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms,
+                       const base::ProgressCallback& progress = {});
 
 // Epps-Singleton test of x[1..nx] against y[1..ny] on the empirical
 // characteristic function at 0.4 / sigma and 0.8 / sigma, sigma half the
@@ -74,6 +79,13 @@ void eppssingleton(std::int32_t nx, std::int32_t ny, const TarrayE& x, const Tar
 
 // Two-sample Kolmogorov-Smirnov distance D of x[1..nx] and y[1..ny] and its
 // asymptotic p. Both vectors are left sorted ascending.
+// kstwowalk gives D of x[1..nx] and y[1..ny], both ascending, by one joint walk:
+// from i = j = 1 while i <= nx and j <= ny, with x = x[i] and y = y[j], F2 = j / ny
+// when x >= y, F1 = i / nx when x <= y, D = max(D, |F2 - F1|), then i advances
+// when x <= y and j when x >= y. Ties thus count as the walk meets them, and
+// every caller (observed and permuted statistics alike) gets the same D for the
+// same sorted samples. Pointers are 1-based (x[0] is not read).
+double kstwowalk(std::int32_t nx, std::int32_t ny, const double* x, const double* y);
 void kstwosample(std::int32_t nx, std::int32_t ny, TarrayE& x, TarrayE& y, double& d, double& p);
 
 // One random nrow x ncol table (matrix[1..nrow][1..ncol]) with row totals

@@ -7,6 +7,8 @@
 #include "univariate/normalityform.h"
 #include "univariate/outlierform.h"
 #include "univariate/riskoddsform.h"
+#include "univariate/twosampleform.h"
+#include "univariate/twosamplepairedform.h"
 
 namespace univariate {
 
@@ -18,6 +20,8 @@ void registerWindows()
     ui::registerWindowClass<TcorrelationForm>();
     ui::registerWindowClass<TnormalityForm>();
     ui::registerWindowClass<ToutlierForm>();
+    ui::registerWindowClass<TtwosampleForm>();
+    ui::registerWindowClass<TtwosamplepairedForm>();
 }
 
 } // namespace univariate

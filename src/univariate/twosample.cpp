@@ -1,0 +1,1045 @@
+#include "univariate/twosample.h"
+
+#include "base/format.h"
+#include "graph/core/finv.h"
+#include "numlib/descstat.h"
+#include "numlib/distrib.h"
+#include "numlib/random.h"
+#include "numlib/specfun.h"
+#include "numlib/teststat.h"
+#include "shell/selection.h"
+#include "univariate/twosamplesupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace univariate::twosample {
+
+using namespace support;
+
+namespace {
+
+// The i-th (1-based) value drawn at random from v[1..n] with the shared generator.
+inline double drawfrom(const double* v, std::int32_t n)
+{
+    return v[static_cast<std::int32_t>(numlib::randomuniform() * n) + 1];
+}
+
+// The heading shared by the reports: the two names in italics, the second at
+// stop x, then "N:" with the valid counts at stops a, x and b.
+std::string heading(const Twosample& s, int x, int a, int b)
+{
+    return names(s.name1, s.name2, x) + "<b>N:</b>" + ind(a) + std::to_string(s.valid1) + ind(x) + "<b>N:</b>" + ind(b)
+        + std::to_string(s.valid2) + "<br>";
+}
+
+// Bootstrap order statistics lo and hi of B sorted replicates, raised to 1.
+void bootranks(std::int32_t B, std::int32_t& lo, std::int32_t& hi)
+{
+    lo = static_cast<std::int32_t>((B + 1) * 0.025);
+    hi = static_cast<std::int32_t>((B + 1) * 0.975);
+    lo = std::max(lo, 1);
+    hi = std::max(hi, 1);
+}
+
+TarrayE pooled(const Twosample& s)
+{
+    TarrayE z(static_cast<std::size_t>(s.N1 + s.N2) + 1, 0.0);
+    std::copy(s.vec1.begin() + 1, s.vec1.begin() + 1 + s.N1, z.begin() + 1);
+    std::copy(s.vec2.begin() + 1, s.vec2.begin() + 1 + s.N2, z.begin() + 1 + s.N1);
+    return z;
+}
+
+// The positions of v[1..n] sorted by value (ties in any order): order[q] is the
+// position of the q-th smallest, rank[p] the place of position p.
+void sortorder(const TarrayE& v, std::int32_t n, std::vector<std::int32_t>& order, std::vector<std::int32_t>& rank)
+{
+    order.resize(static_cast<std::size_t>(n) + 1);
+    rank.resize(static_cast<std::size_t>(n) + 1);
+    for (std::int32_t p = 0; p <= n; ++p)
+        order[p] = p;
+    std::sort(order.begin() + 1, order.end(), [&v](std::int32_t a, std::int32_t b) { return v[a] < v[b]; });
+    for (std::int32_t q = 1; q <= n; ++q)
+        rank[order[q]] = q;
+}
+
+// One shuffle of id[1..n] from the top with the shared generator, as the
+// permutation tests shuffle their pooled values.
+inline void shuffleids(std::int32_t* id, std::int32_t n)
+{
+    for (std::int32_t l = n; l >= 2; --l) {
+        const std::int32_t i = static_cast<std::int32_t>(numlib::randomuniform() * l) + 1;
+        std::swap(id[i], id[l]);
+    }
+}
+
+// C(n, k) as a real, for progress totals.
+double binomial(std::int32_t n, std::int32_t k)
+{
+    double c = 1.0;
+    for (std::int32_t i = 1; i <= k; ++i)
+        c = c * (n - k + i) / i;
+    return c;
+}
+
+} // namespace
+
+base::ProgressCallback progressshare(base::ProgressCallback progress, double from, double to)
+{
+    if (!progress)
+        return {};
+    return [progress = std::move(progress), from, to](std::int64_t done, std::int64_t total) {
+        const double f = total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0) : 1.0;
+        return progress(static_cast<std::int64_t>((from + (to - from) * f) * Portion::kWhole), Portion::kWhole);
+    };
+}
+
+// --- Samples --------------------------------------------------------------------------------
+
+std::optional<std::string> twosamplesamples(numlib::TcolumnsP& fetched, numlib::TcolumnsP& columns, Twosample& s)
+{
+    columns.reset();
+    if (!fetched || fetched->numcolumns < 1 || fetched->columnlist.empty()) {
+        fetched.reset();
+        return kNoDataSelected;
+    }
+    if (fetched->columnlist.size() == 1)
+        shell::getgroups_ascolumns(fetched, columns);
+    else
+        columns = std::move(fetched);
+    fetched.reset();
+    if (!columns || columns->columnlist.size() != 2) {
+        columns.reset();
+        return kTwoColumnsOrGroups;
+    }
+    const numlib::Tcolumn& a = *columns->columnlist[0];
+    const numlib::Tcolumn& b = *columns->columnlist[1];
+    Twosample t;
+    t.vec1 = presentvalues(a);
+    t.vec2 = presentvalues(b);
+    t.N1 = static_cast<std::int32_t>(t.vec1.size()) - 1;
+    t.N2 = static_cast<std::int32_t>(t.vec2.size()) - 1;
+    if (t.N1 < 3 || t.N2 < 3) {
+        columns.reset();
+        return kThreeValuesEach;
+    }
+    t.name1 = a.name;
+    t.name2 = b.name;
+    t.valid1 = t.N1;
+    t.valid2 = t.N2;
+    s = std::move(t);
+    return std::nullopt;
+}
+
+// --- Bayes factor ---------------------------------------------------------------------------
+
+double bayesttestfunc(double g, double t, double N, double nu, double r)
+{
+    constexpr double kLnSqrt2Pi = 0.91893853320467274178;
+    const double a = 1.0 + N * g * r * r;
+    const double t2 = t * t;
+    // (1 + t^2/(a nu))^(-(nu+1)/2) / (1 + t^2/nu)^(-(nu+1)/2) as one exponent.
+    const double power = -(nu + 1.0) / 2.0 * (std::log1p(t2 / (a * nu)) - std::log1p(t2 / nu));
+    return -0.5 * std::log(a) + power - kLnSqrt2Pi - 1.5 * std::log(g) - 1.0 / (2.0 * g);
+}
+
+double MidpointRule::midpnt(double a, double b, int n, double t, double NN, double nu, double r)
+{
+    if (n == 1) {
+        m_lnmidinfs = std::log(b - a) + bayesttestfunc(0.5 * (a + b), t, NN, nu, r);
+        return m_lnmidinfs;
+    }
+    double it = 1.0;
+    for (int j = 1; j < n - 1; ++j)
+        it *= 3.0;
+    const double tnm = it;
+    const double del = (b - a) / (3.0 * tnm);
+    const double ddel = del + del;
+    double x = a + 0.5 * del;
+    // The sum of exp(ln f) over the new points with a running maximum.
+    double top = -std::numeric_limits<double>::infinity();
+    double sum = 0.0;
+    auto add = [&](double lnf) {
+        if (lnf > top) {
+            sum = sum * std::exp(top - lnf) + 1.0;
+            top = lnf;
+        } else {
+            sum += std::exp(lnf - top);
+        }
+    };
+    const auto count = static_cast<std::int64_t>(it);
+    for (std::int64_t j = 1; j <= count; ++j) {
+        add(bayesttestfunc(x, t, NN, nu, r));
+        x += ddel;
+        add(bayesttestfunc(x, t, NN, nu, r));
+        x += del;
+    }
+    // ln((midinfs + (b - a) sum / tnm) / 3)
+    const double lnnew = std::log(b - a) - std::log(tnm) + top + std::log(sum);
+    m_lnmidinfs = logaddexp(m_lnmidinfs, lnnew) - std::log(3.0);
+    return m_lnmidinfs;
+}
+
+double bayesttest(double t, double N, double nu, const base::ProgressCallback& progress)
+{
+    const double r = std::sqrt(2.0) / 2.0;
+    MidpointRule rule;
+    double lnint = 0.0;
+    for (int n = 1; n <= 13; ++n) {
+        lnint = rule.midpnt(0.0, 50000.0, n, t, N, nu, r);
+        step(progress, n, 13);
+    }
+    return lnint;
+}
+
+std::string formatfromlog(double lnx, int digits)
+{
+    if (!std::isfinite(lnx))
+        return "NA";
+    if (std::fabs(lnx) < 700.0)
+        return base::formatGeneral(std::exp(lnx), digits);
+    const double l10 = lnx / std::log(10.0);
+    double e = std::floor(l10);
+    std::string mantissa = base::formatGeneral(std::pow(10.0, l10 - e), digits);
+    if (mantissa == "10") {
+        mantissa = "1";
+        e += 1.0;
+    }
+    return mantissa + "E" + std::to_string(static_cast<long long>(e));
+}
+
+std::string bayesverdict(double lnbf)
+{
+    if (lnbf > std::log(100.0))
+        return "Decisive evidence for unequal means";
+    if (lnbf > std::log(30.0))
+        return "Very strong evidence for unequal means";
+    if (lnbf > std::log(10.0))
+        return "Strong evidence for unequal means";
+    if (lnbf > std::log(3.0))
+        return "Substantial evidence for unequal means";
+    if (lnbf > std::log(1.0 / 3.0))
+        return "No evidence for either equal or unequal means";
+    if (lnbf > std::log(0.1))
+        return "Substantial evidence for equal means";
+    if (lnbf > std::log(1.0 / 30.0))
+        return "Strong evidence for equal means";
+    if (lnbf > std::log(0.01))
+        return "Very strong evidence for equal means";
+    return "Decisive evidence for equal means";
+}
+
+std::string cohenclass(double d)
+{
+    if (d < 0.01)
+        return "Tiny";
+    if (d < 0.2)
+        return "Very small";
+    if (d < 0.5)
+        return "Small";
+    if (d < 0.8)
+        return "Medium";
+    if (d < 1.2)
+        return "Large";
+    if (d < 2.0)
+        return "Very large";
+    return "Huge";
+}
+
+// --- Exact enumerations ---------------------------------------------------------------------
+
+std::int64_t exactmeansplits(const TarrayE& z, std::int32_t N, std::int32_t k, double d, std::int64_t& subsets,
+                             const base::ProgressCallback& progress)
+{
+    double T = 0.0;
+    for (std::int32_t i = 1; i <= N; ++i)
+        T += z[i];
+    const double threshold = d * (1.0 - kExtremeTolerance);
+    const double total = binomial(N, k);
+    const double nk = N - k;
+    // c[1..k] the subset's positions; partial[i] the sum of its first i values
+    // in position order, so partial[k] is the subset's sum as summed afresh.
+    std::vector<std::int32_t> c(static_cast<std::size_t>(k) + 1);
+    std::vector<double> partial(static_cast<std::size_t>(k) + 1, 0.0);
+    for (std::int32_t i = 1; i <= k; ++i) {
+        c[i] = i;
+        partial[i] = partial[i - 1] + z[i];
+    }
+    std::int64_t count = 0, visited = 0;
+    for (;;) {
+        const double S = partial[k];
+        if (std::fabs(S / k - (T - S) / nk) >= threshold)
+            ++count;
+        if ((++visited & 0xFFFF) == 0)
+            step(progress, visited, static_cast<std::int64_t>(total));
+        std::int32_t i = k;
+        while (i >= 1 && c[i] == N - k + i)
+            --i;
+        if (i == 0)
+            break;
+        ++c[i];
+        partial[i] = partial[i - 1] + z[c[i]];
+        for (std::int32_t j = i + 1; j <= k; ++j) {
+            c[j] = c[j - 1] + 1;
+            partial[j] = partial[j - 1] + z[c[j]];
+        }
+    }
+    subsets = visited;
+    return count;
+}
+
+std::int64_t exactvariancesplits(const TarrayE& z, std::int32_t N, std::int32_t k, double F, std::int64_t& valid,
+                                 const base::ProgressCallback& progress)
+{
+    const double threshold = F * (1.0 - kExtremeTolerance);
+    const double total = binomial(N, k);
+    std::vector<std::int32_t> c(static_cast<std::size_t>(k) + 1);
+    std::vector<double> partial(static_cast<std::size_t>(k) + 1, 0.0);
+    std::vector<unsigned char> in(static_cast<std::size_t>(N) + 1, 0);
+    for (std::int32_t i = 1; i <= k; ++i) {
+        c[i] = i;
+        partial[i] = partial[i - 1] + z[i];
+        in[i] = 1;
+    }
+    const double* zp = z.data();
+    std::int64_t count = 0, visited = 0;
+    valid = 0;
+    for (;;) {
+        // The subset: its sum in position order, then the deviations.
+        const double m1 = partial[k] / k;
+        double ss1 = 0.0;
+        bool same1 = true;
+        const double first1 = zp[c[1]];
+        for (std::int32_t j = 1; j <= k; ++j) {
+            const double x = zp[c[j]];
+            const double e = x - m1;
+            ss1 += e * e;
+            same1 = same1 && x == first1;
+        }
+        // The rest, in position order.
+        double s2 = 0.0;
+        double first2 = 0.0;
+        bool seen = false, same2 = true;
+        for (std::int32_t p = 1; p <= N; ++p)
+            if (!in[p]) {
+                s2 += zp[p];
+                if (!seen) {
+                    first2 = zp[p];
+                    seen = true;
+                } else {
+                    same2 = same2 && zp[p] == first2;
+                }
+            }
+        if (!same1 && !same2) {
+            const double m2 = s2 / (N - k);
+            double ss2 = 0.0;
+            for (std::int32_t p = 1; p <= N; ++p)
+                if (!in[p]) {
+                    const double e = zp[p] - m2;
+                    ss2 += e * e;
+                }
+            const double v1 = ss1 / (k - 1);
+            const double v2 = ss2 / (N - k - 1);
+            ++valid;
+            if (std::max(v1, v2) / std::min(v1, v2) >= threshold)
+                ++count;
+        }
+        if ((++visited & 0xFFFF) == 0)
+            step(progress, visited, static_cast<std::int64_t>(total));
+        std::int32_t i = k;
+        while (i >= 1 && c[i] == N - k + i)
+            --i;
+        if (i == 0)
+            break;
+        for (std::int32_t j = i; j <= k; ++j)
+            in[c[j]] = 0;
+        ++c[i];
+        in[c[i]] = 1;
+        partial[i] = partial[i - 1] + z[c[i]];
+        for (std::int32_t j = i + 1; j <= k; ++j) {
+            c[j] = c[j - 1] + 1;
+            in[c[j]] = 1;
+            partial[j] = partial[j - 1] + z[c[j]];
+        }
+    }
+    return count;
+}
+
+// --- t tests --------------------------------------------------------------------------------
+
+std::string ttests(const Twosample& s, std::int32_t B, std::int32_t P, const base::ProgressCallback& progress)
+{
+    const std::int32_t N1 = s.N1, N2 = s.N2;
+    const double m1 = numlib::meanvec(s.vec1);
+    const double m2 = numlib::meanvec(s.vec2);
+    const double v1 = numlib::varvec(s.vec1);
+    const double v2 = numlib::varvec(s.vec2);
+    const double s1 = std::sqrt(v1), s2 = std::sqrt(v2);
+
+    std::string r = "<b>t tests for equal means</b><br><br>";
+    r += names(s.name1, s.name2, 220);
+    r += "<b>N:</b>" + ind(100) + std::to_string(s.valid1) + ind(220) + "<b>N:</b>" + ind(320) + std::to_string(s.valid2)
+        + "<br>";
+    r += "<b>Mean:</b>" + ind(100) + num(m1) + ind(220) + "<b>Mean:</b>" + ind(320) + num(m2) + "<br>";
+    double q1 = 0.0, q2 = 0.0;
+    numlib::tquantile(0.975, N1 - 1, q1);
+    numlib::tquantile(0.975, N2 - 1, q2);
+    const double h1 = q1 * s1 / std::sqrt(static_cast<double>(N1));
+    const double h2 = q2 * s2 / std::sqrt(static_cast<double>(N2));
+    r += "<b>95% conf.:</b>" + ind(100) + "(" + num(m1 - h1) + " " + num(m1 + h1) + ")" + ind(220) + "<b>95% conf.:</b>"
+        + ind(320) + "(" + num(m2 - h2) + " " + num(m2 + h2) + ")<br>";
+    r += "<b>Variance:</b>" + ind(100) + num(v1) + ind(220) + "<b>Variance:</b>" + ind(320) + num(v2) + "<br><br>";
+    if (constantvec(s.vec1, N1) || constantvec(s.vec2, N2)) {
+        r += "<b>Zero variance, can not perform tests<br>";
+        return r;
+    }
+
+    const bool exact = N1 + N2 <= kMaxExactTotal;
+    Portion boot(progress, 0.0, exact ? 0.35 : 0.45);
+    Portion perm(progress, exact ? 0.35 : 0.45, exact ? 0.65 : 0.9);
+    Portion enumeration(progress, 0.65, 0.9);
+    Portion bayes(progress, 0.9, 1.0);
+
+    double ss = 0.0;
+    for (std::int32_t i = 1; i <= N1; ++i)
+        ss += (s.vec1[i] - m1) * (s.vec1[i] - m1);
+    for (std::int32_t i = 1; i <= N2; ++i)
+        ss += (s.vec2[i] - m2) * (s.vec2[i] - m2);
+    const double pooledvar = ss / (N1 + N2 - 2);
+    double tc = 0.0;
+    numlib::tquantile(0.975, N1 + N2 - 2, tc);
+    const double hw = tc * std::sqrt(pooledvar * (1.0 / N1 + 1.0 / N2));
+    const double d = std::fabs(m1 - m2);
+
+    // Bootstrap of the difference, oriented to estimate d.
+    TarrayE diffs(static_cast<std::size_t>(B) + 1, 0.0);
+    const double* x1 = s.vec1.data();
+    const double* x2 = s.vec2.data();
+    for (std::int32_t b = 1; b <= B; ++b) {
+        double sum1 = 0.0;
+        for (std::int32_t i = 1; i <= N1; ++i)
+            sum1 += drawfrom(x1, N1);
+        double sum2 = 0.0;
+        for (std::int32_t i = 1; i <= N2; ++i)
+            sum2 += drawfrom(x2, N2);
+        const double b1 = sum1 / N1, b2 = sum2 / N2;
+        diffs[b] = m1 > m2 ? b1 - b2 : b2 - b1;
+        boot.step(b, B);
+    }
+    numlib::heapsortvec(B, diffs);
+    std::int32_t lo = 0, hi = 0;
+    bootranks(B, lo, hi);
+    r += "<b>Difference between means:</b>" + ind(220) + num(d) + "<br>";
+    r += "<b>95% conf. interval (parametric):</b>" + ind(220) + "(" + num(d - hw) + " " + num(d + hw) + ")<br>";
+    r += "<b>95% conf. interval (bootstrap):</b>" + ind(220) + "(" + num(2.0 * d - diffs[hi]) + " "
+        + num(2.0 * d - diffs[lo]) + ")<br><br>";
+
+    double t = 0.0, p = 1.0, tw = 0.0, pw = 1.0, pmc = 1.0;
+    numlib::ttestparams(v1, v2, m1, m2, N1, N2, t, p);
+    numlib::welchtestparams(v1, v2, m1, m2, N1, N2, tw, pw);
+    {
+        auto callback = perm.callback();
+        numlib::permtestmeans(s.vec1, s.vec2, d, pmc, P, callback);
+        perm.check();
+    }
+    r += "<b><i>t</i> :</b>" + ind(100) + num(std::fabs(t)) + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(p)
+        + ind(440) + "<b>Critical <i>t</i> value (p=0.05):</b>" + ind(600) + num(tc) + "<br>";
+    r += "<b>Uneq. var. <i>t</i> :</b>" + ind(100) + num(std::fabs(tw)) + ind(220) + "<b><i>p</i> (same mean)</b>:"
+        + ind(320) + num(pw) + "<br>";
+    r += "<b>Monte Carlo permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(pmc) + "<br>";
+
+    if (exact) {
+        const TarrayE z = pooled(s);
+        std::int64_t M = 0;
+        const std::int64_t count =
+            exactmeansplits(z, N1 + N2, std::min(N1, N2), d, M, enumeration.callback());
+        enumeration.check();
+        const double pe = (static_cast<double>(count) + 1.0) / (static_cast<double>(M) + 1.0);
+        r += "<b>Exact permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(pe) + "<br>";
+    }
+
+    const double D = d / std::sqrt(((N1 - 1.0) * v1 + (N2 - 1.0) * v2) / (N1 + N2 - 2.0));
+    const double lnbf = bayesttest(t, static_cast<double>(N1) * N2 / (N1 + N2), N1 + N2 - 2.0, bayes.callback());
+    bayes.check();
+    r += "<br><b>Bayes factor:</b>" + ind(220) + formatfromlog(lnbf, 4) + ind(410) + "<b>Cohen\u00B4s <i>D</i>:</b>"
+        + ind(540) + num(D, 4) + "<br>";
+    r += bayesverdict(lnbf) + ind(540) + cohenclass(D) + " effect size<br>";
+    return r;
+}
+
+// --- F test ---------------------------------------------------------------------------------
+
+std::string Ftests(const Twosample& s, std::int32_t P, const base::ProgressCallback& progress)
+{
+    const std::int32_t N1 = s.N1, N2 = s.N2;
+    const double v1 = numlib::varvec(s.vec1);
+    const double v2 = numlib::varvec(s.vec2);
+    std::string r = "<b>F test for equal variances</b><br><br>" + heading(s, 200, 100, 310);
+    r += "<b>Variance:</b>" + ind(100) + num(v1) + ind(200) + "<b>Variance:</b>" + ind(310) + num(v2) + "<br><br>";
+    if (constantvec(s.vec1, N1) || constantvec(s.vec2, N2)) {
+        r += "<b>Zero variance, can not perform tests</b><br>";
+        return r;
+    }
+    const bool exact = N1 + N2 <= kMaxExactTotal;
+    Portion perm(progress, 0.0, exact ? 0.5 : 1.0);
+    Portion enumeration(progress, 0.5, 1.0);
+
+    double F = 0.0, p = 1.0, df1 = 0.0, df2 = 0.0;
+    numlib::ftestparams(v1, v2, N1, N2, F, p, df1, df2);
+    r += "<b><i>F</i> :</b>" + ind(100) + num(F) + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(p) + "<br>";
+    r += "<b>Critical <i>F</i> value (p=0.05):</b>" + ind(200) + num(graph::finv(df1, df2, 0.025)) + "<br>";
+    double pmc = 1.0;
+    {
+        auto callback = perm.callback();
+        numlib::permtestvariances(s.vec1, s.vec2, F, pmc, P, callback);
+        perm.check();
+    }
+    r += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(pmc) + "<br>";
+    if (exact) {
+        const TarrayE z = pooled(s);
+        std::int64_t valid = 0;
+        const std::int64_t count =
+            exactvariancesplits(z, N1 + N2, std::min(N1, N2), F, valid, enumeration.callback());
+        enumeration.check();
+        const double pe = valid > 0 ? static_cast<double>(count) / static_cast<double>(valid) : 1.0;
+        r += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(pe);
+    }
+    return r;
+}
+
+// --- Mann-Whitney ---------------------------------------------------------------------------
+
+void MannWhitney::placezeros(const TarrayE& ix, std::int32_t pos, std::int32_t level, std::int32_t n1, std::int32_t N,
+                             double observed, double& up, double& numexact, double& extreme)
+{
+    if (level < n1) {
+        // Positions beyond N - (n1 - level) leave too few for the deeper levels.
+        for (std::int32_t p = pos + 1; p <= N - (n1 - level); ++p) {
+            up += ix[p];
+            placezeros(ix, p, level + 1, n1, N, observed, up, numexact, extreme);
+            up -= ix[p];
+        }
+        return;
+    }
+    const double limit = observed * (1.0 + kExtremeTolerance);
+    for (std::int32_t p = pos + 1; p <= N; ++p) {
+        const double b = up + ix[p] - c1;
+        const double ustar = std::min(b, c2 - b);
+        numexact += 1.0;
+        if (ustar <= limit)
+            extreme += 1.0;
+    }
+    m_visited += N - pos;
+    if (m_progress && m_visited >= 0x10000) {
+        m_visited = 0;
+        step(*m_progress, static_cast<std::int64_t>(numexact), static_cast<std::int64_t>(binomial(N, n1)));
+    }
+}
+
+std::int64_t MannWhitney::montecarlo(const TarrayE& ranks, TarrayE& flags, std::int32_t n1, std::int32_t n2,
+                                     std::int32_t permn, const base::ProgressCallback& progress)
+{
+    const std::int32_t N = n1 + n2;
+    // The sorted positions of each sample's members, ascending.
+    std::vector<std::int32_t> pos1, pos2;
+    pos1.reserve(static_cast<std::size_t>(n1) + 1);
+    pos2.reserve(static_cast<std::size_t>(n2) + 1);
+    pos1.push_back(0);
+    pos2.push_back(0);
+    double R = 0.0;
+    for (std::int32_t q = 1; q <= N; ++q) {
+        if (flags[q] == 0.0) {
+            pos1.push_back(q);
+            R += ranks[q];
+        } else {
+            pos2.push_back(q);
+        }
+    }
+    const double base = n1 * (n1 + 1.0) / 2.0;
+    const double c = static_cast<double>(n1) * n2;
+    std::int64_t count = 0;
+    PlatformStream random;
+    for (std::int32_t rep = 1; rep <= permn; ++rep) {
+        for (std::int32_t e = 1; e <= N; ++e) {
+            const std::int32_t i = random.random(n1) + 1;
+            const std::int32_t j = random.random(n2) + 1;
+            const std::int32_t a = pos1[i], b = pos2[j];
+            flags[a] = 1.0;
+            flags[b] = 0.0;
+            pos1[i] = b;
+            pos2[j] = a;
+            // Ranks are halves of whole numbers: the running sum stays exact.
+            R += ranks[b] - ranks[a];
+        }
+        const double ustar = std::min(R - base, c - (R - base));
+        if (u >= ustar)
+            ++count;
+        step(progress, rep, permn);
+    }
+    return count;
+}
+
+void MannWhitney::mannwhit(const TarrayE& ix1, const TarrayE& ix2, std::int32_t n1, std::int32_t n2, std::int32_t permn,
+                           const base::ProgressCallback& progress)
+{
+    sig = 1.0;
+    const std::int32_t N = n1 + n2;
+    exact = N <= kMaxExactTotal;
+    TarrayE values(static_cast<std::size_t>(N) + 1, 0.0), flags(static_cast<std::size_t>(N) + 1, 0.0);
+    for (std::int32_t i = 1; i <= n1; ++i)
+        values[i] = ix1[i];
+    for (std::int32_t i = 1; i <= n2; ++i) {
+        values[n1 + i] = ix2[i];
+        flags[n1 + i] = 1.0;
+    }
+    bool allequal = true;
+    for (std::int32_t i = 1; i <= N && allequal; ++i)
+        allequal = values[i] == ix1[1];
+    if (allequal) {
+        // Every rank is (N + 1)/2: no difference to test.
+        sum1 = n1 * (N + 1.0) / 2.0;
+        sum2 = n2 * (N + 1.0) / 2.0;
+        u = static_cast<double>(n1) * n2 / 2.0;
+        zz = 0.0;
+        permsig = 1.0;
+        exactsig = 1.0;
+        return;
+    }
+    Portion mc(progress, 0.0, exact ? 0.6 : 1.0);
+    Portion enumeration(progress, 0.6, 1.0);
+
+    numlib::heapsortpair(N, values, flags);
+    double T = 0.0;
+    numlib::rankties(N, values, T);
+    sum1 = 0.0;
+    sum2 = 0.0;
+    for (std::int32_t q = 1; q <= N; ++q) {
+        if (flags[q] == 0.0)
+            sum1 += values[q];
+        else
+            sum2 += values[q];
+    }
+    const double U1 = sum1 - n1 * (n1 + 1.0) / 2.0;
+    const double nn = static_cast<double>(n1) * n2;
+    u = std::min(U1, nn - U1);
+
+    {
+        auto callback = mc.callback();
+        const std::int64_t count = montecarlo(values, flags, n1, n2, std::max(permn, 0), callback);
+        permsig = (static_cast<double>(count) + 1.0) / (static_cast<double>(std::max(permn, 0)) + 1.0);
+    }
+
+    if (exact) {
+        c1 = n1 * (n1 + 1.0) / 2.0;
+        c2 = nn;
+        double up = 0.0, numexact = 0.0, extreme = 0.0;
+        auto callback = enumeration.callback();
+        m_progress = &callback;
+        m_visited = 0;
+        placezeros(values, 0, 1, n1, N, u, up, numexact, extreme);
+        m_progress = nullptr;
+        exactsig = extreme / numexact;
+    }
+
+    const double dz = std::fabs(u - nn / 2.0 + 0.5);
+    if (dz < 1e-12) {
+        zz = 0.0;
+    } else {
+        const double Nd = N;
+        zz = dz / std::sqrt(nn / (Nd * (Nd - 1.0)) * (Nd * Nd * Nd - Nd - T) / 12.0);
+    }
+    sig = numlib::erfcomp(zz / std::sqrt(2.0));
+}
+
+std::string manntests(const Twosample& s, std::int32_t P, const base::ProgressCallback& progress)
+{
+    MannWhitney mw;
+    mw.mannwhit(s.vec1, s.vec2, s.N1, s.N2, P, progress);
+    std::string r = "<b>Mann-Whitney test for \"equal medians\"</b><br><br>" + heading(s, 200, 100, 310);
+    r += "<b>Mean rank:</b>" + ind(100) + num(mw.sum1 / s.N1) + ind(200) + "<b>Mean rank:</b>" + ind(310)
+        + num(mw.sum2 / s.N2) + "<br><br>";
+    r += "<b>Mann-Whitn <i>U </i>:</b>" + ind(100) + num(mw.u) + "<br>";
+    r += "<b><i>z</i> :</b>" + ind(100) + num(mw.zz) + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(mw.sig)
+        + "<br>";
+    r += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(mw.permsig)
+        + "<br>";
+    if (mw.exact)
+        r += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(mw.exactsig);
+    return r;
+}
+
+// --- Mood median test -----------------------------------------------------------------------
+
+std::string moodtests(const Twosample& s)
+{
+    const TarrayE z = pooled(s);
+    const double M = numlib::medianvec(z);
+    std::int32_t a1 = 0, a2 = 0;
+    for (std::int32_t i = 1; i <= s.N1; ++i)
+        if (s.vec1[i] > M)
+            ++a1;
+    for (std::int32_t i = 1; i <= s.N2; ++i)
+        if (s.vec2[i] > M)
+            ++a2;
+    const double table[2][2] = {{static_cast<double>(a1), static_cast<double>(a2)},
+                                {static_cast<double>(s.N1 - a1), static_cast<double>(s.N2 - a2)}};
+    double rows[2] = {0.0, 0.0}, cols[2] = {0.0, 0.0}, total = 0.0;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            rows[i] += table[i][j];
+            cols[j] += table[i][j];
+            total += table[i][j];
+        }
+    const int nr = (rows[0] != 0.0) + (rows[1] != 0.0);
+    const int nc = (cols[0] != 0.0) + (cols[1] != 0.0);
+    const int df = nr * nc - nr - nc + 1;
+    double chi2 = 0.0;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const double E = rows[i] * cols[j] / total;
+            chi2 += (table[i][j] - E) * (table[i][j] - E) / (E + 1e-10);
+        }
+    const double p = df != 0 ? numlib::gammaq(df / 2.0, chi2 / 2.0) : 1.0;
+    std::string r = "<b>Mood test for equal medians</b><br><br>" + heading(s, 200, 100, 310) + "<br>";
+    r += "<b>Chi<sup>2</sup>:</b>" + ind(100) + num(chi2) + ind(200) + "<b><i>p</i> (same med.):</b>" + ind(310) + num(p)
+        + "<br>";
+    return r;
+}
+
+// --- Kolmogorov-Smirnov ---------------------------------------------------------------------
+
+void kstwoperm(std::int32_t N1, std::int32_t N2, std::int32_t NUMPERM, const TarrayE& vec1, const TarrayE& vec2,
+               double dorg, double& p, const base::ProgressCallback& progress)
+{
+    const std::int32_t N = N1 + N2;
+    TarrayE v(static_cast<std::size_t>(N) + 1, 0.0);
+    std::copy(vec1.begin() + 1, vec1.begin() + 1 + N1, v.begin() + 1);
+    std::copy(vec2.begin() + 1, vec2.begin() + 1 + N2, v.begin() + 1 + N1);
+    // The pooled values are shuffled as their places in sorted order: the same
+    // draws give the same arrangement, and the sorted halves are read off the
+    // sorted pool in one pass instead of sorting them.
+    std::vector<std::int32_t> order, id;
+    sortorder(v, N, order, id);
+    TarrayE sorted(static_cast<std::size_t>(N) + 1, 0.0);
+    for (std::int32_t q = 1; q <= N; ++q)
+        sorted[q] = v[order[q]];
+    std::vector<unsigned char> first(static_cast<std::size_t>(N) + 1, 0);
+    TarrayE a(static_cast<std::size_t>(N1) + 1, 0.0), b(static_cast<std::size_t>(N2) + 1, 0.0);
+    const double threshold = dorg * (1.0 - kExtremeTolerance);
+    const std::int32_t perms = std::max(NUMPERM, 0);
+    std::int64_t count = 0;
+    for (std::int32_t rep = 1; rep <= perms; ++rep) {
+        shuffleids(id.data(), N);
+        for (std::int32_t i = 1; i <= N1; ++i)
+            first[id[i]] = 1;
+        std::int32_t ia = 0, ib = 0;
+        for (std::int32_t q = 1; q <= N; ++q) {
+            if (first[q]) {
+                a[++ia] = sorted[q];
+                first[q] = 0;
+            } else {
+                b[++ib] = sorted[q];
+            }
+        }
+        if (numlib::kstwowalk(N1, N2, a.data(), b.data()) >= threshold)
+            ++count;
+        step(progress, rep, perms);
+    }
+    p = (static_cast<double>(count) + 1.0) / (static_cast<double>(perms) + 1.0);
+}
+
+std::string kstests(Twosample& s, std::int32_t P, const base::ProgressCallback& progress)
+{
+    std::string r = "<b>Kolmogorov-Smirnov test for equal distributions</b><br><br>" + heading(s, 200, 100, 310) + "<br>";
+    double D = 0.0, p = 1.0;
+    numlib::kstwosample(s.N1, s.N2, s.vec1, s.vec2, D, p);
+    r += "<b><i>D</i> :</b>" + ind(100) + num(D) + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(p) + "<br>";
+    double pmc = 1.0;
+    kstwoperm(s.N1, s.N2, P, s.vec1, s.vec2, D, pmc, progress);
+    r += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(pmc) + "<br>";
+    return r;
+}
+
+// --- Anderson-Darling -----------------------------------------------------------------------
+
+AdPool adpool(const TarrayE& vec1, std::int32_t N1, const TarrayE& vec2, std::int32_t N2)
+{
+    AdPool pool;
+    pool.N1 = N1;
+    pool.N2 = N2;
+    pool.N = N1 + N2;
+    TarrayE v(static_cast<std::size_t>(pool.N) + 1, 0.0);
+    std::copy(vec1.begin() + 1, vec1.begin() + 1 + N1, v.begin() + 1);
+    std::copy(vec2.begin() + 1, vec2.begin() + 1 + N2, v.begin() + 1 + N1);
+    numlib::heapsortvec(pool.N, v);
+    pool.z.assign(1, 0.0);
+    pool.l.assign(1, 0);
+    pool.B.assign(1, 0);
+    for (std::int32_t q = 1; q <= pool.N; ++q) {
+        if (q == 1 || v[q] != v[q - 1]) {
+            pool.z.push_back(v[q]);
+            pool.l.push_back(0);
+            pool.B.push_back(pool.B.back());
+        }
+        ++pool.l.back();
+        ++pool.B.back();
+    }
+    pool.L = static_cast<std::int32_t>(pool.z.size()) - 1;
+    return pool;
+}
+
+double adstatistic(const AdPool& pool, const TarrayI& M)
+{
+    const double N = pool.N, N1 = pool.N1;
+    double sum = 0.0;
+    for (std::int32_t j = 1; j < pool.L; ++j) {
+        const double B = pool.B[j];
+        const double e = N * M[j] - N1 * B;
+        sum += pool.l[j] * e * e / (B * (N - B));
+    }
+    return sum / (N1 * pool.N2);
+}
+
+std::int64_t adpermutations(const AdPool& pool, const TarrayE& vec1, const TarrayE& vec2, double a2, std::int32_t perms,
+                            const base::ProgressCallback& progress)
+{
+    const std::int32_t N = pool.N;
+    TarrayE v(static_cast<std::size_t>(N) + 1, 0.0);
+    std::copy(vec1.begin() + 1, vec1.begin() + 1 + pool.N1, v.begin() + 1);
+    std::copy(vec2.begin() + 1, vec2.begin() + 1 + pool.N2, v.begin() + 1 + pool.N1);
+    // Each pooled value's distinct-value index j, shuffled as the values are.
+    std::vector<std::int32_t> id(static_cast<std::size_t>(N) + 1, 0);
+    for (std::int32_t p = 1; p <= N; ++p)
+        id[p] = static_cast<std::int32_t>(std::lower_bound(pool.z.begin() + 1, pool.z.end(), v[p]) - pool.z.begin());
+    TarrayI M(static_cast<std::size_t>(pool.L) + 1, 0);
+    const double threshold = a2 * (1.0 - kExtremeTolerance);
+    std::int64_t count = 0;
+    for (std::int32_t rep = 1; rep <= perms; ++rep) {
+        shuffleids(id.data(), N);
+        std::fill(M.begin(), M.end(), 0);
+        for (std::int32_t i = 1; i <= pool.N1; ++i)
+            ++M[id[i]];
+        for (std::int32_t j = 2; j <= pool.L; ++j)
+            M[j] += M[j - 1];
+        if (adstatistic(pool, M) >= threshold)
+            ++count;
+        step(progress, rep, perms);
+    }
+    return count;
+}
+
+std::string adtest(const Twosample& s, const base::ProgressCallback& progress)
+{
+    const std::int32_t N1 = s.N1, N2 = s.N2, N = N1 + N2;
+    std::string r = "<b>Anderson-Darling test for equal distributions</b><br><br>" + heading(s, 230, 100, 330) + "<br>";
+    // Variance of A^2 under the null hypothesis (k = 2 samples).
+    const double Nd = N;
+    double h = 0.0;
+    for (std::int32_t i = 1; i <= N - 1; ++i)
+        h += 1.0 / i;
+    // g = sum over i < j <= N - 1 of 1/((N - i) j), from the tail sums of 1/j.
+    double g = 0.0, tail = 0.0;
+    for (std::int32_t i = N - 2; i >= 1; --i) {
+        tail += 1.0 / (i + 1);
+        g += tail / (N - i);
+    }
+    const double H = 1.0 / N1 + 1.0 / N2;
+    const double a = 4.0 * g - 6.0 + (10.0 - 6.0 * g) * H;
+    const double b = 12.0 * g + 8.0 * h - 22.0 + (2.0 * g - 14.0 * h - 4.0) * H;
+    const double c = 36.0 * h + 4.0 + (2.0 * h - 6.0) * H;
+    const double d = 24.0;
+    const double var = (a * Nd * Nd * Nd + b * Nd * Nd + c * Nd + d) / ((Nd - 1.0) * (Nd - 2.0) * (Nd - 3.0));
+
+    const AdPool pool = adpool(s.vec1, N1, s.vec2, N2);
+    TarrayI M(static_cast<std::size_t>(pool.L) + 1, 0);
+    {
+        std::int32_t j = 1;
+        TarrayE x1(s.vec1.begin(), s.vec1.begin() + 1 + N1);
+        numlib::heapsortvec(N1, x1);
+        std::int32_t i = 1, below = 0;
+        for (j = 1; j <= pool.L; ++j) {
+            while (i <= N1 && x1[i] <= pool.z[j]) {
+                ++below;
+                ++i;
+            }
+            M[j] = below;
+        }
+    }
+    const double A2 = adstatistic(pool, M);
+    r += "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b>" + ind(100) + num(A2) + "<br>";
+    if (var > 0.0) {
+        const double Z = (A2 - 1.0) / std::sqrt(var);
+        double P = 0.0;
+        if (Z >= 5.0)
+            P = 1.0;
+        else if (Z >= 0.326)
+            P = 0.99638 * (1.0 - 0.3461 * std::exp(-1.0332 * Z));
+        else if (Z >= -1.1)
+            P = -0.200171 * std::pow(Z, 5) + 0.0132095 * std::pow(Z, 4) + 0.220207 * Z * Z * Z - 0.2269 * Z * Z
+                + 0.380208 * Z + 0.642981;
+        r += "<b><i>Z</i> :</b>" + ind(100) + num(Z) + ind(230) + "<b><i>p</i> (same dist.)</b>:" + ind(330) + num(1.0 - P, 4)
+            + "<br>";
+    } else {
+        r += "<b><i>Z</i> :</b>" + ind(100) + "NA" + ind(230) + "<b><i>p</i> (same dist.)</b>:" + ind(330) + "NA<br>";
+    }
+    if (N < 4000) {
+        const std::int64_t count = adpermutations(pool, s.vec1, s.vec2, A2, 999, progress);
+        r += "<b>Monte Carlo permutation, N=999:</b>" + ind(230) + "<b><i>p</i> (same dist.)</b>:" + ind(330)
+            + num((static_cast<double>(count) + 1.0) / 1000.0) + "<br>";
+    } else {
+        r += "<br>Monte Carlo permutation test not executed because of large sample size<br>";
+    }
+    return r;
+}
+
+// --- Epps-Singleton -------------------------------------------------------------------------
+
+std::string eppstest(const Twosample& s)
+{
+    std::string r = "<b>Epps-Singleton test for equal distributions</b><br><br>" + heading(s, 200, 100, 310) + "<br>";
+    double W2 = MISSING, p = 1.0;
+    numlib::eppssingleton(s.N1, s.N2, s.vec1, s.vec2, W2, p);
+    if (W2 == MISSING) {
+        r += "<i>Singular matrix, could not compute the test</i><br>";
+        return r;
+    }
+    r += "<b><i>W<sub>2</sub></i> :</b>" + ind(100) + num(W2) + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310)
+        + num(p) + "<br><br>";
+    if (s.N1 < 25 && s.N2 < 25)
+        r += "Small sample correction was applied<br><br>";
+    r += p < 0.05 ? "Distributions are significantly different<br>" : "Distributions are not significantly different<br>";
+    return r;
+}
+
+// --- Coefficients of variation --------------------------------------------------------------
+
+namespace {
+
+// 100 sd / mean of v[1..n] (sd with divisor n - 1).
+double coeffvar(const double* v, std::int32_t n)
+{
+    double s = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        s += v[i];
+    const double mean = s / n;
+    double ss = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        ss += (v[i] - mean) * (v[i] - mean);
+    return 100.0 * std::sqrt(ss / (n - 1)) / mean;
+}
+
+// The bootstrap interval (2 CV - c(hi), 2 CV - c(lo)) of one sample.
+void cvinterval(const TarrayE& x, std::int32_t n, double cv, std::int32_t B, Portion& portion, double& lower,
+                double& upper)
+{
+    TarrayE reps(static_cast<std::size_t>(B) + 1, 0.0);
+    TarrayE draw(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int32_t b = 1; b <= B; ++b) {
+        for (std::int32_t i = 1; i <= n; ++i)
+            draw[i] = drawfrom(x.data(), n);
+        reps[b] = coeffvar(draw.data(), n);
+        portion.step(b, B);
+    }
+    numlib::heapsortvec(B, reps);
+    std::int32_t lo = 0, hi = 0;
+    bootranks(B, lo, hi);
+    lower = 2.0 * cv - reps[hi];
+    upper = 2.0 * cv - reps[lo];
+}
+
+// The logarithms of x[1..n], the one set aside (the smallest at or above the
+// median, first in row order among equals) left out, as absolute deviations
+// from the median, appended to dev.
+void logdeviations(const TarrayE& x, std::int32_t n, TarrayE& dev)
+{
+    TarrayE lx(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int32_t i = 1; i <= n; ++i)
+        lx[i] = std::log(x[i]);
+    const double med = numlib::medianvec(lx);
+    std::int32_t aside = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (lx[i] >= med && (aside == 0 || lx[i] < lx[aside]))
+            aside = i;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (i != aside)
+            dev.push_back(std::fabs(lx[i] - med));
+}
+
+} // namespace
+
+std::string cvartests(const Twosample& s, std::int32_t B, const base::ProgressCallback& progress)
+{
+    const std::int32_t N1 = s.N1, N2 = s.N2, N = N1 + N2;
+    std::string r = "<b>Fligner-Kileen test for equal coefficients of variation</b><br><br>" + heading(s, 220, 100, 330);
+    for (std::int32_t i = 1; i <= N1; ++i)
+        if (s.vec1[i] <= 0.0)
+            return r + "<b>Zero or negative value in column 1</b><br>";
+    for (std::int32_t i = 1; i <= N2; ++i)
+        if (s.vec2[i] <= 0.0)
+            return r + "<b>Zero or negative value in column 2</b><br>";
+    const double cv1 = 100.0 * numlib::stdevvec(s.vec1) / numlib::meanvec(s.vec1);
+    const double cv2 = 100.0 * numlib::stdevvec(s.vec2) / numlib::meanvec(s.vec2);
+    r += "<b>CV:</b>" + ind(100) + num(cv1) + ind(220) + "<b>CV:</b>" + ind(330) + num(cv2) + "<br>";
+
+    Portion boot1(progress, 0.0, 0.5), boot2(progress, 0.5, 1.0);
+    double lo1 = 0.0, hi1 = 0.0, lo2 = 0.0, hi2 = 0.0;
+    cvinterval(s.vec1, N1, cv1, B, boot1, lo1, hi1);
+    cvinterval(s.vec2, N2, cv2, B, boot2, lo2, hi2);
+    r += "<b>95% conf.:</b>" + ind(100) + "(" + num(lo1) + " " + num(hi1) + ")" + ind(220) + "<b>95% conf.:</b>" + ind(330)
+        + "(" + num(lo2) + " " + num(hi2) + ")<br><br>";
+
+    // Normal scores of the ranked absolute deviations of the logarithms.
+    TarrayE dev(1, 0.0);
+    logdeviations(s.vec1, N1, dev);
+    logdeviations(s.vec2, N2, dev);
+    const std::int32_t n = N - 2;
+    TarrayE sorted = dev, place(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int32_t i = 1; i <= n; ++i)
+        place[i] = i;
+    numlib::heapsortpair(n, sorted, place);
+    const double L = N - 1.0;
+    TarrayE score(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int32_t q = 1; q <= n; ++q) {
+        double zq = 0.0;
+        numlib::normquantile_oe((L + q) / (2.0 * L), zq);
+        score[q] = zq * zq;
+    }
+    TarrayE a(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int32_t q = 1; q <= n;) {
+        std::int32_t e = q;
+        double sum = 0.0;
+        while (e <= n && sorted[e] == sorted[q])
+            sum += score[e++];
+        for (std::int32_t k = q; k < e; ++k)
+            a[static_cast<std::int32_t>(place[k])] = sum / (e - q);
+        q = e;
+    }
+    double T = 0.0, total = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        total += a[i];
+        if (N1 < N2 ? i <= N1 - 1 : i > N1 - 1)
+            T += a[i];
+    }
+    const double abar = total / n;
+    const double E = abar * (std::min(N1, N2) - 1);
+    double ss = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        ss += (a[i] - abar) * (a[i] - abar);
+    const double V = ss * (N1 - 1.0) * (N2 - 1.0) / ((N - 2.0) * (N - 3.0));
+    r += "<b><i>T </i>:</b>" + ind(100) + num(T) + "<br>";
+    r += "<b>Expected <i>T </i>:</b>" + ind(100) + num(E) + "<br>";
+    if (!(V > 0.0)) {
+        r += "<br>Zero standard error on <i>T</i>, <i>z</i> test failed<br>";
+        return r;
+    }
+    const double z = (T - E) / std::sqrt(V);
+    const double p2 = numlib::erfcomp(std::fabs(z) / std::sqrt(2.0));
+    r += "<b><i>z </i>:</b>" + ind(100) + num(z) + "<br>";
+    r += "<b><i>p</i> (one-tailed):</b>" + ind(100) + num(p2 / 2.0) + "<br>";
+    r += "<b><i>p</i> (two-tailed):</b>" + ind(100) + num(p2) + "<br>";
+    return r;
+}
+
+} // namespace univariate::twosample

@@ -1,0 +1,292 @@
+#include "univariate/twosamplepaired.h"
+
+#include "numlib/descstat.h"
+#include "numlib/distrib.h"
+#include "numlib/specfun.h"
+#include "univariate/twosample.h"
+#include "univariate/twosamplesupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace univariate::twosamplepaired {
+
+using namespace twosample;
+using namespace twosample::support;
+
+namespace {
+
+inline double cellvalue(const numlib::Tcolumn& col, std::int32_t k)
+{
+    return k < static_cast<std::int32_t>(col.vec.size()) ? col.vec[k] : MISSING;
+}
+
+const char* const kBrownStart = "<b><font color=\"claBrown\">";
+
+} // namespace
+
+std::optional<std::string> pairedsamples(const numlib::Tcolumns* fetched, Paired& s)
+{
+    if (!fetched || fetched->numcolumns != 2 || fetched->columnlist.size() != 2)
+        return kTwoColumns;
+    const numlib::Tcolumn& a = *fetched->columnlist[0];
+    const numlib::Tcolumn& b = *fetched->columnlist[1];
+    if (a.nall != b.nall)
+        return kEqualCounts;
+    Paired t;
+    t.vec1.assign(1, 0.0);
+    t.vec2.assign(1, 0.0);
+    t.vec.assign(1, 0.0);
+    t.vec0.assign(1, 0.0);
+    for (std::int32_t k = 1; k <= a.nall; ++k) {
+        const double x = cellvalue(a, k), y = cellvalue(b, k);
+        if (x == MISSING || y == MISSING)
+            continue;
+        t.vec1.push_back(x);
+        t.vec2.push_back(y);
+        t.vec.push_back(x - y);
+    }
+    t.N = static_cast<std::int32_t>(t.vec.size()) - 1;
+    if (t.N < 2)
+        return kMorePairs;
+    for (std::int32_t k = 1; k <= t.N; ++k)
+        if (t.vec[k] != 0.0)
+            t.vec0.push_back(t.vec[k]);
+    t.N0 = static_cast<std::int32_t>(t.vec0.size()) - 1;
+    if (t.N0 == 0)
+        return kIdentical;
+    t.name1 = a.name;
+    t.name2 = b.name;
+    s = std::move(t);
+    return std::nullopt;
+}
+
+std::int64_t exactsignflips(const TarrayE& vec1, const TarrayE& vec2, std::int32_t N, double absD,
+                            const base::ProgressCallback& progress)
+{
+    if (N < 1)
+        return 0;
+    // The patterns are visited with pair N changing fastest, so that the
+    // partial sums of pairs 1 .. j (in that order, as the plain sum adds
+    // them) are redone only from the first pair that changed.
+    std::vector<double> plus(static_cast<std::size_t>(N) + 1), minus(static_cast<std::size_t>(N) + 1);
+    for (std::int32_t j = 1; j <= N; ++j) {
+        plus[j] = vec1[j] - vec2[j];
+        minus[j] = vec2[j] - vec1[j];
+    }
+    std::vector<unsigned char> flipped(static_cast<std::size_t>(N) + 1, 0);
+    std::vector<double> partial(static_cast<std::size_t>(N) + 1, 0.0);
+    for (std::int32_t j = 1; j <= N; ++j)
+        partial[j] = partial[j - 1] + plus[j];
+    const double threshold = absD * (1.0 - kExtremeTolerance);
+    const std::int64_t total = std::int64_t{1} << N;
+    std::int64_t count = 0, visited = 0;
+    for (;;) {
+        if (std::fabs(partial[N] / N) >= threshold)
+            ++count;
+        if ((++visited & 0xFFFF) == 0)
+            step(progress, visited, total);
+        std::int32_t j = N;
+        while (j >= 1 && flipped[j]) {
+            flipped[j] = 0;
+            --j;
+        }
+        if (j == 0)
+            break;
+        flipped[j] = 1;
+        for (std::int32_t i = j; i <= N; ++i)
+            partial[i] = partial[i - 1] + (flipped[i] ? minus[i] : plus[i]);
+    }
+    return count;
+}
+
+std::int64_t wilcoxonexact(const TarrayE& ranks, const TarrayI& positive, std::int32_t N0, double W,
+                           const base::ProgressCallback& progress)
+{
+    if (N0 < 1)
+        return 0;
+    double total = 0.0;
+    for (std::int32_t l = 1; l <= N0; ++l)
+        total += ranks[l];
+    // Rank sums are halves of whole numbers: exact in any order.
+    std::vector<unsigned char> flipped(static_cast<std::size_t>(N0) + 1, 0);
+    double wplus = 0.0;
+    for (std::int32_t l = 1; l <= N0; ++l)
+        if (positive[l])
+            wplus += ranks[l];
+    const double threshold = W * (1.0 - kExtremeTolerance);
+    const std::int64_t patterns = std::int64_t{1} << N0;
+    std::int64_t count = 0, visited = 0;
+    for (;;) {
+        if (std::max(wplus, total - wplus) >= threshold)
+            ++count;
+        if ((++visited & 0xFFFF) == 0)
+            step(progress, visited, patterns);
+        std::int32_t l = N0;
+        while (l >= 1 && flipped[l]) {
+            flipped[l] = 0;
+            wplus += positive[l] ? ranks[l] : -ranks[l];
+            --l;
+        }
+        if (l == 0)
+            break;
+        flipped[l] = 1;
+        wplus += positive[l] ? -ranks[l] : ranks[l];
+    }
+    return count;
+}
+
+std::int64_t wilcoxonmontecarlo(const TarrayE& ranks, const TarrayI& positive, std::int32_t N0, double W,
+                                std::int32_t reps, const base::ProgressCallback& progress)
+{
+    double total = 0.0;
+    for (std::int32_t l = 1; l <= N0; ++l)
+        total += ranks[l];
+    const double threshold = W * (1.0 - kExtremeTolerance);
+    std::vector<unsigned char> pos(static_cast<std::size_t>(N0) + 1, 0);
+    for (std::int32_t l = 1; l <= N0; ++l)
+        pos[l] = positive[l] ? 1 : 0;
+    PlatformStream random;
+    std::int64_t count = 0;
+    for (std::int32_t rep = 1; rep <= reps; ++rep) {
+        double wplus = 0.0;
+        for (std::int32_t l = 1; l <= N0; ++l) {
+            // Kept when the draw is above one half, reversed otherwise.
+            const bool keep = random.abovehalf();
+            if (keep == static_cast<bool>(pos[l]))
+                wplus += ranks[l];
+        }
+        if (std::max(wplus, total - wplus) >= threshold)
+            ++count;
+        if ((rep & 0xFF) == 0 || rep == reps)
+            step(progress, rep, reps);
+    }
+    return count;
+}
+
+std::string pairedttest(const Paired& s, const base::ProgressCallback& progress)
+{
+    const std::int32_t N = s.N;
+    std::string r = names(s.name1, s.name2, 200);
+    r += "<b>N:</b>" + ind(110) + std::to_string(N) + "<br>";
+    r += "<b>Mean:</b>" + ind(110) + num(numlib::meanvec(s.vec1)) + ind(200) + "<b>Mean:</b>" + ind(320)
+        + num(numlib::meanvec(s.vec2)) + "<br>";
+    r += "<b>Median:</b>" + ind(110) + num(numlib::medianvec(s.vec1)) + ind(200) + "<b>Median:</b>" + ind(320)
+        + num(numlib::medianvec(s.vec2)) + "<br><br>";
+    const double D = numlib::meanvec(s.vec);
+    double SS = 0.0;
+    for (std::int32_t j = 1; j <= N; ++j)
+        SS += (s.vec[j] - D) * (s.vec[j] - D);
+    if (constantvec(s.vec, N)) {
+        r += "Zero variance in difference - t test aborted<br><br>";
+        return r;
+    }
+    const bool exact = N <= kMaxExactPairs;
+    Portion enumeration(progress, 0.0, exact ? 0.8 : 0.0);
+    Portion bayes(progress, exact ? 0.8 : 0.0, 1.0);
+
+    const double sd = std::sqrt(SS / (N - 1));
+    const double t = D / (sd / std::sqrt(static_cast<double>(N)));
+    const double df = N - 1.0;
+    const double p = numlib::incbeta(df / 2.0, 0.5, df / (df + t * t));
+    double q = 0.0;
+    numlib::tquantile(0.975, N - 1, q);
+    const double h = q * sd / std::sqrt(static_cast<double>(N));
+    r += std::string(kBrownStart) + "t test</font></b><br>";
+    r += "<b>Mean difference:</b>" + ind(110) + num(std::fabs(D)) + ind(200) + "<b>95% conf.:</b>" + ind(320) + "("
+        + num(std::fabs(D) - h) + " " + num(std::fabs(D) + h) + ")<br>";
+    r += "<i><b>t :</b></i>" + ind(110) + num(t) + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(p) + "<br>";
+    if (exact) {
+        const std::int64_t count = exactsignflips(s.vec1, s.vec2, N, std::fabs(D), enumeration.callback());
+        const double pe = static_cast<double>(count) / static_cast<double>(std::int64_t{1} << N);
+        r += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(pe) + "<br><br>";
+    } else {
+        r += "Exact test not executed (N>22)<br><br>";
+    }
+    const double lnbf = bayesttest(t, N, N - 1.0, bayes.callback());
+    bayes.check();
+    r += "<b>Bayes factor:</b>" + ind(110) + formatfromlog(lnbf, 4) + "<br>" + bayesverdict(lnbf) + "<br><br>";
+    return r;
+}
+
+std::string signtest(const Paired& s)
+{
+    std::int32_t pos = 0, neg = 0;
+    for (std::int32_t l = 1; l <= s.N0; ++l) {
+        if (s.vec0[l] > 0.0)
+            ++pos;
+        else
+            ++neg;
+    }
+    const std::int32_t r = std::max(pos, neg);
+    const double x = numlib::incbeta(r, s.N0 - r + 1.0, 0.5);
+    double p = 2.0 * x;
+    if (p > 1.0)
+        p = 2.0 - p;
+    return std::string(kBrownStart) + "Sign test</font></b><br><i><b>r :</b></i>" + ind(110) + std::to_string(r) + ind(200)
+        + "<b><i>p</i> (same median):</b>" + ind(320) + num(p) + "<br><br>";
+}
+
+std::string wilcoxontest(Paired& s, const base::ProgressCallback& progress)
+{
+    const std::int32_t N0 = s.N0;
+    TarrayE a(static_cast<std::size_t>(N0) + 1, 0.0);
+    for (std::int32_t l = 1; l <= N0; ++l)
+        a[l] = std::fabs(s.vec0[l]);
+    numlib::heapsortpair(N0, a, s.vec0);
+    double T = 0.0;
+    numlib::rankties(N0, a, T);
+    TarrayI positive(static_cast<std::size_t>(N0) + 1, 0);
+    double wplus = 0.0, wminus = 0.0;
+    for (std::int32_t l = 1; l <= N0; ++l) {
+        positive[l] = s.vec0[l] > 0.0 ? 1 : 0;
+        if (positive[l])
+            wplus += a[l];
+        else
+            wminus += a[l];
+    }
+    const double W = std::max(wplus, wminus);
+    const double n0 = N0;
+    const double E = n0 * (n0 + 1.0) / 4.0;
+    const double V = n0 * (n0 + 1.0) * (2.0 * n0 + 1.0) / 24.0 - T / 48.0;
+    const double z = (W - E) / std::sqrt(V);
+    const double p = numlib::erfcomp(std::fabs(z) / std::sqrt(2.0));
+
+    std::string r = std::string(kBrownStart) + "Wilcoxon test</font>";
+    if (N0 < 6)
+        r += " (normal approximation inaccurate)";
+    r += " :</b><br>";
+    r += "<b><i>W :</i></b>" + ind(110) + num(W) + "<br>";
+    r += "<b>Normal appr. <i>z :</i></b>" + ind(110) + num(z) + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
+        + num(p) + "<br>";
+
+    const bool exact = N0 <= kMaxExactPairs;
+    Portion mc(progress, 0.0, exact ? 0.7 : 1.0);
+    Portion enumeration(progress, 0.7, 1.0);
+    const std::int64_t count = wilcoxonmontecarlo(a, positive, N0, W, kWilcoxonReplicates, mc.callback());
+    r += "<b>Monte Carlo (n=99999):</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
+        + num((static_cast<double>(count) + 1.0) / (kWilcoxonReplicates + 1.0)) + "<br>";
+    if (exact) {
+        const std::int64_t extreme = wilcoxonexact(a, positive, N0, W, enumeration.callback());
+        r += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
+            + num(static_cast<double>(extreme) / static_cast<double>(std::int64_t{1} << N0)) + "<br>";
+    } else {
+        r += "Exact test not executed (N>22)<br>";
+    }
+    return r;
+}
+
+std::string pairedreport(Paired& s, const base::ProgressCallback& progress)
+{
+    Portion ttest(progress, 0.0, 0.3);
+    std::string st = pairedttest(s, ttest.callback());
+    ttest.check();
+    st += signtest(s);
+    Portion wilcoxon(progress, 0.3, 1.0);
+    st += wilcoxontest(s, wilcoxon.callback());
+    wilcoxon.check();
+    return st;
+}
+
+} // namespace univariate::twosamplepaired

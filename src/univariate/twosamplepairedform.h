@@ -1,0 +1,30 @@
+#pragma once
+// The paired tests window: two columns compared pair by pair in one report
+// (paired t test, sign test, Wilcoxon signed-rank test), computed on one
+// worker task.
+
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+#include "univariate/twosamplepaired.h"
+
+namespace ui {
+class ReportView;
+}
+
+class TtwosamplepairedForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TtwosamplepairedForm(QWidget* owner);
+
+    void execute();
+
+    ui::ReportView* HTMLText1 = nullptr;
+
+    // The selection and pairs of the last successful run (none before it).
+    const numlib::Tcolumns* columns() const { return m_columns.get(); }
+    const univariate::twosamplepaired::Paired* pairs() const { return m_columns ? &m_pairs : nullptr; }
+
+private:
+    numlib::TcolumnsP m_columns;
+    univariate::twosamplepaired::Paired m_pairs;
+};

@@ -1,0 +1,312 @@
+// The paired tests: values against R, the report's pieces, the checks of
+// the selection, the exact and Monte Carlo loops against plain ones, and the
+// exact test's tolerance.
+
+#include "univariate/twosamplepaired.h"
+#include "univariate/twosample.h"
+
+#include "common/tolerance.h"
+#include "reporttext.h"
+
+#include "base/format.h"
+#include "base/platformrandom.h"
+#include "numlib/descstat.h"
+#include "numlib/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+using testutil::fieldAfter;
+using testutil::skeleton;
+namespace tp = univariate::twosamplepaired;
+using tp::Paired;
+
+namespace {
+
+std::string fmt(double x)
+{
+    return base::formatGeneral(x, 5);
+}
+
+// Two columns of cells as the selection gives them (MISSING for an empty cell).
+numlib::TcolumnsP columns(const std::vector<double>& a, const std::vector<double>& b)
+{
+    auto rec = std::make_unique<numlib::Tcolumns>();
+    for (const auto* v : {&a, &b}) {
+        auto col = std::make_unique<numlib::Tcolumn>();
+        col->name = v == &a ? "x" : "y";
+        col->nall = static_cast<int>(v->size());
+        col->vec.assign(1, 0.0);
+        col->vec.insert(col->vec.end(), v->begin(), v->end());
+        for (double x : *v)
+            col->n += x != MISSING;
+        rec->columnlist.push_back(std::move(col));
+    }
+    rec->numcolumns = 2;
+    return rec;
+}
+
+Paired pairs(const std::vector<double>& a, const std::vector<double>& b)
+{
+    Paired s;
+    const auto rec = columns(a, b);
+    const auto failed = tp::pairedsamples(rec.get(), s);
+    EXPECT_FALSE(failed.has_value()) << *failed;
+    return s;
+}
+
+Paired referenceSet(int set)
+{
+    const auto t = testutil::readRefTable(testutil::dataPath("univariate/twosample_data.csv"));
+    std::vector<double> a, b;
+    for (const auto& row : t.rows)
+        if (static_cast<int>(row[0]) == set)
+            (row[1] == 1.0 ? a : b).push_back(row[2]);
+    return pairs(a, b);
+}
+
+std::map<std::string, double> referenceRow(int set)
+{
+    const auto t = testutil::readRefTable(testutil::dataPath("univariate/paired_r.csv"));
+    std::map<std::string, double> out;
+    for (const auto& row : t.rows)
+        if (static_cast<int>(row[0]) == set)
+            for (std::size_t c = 0; c < t.columns.size(); ++c)
+                out[t.columns[c]] = row[c];
+    return out;
+}
+
+// Half a unit in the fifth significant digit of x.
+double halfDigit(double x)
+{
+    return 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 4.0);
+}
+
+double parse(const std::string& text)
+{
+    const auto v = base::tryParseReal(text, '.');
+    EXPECT_TRUE(v.has_value()) << "not a number: '" << text << "'";
+    return v.value_or(NAN);
+}
+
+} // namespace
+
+TEST(PairedTests, SleepAndTiedDifferencesAgreeWithR)
+{
+    for (int set : {1, 3}) {
+        SCOPED_TRACE("set " + std::to_string(set));
+        base::platformRandom().setSeed(1u);
+        Paired s = referenceSet(set);
+        auto r = referenceRow(set);
+        const std::string t = tp::pairedttest(s);
+        EXPECT_EQ(fieldAfter(t, "t :"), fmt(r["t"]));
+        EXPECT_EQ(fieldAfter(t, "t :", 2), fmt(r["p"]));
+        // The interval lies around |D|; tquantile's error (about 6e-6 of the
+        // quantile) may move its fifth digit.
+        const double lo = r["t"] < 0 ? -r["ci_hi"] : r["ci_lo"], hi = r["t"] < 0 ? -r["ci_lo"] : r["ci_hi"];
+        const std::string interval = fieldAfter(t, "95% conf.:");
+        const auto blank = interval.find(' ');
+        ASSERT_NE(blank, std::string::npos) << interval;
+        EXPECT_TRUE(testutil::nearAbs(parse(interval.substr(1, blank - 1)), lo, halfDigit(lo) + 1e-5 * (hi - lo)));
+        EXPECT_TRUE(testutil::nearAbs(parse(interval.substr(blank + 1, interval.size() - blank - 2)), hi,
+                                      halfDigit(hi) + 1e-5 * (hi - lo)));
+        EXPECT_EQ(fieldAfter(t, "Exact:", 1), fmt(r["perm_p"]));
+        EXPECT_TRUE(testutil::nearRel(parse(fieldAfter(t, "Bayes factor:")), r["bf"], 1e-3));
+        const std::string sign = tp::signtest(s);
+        EXPECT_EQ(fieldAfter(sign, "r :"), fmt(r["sign_r"]));
+        EXPECT_EQ(fieldAfter(sign, "r :", 2), fmt(r["sign_p"]));
+        const std::string w = tp::wilcoxontest(s);
+        EXPECT_EQ(fieldAfter(w, "Exact:", 1), fmt(r["wilcox_p"]));
+    }
+    // The figures of the issue for sleep.
+    Paired sleep = referenceSet(1);
+    const std::string report = tp::pairedreport(sleep);
+    EXPECT_EQ(fieldAfter(report, "t :"), "-4.0621");
+    EXPECT_EQ(fieldAfter(report, "t :", 2), "0.0028329");
+    EXPECT_EQ(fieldAfter(report, "r :"), "9");
+    EXPECT_EQ(fieldAfter(report, "r :", 2), "0.0039063"); // 2^-8, rounded half away from zero
+    EXPECT_EQ(fieldAfter(report, "Exact:", 1), "0.0039063");
+}
+
+TEST(PairedTests, TheReportHasItsPiecesExactly)
+{
+    base::platformRandom().setSeed(1u);
+    Paired sleep = referenceSet(1);
+    EXPECT_EQ(skeleton(tp::pairedreport(sleep)),
+              "<i><b>x</b></i><ind x=\"200\"><i><b>y</b></i><br>"
+              "<b>N:</b><ind x=\"110\">#<br>"
+              "<b>Mean:</b><ind x=\"110\">#<ind x=\"200\"><b>Mean:</b><ind x=\"320\">#<br>"
+              "<b>Median:</b><ind x=\"110\">#<ind x=\"200\"><b>Median:</b><ind x=\"320\">#<br><br>"
+              "<b><font color=\"claBrown\">t test</font></b><br>"
+              "<b>Mean difference:</b><ind x=\"110\">#<ind x=\"200\"><b>95% conf.:</b><ind x=\"320\">(# #)<br>"
+              "<i><b>t :</b></i><ind x=\"110\">#<ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"320\">#<br>"
+              "<b>Exact:</b><ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"320\">#<br><br>"
+              "<b>Bayes factor:</b><ind x=\"110\">#<br>Strong evidence for unequal means<br><br>"
+              "<b><font color=\"claBrown\">Sign test</font></b><br><i><b>r :</b></i><ind x=\"110\">#"
+              "<ind x=\"200\"><b><i>p</i> (same median):</b><ind x=\"320\">#<br><br>"
+              "<b><font color=\"claBrown\">Wilcoxon test</font> :</b><br>"
+              "<b><i>W :</i></b><ind x=\"110\">#<br>"
+              "<b>Normal appr. <i>z :</i></b><ind x=\"110\">#<ind x=\"200\"><b><i>p</i> (same median):</b><ind x=\"320\">#<br>"
+              "<b>Monte Carlo (n=99999):</b><ind x=\"200\"><b><i>p</i> (same median):</b><ind x=\"320\">#<br>"
+              "<b>Exact:</b><ind x=\"200\"><b><i>p</i> (same median):</b><ind x=\"320\">#<br>");
+}
+
+TEST(PairedTests, WorkedExamples)
+{
+    base::platformRandom().setSeed(1u);
+    // Differences 1 .. 5.
+    Paired s = pairs({2, 4, 6, 8, 10}, {1, 2, 3, 4, 5});
+    const std::string r = tp::pairedreport(s);
+    EXPECT_EQ(fieldAfter(r, "t :"), "4.2426");
+    EXPECT_EQ(fieldAfter(r, "Exact:", 1), "0.0625");
+    EXPECT_EQ(fieldAfter(r, "r :"), "5");
+    EXPECT_EQ(fieldAfter(r, "r :", 2), "0.0625");
+    EXPECT_EQ(fieldAfter(r, "W :"), "15");
+    EXPECT_NE(r.find("Wilcoxon test</font> (normal approximation inaccurate) :</b>"), std::string::npos);
+    EXPECT_EQ(fieldAfter(tp::wilcoxontest(s), "Exact:", 1), "0.0625");
+
+    // Equal non-zero differences (1.1 - 1.0 each, whose mean is not exactly
+    // the difference): the t test stops, the other two follow.
+    Paired same = pairs({1.1, 1.1, 1.1, 1.1}, {1.0, 1.0, 1.0, 1.0});
+    const std::string z = tp::pairedreport(same);
+    EXPECT_NE(z.find("<br><br>Zero variance in difference - t test aborted<br><br><b><font color=\"claBrown\">Sign test"),
+              std::string::npos);
+    EXPECT_NE(z.find("Wilcoxon test"), std::string::npos);
+
+    // r = N0 / 2: p = 1 - P(X = r) = 1 - C(4, 2) / 16.
+    Paired half = pairs({1, 2, 3, 4}, {2, 1, 4, 3});
+    EXPECT_EQ(fieldAfter(tp::signtest(half), "r :", 2), "0.625");
+
+    // 23 pairs, 22 of them with a non-zero difference.
+    std::vector<double> a, b;
+    for (int i = 1; i <= 23; ++i) {
+        a.push_back(i * 1.5 + (i % 4));
+        b.push_back(i == 7 ? a.back() : i * 1.4);
+    }
+    Paired many = pairs(a, b);
+    EXPECT_EQ(many.N, 23);
+    EXPECT_EQ(many.N0, 22);
+    const std::string big = tp::pairedreport(many);
+    EXPECT_NE(big.find("Exact test not executed (N>22)<br><br><b>Bayes factor:"), std::string::npos);
+    EXPECT_NE(tp::wilcoxontest(many).find("<b>Exact:</b>"), std::string::npos);
+}
+
+TEST(PairedTests, SelectionChecks)
+{
+    const double M = MISSING;
+    const struct {
+        std::vector<double> a, b;
+        const char* message; // null: accepted
+        int N, N0;
+    } cases[] = {
+        {{1, 2, 3}, {1, 2, 3}, tp::kIdentical, 0, 0},
+        {{1, 2, 3}, {1, 2}, tp::kEqualCounts, 0, 0},
+        {{1, M, 3}, {2, 3, M}, tp::kMorePairs, 0, 0},
+        {{1, 2, M, 4, 5}, {2, M, 7, 4, 3}, nullptr, 3, 2},
+    };
+    for (const auto& c : cases) {
+        Paired s;
+        s.N = -1;
+        const auto rec = columns(c.a, c.b);
+        const auto failed = tp::pairedsamples(rec.get(), s);
+        if (c.message) {
+            ASSERT_TRUE(failed.has_value());
+            EXPECT_EQ(*failed, c.message);
+            EXPECT_EQ(s.N, -1);
+        } else {
+            ASSERT_FALSE(failed.has_value()) << *failed;
+            EXPECT_EQ(s.N, c.N);
+            EXPECT_EQ(s.N0, c.N0);
+            EXPECT_EQ(s.vec, (TarrayE{0, -1, 0, 2}));
+            EXPECT_EQ(s.vec0, (TarrayE{0, -1, 2}));
+        }
+    }
+    auto three = columns({1, 2}, {3, 4});
+    three->columnlist.push_back(std::make_unique<numlib::Tcolumn>());
+    three->numcolumns = 3;
+    Paired s;
+    EXPECT_EQ(tp::pairedsamples(three.get(), s).value_or(""), tp::kTwoColumns);
+}
+
+TEST(PairedTests, FastLoopsEqualThePlainLoops)
+{
+    // Tied absolute differences and one zero.
+    const std::vector<double> x = {10.5, 11.0, 12.0, 9.5, 14.0, 13.5, 8.0, 10.0, 12.5, 11.5};
+    const std::vector<double> y = {10.0, 11.5, 10.5, 10.0, 12.5, 13.5, 7.5, 9.0, 11.0, 10.0};
+    Paired s = pairs(x, y);
+    const std::int32_t N = s.N;
+    const double D = std::fabs(numlib::meanvec(s.vec));
+    std::int64_t plain = 0;
+    for (std::int64_t k = 0; k < (std::int64_t{1} << N); ++k) {
+        double sum = 0.0;
+        for (std::int32_t j = 1; j <= N; ++j)
+            sum += (k >> (j - 1)) & 1 ? s.vec2[j] - s.vec1[j] : s.vec1[j] - s.vec2[j];
+        if (std::fabs(sum / N) >= D * (1.0 - univariate::twosample::kExtremeTolerance))
+            ++plain;
+    }
+    EXPECT_EQ(tp::exactsignflips(s.vec1, s.vec2, N, D), plain);
+
+    // Wilcoxon: ranks of the sorted absolute differences.
+    const std::int32_t N0 = s.N0;
+    TarrayE a(static_cast<std::size_t>(N0) + 1, 0.0), v0 = s.vec0;
+    for (std::int32_t l = 1; l <= N0; ++l)
+        a[l] = std::fabs(v0[l]);
+    numlib::heapsortpair(N0, a, v0);
+    double T = 0.0;
+    numlib::rankties(N0, a, T);
+    TarrayI positive(static_cast<std::size_t>(N0) + 1, 0);
+    double wplus = 0.0, total = 0.0;
+    for (std::int32_t l = 1; l <= N0; ++l) {
+        positive[l] = v0[l] > 0.0;
+        wplus += positive[l] ? a[l] : 0.0;
+        total += a[l];
+    }
+    const double W = std::max(wplus, total - wplus);
+    std::int64_t plainExact = 0;
+    for (std::int64_t k = 0; k < (std::int64_t{1} << N0); ++k) {
+        double w = 0.0;
+        for (std::int32_t l = 1; l <= N0; ++l)
+            if (static_cast<bool>(positive[l]) != static_cast<bool>((k >> (l - 1)) & 1))
+                w += a[l];
+        plainExact += std::max(w, total - w) >= W;
+    }
+    EXPECT_EQ(tp::wilcoxonexact(a, positive, N0, W), plainExact);
+
+    base::platformRandom().setSeed(4242u);
+    const std::int64_t fast = tp::wilcoxonmontecarlo(a, positive, N0, W, 2000);
+    const std::uint32_t after = base::platformRandom().seed();
+    base::platformRandom().setSeed(4242u);
+    std::int64_t plainMc = 0;
+    for (int rep = 0; rep < 2000; ++rep) {
+        double w = 0.0, o = 0.0;
+        for (std::int32_t l = 1; l <= N0; ++l) {
+            const bool keep = base::platformRandom().randomReal() > 0.5;
+            ((keep == static_cast<bool>(positive[l])) ? w : o) += a[l];
+        }
+        plainMc += std::max(w, o) >= W;
+    }
+    EXPECT_EQ(fast, plainMc);
+    EXPECT_EQ(after, base::platformRandom().seed());
+}
+
+TEST(PairedTests, ExactTestCountsPatternsEqualToTheObservedOne)
+{
+    // Twelve of the 32 sign patterns reach |D| exactly; summed in their own
+    // order, four of them come out a rounding below it.
+    Paired s = pairs({1.9, 1.4, 1.0, 1.0, 1.3}, {1.2, 0.6, 0.4, 1.0, 1.9});
+    const double D = std::fabs(numlib::meanvec(s.vec));
+    std::int64_t rounded = 0;
+    for (std::int64_t k = 0; k < 32; ++k) {
+        double sum = 0.0;
+        for (std::int32_t j = 1; j <= 5; ++j)
+            sum += (k >> (j - 1)) & 1 ? s.vec2[j] - s.vec1[j] : s.vec1[j] - s.vec2[j];
+        rounded += std::fabs(sum / 5) >= D;
+    }
+    EXPECT_EQ(rounded, 8);
+    EXPECT_EQ(tp::exactsignflips(s.vec1, s.vec2, 5, D), 12);
+    EXPECT_EQ(fieldAfter(tp::pairedttest(s), "Exact:", 1), "0.375");
+}

@@ -1,0 +1,358 @@
+// The two-sample and paired windows offscreen: fetching and checks, the one
+// task and its delivery, Recompute, count boxes, failures inside the task,
+// determinism while the GUI thread tries to draw, and quitting during a task.
+
+#include "windowtest.h"
+
+#include "common/tolerance.h"
+#include "reporttext.h"
+
+#include "base/platformrandom.h"
+#include "numlib/random.h"
+#include "numlib/windowtext.h"
+#include "ui/reportview.h"
+#include "univariate/twosampleform.h"
+#include "univariate/twosamplepairedform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <array>
+
+using testutil::fieldAfter;
+using ui::DialogKind;
+
+namespace {
+
+// Sleep: extra in one column, group in a group column.
+const std::vector<std::string> kExtra = {"0.7", "-1.6", "-0.2", "-1.2", "-0.1", "3.4", "3.7", "0.8", "0.0", "2.0",
+                                         "1.9", "0.8",  "1.1",  "0.1",  "-0.1", "4.4", "5.5", "1.6", "4.6", "3.4"};
+
+class TwosampleWindow : public unitest::WindowTest {
+protected:
+    TwosampleWindow() { seed(); }
+    static void seed()
+    {
+        numlib::setrandomseed(-2);
+        numlib::resetnormalspare(0);
+        base::platformRandom().setSeed(12345u);
+    }
+    void sleepInSheet()
+    {
+        std::vector<std::string> group;
+        for (int i = 0; i < 20; ++i)
+            group.push_back(i < 10 ? "1" : "2");
+        column(1, "extra", kExtra);
+        column(2, "group", group, "Group");
+        select(1, 2, 20);
+    }
+    static std::array<QString, 8> texts(TtwosampleForm* f)
+    {
+        return {f->t_HTMLText->text(),  f->F_HTMLText->text(),  f->mann_HTMLText->text(), f->mood_HTMLText->text(),
+                f->ks_HTMLText->text(), f->ad_HTMLText->text(), f->es_HTMLText->text(),   f->cvar_HTMLText->text()};
+    }
+    static std::string text(ui::ReportView* view) { return view->text().toStdString(); }
+    // Counts that keep the task busy until it is cancelled.
+    static void endless(TtwosampleForm* f) { f->permEdit->setText("2000000000"); }
+};
+
+TEST_F(TwosampleWindow, SleepSplitByItsGroupColumnFillsEveryTab)
+{
+    sleepInSheet();
+    TtwosampleForm* f = open<TtwosampleForm>();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Two-sample tests");
+    EXPECT_EQ(f->TabControl1()->count(), 8);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(fieldAfter(text(f->t_HTMLText), "t :"), "1.8608");
+    EXPECT_EQ(fieldAfter(text(f->t_HTMLText), "t :", 2), "0.079187");
+    EXPECT_NE(text(f->t_HTMLText).find("<i><b>1</b></i><ind x=\"220\"><i><b>2</b></i>"), std::string::npos);
+    EXPECT_EQ(fieldAfter(text(f->F_HTMLText), "F :"), "1.2526");
+    EXPECT_EQ(fieldAfter(text(f->mann_HTMLText), "Mann-Whitn U :"), "25.5");
+    EXPECT_EQ(fieldAfter(text(f->mood_HTMLText), "Chi2:"), "3.2");
+    EXPECT_EQ(fieldAfter(text(f->ks_HTMLText), "D :"), "0.4");
+    EXPECT_NE(text(f->ad_HTMLText).find("Monte Carlo permutation, N=999:"), std::string::npos);
+    EXPECT_EQ(fieldAfter(text(f->es_HTMLText), "W2 :"), "3.7085");
+    EXPECT_NE(text(f->cvar_HTMLText).find("Zero or negative value in column 1"), std::string::npos);
+    // The KS report left the window's samples sorted.
+    ASSERT_NE(f->samples(), nullptr);
+    EXPECT_TRUE(std::is_sorted(f->samples()->vec1.begin() + 1, f->samples()->vec1.end()));
+    EXPECT_TRUE(std::is_sorted(f->samples()->vec2.begin() + 1, f->samples()->vec2.end()));
+
+    // Copy takes the active tab's report as plain text.
+    f->TabControl1()->setCurrentIndex(3);
+    f->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), numlib::htmltotext(text(f->mood_HTMLText)));
+    for (const char* name : {"bootEdit", "permEdit", "F_permEdit", "mann_permEdit", "ks_permEdit", "CV_bootEdit",
+                             "computeButton", "F_computeButton", "mann_computeButton", "ks_computeButton",
+                             "cvar_computeButton", "t_HTMLText", "cvar_HTMLText", "AniIndicator1", "closeButton"})
+        EXPECT_NE(f->findChild<QWidget*>(name), nullptr) << name;
+}
+
+TEST_F(TwosampleWindow, SelectionChecksKeepTheWindowAsItWas)
+{
+    column(1, "a", std::vector<std::string>{"1", "2", "3", "4"});
+    column(2, "b", std::vector<std::string>{"5", "6", "?", "8"});
+    column(3, "c", std::vector<std::string>{"1", "2"});
+    column(4, "g", std::vector<std::string>{"x", "y", "z", "x"}, "Group");
+    testutil::ScriptedDialogs script;
+    const struct {
+        int first, count, rows;
+        const char* message;
+    } failures[] = {
+        {1, 3, 4, "Two columns or groups must be selected"},    // three columns
+        {1, 1, 4, "Two columns or groups must be selected"},    // one column, no group column
+        {3, 2, 4, "Two columns or groups must be selected"},    // split into three groups
+        {2, 2, 4, "At least 3 values required for each sample"}, // b has 3 values, c 2
+    };
+    TtwosampleForm* f = ui::showform<TtwosampleForm>(owner.get());
+    for (const auto& c : failures) {
+        select(c.first, c.count, c.rows);
+        script.expect(DialogKind::Error);
+        f->execute();
+        EXPECT_EQ(script.texts(DialogKind::Error).last(), c.message);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_FALSE(f->processing());
+        EXPECT_EQ(f->columns(), nullptr);
+    }
+    // Missing cells are skipped: N counts the valid values.
+    select(1, 2, 4);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(fieldAfter(text(f->mood_HTMLText), "N:"), "4");
+    EXPECT_EQ(fieldAfter(text(f->mood_HTMLText), "N:", 2), "3");
+}
+
+TEST_F(TwosampleWindow, WhileTheTaskRunsNothingElseStartsAndTheFirstRunShowsComputing)
+{
+    sleepInSheet();
+    TtwosampleForm* f = ui::showform<TtwosampleForm>(owner.get());
+    endless(f);
+    f->execute();
+    ASSERT_TRUE(f->processing());
+    for (ui::ReportView* v : {f->t_HTMLText, f->F_HTMLText, f->mann_HTMLText, f->ks_HTMLText, f->ad_HTMLText,
+                              f->es_HTMLText, f->cvar_HTMLText})
+        EXPECT_EQ(v->text(), "Computing ...");
+    EXPECT_NE(f->mood_HTMLText->text(), "Computing ...");
+    for (QPushButton* b : {f->computeButton, f->F_computeButton, f->mann_computeButton, f->ks_computeButton,
+                           f->cvar_computeButton, f->closeButton()})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(f->copyButton()->isEnabled());
+    EXPECT_TRUE(f->printButton()->isEnabled());
+    const numlib::Tcolumns* kept = f->columns();
+    f->execute();
+    EXPECT_EQ(f->columns(), kept);
+    EXPECT_FALSE(f->close());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(ui::runningTasks(), 1);
+    ui::cancelAndWaitTasks();
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(f->computeButton->isEnabled());
+    EXPECT_TRUE(f->closeButton()->isEnabled());
+    EXPECT_EQ(f->t_HTMLText->text(), "Computing ..."); // a cancelled task delivers nothing
+}
+
+TEST_F(TwosampleWindow, RecomputeChangesOnlyItsTab)
+{
+    sleepInSheet();
+    TtwosampleForm* f = open<TtwosampleForm>();
+    ASSERT_TRUE(idle(f));
+    const auto before = texts(f);
+    f->permEdit->setText("99");
+    f->computeButton->click();
+    EXPECT_TRUE(f->processing());
+    ASSERT_TRUE(idle(f));
+    const auto after = texts(f);
+    EXPECT_NE(after[0], before[0]);
+    for (std::size_t k = 1; k < after.size(); ++k)
+        EXPECT_EQ(after[k], before[k]) << k;
+    // 99 permutations: the p is a multiple of 1/100.
+    const double p = std::stod(fieldAfter(text(f->t_HTMLText), "Monte Carlo permutation:", 1));
+    EXPECT_NEAR(p * 100.0, std::round(p * 100.0), 1e-9);
+}
+
+TEST_F(TwosampleWindow, BadCountsGiveTheirBoxAndNoTask)
+{
+    sleepInSheet();
+    TtwosampleForm* f = open<TtwosampleForm>();
+    ASSERT_TRUE(idle(f));
+    const auto before = texts(f);
+    testutil::ScriptedDialogs script;
+    const struct {
+        QLineEdit* edit;
+        QPushButton* button;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {f->permEdit, f->computeButton, "", "Invalid value for Permutation N"},
+        {f->bootEdit, f->computeButton, "0", "Invalid value for Bootstrap N"},
+        {f->F_permEdit, f->F_computeButton, "-1", "Invalid value for Permutation N"},
+        {f->mann_permEdit, f->mann_computeButton, "12.5", "Invalid value for Permutation N"},
+        {f->ks_permEdit, f->ks_computeButton, "2147483648", "Invalid value for Permutation N"},
+        {f->CV_bootEdit, f->cvar_computeButton, "1000001", "Invalid value for Bootstrap N"},
+    };
+    for (const auto& c : cases) {
+        const QString old = c.edit->text();
+        c.edit->setText(c.text);
+        script.expect(DialogKind::Error);
+        c.button->click();
+        EXPECT_EQ(script.texts(DialogKind::Error).last(), c.message);
+        EXPECT_FALSE(f->processing());
+        EXPECT_EQ(ui::runningTasks(), 0);
+        // The whole run checks the same boxes before it changes anything.
+        script.expect(DialogKind::Error);
+        f->execute();
+        EXPECT_EQ(script.texts(DialogKind::Error).last(), c.message);
+        EXPECT_FALSE(f->processing());
+        c.edit->setText(old);
+    }
+    EXPECT_EQ(texts(f), before);
+}
+
+TEST_F(TwosampleWindow, AFailedSecondRunKeepsTheSamplesForRecompute)
+{
+    sleepInSheet();
+    TtwosampleForm* f = open<TtwosampleForm>();
+    ASSERT_TRUE(idle(f));
+    const auto before = texts(f);
+    const numlib::Tcolumns* kept = f->columns();
+    column(4, "p", std::vector<std::string>{"1", "2"});
+    column(5, "q", std::vector<std::string>{"3", "4", "5"});
+    select(4, 2, 3);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "At least 3 values required for each sample");
+    EXPECT_EQ(texts(f), before);
+    EXPECT_EQ(f->columns(), kept);
+    f->ks_computeButton->click();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(fieldAfter(text(f->ks_HTMLText), "D :"), "0.4");
+    EXPECT_EQ(fieldAfter(text(f->ks_HTMLText), "N:"), "10");
+}
+
+TEST_F(TwosampleWindow, AReportThatFailsKeepsItsTextAndTheOthersArrive)
+{
+    // Values whose variances overflow: the t test cannot be formed.
+    column(1, "a", std::vector<std::string>{"1E200", "-1E200", "3E200"});
+    column(2, "b", std::vector<std::string>{"1", "2", "3", "5"});
+    select(1, 2, 4);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
+    TtwosampleForm* f = open<TtwosampleForm>();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
+    EXPECT_EQ(f->t_HTMLText->text(), "Computing ...");
+    EXPECT_NE(f->ks_HTMLText->text(), "Computing ...");
+    EXPECT_NE(f->es_HTMLText->text(), "Computing ...");
+    EXPECT_TRUE(f->closeButton()->isEnabled());
+    EXPECT_TRUE(f->computeButton->isEnabled());
+}
+
+TEST_F(TwosampleWindow, RunsRepeatWhileTheGuiThreadIsRefusedTheGenerators)
+{
+    sleepInSheet();
+    TtwosampleForm* f = open<TtwosampleForm>();
+    ASSERT_TRUE(idle(f));
+    const auto first = texts(f);
+
+    seed();
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Information);
+    f->execute();
+    ASSERT_TRUE(f->processing());
+    // Once the task is under way, another computation on the GUI thread asks
+    // for the generators: it is refused at once.
+    ASSERT_TRUE(QTest::qWaitFor([f] { return f->progressBar()->value() > 0; }, 20000));
+    ui::AnalysisForm other(owner.get());
+    EXPECT_FALSE(ui::runOperation(&other, [] { numlib::randomuniform(); }, {.random = true}));
+    EXPECT_EQ(script.texts(DialogKind::Information).value(0), ui::kRandomBusy);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(texts(f), first);
+}
+
+TEST_F(TwosampleWindow, QuittingDuringTheTaskNeitherCrashesNorHangs)
+{
+    sleepInSheet();
+    TtwosampleForm* f = ui::showform<TtwosampleForm>(owner.get());
+    endless(f);
+    f->execute();
+    ASSERT_TRUE(f->processing());
+    QTimer::singleShot(20, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    EXPECT_EQ(ui::runningTasks(), 0);
+    owner.reset();
+    QCoreApplication::processEvents();
+}
+
+// --- The paired window ------------------------------------------------------------------
+
+class PairedWindow : public TwosampleWindow {
+protected:
+    void sleepPairs()
+    {
+        column(1, "g1", std::vector<std::string>(kExtra.begin(), kExtra.begin() + 10));
+        column(2, "g2", std::vector<std::string>(kExtra.begin() + 10, kExtra.end()));
+        select(1, 2, 10);
+    }
+};
+
+TEST_F(PairedWindow, SleepGivesThreeSections)
+{
+    sleepPairs();
+    TtwosamplepairedForm* f = ui::showform<TtwosamplepairedForm>(owner.get());
+    EXPECT_EQ(f->HTMLText1->text(), "Computing ...");
+    f->execute();
+    EXPECT_TRUE(f->processing());
+    EXPECT_FALSE(f->closeButton()->isEnabled());
+    EXPECT_FALSE(f->close());
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->windowTitle(), "Two-sample paired tests");
+    const std::string r = text(f->HTMLText1);
+    EXPECT_EQ(fieldAfter(r, "t :"), "-4.0621");
+    EXPECT_EQ(fieldAfter(r, "r :"), "9");
+    EXPECT_NE(r.find("Wilcoxon test"), std::string::npos);
+    EXPECT_EQ(f->helpPage(), "twosamplepaired.html");
+    f->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), numlib::htmltotext(r));
+}
+
+TEST_F(PairedWindow, ChecksShowTheirBoxAndKeepThePreviousRun)
+{
+    sleepPairs();
+    TtwosamplepairedForm* f = open<TtwosamplepairedForm>();
+    ASSERT_TRUE(idle(f));
+    const QString report = f->HTMLText1->text();
+    const numlib::Tcolumns* kept = f->columns();
+    column(3, "a", std::vector<std::string>{"1", "2", "3"});
+    column(4, "b", std::vector<std::string>{"1", "2", "3"});
+    column(5, "c", std::vector<std::string>{"1", "2"});
+    column(6, "d", std::vector<std::string>{"1", "?", "3"});
+    column(7, "e", std::vector<std::string>{"?", "5", "?"});
+    testutil::ScriptedDialogs script;
+    const struct {
+        int first, count;
+        const char* message;
+    } cases[] = {
+        {3, 3, "Two columns must be selected"},
+        {3, 2, "The samples are identical"},
+        {4, 2, "Paired tests require equal number of values in the two columns"},
+        {6, 2, "More than one value pair must be given"},
+    };
+    for (const auto& c : cases) {
+        select(c.first, c.count, 3);
+        script.expect(DialogKind::Error);
+        f->execute();
+        EXPECT_EQ(script.texts(DialogKind::Error).last(), c.message);
+        EXPECT_FALSE(f->processing());
+        EXPECT_EQ(f->HTMLText1->text(), report);
+        EXPECT_EQ(f->columns(), kept);
+    }
+}
+
+} // namespace
