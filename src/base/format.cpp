@@ -415,4 +415,33 @@ std::optional<double> tryParseReal(std::string_view text)
     return tryParseReal(text, decimalSeparator());
 }
 
+std::optional<std::int32_t> tryParseInteger(std::string_view text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    bool negative = false;
+    if (b < e && (text[b] == '+' || text[b] == '-')) {
+        negative = text[b] == '-';
+        ++b;
+    }
+    if (b == e)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (std::size_t k = b; k < e; ++k) {
+        if (!isDigit(text[k]))
+            return std::nullopt;
+        value = value * 10 + (text[k] - '0');
+        if (value > std::int64_t{2147483648})
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
 } // namespace base

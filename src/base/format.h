@@ -1,6 +1,7 @@
 #pragma once
 // Numbers as text: every displayed real goes through these routines.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,5 +46,9 @@ std::string formatFixedSignificant(double x, int precision, int decimals, char s
 // and a value that overflows a double, is not a number.
 std::optional<double> tryParseReal(std::string_view text, char separator);
 std::optional<double> tryParseReal(std::string_view text);
+
+// A 32-bit whole number: blanks, an optional sign, digits, blanks. Anything
+// else, and a value outside the 32-bit range, is not a number.
+std::optional<std::int32_t> tryParseInteger(std::string_view text);
 
 } // namespace base

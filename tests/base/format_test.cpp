@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -185,6 +186,21 @@ TEST(TryParseReal, RoundTripsGeneralFormat)
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, v);
     }
+}
+
+TEST(TryParseInteger, WholeNumbersInThe32BitRange)
+{
+    const std::pair<const char*, std::int32_t> valid[] = {
+        {"0", 0}, {" 12 ", 12}, {"+7", 7}, {"-2147483648", -2147483647 - 1}, {"2147483647", 2147483647}, {"007", 7}};
+    for (const auto& [text, value] : valid) {
+        const auto v = base::tryParseInteger(text);
+        ASSERT_TRUE(v.has_value()) << text;
+        EXPECT_EQ(*v, value) << text;
+    }
+    const char* const invalid[] = {"", " ", "-", "+", "2147483648", "-2147483649", "99999999999999999999",
+                                   "1.0", "1E3", "1 2", "0x10", "$10", "abc", "--1"};
+    for (const char* t : invalid)
+        EXPECT_FALSE(base::tryParseInteger(t).has_value()) << t;
 }
 
 } // namespace
