@@ -14,6 +14,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <new>
 #include <set>
 #include <string>
@@ -122,6 +124,31 @@ struct TaskState {
     std::exception_ptr failure;
 };
 
+// The window of each running task, by task number, for its progress. Used on
+// the GUI thread only; a task's thread knows only its number. Progress goes
+// through the application object, which outlives every task, as a posted
+// call: never throttled, and free to go back (a new stretch of work starts
+// its bar again).
+std::map<std::uint64_t, QPointer<AnalysisForm>>& progressTargets()
+{
+    static std::map<std::uint64_t, QPointer<AnalysisForm>> targets;
+    return targets;
+}
+
+std::uint64_t g_lastTask = 0;
+
+void postProgress(std::uint64_t task, int percent)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [task, percent] {
+            const auto it = progressTargets().find(task);
+            if (it != progressTargets().end() && it->second)
+                it->second->setProgress(percent);
+        },
+        Qt::QueuedConnection);
+}
+
 bool onGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -208,19 +235,25 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
 
     auto state = std::make_shared<TaskState>();
     const bool random = options.random;
-    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random, mixed](QPromise<void>& promise) {
+    std::erase_if(progressTargets(), [](const auto& entry) { return entry.second.isNull(); });
+    const std::uint64_t task = ++g_lastTask;
+    progressTargets()[task] = window;
+    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random, mixed, task](QPromise<void>& promise) {
         CollectingSink sink;
         base::ScopedMessageSink scope(sink);
         numlib::MixedChoiceScope mixedChoices(mixed);
-        promise.setProgressRange(0, 100);
         try {
             std::optional<numlib::RandomLease> lease;
             if (random)
                 lease.emplace(numlib::RandomLease::Both);
-            const base::ProgressCallback progress = [&promise](std::int64_t doneSteps, std::int64_t total) {
+            int shown = -1;
+            const base::ProgressCallback progress = [&promise, &shown, task](std::int64_t doneSteps, std::int64_t total) {
                 if (total > 0) {
-                    const std::int64_t percent = std::clamp<std::int64_t>(doneSteps * 100 / total, 0, 100);
-                    promise.setProgressValue(static_cast<int>(percent));
+                    const auto percent = static_cast<int>(std::clamp<std::int64_t>(doneSteps * 100 / total, 0, 100));
+                    if (percent != shown) {
+                        shown = percent;
+                        postProgress(task, percent);
+                    }
                 }
                 return !promise.isCanceled();
             };
@@ -233,11 +266,10 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
     taskList().push_back({future});
 
     auto* watcher = new QFutureWatcher<void>(window);
-    QObject::connect(watcher, &QFutureWatcher<void>::progressValueChanged, window,
-                     [window](int percent) { window->setProgress(percent); });
     QObject::connect(watcher, &QFutureWatcher<void>::finished, window,
-                     [window, watcher, state, done = std::move(done)]() mutable {
+                     [window, watcher, state, task, done = std::move(done)]() mutable {
                          watcher->deleteLater();
+                         progressTargets().erase(task);
                          const bool cancelled = watcher->future().isCanceled();
                          if (!cancelled && !state->failure) {
                              try {
