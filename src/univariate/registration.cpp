@@ -1,14 +1,18 @@
 #include "univariate/registration.h"
 
 #include "ui/commandregistry.h"
+#include "univariate/Fandtform.h"
 #include "univariate/contingencyform.h"
 #include "univariate/correlationform.h"
 #include "univariate/mantelcochranform.h"
 #include "univariate/normalityform.h"
+#include "univariate/onesampleform.h"
 #include "univariate/outlierform.h"
+#include "univariate/proportionform.h"
 #include "univariate/riskoddsform.h"
 #include "univariate/twosampleform.h"
 #include "univariate/twosamplepairedform.h"
+#include "univariate/unisummaryform.h"
 
 namespace univariate {
 
@@ -22,6 +26,10 @@ void registerWindows()
     ui::registerWindowClass<ToutlierForm>();
     ui::registerWindowClass<TtwosampleForm>();
     ui::registerWindowClass<TtwosamplepairedForm>();
+    ui::registerWindowClass<TunisummaryForm>();
+    ui::registerWindowClass<TonesampleForm>();
+    ui::registerWindowClass<TFandtForm>();
+    ui::registerWindowClass<TproportionForm>();
 }
 
 } // namespace univariate

@@ -1,6 +1,6 @@
 #pragma once
-// The data sets of the univariate tests (R's iris, longley, mtcars, faithful
-// and the outlier samples, written by the scripts in tests/reference) as
+// The data sets of the univariate tests (R's iris, longley, mtcars, faithful,
+// precip, sleep and the outlier samples, written by the scripts in tests/reference) as
 // columns, 1-based vectors and selection matrices.
 
 #include "common/tolerance.h"
@@ -41,6 +41,18 @@ inline TarrayDD matrixOf(const Dataset& d, const std::vector<int>& cols, int fir
         for (std::size_t c = 0; c < cols.size(); ++c)
             m[r + 1][static_cast<std::ptrdiff_t>(c) + 1] = d.columns[static_cast<std::size_t>(cols[c])][static_cast<std::size_t>(first + r)];
     return m;
+}
+
+// One sample of samples.csv (written by unisummary.R): the values of data
+// set `set`, of group `group` when it is not negative, in file order.
+inline std::vector<double> sample(int set, int group = -1)
+{
+    static const testutil::RefTable t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/samples.csv");
+    std::vector<double> v;
+    for (const auto& row : t.rows)
+        if (row[0] == set && (group < 0 || row[1] == group))
+            v.push_back(row[2]);
+    return v;
 }
 
 // A 1-based vector of the values.

@@ -10,9 +10,11 @@
 #include "shell/document.h"
 #include "shell/sheetlayout.h"
 #include "ui/analysisform.h"
+#include "ui/commandregistry.h"
 #include "ui/mainservices.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
+#include "univariate/registration.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -85,6 +87,19 @@ protected:
         T* form = ui::showform<T>(owner.get());
         form->execute();
         return form;
+    }
+    // Chooses the window's menu item: the registered opener of its class
+    // (showform and execute), then gives the window.
+    template <typename T>
+    T* choose()
+    {
+        univariate::registerWindows();
+        const ui::Opener* opener = ui::CommandRegistry::instance().opener(T::staticMetaObject.className());
+        EXPECT_NE(opener, nullptr) << T::staticMetaObject.className();
+        if (!opener)
+            return nullptr;
+        (*opener)(owner.get(), 0);
+        return ui::showform<T>(owner.get());
     }
     static bool idle(ui::AnalysisForm* form)
     {

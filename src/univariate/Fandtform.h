@@ -1,0 +1,30 @@
+#pragma once
+// The window of the F and t tests from typed-in means, variances and sizes.
+
+#include "ui/analysisform.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class ReportView;
+}
+
+class TFandtForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TFandtForm(QWidget* owner);
+
+    // Shows the window; it reads nothing from the sheet.
+    void execute();
+    void computeButtonClick();
+
+    QLineEdit* mean1Edit = nullptr;
+    QLineEdit* var1Edit = nullptr;
+    QLineEdit* N1Edit = nullptr;
+    QLineEdit* mean2Edit = nullptr;
+    QLineEdit* var2Edit = nullptr;
+    QLineEdit* N2Edit = nullptr;
+    QPushButton* computeButton = nullptr;
+    ui::ReportView* p_HTMLText = nullptr;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The single proportion window: exact and normal intervals of a typed-in
+// observed proportion and its test against a hypothetical proportion.
+
+#include "ui/analysisform.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class ReportView;
+}
+
+class TproportionForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TproportionForm(QWidget* owner);
+
+    // Shows the window with an empty report.
+    void execute();
+    void tcomputeButtonClick();
+
+    QLineEdit* obsEdit = nullptr;
+    QLineEdit* nEdit = nullptr;
+    QLineEdit* hypEdit = nullptr;
+    QPushButton* tcomputeButton = nullptr;
+    ui::ReportView* p_HTMLText = nullptr;
+};

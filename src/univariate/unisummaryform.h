@@ -1,0 +1,44 @@
+#pragma once
+// The summary statistics window: one table of sixteen statistics per column
+// or per group of one column, with bootstrap bounds on request. A bootstrap
+// runs on a worker task holding the shared generator; the controls that
+// would start another computation are disabled until its result is shown.
+
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace unisummary {
+struct SummaryResult;
+}
+
+class TunisummaryForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TunisummaryForm(QWidget* owner);
+
+    // Fetches the selection, shows the window and computes.
+    void execute();
+    // Fills the whole table from the columns and the bootstrap settings.
+    void compute();
+
+    ui::ResultGrid* univarGrid = nullptr;
+    QCheckBox* bootCheck = nullptr;
+    QComboBox* bootComb = nullptr;
+    QLineEdit* bootnEdit = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    const numlib::Tcolumns* columns() const { return m_columns.get(); }
+
+private:
+    void fillgrid(const unisummary::SummaryResult& result);
+
+    numlib::TcolumnsP m_columns;
+};

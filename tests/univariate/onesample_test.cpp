@@ -1,0 +1,191 @@
+// One-sample tests: whole reports against R's values written as the report
+// writes them, the documented small cases and the one-line reports.
+
+#include "common/tolerance.h"
+#include "datasets.h"
+
+#include "base/format.h"
+#include "numlib/windowtext.h"
+#include "univariate/onesample.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g5(double x)
+{
+    return base::formatGeneral(x, 5);
+}
+
+std::string g4(double x)
+{
+    return base::formatGeneral(x, 4);
+}
+
+TarrayE vec(std::initializer_list<double> values)
+{
+    TarrayE v(1, 0.0);
+    v.insert(v.end(), values);
+    return v;
+}
+
+struct Reference {
+    testutil::RefTable t = testutil::readRefTable(testutil::dataPath("univariate/onesample_r.csv"));
+    double operator()(const char* name) const { return t.rows.at(0).at(static_cast<std::size_t>(t.col(name))); }
+};
+
+TEST(OneSample, ReportsOnSleepGroupOneEqualR)
+{
+    const Reference R;
+    const TarrayE x = unitest::vec(unitest::sample(2, 1));
+    ASSERT_EQ(x.size(), 11u);
+
+    // The intervals rest on the t quantile's expansion (about 1e-5 at 9
+    // degrees of freedom): compared as numbers, the rest as text.
+    const std::string t = onesample::ttest(x, "0");
+    const std::regex interval("\\(([-0-9.E]+) ([-0-9.E]+)\\)");
+    std::vector<double> bounds;
+    for (auto it = std::sregex_iterator(t.begin(), t.end(), interval); it != std::sregex_iterator(); ++it) {
+        bounds.push_back(std::stod((*it)[1]));
+        bounds.push_back(std::stod((*it)[2]));
+    }
+    ASSERT_EQ(bounds.size(), 4u);
+    const double width = R("mean_hi") - R("mean_lo");
+    EXPECT_TRUE(testutil::nearAbs(bounds[0], R("mean_lo"), 2e-5 * width));
+    EXPECT_TRUE(testutil::nearAbs(bounds[1], R("mean_hi"), 2e-5 * width));
+    EXPECT_TRUE(testutil::nearAbs(bounds[2], R("diff_lo"), 2e-5 * width));
+    EXPECT_TRUE(testutil::nearAbs(bounds[3], R("diff_hi"), 2e-5 * width));
+    EXPECT_EQ(std::regex_replace(t, interval, "(lo hi)"),
+              "<b>Given mean:</b><ind x=\"130\">0<br>"
+              "<b>Sample mean:</b><ind x=\"130\">" + g5(R("mean")) + "<br>"
+              "<b>95% conf. interval:</b><ind x=\"130\">(lo hi)<br>"
+              "<b>Difference:</b><ind x=\"130\">" + g5(R("mean")) + "<br>"
+              "<b>95% conf. interval:</b><ind x=\"130\">(lo hi)<br><br>"
+              "<b><i>t</i> :</b><ind x=\"130\">" + g5(R("t")) + "<br>"
+              "<b><i>p</i> (same mean)</b>:<ind x=\"130\">" + g5(R("t_p")) + "<br><br>"
+              "Means are not significantly different</br>");
+
+    // The zero difference is dropped: 9 differences, exact p over 512 patterns.
+    EXPECT_EQ(R("w_n"), 9);
+    EXPECT_EQ(onesample::wilcoxontest(x, "0"),
+              "<b>Given median:</b><ind x=\"120\">0<br>"
+              "<b>Sample median:</b><ind x=\"120\">" + g5(R("w_median")) + "<br>"
+              "<b><i>W</i> :</b><ind x=\"120\">" + g5(R("w_W")) + "<br>"
+              "<b>Normal appr. <i>z :</i></b><ind x=\"120\">" + g5(R("w_z")) + "<br>"
+              "<b><i>p</i> (same median)</b>:<ind x=\"120\">" + g5(R("w_p")) + "<br>"
+              "<b><i>p</i> (exact)</b>:<ind x=\"120\">" + g5(R("w_exact")) + "<br><br>"
+              "Medians are not significantly different</br>");
+
+    EXPECT_EQ(onesample::singletest(x, "3.5"),
+              "<b>Sample mean:</b><ind x=\"120\">" + g5(R("mean")) + "<br><br>"
+              "<b>Z:</b><ind x=\"120\">" + g5(R("single_Z")) + "<br>"
+              "<b>p(two tailed):</b><ind x=\"120\">" + g5(R("single_pZ")) + "<br><br>"
+              "<b>t:</b><ind x=\"120\">" + g5(R("single_t")) + "<br>"
+              "<b>p(two tailed):</b><ind x=\"120\">" + g5(R("single_pt")) + "<br><br>"
+              "Single case is not significantly different from sample");
+}
+
+TEST(OneSample, BinomialOnMtcarsAmEqualsR)
+{
+    const Reference R;
+    const unitest::Dataset mtcars = unitest::loadDataset("mtcars.csv");
+    const TarrayE am = unitest::vec(mtcars.columns[2]);
+    ASSERT_EQ(mtcars.names[2], "am");
+    const double k = R("binom_k"), N = R("binom_N");
+    ASSERT_EQ(am.size(), 33u);
+    const double P = k / N;
+    const double half = 1.96 * std::sqrt(P * (1 - P) / N);
+    // z is negative here (13 of 32 below one half); z squared is prop.test's statistic.
+    EXPECT_EQ(onesample::binomtest(am, "0.5"),
+              "<b>Sample proportion:</b><ind x=\"160\">" + g5(P) + "<br>"
+              "<b><i>N</i> </b>:<ind x=\"160\">32<br>"
+              "<b>95% conf. (exact):</b><ind x=\"160\">(" + g4(R("binom_lo")) + " " + g4(R("binom_hi")) + ")<br>"
+              "<b>95% conf. (normal):</b><ind x=\"160\">(" + g4(P - half) + " " + g4(P + half) + ")<br><br>"
+              "<b>Hypothetical proportion:</b><ind x=\"160\">0.5<br><br>"
+              "<b><i>Z</i> </b>:<ind x=\"160\">" + g5(-std::sqrt(R("binom_z2"))) + "<br>"
+              "<b><i>p</i> (same)</b>:<ind x=\"160\">" + g5(R("binom_p")) + "<br><br>");
+}
+
+TEST(OneSample, WilcoxonSmallCases)
+{
+    // 1..5 against 0: two of the 32 patterns reach W = 15.
+    const std::string r = onesample::wilcoxontest(vec({1, 2, 3, 4, 5}), "0");
+    EXPECT_EQ(r,
+              "Normal approximation inaccurate (N&lt;6)</br><br>"
+              "<b>Given median:</b><ind x=\"120\">0<br>"
+              "<b>Sample median:</b><ind x=\"120\">3<br>"
+              "<b><i>W</i> :</b><ind x=\"120\">15<br>"
+              "<b>Normal appr. <i>z :</i></b><ind x=\"120\">2.0226<br>"
+              "<b><i>p</i> (same median)</b>:<ind x=\"120\">0.043114<br>"
+              "<b><i>p</i> (exact)</b>:<ind x=\"120\">0.0625<br><br>"
+              "Medians are not significantly different</br>");
+    // Copy keeps the "(N<6)".
+    EXPECT_EQ(numlib::htmltotext(r).substr(0, 34), "Normal approximation inaccurate (N");
+    EXPECT_NE(numlib::htmltotext(r).find("(N<6)"), std::string::npos);
+
+    // A value equal to the median is left out; the sample median keeps it.
+    const std::string dropped = onesample::wilcoxontest(vec({1, 2, 3, 4, 5, 3}), "3");
+    EXPECT_NE(dropped.find("<b><i>W</i> :</b><ind x=\"120\">5<br>"), std::string::npos) << dropped;
+    EXPECT_NE(dropped.find("<b>Sample median:</b><ind x=\"120\">3<br>"), std::string::npos);
+    EXPECT_NE(dropped.find("(N&lt;6)"), std::string::npos);
+
+    // Thirteen differences: no exact test, the verdict follows the normal p.
+    const std::string many = onesample::wilcoxontest(vec({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), "0");
+    EXPECT_NE(many.find("Exact test not executed (N>12)<br><br>Medians are significantly different<br>"),
+              std::string::npos) << many;
+    EXPECT_EQ(many.find("N&lt;6"), std::string::npos);
+
+    // Exact p counted by hand: ranks 1, 2, 3 all positive; W = 6 is reached
+    // by all-positive and all-negative patterns only.
+    TarrayE ranks = vec({1, 2, 3});
+    EXPECT_EQ(onesample::wilcoxonexact(ranks, {false, true, true, true}, 6.0), 2.0 / 8.0);
+    EXPECT_EQ(onesample::wilcoxonexact(ranks, {false, true, true, true}, 3.0), 1.0);
+}
+
+TEST(OneSample, OneLineReports)
+{
+    const TarrayE x = vec({1, 2, 4});
+    const TarrayE same = vec({3, 3, 3});
+    const struct {
+        std::string report;
+        const char* expected;
+    } cases[] = {
+        {onesample::ttest(x, "abc"), "Invalid value for mean<br>"},
+        {onesample::ttest(x, "1E999"), "Invalid value for mean<br>"},
+        {onesample::ttest(x, "1,5"), "Invalid value for mean<br>"},
+        {onesample::ttest(same, "0"), "Zero variance in data, can not compute<br>"},
+        {onesample::wilcoxontest(x, ""), "Invalid value for median<br>"},
+        {onesample::wilcoxontest(same, "3"), "No values differ from the given median<br>"},
+        {onesample::singletest(x, "x"), "Invalid value for mean<br>"},
+        {onesample::singletest(same, "2"), "Zero variance in data, can not compute<br>"},
+        {onesample::binomtest(x, "half"), "Invalid value for proportion<br>"},
+        {onesample::binomtest(x, "0"), "Invalid value for proportion<br>"},
+        {onesample::binomtest(x, "1"), "Invalid value for proportion<br>"},
+        {onesample::binomtest(x, "1.5"), "Invalid value for proportion<br>"},
+        {onesample::binomtest(x, "-0.2"), "Invalid value for proportion<br>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.report, c.expected);
+
+    // The typed value is shown as typed.
+    EXPECT_NE(onesample::ttest(x, "1.50").find("<b>Given mean:</b><ind x=\"130\">1.50<br>"), std::string::npos);
+    EXPECT_NE(onesample::wilcoxontest(x, "2.0").find("<ind x=\"120\">2.0<br>"), std::string::npos);
+}
+
+TEST(OneSample, BinomialExactLimitsAtTheEnds)
+{
+    const std::string none = onesample::binomtest(vec({0, 0, 0}), "0.5");
+    EXPECT_NE(none.find("(exact):</b><ind x=\"160\">(0 "), std::string::npos) << none;
+    EXPECT_NE(none.find("(normal):</b><ind x=\"160\">(0 0)"), std::string::npos) << none;
+    // Every non-zero value is a success, 0.5 included.
+    const std::string all = onesample::binomtest(vec({5, 7, 0.5}), "0.5");
+    EXPECT_NE(all.find(" 1)<br><b>95% conf. (normal)"), std::string::npos) << all;
+    EXPECT_NE(all.find("proportion:</b><ind x=\"160\">1<br>"), std::string::npos) << all;
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// Tests from typed-in values: F and t from parameters and the single
+// proportion, against R and the documented cases, and their error lines.
+
+#include "common/tolerance.h"
+
+#include "base/format.h"
+#include "univariate/Fandt.h"
+#include "univariate/proportion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string g5(double x)
+{
+    return base::formatGeneral(x, 5);
+}
+
+std::string fandtReport(const std::string& F, const std::string& pF, const std::string& t, const std::string& pt,
+                        const std::string& tw, const std::string& pw)
+{
+    return "<b><i>F</i> :</b><ind x=\"100\">" + F + "<ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">" + pF
+           + "<br>" + "<b><i>t</i> :</b><ind x=\"100\">" + t
+           + "<ind x=\"200\"><b><i>p</i> (same mean)</b>:<ind x=\"310\">" + pt + "<br>"
+           + "<b>Uneq. var. <i>t</i> :</b><ind x=\"100\">" + tw
+           + "<ind x=\"200\"><b><i>p</i> (same mean)</b>:<ind x=\"310\">" + pw + "<br>";
+}
+
+TEST(Fandt, SleepGroupParametersEqualRTestsOnTheRawData)
+{
+    const testutil::RefTable ref = testutil::readRefTable(testutil::dataPath("univariate/fandt_r.csv"));
+    const auto& r = ref.rows.at(0);
+    auto v = [&](const char* name) { return r.at(static_cast<std::size_t>(ref.col(name))); };
+    auto text = [&](const char* name) { return base::formatGeneral(v(name), 17); };
+    const std::string report = fandt::compute({text("mean1"), text("var1"), text("n1"), text("mean2"), text("var2"),
+                                               text("n2")});
+    EXPECT_EQ(report, fandtReport(g5(v("F")), g5(v("F_p")), g5(v("t")), g5(v("t_p")), g5(v("tw")), g5(v("tw_p"))));
+}
+
+TEST(Fandt, DocumentedExampleAndErrorLines)
+{
+    EXPECT_EQ(fandt::compute({"10", "4", "10", "12", "4", "10"}),
+              fandtReport("1", "1", "-2.2361", "0.03825", "-2.2361", "0.03825"));
+    const struct {
+        fandt::FandtInput in;
+        const char* line;
+    } cases[] = {
+        {{"", "4", "10", "12", "4", "10"}, "Invalid value for mean 1<br>"},
+        {{"1E999", "4", "10", "12", "4", "10"}, "Invalid value for mean 1<br>"},
+        {{"10,5", "4", "10", "12", "4", "10"}, "Invalid value for mean 1<br>"},
+        {{"10", "x", "10", "12", "4", "10"}, "Invalid value for variance 1<br>"},
+        {{"10", "4", "10.5", "12", "4", "10"}, "Invalid value for sample 1 size N<br>"},
+        {{"10", "4", "3000000000", "12", "4", "10"}, "Invalid value for sample 1 size N<br>"},
+        {{"10", "4", "10", "-", "4", "10"}, "Invalid value for mean 2<br>"},
+        {{"10", "4", "10", "12", "1E999", "10"}, "Invalid value for variance 2<br>"},
+        {{"10", "4", "10", "12", "4", ""}, "Invalid value for sample 2 size<br>"},
+        {{"10", "4", "10", "12", "0", "10"}, "Invalid value (negative or zero) for variance<br>"},
+        {{"10", "-1", "1", "12", "4", "10"}, "Invalid value (negative or zero) for variance<br>"},
+        {{"10", "4", "1", "12", "4", "10"}, "Invalid value for sample size N<br>"},
+        {{"10", "4", "10", "12", "4", "-5"}, "Invalid value for sample size N<br>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fandt::compute(c.in), c.line) << c.in.mean1 << " " << c.in.var1 << " " << c.in.n1 << " " << c.in.mean2
+                                                << " " << c.in.var2 << " " << c.in.n2;
+    // The largest sizes: N1 + N2 - 2 does not wrap around.
+    const std::string big = fandt::compute({"10", "4", "2147483647", "12", "4", "2147483647"});
+    EXPECT_NE(big.find("<b><i>F</i> :</b><ind x=\"100\">1<"), std::string::npos) << big;
+    EXPECT_EQ(big.find("NA"), std::string::npos) << big;
+    // Values whose arithmetic overflows give one line, not a box.
+    EXPECT_EQ(fandt::compute({"1E308", "1E-300", "10", "-1E308", "1E-300", "10"}), "Floating point overflow<br>");
+}
+
+TEST(Proportion, DocumentedExampleEqualsR)
+{
+    const testutil::RefTable ref = testutil::readRefTable(testutil::dataPath("univariate/proportion_r.csv"));
+    const auto& r = ref.rows.at(0);
+    auto v = [&](const char* name) { return r.at(static_cast<std::size_t>(ref.col(name))); };
+    auto g4 = [](double x) { return base::formatGeneral(x, 4); };
+    const std::string expected =
+        "<b>Observed proportion:</b><ind x=\"170\">0.3<br>"
+        "<b><i>N</i> </b>:<ind x=\"170\">10<br>"
+        "<b>95% conf. interval (exact):</b><ind x=\"170\">(" + g4(v("exact_lo")) + " " + g4(v("exact_hi")) + ")<br>"
+        "<b>95% conf. interval (normal):</b><ind x=\"170\">(" + g4(v("normal_lo")) + " " + g4(v("normal_hi")) + ")<br><br>"
+        "<b>Hypothetical proportion:</b><ind x=\"170\">0.5<br><br>"
+        "<b><i>Z</i> </b>:<ind x=\"170\">" + g5(v("z")) + "<br>"
+        "<b><i>p</i> (same)</b>:<ind x=\"170\">" + g5(v("p")) + "<br><br>";
+    EXPECT_EQ(proportion::compute({"0.3", "10", "0.5"}), expected);
+    // The documented figures.
+    EXPECT_NE(expected.find("(0.06674 0.6525)"), std::string::npos);
+    EXPECT_NE(expected.find("(0.01597 0.584)"), std::string::npos);
+    EXPECT_NE(expected.find("-1.2649"), std::string::npos);
+    EXPECT_NE(expected.find("0.2059"), std::string::npos);
+}
+
+TEST(Proportion, RoundingEndsAndErrorLines)
+{
+    EXPECT_EQ(proportion::successes(0.25, 10), 2);
+    EXPECT_EQ(proportion::successes(0.35, 10), 4);
+    EXPECT_EQ(proportion::successes(0.45, 10), 4);
+    EXPECT_EQ(proportion::successes(1.0, 2147483647), 2147483647);
+
+    const std::string zero = proportion::compute({"0", "10", "0.5"});
+    EXPECT_NE(zero.find("(exact):</b><ind x=\"170\">(0 "), std::string::npos) << zero;
+    EXPECT_NE(zero.find("(normal):</b><ind x=\"170\">(0 0)"), std::string::npos) << zero;
+    const std::string one = proportion::compute({"1", "10", "0.5"});
+    EXPECT_NE(one.find(" 1)<br><b>95% conf. interval (normal)"), std::string::npos) << one;
+
+    const struct {
+        proportion::ProportionInput in;
+        const char* line;
+    } cases[] = {
+        {{"a", "10", "0.5"}, "Invalid value for observed proportion<br>"},
+        {{"1E999", "10", "0.5"}, "Invalid value for observed proportion<br>"},
+        {{"0.3", "10", ""}, "Invalid value for hypothetical proportion<br>"},
+        {{"0.3", "ten", "0.5"}, "Invalid value for sample size N<br>"},
+        {{"0.3", "99999999999", "0.5"}, "Invalid value for sample size N<br>"},
+        {{"1.2", "10", "0.5"}, "Invalid value for observed proportion<br>"},
+        {{"-0.1", "1", "1"}, "Invalid value for observed proportion<br>"},
+        {{"0.3", "10", "1"}, "Invalid value for hypothetical proportion<br>"},
+        {{"0.3", "10", "0"}, "Invalid value for hypothetical proportion<br>"},
+        {{"0.3", "1", "0.5"}, "Invalid value for sample size N<br>"},
+        {{"0", "0", "0.5"}, "Invalid value for sample size N<br>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(proportion::compute(c.in), c.line) << c.in.observed << " " << c.in.size << " " << c.in.hypothetical;
+    // The largest N: N - x + 1 does not wrap around.
+    const std::string big = proportion::compute({"0.5", "2147483647", "0.5"});
+    EXPECT_NE(big.find("<b><i>N</i> </b>:<ind x=\"170\">2147483647<br>"), std::string::npos) << big;
+    EXPECT_EQ(big.find("NA"), std::string::npos) << big;
+}
+
+} // namespace
