@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using ui::DialogKind;
 
@@ -125,6 +126,31 @@ TEST(Tasks, AFailureInsideTheTaskShowsOneBoxAfterItsMessages)
                 [](int) { throw std::out_of_range("Bad index"); });
     ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
     EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Division by zero", "Singular matrix", "Bad index"}));
+}
+
+TEST(Tasks, EveryProgressStepReachesTheBarAndANewStretchStartsItAgain)
+{
+    Frame f;
+    auto gate = std::make_shared<Gate>();
+    std::vector<int> seen;
+    QObject::connect(f.form->progressBar(), &QProgressBar::valueChanged, f.form, [&](int v) { seen.push_back(v); });
+    ASSERT_TRUE(ui::runTask(
+        f.form,
+        [gate](const base::ProgressCallback& progress) {
+            // Two stretches of work one after the other, faster than any
+            // display rate: each step counts, and the second starts low.
+            for (int stretch = 0; stretch < 2; ++stretch)
+                for (int i = 1; i <= 9; ++i)
+                    progress(i * 10, 100);
+            while (!gate->open)
+                std::this_thread::yield();
+            return 0;
+        },
+        [](int) {}, {.progress = true}));
+    EXPECT_TRUE(waitUntil([&] { return seen.size() >= 19; }));
+    gate->open = true;
+    ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
+    EXPECT_EQ(seen, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
 }
 
 TEST(Tasks, AResultForADestroyedWindowIsDropped)
