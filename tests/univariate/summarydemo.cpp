@@ -1,5 +1,5 @@
-// Shows a univariate window on real data in the program's main window, for
-// a look at it: "summary" opens the summary statistics of iris Sepal.Length
+// Shows a univariate window on real data in the program's main window,
+// chosen from its menu, for a look at it: "summary" opens the summary statistics of iris Sepal.Length
 // grouped by Species with the BCa bootstrap, "wilcoxon" the one-sample
 // tests' Wilcoxon tab on sleep group 1, "fandt" and "proportion" the windows
 // of the tests from typed-in values on the documented examples. With a file name as second argument
@@ -9,7 +9,6 @@
 #include "shell/mainform.h"
 #include "shell/sheetlayout.h"
 #include "shell/startup.h"
-#include "ui/commandregistry.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/reportview.h"
@@ -19,7 +18,9 @@
 #include "univariate/unisummaryform.h"
 #include "univariate/registration.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
 
     ui::AnalysisForm* form = nullptr;
     if (what == "summary") {
-        (*ui::CommandRegistry::instance().opener("TunisummaryForm"))(main, 0);
+        main->menuBar()->findChild<QAction*>("MenuUnisummary")->trigger();
         auto* summary = ui::showform<TunisummaryForm>(main);
         summary->resize(1080, 460);
         summary->move(60, 80);
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
         summary->bootCheck->setChecked(true);
         form = summary;
     } else if (what == "fandt") {
-        (*ui::CommandRegistry::instance().opener("TFandtForm"))(main, 0);
+        main->menuBar()->findChild<QAction*>("MenuItemFandt")->trigger();
         auto* f = ui::showform<TFandtForm>(main);
         f->move(60, 80);
         const char* texts[] = {"10", "4", "10", "12", "4", "10"};
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
         f->computeButton->click();
         form = f;
     } else if (what == "proportion") {
-        (*ui::CommandRegistry::instance().opener("TproportionForm"))(main, 0);
+        main->menuBar()->findChild<QAction*>("MenuItemProportion")->trigger();
         auto* p = ui::showform<TproportionForm>(main);
         p->move(60, 80);
         p->obsEdit->setText("0.3");
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
         p->tcomputeButton->click();
         form = p;
     } else {
-        (*ui::CommandRegistry::instance().opener("TonesampleForm"))(main, 0);
+        main->menuBar()->findChild<QAction*>("MenuItemOnesample")->trigger();
         auto* one = ui::showform<TonesampleForm>(main);
         one->move(60, 80);
         one->TabControl1()->setCurrentIndex(1);
