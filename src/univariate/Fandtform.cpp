@@ -13,7 +13,7 @@
 TFandtForm::TFandtForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("F and t tests from entered parameters");
-    resize(388, 363 + 40);
+    resize(388, 363);
     setHelpPage("fandttest.html");
 
     auto* boxes = new QWidget(client());

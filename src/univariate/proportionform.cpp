@@ -14,7 +14,7 @@
 TproportionForm::TproportionForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Single proportion");
-    resize(495, 275 + 40);
+    resize(495, 275);
     setHelpPage("proportion.html");
 
     auto* body = new QWidget(client());
