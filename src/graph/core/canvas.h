@@ -11,8 +11,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace graph {
@@ -83,11 +85,37 @@ private:
 
 enum class TextAlign { Leading, Center, Trailing };
 
-// A picture of width x height ARGB pixels, rows from the top, contiguous.
+// Allocates vector elements without zeroing them, for buffers that are
+// written whole before they are read.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+// A picture of width x height ARGB pixels, rows from the top, contiguous; a
+// new picture's pixels are undefined until written.
 struct ArgbPicture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> pixels;
     ArgbPicture() = default;
     ArgbPicture(int w, int h)
         : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))

@@ -246,7 +246,7 @@ void QtCanvas::drawRect(const RectF& r, double opacity)
         m_painter.drawRect(toQ(normalized(r)));
         return;
     }
-    strokePolylines({{{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}}}, true, opacity);
+    strokePolyline({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}}, true, opacity);
 }
 
 void QtCanvas::drawLine(PointF a, PointF b, double opacity)
@@ -262,25 +262,24 @@ void QtCanvas::drawLine(PointF a, PointF b, double opacity)
     m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
 }
 
-void QtCanvas::strokePolylines(const std::vector<Polyline>& lines, bool closed, double opacity)
+void QtCanvas::strokePolyline(const Polyline& line, bool closed, double opacity)
 {
-    if (!strokes())
+    if (!strokes() || line.size() < 2)
         return;
     const RectF g = guardRect();
     applyPen(opacity);
-    for (const Polyline& line : lines) {
-        if (line.size() < 2)
-            continue;
+    {
         const bool allInside = std::all_of(line.begin(), line.end(), [&](PointF p) { return inside(p, g); });
         QPolygonF q;
         if (allInside) {
+            q.reserve(static_cast<qsizetype>(line.size()));
             for (const PointF& p : line)
                 q << QPointF(p.x, p.y);
             if (closed)
                 m_painter.drawPolygon(q);
             else
                 m_painter.drawPolyline(q);
-            continue;
+            return;
         }
         // Clip each edge; consecutive kept edges form one piece.
         const auto flush = [&] {
@@ -343,14 +342,14 @@ void QtCanvas::drawPolyline(const std::vector<PointF>& points, double opacity)
 {
     if (points.size() < 2 || !std::all_of(points.begin(), points.end(), [](PointF p) { return finite(p); }))
         return;
-    strokePolylines({points}, false, opacity);
+    strokePolyline(points, false, opacity);
 }
 
 void QtCanvas::drawPolygon(const std::vector<PointF>& points, double opacity)
 {
     if (points.size() < 2 || !std::all_of(points.begin(), points.end(), [](PointF p) { return finite(p); }))
         return;
-    strokePolylines({points}, true, opacity);
+    strokePolyline(points, true, opacity);
 }
 
 std::vector<QtCanvas::Polyline> QtCanvas::flatten(const Path& path, std::vector<bool>& closed) const
@@ -500,7 +499,7 @@ void QtCanvas::drawPath(const Path& path, double opacity)
     std::vector<bool> closed;
     const std::vector<Polyline> lines = flatten(path, closed);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        strokePolylines({lines[i]}, closed[i], opacity);
+        strokePolyline(lines[i], closed[i], opacity);
 }
 
 void QtCanvas::fillEllipse(const RectF& r, double opacity)
@@ -524,7 +523,7 @@ void QtCanvas::drawEllipse(const RectF& r, double opacity)
         m_painter.drawEllipse(toQ(normalized(r)));
         return;
     }
-    strokePolylines({ellipsePolygon(r)}, true, opacity);
+    strokePolyline(ellipsePolygon(r), true, opacity);
 }
 
 void QtCanvas::fillText(const RectF& r, std::string_view text, TextAlign horizontal, TextAlign vertical,

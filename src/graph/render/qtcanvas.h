@@ -73,7 +73,7 @@ private:
     void applyPen(double opacity);
     void applyBrush(double opacity);
     // Clipped pieces of open or closed polylines, stroked or filled.
-    void strokePolylines(const std::vector<Polyline>& lines, bool closed, double opacity);
+    void strokePolyline(const Polyline& line, bool closed, double opacity);
     void fillPolygons(const std::vector<Polyline>& polygons, double opacity);
     std::vector<Polyline> flatten(const Path& path, std::vector<bool>& closed) const;
 
