@@ -45,11 +45,13 @@ void seed()
     base::platformRandom().setSeed(1u);
 }
 
+// One run holding both generators, as the window's task does.
 template <typename Run>
 void once(benchmark::State& state, Run run)
 {
     for (auto _ : state) {
         seed();
+        numlib::RandomLease lease;
         benchmark::DoNotOptimize(run());
     }
 }

@@ -297,49 +297,59 @@ std::int64_t exactvariancesplits(const TarrayE& z, std::int32_t N, std::int32_t 
     const double total = binomial(N, k);
     std::vector<std::int32_t> c(static_cast<std::size_t>(k) + 1);
     std::vector<double> partial(static_cast<std::size_t>(k) + 1, 0.0);
-    std::vector<unsigned char> in(static_cast<std::size_t>(N) + 1, 0);
+    // out[p] is 1.0 for a position of the rest and 0.0 for one of the subset:
+    // the rest is summed by masks rather than branches (adding 0 or 0 * e^2
+    // changes no sum), in position order.
+    std::vector<double> out(static_cast<std::size_t>(N) + 1, 1.0);
     for (std::int32_t i = 1; i <= k; ++i) {
         c[i] = i;
         partial[i] = partial[i - 1] + z[i];
-        in[i] = 1;
+        out[i] = 0.0;
     }
     const double* zp = z.data();
+    const double* op = out.data();
     std::int64_t count = 0, visited = 0;
     valid = 0;
+    // A part's variance is 0 when all its values are equal, although the
+    // rounded mean can leave a sum of squares of about n^3 eps^2 m^2; only a
+    // sum of squares that small is looked at value by value.
+    auto tiny = [](double ss, double m, std::int32_t n) { return ss <= 1e-20 * m * m * n; };
     for (;;) {
         // The subset: its sum in position order, then the deviations.
         const double m1 = partial[k] / k;
         double ss1 = 0.0;
-        bool same1 = true;
-        const double first1 = zp[c[1]];
         for (std::int32_t j = 1; j <= k; ++j) {
-            const double x = zp[c[j]];
-            const double e = x - m1;
+            const double e = zp[c[j]] - m1;
             ss1 += e * e;
-            same1 = same1 && x == first1;
         }
         // The rest, in position order.
         double s2 = 0.0;
-        double first2 = 0.0;
-        bool seen = false, same2 = true;
         for (std::int32_t p = 1; p <= N; ++p)
-            if (!in[p]) {
-                s2 += zp[p];
-                if (!seen) {
-                    first2 = zp[p];
+            s2 += zp[p] * op[p];
+        const double m2 = s2 / (N - k);
+        double ss2 = 0.0;
+        for (std::int32_t p = 1; p <= N; ++p) {
+            const double e = zp[p] - m2;
+            ss2 += e * e * op[p];
+        }
+        bool zero = ss1 == 0.0 || ss2 == 0.0;
+        if (!zero && tiny(ss1, m1, k)) {
+            zero = true;
+            for (std::int32_t j = 2; j <= k && zero; ++j)
+                zero = zp[c[j]] == zp[c[1]];
+        }
+        if (!zero && tiny(ss2, m2, N - k)) {
+            double first = 0.0;
+            bool seen = false;
+            zero = true;
+            for (std::int32_t p = 1; p <= N && zero; ++p)
+                if (op[p] != 0.0) {
+                    zero = !seen || zp[p] == first;
+                    first = zp[p];
                     seen = true;
-                } else {
-                    same2 = same2 && zp[p] == first2;
                 }
-            }
-        if (!same1 && !same2) {
-            const double m2 = s2 / (N - k);
-            double ss2 = 0.0;
-            for (std::int32_t p = 1; p <= N; ++p)
-                if (!in[p]) {
-                    const double e = zp[p] - m2;
-                    ss2 += e * e;
-                }
+        }
+        if (!zero) {
             const double v1 = ss1 / (k - 1);
             const double v2 = ss2 / (N - k - 1);
             ++valid;
@@ -354,13 +364,13 @@ std::int64_t exactvariancesplits(const TarrayE& z, std::int32_t N, std::int32_t 
         if (i == 0)
             break;
         for (std::int32_t j = i; j <= k; ++j)
-            in[c[j]] = 0;
+            out[c[j]] = 1.0;
         ++c[i];
-        in[c[i]] = 1;
+        out[c[i]] = 0.0;
         partial[i] = partial[i - 1] + z[c[i]];
         for (std::int32_t j = i + 1; j <= k; ++j) {
             c[j] = c[j - 1] + 1;
-            in[c[j]] = 1;
+            out[c[j]] = 0.0;
             partial[j] = partial[j - 1] + z[c[j]];
         }
     }
@@ -725,8 +735,8 @@ void kstwoperm(std::int32_t N1, std::int32_t N2, std::int32_t NUMPERM, const Tar
     TarrayE sorted(static_cast<std::size_t>(N) + 1, 0.0);
     for (std::int32_t q = 1; q <= N; ++q)
         sorted[q] = v[order[q]];
-    std::vector<unsigned char> first(static_cast<std::size_t>(N) + 1, 0);
-    TarrayE a(static_cast<std::size_t>(N1) + 1, 0.0), b(static_cast<std::size_t>(N2) + 1, 0.0);
+    std::vector<std::int32_t> first(static_cast<std::size_t>(N) + 1, 0);
+    TarrayE a(static_cast<std::size_t>(N1) + 2, 0.0), b(static_cast<std::size_t>(N2) + 2, 0.0);
     const double threshold = dorg * (1.0 - kExtremeTolerance);
     const std::int32_t perms = std::max(NUMPERM, 0);
     std::int64_t count = 0;
@@ -734,14 +744,16 @@ void kstwoperm(std::int32_t N1, std::int32_t N2, std::int32_t NUMPERM, const Tar
         shuffleids(id.data(), N);
         for (std::int32_t i = 1; i <= N1; ++i)
             first[id[i]] = 1;
-        std::int32_t ia = 0, ib = 0;
+        // Both halves are written at every step and only one advances (no
+        // branch on the coin-flip labels); each has a spare last element.
+        std::int32_t ia = 1, ib = 1;
         for (std::int32_t q = 1; q <= N; ++q) {
-            if (first[q]) {
-                a[++ia] = sorted[q];
-                first[q] = 0;
-            } else {
-                b[++ib] = sorted[q];
-            }
+            const std::int32_t f = first[q];
+            a[ia] = sorted[q];
+            b[ib] = sorted[q];
+            ia += f;
+            ib += 1 - f;
+            first[q] = 0;
         }
         if (numlib::kstwowalk(N1, N2, a.data(), b.data()) >= threshold)
             ++count;

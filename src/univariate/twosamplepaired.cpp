@@ -140,24 +140,32 @@ std::int64_t wilcoxonexact(const TarrayE& ranks, const TarrayI& positive, std::i
 std::int64_t wilcoxonmontecarlo(const TarrayE& ranks, const TarrayI& positive, std::int32_t N0, double W,
                                 std::int32_t reps, const base::ProgressCallback& progress)
 {
-    double total = 0.0;
-    for (std::int32_t l = 1; l <= N0; ++l)
-        total += ranks[l];
-    const double threshold = W * (1.0 - kExtremeTolerance);
-    std::vector<unsigned char> pos(static_cast<std::size_t>(N0) + 1, 0);
-    for (std::int32_t l = 1; l <= N0; ++l)
-        pos[l] = positive[l] ? 1 : 0;
+    // Ranks are halves of whole numbers: twice them are whole, and the rank
+    // sums are added exactly in integers.
+    std::vector<std::int64_t> rank2(static_cast<std::size_t>(N0) + 1, 0);
+    std::vector<std::uint32_t> sign(static_cast<std::size_t>(N0) + 1, 0);
+    std::int64_t total2 = 0;
+    for (std::int32_t l = 1; l <= N0; ++l) {
+        rank2[l] = static_cast<std::int64_t>(std::llround(2.0 * ranks[l]));
+        sign[l] = positive[l] ? 1u : 0u;
+        total2 += rank2[l];
+    }
+    const auto W2 = static_cast<std::int64_t>(std::llround(2.0 * W));
+    std::vector<std::uint32_t> state(static_cast<std::size_t>(std::max(N0, 1)));
     PlatformStream random;
     std::int64_t count = 0;
     for (std::int32_t rep = 1; rep <= reps; ++rep) {
-        double wplus = 0.0;
+        random.states(state.data(), N0);
+        std::int64_t w = 0;
         for (std::int32_t l = 1; l <= N0; ++l) {
-            // Kept when the draw is above one half, reversed otherwise.
-            const bool keep = random.abovehalf();
-            if (keep == static_cast<bool>(pos[l]))
-                wplus += ranks[l];
+            // A draw above one half keeps the sign, otherwise it is reversed;
+            // the rank counts for W+ when the sign ends up positive.
+            // (Masked rather than branched: the outcome is a coin flip.)
+            const std::uint32_t keep = state[l - 1] > 0x80000000u ? 1u : 0u;
+            const std::int64_t mask = -static_cast<std::int64_t>(1u ^ keep ^ sign[l]);
+            w += rank2[l] & mask;
         }
-        if (std::max(wplus, total - wplus) >= threshold)
+        if (std::max(w, total2 - w) >= W2)
             ++count;
         if ((rep & 0xFF) == 0 || rep == reps)
             step(progress, rep, reps);

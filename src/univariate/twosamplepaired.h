@@ -57,7 +57,8 @@ std::int64_t exactsignflips(const TarrayE& vec1, const TarrayE& vec2, std::int32
 std::int64_t wilcoxonexact(const TarrayE& ranks, const TarrayI& positive, std::int32_t N0, double W,
                            const base::ProgressCallback& progress = {});
 // reps replicates of random signs from the platform generator (a draw above
-// one half keeps a difference's sign); the number whose larger rank sum >= W.
+// one half keeps a difference's sign); the number whose larger rank sum >= W,
+// compared exactly (ranks are halves of whole numbers).
 std::int64_t wilcoxonmontecarlo(const TarrayE& ranks, const TarrayI& positive, std::int32_t N0, double W,
                                 std::int32_t reps, const base::ProgressCallback& progress = {});
 

@@ -156,6 +156,29 @@ public:
         return m_s > 0x80000000u;
     }
 
+    // The states that the next n draws leave, in order, into out[0 .. n - 1];
+    // a draw's real value is its state / 2^32. Eight interleaved chains each
+    // jump eight draws at a time (s(k + 8) = A8 s(k) + C8), so the steps do not
+    // wait for one another; the sequence is the generator's own.
+    void states(std::uint32_t* out, std::int32_t n)
+    {
+        static constexpr std::uint32_t kA = 134775813u;
+        std::uint32_t a8 = 1u, c8 = 0u;
+        for (int k = 0; k < 8; ++k) {
+            a8 *= kA;
+            c8 = c8 * kA + 1u;
+        }
+        std::int32_t i = 0;
+        for (; i < n && i < 8; ++i) {
+            next();
+            out[i] = m_s;
+        }
+        for (; i < n; ++i)
+            out[i] = a8 * out[i - 8] + c8;
+        if (n > 0)
+            m_s = out[n - 1];
+    }
+
 private:
     void next() { m_s = m_s * 134775813u + 1u; }
     numlib::RandomLease m_lease;

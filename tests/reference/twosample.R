@@ -71,9 +71,16 @@ for (s in 1:2) {
   adt <- ad.test(x, y, method = "asymptotic")
   ad <- adt$ad
   bf <- extractBF(ttestBF(x, y, rscale = sqrt(2) / 2))$bf
+  # Exact tests where the program makes them (sleep: 20 values, tenths).
+  mwx <- NA
+  permx <- NA
+  if (n1 + n2 <= 26) {
+    mwx <- wilcox.exact(x, y, exact = TRUE)$p.value
+    permx <- perm.test(round(10 * x), round(10 * y), exact = TRUE)$p.value
+  }
   rows <- rbind(rows, c(s, abs(tt$statistic), tt$p.value, abs(tw$statistic), tw$p.value, c1, c2, tc,
                         f, vt$p.value, fc, u, w$p.value, mood$statistic, mood$p.value, ks$statistic,
-                        ad[1, 1], ad[1, 2], adt$sig, bf))
+                        ad[1, 1], ad[1, 2], adt$sig, bf, mwx, permx))
 }
 con <- file(paste0(out, "twosample_r.csv"), "w")
 cat(versions, file = con)
@@ -81,8 +88,10 @@ cat("# call: t.test(x, y, var.equal = TRUE) |t| and p; t.test(x, y) |t| and p; t
     "qt(0.975, n1 + n2 - 2); var.test(x, y) p with F = larger over smaller variance; qf(0.975, df1, df2);",
     "wilcox.test(exact = FALSE, correct = TRUE) U = min(W, n1 n2 - W) and p; chisq.test(correct = FALSE) of the",
     "counts above / not above the pooled median; ks.test D; kSamples::ad.test(method = 'asymptotic') version 1",
-    "AD and T.AD (rounded by kSamples to 4 decimals) and sig (5 digits); BayesFactor::ttestBF(x, y, rscale = sqrt(2)/2) Bayes factor\n", file = con)
-cat("set,t,p,welch_t,welch_p,ci1_lo,ci1_hi,ci2_lo,ci2_hi,tcrit,F,F_p,Fcrit,U,U_p,mood_chi2,mood_p,ks_d,ad,tad,ad_sigma,bf\n",
+    "AD and T.AD (rounded by kSamples to 4 decimals) and sig (5 digits); BayesFactor::ttestBF(x, y, rscale = sqrt(2)/2) Bayes factor;",
+    "for 26 values or fewer exactRankTests::wilcox.exact(x, y, exact = TRUE) p and",
+    "exactRankTests::perm.test(round(10 x), round(10 y), exact = TRUE) p (count / C(N, N1))\n", file = con)
+cat("set,t,p,welch_t,welch_p,ci1_lo,ci1_hi,ci2_lo,ci2_hi,tcrit,F,F_p,Fcrit,U,U_p,mood_chi2,mood_p,ks_d,ad,tad,ad_sigma,bf,mw_exact_p,perm_exact_p\n",
     file = con)
 for (i in seq_len(nrow(rows))) cat(paste(num(rows[i, ]), collapse = ","), "\n", sep = "", file = con)
 close(con)

@@ -154,6 +154,14 @@ TEST(TwosampleReports, SleepAndToothGrowthAgreeWithRToTheDigitsShown)
         EXPECT_TRUE(testutil::nearAbs(parse(fieldAfter(ad, "A2mn :")), r["ad"], 5.01e-5));
         EXPECT_TRUE(testutil::nearAbs(parse(fieldAfter(ad, "Z :")), r["tad"], 5.01e-5 + 5e-5));
 
+        if (set == 1) {
+            // The exact tests against exactRankTests: the same Mann-Whitney p,
+            // and the t test's (count + 1)/(M + 1) from perm.test's count/M.
+            const double M = 184756.0; // C(20, 10)
+            EXPECT_EQ(fieldAfter(m, "Exact permutation:", 1), fmt(r["mw_exact_p"]));
+            EXPECT_EQ(fieldAfter(t, "Exact permutation:", 1), fmt((r["perm_exact_p"] * M + 1.0) / (M + 1.0)));
+        }
+
         const std::string e = ts::eppstest(s);
         EXPECT_EQ(fieldAfter(e, "W2 :"), fmt(es.at("es_w")));
         EXPECT_EQ(fieldAfter(e, "W2 :", 2), fmt(es.at("es_p")));
@@ -570,6 +578,9 @@ const std::vector<std::pair<std::vector<double>, std::vector<double>>>& tiedFixt
         {{0.1, 0.2, 0.2, 0.3, 0.7}, {0.2, 0.3, 0.3, 0.1, 0.9, 0.4}},
         {{4, 4, 4, 1, 9}, {4, 4, 2, 2, 8, 8, 8, 3}},
         {{0.5, 0.8, 0.5}, {0.4, 0.5, 0.0}},
+        // Subsets and rests of equal tenths, whose rounded means leave a
+        // tiny sum of squares: their variance is 0.
+        {{0.1, 0.3, 0.1, 0.1}, {0.1, 0.2, 0.7}},
     };
     return fixtures;
 }
