@@ -3,6 +3,7 @@
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/specfun.h"
+#include "univariate/onesample.h"
 #include "univariate/twosample.h"
 #include "univariate/twosamplesupport.h"
 
@@ -97,42 +98,6 @@ std::int64_t exactsignflips(const TarrayE& vec1, const TarrayE& vec2, std::int32
         flipped[j] = 1;
         for (std::int32_t i = j; i <= N; ++i)
             partial[i] = partial[i - 1] + (flipped[i] ? minus[i] : plus[i]);
-    }
-    return count;
-}
-
-std::int64_t wilcoxonexact(const TarrayE& ranks, const TarrayI& positive, std::int32_t N0, double W,
-                           const base::ProgressCallback& progress)
-{
-    if (N0 < 1)
-        return 0;
-    double total = 0.0;
-    for (std::int32_t l = 1; l <= N0; ++l)
-        total += ranks[l];
-    // Rank sums are halves of whole numbers: exact in any order.
-    std::vector<unsigned char> flipped(static_cast<std::size_t>(N0) + 1, 0);
-    double wplus = 0.0;
-    for (std::int32_t l = 1; l <= N0; ++l)
-        if (positive[l])
-            wplus += ranks[l];
-    const double threshold = W * (1.0 - kExtremeTolerance);
-    const std::int64_t patterns = std::int64_t{1} << N0;
-    std::int64_t count = 0, visited = 0;
-    for (;;) {
-        if (std::max(wplus, total - wplus) >= threshold)
-            ++count;
-        if ((++visited & 0xFFFF) == 0)
-            step(progress, visited, patterns);
-        std::int32_t l = N0;
-        while (l >= 1 && flipped[l]) {
-            flipped[l] = 0;
-            wplus += positive[l] ? ranks[l] : -ranks[l];
-            --l;
-        }
-        if (l == 0)
-            break;
-        flipped[l] = 1;
-        wplus += positive[l] ? -ranks[l] : ranks[l];
     }
     return count;
 }
@@ -276,9 +241,14 @@ std::string wilcoxontest(Paired& s, const base::ProgressCallback& progress)
     r += "<b>Monte Carlo (n=99999):</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
         + num((static_cast<double>(count) + 1.0) / (kWilcoxonReplicates + 1.0)) + "<br>";
     if (exact) {
-        const std::int64_t extreme = wilcoxonexact(a, positive, N0, W, enumeration.callback());
-        r += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
-            + num(static_cast<double>(extreme) / static_cast<double>(std::int64_t{1} << N0)) + "<br>";
+        // The one-sample window's enumeration of the sign patterns.
+        std::vector<bool> signs(static_cast<std::size_t>(N0) + 1, false);
+        for (std::int32_t l = 1; l <= N0; ++l)
+            signs[l] = positive[l] != 0;
+        enumeration.step(0, 1);
+        const double pe = onesample::wilcoxonexact(a, signs, W);
+        enumeration.step(1, 1);
+        r += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320) + num(pe) + "<br>";
     } else {
         r += "Exact test not executed (N>22)<br>";
     }

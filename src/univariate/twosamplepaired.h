@@ -52,11 +52,8 @@ std::string pairedreport(Paired& s, const base::ProgressCallback& progress = {})
 // vec2(j) - vec1(j), else vec1(j) - vec2(j)) whose |mean| >= |D| (1 - tolerance).
 std::int64_t exactsignflips(const TarrayE& vec1, const TarrayE& vec2, std::int32_t N, double absD,
                             const base::ProgressCallback& progress = {});
-// The sign patterns of the N0 ranked differences whose larger rank sum >= W.
-// ranks[1..N0]; positive[l] is 1 for a positive difference, else 0.
-std::int64_t wilcoxonexact(const TarrayE& ranks, const TarrayI& positive, std::int32_t N0, double W,
-                           const base::ProgressCallback& progress = {});
-// reps replicates of random signs from the platform generator (a draw above
+// ranks[1..N0] of the absolute differences; positive[l] is 1 for a positive
+// difference, else 0. reps replicates of random signs from the platform generator (a draw above
 // one half keeps a difference's sign); the number whose larger rank sum >= W,
 // compared exactly (ranks are halves of whole numbers).
 std::int64_t wilcoxonmontecarlo(const TarrayE& ranks, const TarrayI& positive, std::int32_t N0, double W,

@@ -3,6 +3,7 @@
 // exact test's tolerance.
 
 #include "univariate/twosamplepaired.h"
+#include "univariate/onesample.h"
 #include "univariate/twosample.h"
 
 #include "common/tolerance.h"
@@ -274,7 +275,11 @@ TEST(PairedTests, FastLoopsEqualThePlainLoops)
                 w += a[l];
         plainExact += std::max(w, total - w) >= W;
     }
-    EXPECT_EQ(tp::wilcoxonexact(a, positive, N0, W), plainExact);
+    // The exact p comes from the one-sample window's enumeration.
+    std::vector<bool> signs(static_cast<std::size_t>(N0) + 1, false);
+    for (std::int32_t l = 1; l <= N0; ++l)
+        signs[l] = positive[l] != 0;
+    EXPECT_EQ(onesample::wilcoxonexact(a, signs, W), static_cast<double>(plainExact) / (1 << N0));
 
     base::platformRandom().setSeed(4242u);
     const std::int64_t fast = tp::wilcoxonmontecarlo(a, positive, N0, W, 2000);
