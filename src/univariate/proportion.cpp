@@ -27,6 +27,12 @@ std::int64_t successes(double observed, std::int32_t N)
     return static_cast<std::int64_t>(std::nearbyint(observed * static_cast<double>(N)));
 }
 
+void exactlimits(double x, double n, double& lower, double& upper)
+{
+    lower = x == 0.0 ? 0.0 : 1.0 / (1.0 + (n - x + 1.0) / (x * graph::finv(2.0 * x, 2.0 * (n - x + 1.0), 0.975)));
+    upper = x == n ? 1.0 : 1.0 / (1.0 + (n - x) / ((x + 1.0) * graph::finv(2.0 * (x + 1.0), 2.0 * (n - x), 0.025)));
+}
+
 std::string compute(const ProportionInput& input)
 {
     const auto ph = base::tryParseReal(input.observed);
@@ -51,10 +57,8 @@ std::string compute(const ProportionInput& input)
     const double Z = (*ph - *p0) / std::sqrt(*p0 * (1.0 - *p0) / dN);
     const double p = numlib::erfcomp(std::fabs(Z) / std::sqrt(2.0));
     const double half = 1.96 * std::sqrt(*ph * (1.0 - *ph) / dN);
-    const double lower = x == 0 ? 0.0
-                                : 1.0 / (1.0 + (dN - dx + 1.0) / (dx * graph::finv(2.0 * dx, 2.0 * (dN - dx + 1.0), 0.975)));
-    const double upper = x == *N ? 1.0
-                                 : 1.0 / (1.0 + (dN - dx) / ((dx + 1.0) * graph::finv(2.0 * (dx + 1.0), 2.0 * (dN - dx), 0.025)));
+    double lower = 0.0, upper = 1.0;
+    exactlimits(dx, dN, lower, upper);
 
     std::string r;
     r += "<b>Observed proportion:</b><ind x=\"170\">" + num(*ph, 5) + "<br>";

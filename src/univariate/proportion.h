@@ -25,4 +25,8 @@ std::string compute(const ProportionInput& input);
 // halves to the even neighbour.
 std::int64_t successes(double observed, std::int32_t N);
 
+// The exact (Clopper-Pearson) 95 % limits of x successes in n trials as
+// proportions, from the F quantile: 0 below x = 0, 1 above x = n.
+void exactlimits(double x, double n, double& lower, double& upper);
+
 } // namespace proportion

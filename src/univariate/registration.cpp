@@ -4,12 +4,15 @@
 #include "univariate/Fandtform.h"
 #include "univariate/contingencyform.h"
 #include "univariate/correlationform.h"
+#include "univariate/countratioform.h"
 #include "univariate/mantelcochranform.h"
+#include "univariate/multiplepropform.h"
 #include "univariate/normalityform.h"
 #include "univariate/onesampleform.h"
 #include "univariate/outlierform.h"
 #include "univariate/proportionform.h"
 #include "univariate/riskoddsform.h"
+#include "univariate/survivalform.h"
 #include "univariate/twosampleform.h"
 #include "univariate/twosamplepairedform.h"
 #include "univariate/unisummaryform.h"
@@ -30,6 +33,9 @@ void registerWindows()
     ui::registerWindowClass<TonesampleForm>();
     ui::registerWindowClass<TFandtForm>();
     ui::registerWindowClass<TproportionForm>();
+    ui::registerWindowClass<TmultiplepropForm>();
+    ui::registerWindowClass<TcountratioForm>();
+    ui::registerWindowClass<TsurvivalForm>();
 }
 
 } // namespace univariate

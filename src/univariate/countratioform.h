@@ -1,0 +1,29 @@
+#pragma once
+// The count ratio window: parametric and bootstrap 95 % intervals of the
+// ratio (a + c) / (b + c) of three typed counts.
+
+#include "ui/analysisform.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class ReportView;
+}
+
+class TcountratioForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TcountratioForm(QWidget* owner);
+
+    // Shows the window; nothing is computed until Compute.
+    void execute();
+    // Reads the counts and writes the report.
+    void compute();
+
+    QLineEdit* aEdit = nullptr;
+    QLineEdit* bEdit = nullptr;
+    QLineEdit* cEdit = nullptr;
+    QPushButton* computeButton = nullptr;
+    ui::ReportView* p_HTMLText = nullptr;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The multiple proportions window: exact 95 % intervals of the selected rows'
+// percentages and sample sizes as a dot plot with interval bars and as a table.
+
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+#include "univariate/multipleprop.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace univariate {
+class ImagePlotBox;
+}
+
+class TmultiplepropForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TmultiplepropForm(QWidget* owner);
+    ~TmultiplepropForm() override;
+
+    // Fetches and checks the selection; a failed check leaves the window and
+    // what it shows as they were.
+    void execute();
+    // Builds and draws the plot from the intervals.
+    void columnsplot();
+
+    const multipleprop::Data& data() const { return m_data; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+    univariate::ImagePlotBox* PaintBox1 = nullptr;
+    QCheckBox* confidenceCheck = nullptr;
+    QCheckBox* fenceCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+private:
+    void filltable();
+
+    numlib::TmyarrayP arr;
+    multipleprop::Data m_data;
+    graph::grcontextP grc;
+};
