@@ -1,0 +1,123 @@
+// Opens the survival, multiple proportions and count ratio windows on real
+// data for a look (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/univariate/survivaldemo [seconds]
+// Each window also writes its picture as /tmp/survivaldemo_<window>.png.
+
+#include "base/format.h"
+#include "common/tolerance.h"
+#include "shell/document.h"
+#include "shell/sheetlayout.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/windowregistry.h"
+#include "univariate/countratioform.h"
+#include "univariate/multiplepropform.h"
+#include "univariate/survivalform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class DocumentMain : public ui::MainServices {
+public:
+    shell::Document doc;
+    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
+    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
+
+    // Named columns of cell texts from the first data row, and the selection of all of them.
+    void load(const std::vector<std::pair<std::string, std::vector<std::string>>>& columns,
+              const std::vector<std::string>& rownames = {})
+    {
+        std::size_t rows = 0;
+        for (const auto& c : columns)
+            rows = std::max(rows, c.second.size());
+        doc.sheet.resize(shell::kFirstDataRow + static_cast<int>(rows) + 2,
+                         shell::kFirstDataCol + static_cast<int>(columns.size()) + 2);
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const int col = shell::kFirstDataCol + static_cast<int>(k);
+            doc.sheet.setText(col, shell::kNameRow, columns[k].first);
+            for (std::size_t i = 0; i < columns[k].second.size(); ++i)
+                doc.sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i), columns[k].second[i]);
+        }
+        for (std::size_t i = 0; i < rownames.size(); ++i)
+            doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + static_cast<int>(i), rownames[i]);
+        doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow,
+                                  shell::kFirstDataCol + static_cast<int>(columns.size()) - 1,
+                                  shell::kFirstDataRow + static_cast<int>(rows) - 1);
+    }
+};
+
+std::vector<std::string> texts(const std::vector<double>& v)
+{
+    std::vector<std::string> out;
+    for (double x : v)
+        out.push_back(base::formatGeneral(x, 15));
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
+    QWidget owner;
+
+    // aml: time and status of the two arms.
+    DocumentMain aml;
+    {
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/survival_data.csv");
+        std::vector<double> time[2], status[2];
+        for (const auto& row : t.rows)
+            if (row[0] == 1) {
+                time[static_cast<int>(row[1]) - 1].push_back(row[2]);
+                status[static_cast<int>(row[1]) - 1].push_back(row[3]);
+            }
+        aml.load({{"Maintained", texts(time[0])}, {"status", texts(status[0])},
+                  {"Nonmaintained", texts(time[1])}, {"status", texts(status[1])}});
+    }
+    // The smokers among the patients of four studies (R's smokers and patients).
+    DocumentMain smokers;
+    smokers.load({{"Percent", {"96.5116279069767", "96.7741935483871", "94.8529411764706", "85.3658536585366", "50"}},
+                  {"N", {"86", "93", "136", "82", "6"}}},
+                 {"Study 1", "Study 2", "Study 3", "Study 4", "Pilot"});
+
+    ui::setMainForm(&aml);
+    auto* surv = ui::showform<TsurvivalForm>(&owner);
+    surv->censorCheck->setChecked(true);
+    surv->execute();
+    surv->move(0, 0);
+
+    ui::setMainForm(&smokers);
+    auto* prop = ui::showform<TmultiplepropForm>(&owner);
+    prop->fenceCheck->setChecked(true);
+    prop->execute();
+    prop->move(600, 0);
+
+    ui::setMainForm(nullptr);
+    auto* ratio = ui::showform<TcountratioForm>(&owner);
+    ratio->execute();
+    ratio->computeButton->click();
+    ratio->move(600, 500);
+
+    QTimer::singleShot(seconds * 1000, &app, [&] {
+        surv->grab().save("/tmp/survivaldemo_survival.png");
+        surv->TabControl1()->setCurrentIndex(1);
+        surv->grab().save("/tmp/survivaldemo_survival_table.png");
+        surv->TabControl1()->setCurrentIndex(2);
+        surv->grab().save("/tmp/survivaldemo_survival_tests.png");
+        prop->grab().save("/tmp/survivaldemo_multipleprop.png");
+        prop->flipCheck->setChecked(true);
+        prop->grab().save("/tmp/survivaldemo_multipleprop_flipped.png");
+        prop->TabControl1()->setCurrentIndex(1);
+        prop->grab().save("/tmp/survivaldemo_multipleprop_table.png");
+        ratio->grab().save("/tmp/survivaldemo_countratio.png");
+        app.quit();
+    });
+    return QApplication::exec();
+}
