@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/platformrandom.h"
 #include "shell/mainform.h"
+#include "shell/sheetcommands.h"
 #include "shell/startup.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     // The subsystems register their windows and menu commands before the main
     // window builds its menu (an item is enabled once registered).
     univariate::registerWindows();
+    shell::registerSheetCommands();
 
     base::platformRandom().randomize();
     const QString point = QLocale().decimalPoint();

@@ -62,6 +62,7 @@ void Document::setRowAttributesShown(bool shown)
     if (shown == m_rowAttributes)
         return;
     m_rowAttributes = shown;
+    m_findcol = firstsearchcol();
     notify(&DocumentListener::attributesShownChanged);
 }
 
@@ -70,6 +71,7 @@ void Document::setColAttributesShown(bool shown)
     if (shown == m_colAttributes)
         return;
     m_colAttributes = shown;
+    m_findrow = firstsearchrow();
     notify(&DocumentListener::attributesShownChanged);
 }
 

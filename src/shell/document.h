@@ -78,14 +78,24 @@ public:
     const std::string& caption() const { return m_caption; }
     void setCaption(std::string caption);
 
-    // Attribute rows 1-2 and columns 1-3 shown or hidden; findstartcol and
-    // findstartrow (the first column and row that Find searches) follow.
+    // Attribute rows 1-2 and columns 1-3 shown or hidden. Showing or hiding
+    // them puts the search position back on the first searched column (row).
     bool rowAttributesShown() const { return m_rowAttributes; }
     bool colAttributesShown() const { return m_colAttributes; }
     void setRowAttributesShown(bool shown);
     void setColAttributesShown(bool shown);
-    int findstartcol() const { return m_rowAttributes ? 1 : 4; }
-    int findstartrow() const { return m_colAttributes ? 1 : 3; }
+    // The first column and row that Find searches: 1 while the attributes are
+    // shown, else the first data column (row).
+    int firstsearchcol() const { return m_rowAttributes ? 1 : 4; }
+    int firstsearchrow() const { return m_colAttributes ? 1 : 3; }
+    // The search position: the cell where the next Find begins.
+    int findstartcol() const { return m_findcol; }
+    int findstartrow() const { return m_findrow; }
+    void setFindStart(int col, int row)
+    {
+        m_findcol = col;
+        m_findrow = row;
+    }
 
     // Widths of data columns (pixels); 80 unless set. insertColumns and
     // deleteColumns below keep them with their columns.
@@ -144,6 +154,8 @@ private:
     std::string m_caption = "Untitled";
     bool m_rowAttributes = false;
     bool m_colAttributes = false;
+    int m_findcol = 4;
+    int m_findrow = 3;
     std::map<int, double> m_widths;
     UndoHistory m_history;
     std::vector<DocumentListener*> m_listeners;

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "shell/expressionform.h"
 #include "shell/mainform.h"
 #include "ui/windowregistry.h"
 
@@ -21,7 +22,7 @@ QWidget* create()
 // The slots in creation order; a window's issue puts its class here.
 constexpr std::array<Factory, kStartupSlotCount> kFactories = {
     &create<TmainForm>, // mainForm
-    nullptr,            // expressionForm: TexpressionForm
+    &create<TexpressionForm>, // expressionForm
     nullptr,            // basketForm: TbasketForm
     nullptr,            // importsettingsForm: TimportsettingsForm
     nullptr,            // stratchartForm: TstratchartForm
