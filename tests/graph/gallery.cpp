@@ -1,6 +1,7 @@
 #include "gallery.h"
 
 #include "graph/core/areas.h"
+#include "graph/core/boxhistogram.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/matrix.h"
@@ -151,6 +152,46 @@ void buildgallerypanel(grcontext& g, int panel, int width, int height, const std
         addrose(g, angles, 24, false, false, true, true, true, true);
         break;
     }
+    case 6: {
+        g.title = "Box plots: ozone notched, rounded; skewed";
+        TarrayE ozone{0};
+        for (const auto& row : readrows(datadir + "/graph/ozone_r.csv"))
+            ozone.push_back(row[0]);
+        TarrayE copy = ozone;
+        addboxplot(g, ozone, 1, 1, 1, true, true, false, 0xFFADD8E6u);
+        addboxplot(g, copy, 2, 1, 0, false, true, false, 0xFFF4A460u);
+        // A skewed sample with a far value: Circles and a Star above.
+        TarrayE skewed{0};
+        for (int i = 1; i <= 60; ++i)
+            skewed.push_back(20 + 60 * std::pow(i / 61.0, 3));
+        skewed.push_back(150);
+        skewed.push_back(115);
+        addboxplot(g, skewed, 3, 1, 1, false, true, false, 0xFF9ACD32u);
+        ranges(g, 0.4, 3.6, -10, 180);
+        break;
+    }
+    case 7: {
+        g.title = "Eruptions: histogram and mirrored second half";
+        TarrayE x{0};
+        for (const auto& row : readrows(datadir + "/graph/faithful_r.csv"))
+            x.push_back(row[0]);
+        TarrayE lower{0}, upper{0};
+        for (std::size_t i = 1; i < x.size(); ++i)
+            (x[i] < 3 ? lower : upper).push_back(x[i]);
+        double start = 1.5, end = 5.5;
+        g.discretecolorscheme = 0;
+        addhistogram(g, x, 0, 2, 0, 16, start, end, true, true, false, true, false);
+        addhistogram(g, lower, 1, 2, 0, 16, start, end, false, true, false, false, true);
+        ranges(g, 0.5, 6.5, -40, 50);
+        break;
+    }
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        g.title = "(empty)";
+        ranges(g, 0, 1, 0, 1);
+        break;
     default: {
         g.title = "Steps, stems, silhouette, series line";
         ranges(g, 0, 13, -3, 9);

@@ -9,15 +9,20 @@
 
 namespace graphtest {
 
-inline constexpr int kGalleryPanels = 6;
+inline constexpr int kGalleryPanels = 12;
+// Panels per page of the screenshot program.
+inline constexpr int kGalleryPage = 6;
 
-// Fills g with panel 0..5 for a bitmap of width x height; the volcano and the
+// Fills g with panel 0..kGalleryPanels-1 for a bitmap of width x height; the volcano and the
 // rose angles are read from the fixtures under datadir (tests/data).
 // 0: a long polyline, a filled transparent polygon, grouped bars, plain and
 //    colour-mapped bubbles; 1: a pie of labelled sectors, arcs over and under
 //    180 degrees; 2: the volcano matrix; 3: the volcano with the circle mask;
 //    4: the rose diagram of 500 angles with its kernel curve; 5: steps, stems,
-//    a silhouette and a series line.
+//    a silhouette and a series line; 6: box plots of the ozone values (notched
+//    with outliers, rounded quartiles) and of a skewed sample; 7: the eruption
+//    durations as a histogram with confidence bars and both curves, mirrored
+//    by a second group; 8..11 (further builders, until added: empty).
 void buildgallerypanel(graph::grcontext& g, int panel, int width, int height, const std::string& datadir);
 
 } // namespace graphtest

@@ -198,3 +198,30 @@ TEST(Golden, AxesAndShowcasePdfsPassQpdfAndRender)
         EXPECT_GT(readbytes(png + ".png").size(), 100u) << file;
     }
 }
+
+TEST(Golden, BuilderSamplesAsSvgAndPdf)
+{
+    TempDir dir;
+    const bool tools = haveTool("qpdf") && haveTool("pdftoppm");
+    for (int k = 0; k < kBuilderSamples; ++k) {
+        const std::string name = std::string("builders_") + buildersamplename(k);
+        grcontext g;
+        buildbuildersample(g, k);
+        RecordingCanvas c(kSampleWidth, kSampleHeight);
+        const std::string svgfile = dir.file(name + ".svg"), pdffile = dir.file(name + ".pdf");
+        ASSERT_FALSE(exportgraph(g, c, svgfile, ExportFormat::Svg).has_value());
+        ASSERT_FALSE(exportgraph(g, c, pdffile, ExportFormat::Pdf).has_value());
+        EXPECT_TRUE(matchesgolden(readbytes(svgfile), name + ".svg"));
+        const std::string pdf = readbytes(pdffile);
+        EXPECT_TRUE(matchesgolden(pdf, name + ".pdf"));
+        checkPdfStructure(pdf, 6);
+        if (!tools)
+            continue;
+        const std::string check = dir.file(name + ".check");
+        EXPECT_EQ(std::system(("qpdf --check '" + pdffile + "' > '" + check + "' 2>&1").c_str()), 0)
+            << readbytes(check);
+        const std::string png = dir.file(name);
+        EXPECT_EQ(std::system(("pdftoppm -png -r 36 -singlefile '" + pdffile + "' '" + png + "' 2>&1").c_str()), 0);
+        EXPECT_GT(readbytes(png + ".png").size(), 100u) << name;
+    }
+}

@@ -3,7 +3,7 @@
 // sample.pdf and sample.png there (drawn at the window's size), then resizes
 // the window to 640 x 420 and writes sample_resized.png. With "gallery" as the
 // second argument it shows the gallery panels in a grid of plot boxes and
-// writes panel<k>.svg, .pdf and .png of each.
+// writes panel<k>.svg, .pdf and .png of each; "gallery2" shows the second page.
 
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/plotbox.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-int gallery(QApplication& app, const std::string& dir)
+int gallery(QApplication& app, const std::string& dir, int first)
 {
     constexpr int kW = 480, kH = 400;
     QWidget window;
@@ -30,18 +30,18 @@ int gallery(QApplication& app, const std::string& dir)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
     std::vector<graph::grcontextP> graphs;
-    for (int k = 0; k < graphtest::kGalleryPanels; ++k) {
+    for (int k = first; k < first + graphtest::kGalleryPage; ++k) {
         auto* box = new graph::PlotBox(&window);
         box->setObjectName(QString("PaintBox%1").arg(k + 1));
         box->setFixedSize(kW, kH);
-        grid->addWidget(box, k / 3, k % 3);
+        grid->addWidget(box, (k - first) / 3, (k - first) % 3);
         graphs.push_back(graph::newgraph(nullptr, box, &window));
         graphtest::buildgallerypanel(*graphs.back(), k, kW, kH, ORVO_TEST_DATA);
     }
     window.show();
     QTimer::singleShot(300, [&] {
-        for (int k = 0; k < graphtest::kGalleryPanels; ++k) {
-            graph::GraphHandle& g = *graphs[static_cast<std::size_t>(k)];
+        for (int k = first; k < first + graphtest::kGalleryPage; ++k) {
+            graph::GraphHandle& g = *graphs[static_cast<std::size_t>(k - first)];
             const std::string stem = dir + "/panel" + std::to_string(k);
             for (const auto& [ext, format] : {std::pair{".svg", graph::ExportFormat::Svg},
                                               std::pair{".pdf", graph::ExportFormat::Pdf}})
@@ -59,7 +59,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc > 2 && std::string(argv[2]) == "gallery")
-        return gallery(app, argv[1]);
+        return gallery(app, argv[1], 0);
+    if (argc > 2 && std::string(argv[2]) == "gallery2")
+        return gallery(app, argv[1], graphtest::kGalleryPage);
     QWidget window;
     window.setWindowTitle("Graph engine sample");
     auto* layout = new QVBoxLayout(&window);

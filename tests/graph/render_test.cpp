@@ -311,6 +311,8 @@ TEST(SvgReaders, AxesAndShowcaseSamplesReadToTheirEnd)
     for (const char* name : {"axes_ticks.svg", "axes_categories.svg", "axes_centered.svg", "axes_ternary.svg",
                              "showcase.svg"})
         files.push_back(std::string(ORVO_TEST_DATA) + "/graph/" + name);
+    for (int k = 0; k < graphtest::kBuilderSamples; ++k)
+        files.push_back(std::string(ORVO_TEST_DATA) + "/graph/builders_" + graphtest::buildersamplename(k) + ".svg");
     grcontext g;
     graphtest::buildshowcasegraph(g, 640, 480);
     QImage image = whiteImage(640, 480);

@@ -1,6 +1,7 @@
 #include "samplegraph.h"
 
 #include "graph/core/areas.h"
+#include "graph/core/boxhistogram.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/ellipses.h"
 #include "graph/core/lines.h"
@@ -131,6 +132,47 @@ void buildshapesgraph(grcontext& g)
     addarc(g, -6, 0, std::numbers::pi / 4, 3 * std::numbers::pi / 4, 3, 2, 2, 0xFF0000FFu, DashStyle::Dash);
     g.bitmapwidth = kShapesWidth;
     g.bitmapheight = kShapesHeight;
+    setscale(g);
+}
+
+const char* buildersamplename(int sample)
+{
+    static const char* const names[kBuilderSamples] = {"boxplot", "histogram"};
+    return sample >= 0 && sample < kBuilderSamples ? names[sample] : "";
+}
+
+void buildbuildersample(grcontext& g, int sample)
+{
+    cleargraph(g);
+    g.title = buildersamplename(sample);
+    switch (sample) {
+    case 0: {
+        TarrayE a = {0, 5, 3, 8, 4, 6, 3, 5, 7, 2, 40, 20};
+        addboxplot(g, a, 1, 1, 1, true, true, false, 0xFFADD8E6u);
+        TarrayE b = {0, 9, 1, 8, 2, 7, 3, 6, 4, 5};
+        addboxplot(g, b, 2, 1, 0, false, true, false, 0xFFF4A460u);
+        g.xscalestart = 0.5;
+        g.xscaleend = 2.5;
+        g.yscalestart = 0;
+        g.yscaleend = 42;
+        break;
+    }
+    case 1: {
+        const TarrayE v = {0, 2.1, 2.5, 2.9, 3.2, 3.3, 3.6, 3.8, 4.0, 4.1, 4.4,
+                           4.5, 4.7, 5.0, 5.2, 5.6, 6.1, 6.3, 7.0, 7.4, 8.2};
+        double start = MISSING, end = MISSING;
+        addhistogram(g, v, 0, 1, 0, 6, start, end, true, true, false, true, false);
+        g.xscalestart = 0;
+        g.xscaleend = 10;
+        g.yscalestart = 0;
+        g.yscaleend = 10;
+        break;
+    }
+    default:
+        break;
+    }
+    g.bitmapwidth = kSampleWidth;
+    g.bitmapheight = kSampleHeight;
     setscale(g);
 }
 

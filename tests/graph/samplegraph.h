@@ -33,4 +33,13 @@ inline constexpr int kShapesWidth = 400;
 inline constexpr int kShapesHeight = 420;
 void buildshapesgraph(graph::grcontext& g);
 
+// The small samples of the composite builders for their golden files, each
+// for a bitmap of kSampleWidth x kSampleHeight with axes, ranges set and
+// setscale called: 0 "boxplot" (a notched box with outliers and a plain box
+// with rounded quartiles), 1 "histogram" (bars, confidence bars, normal and
+// kernel curves).
+inline constexpr int kBuilderSamples = 2;
+const char* buildersamplename(int sample);
+void buildbuildersample(graph::grcontext& g, int sample);
+
 } // namespace graphtest
