@@ -2,6 +2,7 @@
 
 #include "ui/commandregistry.h"
 #include "univariate/Fandtform.h"
+#include "univariate/combineErrorsform.h"
 #include "univariate/contingencyform.h"
 #include "univariate/correlationform.h"
 #include "univariate/countratioform.h"
@@ -36,6 +37,7 @@ void registerWindows()
     ui::registerWindowClass<TmultiplepropForm>();
     ui::registerWindowClass<TcountratioForm>();
     ui::registerWindowClass<TsurvivalForm>();
+    ui::registerWindowClass<TcombineErrorsForm>();
 }
 
 } // namespace univariate

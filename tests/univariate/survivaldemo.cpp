@@ -1,5 +1,5 @@
-// Opens the survival, multiple proportions and count ratio windows on real
-// data for a look (a manual check, not run by CTest):
+// Opens the survival, multiple proportions, count ratio and combined errors
+// windows on real data for a look (a manual check, not run by CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/univariate/survivaldemo [seconds]
 // Each window also writes its picture as /tmp/survivaldemo_<window>.png.
 
@@ -10,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/windowregistry.h"
+#include "univariate/combineErrorsform.h"
 #include "univariate/countratioform.h"
 #include "univariate/multiplepropform.h"
 #include "univariate/survivalform.h"
@@ -87,6 +88,18 @@ int main(int argc, char* argv[])
                   {"N", {"86", "93", "136", "82", "6"}}},
                  {"Study 1", "Study 2", "Study 3", "Study 4", "Pilot"});
 
+    // Mean and standard deviation of ToothGrowth's len in its six groups.
+    DocumentMain tooth;
+    {
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/combineerrors_r.csv");
+        std::vector<double> m, s;
+        for (const auto& row : t.rows) {
+            m.push_back(row[2]);
+            s.push_back(row[3]);
+        }
+        tooth.load({{"len", texts(m)}, {"sd", texts(s)}}, {"OJ 0.5", "VC 0.5", "OJ 1", "VC 1", "OJ 2", "VC 2"});
+    }
+
     ui::setMainForm(&aml);
     auto* surv = ui::showform<TsurvivalForm>(&owner);
     surv->censorCheck->setChecked(true);
@@ -105,7 +118,15 @@ int main(int argc, char* argv[])
     ratio->computeButton->click();
     ratio->move(600, 500);
 
+    ui::setMainForm(&tooth);
+    auto* comb = ui::showform<TcombineErrorsForm>(&owner);
+    comb->execute();
+    comb->move(0, 520);
+
     QTimer::singleShot(seconds * 1000, &app, [&] {
+        comb->grab().save("/tmp/survivaldemo_combineerrors.png");
+        comb->flipCheck->setChecked(true);
+        comb->grab().save("/tmp/survivaldemo_combineerrors_flipped.png");
         surv->grab().save("/tmp/survivaldemo_survival.png");
         surv->TabControl1()->setCurrentIndex(1);
         surv->grab().save("/tmp/survivaldemo_survival_table.png");
