@@ -9,6 +9,7 @@
 #include "shell/mainform.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
+#include "univariate/combineErrorsform.h"
 #include "univariate/countratio.h"
 #include "univariate/countratioform.h"
 #include "univariate/multiplepropform.h"
@@ -156,8 +157,11 @@ TEST(ProportionsMenu, EachItemOpensItsWindowOnce)
     EXPECT_EQ(countOf<TmultiplepropForm>(), 1);
     trigger("MenuItemCountRatios", 0, 1);
     EXPECT_EQ(countOf<TcountratioForm>(), 1);
+    trigger("MenuItemErrors", 2, 2);
+    EXPECT_EQ(countOf<TcombineErrorsForm>(), 1);
     for (QWidget* w : ui::WindowRegistry::instance().windows()) {
-        if (dynamic_cast<TsurvivalForm*>(w) || dynamic_cast<TmultiplepropForm*>(w) || dynamic_cast<TcountratioForm*>(w)) {
+        if (dynamic_cast<TsurvivalForm*>(w) || dynamic_cast<TmultiplepropForm*>(w) || dynamic_cast<TcountratioForm*>(w)
+            || dynamic_cast<TcombineErrorsForm*>(w)) {
             EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
         }
     }
