@@ -3,8 +3,11 @@
 
 #include "base/format.h"
 #include "base/platformrandom.h"
+#include "base/tone.h"
+#include "shell/alsatone.h"
 #include "shell/mainform.h"
 #include "shell/sheetcommands.h"
+#include "shell/registration.h"
 #include "shell/startup.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
@@ -29,10 +32,18 @@ int main(int argc, char* argv[])
     // window builds its menu (an item is enabled once registered).
     univariate::registerWindows();
     shell::registerSheetCommands();
+    shell::registerWindows();
 
     base::platformRandom().randomize();
     const QString point = QLocale().decimalPoint();
     base::setDecimalSeparator(point.size() == 1 && point[0].unicode() < 128 ? point[0].toLatin1() : '.');
+
+    // The counter's beep; the player outlives every window.
+    shell::AlsaTonePlayer tones;
+    base::setTonePlayer(&tones);
+    struct ToneReset {
+        ~ToneReset() { base::setTonePlayer(nullptr); }
+    } toneReset;
 
     StartupWindows windows;
     // Closing the main window ends the program; the windows go with `windows`.
