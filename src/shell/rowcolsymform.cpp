@@ -124,6 +124,8 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     symGrid->setHorizontalHeaderLabels({"Group", "Color", "Symbol"});
     symGrid->verticalHeader()->hide();
     symGrid->horizontalHeader()->setStretchLastSection(true);
+    symGrid->setColumnWidth(0, 90);
+    symGrid->setColumnWidth(1, 90);
     symGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     symGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                              | QAbstractItemView::EditKeyPressed);
@@ -200,7 +202,7 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(colscaleButton, &QPushButton::clicked, this, &TrowcolsymForm::colscaleButtonClick);
     connect(keepcolCheck, &QCheckBox::toggled, this, &TrowcolsymForm::keepcolCheckChange);
     connect(keepsymCheck, &QCheckBox::toggled, this, &TrowcolsymForm::keepsymCheckChange);
-    resize(560, 400);
+    resize(530, 380);
 }
 
 TrowcolsymForm::~TrowcolsymForm() = default;
