@@ -134,6 +134,12 @@ void TcounterForm::execute()
         ui::Dialogs::error(qs(setup.error));
         return;
     }
+    if (N > 0 && !m_written) {
+        // The counts made so far are written before their counters go, as
+        // closing would; the new counters then read the row afresh.
+        writeBack();
+        setup = shell::counterSetup(doc.sheet, sel.left(), sel.top(), sel.right(), sel.bottom());
+    }
     // A new execute replaces the counters; the log stays.
     for (Tcpanel* p : cpanels)
         delete p;

@@ -66,7 +66,7 @@ private:
 // The image-file limits of the image symbols: a regular file of at most
 // kImageFileLimit bytes whose picture needs at most kImageAllocationLimitMB
 // megabytes; otherwise nothing is read.
-inline constexpr qint64 kImageFileLimit = 256ll * 1024 * 1024;
+inline constexpr qint64 kImageFileLimit = 64ll * 1024 * 1024;
 inline constexpr int kImageAllocationLimitMB = 256;
 inline constexpr const char* kCouldNotOpenFile = "Could not open file";
 bool loadImageFile(const QString& fname, QImage& image);

@@ -259,6 +259,11 @@ TEST_F(DataToolWindows, ImageSymbols)
     select(4, 3, 4, 3);
     ASSERT_TRUE(form->runCommand("MenuItemColsym"));
     auto* w = window<TrowcolsymForm>();
+    // Without a group column the table has the one row "All".
+    ASSERT_EQ(w->symGrid->rowCount(), 1);
+    EXPECT_EQ(w->symGrid->item(0, 0)->text(), "All");
+    w->symGrid->item(0, 2)->setText("Square");
+    EXPECT_EQ(text(shell::kSymbolCol, 3), "Square");
     QTemporaryDir dir;
     const QString good = dir.filePath("sym.png");
     QImage img(8, 8, QImage::Format_ARGB32);
@@ -322,6 +327,17 @@ TEST_F(DataToolWindows, CounterCountsAndWritesBackOnlyChanges)
     EXPECT_EQ(doc().undopt(), undopt + 1);
     doc().undo();
     EXPECT_EQ(text(8, 5), "2.9");
+
+    // Choosing the counter again on another row keeps the counts made so far.
+    ASSERT_TRUE(form->runCommand("MenuItemCounter"));
+    w = window<TcounterForm>();
+    QTest::keyClick(w, '1');
+    select(6, 6, 7, 6);
+    ASSERT_TRUE(form->runCommand("MenuItemCounter"));
+    EXPECT_EQ(text(6, 5), "4");
+    EXPECT_EQ(w->N, 2);
+    EXPECT_EQ(w->Memo1->toPlainText(), "C"); // the log stays
+    w->close();
 }
 
 TEST_F(DataToolWindows, TwelveCountersKeysAndBeeps)
