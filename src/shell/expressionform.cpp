@@ -57,6 +57,8 @@ TexpressionForm::TexpressionForm(QWidget* parent) : QWidget(parent, Qt::Window)
     fill(valListBox, kValueItems);
     fill(funListBox, kFunctionItems);
     fill(opsListBox, kOperatorItems);
+    // The variables' explanations are read whole.
+    valListBox->setMinimumWidth(valListBox->sizeHintForColumn(0) + 2 * valListBox->frameWidth() + 8);
 
     exprGroup = new QGroupBox("Expression (type and/or click in lists, arrow up-down for history)", this);
     Edit1 = new QLineEdit(exprGroup);
@@ -72,7 +74,7 @@ TexpressionForm::TexpressionForm(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* lists = new QHBoxLayout;
     for (QGroupBox* g : {colGroup, valGroup, funGroup, opsGroup})
         lists->addWidget(g);
-    lists->setStretch(0, 3);
+    lists->setStretch(0, 2);
     lists->setStretch(1, 4);
     lists->setStretch(2, 2);
     lists->setStretch(3, 1);
