@@ -6,6 +6,7 @@
 #include "common/tolerance.h"
 #include "shell/document.h"
 #include "shell/editcommands.h"
+#include "shell/expression.h"
 #include "shell/rearrange.h"
 #include "shell/sheetlayout.h"
 #include "shell/sortfind.h"
@@ -618,6 +619,7 @@ TEST_F(Fixture, EveryChangingCommandMarksALargeSheetChanged)
         {"ranks", [](Document& d) { shell::convertToRanks(d); }},
         {"row percentage", [](Document& d) { shell::rowPercentage(d); }},
         {"row normalize", [](Document& d) { shell::rowNormalize(d); }},
+        {"expression", [](Document& d) { expression::evaluateExpression(d, "x+1"); }},
     };
     for (const Case& c : cases) {
         Document d;
