@@ -14,6 +14,16 @@ void writeColumn(Sheet& sheet, int col, int row, std::span<const std::string> te
     sheet.setColumnTexts(col, row, views);
 }
 
+void fillColumn(Sheet& sheet, int col, int row, int count, std::string_view text)
+{
+    constexpr int kStretch = 1 << 16;
+    std::vector<std::string_view> views;
+    for (int done = 0; done < count; done += kStretch) {
+        views.assign(static_cast<std::size_t>(std::min(kStretch, count - done)), text);
+        sheet.setColumnTexts(col, row + done, views);
+    }
+}
+
 void clearArea(Sheet& sheet, int firstCol, int firstRow)
 {
     std::vector<std::string_view> empty;

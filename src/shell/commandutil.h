@@ -17,6 +17,10 @@ inline constexpr std::string_view kInvalidFloatingPoint = "Invalid floating poin
 // Writes texts[k] into (col, row + k).
 void writeColumn(Sheet& sheet, int col, int row, std::span<const std::string> texts);
 
+// Writes the same text into rows row .. row + count - 1 of a column, a
+// stretch at a time, so a whole column costs no copy of its text per cell.
+void fillColumn(Sheet& sheet, int col, int row, int count, std::string_view text);
+
 // Empties every cell from column firstCol and row firstRow on.
 void clearArea(Sheet& sheet, int firstCol, int firstRow);
 

@@ -31,9 +31,8 @@ bool fillSelection(Document& doc, std::string_view value)
         return false;
     {
         SheetUpdate update(sheet);
-        const std::vector<std::string> texts(static_cast<std::size_t>(bottom - top + 1), std::string(value));
         for (int c : cols)
-            writeColumn(sheet, c, top, texts);
+            fillColumn(sheet, c, top, bottom - top + 1, value);
     }
     doc.dirtyflag = true;
     doc.undosave(false);
@@ -57,13 +56,17 @@ bool insertRows(Document& doc, int count)
         }
         const std::string color(p == kFirstDataRow ? kDefaultColor : sheet.text(kColorCol, p - 1));
         const std::string symbol(p == kFirstDataRow ? kDefaultSymbol : sheet.text(kSymbolCol, p - 1));
+        fillColumn(sheet, kColorCol, p, n, color);
+        fillColumn(sheet, kSymbolCol, p, n, symbol);
+        // The names a stretch at a time: a large count needs no list of all of them.
+        constexpr int kStretch = 1 << 16;
         std::vector<std::string> names;
-        names.reserve(static_cast<std::size_t>(n));
-        for (int q = p; q < p + n; ++q)
-            names.push_back(insertedRowName(q));
-        writeColumn(sheet, kColorCol, p, std::vector<std::string>(names.size(), color));
-        writeColumn(sheet, kSymbolCol, p, std::vector<std::string>(names.size(), symbol));
-        writeColumn(sheet, kNameCol, p, names);
+        for (int done = 0; done < n; done += kStretch) {
+            names.clear();
+            for (int q = p + done; q < p + std::min(n, done + kStretch); ++q)
+                names.push_back(insertedRowName(q));
+            writeColumn(sheet, kNameCol, p + done, names);
+        }
     }
     doc.dirtyflag = true;
     doc.undosave(false);
@@ -172,10 +175,10 @@ bool transposeSheet(Document& doc)
             sheet.setText(c, kTypeRow, kTypeDefault);
             sheet.setText(c, lastRow, {});
         }
-        const auto n = static_cast<std::size_t>(std::max(lastRow - kFirstDataRow + 1, 0));
-        writeColumn(sheet, kColorCol, kFirstDataRow, std::vector<std::string>(n, std::string(kDefaultColor)));
-        writeColumn(sheet, kSymbolCol, kFirstDataRow, std::vector<std::string>(n, std::string(kDefaultSymbol)));
-        writeColumn(sheet, lastCol, kFirstDataRow, std::vector<std::string>(n));
+        const int n = std::max(lastRow - kFirstDataRow + 1, 0);
+        fillColumn(sheet, kColorCol, kFirstDataRow, n, kDefaultColor);
+        fillColumn(sheet, kSymbolCol, kFirstDataRow, n, kDefaultSymbol);
+        fillColumn(sheet, lastCol, kFirstDataRow, n, {});
         sheet.setText(kNameCol, lastRow, std::to_string(rows - 3));
     }
     doc.dirtyflag = true;
