@@ -166,9 +166,12 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     right->addWidget(keepcolCheck);
     right->addWidget(keepsymCheck);
     right->addWidget(new QLabel("Load image symbol", client()));
-    auto* images = new QGridLayout;
+    auto* panel2 = new QWidget(client());
+    panel2->setObjectName("Panel2");
+    auto* images = new QGridLayout(panel2);
+    images->setContentsMargins(0, 0, 0, 0);
     for (int k = 1; k <= 8; ++k) {
-        auto* b = new QPushButton(QStringLiteral("Image %1").arg(k), client());
+        auto* b = new QPushButton(QStringLiteral("Image %1").arg(k), panel2);
         b->setObjectName(QStringLiteral("imageButton%1").arg(k));
         b->setProperty("tag", k);
         b->setIconSize(QSize(16, 16));
@@ -179,7 +182,7 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
                 openimage(*file, k);
         });
     }
-    right->addLayout(images);
+    right->addWidget(panel2);
     right->addStretch(1);
     layout->addLayout(right);
 
