@@ -4,9 +4,12 @@
 #include "graph/core/boxhistogram.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
+#include "graph/core/contours.h"
+#include "graph/core/groupoverlays.h"
 #include "graph/core/matrix.h"
 #include "graph/core/scaling.h"
 #include "graph/core/seriesbuilders.h"
+#include "graph/core/tpsgrid.h"
 
 #include <cmath>
 #include <fstream>
@@ -182,16 +185,75 @@ void buildgallerypanel(grcontext& g, int panel, int width, int height, const std
         g.discretecolorscheme = 0;
         addhistogram(g, x, 0, 2, 0, 16, start, end, true, true, false, true, false);
         addhistogram(g, lower, 1, 2, 0, 16, start, end, false, true, false, false, true);
-        ranges(g, 0.5, 6.5, -40, 50);
+        ranges(g, 0.5, 6.5, -60, 60);
         break;
     }
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-        g.title = "(empty)";
-        ranges(g, 0, 1, 0, 1);
+    case 8: {
+        g.title = "Iris: hulls, ellipses, labels, spanning tree";
+        TarrayE x{0}, y{0};
+        TarrayI species{0};
+        for (const auto& row : readrows(datadir + "/graph/iris_r.csv")) {
+            x.push_back(row[0]);
+            y.push_back(row[1]);
+            species.push_back(static_cast<std::int32_t>(row[2]));
+        }
+        std::vector<std::uint32_t> scheme;
+        makecolors(scheme, 3, 2);
+        TarrayCol colours{0};
+        for (std::size_t i = 1; i < species.size(); ++i)
+            colours.push_back(scheme[static_cast<std::size_t>(species[i] - 1)]);
+        const auto n = static_cast<std::int32_t>(x.size()) - 1;
+        addmst(g, x, y, n, TarrayDD(), false, false);
+        addpoints(g, x, y, 2, StringList(x.size(), "O"), StringList(), colours, false);
+        addconvexhulls(g, x, y, species, 3, colours, false);
+        addellipses(g, x, y, species, colours, false);
+        addgrouplabels(g, x, y, species, StringList{"setosa", "versicolor", "virginica"}, false);
+        g.xlabeltext = "Sepal length";
+        g.ylabeltext = "Petal length";
+        ranges(g, 3.5, 8.5, -1, 9);
         break;
+    }
+    case 9: {
+        g.title = "Deformation grid with expansion";
+        TarrayE sx{0}, sy{0}, tx{0}, ty{0};
+        for (const auto& row : readrows(datadir + "/graph/tps_landmarks_scipy.csv")) {
+            sx.push_back(row[0]);
+            sy.push_back(row[1]);
+            tx.push_back(row[2]);
+            ty.push_back(row[3]);
+        }
+        g.colorscheme = 0;
+        addtpsgrid(g, sx, sy, tx, ty, static_cast<std::int32_t>(sx.size()) - 1, true, 0, 0, 10, 8, 21);
+        addpoints(g, tx, ty, 2, StringList(tx.size(), "Fill square"), StringList(), TarrayCol(tx.size(), kBlack),
+                  false);
+        g.filledpoly = true;
+        ranges(g, -2, 12, -2, 10);
+        break;
+    }
+    case 10: {
+        g.title = "Volcano contours at 10 levels";
+        const TarrayDD v = volcano(datadir);
+        g.colorscale = true;
+        g.colorscheme = 5;
+        g.colorscalemin = 94;
+        g.colorscalemax = 195;
+        addmatrix(g, v, 0, 0, 61, 87, 0, 0, false);
+        addcontours(g, v, 0, 0, 61, 87, false, TarrayE(), TarrayE(), 10, MISSING, MISSING, kBlack);
+        ranges(g, 0, 61, 0, 87);
+        break;
+    }
+    case 11: {
+        g.title = "Horizontal histogram of ozone with its box";
+        TarrayE ozone{0};
+        for (const auto& row : readrows(datadir + "/graph/ozone_r.csv"))
+            ozone.push_back(row[0]);
+        double start = 0, end = 170;
+        addhistogram(g, ozone, 0, 1, 0, 17, start, end, true, true, true, true, false);
+        TarrayE copy = ozone;
+        addboxplot(g, copy, 45, 12, 1, true, true, false, 0xFFADD8E6u);
+        ranges(g, 0, 55, -10, 180);
+        break;
+    }
     default: {
         g.title = "Steps, stems, silhouette, series line";
         ranges(g, 0, 13, -3, 9);

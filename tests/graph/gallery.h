@@ -22,7 +22,9 @@ inline constexpr int kGalleryPage = 6;
 //    a silhouette and a series line; 6: box plots of the ozone values (notched
 //    with outliers, rounded quartiles) and of a skewed sample; 7: the eruption
 //    durations as a histogram with confidence bars and both curves, mirrored
-//    by a second group; 8..11 (further builders, until added: empty).
+//    by a second group; 8: iris with hulls, ellipses, labels and the spanning
+//    tree; 9: a thin-plate deformation grid coloured by expansion; 10: volcano
+//    contours over the matrix picture; 11: a horizontal histogram with a box plot.
 void buildgallerypanel(graph::grcontext& g, int panel, int width, int height, const std::string& datadir);
 
 } // namespace graphtest

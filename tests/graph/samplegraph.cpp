@@ -3,14 +3,18 @@
 #include "graph/core/areas.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/core/colormaps.h"
+#include "graph/core/contours.h"
+#include "graph/core/groupoverlays.h"
 #include "graph/core/ellipses.h"
 #include "graph/core/lines.h"
 #include "graph/core/matrix.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
+#include "graph/core/tpsgrid.h"
 
 #include <array>
+#include <cmath>
 #include <numbers>
 
 namespace graphtest {
@@ -137,7 +141,7 @@ void buildshapesgraph(grcontext& g)
 
 const char* buildersamplename(int sample)
 {
-    static const char* const names[kBuilderSamples] = {"boxplot", "histogram"};
+    static const char* const names[kBuilderSamples] = {"boxplot", "histogram", "overlays", "tpsgrid", "contours"};
     return sample >= 0 && sample < kBuilderSamples ? names[sample] : "";
 }
 
@@ -166,6 +170,45 @@ void buildbuildersample(grcontext& g, int sample)
         g.xscaleend = 10;
         g.yscalestart = 0;
         g.yscaleend = 10;
+        break;
+    }
+    case 2: {
+        const TarrayE x = {0, 1, 2, 1.5, 2.5, 1.2, 6, 7, 6.5, 7.5, 6.8, 4, 5, 4.5, 3.8, 5.2, 4.4};
+        const TarrayE y = {0, 1, 1.5, 3, 2, 2.2, 2, 1, 3, 2.5, 1.8, 6, 7, 8, 7.2, 6.5, 7.6};
+        const TarrayI groups = {0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3};
+        const TarrayCol colours = {0, 0xFF1F77B4u, 0xFF1F77B4u, 0xFF1F77B4u, 0xFF1F77B4u, 0xFF1F77B4u,
+                                   0xFFD62728u, 0xFFD62728u, 0xFFD62728u, 0xFFD62728u, 0xFFD62728u,
+                                   0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu};
+        addmst(g, x, y, 16, TarrayDD(), false, false);
+        addconvexhulls(g, x, y, groups, 3, colours, false);
+        addellipses(g, x, y, groups, colours, false);
+        addgrouplabels(g, x, y, groups, StringList{"A", "B", "C"}, false);
+        g.xscalestart = 0;
+        g.xscaleend = 9;
+        g.yscalestart = 0;
+        g.yscaleend = 9;
+        break;
+    }
+    case 3: {
+        const TarrayE sx = {0, 0, 4, 4, 0, 2, 2.5}, sy = {0, 0, 0, 3, 3, 1.5, 2.5};
+        const TarrayE tx = {0, 0.2, 4.1, 3.6, -0.2, 2.3, 2.4}, ty = {0, -0.1, 0.2, 3.3, 2.9, 1.2, 2.9};
+        addtpsgrid(g, sx, sy, tx, ty, 6, true, 0, 0, 4, 3, 6);
+        g.xscalestart = -1;
+        g.xscaleend = 5;
+        g.yscalestart = -1;
+        g.yscaleend = 4;
+        break;
+    }
+    case 4: {
+        TarrayDD m(9, 9);
+        for (int i = 1; i <= 8; ++i)
+            for (int j = 1; j <= 8; ++j)
+                m[i][j] = std::exp(-((i - 3.5) * (i - 3.5) + (j - 5) * (j - 5)) / 6.0);
+        addcontours(g, m, 0, 0, 8, 8, false, TarrayE(), TarrayE(), 3, MISSING, MISSING, 0xFF8B0000u);
+        g.xscalestart = 0;
+        g.xscaleend = 8;
+        g.yscalestart = 0;
+        g.yscaleend = 8;
         break;
     }
     default:

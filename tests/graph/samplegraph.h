@@ -37,8 +37,10 @@ void buildshapesgraph(graph::grcontext& g);
 // for a bitmap of kSampleWidth x kSampleHeight with axes, ranges set and
 // setscale called: 0 "boxplot" (a notched box with outliers and a plain box
 // with rounded quartiles), 1 "histogram" (bars, confidence bars, normal and
-// kernel curves).
-inline constexpr int kBuilderSamples = 2;
+// kernel curves), 2 "overlays" (three groups with hulls, ellipses, labels and
+// the spanning tree), 3 "tpsgrid" (a deformation grid with its colour scale),
+// 4 "contours" (three levels of a small surface).
+inline constexpr int kBuilderSamples = 5;
 const char* buildersamplename(int sample);
 void buildbuildersample(graph::grcontext& g, int sample);
 

@@ -1,0 +1,390 @@
+// Group overlays: hulls by gift wrapping, concentration ellipses, group labels
+// and the minimum spanning tree, checked by hand and against SciPy and NumPy
+// on iris and a 300-point set.
+
+#include "base/messages.h"
+#include "common/tolerance.h"
+#include "graph/core/groupoverlays.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+using namespace graph;
+
+namespace {
+
+TarrayE vec(std::initializer_list<double> v)
+{
+    TarrayE a(1, 0.0);
+    a.insert(a.end(), v);
+    return a;
+}
+
+TarrayI ivec(std::initializer_list<std::int32_t> v)
+{
+    TarrayI a(1, 0);
+    a.insert(a.end(), v);
+    return a;
+}
+
+struct Iris {
+    TarrayE x{0.0}, y{0.0};
+    TarrayI species{0};
+};
+
+Iris readiris()
+{
+    Iris d;
+    for (const auto& r : testutil::readRefTable(testutil::dataPath("graph/iris_r.csv")).rows) {
+        d.x.push_back(r[0]);
+        d.y.push_back(r[1]);
+        d.species.push_back(static_cast<std::int32_t>(r[2]));
+    }
+    return d;
+}
+
+std::vector<std::pair<double, double>> vertices(const grobject& o)
+{
+    std::vector<std::pair<double, double>> v;
+    for (std::size_t i = 0; i < o.pointlistx.size(); ++i)
+        v.emplace_back(o.pointlistx[i], o.pointlisty[i]);
+    return v;
+}
+
+// An axis direction in 0..pi: an eigenvector's sign is arbitrary.
+double axisangle(double a)
+{
+    a = std::fmod(a, std::numbers::pi);
+    return a < 0 ? a + std::numbers::pi : a;
+}
+
+double signedarea(const grobject& o)
+{
+    double a = 0;
+    const std::size_t n = o.pointlistx.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        a += o.pointlistx[i] * o.pointlisty[j] - o.pointlistx[j] * o.pointlisty[i];
+    }
+    return a / 2;
+}
+
+// Distance of p from the segment a-b.
+double segmentdistance(std::pair<double, double> p, std::pair<double, double> a, std::pair<double, double> b)
+{
+    const double dx = b.first - a.first, dy = b.second - a.second;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.first - a.first) * dx + (p.second - a.second) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.first - (a.first + t * dx), p.second - (a.second + t * dy));
+}
+
+} // namespace
+
+TEST(ConvexHulls, HandCases)
+{
+    using V = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* what;
+        TarrayE x, y;
+        bool flip;
+        V hull; // empty: no hull
+    };
+    const Case cases[] = {
+        {"square with its centre", vec({0, 1, 1, 0, 0.5}), vec({0, 0, 1, 1, 0.5}), false,
+         V{{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {"centre first, start at the first of the lowest", vec({0.5, 1, 0, 1, 0}), vec({0.5, 0, 0, 1, 1}), false,
+         V{{1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+        {"two of three rows coincide", vec({0, 2, 0}), vec({0, 1, 0}), false, V{}},
+        {"repeats found under the flip", vec({0, 2, 0}), vec({1, 5, 1}), true, V{}},
+        {"flipped with a repeat", vec({0, 2, 0, 1}), vec({0, 0, 0, 1}), true, V{{0, 0}, {1, 1}, {0, 2}}},
+        {"one horizontal line", vec({0, 3, 1, 2}), vec({4, 4, 4, 4}), false, V{}},
+        {"one vertical line", vec({2, 2, 2}), vec({0, 5, 1}), false, V{}},
+    };
+    for (const Case& c : cases) {
+        grcontext g;
+        const TarrayI groups(c.x.size(), 1);
+        const TarrayCol colours(c.x.size(), 0xFF123456u);
+        addconvexhulls(g, c.x, c.y, groups, 1, colours, c.flip);
+        if (c.hull.empty()) {
+            EXPECT_TRUE(g.grobjects.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(g.grobjects.size(), 1u) << c.what;
+        const grobject& o = g.grobjects[0];
+        EXPECT_EQ(vertices(o), c.hull) << c.what;
+        EXPECT_EQ(o.otyp, otype::Polygon);
+        EXPECT_EQ(o.tag, 0);
+        EXPECT_EQ(o.Color, 0xFF123456u);
+        EXPECT_EQ(o.fillColor, 0u);
+        EXPECT_FALSE(o.colormapped || o.nostroke || o.force_nofill || o.transparent);
+    }
+}
+
+TEST(ConvexHulls, GroupsColoursAndMissingRows)
+{
+    // Group 2's first valid row is row 3 (row 2 has a missing y); group 3 is
+    // beyond the number of groups asked for.
+    const TarrayE x = vec({0, 5, 5, 6, 6, 1, 0, 20, 21, 20});
+    const TarrayE y = vec({0, MISSING, 5, 5, 6, 0, 1, 20, 20, 21});
+    const TarrayI groups = ivec({1, 2, 2, 2, 2, 1, 1, 3, 3, 3});
+    const TarrayCol colours = {0, 0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u, 0xFF000005u,
+                               0xFF000006u, 0xFF000007u, 0xFF000008u, 0xFF000009u, 0xFF00000Au};
+    grcontext g;
+    addconvexhulls(g, x, y, groups, 2, colours, false);
+    ASSERT_EQ(g.grobjects.size(), 2u);
+    EXPECT_EQ(g.grobjects[0].Color, 0xFF000001u);
+    EXPECT_EQ(g.grobjects[1].Color, 0xFF000003u);
+    EXPECT_EQ(vertices(g.grobjects[1]), (std::vector<std::pair<double, double>>{{5, 5}, {6, 5}, {6, 6}}));
+}
+
+TEST(ConvexHulls, IrisHullsAgreeWithSciPy)
+{
+    const Iris d = readiris();
+    const TarrayCol colours(d.x.size(), kBlack);
+    grcontext g;
+    addconvexhulls(g, d.x, d.y, d.species, 3, colours, false);
+    ASSERT_EQ(g.grobjects.size(), 3u);
+    const auto ref = testutil::readRefTable(testutil::dataPath("graph/iris_hulls_scipy.csv"));
+    for (int s = 1; s <= 3; ++s) {
+        const grobject& o = g.grobjects[static_cast<std::size_t>(s - 1)];
+        EXPECT_GT(signedarea(o), 0) << "species " << s << " counter-clockwise";
+        const auto ours = vertices(o);
+        std::vector<std::pair<double, double>> theirs;
+        for (const auto& r : ref.rows)
+            if (r[0] == s)
+                theirs.emplace_back(r[1], r[2]);
+        for (const auto& v : theirs)
+            EXPECT_NE(std::find(ours.begin(), ours.end(), v), ours.end())
+                << "species " << s << ": SciPy vertex (" << v.first << ", " << v.second << ") missing";
+        for (const auto& v : ours) {
+            double nearest = INFINITY;
+            for (std::size_t i = 0; i < theirs.size(); ++i)
+                nearest = std::min(nearest, segmentdistance(v, theirs[i], theirs[(i + 1) % theirs.size()]));
+            EXPECT_LE(nearest, 1e-12) << "species " << s << ": vertex (" << v.first << ", " << v.second
+                                      << ") off the hull";
+        }
+    }
+}
+
+TEST(Ellipses, HandCasesAndDegenerateGroups)
+{
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    // Group 1: on the line y = 2x, variances 5 and 0 along 1:2. Group 2: three
+    // rows at one point. Groups 3 and 4: distinct points so close that their
+    // covariance underflows to the zero matrix. Group 5: two rows only.
+    const TarrayE x = vec({0, 1, 2, 3, 3, 3, 0, 1e-200, 2e-200, 0, 1e-200, 2e-200, 7, 8});
+    const TarrayE y = vec({0, 2, 4, 3, 3, 3, 0, 1e-200, 0, 0, 0, 1e-200, 7, 9});
+    const TarrayI groups = ivec({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5});
+    const TarrayCol colours(x.size(), 0xFF00AA00u);
+    grcontext g;
+    addellipses(g, x, y, groups, colours, false);
+    ASSERT_EQ(g.grobjects.size(), 1u);
+    const grobject& e = g.grobjects[0];
+    EXPECT_EQ(e.otyp, otype::Ellipse);
+    EXPECT_DOUBLE_EQ(e.x1, 1);
+    EXPECT_DOUBLE_EQ(e.y1, 2);
+    EXPECT_TRUE(testutil::nearRel(e.x1r, 5, 1e-14));
+    EXPECT_TRUE(testutil::nearAbs(e.y1r, 0, 1e-14));
+    EXPECT_TRUE(testutil::nearRel(axisangle(e.r), std::atan2(2.0, 1.0), 1e-14));
+    EXPECT_EQ(e.a1, 3);
+    EXPECT_TRUE(e.transparent);
+    EXPECT_FALSE(e.force_nofill);
+    EXPECT_EQ(e.tag, 0);
+    EXPECT_EQ(e.Color, 0xFF00AA00u);
+    // The two degenerate groups give one message.
+    EXPECT_EQ(sink.messages.size(), 1u);
+
+    // Flipped: the axis turns to 2:1.
+    grcontext f;
+    addellipses(f, vec({0, 1, 2}), vec({0, 2, 4}), ivec({1, 1, 1}), colours, true);
+    ASSERT_EQ(f.grobjects.size(), 1u);
+    EXPECT_TRUE(testutil::nearRel(axisangle(f.grobjects[0].r), std::atan2(1.0, 2.0), 1e-14));
+}
+
+TEST(Ellipses, IrisEllipsesAgreeWithNumPy)
+{
+    const Iris d = readiris();
+    const TarrayCol colours(d.x.size(), kBlack);
+    grcontext g;
+    addellipses(g, d.x, d.y, d.species, colours, false);
+    ASSERT_EQ(g.grobjects.size(), 3u);
+    const auto ref = testutil::readRefTable(testutil::dataPath("graph/iris_ellipses_numpy.csv"));
+    testutil::WorstRow worst("iris ellipses", 1e-10);
+    for (std::size_t s = 0; s < 3; ++s) {
+        const grobject& e = g.grobjects[s];
+        const auto& r = ref.rows[s];
+        const std::string row = "species " + std::to_string(s + 1);
+        worst.addRel(row + " mx", e.x1, r[1]);
+        worst.addRel(row + " my", e.y1, r[2]);
+        worst.addRel(row + " var1", e.x2, r[3]);
+        worst.addRel(row + " var2", e.y2, r[4]);
+        worst.addAbs(row + " angle", axisangle(e.r), r[5]);
+        EXPECT_EQ(e.a1, 50);
+    }
+    EXPECT_TRUE(worst.check());
+}
+
+TEST(GroupLabels, RedMovableTextsAtTheGroupMeans)
+{
+    const TarrayE x = vec({0, 2, 10, MISSING, 4});
+    const TarrayE y = vec({0, 4, 10, 7, 8});
+    const TarrayI groups = ivec({1, 1, 3, 2, 1});
+    grcontext g;
+    addgrouplabels(g, x, y, groups, StringList{"setosa", "none", "virginica"}, true);
+    ASSERT_EQ(g.grobjects.size(), 2u); // group 2 has no valid row
+    EXPECT_EQ(g.grobjects[0].otyp, otype::TxtCenter);
+    EXPECT_EQ(g.grobjects[0].text, "setosa");
+    EXPECT_DOUBLE_EQ(g.grobjects[0].x1, 4);
+    EXPECT_DOUBLE_EQ(g.grobjects[0].y1, 2);
+    EXPECT_EQ(g.grobjects[0].tag, 3);
+    EXPECT_EQ(g.grobjects[0].Color, 0xFFFF0000u);
+    EXPECT_TRUE(g.grobjects[0].visible);
+    EXPECT_EQ(g.grobjects[1].text, "virginica");
+}
+
+TEST(SpanningTree, UnitSquareOrderAndSmallInputs)
+{
+    grcontext g;
+    const TarrayDD none;
+    addmst(g, vec({0, 1, 1, 0}), vec({0, 0, 1, 1}), 4, none, false, false);
+    ASSERT_EQ(g.grobjects.size(), 3u);
+    using L = std::vector<double>;
+    const L expected[] = {{1, 1, 0, 1}, {0, 0, 0, 1}, {1, 0, 1, 1}}; // 3-4, 1-4, 2-3
+    for (std::size_t k = 0; k < 3; ++k) {
+        const grobject& o = g.grobjects[k];
+        EXPECT_EQ((L{o.x1, o.y1, o.x2, o.y2}), expected[k]) << "edge " << k + 1;
+        EXPECT_EQ(o.otyp, otype::Line);
+        EXPECT_EQ(o.tag, 1);
+        EXPECT_EQ(o.Color, 0xFF808080u);
+        EXPECT_EQ(o.width, -1);
+    }
+    grcontext h;
+    addmst(h, vec({0, 1}), vec({0, MISSING}), 2, none, false, false);
+    addmst(h, vec({0, 1, 2}), vec({0, 1, 2}), 1, none, false, false); // n limits the rows
+    EXPECT_TRUE(h.grobjects.empty());
+}
+
+TEST(SpanningTree, MatrixReadAtTheValidRowsPositions)
+{
+    // Rows 1, 3 and 4 are valid: the points 1..3 of the matrix. The matrix
+    // makes point 1 - point 3 the longest pair although it is the shortest in
+    // the plane.
+    const TarrayE x = vec({0, 5, 0.1, 9});
+    const TarrayE y = vec({0, MISSING, 0, 9});
+    TarrayDD d(4, 4);
+    d[1][2] = d[2][1] = 1;
+    d[2][3] = d[3][2] = 2;
+    d[1][3] = d[3][1] = 10;
+    grcontext g;
+    addmst(g, x, y, 4, d, true, false);
+    ASSERT_EQ(g.grobjects.size(), 2u);
+    EXPECT_EQ(g.grobjects[0].x1, 0);
+    EXPECT_EQ(g.grobjects[0].x2, 0.1);
+    EXPECT_EQ(g.grobjects[1].x1, 0.1);
+    EXPECT_EQ(g.grobjects[1].x2, 9);
+    // A matrix that does not cover the three points adds nothing.
+    TarrayDD small(3, 3);
+    grcontext h;
+    addmst(h, x, y, 4, small, true, false);
+    EXPECT_TRUE(h.grobjects.empty());
+}
+
+TEST(SpanningTree, ThreeHundredPointsAgreeWithSciPyByBothMethods)
+{
+    const auto pts = testutil::readRefTable(testutil::dataPath("graph/mst_points_scipy.csv"));
+    const auto ref = testutil::readRefTable(testutil::dataPath("graph/mst_edges_scipy.csv"));
+    std::set<std::pair<int, int>> expected;
+    for (const auto& r : ref.rows)
+        expected.emplace(static_cast<int>(r[0]), static_cast<int>(r[1]));
+    ASSERT_EQ(expected.size(), 299u);
+    const auto m = static_cast<std::int32_t>(pts.rows.size());
+    const auto dist = [&](std::int32_t a, std::int32_t b) {
+        return std::hypot(pts.rows[static_cast<std::size_t>(a)][0] - pts.rows[static_cast<std::size_t>(b)][0],
+                          pts.rows[static_cast<std::size_t>(a)][1] - pts.rows[static_cast<std::size_t>(b)][1]);
+    };
+    std::vector<Tmstpair> byheap;
+    kruskalmstheap(m, dist, byheap);
+    for (const int method : {0, 1, 2}) {
+        std::vector<Tmstpair> edges;
+        if (method == 0)
+            kruskalmst(m, dist, edges);
+        else if (method == 1)
+            edges = byheap;
+        else
+            primmst(m, dist, edges);
+        std::set<std::pair<int, int>> found;
+        for (const auto& e : edges)
+            found.emplace(std::min(e.a, e.b) + 1, std::max(e.a, e.b) + 1);
+        EXPECT_EQ(found, expected) << "method " << method;
+        EXPECT_EQ(edges.size(), 299u);
+        // Kruskal sorting only the shortest pairs takes the edges in the heapsort's order.
+        if (method == 0) {
+            ASSERT_EQ(edges.size(), byheap.size());
+            for (std::size_t k = 0; k < edges.size(); ++k)
+                EXPECT_TRUE(edges[k].a == byheap[k].a && edges[k].b == byheap[k].b) << k;
+        }
+    }
+    // Through addmst, with the points in the plane.
+    TarrayE x(1, 0.0), y(1, 0.0);
+    for (const auto& r : pts.rows) {
+        x.push_back(r[0]);
+        y.push_back(r[1]);
+    }
+    grcontext g;
+    addmst(g, x, y, m, TarrayDD(), false, false);
+    EXPECT_EQ(g.grobjects.size(), 299u);
+}
+
+TEST(SpanningTree, TiesKeepTheHeapsortOrder)
+{
+    // A 7 x 7 lattice: every tree edge has length 1, and the heapsort's order
+    // of the equal pairs picks the tree.
+    std::vector<std::pair<double, double>> p;
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j)
+            p.emplace_back(i, j);
+    const auto dist = [&](std::int32_t a, std::int32_t b) {
+        return std::hypot(p[static_cast<std::size_t>(a)].first - p[static_cast<std::size_t>(b)].first,
+                          p[static_cast<std::size_t>(a)].second - p[static_cast<std::size_t>(b)].second);
+    };
+    std::vector<Tmstpair> fast, heap;
+    kruskalmst(49, dist, fast);
+    kruskalmstheap(49, dist, heap);
+    ASSERT_EQ(fast.size(), 48u);
+    ASSERT_EQ(heap.size(), 48u);
+    for (std::size_t k = 0; k < 48; ++k) {
+        EXPECT_TRUE(fast[k].a == heap[k].a && fast[k].b == heap[k].b) << k;
+        EXPECT_EQ(fast[k].distance, 1);
+    }
+}
+
+TEST(SpanningTree, HeapsortSortsAscending)
+{
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> value(0, 20); // many ties
+    for (const int P : {1, 2, 3, 10, 257}) {
+        std::vector<Tmstpair> rows(static_cast<std::size_t>(P) + 1);
+        for (int i = 1; i <= P; ++i)
+            rows[static_cast<std::size_t>(i)] = {i, i, static_cast<double>(value(gen))};
+        std::vector<Tmstpair> before = rows;
+        mstheapsort(rows);
+        EXPECT_TRUE(std::is_sorted(rows.begin() + 1, rows.end(),
+                                   [](const Tmstpair& a, const Tmstpair& b) { return a.distance < b.distance; }))
+            << P;
+        std::multiset<int> ids, idsbefore;
+        for (int i = 1; i <= P; ++i) {
+            ids.insert(rows[static_cast<std::size_t>(i)].a);
+            idsbefore.insert(before[static_cast<std::size_t>(i)].a);
+        }
+        EXPECT_EQ(ids, idsbefore) << P;
+    }
+}
