@@ -1,5 +1,7 @@
 #include "shell/registration.h"
 
+#include "shell/boxcoxform.h"
+#include "shell/compositionalform.h"
 #include "shell/counterform.h"
 #include "shell/procrustesform.h"
 #include "shell/rowcolsymform.h"
@@ -14,6 +16,8 @@ void registerWindows()
     ui::CommandRegistry::instance().registerCommand("MenuItemBookstein", booksteinCommand);
     ui::registerWindowClass<TrowcolsymForm>();
     ui::registerWindowClass<TcounterForm>();
+    ui::registerWindowClass<TcompositionalForm>();
+    ui::registerWindowClass<TboxcoxForm>();
 }
 
 } // namespace shell
