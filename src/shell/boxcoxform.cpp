@@ -93,7 +93,7 @@ void TboxcoxForm::lambdaEditChange()
     }
     const auto value = base::tryParseReal(text);
     if (!value) {
-        ui::Dialogs::error("Invalid numerical value");
+        ui::Dialogs::error(kInvalidNumber);
         return;
     }
     if (*value < -4.0 || *value > 4.0) {

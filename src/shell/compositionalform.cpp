@@ -99,7 +99,7 @@ void TcompositionalForm::zeroEditChange()
     }
     const auto value = base::tryParseReal(text);
     if (!value)
-        ui::Dialogs::error("Invalid numerical value");
+        ui::Dialogs::error(kInvalidNumber);
     else if (*value <= 0.0)
         ui::Dialogs::error(compositional::kThresholdPositive);
     else

@@ -18,6 +18,9 @@ class Document;
 class DataToolForm : public QWidget {
     Q_OBJECT
 public:
+    // The message for a typed number that does not read.
+    static constexpr const char* kInvalidNumber = "Invalid numerical value";
+
     explicit DataToolForm(QWidget* owner);
 
 protected:

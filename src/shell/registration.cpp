@@ -4,6 +4,9 @@
 #include "shell/compositionalform.h"
 #include "shell/counterform.h"
 #include "shell/procrustesform.h"
+#include "shell/reginterpolform.h"
+#include "shell/removenodataform.h"
+#include "shell/remsizedistform.h"
 #include "shell/rowcolsymform.h"
 #include "ui/commandregistry.h"
 
@@ -16,7 +19,10 @@ void registerWindows()
     ui::CommandRegistry::instance().registerCommand("MenuItemBookstein", booksteinCommand);
     ui::registerWindowClass<TrowcolsymForm>();
     ui::registerWindowClass<TcounterForm>();
+    ui::registerWindowClass<TremovenodataForm>();
     ui::registerWindowClass<TcompositionalForm>();
+    ui::registerWindowClass<TreginterpolForm>();
+    ui::registerWindowClass<TremsizedistForm>();
     ui::registerWindowClass<TboxcoxForm>();
 }
 

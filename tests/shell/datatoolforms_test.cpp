@@ -13,11 +13,15 @@
 #include "shell/document.h"
 #include "shell/mainform.h"
 #include "shell/registration.h"
+#include "shell/reginterpolform.h"
+#include "shell/removenodataform.h"
+#include "shell/remsizedistform.h"
 #include "shell/sheetlayout.h"
 #include "ui/helpform.h"
 #include "ui/windowregistry.h"
 
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -228,4 +232,112 @@ TEST_F(DataToolWindows, EditingTheSheetMeanwhileWritesNothing)
     EXPECT_EQ(cell(1, 1), "2");
     EXPECT_EQ(cell(2, 2), "7");
     comp->close();
+}
+
+TEST_F(DataToolWindows, InterpolationGuardsThenWrites)
+{
+    column(1, {"0", "1", "3"});
+    column(2, {"0", "10", "30", "", "", "99"}); // the 99 lies below the block
+    doc().undosave(false);
+    select(2, 3);
+    QPointer<TreginterpolForm> w = choose<TreginterpolForm>("MenuItemReginter");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->nLabel->text(), "3");
+    EXPECT_EQ(w->dtLabel->text(), "1.5");
+    EXPECT_TRUE(w->linearRadio->isChecked());
+
+    const int steps = doc().undopt();
+    dialogs.expect(DialogKind::Error).expect(DialogKind::Error).expect(DialogKind::Error).expect(DialogKind::Error);
+    for (const char* n : {"0", "1", "four"}) {
+        w->nEdit->setText(n);
+        QTest::mouseClick(w->nButton, Qt::LeftButton);
+    }
+    w->dtEdit->setText("0");
+    QTest::mouseClick(w->dtButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error),
+              (QStringList{"Invalid N value", "Invalid N value", "Invalid N value", "Invalid numerical value"}));
+    // Six points would reach the 99.
+    dialogs.expect(DialogKind::Error);
+    w->nEdit->setText("6");
+    QTest::mouseClick(w->nButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error).last(), "Not enough empty rows below the selected block");
+    EXPECT_EQ(doc().undopt(), steps);
+    EXPECT_TRUE(w->isVisible());
+
+    w->nearestRadio->setChecked(true);
+    w->nEdit->setText("4");
+    QTest::mouseClick(w->nButton, Qt::LeftButton);
+    EXPECT_TRUE(freed(w));
+    EXPECT_EQ(cell(1, 3), "2");
+    EXPECT_EQ(cell(2, 3), "30");
+    EXPECT_EQ(cell(2, 4), "30");
+    EXPECT_EQ(cell(2, 6), "99");
+    EXPECT_EQ(doc().undopt(), steps + 1);
+    form.undo();
+    EXPECT_EQ(cell(1, 3), "3");
+    EXPECT_EQ(cell(2, 4), "");
+}
+
+TEST_F(DataToolWindows, SizeRemovalWritesOrRefusesAndCloses)
+{
+    column(1, {"2", "4", "8"});
+    column(2, {"1", "4", "16"});
+    select(2, 3);
+    QPointer<TremsizedistForm> w = choose<TremsizedistForm>("MenuItemRemSizeDist");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->RadioIsoBurnaby->isChecked());
+    w->RadioAlloStandard->setChecked(true);
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_TRUE(freed(w));
+    EXPECT_EQ(cell(1, 2), "4.666667");
+    EXPECT_EQ(cell(2, 2), "5.444444");
+
+    column(1, {"0", "4", "8"});
+    w = choose<TremsizedistForm>("MenuItemRemSizeDist");
+    w->RadioAlloBurnaby->setChecked(true);
+    const int steps = doc().undopt();
+    dialogs.expect(DialogKind::Error);
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error), QStringList{"Can not log-transform zero or negative values"});
+    EXPECT_TRUE(freed(w));
+    EXPECT_EQ(cell(1, 1), "0");
+    EXPECT_EQ(doc().undopt(), steps);
+
+    // One row; and an edit while the window is open.
+    select(2, 1);
+    dialogs.expect(DialogKind::Error);
+    w = choose<TremsizedistForm>("MenuItemRemSizeDist");
+    EXPECT_FALSE(w->isVisible());
+    select(2, 3);
+    w = choose<TremsizedistForm>("MenuItemRemSizeDist");
+    column(2, {"2"});
+    dialogs.expect(DialogKind::Error);
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error).mid(1),
+              (QStringList{"At least two rows required", "The data have changed since this window was opened"}));
+    EXPECT_EQ(cell(2, 3), "5.444444");
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+}
+
+TEST_F(DataToolWindows, RemovalIsOneUndoStep)
+{
+    column(1, {"1", "2", "3"});
+    column(2, {"0", "0", "?"});
+    column(3, {"4", "5", "6"});
+    doc().undosave(false);
+    QPointer<TremovenodataForm> w = choose<TremovenodataForm>("MenuItemRemUninform");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    for (QCheckBox* box : w->findChildren<QCheckBox*>())
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    w->allzerocolumnCheck->setChecked(true);
+    const int steps = doc().undopt();
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_TRUE(freed(w));
+    EXPECT_EQ(cell(2, 1), "4");
+    EXPECT_EQ(cell(3, 1), "");
+    EXPECT_EQ(doc().undopt(), steps + 1);
+    form.undo();
+    EXPECT_EQ(cell(2, 1), "0");
 }
