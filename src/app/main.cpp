@@ -6,7 +6,6 @@
 #include "base/tone.h"
 #include "shell/alsatone.h"
 #include "shell/mainform.h"
-#include "shell/registration.h"
 #include "shell/sheetcommands.h"
 #include "shell/registration.h"
 #include "shell/startup.h"
