@@ -37,7 +37,7 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolForm(owner)
     left->addWidget(label("New N:"), 2, 0);
     nEdit = new QLineEdit(this);
     nEdit->setObjectName("nEdit");
-    nEdit->setMaximumWidth(90);
+    nEdit->setMinimumWidth(80);
     left->addWidget(nEdit, 2, 1);
     nButton = new QPushButton("Apply", this);
     nButton->setObjectName("nButton");
@@ -45,7 +45,7 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolForm(owner)
     left->addWidget(label("New spacing:"), 3, 0);
     dtEdit = new QLineEdit(this);
     dtEdit->setObjectName("dtEdit");
-    dtEdit->setMaximumWidth(90);
+    dtEdit->setMinimumWidth(80);
     left->addWidget(dtEdit, 3, 1);
     dtButton = new QPushButton("Apply", this);
     dtButton->setObjectName("dtButton");
