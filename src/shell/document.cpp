@@ -293,4 +293,43 @@ void Document::redo()
     notify(&DocumentListener::scrollOriginChanged);
 }
 
+void Document::appendTrees(numlib::Forest& trees)
+{
+    if (!mainForest)
+        mainForest = std::make_unique<numlib::Forest>();
+    mainForest->insert(mainForest->end(), trees.begin(), trees.end());
+    trees.clear();
+    notify(&DocumentListener::treesChanged);
+}
+
+void Document::replaceTrees(numlib::Forest& trees)
+{
+    numlib::disposeforest(mainForest);
+    mainForest = std::make_unique<numlib::Forest>(std::move(trees));
+    trees.clear();
+    notify(&DocumentListener::treesChanged);
+}
+
+void Document::applyChart(const StratChartLine* chart, const std::vector<StratPanelLine>& panels)
+{
+    if (chartLink) {
+        const bool columns = chart ? chartLink->applyChart(*chart) : chartLink->holdsColumns();
+        if (columns)
+            for (const auto& p : panels)
+                chartLink->addPanel(p);
+        return;
+    }
+    if (chart)
+        applyChartLine(stratchart, *chart);
+    else if (stratchart.panels.empty())
+        return;
+    for (const auto& p : panels)
+        applyPanelLine(stratchart.panels.emplace_back(), p);
+}
+
+StratChartRecord Document::chartForWriting() const
+{
+    return chartLink ? chartLink->current() : stratchart;
+}
+
 } // namespace shell

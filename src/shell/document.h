@@ -12,6 +12,7 @@
 // entry records first records them. Every snapshot holds the whole sheet.
 
 #include "numlib/records.h"
+#include "shell/chartrecord.h"
 #include "shell/selectionstate.h"
 #include "shell/sheet.h"
 #include "shell/undo.h"
@@ -38,6 +39,9 @@ public:
     virtual void selectionChanged() {}
     // The attribute rows or columns were shown or hidden.
     virtual void attributesShownChanged() {}
+    // Trees were appended to mainForest or the collection was replaced; tree
+    // pointers taken from it before may be gone.
+    virtual void treesChanged() {}
 };
 
 class Document {
@@ -73,6 +77,22 @@ public:
     int dictionarynum = 0;         // entries of the last datum dictionary
     StringList dictionarycode;     // [0..3000]
     StringList dictionaryname;     // [0..3000]
+    // The stratigraphic chart's values as last read from a file; the chart
+    // window, once it exists, links itself and takes over (chartrecord.h).
+    StratChartRecord stratchart;
+    StratChartLink* chartLink = nullptr;
+
+    // Appends the trees to mainForest, or replaces the collection with them
+    // (the old trees disposed), taking ownership and leaving `trees` empty;
+    // listeners hear treesChanged.
+    void appendTrees(numlib::Forest& trees);
+    void replaceTrees(numlib::Forest& trees);
+    // A file's chart line (null: none) and panel lines: given to the chart
+    // window when linked, else kept in stratchart. Panel lines count only
+    // while the chart holds columns (without the window: while it has a record).
+    void applyChart(const StratChartLine* chart, const std::vector<StratPanelLine>& panels);
+    // The chart's values for the writer.
+    StratChartRecord chartForWriting() const;
 
     // The document title (the main window's caption), "Untitled" at start.
     const std::string& caption() const { return m_caption; }
