@@ -2,12 +2,17 @@
 // contract on a sheet of 100,000 data rows x 50 data columns.
 
 #include "base/messages.h"
+#include "base/textcodec.h"
 #include "shell/document.h"
+#include "shell/filereaders.h"
+#include "shell/nativefile.h"
+#include "shell/textimport.h"
 #include "shell/selection.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -174,5 +179,85 @@ void BM_GetcolumnsWholeBlock(benchmark::State& state)
 BENCHMARK(BM_GetcolumnsWholeBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// --- Files at 100,000 x 50 -------------------------------------------------------------------
+
+// The loaded document as a native file, and the same data as tab-separated text.
+const std::string& nativeFile()
+{
+    static const std::string bytes = base::encodeForFile(shell::orvoText(loadedDocument()));
+    return bytes;
+}
+
+const std::string& textFile()
+{
+    static const std::string bytes = [] {
+        std::string out;
+        for (const auto& row : rowTexts()) {
+            for (const auto& cell : row) {
+                out += cell;
+                out += '\t';
+            }
+            out.back() = '\n';
+        }
+        return out;
+    }();
+    return bytes;
+}
+
+std::string benchFile(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+// Opening the native file from disk into a document (openfile's work).
+void BM_OpenNativeFile(benchmark::State& state)
+{
+    const std::string path = benchFile("orvo_bench_open.dat");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(nativeFile().data(), 1, nativeFile().size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        shell::Document doc;
+        std::string bytes;
+        shell::readDataFile(path, bytes);
+        shell::ReadContext context;
+        context.path = path;
+        const shell::OpenResult r = shell::openDataFile(doc, path, bytes, context);
+        benchmark::DoNotOptimize(r.outcome);
+        if (doc.sheet.rowCount() != kRows + 1 + 2)
+            state.SkipWithError("the file did not read back");
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_OpenNativeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Importing the same data as tab-separated text (decoding, splitting, the import).
+void BM_ImportText(benchmark::State& state)
+{
+    for (auto _ : state) {
+        shell::Document doc;
+        const auto lines = base::splitLines(base::decodeText(textFile()));
+        std::string message;
+        shell::importText(doc, lines, shell::importLayout(0, 0), shell::FieldSeparator::Tab, message);
+        if (doc.sheet.text(kCols + 3, kRows + 2).empty())
+            state.SkipWithError("the text did not import");
+    }
+}
+BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Writing the native file (text, encoding, temporary file and rename).
+void BM_WriteNativeFile(benchmark::State& state)
+{
+    const shell::Document& doc = loadedDocument();
+    const std::string path = benchFile("orvo_bench_write.dat");
+    for (auto _ : state)
+        if (shell::writeOrvo(doc, path) != 0)
+            state.SkipWithError("the file could not be written");
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteNativeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

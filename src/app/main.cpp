@@ -5,6 +5,7 @@
 #include "base/platformrandom.h"
 #include "base/tone.h"
 #include "shell/alsatone.h"
+#include "shell/filecommands.h"
 #include "shell/mainform.h"
 #include "shell/sheetcommands.h"
 #include "shell/registration.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     univariate::registerWindows();
     shell::registerSheetCommands();
     shell::registerWindows();
+    shell::registerFileCommands();
 
     base::platformRandom().randomize();
     const QString point = QLocale().decimalPoint();

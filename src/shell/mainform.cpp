@@ -290,12 +290,6 @@ void TmainForm::MenuItemSelallClick()
     MainGrid->scrollToOrigin(1, 1);
 }
 
-void TmainForm::openfile(const QString& FileName)
-{
-    // Reading data files comes with the file formats; until then nothing is opened.
-    ui::Dialogs::error("Cannot open " + FileName + ": reading data files is not available in this version");
-}
-
 void TmainForm::undo()
 {
     MainGrid->endEdit();

@@ -11,6 +11,8 @@
 
 #include "numlib/records.h"
 #include "shell/document.h"
+#include "shell/filereaders.h"
+#include "shell/textimport.h"
 #include "shell/menuhandlers.h"
 #include "shell/startup.h"
 #include "ui/mainservices.h"
@@ -131,6 +133,22 @@ public:
     // argument and the first file dropped on the sheet come here.
     virtual void openfile(const QString& FileName);
 
+    // --- Files (mainfile.cpp; the File menu's commands run these) ---------------------------------
+    static constexpr const char* kDiscardQuestion = "There are unsaved changes. Do you really want to delete all?";
+    // File > New, Open ..., Save and Save as ...
+    void newFile();
+    void openFileDialog();
+    void saveFile();
+    void saveFileAs();
+    // The text import window on a file (the fallback of openfile).
+    void readtextfile(const QString& fname);
+    // The text import's work on the sheet; false with a message when the sheet limits refuse it.
+    bool importTextLines(const std::vector<std::string>& lines, shell::ImportLayout layout,
+        shell::FieldSeparator separator, std::string& message);
+    // Loads the pictures of the named image slots; a slot whose file does not
+    // load loses its name silently.
+    void loadImageSymbols(const std::vector<int>& imageSlots);
+
     // --- The document's routines, as the other windows call them -----------------------------------
     void undo();
     void redo();
@@ -196,6 +214,10 @@ private:
     void runStartupExecute(StartupSlot slot);
     void captionChanged() override;
     void attributesShownChanged() override;
+    // True when there are no unsaved changes or the user agrees to drop them.
+    bool confirmDiscard();
+    // The toolbar follows the document after a file was read.
+    void documentReplaced();
 
     std::unique_ptr<shell::Document> m_document;
     std::vector<std::pair<const shell::MenuRow*, QAction*>> m_menuActions;

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "shell/expressionform.h"
+#include "shell/importsettingsform.h"
 #include "shell/mainform.h"
 #include "ui/windowregistry.h"
 
@@ -24,7 +25,7 @@ constexpr std::array<Factory, kStartupSlotCount> kFactories = {
     &create<TmainForm>, // mainForm
     &create<TexpressionForm>, // expressionForm
     nullptr,            // basketForm: TbasketForm
-    nullptr,            // importsettingsForm: TimportsettingsForm
+    &create<TimportsettingsForm>, // importsettingsForm
     nullptr,            // stratchartForm: TstratchartForm
     nullptr,            // scriptForm: TscriptForm
     nullptr,            // scriptoutputForm: TscriptoutputForm

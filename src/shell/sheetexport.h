@@ -1,0 +1,22 @@
+#pragma once
+// Exports of the sheet for other programs: column-aligned text and a
+// rich-text table, both of the names and data (from column 3 and row 2 to the
+// used area's end).
+
+#include <string>
+
+namespace shell {
+
+class Document;
+
+// Column-aligned text: each column as wide as its longest text plus one
+// blank, CR LF, UTF-16 with a byte-order mark.
+std::string sheetText(const Document& doc);
+int writeText(const Document& doc, const std::string& path);
+
+// A rich-text table; control characters escaped, non-ASCII characters as
+// Unicode escapes. Replaces an existing file.
+std::string sheetRtf(const Document& doc);
+int writeRTF(const Document& doc, const std::string& path);
+
+} // namespace shell
