@@ -52,9 +52,6 @@ class Document;
 
 // Files larger than this are not read.
 inline constexpr std::int64_t kMaxFileBytes = std::int64_t{1} << 30;
-// Image symbol files larger than this are not loaded; decoding may allocate at most kMaxImageAllocationMB.
-inline constexpr std::int64_t kMaxImageFileBytes = std::int64_t{64} << 20;
-inline constexpr int kMaxImageAllocationMB = 256;
 // Nesting of tree text never exceeds this, nor the data rows of the sheet being read.
 inline constexpr int kMaxTreeDepth = 20000;
 // The per-character arrays of one tree's nodes stay below this.

@@ -2,11 +2,11 @@
 // New, Open, Save and Save as, and the File menu's command registration.
 
 #include "shell/filecommands.h"
-#include "shell/imageload.h"
 #include "shell/importfileform.h"
 #include "shell/importsettingsform.h"
 #include "shell/mainform.h"
 #include "shell/nativefile.h"
+#include "shell/rowcolsymform.h"
 #include "shell/sheetview.h"
 #include "ui/commandregistry.h"
 #include "ui/dialogs.h"
@@ -46,8 +46,10 @@ void TmainForm::loadImageSymbols(const std::vector<int>& imageSlots)
     for (int k : imageSlots) {
         auto& name = m_document->symbitmapnames[static_cast<std::size_t>(k)];
         QImage& image = symbitmaps[static_cast<std::size_t>(k)];
-        if (!loadImageSymbol(toQString(name), image))
+        if (!loadImageFile(toQString(name), image)) {
+            image = QImage();
             name.clear();
+        }
     }
     if (!imageSlots.empty())
         symbitmapsChanged();
