@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/platformrandom.h"
 #include "base/tone.h"
+#include "graph/ui/graphprefform.h"
 #include "shell/alsatone.h"
 #include "shell/filecommands.h"
 #include "shell/mainform.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     shell::registerSheetCommands();
     shell::registerWindows();
     shell::registerFileCommands();
+    graph::registerGraphWindows();
 
     base::platformRandom().randomize();
     const QString point = QLocale().decimalPoint();

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "graph/ui/basketform.h"
 #include "shell/expressionform.h"
 #include "shell/importsettingsform.h"
 #include "shell/mainform.h"
@@ -24,7 +25,7 @@ QWidget* create()
 constexpr std::array<Factory, kStartupSlotCount> kFactories = {
     &create<TmainForm>, // mainForm
     &create<TexpressionForm>, // expressionForm
-    nullptr,            // basketForm: TbasketForm
+    &create<graph::TbasketForm>, // basketForm
     &create<TimportsettingsForm>, // importsettingsForm
     nullptr,            // stratchartForm: TstratchartForm
     nullptr,            // scriptForm: TscriptForm

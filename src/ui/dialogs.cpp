@@ -157,7 +157,8 @@ std::optional<QString> Dialogs::openFile(const QString& caption, const QString& 
 }
 
 std::optional<SaveFileAnswer> Dialogs::saveFile(const QString& caption, const QString& filters,
-                                                const QString& initialName, const QString& folder)
+                                                const QString& initialName, const QString& folder,
+                                                const QString& defaultSuffix)
 {
     const QString qtFilters = qtFileFilters(filters);
     for (;;) {
@@ -174,6 +175,7 @@ std::optional<SaveFileAnswer> Dialogs::saveFile(const QString& caption, const QS
             QFileDialog dialog(dialogParent(), caption, folder, qtFilters);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+            dialog.setDefaultSuffix(defaultSuffix);
             if (!initialName.isEmpty())
                 dialog.selectFile(initialName);
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -182,6 +184,8 @@ std::optional<SaveFileAnswer> Dialogs::saveFile(const QString& caption, const QS
             const int index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
             result.filterIndex = index < 0 ? 1 : index + 1;
         }
+        if (!defaultSuffix.isEmpty() && QFileInfo(result.path).suffix().isEmpty())
+            result.path += QLatin1Char('.') + defaultSuffix;
         const QFileInfo info(result.path);
         if (!info.exists())
             return result;

@@ -53,8 +53,10 @@ public:
     // Filters as "Text (*.txt);;All files (*.*)" or as pairs "Text|*.txt|All files|*.*".
     static std::optional<QString> openFile(const QString& caption, const QString& filters, const QString& folder = {});
     // Asks before replacing an existing file; No returns to the file dialog.
+    // A name typed without an extension gets `defaultSuffix`, when given.
     static std::optional<SaveFileAnswer> saveFile(const QString& caption, const QString& filters,
-                                                  const QString& initialName, const QString& folder = {});
+                                                  const QString& initialName, const QString& folder = {},
+                                                  const QString& defaultSuffix = {});
     // Sets up `printer`; false when cancelled.
     static bool print(QPrinter& printer);
 };

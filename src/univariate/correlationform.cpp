@@ -2,6 +2,7 @@
 
 #include "graph/core/grcontext.h"
 #include "graph/core/texts.h"
+#include "graph/ui/graphprefform.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/resultgrid.h"
@@ -119,8 +120,10 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
     numbersCheck = check(plotPage, plotSide, "Numbers", "numbersCheck", false);
     graphsetButton = new QPushButton("Graph settings", plotPage);
     graphsetButton->setObjectName("graphsetButton");
-    // The graph preferences window is not part of the program yet.
-    graphsetButton->setEnabled(false);
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
     plotSide->addWidget(graphsetButton);
     plotSide->addStretch(1);
     TabControl1()->addTab(plotPage, "Plot");

@@ -2,6 +2,7 @@
 
 #include "common/dialogscript.h"
 #include "graph/render/pictures.h"
+#include "graph/ui/basketform.h"
 #include "numlib/random.h"
 #include "shell/mainform.h"
 #include "shell/sheetmodel.h"
@@ -204,6 +205,12 @@ TEST(MainForm, StartupWindowsAndTheCommandLine)
         created->recoverButtonClick();
         for (std::size_t k = 1; k < all.size(); ++k)
             EXPECT_FALSE(all[k]->isVisible());
+        // The graphics basket comes third, after the main window and the evaluator's slot.
+        QWidget* basket = startupWindow(StartupSlot::basketForm);
+        ASSERT_NE(qobject_cast<graph::TbasketForm*>(basket), nullptr);
+        EXPECT_EQ(graph::basketForm(), basket);
+        EXPECT_TRUE(created->runCommand("MenuItemBasket"));
+        EXPECT_TRUE(basket->isVisible());
         windows.openCommandLine({"orvo"});
         EXPECT_TRUE(created->opened.isEmpty());
         windows.openCommandLine({"orvo", "/data/first.dat", "/data/second.dat"});

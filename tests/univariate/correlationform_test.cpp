@@ -6,6 +6,7 @@
 #include "numlib/random.h"
 #include "numlib/teststat.h"
 #include "ui/resultgrid.h"
+#include "graph/ui/graphprefform.h"
 #include "univariate/correlationform.h"
 #include "univariate/imageplotbox.h"
 
@@ -74,7 +75,16 @@ TEST_F(CorrelationForm, IrisTableFormatsAndCopy)
     const QImage copied = clipboard->image();
     EXPECT_FALSE(copied.isNull());
     EXPECT_EQ(copied.size(), form->PaintBox1->image().size());
-    EXPECT_FALSE(form->graphsetButton->isEnabled());
+}
+
+TEST_F(CorrelationForm, GraphSettingsShowsThePlotsPreferencesWindow)
+{
+    graph::registerGraphWindows();
+    TcorrelationForm* form = openIris();
+    ASSERT_TRUE(form->graph() && form->graph()->prefForm);
+    form->graphsetButton->click();
+    EXPECT_TRUE(form->graph()->prefForm->isVisible());
+    EXPECT_EQ(form->graph()->prefForm->parentWidget(), form);
 }
 
 TEST_F(CorrelationForm, StatisticRulesAndBonferroniForTwoColumns)
