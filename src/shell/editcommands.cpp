@@ -6,6 +6,7 @@
 #include "shell/document.h"
 #include "shell/sheetlayout.h"
 #include "shell/sheetnames.h"
+#include "shell/strictnumbers.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,10 +15,12 @@ namespace shell {
 
 std::optional<int> readCount(std::string_view text, std::string& message)
 {
-    if (const auto v = base::tryParseInteger(text))
-        return *v;
-    message = "'" + std::string(text) + "' is not a valid integer value";
-    return std::nullopt;
+    try {
+        return parseIntStrict(text);
+    } catch (const ConversionError& e) {
+        message = e.what();
+        return std::nullopt;
+    }
 }
 
 bool fillSelection(Document& doc, std::string_view value)
