@@ -1,6 +1,7 @@
 #include "univariate/combineErrorsform.h"
 
 #include "base/format.h"
+#include "graph/ui/graphprefform.h"
 #include "graph/core/boxhistogram.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -76,8 +77,10 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
     addRow(5, "Standard error:", stdLabel);
     graphsetButton = new QPushButton("Graph settings", panel);
     graphsetButton->setObjectName("graphsetButton");
-    // The graph preferences window is not part of the program yet.
-    graphsetButton->setEnabled(false);
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
     grid->addWidget(graphsetButton, 6, 0, 1, 2);
     grid->setRowStretch(7, 1);
     row->addWidget(panel);

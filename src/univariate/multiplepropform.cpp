@@ -1,5 +1,6 @@
 #include "univariate/multiplepropform.h"
 
+#include "graph/ui/graphprefform.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/resultgrid.h"
@@ -40,8 +41,10 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
     flipCheck = check("Flip axes", "flipCheck", false);
     graphsetButton = new QPushButton("Graph settings", plotPage);
     graphsetButton->setObjectName("graphsetButton");
-    // The graph preferences window is not part of the program yet.
-    graphsetButton->setEnabled(false);
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
     plotSide->addWidget(graphsetButton);
     plotSide->addStretch(1);
     TabControl1()->addTab(plotPage, "Plot");

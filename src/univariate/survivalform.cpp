@@ -1,5 +1,6 @@
 #include "univariate/survivalform.h"
 
+#include "graph/ui/graphprefform.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/reportview.h"
@@ -36,8 +37,10 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
     plotSide->addWidget(censorCheck);
     graphsetButton = new QPushButton("Graph settings", plotPage);
     graphsetButton->setObjectName("graphsetButton");
-    // The graph preferences window is not part of the program yet.
-    graphsetButton->setEnabled(false);
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
     plotSide->addWidget(graphsetButton);
     plotSide->addStretch(1);
     TabControl1()->addTab(plotPage, "Kaplan-Meier plot");

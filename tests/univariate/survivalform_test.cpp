@@ -6,6 +6,7 @@
 #include "windowtest.h"
 
 #include "graph/core/colormaps.h"
+#include "graph/ui/graphprefform.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "univariate/imageplotbox.h"
@@ -120,6 +121,17 @@ TEST_F(SurvivalWindow, ColourSchemeChangeRedrawsThroughThePlotCallback)
     graph::makecolors(colours, 2, 2);
     EXPECT_EQ(g->grobjects[0].Color, colours[0]);
     EXPECT_EQ(g->legendcolors[2], colours[1]);
+}
+
+TEST_F(SurvivalWindow, GraphSettingsShowsThePlotsPreferencesWindow)
+{
+    graph::registerGraphWindows();
+    aml();
+    auto* form = open<TsurvivalForm>();
+    ASSERT_TRUE(form->graph() && form->graph()->prefForm);
+    ASSERT_TRUE(form->graphsetButton->isEnabled());
+    form->graphsetButton->click();
+    EXPECT_TRUE(form->graph()->prefForm->isVisible());
 }
 
 TEST_F(SurvivalWindow, ErrorBoxesLeaveAnEarlierRunAsItWas)
