@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/messages.h"
+#include "numlib/minimize1d.h"
 #include "numlib/numcore.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@
 namespace boxcox {
 
 namespace {
-
-double sign(double a, double b)
-{
-    return b > 0.0 ? std::fabs(a) : -std::fabs(a);
-}
 
 bool numeric(const numlib::Tcolumn& c)
 {
@@ -104,141 +100,16 @@ double Likelihood::func(double lambda) const
 
 void mnbrak(double& ax, double& bx, double& cx, double& fa, double& fb, double& fc, const Function& func)
 {
-    constexpr double GOLD = 1.618034;
-    constexpr double GLIMIT = 100.0;
-    constexpr double TINY = 1e-20;
-    fa = func(ax);
-    fb = func(bx);
-    if (fb > fa) {
-        std::swap(ax, bx);
-        std::swap(fa, fb);
-    }
-    cx = bx + GOLD * (bx - ax);
-    fc = func(cx);
-    // The walls of func make a flat stretch possible: the search stops once
-    // the points leave the finite numbers rather than run on.
-    while (fb >= fc && std::isfinite(cx)) {
-        const double r = (bx - ax) * (fb - fc);
-        const double q = (bx - cx) * (fb - fa);
-        double u = bx - ((bx - cx) * q - (bx - ax) * r) / (2.0 * sign(std::max(std::fabs(q - r), TINY), q - r));
-        const double ulim = bx + GLIMIT * (cx - bx);
-        double fu;
-        if ((bx - u) * (u - cx) > 0.0) {
-            fu = func(u);
-            if (fu < fc) {
-                ax = bx;
-                bx = u;
-                fa = fb;
-                fb = fu;
-                return;
-            }
-            if (fu > fb) {
-                cx = u;
-                fc = fu;
-                return;
-            }
-            u = cx + GOLD * (cx - bx);
-            fu = func(u);
-        } else if ((cx - u) * (u - ulim) > 0.0) {
-            fu = func(u);
-            if (fu < fc) {
-                bx = cx;
-                cx = u;
-                u = cx + GOLD * (cx - bx);
-                fb = fc;
-                fc = fu;
-                fu = func(u);
-            }
-        } else if ((u - ulim) * (ulim - cx) >= 0.0) {
-            u = ulim;
-            fu = func(u);
-        } else {
-            u = cx + GOLD * (cx - bx);
-            fu = func(u);
-        }
-        ax = bx;
-        bx = cx;
-        cx = u;
-        fa = fb;
-        fb = fc;
-        fc = fu;
-    }
+    numlib::bracketminimum(ax, bx, cx, fa, fb, fc, func);
 }
 
 double brent(double ax, double bx, double cx, double tol, double& xmin, const Function& func)
 {
-    constexpr int ITMAX = 100;
-    constexpr double CGOLD = 0.381966;
-    constexpr double ZEPS = 1e-10;
-    double a = std::min(ax, cx);
-    double b = std::max(ax, cx);
-    double x = bx, w = bx, v = bx;
-    double fx = func(x);
-    double fw = fx, fv = fx;
-    double d = 0.0, e = 0.0;
-    for (int iter = 1; iter <= ITMAX; ++iter) {
-        const double xm = 0.5 * (a + b);
-        const double tol1 = tol * std::fabs(x) + ZEPS;
-        const double tol2 = 2.0 * tol1;
-        if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) {
-            xmin = x;
-            return fx;
-        }
-        bool golden = true;
-        if (std::fabs(e) > tol1) {
-            const double r = (x - w) * (fx - fv);
-            double q = (x - v) * (fx - fw);
-            double p = (x - v) * q - (x - w) * r;
-            q = 2.0 * (q - r);
-            if (q > 0.0)
-                p = -p;
-            q = std::fabs(q);
-            const double etemp = e;
-            e = d;
-            if (!(std::fabs(p) >= std::fabs(0.5 * q * etemp) || p <= q * (a - x) || p >= q * (b - x))) {
-                golden = false;
-                d = p / q;
-                const double u = x + d;
-                if (u - a < tol2 || b - u < tol2)
-                    d = sign(tol1, xm - x);
-            }
-        }
-        if (golden) {
-            e = x >= xm ? a - x : b - x;
-            d = CGOLD * e;
-        }
-        const double u = std::fabs(d) >= tol1 ? x + d : x + sign(tol1, d);
-        const double fu = func(u);
-        if (fu <= fx) {
-            if (u >= x)
-                a = x;
-            else
-                b = x;
-            v = w;
-            fv = fw;
-            w = x;
-            fw = fx;
-            x = u;
-            fx = fu;
-        } else {
-            if (u < x)
-                a = u;
-            else
-                b = u;
-            if (fu <= fw || w == x) {
-                v = w;
-                fv = fw;
-                w = u;
-                fw = fu;
-            } else if (fu <= fv || v == x || v == w) {
-                v = u;
-                fv = fu;
-            }
-        }
-    }
-    base::showError(kTooManyIterations);
-    xmin = x;
-    return fx;
+    bool converged = true;
+    const double fmin = numlib::brentminimum(ax, bx, cx, tol, xmin, func, converged);
+    if (!converged)
+        base::showError(kTooManyIterations);
+    return fmin;
 }
 
 double optimizelambda(const TarrayE& vec, double& loglike)
