@@ -1,5 +1,6 @@
-// libFuzzer target of the basket file reader: any input gives graphs or a
-// message, never a crash; what was read writes out and reads back unchanged.
+// The basket file reader on any bytes: graphs or a message, never a crash;
+// what was read writes out and reads back unchanged.
+#include "fuzztarget.h"
 
 #include "graph/core/basketfile.h"
 
@@ -7,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+ORVO_FUZZ_TARGET(basketfile)
 {
     const graph::BasketReadResult first =
         graph::readbasket(std::string_view(reinterpret_cast<const char*>(data), size));
