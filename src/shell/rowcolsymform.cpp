@@ -2,6 +2,7 @@
 
 #include "base/colors.h"
 #include "shell/celltexts.h"
+#include "shell/filereaders.h"
 #include "shell/mainform.h"
 #include "shell/sheetdisplay.h"
 #include "shell/sheetlayout.h"
@@ -361,7 +362,7 @@ void TrowcolsymForm::openimage(const QString& fname, int num)
         // The slot is emptied, so that the sheet shows what the file will store.
         main->symbitmaps[k] = QImage();
         main->document().symbitmapnames[k].clear();
-        ui::Dialogs::error(kCouldNotOpenFile);
+        ui::Dialogs::error(shell::kCouldNotOpenText);
     }
     QPushButton* button = imageButtons[k];
     button->setUpdatesEnabled(false);

@@ -68,5 +68,4 @@ private:
 // megabytes; otherwise nothing is read.
 inline constexpr qint64 kImageFileLimit = 64ll * 1024 * 1024;
 inline constexpr int kImageAllocationLimitMB = 256;
-inline constexpr const char* kCouldNotOpenFile = "Could not open file";
 bool loadImageFile(const QString& fname, QImage& image);
