@@ -1,6 +1,7 @@
 #include "shell/arlequintnt.h"
 
 #include "base/format.h"
+#include "base/textcodec.h"
 #include "shell/sheetlayout.h"
 #include "shell/sheetnames.h"
 
@@ -9,8 +10,6 @@
 namespace shell::arlequintnt {
 
 using exchange::fail;
-using exchange::ReadOutcome;
-using exchange::ReadStatus;
 
 std::string arltoken(std::string_view s, int& next)
 {
@@ -43,7 +42,7 @@ void resetColumns(Sheet& sheet)
     }
 }
 
-ReadOutcome readArlequin(std::string_view text, Sheet& sheet)
+ReadResult readArlequin(std::string_view text, Sheet& sheet)
 {
     const auto lines = exchange::textLines(text);
     std::size_t i = 1; // the first line only identifies the format
@@ -102,7 +101,7 @@ ReadOutcome readArlequin(std::string_view text, Sheet& sheet)
             } else if (key == "SampleData") {
                 for (int ind = 1; ind <= n; ++ind) {
                     if (i >= lines.size())
-                        return {};
+                        return ReadResult::success();
                     ++k;
                     const int row = k + 2;
                     exchange::growRows(sheet, row + 1, lines[i].offset);
@@ -129,7 +128,7 @@ ReadOutcome readArlequin(std::string_view text, Sheet& sheet)
                     sheet.setRowTexts(5, row, std::span<const std::string_view>(cells));
                     if (genotypic == 1) {
                         if (i >= lines.size())
-                            return {};
+                            return ReadResult::success();
                         const std::size_t at2 = lines[i].offset;
                         const std::string second =
                             exchange::upperAscii(endline(exchange::trimControls(lines[i++].text), 1));
@@ -146,14 +145,14 @@ ReadOutcome readArlequin(std::string_view text, Sheet& sheet)
                 break;
         }
     }
-    return {};
+    return ReadResult::success();
 }
 
-ReadOutcome readTnt(std::string_view text, Sheet& sheet)
+ReadResult readTnt(std::string_view text, Sheet& sheet)
 {
     Cursor c{text};
     if (TntToken(c) != "xread")
-        return {ReadStatus::DoesNotApply, {}, 0};
+        return ReadResult::notApplicable();
     resetColumns(sheet);
     auto ended = [&] { return c.tokenStart >= text.size(); };
     std::string first = TntToken(c);
@@ -222,21 +221,21 @@ ReadOutcome readTnt(std::string_view text, Sheet& sheet)
         sheet.setRowTexts(kColorCol, j + 2, std::span<const std::string_view>(attrs));
         sheet.setRowTexts(kFirstDataCol, j + 2, std::span<const std::string_view>(cells));
     }
-    return {};
+    return ReadResult::success();
 }
 
 } // namespace
 
 bool isarlequinFile(std::string_view bytes)
 {
-    return exchange::decodeHead(bytes, 256).starts_with("[Profile]");
+    return sniffText(bytes, 256).starts_with("[Profile]");
 }
 
-ReadOutcome readarlequinFile(std::string_view bytes, Sheet& sheet)
+ReadResult readarlequinFile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = exchange::decodeFile(bytes);
-    SheetUpdate update(sheet);
-    return exchange::guardedRead(text, [&] { return readArlequin(text, sheet); });
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return readArlequin(text, draft.sheet); });
 }
 
 std::string TntToken(Cursor& c)
@@ -254,14 +253,14 @@ std::string TntToken(Cursor& c)
 
 bool istntfile(std::string_view bytes)
 {
-    return exchange::decodeHead(bytes, 256).starts_with("xread");
+    return sniffText(bytes, 256).starts_with("xread");
 }
 
-ReadOutcome readtntfile(std::string_view bytes, Sheet& sheet)
+ReadResult readtntfile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = exchange::decodeFile(bytes);
-    SheetUpdate update(sheet);
-    return exchange::guardedRead(text, [&] { return readTnt(text, sheet); });
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return readTnt(text, draft.sheet); });
 }
 
 } // namespace shell::arlequintnt

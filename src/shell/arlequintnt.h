@@ -19,7 +19,7 @@ std::string endline(std::string_view s, int n);
 
 // True when the first line begins with "[Profile]".
 bool isarlequinFile(std::string_view bytes);
-exchange::ReadOutcome readarlequinFile(std::string_view bytes, Sheet& sheet);
+ReadResult readarlequinFile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
 using Cursor = exchange::TextCursor;
 // The next whitespace-separated token; "EOF" when the text has ended.
@@ -27,7 +27,7 @@ std::string TntToken(Cursor& c);
 
 // True when the first line begins with "xread".
 bool istntfile(std::string_view bytes);
-// DoesNotApply when the first token is not exactly "xread".
-exchange::ReadOutcome readtntfile(std::string_view bytes, Sheet& sheet);
+// Not applicable when the first token is not exactly "xread".
+ReadResult readtntfile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
 } // namespace shell::arlequintnt

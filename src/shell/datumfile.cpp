@@ -1,5 +1,6 @@
 #include "shell/datumfile.h"
 
+#include "base/textcodec.h"
 #include "shell/sheetlayout.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 namespace shell::datum {
 
 using exchange::fail;
-using exchange::ReadOutcome;
-using exchange::ReadStatus;
 
 namespace {
 
@@ -44,10 +43,10 @@ struct Range {
     int l;
 };
 
-class Reader {
+class DatumReader {
 public:
-    Reader(std::string_view text, Sheet& sheet) : m_c{text}, m_sheet(sheet) {}
-    ReadOutcome run(std::vector<std::string>& reversed);
+    DatumReader(std::string_view text, Sheet& sheet) : m_c{text}, m_sheet(sheet) {}
+    ReadResult run(std::vector<std::string>& reversed);
 
 private:
     bool ended() const { return m_ended; }
@@ -70,10 +69,10 @@ private:
     bool m_ended = false;
 };
 
-ReadOutcome Reader::run(std::vector<std::string>& reversed)
+ReadResult DatumReader::run(std::vector<std::string>& reversed)
 {
     if (!exchange::sameUpper(token(), "DATUM"))
-        return {ReadStatus::DoesNotApply, {}, 0};
+        return ReadResult::notApplicable();
     std::vector<Section> sections;
     std::vector<std::vector<Range>> ranges; // per section
     std::vector<std::string> taxa;
@@ -177,7 +176,7 @@ ReadOutcome Reader::run(std::vector<std::string>& reversed)
             m_sheet.setRowTexts(kNameCol, row, std::span<const std::string>(cells));
         }
     }
-    return {};
+    return ReadResult::success();
 }
 
 } // namespace
@@ -202,20 +201,20 @@ std::string BgToken(Cursor& c)
 
 bool isbgdatumFile(std::string_view bytes)
 {
-    const std::string head = exchange::decodeHead(bytes);
+    const std::string head = sniffText(bytes);
     Cursor c{head};
     return exchange::sameUpper(BgToken(c), "DATUM");
 }
 
-exchange::Dictionary readbgdictionary(const std::string& path, const exchange::FileAccess& files, bool& found)
+Dictionary readbgdictionary(const ReadContext& context, const std::string& path, bool& found)
 {
-    exchange::Dictionary dict;
+    Dictionary dict;
     found = false;
-    const auto bytes = files.read(exchange::replaceExtension(path, ".dct"));
-    if (!bytes)
+    std::string bytes;
+    if (!exchange::readCompanion(context, exchange::replaceExtension(path, ".dct"), bytes))
         return dict;
     found = true;
-    const std::string text = exchange::decodeFile(*bytes);
+    const std::string text = base::decodeText(bytes);
     Cursor c{text};
     while (!c.eof() && dict.num < kMaxDictionary) {
         std::string code = BgToken(c);
@@ -237,31 +236,33 @@ exchange::Dictionary readbgdictionary(const std::string& path, const exchange::F
     return dict;
 }
 
-ReadOutcome ReadBgDatumFile(std::string_view bytes, const std::string& path, const exchange::FileAccess& files,
-    Sheet& sheet, exchange::DocumentChanges& changes)
+ReadResult ReadBgDatumFile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context)
 {
-    const std::string text = exchange::decodeFile(bytes);
+    const std::string text = base::decodeText(bytes);
     std::vector<std::string> reversed;
-    ReadOutcome r;
-    {
-        SheetUpdate update(sheet);
-        r = exchange::guardedRead(text, [&] { return Reader(text, sheet).run(reversed); });
-    }
-    if (r.status != ReadStatus::Success)
-        return r;
-    if (!reversed.empty()) {
-        std::string w;
-        for (std::size_t i = 0; i < reversed.size() && i < kMaxWarningLines; ++i)
-            w += (i > 0 ? "\n" : "") + reversed[i];
-        if (reversed.size() > kMaxWarningLines)
-            w += "\n...";
-        changes.notes.emplace_back(base::MessageKind::Warning, w);
-    }
-    bool found = false;
-    changes.dictionary = readbgdictionary(path, files, found);
-    if (found)
-        changes.notes.emplace_back(base::MessageKind::Information, "Dictionary file found and included");
-    return r;
+    exchange::Notes notes;
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(
+        text,
+        [&] {
+            ReadResult r = DatumReader(text, draft.sheet).run(reversed);
+            if (!r.ok())
+                return r;
+            if (!reversed.empty()) {
+                std::string w;
+                for (std::size_t i = 0; i < reversed.size() && i < kMaxWarningLines; ++i)
+                    w += (i > 0 ? "\n" : "") + reversed[i];
+                if (reversed.size() > kMaxWarningLines)
+                    w += "\n...";
+                notes.emplace_back(base::MessageKind::Warning, w);
+            }
+            bool found = false;
+            draft.dictionary = readbgdictionary(context, context.path, found);
+            if (found)
+                notes.emplace_back(base::MessageKind::Information, "Dictionary file found and included");
+            return r;
+        },
+        &notes);
 }
 
 } // namespace shell::datum

@@ -21,13 +21,13 @@ std::string BgToken(Cursor& c);
 
 // True when the first token in upper case is DATUM.
 bool isbgdatumFile(std::string_view bytes);
-// Reads the datum file named `path` (messages) and then its dictionary
-// through `files`; the dictionary always replaces the document's (num 0 when
-// there is none). Warnings of reversed ranges come as one note.
-exchange::ReadOutcome ReadBgDatumFile(std::string_view bytes, const std::string& path,
-    const exchange::FileAccess& files, Sheet& sheet, exchange::DocumentChanges& changes);
-// The dictionary beside `path`: code and the rest of its line, at most 3000
-// entries; num 0 (and no message) when the file cannot be read.
-exchange::Dictionary readbgdictionary(const std::string& path, const exchange::FileAccess& files, bool& found);
+// Reads the datum file named context.path and then its dictionary through
+// context.files; the dictionary always replaces the document's (num 0 when
+// there is none). Reversed ranges are reported in one warning and the
+// dictionary with its information once the file has been read.
+ReadResult ReadBgDatumFile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
+// The dictionary beside the datum file `path`: code and the rest of its
+// line, at most 3000 entries; num 0 when the file cannot be read (found false).
+Dictionary readbgdictionary(const ReadContext& context, const std::string& path, bool& found);
 
 } // namespace shell::datum

@@ -4,9 +4,9 @@
 #include "base/textcodec.h"
 #include "shell/sheetlayout.h"
 #include "shell/sheetnames.h"
+#include "shell/strictnumbers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,41 +18,37 @@ namespace shell::exchange {
 
 void fail(std::size_t offset, std::string message)
 {
-    throw ReadError{offset, std::move(message)};
+    throw TextFault{offset, std::move(message)};
 }
 
 void failLine(int line, std::string message)
 {
-    throw ReadError{0, std::move(message), line};
+    throw TextFault{0, std::move(message), line};
 }
 
-std::string notInteger(std::string_view text)
+int parseIntAt(std::string_view text, std::size_t offset)
 {
-    return "'" + std::string(text) + "' is not a valid integer value";
-}
-
-std::string notReal(std::string_view text)
-{
-    return "'" + std::string(text) + "' is not a valid floating point value";
-}
-
-std::int32_t parseIntAt(std::string_view text, std::size_t offset)
-{
-    // Blanks are separators in every format here; a token never holds them.
-    if (text.empty() || text.front() == ' ' || text.back() == ' ')
-        fail(offset, notInteger(text));
-    const auto v = base::tryParseInteger(text);
-    if (!v)
-        fail(offset, notInteger(text));
-    return *v;
+    try {
+        return parseIntStrict(text);
+    } catch (const ConversionError& e) {
+        fail(offset, e.what());
+    }
 }
 
 double parseRealAt(std::string_view text, char separator, std::size_t offset)
 {
-    const auto v = base::tryParseReal(text, separator);
-    if (!v || text.empty() || text.front() == ' ' || text.back() == ' ')
-        fail(offset, notReal(text));
-    return *v;
+    try {
+        return parseRealStrict(text, separator);
+    } catch (const ConversionError& e) {
+        fail(offset, e.what());
+    }
+}
+
+ReadResult notApplicable(const std::string& message)
+{
+    if (!message.empty())
+        base::showError(message);
+    return ReadResult::notApplicable();
 }
 
 int lineOf(std::string_view text, std::size_t offset)
@@ -215,30 +211,21 @@ std::vector<Line> textLines(std::string_view text)
 
 // --- Companion files ---------------------------------------------------------------------------
 
-std::optional<std::string> MemoryFiles::read(const std::string& path) const
+bool MemoryFiles::read(const std::string& path, std::string& bytes, std::string& error) const
 {
     const auto it = files.find(path);
-    if (it == files.end())
-        return std::nullopt;
-    return it->second;
+    if (it == files.end()) {
+        error.clear();
+        return false;
+    }
+    bytes = it->second;
+    return true;
 }
 
-std::optional<std::string> DiskFiles::read(const std::string& path) const
+bool readCompanion(const ReadContext& context, const std::string& path, std::string& bytes)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::is_regular_file(status))
-        return std::nullopt;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+    std::string error;
+    return context.files && context.files->read(path, bytes, error);
 }
 
 std::string replaceExtension(const std::string& path, std::string_view ext)
@@ -253,25 +240,6 @@ std::string fileNamePart(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string decodeFile(std::string_view bytes)
-{
-    return base::decodeText(bytes);
-}
-
-std::string decodeHead(std::string_view bytes, std::size_t maxBytes)
-{
-    if (bytes.size() <= maxBytes)
-        return base::decodeText(bytes);
-    std::size_t n = maxBytes & ~std::size_t{1}; // whole UTF-16 units
-    const auto enc = base::detectEncoding(bytes.substr(0, n));
-    if (enc != base::TextEncoding::Utf16LE && enc != base::TextEncoding::Utf16BE) {
-        // Cut before a partial UTF-8 character, so valid UTF-8 stays valid.
-        while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    return base::decodeText(bytes.substr(0, n));
 }
 
 // --- Sheet growth ---------------------------------------------------------------------------------
@@ -334,13 +302,12 @@ void resizeWithDefaults(Sheet& sheet, std::int64_t rows, std::int64_t cols, std:
 
 // --- Writing ---------------------------------------------------------------------------------------
 
-namespace {
-
-std::string temporaryBeside(const std::string& path)
+int writeText(const std::string& path, std::string_view utf8)
 {
-    static std::atomic<unsigned> counter{0};
-    return path + ".tmp" + std::to_string(counter.fetch_add(1)) + "~";
+    return writeFileReplacing(path, base::encodeForFile(utf8));
 }
+
+namespace {
 
 bool writeBytes(const std::string& path, std::string_view bytes, std::string& reason)
 {
@@ -355,7 +322,6 @@ bool writeBytes(const std::string& path, std::string_view bytes, std::string& re
     const bool closed = std::fclose(f) == 0;
     if (!ok || !closed) {
         reason = std::strerror(writeErr ? writeErr : (errno ? errno : EIO));
-        std::remove(path.c_str());
         return false;
     }
     return true;
@@ -363,47 +329,33 @@ bool writeBytes(const std::string& path, std::string_view bytes, std::string& re
 
 } // namespace
 
-bool writeTextAtomically(const std::string& path, std::string_view utf8, std::string& reason)
-{
-    return writeTextsAtomically({{path, std::string(utf8)}}, reason);
-}
-
-bool writeTextsAtomically(const std::vector<std::pair<std::string, std::string>>& files, std::string& reason)
+int writeTexts(const std::vector<std::pair<std::string, std::string>>& files)
 {
     std::vector<std::string> temps;
-    auto cleanup = [&] {
+    auto failWith = [&](const std::string& path, const std::string& reason) {
         for (const auto& t : temps)
-            std::remove(t.c_str());
+            if (!t.empty())
+                std::remove(t.c_str());
+        base::showError("Could not write " + path + ": " + reason);
+        return 1;
     };
     for (const auto& [path, text] : files) {
-        if (std::filesystem::is_directory(path)) {
-            reason = "Is a directory";
-            cleanup();
-            return false;
-        }
-        const std::string temp = temporaryBeside(path);
-        temps.push_back(temp);
-        if (!writeBytes(temp, base::encodeForFile(text), reason)) {
-            cleanup();
-            return false;
-        }
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec))
+            return failWith(path, "Is a directory");
+        temps.push_back(path + ".tmp~");
+        std::string reason;
+        if (!writeBytes(temps.back(), base::encodeForFile(text), reason))
+            return failWith(path, reason);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::error_code ec;
         std::filesystem::rename(temps[i], files[i].first, ec);
-        if (ec) {
-            reason = ec.message();
-            cleanup();
-            return false;
-        }
+        if (ec)
+            return failWith(files[i].first, ec.message());
         temps[i].clear();
     }
-    return true;
-}
-
-void showWriteError(const std::string& path, const std::string& reason)
-{
-    base::showError("Could not write " + path + ": " + reason);
+    return 0;
 }
 
 } // namespace shell::exchange

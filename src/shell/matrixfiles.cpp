@@ -1,5 +1,8 @@
 #include "shell/matrixfiles.h"
 
+#include "base/textcodec.h"
+#include "shell/strictnumbers.h"
+
 #include "base/format.h"
 #include "shell/document.h"
 #include "shell/sheetlayout.h"
@@ -11,8 +14,6 @@ namespace shell::matrixfiles {
 
 using exchange::fail;
 using exchange::Line;
-using exchange::ReadOutcome;
-using exchange::ReadStatus;
 
 namespace {
 
@@ -75,20 +76,20 @@ int countWithLetter(const Token& t, std::string_view letters, char& letter)
         }
     }
     if (digits.empty())
-        fail(t.offset, exchange::notInteger(t.text));
+        fail(t.offset, invalidIntegerText(t.text));
     try {
         return exchange::parseIntAt(digits, t.offset);
-    } catch (const exchange::ReadError&) {
-        fail(t.offset, exchange::notInteger(t.text));
+    } catch (const exchange::TextFault&) {
+        fail(t.offset, invalidIntegerText(t.text));
     }
 }
 
-ReadOutcome doesNotApply()
+ReadResult doesNotApply()
 {
-    return {ReadStatus::DoesNotApply, {}, 0};
+    return ReadResult::notApplicable();
 }
 
-ReadOutcome readNtsys(std::string_view text, Sheet& sheet)
+ReadResult readNtsys(std::string_view text, Sheet& sheet)
 {
     NtsysLines lines(text);
     const Line* header = lines.next();
@@ -186,14 +187,14 @@ ReadOutcome readNtsys(std::string_view text, Sheet& sheet)
             sheet.setText(kNameCol, r + 2, t->text);
         }
     }
-    return {};
+    return ReadResult::success();
 }
 
-ReadOutcome readPhylip(std::string_view text, Sheet& sheet)
+ReadResult readPhylip(std::string_view text, Sheet& sheet)
 {
     const auto lines = exchange::textLines(text);
     if (lines.empty())
-        fail(0, exchange::notInteger(""));
+        fail(0, invalidIntegerText(""));
     std::vector<Token> head;
     {
         const std::string_view s = lines[0].text;
@@ -235,10 +236,10 @@ ReadOutcome readPhylip(std::string_view text, Sheet& sheet)
         sheet.setRowTexts(kFirstDataCol, t + 2,
             std::span<const std::string_view>(cs.data() + 10, static_cast<std::size_t>(chars)));
     }
-    return {};
+    return ReadResult::success();
 }
 
-ReadOutcome readFasta(std::string_view text, Sheet& sheet)
+ReadResult readFasta(std::string_view text, Sheet& sheet)
 {
     const auto lines = exchange::textLines(text);
     if (lines.empty() || lines[0].text.empty() || lines[0].text[0] != '>')
@@ -281,7 +282,7 @@ ReadOutcome readFasta(std::string_view text, Sheet& sheet)
         sheet.setRowTexts(kFirstDataCol, row, std::span<const std::string_view>(cells));
         ++n;
     }
-    return {};
+    return ReadResult::success();
 }
 
 // Names in a blank- and comma-separated line: blanks and commas as "_".
@@ -298,31 +299,31 @@ std::string ntsysLabel(std::string_view name)
 
 } // namespace
 
-ReadOutcome readntsysfile(std::string_view bytes, Sheet& sheet)
+ReadResult readntsysfile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = exchange::decodeFile(bytes);
-    SheetUpdate update(sheet);
-    return exchange::guardedRead(text, [&] { return readNtsys(text, sheet); });
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return readNtsys(text, draft.sheet); });
 }
 
-ReadOutcome readphylipfile(std::string_view bytes, Sheet& sheet)
+ReadResult readphylipfile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = exchange::decodeFile(bytes);
-    SheetUpdate update(sheet);
-    return exchange::guardedRead(text, [&] { return readPhylip(text, sheet); });
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return readPhylip(text, draft.sheet); });
 }
 
 bool isfastafile(std::string_view bytes)
 {
-    const std::string head = exchange::decodeHead(bytes, 64);
+    const std::string head = sniffText(bytes, 64);
     return !head.empty() && head[0] == '>';
 }
 
-ReadOutcome readfastafile(std::string_view bytes, Sheet& sheet)
+ReadResult readfastafile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = exchange::decodeFile(bytes);
-    SheetUpdate update(sheet);
-    return exchange::guardedRead(text, [&] { return readFasta(text, sheet); });
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return readFasta(text, draft.sheet); });
 }
 
 std::string ntsysText(const numlib::Tmyarray& arr)
@@ -367,29 +368,19 @@ std::string fastaText(const Sheet& sheet)
     return out;
 }
 
-int writeNTSYS(const std::string& filename, const Document& doc)
+int writeNTSYS(const Document& doc, const std::string& path)
 {
     numlib::TmyarrayP arr;
     if (!doc.getarray(arr, false))
         return 1;
-    std::string reason;
-    const bool ok = exchange::writeTextAtomically(filename, ntsysText(*arr), reason);
+    const std::string text = ntsysText(*arr);
     Document::freearray(arr);
-    if (!ok) {
-        exchange::showWriteError(filename, reason);
-        return 1;
-    }
-    return 0;
+    return exchange::writeText(path, text);
 }
 
-int writeFASTA(const std::string& filename, const Document& doc)
+int writeFASTA(const Document& doc, const std::string& path)
 {
-    std::string reason;
-    if (!exchange::writeTextAtomically(filename, fastaText(doc.sheet), reason)) {
-        exchange::showWriteError(filename, reason);
-        return 1;
-    }
-    return 0;
+    return exchange::writeText(path, fastaText(doc.sheet));
 }
 
 } // namespace shell::matrixfiles

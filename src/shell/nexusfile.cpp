@@ -1,7 +1,9 @@
 #include "shell/nexusfile.h"
 
 #include "base/format.h"
+#include "base/textcodec.h"
 #include "shell/document.h"
+#include "shell/nativefile.h"
 #include "shell/sheetlayout.h"
 #include "shell/sheetnames.h"
 
@@ -106,7 +108,7 @@ void SkipToSemicolon(Cursor& c)
 
 bool isnexusFile(std::string_view bytes)
 {
-    const std::string text = exchange::decodeHead(bytes);
+    const std::string text = sniffText(bytes);
     Cursor c{text};
     return exchange::sameUpper(NextToken(c), "#NEXUS");
 }
@@ -114,15 +116,18 @@ bool isnexusFile(std::string_view bytes)
 namespace {
 
 constexpr std::string_view kSectionSign = "\xC2\xA7";
+// Per-character entries of tree nodes that one file may allocate
+// (nodes x (characters + 64)).
+constexpr std::int64_t kMaxTreeCharEntries = 200'000'000;
 
-class Reader {
+class NexusReader {
 public:
-    Reader(std::string_view text, Sheet& sheet, exchange::DocumentChanges& changes)
-        : m_c{text}, m_sheet(sheet), m_changes(changes)
+    NexusReader(std::string_view text, DocumentDraft& draft, exchange::Notes& notes)
+        : m_c{text}, m_sheet(draft.sheet), m_draft(draft), m_notes(notes)
     {
     }
 
-    exchange::ReadOutcome run();
+    ReadResult run();
 
 private:
     std::string next() { return NextToken(m_c); }
@@ -148,7 +153,8 @@ private:
 
     Cursor m_c;
     Sheet& m_sheet;
-    exchange::DocumentChanges& m_changes;
+    DocumentDraft& m_draft;
+    exchange::Notes& m_notes;
     int m_ntax = 0;
     int m_nchar = 0;
     std::string m_missing = "?";
@@ -164,12 +170,12 @@ private:
     std::unordered_map<std::string, int> m_rowByName;
 };
 
-exchange::ReadOutcome Reader::run()
+ReadResult NexusReader::run()
 {
     StringList names(10000);
     for (int i = 0; i < 10000; ++i)
         names[static_cast<std::size_t>(i)] = std::to_string(i);
-    m_changes.translatenames = std::move(names);
+    m_draft.translatenames = std::move(names);
 
     next(); // "#NEXUS", not tested
     while (!m_c.eof()) {
@@ -183,8 +189,10 @@ exchange::ReadOutcome Reader::run()
             SkipToSemicolon(m_c);
             dataCommands();
         } else if (block == "TREES") {
-            numlib::disposeforest(m_changes.forest);
-            m_changes.forest = std::make_unique<numlib::Forest>();
+            for (auto& t : m_draft.trees)
+                numlib::disposetree(t);
+            m_draft.trees.clear();
+            m_draft.treeChange = TreeChange::Replace;
             SkipToSemicolon(m_c);
             treeCommands();
         } else {
@@ -197,14 +205,14 @@ exchange::ReadOutcome Reader::run()
         SkipToSemicolon(m_c);
     }
     if (m_polymorphism)
-        m_changes.notes.emplace_back(base::MessageKind::Error, "Polymorphisms not supported");
+        m_notes.emplace_back(base::MessageKind::Error, "Polymorphisms not supported");
     if (m_skippedTrees > 0)
-        m_changes.notes.emplace_back(base::MessageKind::Error,
+        m_notes.emplace_back(base::MessageKind::Error,
             "Only binary trees can be read: " + std::to_string(m_skippedTrees) + " tree(s) skipped");
-    return {};
+    return ReadResult::success();
 }
 
-void Reader::dataCommands()
+void NexusReader::dataCommands()
 {
     for (;;) {
         const std::string cmd = next();
@@ -230,7 +238,7 @@ void Reader::dataCommands()
     }
 }
 
-void Reader::dimensions()
+void NexusReader::dimensions()
 {
     for (std::string t = next(); t != ";" && !atEnd(t); t = next()) {
         const std::string up = exchange::upperAscii(t);
@@ -254,7 +262,7 @@ void Reader::dimensions()
     }
 }
 
-void Reader::format()
+void NexusReader::format()
 {
     std::string t = next();
     while (t != ";" && !atEnd(t)) {
@@ -292,7 +300,7 @@ void Reader::format()
     }
 }
 
-void Reader::labels(bool rows)
+void NexusReader::labels(bool rows)
 {
     int index = 0;
     for (std::string t = next(); t != ";" && !atEnd(t); t = next(), ++index) {
@@ -310,7 +318,7 @@ void Reader::labels(bool rows)
     }
 }
 
-std::string Reader::readState(int row, int col, bool& endOfMatrix)
+std::string NexusReader::readState(int row, int col, bool& endOfMatrix)
 {
     std::string value;
     if (m_continuous && !m_interleaved) {
@@ -346,7 +354,7 @@ std::string Reader::readState(int row, int col, bool& endOfMatrix)
     return value;
 }
 
-void Reader::matrix()
+void NexusReader::matrix()
 {
     int i = 0;
     int k = 0;
@@ -420,14 +428,14 @@ void Reader::matrix()
         SkipToSemicolon(m_c);
 }
 
-void Reader::indexRowNames()
+void NexusReader::indexRowNames()
 {
     m_rowByName.clear();
     for (int r = m_sheet.rowCount() - 1; r >= kFirstDataRow; --r)
         m_rowByName[std::string(m_sheet.text(kNameCol, r))] = r;
 }
 
-void Reader::treeCommands()
+void NexusReader::treeCommands()
 {
     indexRowNames();
     for (;;) {
@@ -454,7 +462,7 @@ void Reader::treeCommands()
                 auto* tree = new numlib::treeT;
                 tree->length = 0;
                 tree->root = root;
-                m_changes.forest->push_back(tree);
+                m_draft.trees.push_back(tree);
             }
             if (!semicolon)
                 SkipToSemicolon(m_c);
@@ -464,9 +472,9 @@ void Reader::treeCommands()
     }
 }
 
-void Reader::translate()
+void NexusReader::translate()
 {
-    auto& names = *m_changes.translatenames;
+    auto& names = *m_draft.translatenames;
     for (;;) {
         const std::string idx = next();
         if (idx == ";" || atEnd(idx))
@@ -483,10 +491,10 @@ void Reader::translate()
     m_translation = true;
 }
 
-numlib::nodeP Reader::newNode(numlib::nodeP parent)
+numlib::nodeP NexusReader::newNode(numlib::nodeP parent)
 {
     m_treeEntries += std::int64_t{m_nchar} + 64;
-    if (m_treeEntries > exchange::kMaxTreeCharEntries)
+    if (m_treeEntries > kMaxTreeCharEntries)
         fail(m_c.pos, "The trees of this file are too large to read");
     numlib::nodeP node = numlib::allocnode(0, m_nchar);
     node->parent = parent;
@@ -495,12 +503,12 @@ numlib::nodeP Reader::newNode(numlib::nodeP parent)
     return node;
 }
 
-void Reader::leaf(numlib::nodeP node, const std::string& token)
+void NexusReader::leaf(numlib::nodeP node, const std::string& token)
 {
     std::string name = token;
     if (m_translation) {
         if (const auto v = base::tryParseInteger(token); v && *v >= 0 && *v <= 9999 && token.front() != ' ')
-            name = (*m_changes.translatenames)[static_cast<std::size_t>(*v)];
+            name = (*m_draft.translatenames)[static_cast<std::size_t>(*v)];
     }
     node->leafname = name;
     if (const auto it = m_rowByName.find(name); it != m_rowByName.end()) {
@@ -523,7 +531,7 @@ void Reader::leaf(numlib::nodeP node, const std::string& token)
     node->taxon = row - 2;
 }
 
-void Reader::readLength(numlib::nodeP node)
+void NexusReader::readLength(numlib::nodeP node)
 {
     if (m_c.ch() != ':' || m_c.eof())
         return;
@@ -531,7 +539,7 @@ void Reader::readLength(numlib::nodeP node)
     node->branchlength = exchange::parseRealAt(t, '.', m_c.tokenStart);
 }
 
-numlib::nodeP Reader::readtreenode(bool& sawSemicolon)
+numlib::nodeP NexusReader::readtreenode(bool& sawSemicolon)
 {
     std::vector<numlib::nodeP> open; // inner nodes waiting for a child or their ")"
     numlib::nodeP root = nullptr;
@@ -549,7 +557,7 @@ numlib::nodeP Reader::readtreenode(bool& sawSemicolon)
 }
 
 template <typename Skip>
-numlib::nodeP Reader::readNodes(std::vector<numlib::nodeP>& open, numlib::nodeP& root, bool& sawSemicolon, Skip& skip)
+numlib::nodeP NexusReader::readNodes(std::vector<numlib::nodeP>& open, numlib::nodeP& root, bool& sawSemicolon, Skip& skip)
 {
     std::string t = next();
     for (;;) {
@@ -566,8 +574,8 @@ numlib::nodeP Reader::readNodes(std::vector<numlib::nodeP>& open, numlib::nodeP&
         else
             parent->right = node;
         if (t == "(") {
-            if (open.size() >= static_cast<std::size_t>(exchange::kMaxTreeDepth))
-                fail(m_c.tokenStart, "A tree is nested deeper than " + std::to_string(exchange::kMaxTreeDepth) + " levels");
+            if (open.size() >= static_cast<std::size_t>(kMaxTreeDepth))
+                fail(m_c.tokenStart, "A tree is nested deeper than " + std::to_string(kMaxTreeDepth) + " levels");
             open.push_back(node);
             t = next();
             continue;
@@ -609,46 +617,12 @@ std::string quoteName(std::string_view name)
 
 } // namespace
 
-exchange::ReadOutcome ReadNexusFile(std::string_view bytes, Sheet& sheet, exchange::DocumentChanges& changes)
+ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = exchange::decodeFile(bytes);
-    SheetUpdate update(sheet);
-    return exchange::guardedRead(text, [&] { return Reader(text, sheet, changes).run(); });
-}
-
-std::string writenexusnode(const numlib::nodeT* node)
-{
-    std::string out;
-    if (!node)
-        return out;
-    struct Frame {
-        const numlib::nodeT* n;
-        int stage;
-    };
-    std::vector<Frame> stack{{node, 0}};
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (f.stage == 0 && f.n->left) {
-            out += '(';
-            f.stage = 1;
-            stack.push_back({f.n->left, 0});
-            continue;
-        }
-        if (f.stage == 1 && f.n->right) {
-            out += ',';
-            f.stage = 2;
-            stack.push_back({f.n->right, 0});
-            continue;
-        }
-        if (f.stage == 0)
-            out += std::to_string(f.n->taxon);
-        else
-            out += ')';
-        out += ':';
-        out += base::formatGeneral(f.n->branchlength, 15, 0, '.');
-        stack.pop_back();
-    }
-    return out;
+    const std::string text = base::decodeText(bytes);
+    exchange::Notes notes;
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return NexusReader(text, draft, notes).run(); }, &notes);
 }
 
 std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
@@ -693,7 +667,8 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
         int n = 0;
         for (const numlib::treeT* tree : *forest) {
             out += "utree ORVO_" + std::to_string(++n) + "=\n";
-            out += writenexusnode(tree ? tree->root : nullptr) + ";\n";
+            writenexusnode(out, tree ? tree->root : nullptr, false, sheet);
+            out += ";\n";
         }
         out += "\n";
     }
@@ -701,14 +676,9 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
     return out;
 }
 
-int writeNexus(const std::string& filename, const Document& doc)
+int writeNexus(const Document& doc, const std::string& path)
 {
-    std::string reason;
-    if (!exchange::writeTextAtomically(filename, nexusText(doc.sheet, doc.mainForest.get()), reason)) {
-        exchange::showWriteError(filename, reason);
-        return 1;
-    }
-    return 0;
+    return exchange::writeText(path, nexusText(doc.sheet, doc.mainForest.get()));
 }
 
 } // namespace shell::nexus

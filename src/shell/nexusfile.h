@@ -33,19 +33,17 @@ void SkipToSemicolon(Cursor& c);
 // True when the first token is "#NEXUS" in any letter case.
 bool isnexusFile(std::string_view bytes);
 
-// Reads the file's bytes into the sheet (laid out empty by the caller) and
-// the document changes (translation table always; trees when the file has a
-// TREES block; messages). Success or Failure.
-exchange::ReadOutcome ReadNexusFile(std::string_view bytes, Sheet& sheet, exchange::DocumentChanges& changes);
+// Reads the file's bytes into the draft: the sheet, the translation table
+// (always) and, when the file has a TREES block, the trees that replace the
+// collection. Its messages ("Polymorphisms not supported", skipped trees)
+// are shown once the whole file has been read.
+ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
 // The NEXUS text of the sheet's used area and the tree collection (LF line ends).
 std::string nexusText(const Sheet& sheet, const numlib::Forest* forest);
-// The Nexus form of a tree: ((1:1,2:1):1,3:1):1 with 15 significant digits
-// and "." (no final ";").
-std::string writenexusnode(const numlib::nodeT* node);
 
-// Writes the document's sheet and trees to filename; 0, or 1 after an error
-// box naming the file and the reason.
-int writeNexus(const std::string& filename, const Document& doc);
+// Writes the document's sheet and trees to path; 0, or 1 after an error box
+// naming the file and the reason.
+int writeNexus(const Document& doc, const std::string& path);
 
 } // namespace shell::nexus

@@ -5,6 +5,7 @@
 #include "numlib/descstat.h"
 #include "shell/document.h"
 #include "shell/sheetlayout.h"
+#include "shell/strictnumbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,8 +15,6 @@ namespace shell::rasc {
 
 using exchange::failLine;
 using exchange::Line;
-using exchange::ReadOutcome;
-using exchange::ReadStatus;
 
 namespace {
 
@@ -33,7 +32,7 @@ struct TextFile {
 
 TextFile load(const std::string& path, std::string_view bytes)
 {
-    TextFile f{exchange::fileNamePart(path), exchange::decodeFile(bytes), {}};
+    TextFile f{exchange::fileNamePart(path), base::decodeText(bytes), {}};
     f.lines = exchange::textLines(f.text);
     return f;
 }
@@ -50,7 +49,7 @@ double depthValue(const TextFile& f, std::size_t line, std::string_view field)
     const std::string t = exchange::replaceAll(exchange::trimBlanks(field), sep == ',' ? '.' : ',', sep);
     const auto v = base::tryParseReal(t, sep);
     if (!v)
-        failIn(f, line, exchange::notReal(field));
+        failIn(f, line, invalidRealText(field));
     return *v;
 }
 
@@ -67,7 +66,7 @@ struct Well {
     std::size_t endLine;   // the line holding -999
 };
 
-ReadOutcome readSet(const TextFile& dat, const TextFile& dic, const TextFile& dep, Sheet& sheet)
+ReadResult readSet(const TextFile& dat, const TextFile& dic, const TextFile& dep, Sheet& sheet)
 {
     // Dictionary: one event per line up to LAST.
     StringList events;
@@ -145,7 +144,7 @@ ReadOutcome readSet(const TextFile& dat, const TextFile& dic, const TextFile& de
                 break;
             const auto it = rowOf.find(name);
             if (it == rowOf.end())
-                return {ReadStatus::DoesNotApply, "Could not find well " + name + " in depth file", 0};
+                return exchange::notApplicable("Could not find well " + name + " in depth file");
             auto& list = depths[static_cast<std::size_t>(it->second - 3)];
             list.clear();
             i += decimal ? 3 : 2;
@@ -195,7 +194,7 @@ ReadOutcome readSet(const TextFile& dat, const TextFile& dic, const TextFile& de
                 }
                 const auto e = base::tryParseInteger(t);
                 if (!e || t.empty())
-                    failIn(dat, j, exchange::notInteger(field));
+                    failIn(dat, j, invalidIntegerText(field));
                 if (*e > 0)
                     ++d;
                 const int ev = *e < 0 ? -*e : *e;
@@ -210,7 +209,7 @@ ReadOutcome readSet(const TextFile& dat, const TextFile& dic, const TextFile& de
         }
         sheet.setRowTexts(kFirstDataCol, w + 2, std::span<const std::string>(cells));
     }
-    return {};
+    return ReadResult::success();
 }
 
 } // namespace
@@ -234,17 +233,18 @@ bool israscFile(std::string_view bytes)
     return s.empty() || s.back() == '\n' || s.back() == '\r' || s == "\xEF\xBB\xBF";
 }
 
-ReadOutcome readrascfile(std::string_view bytes, const std::string& path, const exchange::FileAccess& files, Sheet& sheet)
+ReadResult readrascfile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context)
 {
-    const auto depBytes = files.read(exchange::replaceExtension(path, ".dep"));
-    const auto dicBytes = depBytes ? files.read(exchange::replaceExtension(path, ".dic")) : std::nullopt;
-    if (!depBytes || !dicBytes)
-        return {ReadStatus::DoesNotApply, {}, 0};
-    const TextFile dat = load(path, bytes);
-    const TextFile dic = load(exchange::replaceExtension(path, ".dic"), *dicBytes);
-    const TextFile dep = load(exchange::replaceExtension(path, ".dep"), *depBytes);
-    SheetUpdate update(sheet);
-    return exchange::guardedRead(dat.text, [&] { return readSet(dat, dic, dep, sheet); });
+    const std::string depPath = exchange::replaceExtension(context.path, ".dep");
+    const std::string dicPath = exchange::replaceExtension(context.path, ".dic");
+    std::string depBytes, dicBytes;
+    if (!exchange::readCompanion(context, depPath, depBytes) || !exchange::readCompanion(context, dicPath, dicBytes))
+        return ReadResult::notApplicable();
+    const TextFile dat = load(context.path, bytes);
+    const TextFile dic = load(dicPath, dicBytes);
+    const TextFile dep = load(depPath, depBytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(dat.text, [&] { return readSet(dat, dic, dep, draft.sheet); });
 }
 
 RascTexts rascTexts(const Sheet& sheet)
@@ -338,19 +338,14 @@ RascTexts rascTexts(const Sheet& sheet)
     return out;
 }
 
-int writeRASC(const std::string& base, const Document& doc)
+int writeRASC(const Document& doc, const std::string& basePath)
 {
     const RascTexts t = rascTexts(doc.sheet);
     if (!t.error.empty()) {
         base::showError(t.error);
         return 1;
     }
-    std::string reason;
-    if (!exchange::writeTextsAtomically({{base + ".dic", t.dic}, {base + ".dat", t.dat}, {base + ".dep", t.dep}}, reason)) {
-        exchange::showWriteError(base + ".dic", reason);
-        return 1;
-    }
-    return 0;
+    return exchange::writeTexts({{basePath + ".dic", t.dic}, {basePath + ".dat", t.dat}, {basePath + ".dep", t.dep}});
 }
 
 } // namespace shell::rasc

@@ -17,12 +17,11 @@ namespace shell::rasc {
 
 // True when the last line is exactly "LAST".
 bool israscFile(std::string_view bytes);
-// Reads the set whose order file holds `bytes` and is named `path`; the
-// dictionary and depth files come through `files`. DoesNotApply when either
-// cannot be read or a well of the depth file is not in the order file (with
-// its message); Failure for malformed content.
-exchange::ReadOutcome readrascfile(std::string_view bytes, const std::string& path, const exchange::FileAccess& files,
-    Sheet& sheet);
+// Reads the set whose order file holds `bytes` and is named context.path;
+// the dictionary and depth files come through context.files. Not applicable
+// when either cannot be read, or (after its message) when a well of the
+// depth file is not in the order file; a failure for malformed content.
+ReadResult readrascfile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
 // The three texts for the sheet's used area, or an error text when a cell is
 // not a depth the files can hold (a number, 0 <= depth < 10000).
@@ -31,7 +30,7 @@ struct RascTexts {
     std::string error;
 };
 RascTexts rascTexts(const Sheet& sheet);
-// Writes base + ".dic", ".dat" and ".dep": all or none. 0, or 1 after an error box.
-int writeRASC(const std::string& base, const Document& doc);
+// Writes basePath + ".dic", ".dat" and ".dep": all or none. 0, or 1 after an error box.
+int writeRASC(const Document& doc, const std::string& basePath);
 
 } // namespace shell::rasc

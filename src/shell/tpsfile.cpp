@@ -1,6 +1,7 @@
 #include "shell/tpsfile.h"
 
 #include "base/format.h"
+#include "base/textcodec.h"
 #include "shell/document.h"
 #include "shell/sheetlayout.h"
 
@@ -9,8 +10,6 @@
 namespace shell::tps {
 
 using exchange::fail;
-using exchange::ReadOutcome;
-using exchange::ReadStatus;
 
 namespace {
 
@@ -67,17 +66,17 @@ std::string localDecimal(std::string_view token, char sep)
     return sep == ',' ? exchange::replaceAll(token, '.', ',') : std::string(token);
 }
 
-ReadOutcome readTps(std::string_view text, Sheet& sheet)
+ReadResult readTps(std::string_view text, Sheet& sheet)
 {
     Cursor c{text};
     std::string up = exchange::upperAscii(TpsToken(c));
     bool idFirst = false;
     std::string firstName;
     if (up != "IMAGE" && up != "ID" && !isBlockStart(up))
-        return {ReadStatus::DoesNotApply, {}, 0};
+        return exchange::notApplicable();
     while (!isBlockStart(up)) {
         if (up.empty() && c.eof())
-            return {ReadStatus::DoesNotApply, "No LM tags found in TPS file", 0};
+            return exchange::notApplicable("No LM tags found in TPS file");
         if (up == "ID") {
             firstName = exchange::upperAscii(TpsToken(c));
             idFirst = true;
@@ -123,11 +122,11 @@ ReadOutcome readTps(std::string_view text, Sheet& sheet)
                 s.scale = Token{v, c.tokenStart};
             } else if (up == "CURVES" || up == "OUTLINES") {
                 if (n > 0)
-                    return {ReadStatus::DoesNotApply,
-                        "No support for combination of landmarks/curves/outlines in one specimen", 0};
+                    return exchange::notApplicable(
+                        "No support for combination of landmarks/curves/outlines in one specimen");
                 const std::string_view ct = TpsToken(c);
                 if (exchange::parseIntAt(ct, c.tokenStart) > 1)
-                    return {ReadStatus::DoesNotApply, "No support for multiple curves/outlines in one specimen", 0};
+                    return exchange::notApplicable("No support for multiple curves/outlines in one specimen");
                 TpsToken(c); // POINTS
                 const std::string_view pt = TpsToken(c);
                 const std::size_t pAt = c.tokenStart;
@@ -183,7 +182,7 @@ ReadOutcome readTps(std::string_view text, Sheet& sheet)
         }
         sheet.setRowTexts(kFirstDataCol, row, std::span<const std::string>(cells));
     }
-    return {};
+    return ReadResult::success();
 }
 
 } // namespace
@@ -200,17 +199,17 @@ std::string_view TpsToken(Cursor& c)
 
 bool isTpsFile(std::string_view bytes)
 {
-    const std::string head = exchange::decodeHead(bytes);
+    const std::string head = sniffText(bytes);
     Cursor c{head};
     const std::string up = exchange::upperAscii(TpsToken(c));
     return up == "IMAGE" || up == "ID" || up == "LM" || up == "LM3";
 }
 
-ReadOutcome ReadTpsFile(std::string_view bytes, Sheet& sheet)
+ReadResult ReadTpsFile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = exchange::decodeFile(bytes);
-    SheetUpdate update(sheet);
-    return exchange::guardedRead(text, [&] { return readTps(text, sheet); });
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return readTps(text, draft.sheet); });
 }
 
 std::string tpsText(const numlib::Tmyarray& arr)
@@ -231,19 +230,14 @@ std::string tpsText(const numlib::Tmyarray& arr)
     return out;
 }
 
-int writeTPS(const std::string& filename, const Document& doc)
+int writeTPS(const Document& doc, const std::string& path)
 {
     numlib::TmyarrayP arr;
     if (!doc.getarray(arr, false))
         return 1;
-    std::string reason;
-    const bool ok = exchange::writeTextAtomically(filename, tpsText(*arr), reason);
+    const std::string text = tpsText(*arr);
     Document::freearray(arr);
-    if (!ok) {
-        exchange::showWriteError(filename, reason);
-        return 1;
-    }
-    return 0;
+    return exchange::writeText(path, text);
 }
 
 } // namespace shell::tps

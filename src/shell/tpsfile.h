@@ -22,14 +22,14 @@ std::string_view TpsToken(Cursor& c);
 
 // True when the first token in upper case is IMAGE, ID, LM or LM3.
 bool isTpsFile(std::string_view bytes);
-// Reads the specimens into the sheet. DoesNotApply (with the message to show,
-// if any) when the text is not TPS or holds outlines it cannot take;
-// Failure for a malformed number or a count the text cannot hold.
-exchange::ReadOutcome ReadTpsFile(std::string_view bytes, Sheet& sheet);
+// Reads the specimens into the draft's sheet. Not applicable (after its
+// message, where there is one) when the text is not TPS or holds outlines it
+// cannot take; a failure for a malformed number or a count the text cannot hold.
+ReadResult ReadTpsFile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
 // The TPS text of a selection: per row "LM=" k, k lines "x y" in the shared
 // format, "ID=" name (k = data columns div 2).
 std::string tpsText(const numlib::Tmyarray& arr);
-int writeTPS(const std::string& filename, const Document& doc);
+int writeTPS(const Document& doc, const std::string& path);
 
 } // namespace shell::tps

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace shell;
-using exchange::ReadStatus;
+using shell::ReadStatus;
 using exchangetest::Draft;
 
 TEST(ArlequinFile, LineRoutines)
@@ -52,12 +52,12 @@ TEST(ArlequinFile, Cases)
     };
     for (const auto& c : cases) {
         Draft d;
-        const auto r = arlequintnt::readarlequinFile(c.text, d.sheet);
+        const auto r = arlequintnt::readarlequinFile(c.text, d.draft, d.context);
         ASSERT_EQ(r.status, ReadStatus::Success) << c.what << ": " << r.message;
         EXPECT_EQ(d.row(c.row, c.first, c.last), c.cells) << c.what;
     }
     Draft d;
-    ASSERT_EQ(arlequintnt::readarlequinFile(cases[0].text, d.sheet).status, ReadStatus::Success);
+    ASSERT_EQ(arlequintnt::readarlequinFile(cases[0].text, d.draft, d.context).status, ReadStatus::Success);
     EXPECT_EQ(d.row(1, 4, 5), "Group,-");
     EXPECT_EQ(d.row(2, 4, 8), "4,5,6,7,8");
     EXPECT_TRUE(arlequintnt::isarlequinFile("\xEF\xBB\xBF[Profile]\n"));
@@ -79,8 +79,8 @@ TEST(ArlequinFile, Failures)
     };
     for (const auto& c : cases) {
         Draft d;
-        const auto r = arlequintnt::readarlequinFile(c.text, d.sheet);
-        EXPECT_EQ(r.status, ReadStatus::Failure) << c.text;
+        const auto r = arlequintnt::readarlequinFile(c.text, d.draft, d.context);
+        EXPECT_EQ(r.status, ReadStatus::Failed) << c.text;
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(r.line, c.line);
     }
@@ -99,7 +99,7 @@ TEST(TntFile, TitlesAndStates)
     };
     for (const auto& c : cases) {
         Draft d;
-        const auto r = arlequintnt::readtntfile(c.text, d.sheet);
+        const auto r = arlequintnt::readtntfile(c.text, d.draft, d.context);
         ASSERT_EQ(r.status, ReadStatus::Success) << c.what << ": " << r.message;
         EXPECT_EQ(d.sheet.rowCount(), 6) << c.what;
         EXPECT_EQ(d.sheet.colCount(), 9) << c.what;
@@ -109,13 +109,13 @@ TEST(TntFile, TitlesAndStates)
         EXPECT_EQ(d.row(5, 3, 8), "C,0,0,0,?,?") << c.what; // a short word is filled with "?"
     }
     Draft d;
-    EXPECT_EQ(arlequintnt::readtntfile("xreads\n1 1\na 0", d.sheet).status, ReadStatus::DoesNotApply);
+    EXPECT_EQ(arlequintnt::readtntfile("xreads\n1 1\na 0", d.draft, d.context).status, ReadStatus::NotApplicable);
     EXPECT_TRUE(arlequintnt::istntfile("xread\n"));
     EXPECT_FALSE(arlequintnt::istntfile("\nxread\n"));
-    const auto f = arlequintnt::readtntfile("xread\n'open title\n", d.sheet);
-    EXPECT_EQ(f.status, ReadStatus::Failure);
-    const auto g = arlequintnt::readtntfile("xread\nfive 3\nA 0\n", d.sheet);
+    const auto f = arlequintnt::readtntfile("xread\n'open title\n", d.draft, d.context);
+    EXPECT_EQ(f.status, ReadStatus::Failed);
+    const auto g = arlequintnt::readtntfile("xread\nfive 3\nA 0\n", d.draft, d.context);
     EXPECT_EQ(g.message, "'five' is not a valid integer value");
-    const auto h = arlequintnt::readtntfile("xread\n100000 100000\nA 0\n", d.sheet);
+    const auto h = arlequintnt::readtntfile("xread\n100000 100000\nA 0\n", d.draft, d.context);
     EXPECT_EQ(h.message, "The number of characters 100000 is more than the file can hold");
 }

@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 using namespace shell;
-using exchange::ReadStatus;
+using shell::ReadStatus;
 using exchangetest::Draft;
 
 namespace {
 
-exchange::ReadOutcome readDatum(Draft& d, const std::string& text, const char* dictionary = nullptr)
+shell::ReadResult readDatum(Draft& d, const std::string& text, const char* dictionary = nullptr)
 {
-    exchange::MemoryFiles files;
+    d.context.path = "/d/ranges.dat";
     if (dictionary)
-        files.files["/d/ranges.dct"] = dictionary;
-    return datum::ReadBgDatumFile(text, "/d/ranges.dat", files, d.sheet, d.changes);
+        d.files.files["/d/ranges.dct"] = dictionary;
+    return datum::ReadBgDatumFile(text, d.draft, d.context);
 }
 
 } // namespace
@@ -49,9 +49,9 @@ TEST(DatumFile, AlphaExampleAndTwoSections)
     EXPECT_EQ(d.row(6, 3, 7), "Beta-2,Beta,1,0,1");
     EXPECT_EQ(d.row(7, 3, 7), "Beta-1,Beta,0,0,1");
     EXPECT_EQ(d.maxrow(), 7);
-    ASSERT_TRUE(d.changes.dictionary);
-    EXPECT_EQ(d.changes.dictionary->num, 0); // no ".dct": reset
-    EXPECT_TRUE(d.changes.notes.empty());
+    ASSERT_TRUE(d.draft.dictionary);
+    EXPECT_EQ(d.draft.dictionary->num, 0); // no ".dct": reset
+    EXPECT_TRUE(d.sink.messages.empty());
 }
 
 TEST(DatumFile, ReversedRangesWarnOnceAndDictionaryIsRead)
@@ -62,14 +62,14 @@ TEST(DatumFile, ReversedRangesWarnOnceAndDictionaryIsRead)
     Draft d;
     const auto r = readDatum(d, text, "ABC Alpha\tbeta gamma\r\nD-1 Delta\nE");
     ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
-    ASSERT_EQ(d.changes.notes.size(), 2u);
-    EXPECT_EQ(d.changes.notes[0].first, base::MessageKind::Warning);
-    const std::string& w = d.changes.notes[0].second;
+    ASSERT_EQ(d.sink.messages.size(), 2u);
+    EXPECT_EQ(d.sink.messages[0].first, base::MessageKind::Warning);
+    const std::string& w = d.sink.messages[0].second;
     EXPECT_TRUE(w.starts_with("Reversed FAD-LAD: taxon T0 in section S\nReversed FAD-LAD: taxon T1 in section S\n"));
     EXPECT_TRUE(w.ends_with("Reversed FAD-LAD: taxon T19 in section S\n..."));
-    EXPECT_EQ(d.changes.notes[1].second, "Dictionary file found and included");
+    EXPECT_EQ(d.sink.messages[1].second, "Dictionary file found and included");
     EXPECT_EQ(d.row(3, 5, 6), "0,0");
-    const auto& dict = *d.changes.dictionary;
+    const auto& dict = *d.draft.dictionary;
     ASSERT_EQ(dict.num, 3);
     EXPECT_EQ(dict.code[0], "ABC");
     EXPECT_EQ(dict.name[0], "Alphabeta gamma");
@@ -87,12 +87,12 @@ TEST(DatumFile, RefusalsAndFailures)
         int line;
     };
     const Case cases[] = {
-        {"DATA SECTION A x 1 y 2", ReadStatus::DoesNotApply, "", 0},
-        {"DATUM\nSECTION A x 1 y 1000000000\n", ReadStatus::Failure,
+        {"DATA SECTION A x 1 y 2", ReadStatus::NotApplicable, "", 0},
+        {"DATUM\nSECTION A x 1 y 1000000000\n", ReadStatus::Failed,
             "SECTION A with 1000000000 levels needs more rows than a sheet can hold", 2},
-        {"DATUM\nSECTION A x 5 y 2\n", ReadStatus::Failure, "SECTION A runs from level 5 down to 2", 2},
-        {"DATUM\nSECTION A x 1 y 2\nT 1 two\n", ReadStatus::Failure, "'two' is not a valid integer value", 3},
-        {"DATUM\nSECTION A x 1 y", ReadStatus::Failure, "The file ends inside a SECTION", 2},
+        {"DATUM\nSECTION A x 5 y 2\n", ReadStatus::Failed, "SECTION A runs from level 5 down to 2", 2},
+        {"DATUM\nSECTION A x 1 y 2\nT 1 two\n", ReadStatus::Failed, "'two' is not a valid integer value", 3},
+        {"DATUM\nSECTION A x 1 y", ReadStatus::Failed, "The file ends inside a SECTION", 2},
     };
     for (const auto& c : cases) {
         Draft d;

@@ -1,9 +1,12 @@
 #pragma once
 // Helpers of the exchange-format tests: a draft (an empty laid-out sheet and
-// the document changes), fixture bytes, and compact views of sheet rows.
+// the document changes) with its read context, companion files in memory and
+// the messages shown; fixture bytes, and compact views of sheet rows.
 
+#include "base/messages.h"
 #include "common/tolerance.h"
 #include "shell/exchangetext.h"
+#include "shell/filereaders.h"
 #include "shell/sheetlayout.h"
 
 #include <fstream>
@@ -14,9 +17,13 @@
 namespace exchangetest {
 
 struct Draft {
-    Draft() { shell::layOutEmptySheet(sheet); }
-    shell::Sheet sheet;
-    shell::exchange::DocumentChanges changes;
+    explicit Draft(std::string path = "/d/file.txt") : scope(sink) { context.path = std::move(path); }
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope;
+    shell::DocumentDraft draft;
+    shell::Sheet& sheet = draft.sheet;
+    shell::exchange::MemoryFiles files;
+    shell::ReadContext context{std::string(), &files, {}};
     int maxrow() const
     {
         int r = 0, c = 0;
@@ -41,6 +48,15 @@ struct Draft {
         return out;
     }
 };
+
+// What a read reports: a failure's message, or the message shown when it
+// does not apply (empty when none).
+inline std::string messageOf(const Draft& d, const shell::ReadResult& r)
+{
+    if (r.status == shell::ReadStatus::NotApplicable)
+        return d.sink.messages.empty() ? std::string() : d.sink.messages.back().second;
+    return r.message;
+}
 
 inline std::string fixture(const std::string& name)
 {

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 using namespace shell;
-using exchange::ReadStatus;
+using shell::ReadStatus;
 using exchangetest::Draft;
 
 namespace {
@@ -40,7 +40,7 @@ TEST(MatrixFiles, WoodmouseFromFastaAndPhylipEqualsTheMatrixOfR)
     {
         Draft d;
         ASSERT_TRUE(matrixfiles::isfastafile(exchangetest::fixture("woodmouse.fas")));
-        const auto r = matrixfiles::readfastafile(exchangetest::fixture("woodmouse.fas"), d.sheet);
+        const auto r = matrixfiles::readfastafile(exchangetest::fixture("woodmouse.fas"), d.draft, d.context);
         ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
         EXPECT_EQ(d.maxrow(), 17);
         EXPECT_EQ(d.maxcol(), 968);
@@ -58,7 +58,7 @@ TEST(MatrixFiles, WoodmouseFromFastaAndPhylipEqualsTheMatrixOfR)
     }
     {
         Draft d;
-        const auto r = matrixfiles::readphylipfile(exchangetest::fixture("woodmouse.phy"), d.sheet);
+        const auto r = matrixfiles::readphylipfile(exchangetest::fixture("woodmouse.phy"), d.draft, d.context);
         ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
         EXPECT_EQ(d.sheet.rowCount(), 18);
         EXPECT_EQ(d.sheet.colCount(), 969);
@@ -96,12 +96,12 @@ TEST(MatrixFiles, NtsysCases)
     };
     for (const auto& c : cases) {
         Draft d;
-        const auto r = matrixfiles::readntsysfile(c.text, d.sheet);
+        const auto r = matrixfiles::readntsysfile(c.text, d.draft, d.context);
         ASSERT_EQ(r.status, ReadStatus::Success) << c.what << ": " << r.message;
         EXPECT_EQ(d.row(c.row, c.first, c.last), c.cells) << c.what;
     }
     Draft d;
-    ASSERT_EQ(matrixfiles::readntsysfile("1 3B 2L 0\nx y\na 1 2\nb 3 4\nc 5 6\n", d.sheet).status, ReadStatus::Success);
+    ASSERT_EQ(matrixfiles::readntsysfile("1 3B 2L 0\nx y\na 1 2\nb 3 4\nc 5 6\n", d.draft, d.context).status, ReadStatus::Success);
     EXPECT_EQ(d.sheet.rowCount(), 6);
     EXPECT_EQ(d.sheet.colCount(), 6);
 }
@@ -116,25 +116,25 @@ TEST(MatrixFiles, NtsysAndPhylipRefusals)
         const char* message;
     };
     const Case cases[] = {
-        {"type 4", false, "4 2 2 0\n1 2\n3 4\n", ReadStatus::DoesNotApply, ""},
-        {"two fields", false, "1 2\n", ReadStatus::DoesNotApply, ""},
-        {"label line ends early", false, "1 2L 2 0\nonly\n1 2\n3 4\n", ReadStatus::DoesNotApply, ""},
-        {"values beyond the end", false, "1 2 2 0\n1 2\n3\n", ReadStatus::DoesNotApply, ""},
-        {"count not a number", false, "1 2X 2 0\n1 2\n3 4\n", ReadStatus::Failure, "'2X' is not a valid integer value"},
-        {"a billion rows", false, "1 1000000000 2 0\n1 2\n", ReadStatus::Failure,
+        {"type 4", false, "4 2 2 0\n1 2\n3 4\n", ReadStatus::NotApplicable, ""},
+        {"two fields", false, "1 2\n", ReadStatus::NotApplicable, ""},
+        {"label line ends early", false, "1 2L 2 0\nonly\n1 2\n3 4\n", ReadStatus::NotApplicable, ""},
+        {"values beyond the end", false, "1 2 2 0\n1 2\n3\n", ReadStatus::NotApplicable, ""},
+        {"count not a number", false, "1 2X 2 0\n1 2\n3 4\n", ReadStatus::Failed, "'2X' is not a valid integer value"},
+        {"a billion rows", false, "1 1000000000 2 0\n1 2\n", ReadStatus::Failed,
             "The row count 1000000000 is more than the file can hold"},
-        {"phylip line too short", true, "2 4\nname      ACGT\nshort     AC\n", ReadStatus::DoesNotApply, ""},
-        {"phylip taxon missing", true, "3 1\na         A\n", ReadStatus::DoesNotApply, ""},
-        {"phylip counts beyond the text", true, "2 10\na         A\n", ReadStatus::Failure,
+        {"phylip line too short", true, "2 4\nname      ACGT\nshort     AC\n", ReadStatus::NotApplicable, ""},
+        {"phylip taxon missing", true, "3 1\na         A\n", ReadStatus::NotApplicable, ""},
+        {"phylip counts beyond the text", true, "2 10\na         A\n", ReadStatus::Failed,
             "The number of states 20 is more than the file can hold"},
-        {"phylip header", true, "x 4\n", ReadStatus::Failure, "'x' is not a valid integer value"},
+        {"phylip header", true, "x 4\n", ReadStatus::Failed, "'x' is not a valid integer value"},
     };
     for (const auto& c : cases) {
         Draft d;
-        const auto r = c.phylip ? matrixfiles::readphylipfile(c.text, d.sheet) : matrixfiles::readntsysfile(c.text, d.sheet);
+        const auto r = c.phylip ? matrixfiles::readphylipfile(c.text, d.draft, d.context) : matrixfiles::readntsysfile(c.text, d.draft, d.context);
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
-        if (c.status == ReadStatus::Failure) {
+        if (c.status == ReadStatus::Failed) {
             EXPECT_EQ(r.line, 1) << c.what;
         }
     }
@@ -143,18 +143,18 @@ TEST(MatrixFiles, NtsysAndPhylipRefusals)
 TEST(MatrixFiles, PhylipNineCharacterNameAndFastaDetails)
 {
     Draft d;
-    ASSERT_EQ(matrixfiles::readphylipfile("1 4\nHomo_sapi ACGT\n", d.sheet).status, ReadStatus::Success);
+    ASSERT_EQ(matrixfiles::readphylipfile("1 4\nHomo_sapi ACGT\n", d.draft, d.context).status, ReadStatus::Success);
     EXPECT_EQ(d.row(3, 3, 7), "Homo_sapi,A,C,G,T");
 
     Draft f;
-    ASSERT_EQ(matrixfiles::readfastafile(">\tseq one \nacg\n\nTTn- a\n> two\r\nAC\n", f.sheet).status, ReadStatus::Success);
+    ASSERT_EQ(matrixfiles::readfastafile(">\tseq one \nacg\n\nTTn- a\n> two\r\nAC\n", f.draft, f.context).status, ReadStatus::Success);
     EXPECT_EQ(f.name(3), "seq one");
     EXPECT_EQ(f.row(3, 4, 11, ""), "ACGTT??A");
     EXPECT_EQ(f.name(4), "two");
     EXPECT_EQ(f.row(4, 4, 6), "A,C,");
     EXPECT_FALSE(matrixfiles::isfastafile("seq\n>a"));
     EXPECT_TRUE(matrixfiles::isfastafile("\xEF\xBB\xBF>a"));
-    EXPECT_EQ(matrixfiles::readfastafile("\n>a\nAC", f.sheet).status, ReadStatus::DoesNotApply);
+    EXPECT_EQ(matrixfiles::readfastafile("\n>a\nAC", f.draft, f.context).status, ReadStatus::NotApplicable);
 }
 
 TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
@@ -175,19 +175,19 @@ TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
         doc.selection.selectCells(4, 3, 6, 4);
 
         const std::string nts = tempPath("x.nts");
-        ASSERT_EQ(matrixfiles::writeNTSYS(nts, doc), 0);
+        ASSERT_EQ(matrixfiles::writeNTSYS(doc, nts), 0);
         std::string bytes;
         ASSERT_TRUE(base::readTextFile(nts, bytes));
         std::erase(bytes, '\r');
         EXPECT_EQ(bytes, "1 2B 3L 1 -9999\nlong_bone skull tooth \nHomo_sapiens 1.5 -9999 12 \nPan -2 3 0.25 \n");
         Draft back;
-        ASSERT_EQ(matrixfiles::readntsysfile(bytes, back.sheet).status, ReadStatus::Success);
+        ASSERT_EQ(matrixfiles::readntsysfile(bytes, back.draft, back.context).status, ReadStatus::Success);
         EXPECT_EQ(back.row(3, 3, 6), "Homo_sapiens,1.5,?,12");
         EXPECT_EQ(back.row(4, 3, 6), "Pan,-2,3,0.25");
         EXPECT_EQ(back.row(2, 4, 6), "long_bone,skull,tooth");
 
         const std::string fas = tempPath("x.fas");
-        ASSERT_EQ(matrixfiles::writeFASTA(fas, doc), 0);
+        ASSERT_EQ(matrixfiles::writeFASTA(doc, fas), 0);
         ASSERT_TRUE(base::readTextFile(fas, bytes));
         std::erase(bytes, '\r');
         EXPECT_EQ(bytes, ">Homo sapiens\n1.512\n>Pan\n-230.25\n");
@@ -198,9 +198,9 @@ TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
     base::setDecimalSeparator('.');
     // One-character sequences come back cell for cell.
     Draft d;
-    ASSERT_EQ(matrixfiles::readfastafile(">a\nACGT\n>b\nTT?A\n", d.sheet).status, ReadStatus::Success);
+    ASSERT_EQ(matrixfiles::readfastafile(">a\nACGT\n>b\nTT?A\n", d.draft, d.context).status, ReadStatus::Success);
     Draft back;
-    ASSERT_EQ(matrixfiles::readfastafile(matrixfiles::fastaText(d.sheet), back.sheet).status, ReadStatus::Success);
+    ASSERT_EQ(matrixfiles::readfastafile(matrixfiles::fastaText(d.sheet), back.draft, back.context).status, ReadStatus::Success);
     EXPECT_EQ(back.row(4, 3, 7), "b,T,T,?,A");
 }
 
@@ -212,12 +212,12 @@ TEST(MatrixFiles, WriterFailureLeavesTheFileIntact)
     doc.sheet.setText(4, 3, "1");
     const std::string dir = tempPath("dir");
     std::filesystem::create_directories(dir);
-    EXPECT_EQ(matrixfiles::writeFASTA(dir + "/missing/x.fas", doc), 1);
+    EXPECT_EQ(matrixfiles::writeFASTA(doc, dir + "/missing/x.fas"), 1);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_NE(sink.messages[0].second.find(dir + "/missing/x.fas"), std::string::npos);
     // The NTSYS writer needs a selection with data: the selection's own message.
     doc.selection.selectCells(10, 10, 10, 10);
-    EXPECT_EQ(matrixfiles::writeNTSYS(dir + "/y.nts", doc), 1);
+    EXPECT_EQ(matrixfiles::writeNTSYS(doc, dir + "/y.nts"), 1);
     EXPECT_EQ(sink.messages.back().second, "No data selected");
     EXPECT_FALSE(std::filesystem::exists(dir + "/y.nts"));
     std::filesystem::remove_all(dir);

@@ -3,19 +3,20 @@
 #include "base/format.h"
 #include "base/textcodec.h"
 #include "exchangetest.h"
+#include "shell/nativefile.h"
 #include "shell/sheetnames.h"
 
 #include <gtest/gtest.h>
 
 using namespace shell;
-using exchange::ReadStatus;
+using shell::ReadStatus;
 using exchangetest::Draft;
 
 namespace {
 
-exchange::ReadOutcome readNexus(Draft& d, const std::string& text)
+shell::ReadResult readNexus(Draft& d, const std::string& text)
 {
-    return nexus::ReadNexusFile(text, d.sheet, d.changes);
+    return nexus::ReadNexusFile(text, d.draft, d.context);
 }
 
 // Newick of a tree with leaf names and 15-digit lengths, the root's length left out.
@@ -75,9 +76,9 @@ TEST(NexusFile, WoodmouseInterleavedEqualsTheMatrixOfR)
     EXPECT_EQ(d.colName(30), "27");
     EXPECT_EQ(d.colName(968), "965");
     EXPECT_EQ(d.cell(968, 1), "-");
-    EXPECT_FALSE(d.changes.forest); // no trees: mainForest stays as it was
-    ASSERT_TRUE(d.changes.translatenames);
-    EXPECT_EQ((*d.changes.translatenames)[9999], "9999");
+    EXPECT_EQ(d.draft.treeChange, TreeChange::Keep); // no trees: mainForest stays as it was
+    ASSERT_TRUE(d.draft.translatenames);
+    EXPECT_EQ((*d.draft.translatenames)[9999], "9999");
 }
 
 TEST(NexusFile, TreesOfRMapToTheTaxonRowsWithTheirLengths)
@@ -88,34 +89,34 @@ TEST(NexusFile, TreesOfRMapToTheTaxonRowsWithTheirLengths)
         Draft d;
         const auto r = readNexus(d, exchangetest::fixture("rtree6.nex"));
         ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
-        ASSERT_TRUE(d.changes.forest);
-        ASSERT_EQ(d.changes.forest->size(), 1u);
-        const auto* tree = (*d.changes.forest)[0];
+        ASSERT_EQ(d.draft.treeChange, TreeChange::Replace);
+        ASSERT_EQ(d.draft.trees.size(), 1u);
+        const auto* tree = d.draft.trees[0];
         EXPECT_EQ(tree->length, 0);
         EXPECT_EQ(newick(tree->root), newicks[0]);
         EXPECT_EQ(tree->root->branchlength, 1.0);
         expectLeavesOnRows(d, tree->root);
         EXPECT_EQ(d.row(3, 3, 3), "t2");
         EXPECT_EQ(d.name(8), "t1");
-        EXPECT_EQ((*d.changes.translatenames)[2], "t5");
-        EXPECT_TRUE(d.changes.notes.empty());
+        EXPECT_EQ((*d.draft.translatenames)[2], "t5");
+        EXPECT_TRUE(d.sink.messages.empty());
     }
     {
         Draft d;
         ASSERT_EQ(readNexus(d, exchangetest::fixture("rtree_two.nex")).status, ReadStatus::Success);
-        ASSERT_EQ(d.changes.forest->size(), 2u);
-        EXPECT_EQ(newick((*d.changes.forest)[0]->root), newicks[0]);
-        EXPECT_EQ(newick((*d.changes.forest)[1]->root), newicks[1]);
-        expectLeavesOnRows(d, (*d.changes.forest)[1]->root);
+        ASSERT_EQ(d.draft.trees.size(), 2u);
+        EXPECT_EQ(newick(d.draft.trees[0]->root), newicks[0]);
+        EXPECT_EQ(newick(d.draft.trees[1]->root), newicks[1]);
+        expectLeavesOnRows(d, d.draft.trees[1]->root);
     }
     {
         Draft d;
         ASSERT_EQ(readNexus(d, exchangetest::fixture("rtree6_unrooted.nex")).status, ReadStatus::Success);
-        ASSERT_TRUE(d.changes.forest);
-        EXPECT_TRUE(d.changes.forest->empty());
-        ASSERT_EQ(d.changes.notes.size(), 1u);
-        EXPECT_EQ(d.changes.notes[0].first, base::MessageKind::Error);
-        EXPECT_EQ(d.changes.notes[0].second, "Only binary trees can be read: 1 tree(s) skipped");
+        ASSERT_EQ(d.draft.treeChange, TreeChange::Replace);
+        EXPECT_TRUE(d.draft.trees.empty());
+        ASSERT_EQ(d.sink.messages.size(), 1u);
+        EXPECT_EQ(d.sink.messages[0].first, base::MessageKind::Error);
+        EXPECT_EQ(d.sink.messages[0].second, "Only binary trees can be read: 1 tree(s) skipped");
         EXPECT_EQ(d.name(3), "t2");
         EXPECT_EQ(d.name(8), "t1");
     }
@@ -125,12 +126,12 @@ TEST(NexusFile, TreeLeavesWithoutRowsTakeTheNextRows)
 {
     Draft d;
     ASSERT_EQ(readNexus(d, "#NEXUS begin trees; tree t = ((A,B),C); end;").status, ReadStatus::Success);
-    ASSERT_EQ(d.changes.forest->size(), 1u);
+    ASSERT_EQ(d.draft.trees.size(), 1u);
     EXPECT_EQ(d.name(3), "A");
     EXPECT_EQ(d.name(4), "B");
     EXPECT_EQ(d.name(5), "C");
     EXPECT_EQ(d.name(6), "4");
-    const auto* root = (*d.changes.forest)[0]->root;
+    const auto* root = d.draft.trees[0]->root;
     EXPECT_EQ(root->left->left->taxon, 1);
     EXPECT_EQ(root->left->right->taxon, 2);
     EXPECT_EQ(root->right->taxon, 3);
@@ -191,8 +192,8 @@ TEST(NexusFile, PolymorphismsAreKeptAsTextWithOneMessage)
         ReadStatus::Success);
     EXPECT_EQ(d.row(3, 4, 6), "0,(01),1");
     EXPECT_EQ(d.row(4, 4, 6), "{12},0,0");
-    ASSERT_EQ(d.changes.notes.size(), 1u);
-    EXPECT_EQ(d.changes.notes[0].second, "Polymorphisms not supported");
+    ASSERT_EQ(d.sink.messages.size(), 1u);
+    EXPECT_EQ(d.sink.messages[0].second, "Polymorphisms not supported");
 }
 
 TEST(NexusFile, TranslateAndBranchLengths)
@@ -202,8 +203,8 @@ TEST(NexusFile, TranslateAndBranchLengths)
         "#NEXUS\nbegin taxa; dimensions ntax=2; taxlabels Pan Homo; end;\n"
         "begin trees; translate 1 Homo, 2 Pan; tree * one = [&R] (1:0.25,2:1.5e-3)[&comment]; end;");
     ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
-    ASSERT_EQ(d.changes.forest->size(), 1u);
-    const auto* root = (*d.changes.forest)[0]->root;
+    ASSERT_EQ(d.draft.trees.size(), 1u);
+    const auto* root = d.draft.trees[0]->root;
     EXPECT_EQ(root->left->leafname, "Homo");
     EXPECT_EQ(root->left->taxon, 2);
     EXPECT_EQ(root->right->taxon, 1);
@@ -230,7 +231,7 @@ TEST(NexusFile, FailuresNameLineAndText)
     for (const auto& c : cases) {
         Draft d;
         const auto r = readNexus(d, c.text);
-        EXPECT_EQ(r.status, ReadStatus::Failure) << c.text;
+        EXPECT_EQ(r.status, ReadStatus::Failed) << c.text;
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(r.line, c.line) << c.text;
     }
@@ -248,18 +249,18 @@ TEST(NexusFile, DeepTreesReadWithoutRecursionUpToTheNestingLimit)
     Draft d;
     const auto r = readNexus(d, caterpillar(5000));
     ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
-    ASSERT_EQ(d.changes.forest->size(), 1u);
+    ASSERT_EQ(d.draft.trees.size(), 1u);
     EXPECT_EQ(d.name(5003), "B4999");
     // Beyond the limit: a clear failure, never a crash.
     Draft deep;
     const auto f = readNexus(deep, caterpillar(100000));
-    EXPECT_EQ(f.status, ReadStatus::Failure);
+    EXPECT_EQ(f.status, ReadStatus::Failed);
     EXPECT_EQ(f.message, "A tree is nested deeper than 20000 levels");
     // Unbalanced text: the tree is skipped, the read goes on.
     Draft e;
     ASSERT_EQ(readNexus(e, "#NEXUS begin trees; tree t = " + std::string(15000, '(') + "A; end;").status,
         ReadStatus::Success);
-    EXPECT_TRUE(e.changes.forest->empty());
+    EXPECT_TRUE(e.draft.trees.empty());
 }
 
 namespace {
@@ -317,8 +318,10 @@ TEST(NexusFile, ExportEqualsTheCommittedFileThatRReads)
     ASSERT_EQ(readNexus(back, bytes).status, ReadStatus::Success);
     for (int r = 3; r <= 5; ++r)
         EXPECT_EQ(back.row(r, 3, 7), d.row(r, 3, 7) + (r == 5 ? "?" : ""));
-    ASSERT_EQ(back.changes.forest->size(), 1u);
-    EXPECT_EQ(nexus::writenexusnode((*back.changes.forest)[0]->root), "((1:0.5,2:0.25):0.125,3:1):1");
+    ASSERT_EQ(back.draft.trees.size(), 1u);
+    std::string tree;
+    writenexusnode(tree, back.draft.trees[0]->root, false, back.sheet);
+    EXPECT_EQ(tree, "((1:0.5,2:0.25):0.125,3:1):1");
     numlib::disposeforest(forest);
 }
 
@@ -349,7 +352,10 @@ TEST(NexusFile, ExportDetails)
         root->left->branchlength = 0.123456789012345678;
         root->right->branchlength = 1e-20;
         root->branchlength = 1;
-        EXPECT_EQ(nexus::writenexusnode(root), "(1:0.123456789012346,2:1E-20):1");
+        std::string tree;
+        Draft d0;
+        writenexusnode(tree, root, false, d0.sheet);
+        EXPECT_EQ(tree, "(1:0.123456789012346,2:1E-20):1");
         numlib::disposesubtree(root);
         Draft d;
         d.sheet.setText(3, 3, "O'Brien");

@@ -9,17 +9,17 @@
 #include <filesystem>
 
 using namespace shell;
-using exchange::ReadStatus;
+using shell::ReadStatus;
 using exchangetest::Draft;
 
 namespace {
 
-exchange::ReadOutcome readSet(Draft& d, const std::string& dat, const std::string& dic, const std::string& dep)
+shell::ReadResult readSet(Draft& d, const std::string& dat, const std::string& dic, const std::string& dep)
 {
-    exchange::MemoryFiles files;
-    files.files["/set/x.dic"] = dic;
-    files.files["/set/x.dep"] = dep;
-    return rasc::readrascfile(dat, "/set/x.dat", files, d.sheet);
+    d.context.path = "/set/x.dat";
+    d.files.files["/set/x.dic"] = dic;
+    d.files.files["/set/x.dep"] = dep;
+    return rasc::readrascfile(dat, d.draft, d.context);
 }
 
 // A sheet with wells as rows and events as columns.
@@ -149,15 +149,17 @@ TEST(RascFile, WriterRefusesCellsTheFilesCannotHold)
     const auto dir = std::filesystem::temp_directory_path() / "orvo_rasc_write";
     std::filesystem::create_directories(dir);
     const std::string base = (dir / "set").string();
-    EXPECT_EQ(rasc::writeRASC(base, doc), 1);
+    EXPECT_EQ(rasc::writeRASC(doc, base), 1);
     EXPECT_FALSE(std::filesystem::exists(base + ".dic"));
     ASSERT_EQ(sink.messages.size(), 1u);
     doc.sheet.setText(4, 3, "2");
-    EXPECT_EQ(rasc::writeRASC(base, doc), 0);
-    Draft back;
-    exchange::DiskFiles disk;
-    ASSERT_EQ(rasc::readrascfile(disk.read(base + ".dat").value(), base + ".dat", disk, back.sheet).status,
-        ReadStatus::Success);
+    EXPECT_EQ(rasc::writeRASC(doc, base), 0);
+    Draft back(base + ".dat");
+    DiskFiles disk;
+    back.context.files = &disk;
+    std::string dat, error;
+    ASSERT_TRUE(disk.read(base + ".dat", dat, error));
+    ASSERT_EQ(rasc::readrascfile(dat, back.draft, back.context).status, ReadStatus::Success);
     EXPECT_EQ(back.row(3, 3, 4), "w,2");
     std::filesystem::remove_all(dir);
 }
@@ -192,29 +194,28 @@ TEST(RascFile, ReadingCasesAndFailures)
         const char* message;
     };
     const Case cases[] = {
-        {"unknown well", "W1\n   1-999\nLAST\n", "DECIMAL DEPTH FILE\nW2\nM\nA\n0001.00,\nLAST\n", ReadStatus::DoesNotApply,
+        {"unknown well", "W1\n   1-999\nLAST\n", "DECIMAL DEPTH FILE\nW2\nM\nA\n0001.00,\nLAST\n", ReadStatus::NotApplicable,
             "Could not find well W2 in depth file"},
-        {"no -999", "W1\n   1\n", "DECIMAL DEPTH FILE\nLAST\n", ReadStatus::Failure,
+        {"no -999", "W1\n   1\n", "DECIMAL DEPTH FILE\nLAST\n", ReadStatus::Failed,
             "x.dat, line 3: the events of well W1 end without -999"},
-        {"no LAST", "W1\n   1-999\n", "DECIMAL DEPTH FILE\nLAST\n", ReadStatus::Failure,
+        {"no LAST", "W1\n   1-999\n", "DECIMAL DEPTH FILE\nLAST\n", ReadStatus::Failed,
             "x.dat, line 3: the file ends without its line LAST"},
         {"event beyond the dictionary", "W1\n   3-999\nLAST\n", "DECIMAL DEPTH FILE\nW1\nM\nA\n0001.00,\nLAST\n",
-            ReadStatus::Failure, "x.dat, line 2: event 3 is not in the dictionary"},
+            ReadStatus::Failed, "x.dat, line 2: event 3 is not in the dictionary"},
         {"more depths than events", "W1\n   1-999\nLAST\n",
-            "DECIMAL DEPTH FILE\nW1\nM\nA\n0001.00,0002.00,0003.00,\nLAST\n", ReadStatus::Failure,
+            "DECIMAL DEPTH FILE\nW1\nM\nA\n0001.00,0002.00,0003.00,\nLAST\n", ReadStatus::Failed,
             "x.dep, line 5: well W1 has more depths than the dictionary has events"},
         {"event field not a number", "W1\n   x-999\nLAST\n", "DECIMAL DEPTH FILE\nW1\nM\nA\n0001.00,\nLAST\n",
-            ReadStatus::Failure, "x.dat, line 2: '   x' is not a valid integer value"},
+            ReadStatus::Failed, "x.dat, line 2: '   x' is not a valid integer value"},
         {"depth not a number", "W1\n   1-999\nLAST\n", "DECIMAL DEPTH FILE\nW1\nM\nA\n00a1.00,\nLAST\n",
-            ReadStatus::Failure, "x.dep, line 5: '00a1.00' is not a valid floating point value"},
+            ReadStatus::Failed, "x.dep, line 5: '00a1.00' is not a valid floating point value"},
     };
     for (const auto& c : cases) {
         Draft d;
         const auto r = readSet(d, c.dat, dic, c.dep);
         EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.message, c.message) << c.what;
+        EXPECT_EQ(exchangetest::messageOf(d, r), c.message) << c.what;
     }
-    Draft d;
-    exchange::MemoryFiles none;
-    EXPECT_EQ(rasc::readrascfile("W1\nLAST\n", "/set/x.dat", none, d.sheet).status, ReadStatus::DoesNotApply);
+    Draft d("/set/x.dat");
+    EXPECT_EQ(rasc::readrascfile("W1\nLAST\n", d.draft, d.context).status, ReadStatus::NotApplicable);
 }

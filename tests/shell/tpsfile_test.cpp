@@ -10,7 +10,7 @@
 #include <filesystem>
 
 using namespace shell;
-using exchange::ReadStatus;
+using shell::ReadStatus;
 using exchangetest::Draft;
 
 TEST(TpsFile, Sniffer)
@@ -54,13 +54,13 @@ TEST(TpsFile, ReadingCases)
     for (const auto& c : cases) {
         base::setDecimalSeparator(c.sep);
         Draft d;
-        const auto r = tps::ReadTpsFile(c.text, d.sheet);
+        const auto r = tps::ReadTpsFile(c.text, d.draft, d.context);
         ASSERT_EQ(r.status, ReadStatus::Success) << c.what << ": " << r.message;
         EXPECT_EQ(d.row(c.row, c.first, c.last), c.cells) << c.what;
     }
     base::setDecimalSeparator('.');
     Draft d;
-    ASSERT_EQ(tps::ReadTpsFile("ID=a\nLM=1\n1 2\nID=b\nLM=1\n3 4\nID=c\nLM=1\n5 6\nID=d\n", d.sheet).status,
+    ASSERT_EQ(tps::ReadTpsFile("ID=a\nLM=1\n1 2\nID=b\nLM=1\n3 4\nID=c\nLM=1\n5 6\nID=d\n", d.draft, d.context).status,
         ReadStatus::Success);
     EXPECT_EQ(d.sheet.rowCount(), 6); // one row per specimen; the name after the last block is ignored
     EXPECT_EQ(d.name(4), "b");
@@ -75,23 +75,23 @@ TEST(TpsFile, RefusalsAndFailures)
         int line;
     };
     const Case cases[] = {
-        {"SCALE=1\n", ReadStatus::DoesNotApply, "", 0},
-        {"IMAGE=x.jpg\nID=a\n", ReadStatus::DoesNotApply, "No LM tags found in TPS file", 0},
-        {"LM=1\n1 2\nCURVES=1\nPOINTS=1\n1 2\n", ReadStatus::DoesNotApply,
+        {"SCALE=1\n", ReadStatus::NotApplicable, "", 0},
+        {"IMAGE=x.jpg\nID=a\n", ReadStatus::NotApplicable, "No LM tags found in TPS file", 0},
+        {"LM=1\n1 2\nCURVES=1\nPOINTS=1\n1 2\n", ReadStatus::NotApplicable,
             "No support for combination of landmarks/curves/outlines in one specimen", 0},
-        {"LM=0\nCURVES=2\nPOINTS=1\n1 2\n", ReadStatus::DoesNotApply,
+        {"LM=0\nCURVES=2\nPOINTS=1\n1 2\n", ReadStatus::NotApplicable,
             "No support for multiple curves/outlines in one specimen", 0},
-        {"LM=x\n", ReadStatus::Failure, "'x' is not a valid integer value", 1},
-        {"LM=1\n1 2\nLM=1000000000\n1 2\n", ReadStatus::Failure, "LM holds fewer coordinates than its count 1000000000", 3},
-        {"LM=3\n1 2\n3 4\nID=a\n", ReadStatus::Failure, "LM holds fewer coordinates than its count 3", 4},
-        {"LM=1\n1 2\nSCALE=big\n", ReadStatus::Failure, "'big' is not a valid floating point value", 3},
-        {"LM=1\nx 2\nSCALE=2\n", ReadStatus::Failure, "'x' is not a valid floating point value", 2},
+        {"LM=x\n", ReadStatus::Failed, "'x' is not a valid integer value", 1},
+        {"LM=1\n1 2\nLM=1000000000\n1 2\n", ReadStatus::Failed, "LM holds fewer coordinates than its count 1000000000", 3},
+        {"LM=3\n1 2\n3 4\nID=a\n", ReadStatus::Failed, "LM holds fewer coordinates than its count 3", 4},
+        {"LM=1\n1 2\nSCALE=big\n", ReadStatus::Failed, "'big' is not a valid floating point value", 3},
+        {"LM=1\nx 2\nSCALE=2\n", ReadStatus::Failed, "'x' is not a valid floating point value", 2},
     };
     for (const auto& c : cases) {
         Draft d;
-        const auto r = tps::ReadTpsFile(c.text, d.sheet);
+        const auto r = tps::ReadTpsFile(c.text, d.draft, d.context);
         EXPECT_EQ(r.status, c.status) << c.text;
-        EXPECT_EQ(r.message, c.message) << c.text;
+        EXPECT_EQ(exchangetest::messageOf(d, r), c.message) << c.text;
         EXPECT_EQ(r.line, c.line) << c.text;
     }
 }
@@ -100,7 +100,7 @@ TEST(TpsFile, GorillaSkullsOfTheShapesPackage)
 {
     Draft d;
     const std::string text = exchangetest::fixture("gorf.tps");
-    ASSERT_EQ(tps::ReadTpsFile(text, d.sheet).status, ReadStatus::Success);
+    ASSERT_EQ(tps::ReadTpsFile(text, d.draft, d.context).status, ReadStatus::Success);
     EXPECT_EQ(d.sheet.rowCount(), 33);
     EXPECT_EQ(d.maxcol(), 19);
     EXPECT_EQ(d.name(3), "gorf01");
@@ -128,13 +128,13 @@ TEST(TpsFile, WriterRoundTripsUnderBothSeparators)
                 s.setText(4 + c, 3 + r, cells[r][c]);
         doc.selection.selectCells(4, 3, 8, 4);
         const std::string path = (std::filesystem::temp_directory_path() / "orvo_tps_round.tps").string();
-        ASSERT_EQ(tps::writeTPS(path, doc), 0);
+        ASSERT_EQ(tps::writeTPS(doc, path), 0);
         std::string text;
         ASSERT_TRUE(base::readTextFile(path, text));
         std::erase(text, '\r');
         EXPECT_EQ(text, "LM=2\n1" + p + "5 2\n3 4\nID=a\nLM=2\n-1 2147483647\n0" + p + "25 1E-5\nID=b\n");
         Draft back;
-        ASSERT_EQ(tps::ReadTpsFile(text, back.sheet).status, ReadStatus::Success);
+        ASSERT_EQ(tps::ReadTpsFile(text, back.draft, back.context).status, ReadStatus::Success);
         EXPECT_EQ(back.row(3, 3, 7), "a,1" + p + "5,2,3,4");
         EXPECT_EQ(back.row(4, 3, 7), "b,-1,2147483647,0" + p + "25,1E-5");
         EXPECT_EQ(back.row(2, 4, 7), "X1,Y1,X2,Y2");

@@ -1,0 +1,13 @@
+ID=a
+LM=2
+1 2
+3 4
+SCALE=0.5
+ID=b
+LM3=1
+1 2 3
+LM=0
+OUTLINES=1
+POINTS=2
+1 2
+3 4

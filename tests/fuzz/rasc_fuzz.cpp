@@ -1,0 +1,36 @@
+// The RASC reader on any bytes (order, dictionary and depth files, split at NUL bytes); a set read is written again and read back.
+#include "exchange_fuzz.h"
+#include "fuzztarget.h"
+#include "shell/rascfile.h"
+
+ORVO_FUZZ_TARGET(rasc)
+{
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope{sink};
+    shell::ReadContext context;
+    context.path = "fuzz.dat";
+    // order file \0 dictionary \0 depth file
+    const std::string_view all = orvofuzz::bytesOf(data, size);
+    std::string_view parts[3];
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? std::min(all.find('\0', at), all.size()) : all.size();
+        parts[i] = at <= all.size() ? all.substr(at, end - at) : std::string_view();
+        at = end + 1;
+    }
+    shell::exchange::MemoryFiles files;
+    files.files["fuzz.dic"] = std::string(parts[1]);
+    files.files["fuzz.dep"] = std::string(parts[2]);
+    context.files = &files;
+    shell::DocumentDraft draft;
+    if (orvofuzz::readInto(&shell::rasc::israscFile, &shell::rasc::readrascfile, parts[0], draft, context)) {
+        const auto texts = shell::rasc::rascTexts(draft.sheet);
+        if (texts.error.empty()) {
+            files.files["fuzz.dic"] = texts.dic;
+            files.files["fuzz.dep"] = texts.dep;
+            shell::DocumentDraft again;
+            shell::runReader(&shell::rasc::readrascfile, texts.dat, again, context);
+        }
+    }
+    return 0;
+}
