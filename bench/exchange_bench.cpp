@@ -4,7 +4,6 @@
 
 #include "shell/matrixfiles.h"
 #include "shell/nexusfile.h"
-#include "shell/sheetlayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,9 +53,8 @@ void BM_ReadFasta(benchmark::State& state)
 {
     const std::string text = fastaText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        shell::Sheet sheet;
-        shell::layOutEmptySheet(sheet);
-        const auto r = shell::matrixfiles::readfastafile(text, sheet);
+        shell::DocumentDraft draft;
+        const auto r = shell::matrixfiles::readfastafile(text, draft, {});
         benchmark::DoNotOptimize(r.status);
     }
     state.counters["cells"] = static_cast<double>(state.range(0) * state.range(1));
@@ -66,10 +64,8 @@ void BM_ReadNexus(benchmark::State& state)
 {
     const std::string text = nexusText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        shell::Sheet sheet;
-        shell::layOutEmptySheet(sheet);
-        shell::exchange::DocumentChanges changes;
-        const auto r = shell::nexus::ReadNexusFile(text, sheet, changes);
+        shell::DocumentDraft draft;
+        const auto r = shell::nexus::ReadNexusFile(text, draft, {});
         benchmark::DoNotOptimize(r.status);
     }
     state.counters["cells"] = static_cast<double>(state.range(0) * state.range(1));

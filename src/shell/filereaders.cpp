@@ -2,11 +2,17 @@
 
 #include "base/messages.h"
 #include "base/textcodec.h"
+#include "shell/arlequintnt.h"
+#include "shell/datumfile.h"
 #include "shell/document.h"
+#include "shell/matrixfiles.h"
 #include "shell/nativefile.h"
+#include "shell/nexusfile.h"
+#include "shell/rascfile.h"
 #include "shell/sheetexport.h"
 #include "shell/sheetlayout.h"
 #include "shell/strictnumbers.h"
+#include "shell/tpsfile.h"
 #include "shell/workbook.h"
 
 #include <algorithm>
@@ -133,15 +139,15 @@ namespace {
 // The rows in openfile's order; a row whose reader is null is skipped.
 const ReaderRow kReaders[] = {
     {"Excel", ExtensionRule::Exact, ".xls", nullptr, &readexcel, false},
-    {"NTSYS", ExtensionRule::UpperCase, ".NTS", nullptr, nullptr, false},
-    {"PHYLIP", ExtensionRule::UpperCase, ".PHY", nullptr, nullptr, false},
-    {"Nexus", ExtensionRule::None, "", nullptr, nullptr, false},
-    {"TPS", ExtensionRule::None, "", nullptr, nullptr, false},
-    {"BioGraph datum", ExtensionRule::None, "", nullptr, nullptr, false},
-    {"RASC", ExtensionRule::None, "", nullptr, nullptr, false},
-    {"FASTA", ExtensionRule::None, "", nullptr, nullptr, false},
-    {"Arlequin", ExtensionRule::None, "", nullptr, nullptr, false},
-    {"TNT", ExtensionRule::None, "", nullptr, nullptr, false},
+    {"NTSYS", ExtensionRule::UpperCase, ".NTS", nullptr, &matrixfiles::readntsysfile, false},
+    {"PHYLIP", ExtensionRule::UpperCase, ".PHY", nullptr, &matrixfiles::readphylipfile, false},
+    {"Nexus", ExtensionRule::None, "", &nexus::isnexusFile, &nexus::ReadNexusFile, false},
+    {"TPS", ExtensionRule::None, "", &tps::isTpsFile, &tps::ReadTpsFile, false},
+    {"BioGraph datum", ExtensionRule::None, "", &datum::isbgdatumFile, &datum::ReadBgDatumFile, false},
+    {"RASC", ExtensionRule::None, "", &rasc::israscFile, &rasc::readrascfile, false},
+    {"FASTA", ExtensionRule::None, "", &matrixfiles::isfastafile, &matrixfiles::readfastafile, false},
+    {"Arlequin", ExtensionRule::None, "", &arlequintnt::isarlequinFile, &arlequintnt::readarlequinFile, false},
+    {"TNT", ExtensionRule::None, "", &arlequintnt::istntfile, &arlequintnt::readtntfile, false},
     {"Older ORVO", ExtensionRule::None, "", &isoldorvofile, &readoldorvofile, true},
     {"ORVO", ExtensionRule::None, "", &isorvofile, &readorvofile, true},
 };
@@ -316,12 +322,12 @@ const SaveType kSaveTypes[] = {
     {"ORVO (*.dat)", "*.dat", ".dat", &writeOrvo, true},
     {"Text (*.txt)", "*.txt", ".txt", &writeText, false},
     {"Excel (*.xls)", "*.xls", ".xls", &writeExcel, false},
-    {"Nexus (*.nex)", "*.nex", ".nex", nullptr, false},
-    {"TPS (*.tps)", "*.tps", ".tps", nullptr, false},
-    {"NTSYS (*.nts)", "*.nts", ".nts", nullptr, false},
-    {"FASTA (*.fas)", "*.fas", ".fas", nullptr, false},
+    {"Nexus (*.nex)", "*.nex", ".nex", &nexus::writeNexus, false},
+    {"TPS (*.tps)", "*.tps", ".tps", &tps::writeTPS, false},
+    {"NTSYS (*.nts)", "*.nts", ".nts", &matrixfiles::writeNTSYS, false},
+    {"FASTA (*.fas)", "*.fas", ".fas", &matrixfiles::writeFASTA, false},
     {"Rich text (*.rtf)", "*.rtf", ".rtf", &writeRTF, false},
-    {"RASC (*.dic)", "*.dic", "", nullptr, false},
+    {"RASC (*.dic)", "*.dic", "", &rasc::writeRASC, false},
 };
 
 } // namespace

@@ -5,12 +5,6 @@
 
 ORVO_FUZZ_TARGET(arlequin)
 {
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope{sink};
-    shell::ReadContext context;
-    context.path = "fuzz.arp";
-    shell::DocumentDraft draft;
-    orvofuzz::readInto(&shell::arlequintnt::isarlequinFile, &shell::arlequintnt::readarlequinFile,
-        orvofuzz::bytesOf(data, size), draft, context);
+    orvofuzz::Reading("fuzz.arp").read(&shell::arlequintnt::isarlequinFile, &shell::arlequintnt::readarlequinFile, orvofuzz::bytesOf(data, size));
     return 0;
 }

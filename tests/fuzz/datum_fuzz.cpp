@@ -5,18 +5,13 @@
 
 ORVO_FUZZ_TARGET(datum)
 {
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope{sink};
-    shell::ReadContext context;
-    context.path = "fuzz.dat";
     // datum file \0 dictionary
     const std::string_view all = orvofuzz::bytesOf(data, size);
     const std::size_t cut = std::min(all.find('\0'), all.size());
     shell::exchange::MemoryFiles files;
     if (cut < all.size())
         files.files["fuzz.dct"] = std::string(all.substr(cut + 1));
-    context.files = &files;
-    shell::DocumentDraft draft;
-    orvofuzz::readInto(&shell::datum::isbgdatumFile, &shell::datum::ReadBgDatumFile, all.substr(0, cut), draft, context);
+    orvofuzz::Reading("fuzz.dat", &files).read(&shell::datum::isbgdatumFile, &shell::datum::ReadBgDatumFile,
+        all.substr(0, cut));
     return 0;
 }

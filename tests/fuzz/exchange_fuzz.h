@@ -1,9 +1,10 @@
 #pragma once
-// Shared body of the exchange-format fuzz targets: run a reader on the bytes
-// in a fresh draft; when it succeeds, write the sheet in the format (where
-// there is a writer) and read that back.
+// Shared body of the exchange-format fuzz targets: a reading with its own
+// message sink, context and draft; a file read can be written in its format
+// again and read back into a fresh draft.
 
 #include "base/messages.h"
+#include "shell/exchangetext.h"
 #include "shell/filereaders.h"
 
 #include <cstddef>
@@ -17,13 +18,30 @@ inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size)
     return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
-// Runs sniff and read; returns true when the read succeeded (draft filled).
-inline bool readInto(shell::Sniffer sniff, shell::Reader read, std::string_view bytes, shell::DocumentDraft& draft,
-    const shell::ReadContext& context)
-{
-    if (sniff)
-        sniff(bytes);
-    return shell::runReader(read, bytes, draft, context).ok();
-}
+struct Reading {
+    explicit Reading(const char* path, const shell::FileAccess* files = nullptr) : scope(sink)
+    {
+        context.path = path;
+        context.files = files;
+    }
+    // Runs the sniffer (when there is one) and the reader; true when the draft was filled.
+    bool read(shell::Sniffer sniff, shell::Reader reader, std::string_view bytes)
+    {
+        if (sniff)
+            sniff(bytes);
+        return shell::runReader(reader, bytes, draft, context).ok();
+    }
+    // Reads text written from the draft into a fresh draft.
+    void readBack(shell::Reader reader, std::string_view text) const
+    {
+        shell::DocumentDraft again;
+        shell::runReader(reader, text, again, context);
+    }
+
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope;
+    shell::ReadContext context;
+    shell::DocumentDraft draft;
+};
 
 } // namespace orvofuzz

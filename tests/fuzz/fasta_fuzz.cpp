@@ -5,16 +5,8 @@
 
 ORVO_FUZZ_TARGET(fasta)
 {
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope{sink};
-    shell::ReadContext context;
-    context.path = "fuzz.fas";
-    shell::DocumentDraft draft;
-    if (orvofuzz::readInto(&shell::matrixfiles::isfastafile, &shell::matrixfiles::readfastafile,
-            orvofuzz::bytesOf(data, size), draft, context)) {
-        const std::string text = shell::matrixfiles::fastaText(draft.sheet);
-        shell::DocumentDraft again;
-        shell::runReader(&shell::matrixfiles::readfastafile, text, again, context);
-    }
+    orvofuzz::Reading r("fuzz.fas");
+    if (r.read(&shell::matrixfiles::isfastafile, &shell::matrixfiles::readfastafile, orvofuzz::bytesOf(data, size)))
+        r.readBack(&shell::matrixfiles::readfastafile, shell::matrixfiles::fastaText(r.draft.sheet));
     return 0;
 }

@@ -5,16 +5,8 @@
 
 ORVO_FUZZ_TARGET(nexus)
 {
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope{sink};
-    shell::ReadContext context;
-    context.path = "fuzz.nex";
-    shell::DocumentDraft draft;
-    if (orvofuzz::readInto(&shell::nexus::isnexusFile, &shell::nexus::ReadNexusFile, orvofuzz::bytesOf(data, size),
-            draft, context)) {
-        const std::string text = shell::nexus::nexusText(draft.sheet, &draft.trees);
-        shell::DocumentDraft again;
-        shell::runReader(&shell::nexus::ReadNexusFile, text, again, context);
-    }
+    orvofuzz::Reading r("fuzz.nex");
+    if (r.read(&shell::nexus::isnexusFile, &shell::nexus::ReadNexusFile, orvofuzz::bytesOf(data, size)))
+        r.readBack(&shell::nexus::ReadNexusFile, shell::nexus::nexusText(r.draft.sheet, &r.draft.trees));
     return 0;
 }

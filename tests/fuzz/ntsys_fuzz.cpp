@@ -5,11 +5,6 @@
 
 ORVO_FUZZ_TARGET(ntsys)
 {
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope{sink};
-    shell::ReadContext context;
-    context.path = "fuzz.nts";
-    shell::DocumentDraft draft;
-    orvofuzz::readInto(nullptr, &shell::matrixfiles::readntsysfile, orvofuzz::bytesOf(data, size), draft, context);
+    orvofuzz::Reading("fuzz.nts").read(nullptr, &shell::matrixfiles::readntsysfile, orvofuzz::bytesOf(data, size));
     return 0;
 }

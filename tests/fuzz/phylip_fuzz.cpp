@@ -5,11 +5,6 @@
 
 ORVO_FUZZ_TARGET(phylip)
 {
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope{sink};
-    shell::ReadContext context;
-    context.path = "fuzz.phy";
-    shell::DocumentDraft draft;
-    orvofuzz::readInto(nullptr, &shell::matrixfiles::readphylipfile, orvofuzz::bytesOf(data, size), draft, context);
+    orvofuzz::Reading("fuzz.phy").read(nullptr, &shell::matrixfiles::readphylipfile, orvofuzz::bytesOf(data, size));
     return 0;
 }

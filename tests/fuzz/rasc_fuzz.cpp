@@ -5,10 +5,6 @@
 
 ORVO_FUZZ_TARGET(rasc)
 {
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope{sink};
-    shell::ReadContext context;
-    context.path = "fuzz.dat";
     // order file \0 dictionary \0 depth file
     const std::string_view all = orvofuzz::bytesOf(data, size);
     std::string_view parts[3];
@@ -21,15 +17,13 @@ ORVO_FUZZ_TARGET(rasc)
     shell::exchange::MemoryFiles files;
     files.files["fuzz.dic"] = std::string(parts[1]);
     files.files["fuzz.dep"] = std::string(parts[2]);
-    context.files = &files;
-    shell::DocumentDraft draft;
-    if (orvofuzz::readInto(&shell::rasc::israscFile, &shell::rasc::readrascfile, parts[0], draft, context)) {
-        const auto texts = shell::rasc::rascTexts(draft.sheet);
+    orvofuzz::Reading r("fuzz.dat", &files);
+    if (r.read(&shell::rasc::israscFile, &shell::rasc::readrascfile, parts[0])) {
+        const auto texts = shell::rasc::rascTexts(r.draft.sheet);
         if (texts.error.empty()) {
             files.files["fuzz.dic"] = texts.dic;
             files.files["fuzz.dep"] = texts.dep;
-            shell::DocumentDraft again;
-            shell::runReader(&shell::rasc::readrascfile, texts.dat, again, context);
+            r.readBack(&shell::rasc::readrascfile, texts.dat);
         }
     }
     return 0;

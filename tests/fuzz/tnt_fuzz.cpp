@@ -5,12 +5,6 @@
 
 ORVO_FUZZ_TARGET(tnt)
 {
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope{sink};
-    shell::ReadContext context;
-    context.path = "fuzz.tnt";
-    shell::DocumentDraft draft;
-    orvofuzz::readInto(&shell::arlequintnt::istntfile, &shell::arlequintnt::readtntfile, orvofuzz::bytesOf(data, size),
-        draft, context);
+    orvofuzz::Reading("fuzz.tnt").read(&shell::arlequintnt::istntfile, &shell::arlequintnt::readtntfile, orvofuzz::bytesOf(data, size));
     return 0;
 }

@@ -5,11 +5,6 @@
 
 ORVO_FUZZ_TARGET(tps)
 {
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope{sink};
-    shell::ReadContext context;
-    context.path = "fuzz.tps";
-    shell::DocumentDraft draft;
-    orvofuzz::readInto(&shell::tps::isTpsFile, &shell::tps::ReadTpsFile, orvofuzz::bytesOf(data, size), draft, context);
+    orvofuzz::Reading("fuzz.tps").read(&shell::tps::isTpsFile, &shell::tps::ReadTpsFile, orvofuzz::bytesOf(data, size));
     return 0;
 }

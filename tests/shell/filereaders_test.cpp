@@ -1,4 +1,5 @@
 #include "base/messages.h"
+#include "common/tempfiles.h"
 #include "shell/document.h"
 #include "shell/filereaders.h"
 #include "shell/nativefile.h"
@@ -14,6 +15,7 @@
 
 using namespace shell;
 namespace fs = std::filesystem;
+using testutil::writeFile;
 
 namespace {
 
@@ -47,18 +49,6 @@ std::string chosen(const std::string& path, std::string_view bytes)
 {
     const ReaderRow* row = chooseReader(kTable, path, bytes);
     return row ? row->name : "text import";
-}
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("orvo_files_" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-void writeFile(const std::string& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 } // namespace
@@ -142,7 +132,7 @@ TEST(OpenFile, UndoAfterAnOpenRestoresCaptionAndPath)
 
 TEST(OpenFile, FilesThatCannotBeReadAreRefusedWithoutBlocking)
 {
-    TempDir dir;
+    testutil::TempDir dir("orvo_files");
     std::string bytes;
     EXPECT_EQ(readDataFile(dir.file("missing.dat"), bytes), FileLoad::CannotOpen);
     EXPECT_EQ(readDataFile(dir.path.string(), bytes), FileLoad::CannotOpen);
@@ -163,7 +153,7 @@ TEST(OpenFile, FilesThatCannotBeReadAreRefusedWithoutBlocking)
 
 TEST(SaveFile, WriterReplacesOnlyWhenEverythingWasWritten)
 {
-    TempDir dir;
+    testutil::TempDir dir("orvo_files");
     base::RecordingSink sink;
     base::ScopedMessageSink scope{sink};
     const std::string target = dir.file("keep.dat");

@@ -1,6 +1,7 @@
 // The main window's files: opening, the text import window and the File commands.
 
 #include "common/dialogscript.h"
+#include "common/tempfiles.h"
 #include "shell/document.h"
 #include "shell/filecommands.h"
 #include "shell/importfileform.h"
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -24,28 +26,10 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+using testutil::readFile;
+using testutil::writeFile;
 
 namespace {
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("orvo_mainfile_" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
-void writeFile(const std::string& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TimportfileForm* importWindow()
 {
@@ -56,7 +40,7 @@ TimportfileForm* importWindow()
 class Files : public ::testing::Test {
 protected:
     void SetUp() override { shell::registerFileCommands(); }
-    TempDir dir;
+    testutil::TempDir dir{"orvo_mainfile"};
     testutil::ScriptedDialogs dialogs;
 };
 

@@ -1,5 +1,6 @@
 #include "base/format.h"
 #include "base/messages.h"
+#include "common/tempfiles.h"
 #include "common/tolerance.h"
 #include "shell/document.h"
 #include "shell/filereaders.h"
@@ -9,6 +10,7 @@
 #include "shell/xlswrite.h"
 
 #include <freexl.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,21 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("orvo_workbook_" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
-
 OpenResult openWorkbook(Document& doc, const std::string& path, std::optional<ImportLayout> answer)
 {
     ReadContext context;
@@ -46,7 +33,7 @@ OpenResult openWorkbook(Document& doc, const std::string& path, std::optional<Im
             layout = *answer;
         return answer.has_value();
     };
-    return openDataFile(doc, path, readBytes(path), context);
+    return openDataFile(doc, path, testutil::readFile(path), context);
 }
 
 // The document whose export is committed as workbook_export.xls.
@@ -112,14 +99,14 @@ TEST(Workbook, ExportMatchesTheCheckedFileAndReadsBackWithItsTypes)
     buildExportDocument(doc);
     const ImportLayout saved = workbookLayout();
     workbookLayout() = {1, 1};
-    TempDir dir;
+    testutil::TempDir dir("orvo_workbook");
     const std::string path = dir.file("out.xls");
     ASSERT_EQ(writeExcel(doc, path), 0);
     workbookLayout() = saved;
     // ORVO_UPDATE_GOLDEN=1 rewrites the committed file; tests/reference/workbook.py then checks it.
     if (std::getenv("ORVO_UPDATE_GOLDEN"))
         fs::copy_file(path, testutil::dataPath("shell/workbook_export.xls"), fs::copy_options::overwrite_existing);
-    EXPECT_EQ(readBytes(path), readBytes(testutil::dataPath("shell/workbook_export.xls")));
+    EXPECT_EQ(testutil::readFile(path), testutil::readFile(testutil::dataPath("shell/workbook_export.xls")));
 
     // What xlrd read from the committed file: row, column, type, value.
     std::ifstream ref(testutil::dataPath("shell/workbook_export_xlrd.csv"));
@@ -176,7 +163,7 @@ TEST(Workbook, LargeStringTablesAndStreamsStayReadable)
         for (int c = 1; c <= 8; ++c)
             writer.number(r, c, r * 0.5 * c);
     }
-    TempDir dir;
+    testutil::TempDir dir("orvo_workbook");
     const std::string path = dir.file("big.xls");
     const std::string bytes = writer.bytes();
     ASSERT_GT(bytes.size(), 109u * 128 * 512);
@@ -204,13 +191,13 @@ TEST(SheetExport, TextMatchesTheCommittedFileAndRichTextReplacesAFile)
     buildExportDocument(doc);
     if (std::getenv("ORVO_UPDATE_GOLDEN"))
         std::ofstream(testutil::dataPath("shell/export_text.txt"), std::ios::binary) << sheetText(doc);
-    EXPECT_EQ(sheetText(doc), readBytes(testutil::dataPath("shell/export_text.txt")));
+    EXPECT_EQ(sheetText(doc), testutil::readFile(testutil::dataPath("shell/export_text.txt")));
 
-    TempDir dir;
+    testutil::TempDir dir("orvo_workbook");
     const std::string rtf = dir.file("table.rtf");
     std::ofstream(rtf) << "old contents";
     ASSERT_EQ(writeRTF(doc, rtf), 0);
-    const std::string written = readBytes(rtf);
+    const std::string written = testutil::readFile(rtf);
     EXPECT_EQ(written, sheetRtf(doc));
     EXPECT_EQ(written.rfind("{\\rtf1", 0), 0u);
     EXPECT_NE(written.find("\\u233?t\\u233?"), std::string::npos);
@@ -227,7 +214,7 @@ TEST(Workbook, ExportBeyondTheFormatsLimitsIsRefused)
     doc.sheet.setText(299, 3, "1");
     base::RecordingSink sink;
     base::ScopedMessageSink scope{sink};
-    TempDir dir;
+    testutil::TempDir dir("orvo_workbook");
     EXPECT_EQ(writeExcel(doc, dir.file("wide.xls")), 1);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_NE(sink.messages[0].second.find("256 columns"), std::string::npos);
