@@ -102,11 +102,26 @@ void fillRows(const Sheet& sheet, int firstRow, int numrows, StringList& rowname
 {
     rownames.reserve(static_cast<std::size_t>(numrows));
     rowsymbols.reserve(static_cast<std::size_t>(numrows));
+    // Neighbouring rows mostly hold the same colour and symbol texts: look
+    // each up only when it differs from the row before.
+    std::string_view colorText, symbolText;
+    std::uint32_t color = 0;
+    std::string_view symbol;
     for (int i = 1; i <= numrows; ++i) {
         const int r = firstRow + i - 1;
         rownames.emplace_back(sheet.text(kNameCol, r));
-        rowsymbols.emplace_back(validsymbol(sheet.text(kSymbolCol, r)));
-        rowcolors[static_cast<std::size_t>(i)] = rowColor(sheet.text(kColorCol, r));
+        const std::string_view st = sheet.text(kSymbolCol, r);
+        if (i == 1 || st != symbolText) {
+            symbolText = st;
+            symbol = validsymbol(st);
+        }
+        rowsymbols.emplace_back(symbol);
+        const std::string_view ct = sheet.text(kColorCol, r);
+        if (i == 1 || ct != colorText) {
+            colorText = ct;
+            color = rowColor(ct);
+        }
+        rowcolors[static_cast<std::size_t>(i)] = color;
     }
 }
 
