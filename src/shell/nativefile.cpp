@@ -57,14 +57,44 @@ public:
             m_rows[std::move(name)] = r;
         }
     }
+    // Names that match no row may take the rows from firstFree on: the writer
+    // writes no cell lines for taxa beyond the data, so their names come back
+    // only with the trees.
+    RowNames(Sheet& sheet, int firstFree) : RowNames(static_cast<const Sheet&>(sheet))
+    {
+        m_sheet = &sheet;
+        m_nextFree = std::max(firstFree, kFirstDataRow);
+    }
     int find(const std::string& name) const
     {
         const auto it = m_rows.find(name);
         return it == m_rows.end() ? -1 : it->second;
     }
+    // The data row of a leaf: the row of that name; else an integer leaf is
+    // that taxon; else the next free row, which takes the name (a missing
+    // name or a stray ">" or ")" is no name and fails as a number).
+    int taxonOf(const std::string& token, int line)
+    {
+        std::string key = token;
+        std::replace(key.begin(), key.end(), '"', '\'');
+        if (const int row = find(key); row >= 0)
+            return sheetRowToData(row);
+        if (!m_sheet || token.empty() || token == ">" || token == ")" || base::tryParseInteger(token))
+            return intAt(token, line);
+        const int row = m_nextFree++;
+        growSheet(*m_sheet, std::int64_t{row} + 1, m_sheet->colCount(), line);
+        const std::string old(m_sheet->text(kNameCol, row));
+        if (const auto it = m_rows.find(old); it != m_rows.end() && it->second == row)
+            m_rows.erase(it);
+        m_sheet->setText(kNameCol, row, token);
+        m_rows.emplace(std::move(key), row);
+        return sheetRowToData(row);
+    }
 
 private:
     std::unordered_map<std::string, int> m_rows;
+    Sheet* m_sheet = nullptr;
+    int m_nextFree = kFirstDataRow;
 };
 
 // Reads ": length" after a token when it follows; else the length stays.
@@ -79,7 +109,7 @@ void readLength(std::string_view s, int& tpos, numlib::nodeP node, int line)
 }
 
 numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
-    const RowNames& names, int line)
+    RowNames& names, int line)
 {
     const int maxDepth = maxTreeDepth(sheet);
     const std::int64_t nodeBytes = 7 * (static_cast<std::int64_t>(std::max(numchar, 0)) + 1);
@@ -108,10 +138,7 @@ numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int 
                 open.push_back(node);
                 continue;
             }
-            std::string key = token;
-            std::replace(key.begin(), key.end(), '"', '\'');
-            const int row = names.find(key);
-            node->taxon = row >= 0 ? sheetRowToData(row) : intAt(token, line);
+            node->taxon = names.taxonOf(token, line);
             node->leafname = token;
             readLength(s, tpos, node, line);
             // Close the inner nodes whose two subtrees are complete.
@@ -216,7 +243,8 @@ std::string nextoken(std::string_view s, int& tpos, bool transdecimal)
 numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
     int line)
 {
-    return readTree(s, tpos, parent, numchar, sheet, RowNames(sheet), line);
+    RowNames names(sheet);
+    return readTree(s, tpos, parent, numchar, sheet, names, line);
 }
 
 bool isorvofile(std::string_view bytes)
@@ -363,7 +391,7 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
             nextoken(s, tpos, false); // the tree's number
             nextoken(s, tpos, false); // "="
             if (!names)
-                names.emplace(sheet);
+                names.emplace(sheet, row + 1);
             auto* tree = new numlib::treeT;
             draft.trees.push_back(tree);
             tree->length = 0;

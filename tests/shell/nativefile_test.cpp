@@ -230,6 +230,37 @@ TEST(NativeFile, ReaderCasesAsDocumented)
     EXPECT_EQ(doc.decimals, 0);
 }
 
+TEST(NativeFile, TreesWhoseTaxaLieBeyondTheDataReopen)
+{
+    // Taxa named only in the row-name column (as a trees-only Nexus file
+    // leaves them): the file has no cell lines for them, and its trees name
+    // the leaves, which take free rows again on reading.
+    Document doc;
+    setRow(doc.sheet, 3, {"Black", "Dot", "t1"});
+    setRow(doc.sheet, 4, {"Black", "Dot", "t2"});
+    setRow(doc.sheet, 5, {"Black", "Dot", "t3"});
+    addTree(doc, join(join(leaf(2, 1), leaf(1, 1), 1), leaf(3, 1), 1));
+    addTree(doc, join(leaf(3, 1), join(leaf(1, 1), leaf(2, 1), 1), 1));
+    const std::string text = orvoText(doc);
+    Document back;
+    const OpenResult r = openBytes(back, text);
+    ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+    ASSERT_EQ(back.mainForest->size(), 2u);
+    auto name = [&](const numlib::nodeT* n) { return std::string(back.sheet.text(kNameCol, n->taxon + 2)); };
+    const numlib::nodeT* a = back.mainForest->at(0)->root;
+    const numlib::nodeT* b = back.mainForest->at(1)->root;
+    EXPECT_EQ(name(a->left->left), "t2");
+    EXPECT_EQ(name(a->left->right), "t1");
+    EXPECT_EQ(name(a->right), "t3");
+    EXPECT_EQ(b->left->taxon, a->right->taxon);
+    EXPECT_EQ(b->right->left->taxon, a->left->right->taxon);
+    EXPECT_EQ(b->right->right->taxon, a->left->left->taxon);
+    // An unfinished tree line still fails rather than taking rows.
+    Document bad;
+    EXPECT_EQ(openBytes(bad, ":\t\n<tree 1 = ( a  >\n").outcome, OpenOutcome::Failed);
+    EXPECT_EQ(openBytes(bad, ":\t\n<tree 1 = ( a\n").outcome, OpenOutcome::Failed);
+}
+
 TEST(NativeFile, ChartLineWithPointReadsUnderCommaLocale)
 {
     base::setDecimalSeparator(',');
