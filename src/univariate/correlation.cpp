@@ -395,8 +395,42 @@ void parscorr(const TarrayE& x, const TarrayE& y, const TarrayDD& z, int n, int 
         prob = -1.0;
         return;
     }
-    // A = D'D of the design D = [1, z].
-    const auto design = [&](int row, int col) { return col == 1 ? 1.0 : z[row][col - 1]; };
+    // The controlling columns centred and scaled, x and y centred: the design
+    // spans the same space, so the residuals are those of [1, z], but D'D is
+    // no longer near singular for columns far from zero (years, large counts).
+    TarrayDD zs(n + 1, p + 1);
+    for (int c = 1; c <= p; ++c) {
+        double mean = 0.0;
+        for (int row = 1; row <= n; ++row)
+            mean += z[row][c];
+        mean /= n;
+        double ss = 0.0;
+        for (int row = 1; row <= n; ++row) {
+            zs[row][c] = z[row][c] - mean;
+            ss += zs[row][c] * zs[row][c];
+        }
+        // A constant column stays all 0: D'D is then singular, as with the column itself.
+        if (ss > 0.0) {
+            const double scale = 1.0 / std::sqrt(ss / n);
+            for (int row = 1; row <= n; ++row)
+                zs[row][c] *= scale;
+        }
+    }
+    const auto centred = [n](const TarrayE& v) {
+        double mean = 0.0;
+        for (int row = 1; row <= n; ++row)
+            mean += v[at(row)];
+        mean /= n;
+        TarrayE c(at(n) + 1, 0.0);
+        for (int row = 1; row <= n; ++row)
+            c[at(row)] = v[at(row)] - mean;
+        return c;
+    };
+    const TarrayE xc = centred(x);
+    const TarrayE yc = centred(y);
+
+    // A = D'D of the design D = [1, zs].
+    const auto design = [&](int row, int col) { return col == 1 ? 1.0 : zs[row][col - 1]; };
     TarrayDD A(q + 1, q + 1);
     for (int row = 1; row <= n; ++row)
         for (int a = 1; a <= q; ++a) {
@@ -433,8 +467,8 @@ void parscorr(const TarrayE& x, const TarrayE& y, const TarrayDD& z, int n, int 
         }
     };
     TarrayE e, f;
-    residuals(x, e);
-    residuals(y, f);
+    residuals(xc, e);
+    residuals(yc, f);
     double se = 0.0, sf = 0.0, see = 0.0, sff = 0.0, sef = 0.0;
     double sx = 0.0, sxx = 0.0, sy = 0.0, syy = 0.0;
     for (int row = 1; row <= n; ++row) {
@@ -444,10 +478,10 @@ void parscorr(const TarrayE& x, const TarrayE& y, const TarrayDD& z, int n, int 
         see += ei * ei;
         sff += fi * fi;
         sef += ei * fi;
-        sx += x[at(row)];
-        sxx += x[at(row)] * x[at(row)];
-        sy += y[at(row)];
-        syy += y[at(row)] * y[at(row)];
+        sx += xc[at(row)];
+        sxx += xc[at(row)] * xc[at(row)];
+        sy += yc[at(row)];
+        syy += yc[at(row)] * yc[at(row)];
     }
     const double en = n;
     const double ve = en * see - se * se;

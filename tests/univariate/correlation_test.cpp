@@ -110,6 +110,37 @@ TEST(Correlation, LongleyKendallAndExactSpearman)
     EXPECT_EQ(paircells(rs, 3, 2, TableFormat::P, false).first, "0.46299");
 }
 
+// Controlling columns of large magnitude (Year, GNP) or far from zero must not
+// make the regressions look singular: partial r is unchanged by a shift.
+TEST(Correlation, PartialOnLongleyAndShiftedIris)
+{
+    const auto longley = loadDataset("longley.csv");
+    const Matrices part = run(matrixOf(longley, {0, 1, 2, 3, 4, 5, 6}), Statistic::Partial);
+    const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_longley_partial_r.csv"));
+    testutil::WorstRow w("longley partial", 1e-6);
+    for (const auto& row : ref.rows) {
+        const int i = static_cast<int>(row[0]), j = static_cast<int>(row[1]);
+        const std::string pair = std::to_string(i) + "," + std::to_string(j);
+        w.addRel("partial " + pair, part.rvals[i][j], row[2]);
+        w.addRel("p(partial) " + pair, part.pvals[i][j], row[3]);
+    }
+    EXPECT_TRUE(w.check());
+
+    const auto iris = loadDataset("iris.csv");
+    TarrayDD shifted = matrixOf(iris, {0, 1, 2, 3});
+    for (std::ptrdiff_t r = 1; r < shifted.length(); ++r)
+        for (int c = 1; c <= 4; ++c)
+            shifted[r][c] += 1e8;
+    const Matrices sp = run(shifted, Statistic::Partial);
+    const auto irisref = testutil::readRefTable(testutil::dataPath("univariate/corr_iris_r.csv"));
+    testutil::WorstRow s("iris + 1e8 partial", 1e-5);
+    for (const auto& row : irisref.rows) {
+        const int i = static_cast<int>(row[0]), j = static_cast<int>(row[1]);
+        s.addRel("partial " + std::to_string(i) + "," + std::to_string(j), sp.rvals[i][j], row[7]);
+    }
+    EXPECT_TRUE(s.check());
+}
+
 TEST(Correlation, BayesFactorAgainstMpmath)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_bayes_mpmath.csv"));
