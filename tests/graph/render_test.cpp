@@ -9,6 +9,7 @@
 #include "graph/core/matrix.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
+#include "graph/render/gifwriter.h"
 #include "graph/render/pictures.h"
 #include "graph/render/qtcanvas.h"
 #include "graph/ui/graphhandle.h"
@@ -623,4 +624,38 @@ TEST(PolylineOnTheBitmap, FarVertexOfADashedLineIsQuickAndItsPdfValid)
         GTEST_SKIP() << "qpdf missing (scripts/install-deps installs it)";
     std::string report;
     EXPECT_TRUE(qpdfok(pdf, report)) << report;
+}
+
+// A plot with more than 256 colours (a smooth gradient and antialiased text)
+// keeps its flat white background and its black lines exact in a GIF: no
+// dither speckles where the screen shows a plain colour.
+TEST(GifFile, FlatColoursStayExactWhenColoursAreReduced)
+{
+    QImage image = whiteImage(320, 240);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int x = 0; x < 200; ++x)
+            for (int y = 0; y < 60; ++y)
+                image.setPixel(60 + x, 120 + y, qRgb(x, 255 - x, (x * 7 + y * 3) % 256));
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(40, 100, 240, 100);
+        p.setFont(QFont("DejaVu Sans", 11));
+        p.drawText(QPointF(70, 40), "Yield (\u00b5g) at 25 \u00b0C");
+        p.drawEllipse(QPointF(160, 70), 30, 12);
+    }
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.file("plot.gif"));
+    ASSERT_FALSE(writeGif(image, path).has_value());
+    QImage back(path);
+    ASSERT_EQ(back.size(), image.size());
+    back = back.convertToFormat(QImage::Format_RGB32);
+    int changed = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if ((c == qRgb(255, 255, 255) || c == qRgb(0, 0, 0)) && back.pixel(x, y) != c)
+                ++changed;
+        }
+    EXPECT_EQ(changed, 0);
 }
