@@ -3,6 +3,7 @@
 #include "base/platformrandom.h"
 #include "graph/render/pictures.h"
 #include "numlib/random.h"
+#include "shell/counterform.h"
 #include "shell/sheetedit.h"
 #include "shell/sheetdisplay.h"
 #include "shell/sheetlayout.h"
@@ -436,6 +437,10 @@ void TmainForm::recoverButtonClick()
 
 bool TmainForm::FormCloseQuery()
 {
+    // The counter writes its counts into the sheet when it closes: it closes
+    // first, so that unwritten counts are asked about like any other change.
+    for (TcounterForm* counter : findChildren<TcounterForm*>())
+        counter->close();
     if (!m_document->dirtyflag)
         return true;
     return ui::Dialogs::confirm(kUnsavedChangesQuestion);

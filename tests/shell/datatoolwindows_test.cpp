@@ -340,6 +340,23 @@ TEST_F(DataToolWindows, CounterCountsAndWritesBackOnlyChanges)
     w->close();
 }
 
+TEST_F(DataToolWindows, QuittingWithTheCounterOpenKeepsItsCountsAndAsks)
+{
+    fill(6, 5, {{"3"}});
+    doc().dirtyflag = false;
+    select(6, 5, 6, 5);
+    ASSERT_TRUE(form->runCommand("MenuItemCounter"));
+    QPointer<TcounterForm> w = window<TcounterForm>();
+    ASSERT_TRUE(w);
+    QTest::keyClick(w, '1');
+    // The counts are the document's unsaved changes: the quit question comes.
+    dialogs->expect(ui::DialogKind::Confirmation, false);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(text(6, 5), "4");
+    EXPECT_TRUE(doc().dirtyflag);
+    EXPECT_EQ(dialogs->texts(ui::DialogKind::Confirmation).size(), 1);
+}
+
 TEST_F(DataToolWindows, TwelveCountersKeysAndBeeps)
 {
     RecordingTones tones;
