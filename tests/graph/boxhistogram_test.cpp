@@ -205,6 +205,45 @@ TEST(BoxPlot, NoValuesAddNothingAndMissingEntriesAreLeftOut)
     EXPECT_EQ(g.grobjects[1].y1, 4);
 }
 
+// NaN and infinite entries (a computed column, for example) count as missing:
+// the box plot, the histogram with its curves and the default bin count come
+// out as with missing entries in their places.
+TEST(BoxPlotAndHistogram, NonFiniteEntriesCountAsMissing)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const TarrayE withgaps = vec({nan, 1, 3, inf, 2.5, 8, -inf, 5, 100, 4, 6});
+    const TarrayE withmissing = vec({MISSING, 1, 3, MISSING, 2.5, 8, MISSING, 5, 100, 4, 6});
+    const auto same = [](const grcontext& a, const grcontext& b) {
+        ASSERT_EQ(kinds(a), kinds(b));
+        for (std::size_t k = 0; k < a.grobjects.size(); ++k) {
+            const grobject &p = a.grobjects[k], &q = b.grobjects[k];
+            EXPECT_TRUE(p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2 && p.pointlisty == q.pointlisty)
+                << "object " << k;
+        }
+    };
+    {
+        grcontext a, b;
+        TarrayE x = withgaps, y = withmissing;
+        addboxplot(a, x, 1, 0.5, 1, true, true, false, 0xFFADD8E6);
+        addboxplot(b, y, 1, 0.5, 1, true, true, false, 0xFFADD8E6);
+        ASSERT_FALSE(b.grobjects.empty());
+        same(a, b);
+        EXPECT_EQ(TarrayE(x.begin(), x.begin() + 8), TarrayE(y.begin(), y.begin() + 8));
+    }
+    {
+        grcontext a, b;
+        double s1 = MISSING, e1 = MISSING, s2 = MISSING, e2 = MISSING;
+        addhistogram(a, withgaps, 0, 1, 0, 5, s1, e1, true, true, false, true, false);
+        addhistogram(b, withmissing, 0, 1, 0, 5, s2, e2, true, true, false, true, false);
+        EXPECT_EQ(s1, 1);
+        EXPECT_EQ(e1, 100);
+        same(a, b);
+        const auto k = kinds(a);
+        EXPECT_EQ(std::count(k.begin(), k.end(), otype::Polygon), 2);
+    }
+    EXPECT_EQ(scottbins(withgaps), scottbins(withmissing));
+}
+
 TEST(Histogram, BinningRuleWithEdgeBins)
 {
     grcontext g;

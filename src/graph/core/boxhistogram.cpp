@@ -70,11 +70,11 @@ void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int3
 {
     if (values.size() < 2)
         return;
-    // Present values first, ascending; missing entries stay behind them.
+    // Present values first, ascending; missing entries (NaN and infinite ones
+    // too) stay behind them in their order.
     const auto present = std::stable_partition(values.begin() + 1, values.end(),
-                                               [](double v) { return v != MISSING; });
+                                               [](double v) { return v != MISSING && std::isfinite(v); });
     std::sort(values.begin() + 1, present);
-    std::sort(present, values.end());
     const auto n = static_cast<std::int32_t>(present - values.begin() - 1);
     if (n < 1)
         return;
@@ -151,6 +151,17 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
                   std::uint32_t colour, std::int32_t bins, double& start, double& end, bool normalfit, bool kernel,
                   bool horizontal, bool confidence, bool mirrored)
 {
+    // NaN and infinite entries count as missing.
+    const auto nonfinite = [](double v) { return !std::isfinite(v); };
+    if (values.size() > 1 && std::any_of(values.begin() + 1, values.end(), nonfinite)) {
+        TarrayE present = values;
+        for (std::size_t i = 1; i < present.size(); ++i)
+            if (!std::isfinite(present[i]))
+                present[i] = MISSING;
+        addhistogram(g, present, group, groups, colour, bins, start, end, normalfit, kernel, horizontal, confidence,
+                     mirrored);
+        return;
+    }
     const std::size_t N = values.empty() ? 0 : values.size() - 1;
     std::size_t n = 0;
     double smallest = 0, largest = 0;
@@ -306,7 +317,7 @@ std::int32_t scottbins(const TarrayE& values)
 {
     TarrayE x(1, 0.0);
     for (std::size_t i = 1; i < values.size(); ++i)
-        if (values[i] != MISSING)
+        if (values[i] != MISSING && std::isfinite(values[i]))
             x.push_back(values[i]);
     const std::size_t n = x.size() - 1;
     if (n < 2)

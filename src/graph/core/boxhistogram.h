@@ -3,7 +3,7 @@
 // notches) and the histogram (bars, 95 % binomial confidence bars, a fitted
 // normal curve and a kernel density curve) of one sample, and the default
 // number of histogram bins. Values come in 1-based vectors (element 0 unused);
-// MISSING entries are skipped. The kernel bandwidth is kdebandwidth
+// MISSING, NaN and infinite entries are skipped. The kernel bandwidth is kdebandwidth
 // (bandwidth.h).
 
 #include "graph/core/grcontext.h"
