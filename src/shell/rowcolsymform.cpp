@@ -354,6 +354,8 @@ void TrowcolsymForm::openimage(const QString& fname, int num)
         return;
     TmainForm* main = mainForm();
     const auto k = static_cast<std::size_t>(num);
+    // The image names are saved with the document, so a changed one is a change to save.
+    const std::string before = main->document().symbitmapnames[k];
     QImage img;
     if (loadImageFile(fname, img)) {
         main->symbitmaps[k] = std::move(img);
@@ -364,6 +366,8 @@ void TrowcolsymForm::openimage(const QString& fname, int num)
         main->document().symbitmapnames[k].clear();
         ui::Dialogs::error(shell::kCouldNotOpenText);
     }
+    if (main->document().symbitmapnames[k] != before)
+        main->document().dirtyflag = true;
     QPushButton* button = imageButtons[k];
     button->setUpdatesEnabled(false);
     button->setIcon(main->symbitmaps[k].isNull() ? QIcon() : QIcon(QPixmap::fromImage(main->symbitmaps[k])));

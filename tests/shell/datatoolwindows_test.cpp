@@ -269,9 +269,12 @@ TEST_F(DataToolWindows, ImageSymbols)
     QImage img(8, 8, QImage::Format_ARGB32);
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(good));
+    // The image names are saved with the document: a new one is a change to save.
+    doc().dirtyflag = false;
     w->openimage(good, 3);
     EXPECT_EQ(form->symbitmaps[3].size(), QSize(8, 8));
     EXPECT_EQ(doc().symbitmapnames[3], good.toStdString());
+    EXPECT_TRUE(doc().dirtyflag);
     EXPECT_FALSE(w->imageButtons[3]->icon().isNull());
 
     // A failed load says so and empties the slot, picture and name.
