@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionHeader>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -214,6 +217,24 @@ int ResultGrid::colWidth(int c) const
     if (c < 0 || c >= colCount())
         return 0;
     return horizontalHeader()->sectionSize(c - 1);
+}
+
+void ResultGrid::widenToText(int padding)
+{
+    const QFontMetrics metrics(font());
+    for (int c = 0; c < colCount(); ++c) {
+        int width = 0;
+        for (int r = 0; r < rowCount(); ++r)
+            width = std::max(width, metrics.horizontalAdvance(cell(c, r)) + padding);
+        // The width the column is meant to have (the view may not show it yet inside an update).
+        int current = m_defaultColWidth;
+        if (c == 0 && m_col0Width >= 0)
+            current = m_col0Width;
+        else if (const auto it = m_colWidths.find(c); c > 0 && it != m_colWidths.end())
+            current = it->second;
+        if (width > current)
+            setColWidth(c, width);
+    }
 }
 
 void ResultGrid::setDefaultRowHeight(int height)

@@ -57,6 +57,8 @@ public:
     void setDefaultColWidth(int width);
     void setColWidth(int c, int width);
     int colWidth(int c) const;
+    // Widens each column whose text would be cut (padding included); never narrows.
+    void widenToText(int padding = 12);
     void setDefaultRowHeight(int height);
 
     // Per cell; an invalid colour or the default alignment clears the setting.

@@ -88,6 +88,8 @@ void TmultiplepropForm::filltable()
     for (std::size_t r = 0; r < cells.size(); ++r)
         for (int c = 0; c < 5; ++c)
             Grid1->setCell(c, static_cast<int>(r), cells[r][static_cast<std::size_t>(c)]);
+    // Values of up to 15 digits: wider columns rather than cut texts.
+    Grid1->widenToText();
     Grid1->endUpdate();
 }
 

@@ -80,5 +80,7 @@ void ToutlierForm::fillmultiple(const std::vector<outlier::EsdRow>& rows)
             Grid1->setCellColor(c, r, colour);
         }
     }
+    // Values of up to 15 digits: wider columns rather than cut texts.
+    Grid1->widenToText();
     Grid1->endUpdate();
 }

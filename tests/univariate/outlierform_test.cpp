@@ -73,3 +73,16 @@ TEST_F(OutlierForm, MarksSignificantSteps)
         EXPECT_EQ(form->Grid1->cellColor(c, 1), marked) << c;
     EXPECT_EQ(std::string(form->Grid1->cellText(4, 1)), "Yes");
 }
+
+// Values of 15 digits stay readable: their column widens instead of cutting them.
+TEST_F(OutlierForm, LongValuesAreNotCut)
+{
+    column(1, "x", std::vector<std::string>{"0.333333333333333", "0.5", "0.25", "0.3", "0.125", "7.1234567890123"});
+    select(1, 1, 6);
+    ToutlierForm* form = open<ToutlierForm>();
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_EQ(std::string(form->Grid1->cellText(1, 1)), "7.1234567890123");
+    const QFontMetrics metrics(form->Grid1->font());
+    EXPECT_GT(form->Grid1->colWidth(1), metrics.horizontalAdvance(form->Grid1->cell(1, 1)));
+    EXPECT_EQ(form->Grid1->colWidth(2), 80);
+}

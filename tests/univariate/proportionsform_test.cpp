@@ -87,6 +87,21 @@ TEST_F(ProportionWindows, MultiplePropsRunAndRefusedLaterRun)
     EXPECT_EQ(count(*form->graph(), graph::otype::Line), 2);
 }
 
+// A percentage of 15 digits is shown whole: its column widens instead of cutting it.
+TEST_F(ProportionWindows, MultiplePropsLongPercentIsNotCut)
+{
+    column(1, "Percent", std::vector<std::string>{"96.5116279069767", "50"});
+    column(2, "N", std::vector<std::string>{"86", "6"});
+    select(1, 2, 2);
+    auto* form = choose<TmultiplepropForm>();
+    ASSERT_NE(form, nullptr);
+    ui::ResultGrid* grid = form->Grid1;
+    ASSERT_EQ(grid->cell(1, 1), "96.5116279069767");
+    const QFontMetrics metrics(grid->font());
+    EXPECT_GT(grid->colWidth(1), metrics.horizontalAdvance(grid->cell(1, 1)));
+    EXPECT_EQ(grid->colWidth(4), 103);
+}
+
 TEST_F(ProportionWindows, MultiplePropsErrorBoxesOnAFreshWindow)
 {
     struct Case {
