@@ -15,17 +15,27 @@ shell::Document& DataToolForm::document()
     return ::mainForm()->document();
 }
 
+void SheetRevision::note()
+{
+    m_revision = ::mainForm()->document().sheet.revision();
+}
+
+bool SheetRevision::changed() const
+{
+    if (::mainForm()->document().sheet.revision() == m_revision)
+        return false;
+    ui::Dialogs::error(shell::kDataChanged);
+    return true;
+}
+
 void DataToolForm::noteRevision()
 {
-    m_revision = document().sheet.revision();
+    m_revision.note();
 }
 
 bool DataToolForm::dataChanged() const
 {
-    if (document().sheet.revision() == m_revision)
-        return false;
-    ui::Dialogs::error(shell::kDataChanged);
-    return true;
+    return m_revision.changed();
 }
 
 void DataToolForm::writeResult(std::vector<shell::CellText> cells, int rowCount)

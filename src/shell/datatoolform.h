@@ -15,6 +15,20 @@ namespace shell {
 class Document;
 }
 
+// The sheet's revision when a data-tool window read its data: the one check
+// every data-tool window makes before it writes.
+class SheetRevision {
+public:
+    // The data read now are the sheet as it stands.
+    void note();
+    // True, after showing shell::kDataChanged, when the sheet changed since
+    // the last note.
+    bool changed() const;
+
+private:
+    std::uint64_t m_revision = 0;
+};
+
 class DataToolForm : public QWidget {
     Q_OBJECT
 public:
@@ -39,5 +53,5 @@ protected:
     void openHelp(const QString& page);
 
 private:
-    std::uint64_t m_revision = 0;
+    SheetRevision m_revision;
 };

@@ -97,7 +97,7 @@ void TprocrustesForm::execute()
     if (!mainForm()->getarray(fetched, false))
         return;
     arr = std::move(fetched);
-    m_revision = document().sheet.revision();
+    m_revision.note();
     Radio3DChange();
     show();
 }
@@ -116,8 +116,7 @@ void TprocrustesForm::computeButtonClick()
 {
     if (processing() || !arr)
         return;
-    if (document().sheet.revision() != m_revision) {
-        ui::Dialogs::error(shell::kDataChanged);
+    if (m_revision.changed()) {
         execute();
         return;
     }
@@ -140,15 +139,14 @@ void TprocrustesForm::computeButtonClick()
             return Output{fit.error, shell::procrustesCells(*input, fit, options.addSize)};
         },
         [this, options, input](Output out) {
-            shell::Document& doc = document();
-            if (doc.sheet.revision() != m_revision) {
-                ui::Dialogs::error(shell::kDataChanged);
+            if (m_revision.changed()) {
                 QMetaObject::invokeMethod(this, &TprocrustesForm::execute, Qt::QueuedConnection);
                 return;
             }
             if (!out.error.empty()) {
                 ui::Dialogs::error(qs(out.error));
             } else {
+                shell::Document& doc = document();
                 bool written = true;
                 {
                     const shell::SheetUpdate update(doc.sheet);
@@ -169,7 +167,7 @@ void TprocrustesForm::computeButtonClick()
                     ui::Dialogs::error("Too many columns");
                 }
             }
-            m_revision = document().sheet.revision();
+            m_revision.note();
             // The fit changed nothing it could use again: each fit reads afresh.
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         });
@@ -222,7 +220,7 @@ void TlandtransForm::execute()
     if (!mainForm()->getarray(fetched, false))
         return;
     arr = std::move(fetched);
-    m_revision = document().sheet.revision();
+    m_revision.note();
     show();
 }
 
@@ -248,9 +246,7 @@ void TlandtransForm::computeButtonClick()
 {
     if (!arr)
         return;
-    shell::Document& doc = document();
-    if (doc.sheet.revision() != m_revision) {
-        ui::Dialogs::error(shell::kDataChanged);
+    if (m_revision.changed()) {
         execute();
         return;
     }
@@ -278,8 +274,8 @@ void TlandtransForm::computeButtonClick()
         ui::Dialogs::error(qs(out.error));
         return;
     }
-    shell::commitCellTexts(doc, std::move(out.cells));
-    m_revision = doc.sheet.revision();
+    shell::commitCellTexts(document(), std::move(out.cells));
+    m_revision.note();
     close();
 }
 

@@ -4,6 +4,7 @@
 // writes its results into the cells the coordinates came from.
 
 #include "numlib/records.h"
+#include "shell/datatoolform.h"
 #include "ui/analysisform.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
 
 private:
     numlib::TmyarrayP arr;
-    std::uint64_t m_revision = 0;
+    SheetRevision m_revision;
 };
 
 class TlandtransForm : public ui::AnalysisForm {
@@ -68,7 +69,7 @@ public:
 
 private:
     numlib::TmyarrayP arr;
-    std::uint64_t m_revision = 0;
+    SheetRevision m_revision;
 };
 
 // Bookstein fitting of the selection in the main window's sheet.

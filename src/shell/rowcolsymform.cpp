@@ -220,7 +220,7 @@ void TrowcolsymForm::execute()
     if (!main->getarray(fetched, true))
         return;
     arr = std::move(fetched);
-    m_revision = main->document().sheet.revision();
+    m_revision.note();
     m_groups = shell::rowGroups(*arr);
     fillGrid();
     showImages();
@@ -285,9 +285,8 @@ void TrowcolsymForm::symGridCellEditDone(int row, int col)
 
 bool TrowcolsymForm::dataUnchanged()
 {
-    if (mainForm()->document().sheet.revision() == m_revision)
+    if (!m_revision.changed())
         return true;
-    ui::Dialogs::error(shell::kDataChanged);
     execute();
     return false;
 }
@@ -296,7 +295,7 @@ void TrowcolsymForm::commit(std::vector<shell::CellText> cells)
 {
     shell::Document& doc = mainForm()->document();
     shell::commitCellTexts(doc, std::move(cells));
-    m_revision = doc.sheet.revision();
+    m_revision.note();
 }
 
 void TrowcolsymForm::updategrid()

@@ -4,6 +4,7 @@
 // pictures of the eight image symbols.
 
 #include "numlib/records.h"
+#include "shell/datatoolform.h"
 #include "shell/rowcolsym.h"
 #include "ui/analysisform.h"
 
@@ -60,7 +61,7 @@ private:
 
     numlib::TmyarrayP arr;
     std::vector<shell::RowGroup> m_groups;
-    std::uint64_t m_revision = 0;
+    SheetRevision m_revision;
 };
 
 // The image-file limits of the image symbols: a regular file of at most
