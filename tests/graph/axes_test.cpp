@@ -307,6 +307,35 @@ TEST(Axes, LabellingOptionsChangeOnlyTheTexts)
     }
 }
 
+// Quantities of a very small unit (picofarads, attoseconds) keep their tick
+// numbers: only the tick that stands for 0 reads 0.
+TEST(Axes, TicksOfTinyRangesAreNotReadAsZero)
+{
+    struct Case {
+        double lo, hi;
+        std::vector<std::string> x, y; // first three tick texts of each axis
+    } const cases[] = {
+        {1e-12, 5e-12, {"1E-12", "2E-12", "3E-12"}, {"1E-12", "2E-12", "3E-12"}},
+        {2e-17, 6e-17, {"3E-17", "4E-17", "5E-17"}, {"3E-17", "4E-17", "5E-17"}},
+        {-2e-12, 2e-12, {"-1E-12", "0E+00", "1E-12"}, {"-1E-12", "0E+00", "1E-12"}},
+        // Residuals about 0: the zero tick does not turn the others to 0.0.
+        {-3e-6, 3e-6, {"-3.0E-06", "-1.5E-06", "0.0E+00"}, {"-3.0E-06", "-1.5E-06", "0.0E+00"}},
+        {-2, 2, {"-2", "-1", "0"}, {"-2", "-1", "0"}},
+    };
+    for (const Case& k : cases) {
+        grcontext g = ranged(k.lo, k.hi, k.lo, k.hi);
+        g.mintick = 5;
+        g.mintick2 = 5;
+        RecordingCanvas c(400, 300);
+        const auto texts = svgtexts(drawsvg(g, c));
+        ASSERT_GE(texts.size(), 8u) << k.lo;
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3), k.x) << k.lo;
+        const auto ystart = std::find(texts.begin(), texts.end(), "") + 1; // after the empty x title
+        ASSERT_LE(ystart + 3, texts.end()) << k.lo;
+        EXPECT_EQ(std::vector<std::string>(ystart, ystart + 3), k.y) << k.lo;
+    }
+}
+
 TEST(Axes, FlipAxesExchangesTitlesAndPutsCategoriesOnY)
 {
     grcontext g = ranged(0, 4, 0, 4);

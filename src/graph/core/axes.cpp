@@ -89,10 +89,14 @@ NiceTicks niceticks(double min, double max, int n)
     // Survey of the tick texts in general format with 5 significant digits.
     bool sawexponent = false, plainafter = false;
     int decimals = 0;
-    double v = std::fabs(first) < 1e-20 ? 0 : first;
+    // The tick that stands for 0 (within rounding of the steps, judged against
+    // the step so that ranges of tiny values keep their numbers) reads 0 in
+    // either notation: it decides nothing.
+    const auto zero = [step](double x) { return std::fabs(x) < 1e-9 * step; };
+    double v = zero(first) ? 0 : first;
     for (int count = 0; v < last && count <= tickbound(n); ++count) {
-        if (min <= v && v <= max) {
-            const std::string s = base::formatGeneral(std::fabs(v) < 1e-15 ? 0.0 : v, 5, 0, '.');
+        if (min <= v && v <= max && !zero(v)) {
+            const std::string s = base::formatGeneral(v, 5, 0, '.');
             const auto point = s.find('.');
             const auto e = s.find('E');
             if (point != std::string::npos)
@@ -441,7 +445,7 @@ void drawaxes(grcontext& g, Canvas& c)
             double u = g.negativex ? -v : v;
             if (g.absolutex || (g.flipaxes && g.absolutey))
                 u = std::fabs(u);
-            if (std::fabs(u) < 1e-10 || iszerotick(v, t))
+            if (iszerotick(v, t))
                 u = 0;
             const std::string text =
                 g.logx ? powertext(std::pow(10.0, u), t.decimals) : ticktext(u, t);
@@ -476,7 +480,7 @@ void drawaxes(grcontext& g, Canvas& c)
             double u = g.negativey ? -v : v;
             if (g.absolutey)
                 u = std::fabs(u);
-            if (std::fabs(u) < 1e-20 || iszerotick(v, t))
+            if (iszerotick(v, t))
                 u = 0;
             std::string text;
             if (g.linearizey)
