@@ -437,6 +437,8 @@ void TmainForm::recoverButtonClick()
 
 bool TmainForm::FormCloseQuery()
 {
+    // A cell being edited is committed first, so that its text counts as a change.
+    MainGrid->endEdit();
     // The counter writes its counts into the sheet when it closes: it closes
     // first, so that unwritten counts are asked about like any other change.
     for (TcounterForm* counter : findChildren<TcounterForm*>())

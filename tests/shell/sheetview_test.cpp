@@ -250,6 +250,21 @@ TEST_F(SheetWindow, EditorsListsAndTypeIcons)
     EXPECT_NE(grid->findChild<QLineEdit*>(), nullptr);
 }
 
+TEST_F(SheetWindow, ClosingWhileACellIsEditedAsksAboutTheEdit)
+{
+    doc.dirtyflag = false;
+    grid->setCurrentIndex(grid->cellIndex(5, 5));
+    grid->edit(grid->cellIndex(5, 5));
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("42");
+    // The typed text is a change like any other: quitting asks first.
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(sheet.text(5, 5), "42");
+    EXPECT_TRUE(doc.dirtyflag);
+}
+
 TEST_F(SheetWindow, ClipboardThroughTheToolbar)
 {
     QClipboard* clip = QGuiApplication::clipboard();
