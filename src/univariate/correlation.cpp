@@ -17,6 +17,7 @@
 #include "numlib/teststat.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -179,7 +180,13 @@ void linearr(const TarrayE& x, const TarrayE& y, int n, double& r, double& p, do
         syy += dy * dy;
         sxy += dx * dy;
     }
-    r = sxy / (std::sqrt(sxx * syy) + 1e-20);
+    // A column whose spread is only the rounding of its mean counts as
+    // constant (r = 0); otherwise no absolute guard, which would pull r of
+    // data in small units (both columns below about 1e-9) toward 0.
+    const double dn = n;
+    const bool flat = !(sxx > 1e-20 * mx * mx * dn) || !(syy > 1e-20 * my * my * dn);
+    const double prod = sxx * syy;
+    r = flat ? 0.0 : sxy / (prod >= DBL_MIN ? std::sqrt(prod) : std::sqrt(sxx) * std::sqrt(syy));
     const double df = n - 2.0;
     const double t = r * std::sqrt(std::max(0.0, df / ((1.0 - r + 1e-10) * (1.0 + r + 1e-10))));
     p = numlib::incbeta(df / 2.0, 0.5, df / (df + t * t));

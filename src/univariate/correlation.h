@@ -94,8 +94,8 @@ void buildplot(graph::grcontext& g, const Matrices& m, const StringList& names, 
 
 // --- The statistics of one pair (1-based vectors x[1..n], y[1..n]) ---
 
-// Linear r = Sxy / (sqrt(Sxx Syy) + 1e-20) and its two-sided t-test p; sxy
-// receives the sum of cross-products about the means.
+// Linear r = Sxy / sqrt(Sxx Syy), 0 for a constant column, and its two-sided
+// t-test p; sxy receives the sum of cross-products about the means.
 void linearr(const TarrayE& x, const TarrayE& y, int n, double& r, double& p, double& sxy);
 
 // ln 2F1(a, b; c; z) for 0 <= z < 1 by Euler's transformation

@@ -141,6 +141,36 @@ TEST(Correlation, PartialOnLongleyAndShiftedIris)
     EXPECT_TRUE(s.check());
 }
 
+// Measurements in small units (iris in units of 1e12 cm): r and its p are those of the data itself.
+TEST(Correlation, LinearOnSmallScaleData)
+{
+    const auto iris = loadDataset("iris.csv");
+    TarrayDD small = matrixOf(iris, {0, 1, 2, 3});
+    for (std::ptrdiff_t r = 1; r < small.length(); ++r)
+        for (int c = 1; c <= 4; ++c)
+            small[r][c] *= 1e-12;
+    const Matrices lin = run(small, Statistic::Linear);
+    const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_iris_r.csv"));
+    testutil::WorstRow w("iris * 1e-12 linear r", 1e-9), ps("iris * 1e-12 p", 2e-6);
+    for (const auto& row : ref.rows) {
+        const int i = static_cast<int>(row[0]), j = static_cast<int>(row[1]);
+        const std::string pair = std::to_string(i) + "," + std::to_string(j);
+        w.addRel("r " + pair, lin.rvals[i][j], row[2]);
+        ps.addRel("p(r) " + pair, lin.pvals[i][j], row[3]);
+    }
+    EXPECT_TRUE(w.check());
+    EXPECT_TRUE(ps.check());
+
+    // A constant column, also one whose mean is not exactly its value, still has r = 0.
+    double r = 1.0, p = 0.0, sxy = 0.0;
+    const TarrayE x = {0.0, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};
+    const TarrayE y = {0.0, 3.0, 1.0, 4.0, 1.0, 5.0, 9.0, 2.0};
+    linearr(x, y, 7, r, p, sxy);
+    EXPECT_NEAR(r, 0.0, 1e-12);
+    linearr(y, x, 7, r, p, sxy);
+    EXPECT_NEAR(r, 0.0, 1e-12);
+}
+
 TEST(Correlation, BayesFactorAgainstMpmath)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_bayes_mpmath.csv"));
