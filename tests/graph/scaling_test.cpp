@@ -113,6 +113,37 @@ TEST(Autoscale, NiceRoundingOutsideSinglePrecisionKeepsTheExtent)
     }
 }
 
+// Values all above 1e30 (stellar masses in kilograms) or all below -1e30 give
+// their own extent, with and without nice rounding.
+TEST(Autoscale, ExtentsBeyondTenToTheThirty)
+{
+    struct Case {
+        double lo, hi;
+        bool nice;
+        double start, end;
+    } const cases[] = {
+        {2e30, 5e30, false, 2e30, 5e30},
+        {-5e35, -2e35, false, -5e35, -2e35},
+        {2e300, 3e300, true, 2e300, 3e300},
+    };
+    for (const Case& k : cases) {
+        grcontext g = sized(400, 300);
+        adddot(g, k.lo, k.lo, 0, kBlack);
+        adddot(g, k.hi, k.hi, 0, kBlack);
+        autoscale(g, k.nice, k.nice);
+        EXPECT_EQ(g.xscalestart, k.start) << k.lo;
+        EXPECT_EQ(g.xscaleend, k.end) << k.lo;
+        EXPECT_EQ(g.yscalestart, k.start) << k.lo;
+        EXPECT_EQ(g.yscaleend, k.end) << k.lo;
+    }
+    // Without any finite coordinate the ranges stay empty.
+    grcontext g = sized(400, 300);
+    adddot(g, std::nan(""), std::nan(""), 0, kBlack);
+    autoscale(g, true, true);
+    EXPECT_FALSE(g.xscalestart < g.xscaleend);
+    EXPECT_FALSE(g.yscalestart < g.yscaleend);
+}
+
 TEST(Autoscale, LogAxisUsesLogfloorOfTheExtents)
 {
     grcontext g = sized(400, 300);

@@ -80,7 +80,9 @@ void autoscale(grcontext& g, bool nicex, bool nicey)
 {
     if (g.grobjects.empty())
         return;
-    double xmin = 1e30, ymin = 1e30, xmax = -1e30, ymax = -1e30;
+    // Extents start empty, so that values beyond 1e30 in magnitude keep their own.
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    double xmin = kNone, ymin = kNone, xmax = -kNone, ymax = -kNone;
     for (const grobject& o : g.grobjects) {
         if (o.otyp == otype::Ellipse) {
             const double th = o.r;
@@ -112,6 +114,15 @@ void autoscale(grcontext& g, bool nicex, bool nicey)
             widen(o.y1, ymin, ymax);
             widen(o.y2, ymin, ymax);
         }
+    }
+    // An axis without a finite coordinate keeps the empty range 1e30 .. -1e30.
+    if (xmin > xmax) {
+        xmin = 1e30;
+        xmax = -1e30;
+    }
+    if (ymin > ymax) {
+        ymin = 1e30;
+        ymax = -1e30;
     }
     if (g.logx) {
         xmin = logfloor(xmin);
