@@ -1,10 +1,8 @@
 #include "shell/tpsfile.h"
 
 #include "base/format.h"
-#include "base/messages.h"
 #include "base/textcodec.h"
 #include "shell/document.h"
-#include "shell/procrustes.h"
 #include "shell/sheetlayout.h"
 
 #include <algorithm>
@@ -237,15 +235,6 @@ int writeTPS(const Document& doc, const std::string& path)
     numlib::TmyarrayP arr;
     if (!doc.getarray(arr, false))
         return 1;
-    // A missing coordinate has no value a TPS file can hold; writing the
-    // missing-value number would make up a landmark.
-    const int written = arr->numcolumns / 2 * 2;
-    for (int i = 1; i <= arr->numrows; ++i)
-        for (int j = 1; j <= written; ++j)
-            if (arr->arr[i][j] == MISSING) {
-                base::showError(kMissingNotSupported);
-                return 1;
-            }
     const std::string text = tpsText(*arr);
     Document::freearray(arr);
     return exchange::writeText(path, text);

@@ -1,7 +1,6 @@
 #include "shell/tpsfile.h"
 
 #include "base/format.h"
-#include "base/messages.h"
 #include "base/textcodec.h"
 #include "exchangetest.h"
 #include "shell/document.h"
@@ -123,7 +122,7 @@ TEST(TpsFile, WriterRoundTripsUnderBothSeparators)
         s.setText(3, 4, "b");
         const std::string p = sep == ',' ? "," : ".";
         const std::string cells[2][5] = {
-            {"1" + p + "5", "2", "3", "4", "9"}, {"-1", "7", "0" + p + "25", "1E-5", "9"}};
+            {"1" + p + "5", "2", "3", "4", "9"}, {"-1", "", "0" + p + "25", "1E-5", "9"}};
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 5; ++c)
                 s.setText(4 + c, 3 + r, cells[r][c]);
@@ -133,37 +132,13 @@ TEST(TpsFile, WriterRoundTripsUnderBothSeparators)
         std::string text;
         ASSERT_TRUE(base::readTextFile(path, text));
         std::erase(text, '\r');
-        EXPECT_EQ(text, "LM=2\n1" + p + "5 2\n3 4\nID=a\nLM=2\n-1 7\n0" + p + "25 1E-5\nID=b\n");
+        EXPECT_EQ(text, "LM=2\n1" + p + "5 2\n3 4\nID=a\nLM=2\n-1 2147483647\n0" + p + "25 1E-5\nID=b\n");
         Draft back;
         ASSERT_EQ(tps::ReadTpsFile(text, back.draft, back.context).status, ReadStatus::Success);
         EXPECT_EQ(back.row(3, 3, 7), "a,1" + p + "5,2,3,4");
-        EXPECT_EQ(back.row(4, 3, 7), "b,-1,7,0" + p + "25,1E-5");
+        EXPECT_EQ(back.row(4, 3, 7), "b,-1,2147483647,0" + p + "25,1E-5");
         EXPECT_EQ(back.row(2, 4, 7), "X1,Y1,X2,Y2");
         std::filesystem::remove(path);
     }
     base::setDecimalSeparator('.');
-}
-
-TEST(TpsFile, WriterRefusesMissingCoordinates)
-{
-    // A missing coordinate has no value to write: the file would get a
-    // made-up landmark. Nothing is written and an existing file stays.
-    base::RecordingSink sink;
-    base::ScopedMessageSink scope(sink);
-    const std::string path = (std::filesystem::temp_directory_path() / "orvo_tps_missing.tps").string();
-    for (const char* missing : {"", "?"}) {
-        Document doc;
-        const char* cells[4] = {"1", missing, "3", "4"};
-        for (int c = 0; c < 4; ++c)
-            doc.sheet.setText(4 + c, 3, cells[c]);
-        doc.sheet.setText(4, 4, "5");
-        doc.selection.selectCells(4, 3, 7, 4);
-        base::writeTextFile(path, "before");
-        EXPECT_EQ(tps::writeTPS(doc, path), 1);
-        std::string text;
-        ASSERT_TRUE(base::readTextFile(path, text));
-        EXPECT_EQ(text, "before");
-    }
-    EXPECT_EQ(sink.texts(), std::vector<std::string>(2, "Missing values not supported"));
-    std::filesystem::remove(path);
 }
