@@ -105,6 +105,15 @@ bool compute(const std::vector<Column>& columns, int replicates, std::vector<Col
                 res.pW = pw;
             }
             numlib::resetnormalspare(0);
+            // Equal values are tested by none of the three (as when their
+            // standard deviation is exactly 0), so no rounding of their mean
+            // passes for a spread.
+            if (x[1] == x[static_cast<std::size_t>(n)]) {
+                if (!base::reportProgress(progress, (static_cast<std::int64_t>(c) + 1) * 3 * perTest, total))
+                    return false;
+                out.push_back(std::move(res));
+                continue;
+            }
             double jb = MISSING, pjb = MISSING, pjbmc = MISSING;
             numlib::jarquebera(x, n, replicates, jb, pjb, pjbmc, stage(0));
             if (cancelled)

@@ -26,6 +26,16 @@ std::int32_t countOf(const TarrayE& v)
 
 constexpr const char* kZeroVariance = "Zero variance in data, can not compute<br>";
 
+// True when every value equals the first: no spread, though the rounding of
+// their mean may leave s a little above 0.
+bool allequal(const TarrayE& v)
+{
+    for (std::size_t i = 2; i < v.size(); ++i)
+        if (v[i] != v[1])
+            return false;
+    return true;
+}
+
 } // namespace
 
 TarrayE presentvalues(const numlib::Tcolumn& column)
@@ -45,7 +55,7 @@ std::string ttest(const TarrayE& vec, std::string_view meanText)
     const std::int32_t N = countOf(vec);
     const double m = numlib::meanvec(vec);
     const double s = numlib::stdevvec(vec);
-    if (s == 0.0)
+    if (s == 0.0 || allequal(vec))
         return kZeroVariance;
     const std::int32_t df = N - 1;
     double q = 0.0;
@@ -159,7 +169,7 @@ std::string singletest(const TarrayE& vec, std::string_view caseText)
     const double N = countOf(vec);
     const double m = numlib::meanvec(vec);
     const double s = numlib::stdevvec(vec);
-    if (s == 0.0)
+    if (s == 0.0 || allequal(vec))
         return kZeroVariance;
     const double Z = (*y - m) / s;
     const double pZ = numlib::erfcomp(std::fabs(Z) / std::sqrt(2.0));

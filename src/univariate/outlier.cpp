@@ -5,6 +5,7 @@
 #include "numlib/distrib.h"
 #include "numlib/random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace outlier {
@@ -70,7 +71,9 @@ std::string check(const Sample& s)
 {
     if (s.n() < 3)
         return kAtLeastThree;
-    if (numlib::stdevvec(s.x) == 0.0)
+    // Equal values compared as such: the rounding of their mean may leave
+    // the standard deviation a little above 0.
+    if (std::all_of(s.x.begin() + 2, s.x.end(), [&](double v) { return v == s.x[1]; }))
         return kAllEqual;
     return {};
 }
@@ -233,7 +236,7 @@ std::vector<EsdRow> computemultiple(const Sample& s)
         row.row = s.rows[at(pos[best] - 1)];
         row.value = v[best];
         // Once the remaining values are all equal, R is not defined, here or later.
-        if (sd == 0.0)
+        if (sd == 0.0 || std::all_of(v.begin(), v.end(), [&](double x) { return x == v.front(); }))
             defined = false;
         if (defined) {
             row.R = dmax / sd;

@@ -82,7 +82,8 @@ std::array<double, kFamilies> statsOf(const Stretches& s)
         const double d = s.a2[i] - mean;
         ss += d * d;
     }
-    const double var = k >= 2 ? ss / (k - 1) : ss;
+    // Equal values have no spread, whatever the rounding of their mean.
+    const double var = s.at(1) == s.at(k) ? 0.0 : k >= 2 ? ss / (k - 1) : ss;
     const double sd = std::sqrt(var);
 
     double skew = 0.0;
@@ -169,16 +170,18 @@ void fillValues(ColumnSummary& col, const TarrayE& x)
     v[rowMax] = x[static_cast<std::size_t>(n)];
     v[rowSum] = numlib::sumvec(x);
     v[rowMean] = v[rowSum] / n;
-    v[rowVariance] = numlib::varvec(x);
-    v[rowStdev] = numlib::stdevvec(x);
+    // Equal values have no spread, whatever the rounding of their mean.
+    const bool constant = x[1] == x[static_cast<std::size_t>(n)];
+    v[rowVariance] = constant ? 0.0 : numlib::varvec(x);
+    v[rowStdev] = constant ? 0.0 : numlib::stdevvec(x);
     v[rowStdErr] = v[rowStdev] / std::sqrt(static_cast<double>(n));
     v[rowMedian] = numlib::medianvec(x);
     v[rowP25] = numlib::percentilevec(x, 0.25);
     v[rowP75] = numlib::percentilevec(x, 0.75);
     const double mode = vec_mode(x);
     v[rowMode] = mode == MISSING ? kNaN : mode;
-    v[rowSkew] = numlib::skewvec(x);
-    v[rowKurt] = numlib::kurtvec(x);
+    v[rowSkew] = constant ? 0.0 : numlib::skewvec(x);
+    v[rowKurt] = constant ? 0.0 : numlib::kurtvec(x);
     v[rowGeomean] = numlib::geomeanvec(x);
     v[rowCV] = v[rowMean] == 0.0 ? kNaN : 100.0 * v[rowStdev] / v[rowMean];
 }

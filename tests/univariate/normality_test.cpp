@@ -133,6 +133,10 @@ TEST(Normality, ColumnsThatCannotBeTested)
     EXPECT_EQ(res[2].pvalues()[3], MISSING);
     ASSERT_TRUE(res[3].tested);
     EXPECT_NE(res[3].cells()[2], "NA");
+    // Equal values whose mean does not round back to them: only the name too.
+    const auto sevens = run({column("sevens", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7})}, 19);
+    EXPECT_FALSE(sevens[0].tested);
+    EXPECT_EQ(sevens[0].cells(), (std::array<std::string, kRows>{"sevens"}));
 
     // A cancel stops the run.
     std::vector<ColumnResult> out;

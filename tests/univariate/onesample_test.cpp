@@ -151,6 +151,7 @@ TEST(OneSample, OneLineReports)
 {
     const TarrayE x = vec({1, 2, 4});
     const TarrayE same = vec({3, 3, 3});
+    const TarrayE sevens = vec({0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7});
     const struct {
         std::string report;
         const char* expected;
@@ -163,6 +164,9 @@ TEST(OneSample, OneLineReports)
         {onesample::wilcoxontest(same, "3"), "No values differ from the given median<br>"},
         {onesample::singletest(x, "x"), "Invalid value for mean<br>"},
         {onesample::singletest(same, "2"), "Zero variance in data, can not compute<br>"},
+        // Equal values whose mean does not round back to them exactly.
+        {onesample::ttest(sevens, "0.7"), "Zero variance in data, can not compute<br>"},
+        {onesample::singletest(sevens, "0.7"), "Zero variance in data, can not compute<br>"},
         {onesample::binomtest(x, "half"), "Invalid value for proportion<br>"},
         {onesample::binomtest(x, "0"), "Invalid value for proportion<br>"},
         {onesample::binomtest(x, "1"), "Invalid value for proportion<br>"},

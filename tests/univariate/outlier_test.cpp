@@ -169,12 +169,19 @@ TEST(Outlier, ZeroDenominatorsGiveNa)
     EXPECT_EQ(esdcells(rows[0])[4], "Yes");
     EXPECT_EQ(esdcells(rows[1]), (std::vector<std::string>{"r1", "1", "NA", "NA", "No"}));
     EXPECT_FALSE(rows[1].significant);
+
+    // Likewise when the equal values' mean does not round back to them.
+    const auto sevens = computemultiple(plain({0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 5}));
+    ASSERT_EQ(sevens.size(), 2u);
+    EXPECT_EQ(esdcells(sevens[1]), (std::vector<std::string>{"r1", "0.7", "NA", "NA", "No"}));
 }
 
 TEST(Outlier, ChecksAndRowNames)
 {
     EXPECT_EQ(check(plain({1, 2})), kAtLeastThree);
     EXPECT_EQ(check(plain({4, 4, 4})), kAllEqual);
+    // Equal values whose mean does not round back to them exactly.
+    EXPECT_EQ(check(plain({0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7})), kAllEqual);
     EXPECT_EQ(check(plain({4, 4, 5})), "");
 
     // Row names of the present values' own rows, also for a column starting below the selection's top.

@@ -127,6 +127,10 @@ TEST(Unisummary, ModeAndSmallSamples)
     // A single value: zero spread, both percentiles the value, no mode.
     EXPECT_EQ(col(2), (std::vector<std::string>{"1", "7.5", "7.5", "7.5", "7.5", "0", "0", "0", "7.5", "7.5", "7.5",
                                                  "NA", "0", "0", "7.5", "0"}));
+    // Equal values whose mean does not round back to them: no spread either.
+    const auto tenths = grid(run({{"t", vec({0.1, 0.1, 0.1})}}));
+    for (int row : {rowStdErr, rowVariance, rowStdev, rowSkew, rowKurt, rowCV})
+        EXPECT_EQ(tenths[row][1], "0") << row;
     // Zero and a negative value: geometric mean 0; the missing cell is skipped.
     EXPECT_EQ(cells[rowN][3], "4");
     EXPECT_EQ(cells[rowGeomean][3], "0");
