@@ -3,6 +3,7 @@
 
 #include "shell/mainform.h"
 #include "shell/menutable.h"
+#include "shell/sheetview.h"
 
 #include "ui/aboutform.h"
 #include "ui/commandregistry.h"
@@ -92,6 +93,8 @@ bool TmainForm::runCommand(const QString& component)
     const MenuRow* row = shell::findMenuRow(name.constData());
     if (!row || row->kind == MenuKind::Submenu || !menuItemAvailable(*row))
         return false;
+    // A cell being edited is committed first: every command sees the sheet as typed.
+    MainGrid->endEdit();
     if (row->handler)
         (this->*row->handler)();
     else

@@ -2,7 +2,9 @@
 // clipboard, header clicks, drags and file drops.
 
 #include "common/dialogscript.h"
+#include "shell/counterform.h"
 #include "shell/mainform.h"
+#include "shell/registration.h"
 #include "shell/sheetdisplay.h"
 #include "shell/sheetmodel.h"
 #include "shell/sheetview.h"
@@ -263,6 +265,25 @@ TEST_F(SheetWindow, ClosingWhileACellIsEditedAsksAboutTheEdit)
     EXPECT_FALSE(form.close());
     EXPECT_EQ(sheet.text(5, 5), "42");
     EXPECT_TRUE(doc.dirtyflag);
+}
+
+TEST_F(SheetWindow, MenuCommandsSeeACellEditInProgress)
+{
+    // The counter reads its row when chosen: a value still being typed there counts.
+    shell::registerWindows();
+    sheet.setText(5, 5, "3");
+    doc.selection.selectCells(5, 5, 5, 5);
+    grid->setCurrentIndex(grid->cellIndex(5, 5));
+    grid->edit(grid->cellIndex(5, 5));
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("7");
+    ASSERT_TRUE(form.runCommand("MenuItemCounter"));
+    EXPECT_EQ(sheet.text(5, 5), "7");
+    auto* counter = form.findChild<TcounterForm*>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->Edit1->text(), "7");
+    counter->close();
 }
 
 TEST_F(SheetWindow, ClipboardThroughTheToolbar)
