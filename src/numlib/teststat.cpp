@@ -421,21 +421,21 @@ void eppssingleton(std::int32_t nx, std::int32_t ny, const TarrayE& x, const Tar
 double kstwowalk(std::int32_t nx, std::int32_t ny, const double* x, const double* y)
 {
     std::int32_t j1 = 1, j2 = 1;
-    double f1 = 0.0, f2 = 0.0;
     double d = 0.0;
     while (j1 <= nx && j2 <= ny) {
-        const double u = x[j1];
-        const double v = y[j2];
-        if (u <= v) {
-            f1 = static_cast<double>(j1) / nx;
+        // Both distribution functions at the next value t, all copies of t in
+        // either sample taken: a tie is one step of each function, not a
+        // succession of partial steps whose differences neither function has.
+        const double t = std::min(x[j1], y[j2]);
+        while (j1 <= nx && x[j1] == t)
             ++j1;
-        }
-        if (v <= u) {
-            f2 = static_cast<double>(j2) / ny;
+        while (j2 <= ny && y[j2] == t)
             ++j2;
-        }
+        const double f1 = static_cast<double>(j1 - 1) / nx;
+        const double f2 = static_cast<double>(j2 - 1) / ny;
         d = std::max(d, std::fabs(f2 - f1));
     }
+    // Past the end of one sample the difference only shrinks.
     return d;
 }
 

@@ -79,12 +79,11 @@ void eppssingleton(std::int32_t nx, std::int32_t ny, const TarrayE& x, const Tar
 
 // Two-sample Kolmogorov-Smirnov distance D of x[1..nx] and y[1..ny] and its
 // asymptotic p. Both vectors are left sorted ascending.
-// kstwowalk gives D of x[1..nx] and y[1..ny], both ascending, by one joint walk:
-// from i = j = 1 while i <= nx and j <= ny, with x = x[i] and y = y[j], F2 = j / ny
-// when x >= y, F1 = i / nx when x <= y, D = max(D, |F2 - F1|), then i advances
-// when x <= y and j when x >= y. Ties thus count as the walk meets them, and
-// every caller (observed and permuted statistics alike) gets the same D for the
-// same sorted samples. Pointers are 1-based (x[0] is not read).
+// kstwowalk gives D of x[1..nx] and y[1..ny], both ascending, by one joint walk
+// over the distinct values t in order: F1 and F2 the shares of x and y at or
+// below t (every tied copy counted), D = max(D, |F2 - F1|), until one sample
+// is used up. Every caller (observed and permuted statistics alike) gets the
+// same D for the same sorted samples. Pointers are 1-based (x[0] is not read).
 double kstwowalk(std::int32_t nx, std::int32_t ny, const double* x, const double* y);
 void kstwosample(std::int32_t nx, std::int32_t ny, TarrayE& x, TarrayE& y, double& d, double& p);
 

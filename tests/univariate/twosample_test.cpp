@@ -417,6 +417,56 @@ TEST(TwosampleReports, KolmogorovSmirnovLeavesTheSamplesSorted)
     EXPECT_EQ(s.vec2, (TarrayE{0, 3, 7, 9}));
 }
 
+// Tied values (answers on a scale): D is the largest difference of the two
+// distribution functions, each taken with all copies of a value.
+TEST(TwosampleReports, KolmogorovSmirnovDistanceWithTies)
+{
+    // The largest difference of F1 and F2 over the pooled values, counted directly.
+    const auto ecdfD = [](const TarrayE& x, const TarrayE& y) {
+        double d = 0.0;
+        for (const TarrayE* v : {&x, &y})
+            for (std::size_t k = 1; k < v->size(); ++k) {
+                const double t = (*v)[k];
+                double cx = 0, cy = 0;
+                for (std::size_t i = 1; i < x.size(); ++i)
+                    cx += x[i] <= t;
+                for (std::size_t i = 1; i < y.size(); ++i)
+                    cy += y[i] <= t;
+                d = std::max(d, std::fabs(cx / (x.size() - 1) - cy / (y.size() - 1)));
+            }
+        return d;
+    };
+    // Answers 1..5 given 4, 8, 10, 6, 2 and 6, 9, 12, 12, 6 times: F1 - F2 is
+    // 0, 1/15, 2/15, 1/15, 0 at the five answers.
+    TarrayE a{0.0}, b{0.0};
+    const int ca[] = {4, 8, 10, 6, 2}, cb[] = {6, 9, 12, 12, 6};
+    for (int k = 0; k < 5; ++k) {
+        a.insert(a.end(), static_cast<std::size_t>(ca[k]), k + 1.0);
+        b.insert(b.end(), static_cast<std::size_t>(cb[k]), k + 1.0);
+    }
+    double D = 0.0, p = 0.0;
+    numlib::kstwosample(30, 45, a, b, D, p);
+    EXPECT_TRUE(testutil::nearRel(D, 2.0 / 15.0, 1e-14)) << D;
+    // The same distribution in samples of different sizes.
+    TarrayE c{0, 5, 5, 5}, e{0, 5, 5, 5, 5};
+    numlib::kstwosample(3, 4, c, e, D, p);
+    EXPECT_EQ(D, 0.0);
+    EXPECT_EQ(p, 1.0);
+    // Random answers of unequal samples.
+    numlib::setrandomseed(-7);
+    for (int rep = 0; rep < 50; ++rep) {
+        const int nx = 3 + rep % 7, ny = 4 + (rep * 5) % 11;
+        TarrayE x{0.0}, y{0.0};
+        for (int i = 0; i < nx; ++i)
+            x.push_back(std::floor(numlib::randomuniform() * 4));
+        for (int i = 0; i < ny; ++i)
+            y.push_back(std::floor(numlib::randomuniform() * 4));
+        const double expected = ecdfD(x, y);
+        numlib::kstwosample(nx, ny, x, y, D, p);
+        EXPECT_TRUE(testutil::nearAbs(D, expected, 1e-14)) << rep << ": " << D << " " << expected;
+    }
+}
+
 TEST(TwosampleReports, NamesAreNeverReadAsTags)
 {
     const std::string mood = ts::moodtests(samples({1, 2, 3}, {4, 5, 6}, "a<b", "<i>c"));
