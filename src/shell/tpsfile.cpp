@@ -6,6 +6,7 @@
 #include "shell/sheetlayout.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace shell::tps {
 
@@ -93,6 +94,7 @@ ReadResult readTps(std::string_view text, Sheet& sheet)
         const std::string_view nt = TpsToken(c);
         const std::size_t nAt = c.tokenStart;
         const int n = exchange::parseIntAt(nt, nAt);
+        exchange::checkCount(n, std::numeric_limits<int>::max(), up == "LM3" ? "LM3" : "LM", nAt);
         auto readCoords = [&](std::int64_t count, std::string_view what, std::size_t at) {
             // Each coordinate needs a character and a separator.
             if (count > static_cast<std::int64_t>(text.size() - c.pos) / 2 + 1 || count > kMaxDataColumns)
@@ -131,6 +133,7 @@ ReadResult readTps(std::string_view text, Sheet& sheet)
                 const std::string_view pt = TpsToken(c);
                 const std::size_t pAt = c.tokenStart;
                 const int p = exchange::parseIntAt(pt, pAt);
+                exchange::checkCount(p, std::numeric_limits<int>::max(), "POINTS", pAt);
                 // Outlines are two-dimensional.
                 s.dim = 2;
                 s.outline = true;

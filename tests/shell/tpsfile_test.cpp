@@ -84,6 +84,8 @@ TEST(TpsFile, RefusalsAndFailures)
         {"LM=x\n", ReadStatus::Failed, "'x' is not a valid integer value", 1},
         {"LM=1\n1 2\nLM=1000000000\n1 2\n", ReadStatus::Failed, "LM holds fewer coordinates than its count 1000000000", 3},
         {"LM=3\n1 2\n3 4\nID=a\n", ReadStatus::Failed, "LM holds fewer coordinates than its count 3", 4},
+        {"LM=1\n1 2\nLM=-3\n", ReadStatus::Failed, "LM -3 is negative", 3},
+        {"LM=0\nOUTLINES=1\nPOINTS=-2\n", ReadStatus::Failed, "POINTS -2 is negative", 3},
         {"LM=1\n1 2\nSCALE=big\n", ReadStatus::Failed, "'big' is not a valid floating point value", 3},
         {"LM=1\nx 2\nSCALE=2\n", ReadStatus::Failed, "'x' is not a valid floating point value", 2},
     };
