@@ -653,7 +653,10 @@ void MannWhitney::mannwhit(const TarrayE& ix1, const TarrayE& ix2, std::int32_t 
         exactsig = extreme / numexact;
     }
 
-    const double dz = std::fabs(u - nn / 2.0 + 0.5);
+    // U is the smaller of U1 and N1 N2 - U1, so U - N1 N2 / 2 <= 0; the
+    // continuity correction moves it toward 0 but never past it (U at the
+    // centre, as for two identical samples, gives z = 0, not 0.5 / sigma).
+    const double dz = std::max(0.0, nn / 2.0 - u - 0.5);
     if (dz < 1e-12) {
         zz = 0.0;
     } else {

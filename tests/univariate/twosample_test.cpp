@@ -467,6 +467,16 @@ TEST(TwosampleReports, KolmogorovSmirnovDistanceWithTies)
     }
 }
 
+// Two samples of the same values: U sits at its mean, so z = 0 and p = 1.
+TEST(TwosampleReports, MannWhitneyOfIdenticalSamples)
+{
+    seed();
+    const std::string r = ts::manntests(samples({1, 1, 2}, {1, 1, 2}), 99);
+    EXPECT_NE(r.find("<b><i>z</i> :</b><ind x=\"100\">0<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">1<br>"),
+              std::string::npos)
+        << r;
+}
+
 TEST(TwosampleReports, NamesAreNeverReadAsTags)
 {
     const std::string mood = ts::moodtests(samples({1, 2, 3}, {4, 5, 6}, "a<b", "<i>c"));
