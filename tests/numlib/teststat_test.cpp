@@ -213,6 +213,29 @@ TEST(TwoSampleDistributionTests, KolmogorovSmirnovMatchesKsTest)
     EXPECT_EQ(p, 1.0);
 }
 
+TEST(TwoSampleDistributionTests, KolmogorovSmirnovTiesAcrossSamples)
+{
+    // Unequal sizes with values shared by both samples: D is the largest gap
+    // between the two distribution functions after each whole group of ties.
+    const auto t = readRefTable(dataPath("numlib/teststat_ks_ties.csv"));
+    std::map<int, Pair> sets;
+    std::map<int, double> refd;
+    for (const auto& row : t.rows) {
+        const int set = static_cast<int>(cell(t, row, "set"));
+        Pair& p = sets[set];
+        (cell(t, row, "group") == 1 ? p.x : p.y).push_back(cell(t, row, "value"));
+        refd[set] = cell(t, row, "ks_d");
+    }
+    ASSERT_EQ(sets.size(), 3u);
+    for (auto& [set, pr] : sets) {
+        const int nx = static_cast<int>(pr.x.size()) - 1, ny = static_cast<int>(pr.y.size()) - 1;
+        double d = -1, p = -1;
+        kstwosample(nx, ny, pr.x, pr.y, d, p);
+        EXPECT_TRUE(nearAbs(d, refd[set], 1e-12)) << "set " << set << ": " << d;
+    }
+    EXPECT_TRUE(nearAbs(refd[1], 2.0 / 13.0, 1e-12));
+}
+
 TEST(TwoSampleDistributionTests, EppsSingletonMatchesScipy)
 {
     const auto sets = readTwoSample();
