@@ -155,13 +155,20 @@ void gowerdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errfla
     startresult(result, n);
     TarrayE range(static_cast<std::size_t>(m + 1), 0.0);
     for (int c = 1; c <= m; ++c) {
-        double lo = 1e10, hi = -1e10;
+        // The extents start at the first present value, so that columns
+        // entirely above 1e10 or below -1e10 get their own range too.
+        bool any = false;
+        double lo = 0.0, hi = 0.0;
         for (int i = 1; i <= n; ++i) {
             const double v = data[i][c];
-            if (present(v)) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
+            if (!present(v))
+                continue;
+            if (!any) {
+                lo = hi = v;
+                any = true;
             }
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
         }
         range[static_cast<std::size_t>(c)] = hi - lo;
     }

@@ -78,6 +78,20 @@ TEST(Distances, AirqualityMatchesR)
     EXPECT_TRUE(sink.messages.empty());
 }
 
+TEST(Distances, GowerRangeOfLargeValues)
+{
+    // Columns entirely above 1e10 or below -1e10 (the same data in other
+    // units): each column's range is still its own max - min.
+    int n, m;
+    const TarrayDD x = loadMatrix("distances_data_gower_large.csv", n, m);
+    ASSERT_EQ(n, 12);
+    TarrayDD d;
+    int err = 0;
+    gowerdist(x, d, n, m, err, false);
+    EXPECT_EQ(err, 0);
+    compareWithReference("distances_gower_large_r.csv", "gower", d, 1e-12);
+}
+
 TEST(Distances, IrisMatchesR)
 {
     int n, m;
