@@ -214,6 +214,12 @@ FamilyArrays plainReplicates(const TarrayE& x, int B)
         reps[famKurt][P] = numlib::kurtvec(xs);
         reps[famGeomean][P] = numlib::geomeanvec(xs);
         reps[famCV][P] = mean == 0.0 ? kNaN : 100.0 * std::sqrt(numlib::varvec(xs)) / mean;
+        // Equal values have no spread, whatever the rounding of their mean.
+        if (xs[1] == xs[n])
+            for (int f : {famStdev, famVariance, famSkew, famKurt})
+                reps[f][P] = 0.0;
+        if (xs[1] == xs[n] && mean != 0.0)
+            reps[famCV][P] = 0.0;
     }
     return reps;
 }
@@ -240,6 +246,11 @@ FamilyArrays plainJackknife(const TarrayE& x)
         jack[famKurt][j] = numlib::kurtvec(s);
         jack[famGeomean][j] = numlib::geomeanvec(s);
         jack[famCV][j] = mean == 0.0 ? kNaN : 100.0 * std::sqrt(numlib::varvec(s)) / mean;
+        if (s[1] == s[s.size() - 1])
+            for (int f : {famStdev, famVariance, famSkew, famKurt})
+                jack[f][j] = 0.0;
+        if (s[1] == s[s.size() - 1] && mean != 0.0)
+            jack[famCV][j] = 0.0;
     }
     return jack;
 }
@@ -338,7 +349,8 @@ void plainBounds(const TarrayE& x, BootType type, int B, FamilyArrays reps, cons
 TEST(Unisummary, FastBootstrapEqualsTheDocumentedLoopBitForBit)
 {
     const int B = 999;
-    const TarrayE samples[] = {dataset(3), vec({-1.5, 0, 2, 2, 3.25, 0, 7, 2, -1.5, 9}), vec({4.2})};
+    const TarrayE samples[] = {dataset(3), vec({-1.5, 0, 2, 2, 3.25, 0, 7, 2, -1.5, 9}), vec({4.2}),
+                               vec({0.1, 0.7, 0.1, 0.1})};
     for (const TarrayE& raw : samples) {
         const TarrayE x = sorted(raw);
         numlib::setrandomseed(-2);
