@@ -195,8 +195,10 @@ void convexhull(const TarrayE& x, const TarrayE& y, TarrayE& hx, TarrayE& hy)
                         continue;
                     const double xu = px[u];
                     const double yu = py[u];
-                    // Negative: u lies strictly to the right of c -> d.
-                    if (!(xc * yd - xc * yu - xd * yc + xd * yu + xu * yc - xu * yd >= 0.0)) {
+                    // Negative: u lies strictly to the right of c -> d. The
+                    // determinant is formed from differences to c, so that
+                    // coordinates far from the origin keep their digits.
+                    if (!((xd - xc) * (yu - yc) - (yd - yc) * (xu - xc) >= 0.0)) {
                         ok = false;
                         break;
                     }

@@ -167,6 +167,31 @@ TEST(ConvexHull, UniformPointsLikeChull)
     EXPECT_EQ(ours, expected);
 }
 
+TEST(ConvexHull, PointsFarFromTheOrigin)
+{
+    // The same uniform points moved by 2e7 in x and y (coordinates of a small
+    // plot in metres of a map projection): R's chull of the moved points gives
+    // the same indices as for the original ones, and every point is inside.
+    auto p = readPoints("numlib/hull_points.csv", 1, {"x", "y"});
+    for (std::size_t i = 1; i < p[0].size(); ++i) {
+        p[0][i] += 2e7;
+        p[1][i] += 2e7;
+    }
+    TarrayE hx, hy;
+    convexhull(p[0], p[1], hx, hy);
+    const auto ours = hullIndices(p[0], p[1], hx, hy);
+    auto expected = chullOf(1);
+    std::reverse(expected.begin(), expected.end());
+    const auto lowest = std::min_element(expected.begin(), expected.end(),
+                                         [&](int a, int b) { return p[1][a] < p[1][b]; });
+    std::rotate(expected.begin(), lowest, expected.end());
+    EXPECT_EQ(ours, expected);
+    int outside = 0;
+    for (std::size_t i = 1; i < p[0].size(); ++i)
+        outside += !insidehull(p[0][i], p[1][i], hx, hy);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(ConvexHull, FaithfulWithPointsOnEdges)
 {
     auto p = readPoints("numlib/hull_points.csv", 2, {"x", "y"});
