@@ -54,4 +54,17 @@ std::string htmltotext(std::string_view html)
     return out;
 }
 
+std::string reporttext(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        if (ch == '<')
+            out += "&lt;";
+        else
+            out += ch;
+    }
+    return out;
+}
+
 } // namespace numlib

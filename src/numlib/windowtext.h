@@ -39,4 +39,8 @@ std::string gridtotext(int rows, int cols, Cell&& cell, std::size_t reserve = 0)
 // A "<" with no ">" after it copies the rest of the text unchanged.
 std::string htmltotext(std::string_view html);
 
+// A name or label as mini-HTML report text: every "<" is written as "&lt;",
+// so that the text is never read as a tag.
+std::string reporttext(std::string_view text);
+
 } // namespace numlib

@@ -4,6 +4,7 @@
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/random.h"
+#include "numlib/windowtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,7 @@ void meansd(const std::vector<double>& v, double& mean, double& sd)
 
 std::string verdict(const Sample& s, int position)
 {
-    return "The value " + num15(s.x[at(position)]) + " in row " + s.rows[at(position - 1)]
+    return "The value " + num15(s.x[at(position)]) + " in row " + numlib::reporttext(s.rows[at(position - 1)])
         + " is an outlier at p&lt;0.05<br><hr>";
 }
 

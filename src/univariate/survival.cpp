@@ -6,6 +6,7 @@
 #include "graph/core/lines.h"
 #include "numlib/descstat.h"
 #include "numlib/specfun.h"
+#include "numlib/windowtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,7 +210,7 @@ std::string report(const std::vector<Group>& groups)
             sum += g.times[i];
             events += g.codes[i];
         }
-        r += "<b>" + g.name + "</b><br>";
+        r += "<b>" + numlib::reporttext(g.name) + "</b><br>";
         r += "<b>Average time:</b><ind x=\"100\">" + num(ratio(sum, g.n), 5);
         r += "<ind x=\"200\"><b>Average hazard:</b><ind x=\"320\">" + num(ratio(events, sum), 5) + "<br><br>";
     }

@@ -9,6 +9,7 @@
 #include "base/progress.h"
 #include "numlib/random.h"
 #include "numlib/records.h"
+#include "numlib/windowtext.h"
 #include "univariate/twosample.h"
 
 #include <cmath>
@@ -29,19 +30,10 @@ inline std::string ind(int x)
     return "<ind x=\"" + std::to_string(x) + "\">";
 }
 
-// A column name or label as report text: "<" is written as "&lt;" so that a
-// name is never read as a tag.
+// A column name or label as report text (never read as a tag).
 inline std::string plain(const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        if (ch == '<')
-            out += "&lt;";
-        else
-            out += ch;
-    }
-    return out;
+    return numlib::reporttext(text);
 }
 
 // The two names in bold italics, the second at stop x.

@@ -146,6 +146,10 @@ TEST(Outlier, DixonRatiosAndReport)
               std::string::npos);
     EXPECT_NE(report.find("The value 100 in row r5 is an outlier at p&lt;0.05<br><hr>", report.find("Dixon")),
               std::string::npos);
+    // A row name is text, never a tag.
+    Sample named = plain({1, 2, 3, 4, 100});
+    named.rows[4] = "<i>r5";
+    EXPECT_NE(computeone(named).find("in row &lt;i>r5 is an outlier"), std::string::npos);
 
     // 31 values: no Dixon test.
     const std::string big = computeone(sampleOf(4));

@@ -176,7 +176,8 @@ TEST(Survival, GroupsAndEdgeCases)
     // One pair: the averages only.
     const std::vector<double> t1{6, 6, 6, 7, 10, 13, 16, 22, 23}, c1{1, 1, 0, 1, 0, 1, 1, 1, 0};
     {
-        const std::string r = report(estimated({{"a", t1, c1}}));
+        const std::string r = report(estimated({{"a<b", t1, c1}}));
+        EXPECT_EQ(r.find("<b>a&lt;b</b><br>"), 0u); // a group name is text, never a tag
         EXPECT_NE(r.find("Average hazard"), std::string::npos);
         EXPECT_EQ(r.find("test"), std::string::npos);
     }
