@@ -21,6 +21,9 @@ endfunction()
 function(orvo_test name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # The test code itself needs no heavy optimisation (the code under test is
+  # built with the libraries); -O1 keeps the build short and the results equal.
+  target_compile_options(${name} PRIVATE -O1)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(T_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
