@@ -96,6 +96,8 @@ void forEachInColumn(const TextColumn& c, std::size_t first, std::size_t last, F
             continue;
         const std::size_t i0 = first > base ? first - base : 0;
         const std::size_t i1 = std::min(last - base + 1, blk->ends.size());
+        if (i0 >= i1)
+            continue; // the block's text ends before `first`
         std::uint32_t start = i0 == 0 ? 0 : blk->ends[i0 - 1];
         for (std::size_t i = i0; i < i1; ++i) {
             const std::uint32_t end = blk->ends[i];

@@ -349,3 +349,23 @@ TEST(Sheet, PermuteRefusesWhatIsNotAPermutation)
     EXPECT_EQ(s.text(0, 3), "b");
     EXPECT_EQ(s.text(0, 4), "a");
 }
+
+TEST(Sheet, ColumnWalkStartingPastABlocksLastTextReadsNothingOfIt)
+{
+    // Sorting a few rows walks each column from the row below the sorted
+    // range; a block whose texts end above that row was read out of bounds.
+    using shell::detail::TextBlock;
+    shell::detail::TextColumn c;
+    c.blocks.push_back(std::make_shared<TextBlock>()); // no cells stored
+    auto second = std::make_shared<TextBlock>();
+    second->ends = {1, 1, 3};
+    second->bytes = "xyz";
+    c.blocks.push_back(second);
+    std::vector<std::pair<int, std::string>> seen;
+    const auto collect = [&](int row, std::string_view s) { seen.emplace_back(row, std::string(s)); };
+    shell::detail::forEachInColumn(c, 5, 3 * B, collect);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{B, "x"}, {B + 2, "yz"}}));
+    seen.clear();
+    shell::detail::forEachInColumn(c, B + 3, 3 * B, collect);
+    EXPECT_TRUE(seen.empty());
+}
