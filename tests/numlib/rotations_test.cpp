@@ -149,6 +149,15 @@ std::vector<int> chullOf(int wanted)
     return out;
 }
 
+// chull lists the vertices clockwise; ours run counter-clockwise from the lowest point.
+std::vector<int> counterClockwiseFromLowest(std::vector<int> chull, const TarrayE& y)
+{
+    std::reverse(chull.begin(), chull.end());
+    const auto lowest = std::min_element(chull.begin(), chull.end(), [&](int a, int b) { return y[a] < y[b]; });
+    std::rotate(chull.begin(), lowest, chull.end());
+    return chull;
+}
+
 TEST(ConvexHull, UniformPointsLikeChull)
 {
     auto p = readPoints("numlib/hull_points.csv", 1, {"x", "y"});
@@ -158,13 +167,7 @@ TEST(ConvexHull, UniformPointsLikeChull)
     ASSERT_EQ(hx.size(), ours.size() + 1);
     ASSERT_EQ(hy.size(), hx.size());
 
-    // chull lists the vertices clockwise; ours run counter-clockwise from the lowest point.
-    auto expected = chullOf(1);
-    std::reverse(expected.begin(), expected.end());
-    const auto lowest = std::min_element(expected.begin(), expected.end(),
-                                         [&](int a, int b) { return p[1][a] < p[1][b]; });
-    std::rotate(expected.begin(), lowest, expected.end());
-    EXPECT_EQ(ours, expected);
+    EXPECT_EQ(ours, counterClockwiseFromLowest(chullOf(1), p[1]));
 }
 
 TEST(ConvexHull, PointsFarFromTheOrigin)
@@ -180,12 +183,7 @@ TEST(ConvexHull, PointsFarFromTheOrigin)
     TarrayE hx, hy;
     convexhull(p[0], p[1], hx, hy);
     const auto ours = hullIndices(p[0], p[1], hx, hy);
-    auto expected = chullOf(1);
-    std::reverse(expected.begin(), expected.end());
-    const auto lowest = std::min_element(expected.begin(), expected.end(),
-                                         [&](int a, int b) { return p[1][a] < p[1][b]; });
-    std::rotate(expected.begin(), lowest, expected.end());
-    EXPECT_EQ(ours, expected);
+    EXPECT_EQ(ours, counterClockwiseFromLowest(chullOf(1), p[1]));
     int outside = 0;
     for (std::size_t i = 1; i < p[0].size(); ++i)
         outside += !insidehull(p[0][i], p[1][i], hx, hy);
