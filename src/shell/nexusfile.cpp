@@ -8,6 +8,7 @@
 #include "shell/sheetnames.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace shell::nexus {
@@ -132,6 +133,21 @@ public:
 private:
     std::string next() { return NextToken(m_c); }
     bool atEnd(const std::string& t) const { return t.empty() && m_c.eof(); }
+    // The next command of a block in upper case, past empty commands; none at
+    // the block's END or ENDBLOCK and at the end of the text.
+    std::optional<std::string> nextCommand()
+    {
+        for (;;) {
+            const std::string cmd = next();
+            if (atEnd(cmd))
+                return std::nullopt;
+            std::string up = exchange::upperAscii(cmd);
+            if (up == "END" || up == "ENDBLOCK")
+                return std::nullopt;
+            if (up != ";")
+                return up;
+        }
+    }
     std::size_t remaining() const { return m_c.text.size() - std::min(m_c.pos, m_c.text.size()); }
 
     void dataCommands();
@@ -214,15 +230,8 @@ ReadResult NexusReader::run()
 
 void NexusReader::dataCommands()
 {
-    for (;;) {
-        const std::string cmd = next();
-        if (atEnd(cmd))
-            return;
-        const std::string up = exchange::upperAscii(cmd);
-        if (up == "END" || up == "ENDBLOCK")
-            return;
-        if (up == ";")
-            continue;
+    while (const auto command = nextCommand()) {
+        const std::string& up = *command;
         if (up == "DIMENSIONS")
             dimensions();
         else if (up == "CHARLABELS")
@@ -438,15 +447,8 @@ void NexusReader::indexRowNames()
 void NexusReader::treeCommands()
 {
     indexRowNames();
-    for (;;) {
-        const std::string cmd = next();
-        if (atEnd(cmd))
-            return;
-        const std::string up = exchange::upperAscii(cmd);
-        if (up == "END" || up == "ENDBLOCK")
-            return;
-        if (up == ";")
-            continue;
+    while (const auto command = nextCommand()) {
+        const std::string& up = *command;
         if (up == "TRANSLATE") {
             translate();
         } else if (up == "TREE" || up == "UTREE") {
