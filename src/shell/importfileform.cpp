@@ -18,16 +18,7 @@ TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
     setObjectName("importfileForm");
     setWindowTitle("Import text file");
     setAttribute(Qt::WA_DeleteOnClose);
-    QRadioButton* rows[4];
-    QRadioButton* columns[3];
-    buildImportChoices(this, rowGroup, rows, columnGroup, columns);
-    norowRadio = rows[0];
-    rownameRadio = rows[1];
-    rowsymRadio = rows[2];
-    rowcolorRadio = rows[3];
-    nocolumnRadio = columns[0];
-    columnnameRadio = columns[1];
-    columntypeRadio = columns[2];
+    buildImportChoices(this);
 
     separatorGroup = new QGroupBox("Separator", this);
     separatorGroup->setObjectName("separatorGroup");

@@ -4,6 +4,8 @@
 // imports the file's lines into the sheet as it is when Import is pressed.
 // Not modal; at most one exists (showform); it frees itself when closed.
 
+#include "shell/importsettingsform.h"
+
 #include <QWidget>
 
 #include <string>
@@ -13,7 +15,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class TimportfileForm : public QWidget {
+class TimportfileForm : public QWidget, public ImportChoices {
     Q_OBJECT
 public:
     explicit TimportfileForm(QWidget* parent = nullptr);
@@ -22,15 +24,6 @@ public:
     QString filename;               // the file being imported
     std::vector<std::string> slist; // its lines
 
-    QGroupBox* rowGroup = nullptr;         // "Rows contain"
-    QRadioButton* norowRadio = nullptr;    // "Only data cells"
-    QRadioButton* rownameRadio = nullptr;  // "Names, data" (checked)
-    QRadioButton* rowsymRadio = nullptr;   // "Symbols, names, data"
-    QRadioButton* rowcolorRadio = nullptr; // "Colors, symbols, names, data"
-    QGroupBox* columnGroup = nullptr;      // "Columns contain"
-    QRadioButton* nocolumnRadio = nullptr;   // "Only data cells"
-    QRadioButton* columnnameRadio = nullptr; // "Names, data" (checked)
-    QRadioButton* columntypeRadio = nullptr; // "Types, names, data"
     QGroupBox* separatorGroup = nullptr;   // "Separator"
     QRadioButton* tabRadio = nullptr;        // "Tab" (checked)
     QRadioButton* whitespaceRadio = nullptr; // "Whitespace"

@@ -21,23 +21,24 @@ QRadioButton* radio(QGroupBox* group, const char* name, const char* caption)
 
 } // namespace
 
-void buildImportChoices(QWidget* owner, QGroupBox*& rowGroup, QRadioButton* rows[4], QGroupBox*& columnGroup,
-    QRadioButton* columns[3])
+void ImportChoices::buildImportChoices(QWidget* owner)
 {
     rowGroup = new QGroupBox("Rows contain", owner);
     rowGroup->setObjectName("rowGroup");
     new QVBoxLayout(rowGroup);
+    QRadioButton** rows[] = {&norowRadio, &rownameRadio, &rowsymRadio, &rowcolorRadio};
     const char* rowNames[] = {"norowRadio", "rownameRadio", "rowsymRadio", "rowcolorRadio"};
-    for (int k = 0; k < 4; ++k)
-        rows[k] = radio(rowGroup, rowNames[k], shell::kRowsContain[static_cast<std::size_t>(k)]);
-    rows[1]->setChecked(true);
+    for (std::size_t k = 0; k < 4; ++k)
+        *rows[k] = radio(rowGroup, rowNames[k], shell::kRowsContain[k]);
+    rownameRadio->setChecked(true);
     columnGroup = new QGroupBox("Columns contain", owner);
     columnGroup->setObjectName("columnGroup");
     new QVBoxLayout(columnGroup);
+    QRadioButton** columns[] = {&nocolumnRadio, &columnnameRadio, &columntypeRadio};
     const char* columnNames[] = {"nocolumnRadio", "columnnameRadio", "columntypeRadio"};
-    for (int k = 0; k < 3; ++k)
-        columns[k] = radio(columnGroup, columnNames[k], shell::kColumnsContain[static_cast<std::size_t>(k)]);
-    columns[1]->setChecked(true);
+    for (std::size_t k = 0; k < 3; ++k)
+        *columns[k] = radio(columnGroup, columnNames[k], shell::kColumnsContain[k]);
+    columnnameRadio->setChecked(true);
 }
 
 TimportsettingsForm::TimportsettingsForm(QWidget* parent) : QDialog(parent)
@@ -45,16 +46,7 @@ TimportsettingsForm::TimportsettingsForm(QWidget* parent) : QDialog(parent)
     setObjectName("importsettingsForm");
     setWindowTitle("Form1");
     setModal(true);
-    QRadioButton* rows[4];
-    QRadioButton* columns[3];
-    buildImportChoices(this, rowGroup, rows, columnGroup, columns);
-    norowRadio = rows[0];
-    rownameRadio = rows[1];
-    rowsymRadio = rows[2];
-    rowcolorRadio = rows[3];
-    nocolumnRadio = columns[0];
-    columnnameRadio = columns[1];
-    columntypeRadio = columns[2];
+    buildImportChoices(this);
     okButton = new QPushButton("OK", this);
     okButton->setObjectName("okButton");
     okButton->setDefault(true);

@@ -10,11 +10,8 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class TimportsettingsForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TimportsettingsForm(QWidget* parent = nullptr);
-
+// The two radio groups of the import windows: what the rows and the columns hold.
+struct ImportChoices {
     QGroupBox* rowGroup = nullptr;         // "Rows contain"
     QRadioButton* norowRadio = nullptr;    // "Only data cells"
     QRadioButton* rownameRadio = nullptr;  // "Names, data" (checked)
@@ -24,6 +21,16 @@ public:
     QRadioButton* nocolumnRadio = nullptr;   // "Only data cells"
     QRadioButton* columnnameRadio = nullptr; // "Names, data" (checked)
     QRadioButton* columntypeRadio = nullptr; // "Types, names, data"
+
+    // Builds the groups into their owner, "Names, data" checked in both.
+    void buildImportChoices(QWidget* owner);
+};
+
+class TimportsettingsForm : public QDialog, public ImportChoices {
+    Q_OBJECT
+public:
+    explicit TimportsettingsForm(QWidget* parent = nullptr);
+
     QPushButton* okButton = nullptr;     // "OK"
     QPushButton* cancelButton = nullptr; // "Cancel"
 
@@ -33,7 +40,3 @@ public:
 
 // The start-up instance (null outside the run).
 TimportsettingsForm* importsettingsForm();
-
-// Builds the two radio groups of the import windows into their owner.
-void buildImportChoices(QWidget* owner, QGroupBox*& rowGroup, QRadioButton* rows[4], QGroupBox*& columnGroup,
-    QRadioButton* columns[3]);
