@@ -525,4 +525,12 @@ void fillmissingseries(TarrayE& a)
     }
 }
 
+bool constantvec(const TarrayE& v, std::int32_t n)
+{
+    for (std::int32_t i = 2; i <= n; ++i)
+        if (v[i] != v[1])
+            return false;
+    return true;
+}
+
 } // namespace numlib

@@ -83,4 +83,9 @@ void fillmissingmean(TarrayEE& m);
 // present neighbours. A vector with no present value is left unchanged.
 void fillmissingseries(TarrayE& a);
 
+// True when v[1..n] holds one value only: its variance is 0 whatever the
+// rounding of its mean (equal values are compared, not their spread). True
+// for n <= 1.
+bool constantvec(const TarrayE& v, std::int32_t n);
+
 } // namespace numlib

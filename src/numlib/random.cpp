@@ -312,4 +312,33 @@ RandomLease RandomLease::tryAcquire(Which which)
     return lease;
 }
 
+PlatformStream::PlatformStream() : m_lease(RandomLease::Platform), m_s(base::platformRandom().seed()) {}
+
+PlatformStream::~PlatformStream()
+{
+    base::platformRandom().setSeed(m_s);
+}
+
+// Eight interleaved chains each jump eight draws at a time
+// (s(k + 8) = A^8 s(k) + C8), so the steps do not wait for one another; the
+// sequence is the generator's own.
+void PlatformStream::states(std::uint32_t* out, std::int32_t n)
+{
+    static constexpr std::uint32_t kA = 134775813u;
+    std::uint32_t a8 = 1u, c8 = 0u;
+    for (int k = 0; k < 8; ++k) {
+        a8 *= kA;
+        c8 = c8 * kA + 1u;
+    }
+    std::int32_t i = 0;
+    for (; i < n && i < 8; ++i) {
+        next();
+        out[i] = m_s;
+    }
+    for (; i < n; ++i)
+        out[i] = a8 * out[i - 8] + c8;
+    if (n > 0)
+        m_s = out[n - 1];
+}
+
 } // namespace numlib

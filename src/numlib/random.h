@@ -54,4 +54,36 @@ private:
     int m_which;
 };
 
+// The platform generator's own sequence drawn locally: its state is read once
+// under a lease of the generator and written back when done, so the draws are
+// exactly those the generator would give, without a lock per draw.
+class PlatformStream {
+public:
+    PlatformStream();
+    ~PlatformStream();
+    PlatformStream(const PlatformStream&) = delete;
+    PlatformStream& operator=(const PlatformStream&) = delete;
+
+    // 0 <= result < n.
+    std::int32_t random(std::int32_t n)
+    {
+        next();
+        return static_cast<std::int32_t>((static_cast<std::uint64_t>(m_s) * static_cast<std::uint64_t>(n)) >> 32);
+    }
+    // A real draw in [0, 1) is above one half exactly when the state is above 2^31.
+    bool abovehalf()
+    {
+        next();
+        return m_s > 0x80000000u;
+    }
+    // The states that the next n draws leave, in order, into out[0 .. n - 1];
+    // a draw's real value is its state / 2^32.
+    void states(std::uint32_t* out, std::int32_t n);
+
+private:
+    void next() { m_s = m_s * 134775813u + 1u; }
+    RandomLease m_lease;
+    std::uint32_t m_s;
+};
+
 } // namespace numlib

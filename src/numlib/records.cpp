@@ -1,5 +1,7 @@
 #include "numlib/records.h"
 
+#include <algorithm>
+
 namespace numlib {
 
 void clearset16(setofbyte16& s)
@@ -104,6 +106,17 @@ void disposeforest(std::unique_ptr<Forest>& forest)
     for (auto& t : *forest)
         disposetree(t);
     forest.reset();
+}
+
+TarrayE presentvalues(const Tcolumn& col)
+{
+    TarrayE v(1, 0.0);
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(col.nall, 0)) + 1, col.vec.size());
+    v.reserve(n);
+    for (std::size_t k = 1; k < n; ++k)
+        if (col.vec[k] != MISSING)
+            v.push_back(col.vec[k]);
+    return v;
 }
 
 } // namespace numlib

@@ -183,4 +183,8 @@ struct contraT {
 };
 using contraP = std::unique_ptr<contraT>;
 
+// The column's values other than the missing value, in row order, 1-based
+// (element 0 unused); reads at most nall elements.
+TarrayE presentvalues(const Tcolumn& col);
+
 } // namespace numlib

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <utility>
 
 namespace numlib {
 
@@ -325,6 +326,15 @@ void fresnelint(double x, double& s, double& c)
     }
     s = finiteresult(ss);
     c = finiteresult(cs);
+}
+
+double logaddexp(double a, double b)
+{
+    if (a < b)
+        std::swap(a, b);
+    if (!std::isfinite(b))
+        return a;
+    return a + std::log1p(std::exp(b - a));
 }
 
 } // namespace numlib

@@ -62,4 +62,7 @@ double lnbesseli1(double x);
 // When neither converges within 100 terms s and c are left unchanged.
 void fresnelint(double x, double& s, double& c);
 
+// ln(e^a + e^b) without overflow; the other argument when one is -infinity.
+double logaddexp(double a, double b);
+
 } // namespace numlib

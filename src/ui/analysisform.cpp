@@ -2,6 +2,7 @@
 
 #include "numlib/windowtext.h"
 #include "ui/busyindicator.h"
+#include "ui/controls.h"
 #include "ui/helpform.h"
 #include "ui/imagesource.h"
 #include "ui/printing.h"
@@ -13,6 +14,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,9 +27,7 @@ namespace {
 
 QPushButton* speedButton(const QString& caption, const QString& name, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    QPushButton* b = pushButton(caption, name, parent);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
@@ -137,6 +138,63 @@ void AnalysisForm::addPlotPage(const QString& caption, QWidget* plot)
     plot->setParent(page);
     page->layout()->addWidget(plot);
     setPageSource(page, plot, dynamic_cast<ImageSource*>(plot));
+}
+
+SidePage AnalysisForm::addSidePage(const QString& caption, QWidget* content)
+{
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    content->setParent(page);
+    row->addWidget(content, 1);
+    auto* column = new QVBoxLayout;
+    column->addStretch(1);
+    row->addLayout(column);
+    TabControl1()->addTab(page, caption);
+    if (auto* grid = dynamic_cast<ResultGrid*>(content))
+        setPageSource(page, grid);
+    else
+        setPageSource(page, content, dynamic_cast<ImageSource*>(content));
+    return SidePage{page, column};
+}
+
+void SidePage::addToColumn(QWidget* widget) const
+{
+    column->insertWidget(column->count() - 1, widget);
+}
+
+ReportView* AnalysisForm::addClientReport(const QString& name)
+{
+    auto* view = named(new ReportView(m_client), name);
+    m_clientLayout->addWidget(view, 1);
+    setPageSource(m_client, view);
+    return view;
+}
+
+RecomputePanel AnalysisForm::addRecomputePanel(QWidget* view, const QString& buttonName, const QString& caption)
+{
+    QWidget* page = view->parentWidget();
+    auto* bar = named(new QWidget(page), buttonName + "Panel");
+    bar->setFixedHeight(37);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 2, 6, 2);
+    page->layout()->addWidget(bar);
+    QPushButton* button = pushButton(caption, buttonName, bar);
+    registerComputeControl(button);
+    row->addWidget(button);
+    row->addStretch(1);
+    return RecomputePanel(bar, row, button);
+}
+
+QLineEdit* RecomputePanel::addCount(const QString& label, const QString& name, const QString& text)
+{
+    QLineEdit* edit = countBox(name, text, m_bar);
+    // Before the button and the stretch that end the row.
+    const int at = m_row->count() - 2;
+    m_row->insertWidget(at, new QLabel(label, m_bar));
+    m_row->insertWidget(at + 1, edit);
+    m_row->insertSpacing(at + 2, 12);
+    return edit;
 }
 
 void AnalysisForm::setSource(PageSource source)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -31,6 +32,41 @@ class ReportView;
 class ResultGrid;
 
 enum class PageKind { None, Report, Grid, Plot };
+
+// A page whose content (a plot or a grid) fills it left of a column of the
+// window's options.
+struct SidePage {
+    QWidget* page = nullptr;
+    QVBoxLayout* column = nullptr;
+    // Adds `widget` at the foot of the column (the column keeps to the top).
+    template <typename W>
+    W* add(W* widget) const
+    {
+        addToColumn(widget);
+        return widget;
+    }
+
+private:
+    void addToColumn(QWidget* widget) const;
+};
+
+// A row of count boxes with a Recompute button below a page's view: the
+// boxes in the order added, then the button. The button is a compute
+// control of the window (disabled while it computes).
+class RecomputePanel {
+public:
+    RecomputePanel() = default;
+    RecomputePanel(QWidget* bar, QHBoxLayout* row, QPushButton* button) : m_bar(bar), m_row(row), m_button(button) {}
+    // "label" then a count box named `name` holding `text`.
+    QLineEdit* addCount(const QString& label, const QString& name, const QString& text);
+    QPushButton* button() const { return m_button; }
+    QWidget* bar() const { return m_bar; }
+
+private:
+    QWidget* m_bar = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    QPushButton* m_button = nullptr;
+};
 
 class AnalysisForm : public QWidget {
     Q_OBJECT
@@ -62,6 +98,15 @@ public:
     ResultGrid* addGridPage(const QString& caption, const QString& name);
     // `plot` must be an ImageSource.
     void addPlotPage(const QString& caption, QWidget* plot);
+    // A page with `content` (an ImageSource plot or a ResultGrid, which Copy
+    // then takes) and a column for options at its right.
+    SidePage addSidePage(const QString& caption, QWidget* content);
+    // A report view filling the rest of a window without tabs; Copy takes it.
+    ReportView* addClientReport(const QString& name);
+    // A Recompute panel below the page that holds `view` (a page made by
+    // addReportPage); the button is named `buttonName`, the panel
+    // `buttonName` + "Panel".
+    RecomputePanel addRecomputePanel(QWidget* view, const QString& buttonName, const QString& caption = "Recompute");
     // Declares what Copy takes when `page` is the active tab, or, for a
     // window without tabs, when `page` is the client.
     void setPageSource(QWidget* page, ReportView* report);

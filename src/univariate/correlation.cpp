@@ -13,6 +13,7 @@
 #include "numlib/distrib.h"
 #include "numlib/linalg.h"
 #include "numlib/random.h"
+#include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 #include "numlib/teststat.h"
 
@@ -228,22 +229,6 @@ bool lnbayesfactor(int n, double r, double& lnbf)
     lnbf = std::log(std::sqrt(std::numbers::pi) / 2.0) + numlib::lngamma9((en + 1.0) / 2.0)
         - numlib::lngamma9((en + 2.0) / 2.0) + lnf;
     return std::isfinite(lnbf);
-}
-
-std::string formatfromlog(double lnx, int digits)
-{
-    if (lnx < 700.0)
-        return base::formatGeneral(std::exp(lnx), digits);
-    // Beyond the reals: mantissa and exponent from the decimal logarithm.
-    const double l10 = lnx / std::numbers::ln10;
-    double e = std::floor(l10);
-    double mant = std::pow(10.0, l10 - e);
-    std::string m = base::formatGeneral(mant, digits);
-    if (m == "10") {
-        e += 1.0;
-        m = "1";
-    }
-    return m + "E" + std::to_string(static_cast<long long>(e));
 }
 
 // ---------------------------------------------------------------- polyserial
@@ -922,7 +907,7 @@ std::pair<std::string, std::string> paircells(const Matrices& m, int i, int j, T
         return {num(pp), num(pp)};
     case TableFormat::Bayes: {
         const double l = m.lnbayes[i][j];
-        const std::string b = l == MISSING ? std::string("NA") : formatfromlog(l, 5);
+        const std::string b = l == MISSING ? std::string("NA") : numlib::formatfromlog(l, 5);
         return {b, b};
     }
     }

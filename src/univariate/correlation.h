@@ -109,10 +109,6 @@ bool lnhypgeom(double a, double b, double c, double z, double& result);
 // as its natural logarithm; false where it cannot be formed (r^2 >= 1, no convergence).
 bool lnbayesfactor(int n, double r, double& lnbf);
 
-// A positive number given by its natural logarithm, in general format with
-// `digits` significant digits, also beyond the range of the reals.
-std::string formatfromlog(double lnx, int digits);
-
 // Likelihood of the polyserial correlation: minus the sum over the N rows of
 // the log category probabilities at rho; 1e100 outside (-1, 1). tau[1..r-1]
 // are the thresholds, z[1..N] the standardised continuous values and

@@ -11,7 +11,7 @@ namespace normality {
 
 namespace {
 
-Column presentvalues(const numlib::Tcolumn& col)
+Column testedcolumn(const numlib::Tcolumn& col)
 {
     Column c;
     c.name = col.name;
@@ -33,7 +33,7 @@ std::vector<Column> testedcolumns(const numlib::Tcolumns& columns)
 {
     std::vector<Column> out;
     for (const auto& col : columns.columnlist)
-        out.push_back(presentvalues(*col));
+        out.push_back(testedcolumn(*col));
     return out;
 }
 

@@ -86,16 +86,6 @@ double binomial(std::int32_t n, std::int32_t k)
 
 } // namespace
 
-base::ProgressCallback progressshare(base::ProgressCallback progress, double from, double to)
-{
-    if (!progress)
-        return {};
-    return [progress = std::move(progress), from, to](std::int64_t done, std::int64_t total) {
-        const double f = total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0) : 1.0;
-        return progress(static_cast<std::int64_t>((from + (to - from) * f) * Portion::kWhole), Portion::kWhole);
-    };
-}
-
 // --- Samples --------------------------------------------------------------------------------
 
 std::optional<std::string> twosamplesamples(numlib::TcolumnsP& fetched, numlib::TcolumnsP& columns, Twosample& s)
@@ -192,22 +182,6 @@ double bayesttest(double t, double N, double nu, const base::ProgressCallback& p
         step(progress, n, 13);
     }
     return lnint;
-}
-
-std::string formatfromlog(double lnx, int digits)
-{
-    if (!std::isfinite(lnx))
-        return "NA";
-    if (std::fabs(lnx) < 700.0)
-        return base::formatGeneral(std::exp(lnx), digits);
-    const double l10 = lnx / std::log(10.0);
-    double e = std::floor(l10);
-    std::string mantissa = base::formatGeneral(std::pow(10.0, l10 - e), digits);
-    if (mantissa == "10") {
-        mantissa = "1";
-        e += 1.0;
-    }
-    return mantissa + "E" + std::to_string(static_cast<long long>(e));
 }
 
 std::string bayesverdict(double lnbf)

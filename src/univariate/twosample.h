@@ -13,6 +13,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "numlib/reportwriter.h"
 #include "numlib/records.h"
 
 #include <cstdint>
@@ -22,10 +23,8 @@
 
 namespace univariate::twosample {
 
-// Thrown out of a computation whose progress callback asked to cancel.
-struct Cancelled : std::exception {
-    const char* what() const noexcept override { return "Cancelled"; }
-};
+using base::Cancelled;
+using numlib::formatfromlog;
 
 // The two samples of a run.
 struct Twosample {
@@ -54,10 +53,6 @@ inline constexpr double kExtremeTolerance = 1e-9;
 inline constexpr const char* kNoDataSelected = "No data selected";
 inline constexpr const char* kTwoColumnsOrGroups = "Two columns or groups must be selected";
 inline constexpr const char* kThreeValuesEach = "At least 3 values required for each sample";
-
-// The callback for one share [from, to] of a task's progress: a computation's
-// own 0 .. total steps are passed on as that share of the whole.
-base::ProgressCallback progressshare(base::ProgressCallback progress, double from, double to);
 
 // The samples of a selection: one data column is split by its first group
 // column into `columns` (one column per label); two or more data columns give
@@ -99,7 +94,6 @@ private:
 // The verdict on ln BF and its text in general format with 4 digits, written
 // from the logarithm so that "3.1E412" appears where the value itself overflows.
 std::string bayesverdict(double lnbf);
-std::string formatfromlog(double lnx, int digits);
 // The size class of Cohen's D ("Tiny" .. "Huge").
 std::string cohenclass(double d);
 

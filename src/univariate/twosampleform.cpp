@@ -230,7 +230,7 @@ void TtwosampleForm::startMainTask(const TwosampleCounts& counts)
             std::array<base::ProgressCallback, 7> share;
             double from = 0.0;
             for (std::size_t k = 0; k < work.size(); ++k) {
-                share[k] = ts::progressshare(progress, from / total, (from + work[k]) / total);
+                share[k] = base::progressShare(progress, from / total, (from + work[k]) / total);
                 from += work[k];
             }
             MainResult out;

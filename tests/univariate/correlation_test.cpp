@@ -204,11 +204,6 @@ TEST(Correlation, BayesFactorAgainstMpmath)
 
 TEST(Correlation, BayesFactorTexts)
 {
-    EXPECT_EQ(formatfromlog(std::log(2.5), 5), "2.5");
-    EXPECT_EQ(formatfromlog(std::log(123456.0), 5), "1.2346E5");
-    EXPECT_EQ(formatfromlog(1000.0 * std::numbers::ln10 + std::log(3.14159), 5), "3.1416E1000");
-    EXPECT_EQ(formatfromlog(800.0 * std::numbers::ln10 + std::log(9.999996), 5), "1E801");
-
     // Identical columns: r = 1 has no factor; the table says so.
     const TarrayDD same = fromRows({{1, 1, 2}, {2, 2, 1}, {3, 3, 5}, {4, 4, 3}});
     const Matrices m = run(same, Statistic::Linear);

@@ -517,20 +517,6 @@ TEST(TwosampleBayesFactor, VerdictsAndNumbersFromTheLogarithm)
     EXPECT_EQ(ts::cohenclass(0.8), "Large");
     EXPECT_EQ(ts::cohenclass(0.79), "Medium");
     EXPECT_EQ(ts::cohenclass(2.0), "Huge");
-
-    const struct {
-        double lnx;
-        const char* text;
-    } cases[] = {
-        {std::log(1.2659), "1.266"},
-        {412.0 * std::log(10.0) + std::log(3.1), "3.1E412"},
-        {-412.0 * std::log(10.0) + std::log(3.1), "3.1E-412"},
-        {800.0 * std::log(10.0) + std::log(9.99996), "1E801"},
-        {std::log(1e-5), "1E-5"},
-        {NAN, "NA"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ts::formatfromlog(c.lnx, 4), c.text);
 }
 
 // --- Fast paths against plain loops -------------------------------------------------------------
