@@ -1,7 +1,7 @@
 #include "univariate/twosample.h"
 
 #include "base/format.h"
-#include "graph/core/finv.h"
+#include "numlib/finv.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/random.h"

@@ -1,7 +1,7 @@
 // The F quantile and the incomplete beta routines behind it, against SciPy
 // and R, with the values and domain results the engine relies on.
 
-#include "graph/core/finv.h"
+#include "numlib/finv.h"
 
 #include "common/tolerance.h"
 

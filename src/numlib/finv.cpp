@@ -1,4 +1,4 @@
-#include "graph/core/finv.h"
+#include "numlib/finv.h"
 
 #include "numlib/specfun.h"
 

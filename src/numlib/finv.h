@@ -1,5 +1,5 @@
 #pragma once
-// The F quantile of the graph engine and the incomplete beta routines behind it.
+// The F quantile used by the graph engine and the analyses, and the incomplete beta routines behind it.
 //
 // Every ratio of gamma functions is formed from numlib's lngamma6, so results
 // carry its accuracy (about ten significant digits). These routines report
