@@ -5,7 +5,7 @@
 #include "base/platformrandom.h"
 #include "base/tone.h"
 #include "graph/ui/graphprefform.h"
-#include "shell/alsatone.h"
+#include "app/alsatone.h"
 #include "shell/filecommands.h"
 #include "shell/mainform.h"
 #include "shell/sheetcommands.h"

@@ -1,4 +1,4 @@
-#include "shell/alsatone.h"
+#include "app/alsatone.h"
 
 #include <alsa/asoundlib.h>
 
