@@ -7,7 +7,7 @@
 #include "numlib/random.h"
 #include "numlib/specfun.h"
 #include "numlib/teststat.h"
-#include "shell/selection.h"
+#include "shell/document/selection.h"
 #include "univariate/twosamplesupport.h"
 
 #include <algorithm>
