@@ -2,8 +2,8 @@
 // read from FASTA and from an interleaved NEXUS file into a fresh sheet, at
 // two sizes, so that the growth with the number of cells shows.
 
-#include "shell/matrixfiles.h"
-#include "shell/nexusfile.h"
+#include "shell/formats/matrixfiles.h"
+#include "shell/formats/nexusfile.h"
 
 #include <benchmark/benchmark.h>
 

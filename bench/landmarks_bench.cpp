@@ -3,7 +3,7 @@
 // texts together (what the window's task does).
 // Peer figure on the same machine: Rscript tests/reference/bench_landmarks.R
 
-#include "shell/procrustes.h"
+#include "shell/datatools/procrustes.h"
 
 #include <benchmark/benchmark.h>
 

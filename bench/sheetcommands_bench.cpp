@@ -3,9 +3,9 @@
 // expression over 200,000 cells.
 
 #include "base/messages.h"
-#include "shell/document.h"
-#include "shell/expression.h"
-#include "shell/sortfind.h"
+#include "shell/document/document.h"
+#include "shell/datatools/expression.h"
+#include "shell/commands/sortfind.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 // "2" and the binary view off and on, resident memory growth, and Undo of
 // the paste. A plain timing program: figures on standard output.
 
-#include "shell/mainform.h"
-#include "shell/sheetedit.h"
-#include "shell/sheetview.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/document/sheetedit.h"
+#include "shell/mainwindow/sheetview.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,11 +3,11 @@
 
 #include "base/messages.h"
 #include "base/textcodec.h"
-#include "shell/document.h"
-#include "shell/filereaders.h"
-#include "shell/nativefile.h"
-#include "shell/textimport.h"
-#include "shell/selection.h"
+#include "shell/document/document.h"
+#include "shell/formats/filereaders.h"
+#include "shell/formats/nativefile.h"
+#include "shell/formats/textimport.h"
+#include "shell/document/selection.h"
 
 #include <benchmark/benchmark.h>
 

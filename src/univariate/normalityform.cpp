@@ -1,6 +1,6 @@
 #include "univariate/normalityform.h"
 
-#include "shell/selection.h"
+#include "shell/document/selection.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/readcount.h"

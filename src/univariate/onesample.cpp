@@ -1,7 +1,7 @@
 #include "univariate/onesample.h"
 
 #include "base/format.h"
-#include "graph/core/finv.h"
+#include "numlib/finv.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/specfun.h"

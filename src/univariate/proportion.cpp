@@ -1,7 +1,7 @@
 #include "univariate/proportion.h"
 
 #include "base/format.h"
-#include "graph/core/finv.h"
+#include "numlib/finv.h"
 #include "numlib/specfun.h"
 
 #include <cmath>

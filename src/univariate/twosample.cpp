@@ -1,13 +1,13 @@
 #include "univariate/twosample.h"
 
 #include "base/format.h"
-#include "graph/core/finv.h"
+#include "numlib/finv.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/random.h"
 #include "numlib/specfun.h"
 #include "numlib/teststat.h"
-#include "shell/selection.h"
+#include "shell/document/selection.h"
 #include "univariate/twosamplesupport.h"
 
 #include <algorithm>

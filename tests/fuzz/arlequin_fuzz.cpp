@@ -1,7 +1,7 @@
 // The Arlequin reader on any bytes.
 #include "exchange_fuzz.h"
 #include "fuzztarget.h"
-#include "shell/arlequintnt.h"
+#include "shell/formats/arlequintnt.h"
 
 ORVO_FUZZ_TARGET(arlequin)
 {

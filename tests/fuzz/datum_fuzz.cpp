@@ -1,7 +1,7 @@
 // The datum reader on any bytes (datum file and dictionary, split at the first NUL byte).
 #include "exchange_fuzz.h"
 #include "fuzztarget.h"
-#include "shell/datumfile.h"
+#include "shell/formats/datumfile.h"
 
 ORVO_FUZZ_TARGET(datum)
 {

@@ -4,8 +4,8 @@
 // again and read back into a fresh draft.
 
 #include "base/messages.h"
-#include "shell/exchangetext.h"
-#include "shell/filereaders.h"
+#include "shell/formats/exchangetext.h"
+#include "shell/formats/filereaders.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "fuzztarget.h"
 
 #include "base/messages.h"
-#include "shell/document.h"
-#include "shell/expression.h"
+#include "shell/document/document.h"
+#include "shell/datatools/expression.h"
 
 #include <string_view>
 

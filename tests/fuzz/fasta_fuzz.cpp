@@ -1,7 +1,7 @@
 // The FASTA reader on any bytes; a file read is written again and read back.
 #include "exchange_fuzz.h"
 #include "fuzztarget.h"
-#include "shell/matrixfiles.h"
+#include "shell/formats/matrixfiles.h"
 
 ORVO_FUZZ_TARGET(fasta)
 {

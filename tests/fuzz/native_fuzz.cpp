@@ -2,9 +2,9 @@
 #include "fuzztarget.h"
 
 #include "base/messages.h"
-#include "shell/document.h"
-#include "shell/filereaders.h"
-#include "shell/nativefile.h"
+#include "shell/document/document.h"
+#include "shell/formats/filereaders.h"
+#include "shell/formats/nativefile.h"
 
 #include <string_view>
 

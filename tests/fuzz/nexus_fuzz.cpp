@@ -1,7 +1,7 @@
 // The NEXUS reader on any bytes; a file read is written again and read back.
 #include "exchange_fuzz.h"
 #include "fuzztarget.h"
-#include "shell/nexusfile.h"
+#include "shell/formats/nexusfile.h"
 
 ORVO_FUZZ_TARGET(nexus)
 {

@@ -1,7 +1,7 @@
 // The NTSYS reader on any bytes.
 #include "exchange_fuzz.h"
 #include "fuzztarget.h"
-#include "shell/matrixfiles.h"
+#include "shell/formats/matrixfiles.h"
 
 ORVO_FUZZ_TARGET(ntsys)
 {

@@ -1,8 +1,8 @@
 // The older native variant's reader on any bytes.
 #include "fuzztarget.h"
 
-#include "shell/filereaders.h"
-#include "shell/nativefile.h"
+#include "shell/formats/filereaders.h"
+#include "shell/formats/nativefile.h"
 
 #include <string_view>
 

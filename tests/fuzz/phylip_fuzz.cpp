@@ -1,7 +1,7 @@
 // The PHYLIP reader on any bytes.
 #include "exchange_fuzz.h"
 #include "fuzztarget.h"
-#include "shell/matrixfiles.h"
+#include "shell/formats/matrixfiles.h"
 
 ORVO_FUZZ_TARGET(phylip)
 {

@@ -1,7 +1,7 @@
 // The RASC reader on any bytes (order, dictionary and depth files, split at NUL bytes); a set read is written again and read back.
 #include "exchange_fuzz.h"
 #include "fuzztarget.h"
-#include "shell/rascfile.h"
+#include "shell/formats/rascfile.h"
 
 ORVO_FUZZ_TARGET(rasc)
 {

@@ -2,8 +2,8 @@
 #include "fuzztarget.h"
 
 #include "base/textcodec.h"
-#include "shell/document.h"
-#include "shell/textimport.h"
+#include "shell/document/document.h"
+#include "shell/formats/textimport.h"
 
 #include <string_view>
 

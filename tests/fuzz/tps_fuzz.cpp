@@ -1,7 +1,7 @@
 // The TPS reader on any bytes.
 #include "exchange_fuzz.h"
 #include "fuzztarget.h"
-#include "shell/tpsfile.h"
+#include "shell/formats/tpsfile.h"
 
 ORVO_FUZZ_TARGET(tps)
 {

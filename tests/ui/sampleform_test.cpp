@@ -6,8 +6,8 @@
 
 #include "base/messages.h"
 #include "numlib/windowtext.h"
-#include "shell/document.h"
-#include "shell/sheetlayout.h"
+#include "shell/document/document.h"
+#include "shell/document/sheetlayout.h"
 #include "ui/helpform.h"
 #include "ui/mainservices.h"
 #include "ui/programinfo.h"

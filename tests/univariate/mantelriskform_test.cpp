@@ -5,8 +5,8 @@
 
 #include "base/messages.h"
 #include "numlib/windowtext.h"
-#include "shell/document.h"
-#include "shell/sheetlayout.h"
+#include "shell/document/document.h"
+#include "shell/document/sheetlayout.h"
 #include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"

@@ -6,7 +6,7 @@
 #include "reporttext.h"
 #include "windowtest.h"
 
-#include "shell/mainform.h"
+#include "shell/mainwindow/mainform.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "univariate/combineErrorsform.h"

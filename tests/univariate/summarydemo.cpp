@@ -6,9 +6,9 @@
 // it also writes the window's picture there. It quits after a few seconds.
 
 #include "numlib/records.h"
-#include "shell/mainform.h"
-#include "shell/sheetlayout.h"
-#include "shell/startup.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/startup.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/reportview.h"

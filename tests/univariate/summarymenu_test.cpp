@@ -4,8 +4,8 @@
 
 #include "common/dialogscript.h"
 
-#include "shell/mainform.h"
-#include "shell/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/document/sheetlayout.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"

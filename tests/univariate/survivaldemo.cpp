@@ -5,8 +5,8 @@
 
 #include "base/format.h"
 #include "common/tolerance.h"
-#include "shell/document.h"
-#include "shell/sheetlayout.h"
+#include "shell/document/document.h"
+#include "shell/document/sheetlayout.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/windowregistry.h"

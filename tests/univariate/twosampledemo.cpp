@@ -3,8 +3,8 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/univariate/twosampledemo [seconds]
 // The windows also write their pictures as /tmp/twosampledemo_<window>.png.
 
-#include "shell/document.h"
-#include "shell/sheetlayout.h"
+#include "shell/document/document.h"
+#include "shell/document/sheetlayout.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/tasks.h"

@@ -6,8 +6,8 @@
 #include "datasets.h"
 
 #include "base/format.h"
-#include "shell/document.h"
-#include "shell/sheetlayout.h"
+#include "shell/document/document.h"
+#include "shell/document/sheetlayout.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/tasks.h"

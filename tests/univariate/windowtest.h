@@ -7,8 +7,8 @@
 
 #include "base/format.h"
 #include "base/messages.h"
-#include "shell/document.h"
-#include "shell/sheetlayout.h"
+#include "shell/document/document.h"
+#include "shell/document/sheetlayout.h"
 #include "ui/analysisform.h"
 #include "ui/commandregistry.h"
 #include "ui/mainservices.h"

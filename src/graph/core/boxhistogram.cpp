@@ -4,7 +4,7 @@
 #include "graph/core/areas.h"
 #include "graph/core/bandwidth.h"
 #include "graph/core/colormaps.h"
-#include "graph/core/finv.h"
+#include "numlib/finv.h"
 #include "graph/core/lines.h"
 #include "graph/core/pointsymbols.h"
 #include "numlib/descstat.h"

@@ -1,7 +1,7 @@
 #include "graph/core/ellipses.h"
 
 #include "graph/core/colormaps.h"
-#include "graph/core/finv.h"
+#include "numlib/finv.h"
 #include "graph/core/output.h"
 #include "graph/core/scaling.h"
 

@@ -1,0 +1,335 @@
+#include "shell/document/document.h"
+
+#include "base/messages.h"
+#include "shell/document/selection.h"
+#include "shell/document/sheetlayout.h"
+
+#include <algorithm>
+
+namespace shell {
+
+Document::Document()
+{
+    translatenames.resize(10000);
+    dictionarycode.resize(3001);
+    dictionaryname.resize(3001);
+    initializeGrid();
+    doundo = true;
+    dictionarynum = 0;
+    dirtyflag = false;
+    first = true;
+    pasting = false;
+    getcolumns_silent = false;
+    undosave(false);
+    m_history.setUndopt(0);
+    mainForest = std::make_unique<numlib::Forest>();
+}
+
+Document::~Document()
+{
+    numlib::disposeforest(mainForest);
+}
+
+template <typename F>
+void Document::notify(F f)
+{
+    const auto listeners = m_listeners;
+    for (DocumentListener* l : listeners)
+        (l->*f)();
+}
+
+void Document::addListener(DocumentListener* listener)
+{
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void Document::removeListener(DocumentListener* listener)
+{
+    std::erase(m_listeners, listener);
+}
+
+void Document::setCaption(std::string caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = std::move(caption);
+    notify(&DocumentListener::captionChanged);
+}
+
+void Document::setRowAttributesShown(bool shown)
+{
+    if (shown == m_rowAttributes)
+        return;
+    m_rowAttributes = shown;
+    m_findcol = firstsearchcol();
+    notify(&DocumentListener::attributesShownChanged);
+}
+
+void Document::setColAttributesShown(bool shown)
+{
+    if (shown == m_colAttributes)
+        return;
+    m_colAttributes = shown;
+    m_findrow = firstsearchrow();
+    notify(&DocumentListener::attributesShownChanged);
+}
+
+double Document::columnWidth(int col) const
+{
+    const auto it = m_widths.find(col);
+    return it == m_widths.end() ? kDefaultColumnWidth : it->second;
+}
+
+void Document::setColumnWidth(int col, double width)
+{
+    if (width == kDefaultColumnWidth)
+        m_widths.erase(col);
+    else
+        m_widths[col] = width;
+}
+
+bool Document::insertColumns(int at, int count)
+{
+    if (!sheet.insertColumns(at, count))
+        return false;
+    std::map<int, double> moved;
+    for (const auto& [c, w] : m_widths)
+        moved.emplace(c >= at ? c + count : c, w);
+    m_widths.swap(moved);
+    return true;
+}
+
+void Document::deleteColumns(int at, int count)
+{
+    const int before = sheet.colCount();
+    sheet.deleteColumns(at, count);
+    const int removed = before - sheet.colCount();
+    if (removed == 0)
+        return;
+    std::map<int, double> moved;
+    for (const auto& [c, w] : m_widths) {
+        if (c < at)
+            moved.emplace(c, w);
+        else if (c >= at + removed)
+            moved.emplace(c - removed, w);
+    }
+    m_widths.swap(moved);
+}
+
+void Document::initializeGrid()
+{
+    layOutEmptySheet(sheet);
+    setRowAttributesShown(false);
+    setColAttributesShown(false);
+    selection.setFocus(1, 1);
+    selection.selectCells(kFirstDataCol, kFirstDataRow, kFirstDataCol, kFirstDataRow);
+    notify(&DocumentListener::selectionChanged);
+}
+
+void Document::fixgrid()
+{
+    shell::fixgrid(sheet);
+}
+
+void Document::boundgrid(int& maxrow, int& maxcol) const
+{
+    shell::boundgrid(sheet, maxrow, maxcol);
+}
+
+int Document::boundselected(int& toprow, int& botrow, int& leftcol, int& rightcol) const
+{
+    return shell::boundselected(sheet, selection, toprow, botrow, leftcol, rightcol);
+}
+
+bool Document::getarray(numlib::TmyarrayP& arr, bool acceptempty) const
+{
+    return shell::getarray(sheet, selection, arr, acceptempty);
+}
+
+bool Document::getcolumns(numlib::TcolumnsP& columns) const
+{
+    return shell::getcolumns(sheet, selection, columns, getcolumns_silent);
+}
+
+void Document::getgroups_ascolumns(const numlib::TcolumnsP& srcols, numlib::TcolumnsP& destcols)
+{
+    shell::getgroups_ascolumns(srcols, destcols);
+}
+
+void Document::freearray(numlib::TmyarrayP& arr)
+{
+    shell::freearray(arr);
+}
+
+void Document::freecolumns(numlib::TcolumnsP& columns)
+{
+    shell::freecolumns(columns);
+}
+
+undostateT Document::makeEntry(bool wholegrid) const
+{
+    undostateT e;
+    e.wholegrid = wholegrid;
+    e.rowcount = sheet.rowCount();
+    e.colcount = sheet.colCount();
+    e.cursrow = cursrow;
+    e.curscol = curscol;
+    e.maxrow = e.rowcount - 1;
+    e.maxcol = e.colcount - 1;
+    e.formcaption = m_caption;
+    e.pathname = PathName;
+    e.nativefile = nativefile;
+    e.revision = sheet.revision();
+    if (wholegrid)
+        e.grid = sheet.snapshot();
+    return e;
+}
+
+void Document::recordSnapshot(bool bound)
+{
+    undostateT e = makeEntry(true);
+    if (bound)
+        shell::boundgrid(sheet, e.maxrow, e.maxcol);
+    m_history.append(std::move(e), sheet);
+}
+
+void Document::recordUnrecordedChanges()
+{
+    if (!m_history.empty() && sheet.revision() != m_history.entry(m_history.undopt()).revision)
+        recordSnapshot(false);
+}
+
+void Document::undosave(bool bound)
+{
+    if (!doundo)
+        return;
+    recordSnapshot(bound);
+    if (first)
+        first = false;
+    else
+        dirtyflag = true;
+}
+
+void Document::undosavecell(int col, int row)
+{
+    const bool inside = col >= 0 && col < sheet.colCount() && row >= 0 && row < sheet.rowCount();
+    if (m_history.empty() || !inside
+        || !sheet.changedOnlyCellSince(m_history.entry(m_history.undopt()).revision, col, row)) {
+        // Other changes came first: a cell entry replayed over the current
+        // entry would miss them, so the whole sheet is recorded instead.
+        recordSnapshot(false);
+    } else {
+        undostateT e = makeEntry(false);
+        e.cellcol = col;
+        e.cellrow = row;
+        e.cellstring = std::string(sheet.text(col, row));
+        m_history.append(std::move(e), sheet);
+    }
+    dirtyflag = true;
+}
+
+void Document::restoreEntry(const undostateT& e)
+{
+    sheet.restore(e.grid);
+    m_caption = e.formcaption;
+    PathName = e.pathname;
+    nativefile = e.nativefile;
+    cursrow = e.cursrow;
+    curscol = e.curscol;
+}
+
+void Document::undo()
+{
+    recordUnrecordedChanges();
+    const int pt = m_history.undopt();
+    const int w = pt > 0 ? m_history.nearestWholeGrid(pt - 1) : -1;
+    if (w < 0) {
+        base::showError("Cannot undo");
+        return;
+    }
+    doundo = false;
+    sheet.beginUpdate();
+    restoreEntry(m_history.entry(w));
+    for (int k = w + 1; k <= pt - 1; ++k) {
+        const undostateT& e = m_history.entry(k);
+        sheet.setText(e.cellcol, e.cellrow, e.cellstring);
+    }
+    m_history.setUndopt(pt - 1);
+    m_history.entry(pt - 1).revision = sheet.revision();
+    sheet.endUpdate();
+    doundo = true;
+    notify(&DocumentListener::captionChanged);
+    notify(&DocumentListener::scrollOriginChanged);
+}
+
+void Document::redo()
+{
+    recordUnrecordedChanges();
+    const int pt = m_history.undopt();
+    if (pt < 0 || pt >= m_history.count() - 1) {
+        base::showError("Cannot redo");
+        return;
+    }
+    sheet.beginUpdate();
+    doundo = false;
+    const undostateT& e = m_history.entry(pt + 1);
+    if (e.wholegrid) {
+        restoreEntry(e);
+    } else {
+        sheet.resize(e.rowcount, e.colcount);
+        m_caption = e.formcaption;
+        PathName = e.pathname;
+        nativefile = e.nativefile;
+        cursrow = e.cursrow;
+        curscol = e.curscol;
+        sheet.setText(e.cellcol, e.cellrow, e.cellstring);
+    }
+    m_history.setUndopt(pt + 1);
+    m_history.entry(pt + 1).revision = sheet.revision();
+    sheet.endUpdate();
+    doundo = true;
+    notify(&DocumentListener::captionChanged);
+    notify(&DocumentListener::scrollOriginChanged);
+}
+
+void Document::appendTrees(numlib::Forest& trees)
+{
+    if (!mainForest)
+        mainForest = std::make_unique<numlib::Forest>();
+    mainForest->insert(mainForest->end(), trees.begin(), trees.end());
+    trees.clear();
+    notify(&DocumentListener::treesChanged);
+}
+
+void Document::replaceTrees(numlib::Forest& trees)
+{
+    numlib::disposeforest(mainForest);
+    mainForest = std::make_unique<numlib::Forest>(std::move(trees));
+    trees.clear();
+    notify(&DocumentListener::treesChanged);
+}
+
+void Document::applyChart(const StratChartLine* chart, const std::vector<StratPanelLine>& panels)
+{
+    if (chartLink) {
+        const bool columns = chart ? chartLink->applyChart(*chart) : chartLink->holdsColumns();
+        if (columns)
+            for (const auto& p : panels)
+                chartLink->addPanel(p);
+        return;
+    }
+    if (chart)
+        applyChartLine(stratchart, *chart);
+    else if (stratchart.panels.empty())
+        return;
+    for (const auto& p : panels)
+        applyPanelLine(stratchart.panels.emplace_back(), p);
+}
+
+StratChartRecord Document::chartForWriting() const
+{
+    return chartLink ? chartLink->current() : stratchart;
+}
+
+} // namespace shell

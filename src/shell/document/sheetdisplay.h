@@ -1,0 +1,69 @@
+#pragma once
+// What the data sheet shows of its cells besides their texts: the shown text
+// (names in the headers, numbers rounded to the chosen decimals), the binary
+// view, the column-type icons, the row symbol glyphs and the editors' lists.
+// All of it is derived from the cell texts; nothing here writes a cell.
+
+#include "shell/document/sheet.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+class Document;
+
+// Items of the displayed-decimals choice: item k >= 1 shows data with k - 1 decimals.
+inline constexpr std::array<std::string_view, 6> kDecimalItems = {"-", "0", "1", "2", "3", "4"};
+
+// The text the sheet shows for cell (col, row):
+// - the row header (column 0, rows from 3) shows the row's name (column 3),
+//   the column header (row 0, columns from 4) the column's name (row 2);
+// - with decimals item k >= 1, a data cell of a column whose type is neither
+//   "Group" nor "String", holding a text other than "?" or empty that reads
+//   as a real once "." and "," are both turned into the shared separator,
+//   shows that real in fixed notation with k - 1 decimals (15 significant
+//   digits at most; a value with more integer digits shows in general format);
+// - everything else shows its stored text.
+std::string shownText(const Sheet& sheet, int col, int row, int decimals);
+
+// The real shown with k decimals, as the decimals choice shows data cells.
+std::string fixedShown(double value, int decimals, char separator);
+
+// The binary view of a data cell (columns from 4, rows from 3): opaque white
+// for a text that reads as exactly 0, opaque black for any other number,
+// nothing for an empty cell, "?", a word, or the missing value.
+std::optional<std::uint32_t> binaryFill(const Sheet& sheet, int col, int row);
+
+// Whether text on a colour swatch of this colour is written in white: an
+// opaque colour of low luminance.
+bool darkSwatch(std::uint32_t argb);
+
+// The icon of a column type: "g_blue", "o_blue", "n_blue", "b_blue" or
+// "s_blue" for "Group", "Ordinal", "Nominal", "Binary" and "String"; empty
+// for "-" and any other text.
+std::string_view typeIconName(std::string_view type);
+
+// The position of a symbol text among the 25 symbol names, or -1 (drawn as a dot).
+int symbolIndex(std::string_view symbol);
+// For "Image 1" .. "Image 8" their number, else 0.
+int imageSymbolNumber(std::string_view symbol);
+
+// The symbol editor's list: the 25 names with "Label text" before the images.
+inline constexpr std::array<std::string_view, 25> kSymbolEditorItems = {
+    "Dot", "Plus", "Square", "Fill square", "X", "O", "Diamond", "Star", "Triangle", "Dash", "Bar", "Oval",
+    "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond", "Label text", "Image 1", "Image 2", "Image 3",
+    "Image 4", "Image 5", "Image 6", "Image 7", "Image 8"};
+
+// Which editor a cell gets.
+enum class CellEditor { Text, Color, Symbol, Type };
+CellEditor cellEditor(int col, int row);
+
+// Whether the user may edit a cell: never row 0 and column 0 (the headers),
+// the attribute rows and columns only while they are shown.
+bool cellEditable(const Document& doc, int col, int row);
+
+} // namespace shell

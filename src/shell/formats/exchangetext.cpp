@@ -1,0 +1,361 @@
+#include "shell/formats/exchangetext.h"
+
+#include "base/format.h"
+#include "base/textcodec.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/document/sheetnames.h"
+#include "shell/document/strictnumbers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace shell::exchange {
+
+void fail(std::size_t offset, std::string message)
+{
+    throw TextFault{offset, std::move(message)};
+}
+
+void failLine(int line, std::string message)
+{
+    throw TextFault{0, std::move(message), line};
+}
+
+int parseIntAt(std::string_view text, std::size_t offset)
+{
+    try {
+        return parseIntStrict(text);
+    } catch (const ConversionError& e) {
+        fail(offset, e.what());
+    }
+}
+
+double parseRealAt(std::string_view text, char separator, std::size_t offset)
+{
+    try {
+        return parseRealStrict(text, separator);
+    } catch (const ConversionError& e) {
+        fail(offset, e.what());
+    }
+}
+
+ReadResult notApplicable(const std::string& message)
+{
+    if (!message.empty())
+        base::showError(message);
+    return ReadResult::notApplicable();
+}
+
+int lineOf(std::string_view text, std::size_t offset)
+{
+    offset = std::min(offset, text.size());
+    int line = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n')
+            ++line;
+        else if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))
+            ++line;
+    }
+    return line;
+}
+
+void checkCount(std::int64_t value, std::int64_t limit, std::string_view what, std::size_t offset)
+{
+    if (value < 0)
+        fail(offset, std::string(what) + " " + std::to_string(value) + " is negative");
+    if (value > limit)
+        fail(offset, std::string(what) + " " + std::to_string(value) + " is more than the file can hold");
+}
+
+// --- Characters ----------------------------------------------------------------------------------
+
+std::size_t charLength(std::string_view s, std::size_t pos)
+{
+    if (pos >= s.size())
+        return 0;
+    const auto b = static_cast<unsigned char>(s[pos]);
+    std::size_t n = 1;
+    if (b >= 0xF0)
+        n = 4;
+    else if (b >= 0xE0)
+        n = 3;
+    else if (b >= 0xC0)
+        n = 2;
+    n = std::min(n, s.size() - pos);
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[pos + k]) & 0xC0) != 0x80)
+            return k;
+    return n;
+}
+
+std::string_view charAt(std::string_view s, std::size_t pos)
+{
+    return s.substr(std::min(pos, s.size()), charLength(s, pos));
+}
+
+std::size_t countChars(std::string_view s)
+{
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < s.size(); pos += charLength(s, pos))
+        ++n;
+    return n;
+}
+
+std::string_view firstChars(std::string_view s, std::size_t n)
+{
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k < n && pos < s.size(); ++k)
+        pos += charLength(s, pos);
+    return s.substr(0, pos);
+}
+
+std::vector<std::string_view> splitChars(std::string_view s)
+{
+    std::vector<std::string_view> out;
+    out.reserve(s.size());
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t n = charLength(s, pos);
+        out.push_back(s.substr(pos, n));
+        pos += n;
+    }
+    return out;
+}
+
+std::string upperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool sameUpper(std::string_view s, std::string_view upperKeyword)
+{
+    if (s.size() != upperKeyword.size())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != upperKeyword[i])
+            return false;
+    }
+    return true;
+}
+
+std::string replaceAll(std::string_view s, char from, char to)
+{
+    std::string out(s);
+    std::replace(out.begin(), out.end(), from, to);
+    return out;
+}
+
+namespace {
+template <typename Pred>
+std::string_view trimBy(std::string_view s, Pred drop)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && drop(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && drop(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+} // namespace
+
+std::string_view trimBlanks(std::string_view s)
+{
+    return trimBy(s, [](unsigned char c) { return c == ' '; });
+}
+
+std::string_view trimRightBlanks(std::string_view s)
+{
+    std::size_t e = s.size();
+    while (e > 0 && s[e - 1] == ' ')
+        --e;
+    return s.substr(0, e);
+}
+
+std::string_view trimControls(std::string_view s)
+{
+    return trimBy(s, [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+}
+
+std::string_view trimSpaces(std::string_view s)
+{
+    return trimBy(s, [](unsigned char c) { return c == ' ' || c == '\t'; });
+}
+
+std::vector<Line> textLines(std::string_view text)
+{
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back({text.substr(start, i - start), start});
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.push_back({text.substr(start), start});
+    return lines;
+}
+
+// --- Companion files ---------------------------------------------------------------------------
+
+bool MemoryFiles::read(const std::string& path, std::string& bytes, std::string& error) const
+{
+    const auto it = files.find(path);
+    if (it == files.end()) {
+        error.clear();
+        return false;
+    }
+    bytes = it->second;
+    return true;
+}
+
+bool readCompanion(const ReadContext& context, const std::string& path, std::string& bytes)
+{
+    std::string error;
+    return context.files && context.files->read(path, bytes, error);
+}
+
+std::string replaceExtension(const std::string& path, std::string_view ext)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExt ? path.substr(0, dot) : path) + std::string(ext);
+}
+
+std::string fileNamePart(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// --- Sheet growth ---------------------------------------------------------------------------------
+
+void growRows(Sheet& sheet, int rowCount, std::size_t offset, bool nameRows)
+{
+    const int old = sheet.rowCount();
+    if (rowCount <= old)
+        return;
+    if (!sheet.setRowCount(rowCount))
+        fail(offset, "The file needs more rows than a sheet can hold");
+    for (int r = std::max(old, kFirstDataRow); r < rowCount; ++r) {
+        const std::string name = nameRows ? dataRowName(r) : std::string();
+        const std::string_view cells[] = {kDefaultColor, kDefaultSymbol, name};
+        sheet.setRowTexts(kColorCol, r, std::span<const std::string_view>(cells, nameRows ? 3 : 2));
+    }
+}
+
+void growColumns(Sheet& sheet, int colCount, std::size_t offset, std::string (*nameOf)(int))
+{
+    const int old = sheet.colCount();
+    if (colCount <= old)
+        return;
+    if (!sheet.setColCount(colCount))
+        fail(offset, "The file needs more columns than a sheet can hold");
+    for (int c = std::max(old, kFirstDataCol); c < colCount; ++c) {
+        sheet.setText(c, kTypeRow, kTypeDefault);
+        if (nameOf)
+            sheet.setText(c, kNameRow, nameOf(c));
+    }
+}
+
+void setCounts(Sheet& sheet, int rowCount, int colCount, std::size_t offset)
+{
+    if (!sizeWithinLimits(rowCount, colCount) || !sheet.resize(rowCount, colCount))
+        fail(offset, "The file needs a larger sheet than the program can hold");
+}
+
+// Sets the exact counts; new rows get "Black", "Dot" and their number, new
+// columns the type "-" and, when nameOf is given, a name.
+void resizeWithDefaults(Sheet& sheet, std::int64_t rows, std::int64_t cols, std::size_t offset,
+    std::string (*nameOf)(int))
+{
+    const int oldRows = sheet.rowCount();
+    const int oldCols = sheet.colCount();
+    if (!sizeWithinLimits(rows, cols))
+        fail(offset, "The file needs a larger sheet than the program can hold");
+    setCounts(sheet, static_cast<int>(rows), static_cast<int>(cols), offset);
+    for (int r = std::max(oldRows, kFirstDataRow); r < sheet.rowCount(); ++r) {
+        const std::string name = dataRowName(r);
+        const std::string_view cells[] = {kDefaultColor, kDefaultSymbol, name};
+        sheet.setRowTexts(kColorCol, r, std::span<const std::string_view>(cells));
+    }
+    for (int c = std::max(oldCols, kFirstDataCol); c < sheet.colCount(); ++c) {
+        sheet.setText(c, kTypeRow, kTypeDefault);
+        if (nameOf)
+            sheet.setText(c, kNameRow, nameOf(c));
+    }
+}
+
+// --- Writing ---------------------------------------------------------------------------------------
+
+int writeText(const std::string& path, std::string_view utf8)
+{
+    return writeFileReplacing(path, base::encodeForFile(utf8));
+}
+
+namespace {
+
+bool writeBytes(const std::string& path, std::string_view bytes, std::string& reason)
+{
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        reason = std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const int writeErr = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!ok || !closed) {
+        reason = std::strerror(writeErr ? writeErr : (errno ? errno : EIO));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int writeTexts(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    std::vector<std::string> temps;
+    auto failWith = [&](const std::string& path, const std::string& reason) {
+        for (const auto& t : temps)
+            if (!t.empty())
+                std::remove(t.c_str());
+        base::showError("Could not write " + path + ": " + reason);
+        return 1;
+    };
+    for (const auto& [path, text] : files) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec))
+            return failWith(path, "Is a directory");
+        temps.push_back(path + ".tmp~");
+        std::string reason;
+        if (!writeBytes(temps.back(), base::encodeForFile(text), reason))
+            return failWith(path, reason);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::error_code ec;
+        std::filesystem::rename(temps[i], files[i].first, ec);
+        if (ec)
+            return failWith(files[i].first, ec.message());
+        temps[i].clear();
+    }
+    return 0;
+}
+
+} // namespace shell::exchange

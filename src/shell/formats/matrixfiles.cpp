@@ -1,0 +1,386 @@
+#include "shell/formats/matrixfiles.h"
+
+#include "base/textcodec.h"
+#include "shell/document/strictnumbers.h"
+
+#include "base/format.h"
+#include "shell/document/document.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/document/sheetnames.h"
+
+#include <algorithm>
+
+namespace shell::matrixfiles {
+
+using exchange::fail;
+using exchange::Line;
+
+namespace {
+
+struct Token {
+    std::string_view text;
+    std::size_t offset;
+};
+
+// Fields of an NTSYS line: runs of characters other than blank and comma.
+std::vector<Token> ntsysFields(const Line& line)
+{
+    std::vector<Token> out;
+    const std::string_view s = line.text;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == ','))
+            ++i;
+        const std::size_t start = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != ',')
+            ++i;
+        if (i > start)
+            out.push_back({s.substr(start, i - start), line.offset + start});
+    }
+    return out;
+}
+
+// The lines of an NTSYS file that hold something: comment lines (first
+// character a double or single quote) and empty lines are skipped.
+class NtsysLines {
+public:
+    explicit NtsysLines(std::string_view text) : m_lines(exchange::textLines(text)) {}
+    const Line* next()
+    {
+        while (m_i < m_lines.size()) {
+            const Line& l = m_lines[m_i++];
+            if (l.text.empty() || l.text[0] == '"' || l.text[0] == '\'')
+                continue;
+            if (exchange::trimSpaces(l.text).empty())
+                continue;
+            return &l;
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<Line> m_lines;
+    std::size_t m_i = 0;
+};
+
+// A count with an optional trailing label letter from `letters`.
+int countWithLetter(const Token& t, std::string_view letters, char& letter)
+{
+    std::string_view digits = t.text;
+    letter = 0;
+    if (!digits.empty()) {
+        const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(digits.back())));
+        if (letters.find(last) != std::string_view::npos) {
+            letter = last;
+            digits.remove_suffix(1);
+        }
+    }
+    if (digits.empty())
+        fail(t.offset, invalidIntegerText(t.text));
+    try {
+        return exchange::parseIntAt(digits, t.offset);
+    } catch (const exchange::TextFault&) {
+        fail(t.offset, invalidIntegerText(t.text));
+    }
+}
+
+ReadResult doesNotApply()
+{
+    return ReadResult::notApplicable();
+}
+
+ReadResult readNtsys(std::string_view text, Sheet& sheet)
+{
+    NtsysLines lines(text);
+    const Line* header = lines.next();
+    if (!header)
+        return doesNotApply();
+    const auto f = ntsysFields(*header);
+    if (f.size() < 3)
+        return doesNotApply();
+    const int type = exchange::parseIntAt(f[0].text, f[0].offset);
+    if (type < 1 || type > 3)
+        return doesNotApply();
+    char rowLetter = 0, colLetter = 0;
+    const int rows = countWithLetter(f[1], "BEL", rowLetter);
+    const int cols = countWithLetter(f[2], "L", colLetter);
+    int missing = 0;
+    if (f.size() >= 5) {
+        const int flag = exchange::parseIntAt(f[3].text, f[3].offset);
+        const int code = exchange::parseIntAt(f[4].text, f[4].offset);
+        missing = flag != 0 ? code : 0;
+    } else if (f.size() == 4) {
+        missing = exchange::parseIntAt(f[3].text, f[3].offset);
+    }
+    // Every value needs at least one character of what follows the header.
+    const auto room = static_cast<std::int64_t>(text.size() - (header->offset + header->text.size()));
+    exchange::checkCount(rows, std::min<std::int64_t>(room, kMaxDataRows), "The row count", f[1].offset);
+    exchange::checkCount(cols, std::min<std::int64_t>(room, kMaxDataColumns), "The column count", f[2].offset);
+    const bool square = type != 1;
+    const std::int64_t values = square ? std::int64_t{rows} * (rows + 1) / 2 : std::int64_t{rows} * cols;
+    exchange::checkCount(values, room, "The number of values", f[1].offset);
+    const int n = square ? std::max(rows, cols) : 0;
+    exchange::resizeWithDefaults(sheet, std::int64_t{square ? n : rows} + 3, std::int64_t{square ? n : cols} + 4, header->offset);
+
+    auto labelLine = [&](int count, bool forRows) -> bool {
+        const Line* l = lines.next();
+        if (!l)
+            return false;
+        const auto labels = ntsysFields(*l);
+        if (static_cast<int>(labels.size()) < count)
+            return false;
+        for (int i = 1; i <= count; ++i) {
+            const std::string_view t = labels[static_cast<std::size_t>(i - 1)].text;
+            if (forRows || square)
+                sheet.setText(kNameCol, i + 2, t);
+            if (!forRows || square)
+                sheet.setText(i + 3, kNameRow, t);
+        }
+        return true;
+    };
+    if (rowLetter == 'L' && !labelLine(rows, true))
+        return doesNotApply();
+    if (colLetter == 'L' && !labelLine(cols, false))
+        return doesNotApply();
+
+    const std::string code = std::to_string(missing);
+    std::vector<std::string_view> cells;
+    for (int r = 1; r <= rows; ++r) {
+        const Line* l = lines.next();
+        if (!l)
+            return doesNotApply();
+        auto tokens = ntsysFields(*l);
+        std::size_t k = 0;
+        auto take = [&]() -> const Token* {
+            while (k >= tokens.size()) {
+                const Line* more = lines.next();
+                if (!more)
+                    return nullptr;
+                tokens = ntsysFields(*more);
+                k = 0;
+            }
+            return &tokens[k++];
+        };
+        if (rowLetter == 'B') {
+            const Token* t = take();
+            if (!t)
+                return doesNotApply();
+            sheet.setText(kNameCol, r + 2, t->text);
+        }
+        const int count = square ? r : cols;
+        cells.clear();
+        for (int c = 1; c <= count; ++c) {
+            const Token* t = take();
+            if (!t)
+                return doesNotApply();
+            cells.push_back(missing != 0 && t->text == code ? std::string_view("?") : t->text);
+        }
+        // The views point into the text, which outlives the writes.
+        sheet.setRowTexts(kFirstDataCol, r + 2, std::span<const std::string_view>(cells));
+        if (square)
+            for (int c = 1; c <= count; ++c)
+                sheet.setText(r + 3, c + 2, cells[static_cast<std::size_t>(c - 1)]);
+        if (rowLetter == 'E') {
+            const Token* t = take();
+            if (!t)
+                return doesNotApply();
+            sheet.setText(kNameCol, r + 2, t->text);
+        }
+    }
+    return ReadResult::success();
+}
+
+ReadResult readPhylip(std::string_view text, Sheet& sheet)
+{
+    const auto lines = exchange::textLines(text);
+    if (lines.empty())
+        fail(0, invalidIntegerText(""));
+    std::vector<Token> head;
+    {
+        const std::string_view s = lines[0].text;
+        std::size_t i = 0;
+        while (i < s.size() && head.size() < 2) {
+            while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+                ++i;
+            const std::size_t start = i;
+            while (i < s.size() && s[i] != ' ' && s[i] != '\t')
+                ++i;
+            if (i > start)
+                head.push_back({s.substr(start, i - start), lines[0].offset + start});
+        }
+    }
+    while (head.size() < 2)
+        head.push_back({std::string_view(), lines[0].offset + lines[0].text.size()});
+    const int taxa = exchange::parseIntAt(head[0].text, head[0].offset);
+    const int chars = exchange::parseIntAt(head[1].text, head[1].offset);
+    const auto room = static_cast<std::int64_t>(text.size() - (lines[0].offset + lines[0].text.size()));
+    exchange::checkCount(taxa, std::min<std::int64_t>(room, kMaxDataRows), "The number of taxa", head[0].offset);
+    exchange::checkCount(chars, std::min<std::int64_t>(room, kMaxDataColumns), "The number of characters",
+        head[1].offset);
+    exchange::checkCount(std::int64_t{taxa} * chars, room, "The number of states", head[1].offset);
+    const int oldCols = sheet.colCount();
+    exchange::resizeWithDefaults(sheet, std::int64_t{taxa} + 3, std::int64_t{chars} + 4, lines[0].offset, dataColumnName);
+    for (int c = kFirstDataCol; c < std::min(oldCols, sheet.colCount()); ++c) {
+        sheet.setText(c, kTypeRow, kTypeDefault);
+        sheet.setText(c, kNameRow, dataColumnName(c));
+    }
+    for (int t = 1; t <= taxa; ++t) {
+        if (static_cast<std::size_t>(t) >= lines.size())
+            return doesNotApply();
+        const auto cs = exchange::splitChars(lines[static_cast<std::size_t>(t)].text);
+        if (static_cast<int>(cs.size()) < chars + 10)
+            return doesNotApply();
+        const std::string_view line = lines[static_cast<std::size_t>(t)].text;
+        const std::size_t nameBytes = static_cast<std::size_t>(cs[9].data() + cs[9].size() - line.data());
+        sheet.setText(kNameCol, t + 2, exchange::trimRightBlanks(line.substr(0, nameBytes)));
+        sheet.setRowTexts(kFirstDataCol, t + 2,
+            std::span<const std::string_view>(cs.data() + 10, static_cast<std::size_t>(chars)));
+    }
+    return ReadResult::success();
+}
+
+ReadResult readFasta(std::string_view text, Sheet& sheet)
+{
+    const auto lines = exchange::textLines(text);
+    if (lines.empty() || lines[0].text.empty() || lines[0].text[0] != '>')
+        return doesNotApply();
+    for (int c = kFirstDataCol; c < sheet.colCount(); ++c) {
+        sheet.setText(c, kTypeRow, kTypeDefault);
+        sheet.setText(c, kNameRow, gridIndexName(c));
+    }
+    // States are views into an upper-cased copy of the text.
+    const std::string upper = exchange::upperAscii(text);
+    std::vector<std::string_view> cells;
+    std::size_t i = 0;
+    int n = 0;
+    while (i < lines.size()) {
+        const Line& header = lines[i++];
+        const int row = n + 3;
+        exchange::growRows(sheet, row + 1, header.offset);
+        const std::string name(exchange::trimControls(header.text.substr(1)));
+        const std::string_view attrs[] = {kDefaultColor, kDefaultSymbol, name};
+        sheet.setRowTexts(kColorCol, row, std::span<const std::string_view>(attrs));
+        cells.clear();
+        std::size_t lastOffset = header.offset;
+        for (; i < lines.size() && (lines[i].text.empty() || lines[i].text[0] != '>'); ++i) {
+            const Line& l = lines[i];
+            lastOffset = l.offset;
+            const std::string_view u(upper.data() + l.offset, l.text.size());
+            for (std::size_t p = 0; p < u.size();) {
+                const std::size_t len = exchange::charLength(u, p);
+                const auto b = static_cast<unsigned char>(u[p]);
+                if (len == 1 && (b <= ' ' || b == 0x7F)) {
+                    ++p;
+                    continue;
+                }
+                const std::string_view ch = u.substr(p, len);
+                cells.push_back(ch == "-" || ch == "N" ? std::string_view("?") : ch);
+                p += len;
+            }
+        }
+        exchange::growColumns(sheet, static_cast<int>(cells.size()) + kFirstDataCol, lastOffset, gridIndexName);
+        sheet.setRowTexts(kFirstDataCol, row, std::span<const std::string_view>(cells));
+        ++n;
+    }
+    return ReadResult::success();
+}
+
+// Names in a blank- and comma-separated line: blanks and commas as "_".
+std::string ntsysLabel(std::string_view name)
+{
+    if (name.empty())
+        return "_";
+    std::string out(name);
+    for (char& ch : out)
+        if (ch == ' ' || ch == ',' || ch == '\t' || ch == '\r' || ch == '\n')
+            ch = '_';
+    return out;
+}
+
+} // namespace
+
+ReadResult readntsysfile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
+{
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return readNtsys(text, draft.sheet); });
+}
+
+ReadResult readphylipfile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
+{
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return readPhylip(text, draft.sheet); });
+}
+
+bool isfastafile(std::string_view bytes)
+{
+    const std::string head = sniffText(bytes, 64);
+    return !head.empty() && head[0] == '>';
+}
+
+ReadResult readfastafile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
+{
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return readFasta(text, draft.sheet); });
+}
+
+std::string ntsysText(const numlib::Tmyarray& arr)
+{
+    bool anyMissing = false;
+    for (int i = 1; i <= arr.numrows && !anyMissing; ++i)
+        for (int j = 1; j <= arr.numcolumns; ++j)
+            if (arr.arr[i][j] == MISSING) {
+                anyMissing = true;
+                break;
+            }
+    std::string out = "1 " + std::to_string(arr.numrows) + "B " + std::to_string(arr.numcolumns) + "L ";
+    out += anyMissing ? "1 -9999\n" : "0\n";
+    for (int j = 1; j <= arr.numcolumns; ++j)
+        out += ntsysLabel(arr.colnames[static_cast<std::size_t>(j - 1)]) + " ";
+    out += "\n";
+    for (int i = 1; i <= arr.numrows; ++i) {
+        out += ntsysLabel(arr.rownames[static_cast<std::size_t>(i - 1)]) + " ";
+        for (int j = 1; j <= arr.numcolumns; ++j) {
+            const double v = arr.arr[i][j];
+            out += v == MISSING ? std::string("-9999") : base::formatGeneral(v, 15, 0, '.');
+            out += ' ';
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string fastaText(const Sheet& sheet)
+{
+    int maxrow = 0, maxcol = 0;
+    boundgrid(sheet, maxrow, maxcol);
+    std::string out;
+    for (int r = kFirstDataRow; r <= maxrow; ++r) {
+        out += ">";
+        out += sheet.text(kNameCol, r);
+        out += "\n";
+        for (int c = kFirstDataCol; c <= maxcol; ++c)
+            out += sheet.text(c, r);
+        out += "\n";
+    }
+    return out;
+}
+
+int writeNTSYS(const Document& doc, const std::string& path)
+{
+    numlib::TmyarrayP arr;
+    if (!doc.getarray(arr, false))
+        return 1;
+    const std::string text = ntsysText(*arr);
+    Document::freearray(arr);
+    return exchange::writeText(path, text);
+}
+
+int writeFASTA(const Document& doc, const std::string& path)
+{
+    return exchange::writeText(path, fastaText(doc.sheet));
+}
+
+} // namespace shell::matrixfiles

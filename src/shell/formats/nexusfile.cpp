@@ -1,0 +1,686 @@
+#include "shell/formats/nexusfile.h"
+
+#include "base/format.h"
+#include "base/textcodec.h"
+#include "shell/document/document.h"
+#include "shell/formats/nativefile.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/document/sheetnames.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+namespace shell::nexus {
+
+using exchange::fail;
+
+namespace {
+
+bool isBlankSep(char ch)
+{
+    return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ';
+}
+
+bool endsToken(char ch)
+{
+    switch (ch) {
+    case '\t': case '\n': case '\r': case ' ': case '(': case ')': case ',': case ':': case ';': case '=': case '[':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void SkipComment(Cursor& c)
+{
+    int depth = 0;
+    while (!c.eof()) {
+        const char ch = c.ch();
+        c.advance();
+        if (ch == '[')
+            ++depth;
+        else if (ch == ']' && --depth <= 0)
+            return;
+    }
+}
+
+char NonCommentFileCharacter(Cursor& c)
+{
+    while (!c.eof() && c.ch() == '[')
+        SkipComment(c);
+    return c.ch();
+}
+
+std::string NextToken(Cursor& c)
+{
+    for (;;) {
+        NonCommentFileCharacter(c);
+        if (c.eof())
+            break;
+        const char ch = c.ch();
+        if (ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ' || ch == ',' || ch == ':')
+            c.advance();
+        else
+            break;
+    }
+    c.tokenStart = c.pos;
+    std::string token;
+    if (c.eof())
+        return token;
+    const char ch = c.ch();
+    if (ch == '\'') {
+        c.advance();
+        while (!c.eof()) {
+            if (c.ch() == '\'') {
+                c.advance();
+                if (!c.eof() && c.ch() == '\'') {
+                    token += '\'';
+                    c.advance();
+                    continue;
+                }
+                break;
+            }
+            token += c.ch();
+            c.advance();
+        }
+        return token;
+    }
+    if (ch == '(' || ch == ')' || ch == ';' || ch == '=') {
+        c.advance();
+        return std::string(1, ch);
+    }
+    const std::size_t start = c.pos;
+    while (!c.eof() && !endsToken(c.ch()))
+        c.advance();
+    return std::string(c.text.substr(start, c.pos - start));
+}
+
+void SkipToSemicolon(Cursor& c)
+{
+    for (;;) {
+        const std::string t = NextToken(c);
+        if (t == ";" || (t.empty() && c.eof()))
+            return;
+    }
+}
+
+bool isnexusFile(std::string_view bytes)
+{
+    const std::string text = sniffText(bytes);
+    Cursor c{text};
+    return exchange::sameUpper(NextToken(c), "#NEXUS");
+}
+
+namespace {
+
+constexpr std::string_view kSectionSign = "\xC2\xA7";
+// Per-character entries of tree nodes that one file may allocate
+// (nodes x (characters + 64)).
+constexpr std::int64_t kMaxTreeCharEntries = 200'000'000;
+
+class NexusReader {
+public:
+    NexusReader(std::string_view text, DocumentDraft& draft, exchange::Notes& notes)
+        : m_c{text}, m_sheet(draft.sheet), m_draft(draft), m_notes(notes)
+    {
+    }
+
+    ReadResult run();
+
+private:
+    std::string next() { return NextToken(m_c); }
+    bool atEnd(const std::string& t) const { return t.empty() && m_c.eof(); }
+    // The next command of a block in upper case, past empty commands; none at
+    // the block's END or ENDBLOCK and at the end of the text.
+    std::optional<std::string> nextCommand()
+    {
+        for (;;) {
+            const std::string cmd = next();
+            if (atEnd(cmd))
+                return std::nullopt;
+            std::string up = exchange::upperAscii(cmd);
+            if (up == "END" || up == "ENDBLOCK")
+                return std::nullopt;
+            if (up != ";")
+                return up;
+        }
+    }
+    std::size_t remaining() const { return m_c.text.size() - std::min(m_c.pos, m_c.text.size()); }
+
+    void dataCommands();
+    void dimensions();
+    void format();
+    void labels(bool rows);
+    void matrix();
+    std::string readState(int row, int col, bool& endOfMatrix);
+    void treeCommands();
+    void translate();
+    numlib::nodeP readtreenode(bool& sawSemicolon);
+    template <typename Skip>
+    numlib::nodeP readNodes(std::vector<numlib::nodeP>& open, numlib::nodeP& root, bool& sawSemicolon, Skip& skip);
+    numlib::nodeP newNode(numlib::nodeP parent);
+    void leaf(numlib::nodeP node, const std::string& token);
+    void readLength(numlib::nodeP node);
+    void indexRowNames();
+    void useRow(int row) { m_usedRows = std::max(m_usedRows, row); }
+
+    Cursor m_c;
+    Sheet& m_sheet;
+    DocumentDraft& m_draft;
+    exchange::Notes& m_notes;
+    int m_ntax = 0;
+    int m_nchar = 0;
+    std::string m_missing = "?";
+    std::string m_gap = "?";
+    std::string m_match{kSectionSign};
+    bool m_interleaved = false;
+    bool m_continuous = false;
+    bool m_polymorphism = false;
+    bool m_translation = false;
+    int m_skippedTrees = 0;
+    std::int64_t m_treeEntries = 0;
+    int m_usedRows = kFirstDataRow - 1; // the last row this file has named or filled
+    std::unordered_map<std::string, int> m_rowByName;
+};
+
+ReadResult NexusReader::run()
+{
+    StringList names(10000);
+    for (int i = 0; i < 10000; ++i)
+        names[static_cast<std::size_t>(i)] = std::to_string(i);
+    m_draft.translatenames = std::move(names);
+
+    next(); // "#NEXUS", not tested
+    while (!m_c.eof()) {
+        const std::string t = next();
+        if (atEnd(t))
+            break;
+        if (!exchange::sameUpper(t, "BEGIN"))
+            continue;
+        const std::string block = exchange::upperAscii(next());
+        if (block == "DATA" || block == "CHARACTERS" || block == "TAXA") {
+            SkipToSemicolon(m_c);
+            dataCommands();
+        } else if (block == "TREES") {
+            for (auto& t : m_draft.trees)
+                numlib::disposetree(t);
+            m_draft.trees.clear();
+            m_draft.treeChange = TreeChange::Replace;
+            SkipToSemicolon(m_c);
+            treeCommands();
+        } else {
+            for (;;) {
+                const std::string u = next();
+                if (atEnd(u) || exchange::sameUpper(u, "END") || exchange::sameUpper(u, "ENDBLOCK"))
+                    break;
+            }
+        }
+        SkipToSemicolon(m_c);
+    }
+    if (m_polymorphism)
+        m_notes.emplace_back(base::MessageKind::Error, "Polymorphisms not supported");
+    if (m_skippedTrees > 0)
+        m_notes.emplace_back(base::MessageKind::Error,
+            "Only binary trees can be read: " + std::to_string(m_skippedTrees) + " tree(s) skipped");
+    return ReadResult::success();
+}
+
+void NexusReader::dataCommands()
+{
+    while (const auto command = nextCommand()) {
+        const std::string& up = *command;
+        if (up == "DIMENSIONS")
+            dimensions();
+        else if (up == "CHARLABELS")
+            labels(false);
+        else if (up == "TAXLABELS")
+            labels(true);
+        else if (up == "FORMAT")
+            format();
+        else if (up == "MATRIX")
+            matrix();
+        else
+            SkipToSemicolon(m_c);
+    }
+}
+
+void NexusReader::dimensions()
+{
+    for (std::string t = next(); t != ";" && !atEnd(t); t = next()) {
+        const std::string up = exchange::upperAscii(t);
+        if (up != "NTAX" && up != "NCHAR")
+            continue;
+        std::string v = next();
+        if (v == "=")
+            v = next();
+        if (v == ";")
+            return;
+        const std::size_t at = m_c.tokenStart;
+        const int n = exchange::parseIntAt(v, at);
+        const auto room = static_cast<std::int64_t>(remaining());
+        if (up == "NTAX") {
+            exchange::checkCount(n, std::min<std::int64_t>(room, kMaxDataRows), "NTAX", at);
+            m_ntax = n;
+        } else {
+            exchange::checkCount(n, std::min<std::int64_t>(room, kMaxDataColumns), "NCHAR", at);
+            m_nchar = n;
+        }
+    }
+}
+
+void NexusReader::format()
+{
+    std::string t = next();
+    while (t != ";" && !atEnd(t)) {
+        const std::string up = exchange::upperAscii(t);
+        if (up == "MISSING" || up == "GAP" || up == "MATCHCHAR" || up == "DATATYPE") {
+            std::string v = next();
+            if (v == "=")
+                v = next();
+            if (v == ";" || atEnd(v))
+                return;
+            const std::string first(exchange::charAt(v, 0));
+            if (up == "MISSING")
+                m_missing = first;
+            else if (up == "GAP")
+                m_gap = first;
+            else if (up == "MATCHCHAR")
+                m_match = first;
+            else if (exchange::sameUpper(v, "CONTINUOUS"))
+                m_continuous = true;
+            t = next();
+        } else if (up == "INTERLEAVE") {
+            m_interleaved = true;
+            t = next();
+            if (t == "=") {
+                const std::string v = next();
+                if (v == ";" || atEnd(v))
+                    return;
+                if (exchange::sameUpper(v, "NO"))
+                    m_interleaved = false;
+                t = next();
+            }
+        } else {
+            t = next();
+        }
+    }
+}
+
+void NexusReader::labels(bool rows)
+{
+    int index = 0;
+    for (std::string t = next(); t != ";" && !atEnd(t); t = next(), ++index) {
+        const std::string name = exchange::replaceAll(t, ' ', '_');
+        if (rows) {
+            const int row = kFirstDataRow + index;
+            exchange::growRows(m_sheet, row + 1, m_c.tokenStart, false);
+            m_sheet.setText(kNameCol, row, name);
+            useRow(row);
+        } else {
+            const int col = kFirstDataCol + index;
+            exchange::growColumns(m_sheet, col + 1, m_c.tokenStart);
+            m_sheet.setText(col, kNameRow, name);
+        }
+    }
+}
+
+std::string NexusReader::readState(int row, int col, bool& endOfMatrix)
+{
+    std::string value;
+    if (m_continuous && !m_interleaved) {
+        value = next();
+        if (value == ";" || atEnd(value)) {
+            endOfMatrix = true;
+            return {};
+        }
+        if (value == m_missing || value == m_gap)
+            return "?";
+    } else {
+        const std::string_view ch = exchange::charAt(m_c.text, m_c.pos);
+        if (ch == ";") {
+            m_c.advance();
+            endOfMatrix = true;
+            return {};
+        }
+        if (ch == "(" || ch == "{") {
+            std::size_t end = m_c.text.find_first_of(")}", m_c.pos + 1);
+            end = end == std::string_view::npos ? m_c.text.size() : end + 1;
+            value = std::string(m_c.text.substr(m_c.pos, end - m_c.pos));
+            m_c.pos = end;
+            m_polymorphism = true;
+            return value;
+        }
+        m_c.pos += ch.size();
+        if (ch == m_missing || ch == m_gap)
+            return "?";
+        value = std::string(ch);
+    }
+    if (value == m_match && row > kFirstDataRow)
+        return std::string(m_sheet.text(col, kFirstDataRow));
+    return value;
+}
+
+void NexusReader::matrix()
+{
+    int i = 0;
+    int k = 0;
+    bool semicolon = false;
+    std::vector<std::string> states;
+    while (!m_c.eof()) {
+        if (m_interleaved) {
+            if (m_ntax == 0)
+                fail(m_c.pos, "An interleaved matrix needs NTAX above 0");
+            i %= m_ntax;
+        }
+        std::string name = next();
+        while (!atEnd(name) && name != ";" && exchange::charAt(name, 0) == m_match)
+            name = next();
+        if (atEnd(name))
+            break;
+        if (name == ";") {
+            semicolon = true;
+            break;
+        }
+        ++i;
+        const int row = i + 2;
+        exchange::growRows(m_sheet, row + 1, m_c.tokenStart);
+        m_sheet.setText(kNameCol, row, name);
+        useRow(row);
+
+        states.clear();
+        bool end = false;
+        const int firstCol = m_interleaved ? k + kFirstDataCol : kFirstDataCol;
+        if (!m_interleaved) {
+            for (int j = 1; j <= m_nchar; ++j) {
+                while (!m_c.eof() && isBlankSep(m_c.ch()))
+                    m_c.advance();
+                if (m_c.eof())
+                    break;
+                std::string s = readState(row, firstCol + j - 1, end);
+                if (end)
+                    break;
+                states.push_back(std::move(s));
+            }
+            exchange::growColumns(m_sheet, firstCol + static_cast<int>(states.size()), m_c.pos);
+        } else {
+            while (static_cast<int>(states.size()) < m_nchar) {
+                while (!m_c.eof() && (m_c.ch() == '\t' || m_c.ch() == ' '))
+                    m_c.advance();
+                if (m_c.eof() || m_c.ch() == '\n' || m_c.ch() == '\r')
+                    break;
+                std::string s = readState(row, firstCol + static_cast<int>(states.size()), end);
+                if (end)
+                    break;
+                states.push_back(std::move(s));
+            }
+            exchange::growColumns(m_sheet, firstCol + static_cast<int>(states.size()), m_c.pos, dataColumnName);
+        }
+        m_sheet.setRowTexts(firstCol, row, std::span<const std::string>(states));
+        if (end) {
+            semicolon = true;
+            break;
+        }
+        m_c.pos += exchange::charLength(m_c.text, m_c.pos); // the character after the states
+        if (m_interleaved) {
+            if (i % m_ntax == 0)
+                k += static_cast<int>(states.size());
+            if (k >= m_nchar)
+                break;
+        } else if (i == m_ntax) {
+            break;
+        }
+    }
+    if (!semicolon)
+        SkipToSemicolon(m_c);
+}
+
+void NexusReader::indexRowNames()
+{
+    m_rowByName.clear();
+    for (int r = m_sheet.rowCount() - 1; r >= kFirstDataRow; --r)
+        m_rowByName[std::string(m_sheet.text(kNameCol, r))] = r;
+}
+
+void NexusReader::treeCommands()
+{
+    indexRowNames();
+    while (const auto command = nextCommand()) {
+        const std::string& up = *command;
+        if (up == "TRANSLATE") {
+            translate();
+        } else if (up == "TREE" || up == "UTREE") {
+            // The name may be preceded by "*" (the default tree); read up to "=".
+            std::string t = next();
+            while (t != "=" && t != ";" && !atEnd(t))
+                t = next();
+            if (t != "=")
+                continue;
+            bool semicolon = false;
+            numlib::nodeP root = readtreenode(semicolon);
+            if (root) {
+                auto* tree = new numlib::treeT;
+                tree->length = 0;
+                tree->root = root;
+                m_draft.trees.push_back(tree);
+            }
+            if (!semicolon)
+                SkipToSemicolon(m_c);
+        } else {
+            SkipToSemicolon(m_c);
+        }
+    }
+}
+
+void NexusReader::translate()
+{
+    auto& names = *m_draft.translatenames;
+    for (;;) {
+        const std::string idx = next();
+        if (idx == ";" || atEnd(idx))
+            break;
+        const std::size_t at = m_c.tokenStart;
+        const int i = exchange::parseIntAt(idx, at);
+        if (i < 0 || i > 9999)
+            fail(at, "TRANSLATE index " + idx + " is outside 0..9999");
+        const std::string name = next();
+        if (name == ";" || atEnd(name))
+            break;
+        names[static_cast<std::size_t>(i)] = name;
+    }
+    m_translation = true;
+}
+
+numlib::nodeP NexusReader::newNode(numlib::nodeP parent)
+{
+    m_treeEntries += std::int64_t{m_nchar} + 64;
+    if (m_treeEntries > kMaxTreeCharEntries)
+        fail(m_c.pos, "The trees of this file are too large to read");
+    numlib::nodeP node = numlib::allocnode(0, m_nchar);
+    node->parent = parent;
+    node->branchlength = 1.0;
+    node->sum = 0.0;
+    return node;
+}
+
+void NexusReader::leaf(numlib::nodeP node, const std::string& token)
+{
+    std::string name = token;
+    if (m_translation) {
+        if (const auto v = base::tryParseInteger(token); v && *v >= 0 && *v <= 9999 && token.front() != ' ')
+            name = (*m_draft.translatenames)[static_cast<std::size_t>(*v)];
+    }
+    node->leafname = name;
+    if (const auto it = m_rowByName.find(name); it != m_rowByName.end()) {
+        node->taxon = it->second - 2;
+        return;
+    }
+    if (const auto v = base::tryParseInteger(name); v && *v >= 1 && *v <= m_sheet.rowCount() - kFirstDataRow) {
+        node->taxon = *v;
+        return;
+    }
+    // A name that matches no row takes the next row this file has not used.
+    const int row = m_usedRows + 1;
+    exchange::growRows(m_sheet, row + 1, m_c.tokenStart);
+    const std::string old(m_sheet.text(kNameCol, row));
+    if (const auto it = m_rowByName.find(old); it != m_rowByName.end() && it->second == row)
+        m_rowByName.erase(it);
+    m_sheet.setText(kNameCol, row, name);
+    m_rowByName.emplace(name, row);
+    useRow(row);
+    node->taxon = row - 2;
+}
+
+void NexusReader::readLength(numlib::nodeP node)
+{
+    if (m_c.ch() != ':' || m_c.eof())
+        return;
+    const std::string t = next();
+    node->branchlength = exchange::parseRealAt(t, '.', m_c.tokenStart);
+}
+
+numlib::nodeP NexusReader::readtreenode(bool& sawSemicolon)
+{
+    std::vector<numlib::nodeP> open; // inner nodes waiting for a child or their ")"
+    numlib::nodeP root = nullptr;
+    auto skip = [&]() -> numlib::nodeP {
+        numlib::disposesubtree(root);
+        ++m_skippedTrees;
+        return nullptr;
+    };
+    try {
+        return readNodes(open, root, sawSemicolon, skip);
+    } catch (...) {
+        numlib::disposesubtree(root);
+        throw;
+    }
+}
+
+template <typename Skip>
+numlib::nodeP NexusReader::readNodes(std::vector<numlib::nodeP>& open, numlib::nodeP& root, bool& sawSemicolon, Skip& skip)
+{
+    std::string t = next();
+    for (;;) {
+        if (t == ";")
+            sawSemicolon = true;
+        if (t == ";" || t == ")" || t == "=" || atEnd(t))
+            return skip();
+        numlib::nodeP parent = open.empty() ? nullptr : open.back();
+        numlib::nodeP node = newNode(parent);
+        if (!root)
+            root = node;
+        else if (!parent->left)
+            parent->left = node;
+        else
+            parent->right = node;
+        if (t == "(") {
+            if (open.size() >= static_cast<std::size_t>(kMaxTreeDepth))
+                fail(m_c.tokenStart, "A tree is nested deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+            open.push_back(node);
+            t = next();
+            continue;
+        }
+        leaf(node, t);
+        readLength(node);
+        for (;;) {
+            if (open.empty())
+                return root;
+            numlib::nodeP top = open.back();
+            t = next();
+            if (!top->right)
+                break; // t starts the right child
+            if (t != ")") {
+                if (t == ";")
+                    sawSemicolon = true;
+                return skip(); // a third child, or the text ends
+            }
+            open.pop_back();
+            readLength(top);
+        }
+    }
+}
+
+// Single quotes around names that the tokenizer would split or change.
+std::string quoteName(std::string_view name)
+{
+    const bool plain = !name.empty() && name.find_first_of(" \t\r\n()[],:;='") == std::string_view::npos;
+    if (plain)
+        return std::string(name);
+    std::string out = "'";
+    for (char ch : name) {
+        out += ch;
+        if (ch == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
+} // namespace
+
+ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
+{
+    const std::string text = base::decodeText(bytes);
+    exchange::Notes notes;
+    SheetUpdate update(draft.sheet);
+    return exchange::guardedRead(text, [&] { return NexusReader(text, draft, notes).run(); }, &notes);
+}
+
+std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
+{
+    int maxrow = 0, maxcol = 0;
+    boundgrid(sheet, maxrow, maxcol);
+    const int ntax = maxrow >= kFirstDataRow ? maxrow - 2 : 0;
+    const int nchar = maxcol >= kFirstDataCol ? maxcol - 3 : 0;
+    bool multi = false;
+    for (int c = kFirstDataCol; c <= maxcol && !multi; ++c)
+        sheet.forEachText(c, kFirstDataRow, maxrow, [&](int, std::string_view t) {
+            if (exchange::countChars(t) > 1)
+                multi = true;
+        });
+
+    std::string out = "#NEXUS\nbegin data;\n";
+    out += "  dimensions ntax=" + std::to_string(ntax) + " nchar=" + std::to_string(nchar) + ";\n";
+    out += multi ? "  format datatype=continuous missing=?;\n" : "  format missing=?;\n";
+    out += "  matrix\n";
+    for (int r = kFirstDataRow; r <= maxrow; ++r) {
+        out += quoteName(sheet.text(kNameCol, r));
+        out += "\t ";
+        for (int c = kFirstDataCol; c <= maxcol; ++c) {
+            std::string_view t = sheet.text(c, r);
+            if (t.empty())
+                t = "?";
+            out += t;
+            // Continuous cells are tokens: each one needs its blank.
+            if (multi || c % 5 == 0)
+                out += ' ';
+        }
+        out += '\n';
+    }
+    out += ";\n";
+    if (forest && !forest->empty()) {
+        out += "endblock;\nbegin trees;\n  translate\n";
+        for (int r = kFirstDataRow; r <= maxrow; ++r) {
+            out += "    " + std::to_string(r - 2) + " " + quoteName(sheet.text(kNameCol, r));
+            out += r < maxrow ? ",\n" : "\n";
+        }
+        out += "\n    ;\n";
+        int n = 0;
+        for (const numlib::treeT* tree : *forest) {
+            out += "utree ORVO_" + std::to_string(++n) + "=\n";
+            writenexusnode(out, tree ? tree->root : nullptr, false, sheet);
+            out += ";\n";
+        }
+        out += "\n";
+    }
+    out += "end;\n";
+    return out;
+}
+
+int writeNexus(const Document& doc, const std::string& path)
+{
+    return exchange::writeText(path, nexusText(doc.sheet, doc.mainForest.get()));
+}
+
+} // namespace shell::nexus

@@ -1,0 +1,49 @@
+#pragma once
+// NEXUS files: the block-structured text format of phylogenetics programs.
+// Reading fills the sheet from DATA, CHARACTERS and TAXA blocks (taxa as
+// rows, characters as columns) and takes the trees of a TREES block, which
+// replace the tree collection once the whole file has been read. Writing puts
+// the data area into a DATA block and the tree collection into a TREES block
+// with a TRANSLATE table.
+
+#include "shell/formats/exchangetext.h"
+
+#include <string>
+#include <string_view>
+
+namespace shell {
+class Document;
+}
+
+namespace shell::nexus {
+
+using Cursor = exchange::TextCursor;
+
+// The current character after skipping any comments that begin at it.
+char NonCommentFileCharacter(Cursor& c);
+// Consumes a comment starting at "[" (comments nest) up to its "]" or the end.
+void SkipComment(Cursor& c);
+// The next token: quoted ('...', '' for a quote), one of ( ) ; =, or a run up
+// to a blank, TAB, CR, LF, ( ) , : ; = [ or the end. Blanks, TABs, line
+// ends, commas, colons and comments before it are skipped. Empty at the end.
+std::string NextToken(Cursor& c);
+// Reads tokens up to and including ";", or to the end of the text.
+void SkipToSemicolon(Cursor& c);
+
+// True when the first token is "#NEXUS" in any letter case.
+bool isnexusFile(std::string_view bytes);
+
+// Reads the file's bytes into the draft: the sheet, the translation table
+// (always) and, when the file has a TREES block, the trees that replace the
+// collection. Its messages ("Polymorphisms not supported", skipped trees)
+// are shown once the whole file has been read.
+ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
+
+// The NEXUS text of the sheet's used area and the tree collection (LF line ends).
+std::string nexusText(const Sheet& sheet, const numlib::Forest* forest);
+
+// Writes the document's sheet and trees to path; 0, or 1 after an error box
+// naming the file and the reason.
+int writeNexus(const Document& doc, const std::string& path);
+
+} // namespace shell::nexus

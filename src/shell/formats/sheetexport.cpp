@@ -1,0 +1,141 @@
+#include "shell/formats/sheetexport.h"
+
+#include "base/textcodec.h"
+#include "shell/document/document.h"
+#include "shell/formats/filereaders.h"
+#include "shell/document/sheetlayout.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+// The exported area: column 3 and row 2 (the names) to the used area's end.
+void area(const Document& doc, int& lastRow, int& lastCol)
+{
+    int maxrow = 0, maxcol = 0;
+    doc.boundgrid(maxrow, maxcol);
+    lastRow = std::max(maxrow, kNameRow);
+    lastCol = std::max(maxcol, kNameCol);
+}
+
+std::size_t characters(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (unsigned char c : utf8)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+void putUtf16(std::string& out, std::string_view utf8)
+{
+    std::size_t pos = 0;
+    auto unit = [&](unsigned u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    while (pos < utf8.size()) {
+        const char32_t c = base::decodeUtf8At(utf8, pos);
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+}
+
+} // namespace
+
+std::string sheetText(const Document& doc)
+{
+    const Sheet& s = doc.sheet;
+    int lastRow = 0, lastCol = 0;
+    area(doc, lastRow, lastCol);
+    std::vector<std::size_t> width(static_cast<std::size_t>(lastCol) + 1, 0);
+    for (int c = kNameCol; c <= lastCol; ++c)
+        s.forEachText(c, kNameRow, lastRow, [&](int, std::string_view t) {
+            width[static_cast<std::size_t>(c)] = std::max(width[static_cast<std::size_t>(c)], characters(t));
+        });
+    std::string text;
+    for (int r = kNameRow; r <= lastRow; ++r) {
+        for (int c = kNameCol; c <= lastCol; ++c) {
+            std::string_view t = s.text(c, r);
+            std::string cell(t);
+            std::replace_if(cell.begin(), cell.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; }, ' ');
+            text += cell;
+            text.append(width[static_cast<std::size_t>(c)] + 1 - characters(t), ' ');
+        }
+        text += "\r\n";
+    }
+    std::string out = "\xff\xfe";
+    putUtf16(out, text);
+    return out;
+}
+
+int writeText(const Document& doc, const std::string& path)
+{
+    return writeFileReplacing(path, sheetText(doc));
+}
+
+std::string sheetRtf(const Document& doc)
+{
+    const Sheet& s = doc.sheet;
+    int lastRow = 0, lastCol = 0;
+    area(doc, lastRow, lastCol);
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\uc1\\f0\\fs20\r\n";
+    std::string row = "\\trowd\\trgaph70";
+    int x = 0;
+    for (int c = kNameCol; c <= lastCol; ++c) {
+        const double px = c == kNameCol ? kAttributeColumnWidth : doc.columnWidth(c);
+        x += std::max(1, static_cast<int>(px * 15)); // pixels at 96 dots per inch to twips
+        row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + std::to_string(x);
+    }
+    row += "\r\n";
+    for (int r = kNameRow; r <= lastRow; ++r) {
+        out += row;
+        for (int c = kNameCol; c <= lastCol; ++c) {
+            out += "\\pard\\intbl ";
+            const std::string_view t = s.text(c, r);
+            std::size_t pos = 0;
+            while (pos < t.size()) {
+                const char32_t ch = base::decodeUtf8At(t, pos);
+                if (ch == '\\' || ch == '{' || ch == '}') {
+                    out += '\\';
+                    out += static_cast<char>(ch);
+                } else if (ch == '\t') {
+                    out += "\\tab ";
+                } else if (ch == '\n') {
+                    out += "\\line ";
+                } else if (ch == '\r') {
+                } else if (ch < 0x20) {
+                    out += ' ';
+                } else if (ch < 0x80) {
+                    out += static_cast<char>(ch);
+                } else {
+                    auto escape = [&](unsigned u) {
+                        out += "\\u" + std::to_string(static_cast<int>(static_cast<std::int16_t>(u))) + "?";
+                    };
+                    if (ch >= 0x10000) {
+                        escape(0xD800 + ((ch - 0x10000) >> 10));
+                        escape(0xDC00 + ((ch - 0x10000) & 0x3FF));
+                    } else {
+                        escape(ch);
+                    }
+                }
+            }
+            out += "\\cell\r\n";
+        }
+        out += "\\row\r\n";
+    }
+    out += "\\pard\r\n}\r\n";
+    return out;
+}
+
+int writeRTF(const Document& doc, const std::string& path)
+{
+    return writeFileReplacing(path, sheetRtf(doc));
+}
+
+} // namespace shell

@@ -1,0 +1,43 @@
+#pragma once
+// The Box-Cox window: the maximum-likelihood lambda of the pooled selected
+// columns, a lambda the user may type instead, and "Transform", which writes
+// the transformed values over the selected cells.
+
+#include "shell/datatools/boxcox.h"
+#include "shell/mainwindow/datatoolform.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+class TboxcoxForm : public DataToolForm {
+    Q_OBJECT
+public:
+    explicit TboxcoxForm(QWidget* owner);
+
+    // Fetches the selected columns, fits lambda and shows the window; on a
+    // failed fetch or a sample that cannot be fitted it stays hidden.
+    void execute();
+    // Reads a typed lambda (on commit of the edit).
+    void lambdaEditChange();
+    // Writes the transform with lambdaval, then closes.
+    void computeButtonClick();
+    void helpButtonClick() { openHelp("boxcox.html"); }
+
+    double lambdaval() const { return m_lambdaval; }
+
+    QWidget* Panel1 = nullptr;
+    QPushButton* closeButton = nullptr;
+    QPushButton* helpButton = nullptr;
+    QPushButton* computeButton = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* lambdaEdit = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* loglikeLabel = nullptr;
+
+private:
+    double m_lambdaval = 0.0;
+    numlib::TcolumnsP m_columns;
+    boxcox::Sample m_sample;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The compositional data window: ALR, CLR or ILR of the selected block after
+// zero replacement, written over the block by "Transform".
+
+#include "shell/datatools/compositional.h"
+#include "shell/mainwindow/datatoolform.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TcompositionalForm : public DataToolForm {
+    Q_OBJECT
+public:
+    explicit TcompositionalForm(QWidget* owner);
+
+    // Fetches and checks the selection, then shows the window; a failed
+    // fetch or check leaves it hidden.
+    void execute();
+    // Reads the zero threshold (on commit of the edit).
+    void zeroEditChange();
+    // Writes the transform over the block, then closes.
+    void computeButtonClick();
+    void helpButtonClick() { openHelp("compositional.html"); }
+
+    double zeroval() const { return m_zeroval; }
+
+    QGroupBox* transformGroup = nullptr;
+    QRadioButton* alrRadio = nullptr;
+    QRadioButton* clrRadio = nullptr;
+    QRadioButton* ilrRadio = nullptr;
+    QLabel* zeroLabel = nullptr;
+    QLineEdit* zeroEdit = nullptr;
+    QWidget* bottomPanel = nullptr;
+    QPushButton* closeButton = nullptr;
+    QPushButton* helpButton = nullptr;
+    QPushButton* computeButton = nullptr;
+
+private:
+    numlib::TmyarrayP m_arr;
+    double m_zeroval = compositional::kDefaultZero;
+    bool m_haszero = false;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The frame shared by the data-tool windows (the Edit and Transform windows
+// that change the sheet in place): a top-level window owned by the main
+// window and freed when closed, the sheet's revision noted when the window
+// reads its data, and the one way results are written back.
+
+#include "shell/document/celltexts.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace shell {
+class Document;
+}
+
+// The sheet's revision when a data-tool window read its data: the one check
+// every data-tool window makes before it writes.
+class SheetRevision {
+public:
+    // The data read now are the sheet as it stands.
+    void note();
+    // True, after showing shell::kDataChanged, when the sheet changed since
+    // the last note.
+    bool changed() const;
+
+private:
+    std::uint64_t m_revision = 0;
+};
+
+class DataToolForm : public QWidget {
+    Q_OBJECT
+public:
+    // The message for a typed number that does not read.
+    static constexpr const char* kInvalidNumber = "Invalid numerical value";
+
+    explicit DataToolForm(QWidget* owner);
+
+protected:
+    // The main window's document; the main window outlives its tool windows.
+    static shell::Document& document();
+    // The data read now are the sheet as it stands.
+    void noteRevision();
+    // True, after showing shell::kDataChanged, when the sheet changed since the
+    // window last read or wrote it; the window then reads its data again.
+    bool dataChanged() const;
+    // Writes the texts in one update of the sheet (first growing it to
+    // rowCount rows when it has fewer), marks the document changed, records
+    // one undo snapshot (bound true), and notes the new revision.
+    void writeResult(std::vector<shell::CellText> cells, int rowCount = 0);
+    // Opens a new help window, owned by this one, on `page`.
+    void openHelp(const QString& page);
+
+private:
+    SheetRevision m_revision;
+};

@@ -1,0 +1,208 @@
+#include "shell/mainwindow/expressionform.h"
+
+#include "numlib/random.h"
+#include "shell/datatools/expression.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/sheetview.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+#include "ui/tasks.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+template <std::size_t N>
+void fill(QListWidget* list, const std::array<std::string_view, N>& items)
+{
+    for (std::string_view s : items)
+        list->addItem(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+}
+
+QListWidget* listIn(QGroupBox* group, const char* name)
+{
+    auto* list = new QListWidget(group);
+    list->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(list);
+    return list;
+}
+
+} // namespace
+
+TexpressionForm::TexpressionForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName("expressionForm");
+    setWindowTitle("Evaluate expression");
+    resize(kClientWidth, kClientHeight);
+
+    colGroup = new QGroupBox("Columns", this);
+    colListBox = listIn(colGroup, "colListBox");
+    valGroup = new QGroupBox("Values", this);
+    valListBox = listIn(valGroup, "valListBox");
+    funGroup = new QGroupBox("Functions", this);
+    funListBox = listIn(funGroup, "funListBox");
+    opsGroup = new QGroupBox("Operators", this);
+    opsListBox = listIn(opsGroup, "opsListBox");
+    fill(valListBox, kValueItems);
+    fill(funListBox, kFunctionItems);
+    fill(opsListBox, kOperatorItems);
+    // The variables' explanations are read whole.
+    valListBox->setMinimumWidth(valListBox->sizeHintForColumn(0) + 2 * valListBox->frameWidth() + 8);
+
+    exprGroup = new QGroupBox("Expression (type and/or click in lists, arrow up-down for history)", this);
+    Edit1 = new QLineEdit(exprGroup);
+    Edit1->setObjectName("Edit1");
+    Edit1->installEventFilter(this);
+    (new QVBoxLayout(exprGroup))->addWidget(Edit1);
+
+    closeButton = new QPushButton("Close", this);
+    closeButton->setObjectName("closeButton");
+    computeButton = new QPushButton("Compute", this);
+    computeButton->setObjectName("computeButton");
+
+    auto* lists = new QHBoxLayout;
+    for (QGroupBox* g : {colGroup, valGroup, funGroup, opsGroup})
+        lists->addWidget(g);
+    lists->setStretch(0, 2);
+    lists->setStretch(1, 4);
+    lists->setStretch(2, 2);
+    lists->setStretch(3, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(closeButton);
+    bottom->addWidget(computeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addWidget(exprGroup);
+    layout->addLayout(bottom);
+
+    connect(colListBox, &QListWidget::itemClicked, this, &TexpressionForm::colListBoxItemClick);
+    connect(valListBox, &QListWidget::itemClicked, this, &TexpressionForm::valListBoxItemClick);
+    connect(funListBox, &QListWidget::itemClicked, this, &TexpressionForm::funListBoxItemClick);
+    connect(opsListBox, &QListWidget::itemClicked, this, &TexpressionForm::opsListBoxItemClick);
+    connect(computeButton, &QPushButton::clicked, this, &TexpressionForm::computeButtonClick);
+    connect(closeButton, &QPushButton::clicked, this, &TexpressionForm::closeButtonClick);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TexpressionForm::computeButtonClick);
+}
+
+void TexpressionForm::execute()
+{
+    colListBox->clear();
+    if (TmainForm* main = mainForm()) {
+        const shell::Sheet& sheet = main->document().sheet;
+        for (int c = shell::kFirstDataCol; c < sheet.colCount(); ++c) {
+            const std::string_view name = sheet.text(c, shell::kNameRow);
+            colListBox->addItem("%" + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+    Edit1->setFocus();
+}
+
+void TexpressionForm::insertText(const QString& text)
+{
+    QString expr = Edit1->text();
+    expr.insert(Edit1->cursorPosition(), text);
+    Edit1->setText(expr);
+    Edit1->setCursorPosition(static_cast<int>(expr.size()));
+    Edit1->setFocus();
+}
+
+void TexpressionForm::colListBoxItemClick(QListWidgetItem* item)
+{
+    if (item)
+        insertText(item->text());
+}
+
+void TexpressionForm::valListBoxItemClick(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString t = item->text();
+    const qsizetype cut = t.indexOf(" (");
+    insertText(cut < 0 ? t : t.left(cut));
+}
+
+void TexpressionForm::funListBoxItemClick(QListWidgetItem* item)
+{
+    if (item)
+        insertText(item->text());
+}
+
+void TexpressionForm::opsListBoxItemClick(QListWidgetItem* item)
+{
+    if (item)
+        insertText(item->text());
+}
+
+void TexpressionForm::Edit1KeyDown(int key)
+{
+    const int count = static_cast<int>(m_history.size());
+    if (count == 0)
+        return;
+    if (key == Qt::Key_Up && m_historypos > 0) {
+        --m_historypos;
+        Edit1->setText(m_history[m_historypos]);
+    } else if (key == Qt::Key_Down && m_historypos < count) {
+        ++m_historypos;
+        Edit1->setText(m_historypos < count ? m_history[m_historypos] : QString());
+    }
+}
+
+bool TexpressionForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Edit1KeyDown(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TexpressionForm::computeButtonClick()
+{
+    TmainForm* main = mainForm();
+    if (!main)
+        return;
+    main->MainGrid->endEdit();
+    const QString text = Edit1->text();
+    const std::string expr = text.toUtf8().toStdString();
+    // RANDOM and NORMAL draw on this thread: refused while a task holds the generators.
+    std::optional<numlib::RandomLease> lease;
+    {
+        expression::MathParser probe;
+        probe.setInput(expr, {});
+        if (probe.drawsRandom()) {
+            numlib::RandomLease attempt = numlib::RandomLease::tryAcquire();
+            if (!attempt.held()) {
+                ui::Dialogs::information(ui::kRandomBusy);
+                return;
+            }
+            lease.emplace(std::move(attempt));
+        }
+    }
+    if (!expression::evaluateExpression(main->document(), expr))
+        return;
+    m_history.append(text);
+    m_historypos = static_cast<int>(m_history.size()) - 1;
+}
+
+TexpressionForm* expressionForm()
+{
+    return static_cast<TexpressionForm*>(startupWindow(StartupSlot::expressionForm));
+}

@@ -1,0 +1,148 @@
+#include "shell/mainwindow/findreplace.h"
+
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/sheetview.h"
+#include "shell/commands/sortfind.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T>
+T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+std::string toStd(const QString& s)
+{
+    return s.toUtf8().toStdString();
+}
+
+// Shows the match: the single cell selected and focused, scrolled to the top left.
+void showMatch(TmainForm* owner, int col, int row)
+{
+    owner->MainGrid->showSelection(true);
+    owner->MainGrid->scrollToOrigin(col, row);
+}
+
+} // namespace
+
+TfindDialog::TfindDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_owner(owner)
+{
+    setObjectName("FindDialog1");
+    setWindowTitle("Find");
+    setModal(false);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("Find what:", this), 0, 0);
+    findEdit = named(new QLineEdit(this), "findEdit");
+    grid->addWidget(findEdit, 0, 1);
+    auto* checks = new QVBoxLayout;
+    caseCheck = named(new QCheckBox("Case sensitive", this), "caseCheck");
+    closeCheck = named(new QCheckBox("Close if Found", this), "closeCheck");
+    closeCheck->setChecked(true);
+    wholeCheck = named(new QCheckBox("Whole word Only", this), "wholeCheck");
+    checks->addWidget(caseCheck);
+    checks->addWidget(closeCheck);
+    checks->addWidget(wholeCheck);
+    grid->addLayout(checks, 1, 0, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    findButton = named(new QPushButton("Find", this), "findButton");
+    findButton->setDefault(true);
+    previousButton = named(new QPushButton("Previous", this), "previousButton");
+    closeButton = named(new QPushButton("Close", this), "closeButton");
+    buttons->addWidget(findButton);
+    buttons->addWidget(previousButton);
+    buttons->addWidget(closeButton);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 2, 2, 1);
+    connect(findButton, &QPushButton::clicked, this, &TfindDialog::FindDialog1Find);
+    connect(previousButton, &QPushButton::clicked, this, &TfindDialog::FindDialog1FindPrevious);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+void TfindDialog::FindDialog1Find()
+{
+    search(false);
+}
+
+void TfindDialog::FindDialog1FindPrevious()
+{
+    search(true);
+}
+
+void TfindDialog::search(bool backward)
+{
+    m_owner->MainGrid->endEdit();
+    const shell::FindOptions options{toStd(findEdit->text()), caseCheck->isChecked(), wholeCheck->isChecked()};
+    const auto cell = shell::findCell(m_owner->document(), options, backward);
+    if (!cell)
+        return;
+    if (closeCheck->isChecked())
+        hide();
+    showMatch(m_owner, cell->first, cell->second);
+}
+
+TreplaceDialog::TreplaceDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_owner(owner)
+{
+    setObjectName("ReplaceDialog1");
+    setWindowTitle("Replace");
+    setModal(false);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel("Find what:", this), 0, 0);
+    findCombo = named(new QComboBox(this), "findCombo");
+    findCombo->setEditable(true);
+    findCombo->setInsertPolicy(QComboBox::NoInsert);
+    findCombo->addItem("empty");
+    grid->addWidget(findCombo, 0, 1);
+    grid->addWidget(new QLabel("Replace with:", this), 1, 0);
+    replaceEdit = named(new QLineEdit(this), "replaceEdit");
+    grid->addWidget(replaceEdit, 1, 1);
+    auto* checks = new QVBoxLayout;
+    caseCheck = named(new QCheckBox("Case sensitive", this), "caseCheck");
+    wholeCheck = named(new QCheckBox("Whole word Only", this), "wholeCheck");
+    checks->addWidget(caseCheck);
+    checks->addWidget(wholeCheck);
+    grid->addLayout(checks, 2, 0, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    replaceButton = named(new QPushButton("Replace", this), "replaceButton");
+    replaceButton->setDefault(true);
+    closeButton = named(new QPushButton("Close", this), "closeButton");
+    buttons->addWidget(replaceButton);
+    buttons->addWidget(closeButton);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 2, 3, 1);
+    connect(replaceButton, &QPushButton::clicked, this, &TreplaceDialog::ReplaceDialog1Replace);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+void TreplaceDialog::ReplaceDialog1Replace()
+{
+    m_owner->MainGrid->endEdit();
+    const QString what = findCombo->currentText();
+    if (!what.isEmpty() && findCombo->findText(what, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+        findCombo->addItem(what);
+    const shell::FindOptions options{toStd(what), caseCheck->isChecked(), wholeCheck->isChecked()};
+    if (shell::replaceInSelection(m_owner->document(), options, toStd(replaceEdit->text())))
+        hide();
+}
+
+TfindDialog* findDialog(TmainForm* owner)
+{
+    auto* d = owner->findChild<TfindDialog*>("FindDialog1", Qt::FindDirectChildrenOnly);
+    return d ? d : new TfindDialog(owner);
+}
+
+TreplaceDialog* replaceDialog(TmainForm* owner)
+{
+    auto* d = owner->findChild<TreplaceDialog*>("ReplaceDialog1", Qt::FindDirectChildrenOnly);
+    return d ? d : new TreplaceDialog(owner);
+}

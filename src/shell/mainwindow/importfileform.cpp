@@ -1,0 +1,118 @@
+#include "shell/mainwindow/importfileform.h"
+
+#include "base/textcodec.h"
+#include "shell/mainwindow/importsettingsform.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/formats/textimport.h"
+#include "ui/dialogs.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("importfileForm");
+    setWindowTitle("Import text file");
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildImportChoices(this);
+
+    separatorGroup = new QGroupBox("Separator", this);
+    separatorGroup->setObjectName("separatorGroup");
+    auto* sepLayout = new QVBoxLayout(separatorGroup);
+    const char* sepNames[] = {"tabRadio", "whitespaceRadio", "commaRadio"};
+    QRadioButton* seps[3];
+    for (int k = 0; k < 3; ++k) {
+        seps[k] = new QRadioButton(QString::fromLatin1(shell::kSeparators[static_cast<std::size_t>(k)]), separatorGroup);
+        seps[k]->setObjectName(QString::fromLatin1(sepNames[k]));
+        sepLayout->addWidget(seps[k]);
+    }
+    tabRadio = seps[0];
+    whitespaceRadio = seps[1];
+    commaRadio = seps[2];
+    tabRadio->setChecked(true);
+
+    okButton = new QPushButton("Import", this);
+    okButton->setObjectName("okButton");
+    okButton->setDefault(true);
+    cancelButton = new QPushButton("Cancel", this);
+    cancelButton->setObjectName("cancelButton");
+    connect(okButton, &QPushButton::clicked, this, &TimportfileForm::okButtonClick);
+    connect(cancelButton, &QPushButton::clicked, this, &TimportfileForm::cancelButtonClick);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(columnGroup);
+    right->addWidget(separatorGroup);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(rowGroup, 0, Qt::AlignTop);
+    groups->addLayout(right);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(groups);
+    layout->addLayout(buttons);
+}
+
+TimportfileForm::~TimportfileForm()
+{
+    slist.clear();
+}
+
+void TimportfileForm::execute(const QString& fileName)
+{
+    filename = fileName;
+    slist.clear();
+    std::string bytes;
+    const std::string path = fileName.toStdString();
+    switch (shell::readDataFile(path, bytes)) {
+    case shell::FileLoad::Ok:
+        slist = base::splitLines(base::decodeText(bytes));
+        break;
+    case shell::FileLoad::TooLarge:
+        ui::Dialogs::error(QString::fromStdString(shell::tooLargeText(path)));
+        break;
+    case shell::FileLoad::CannotOpen:
+        ui::Dialogs::error(shell::kCouldNotOpenText);
+        break;
+    }
+    setWindowTitle("Import text file");
+    show();
+    raise();
+    activateWindow();
+}
+
+void TimportfileForm::okButtonClick()
+{
+    TmainForm* main = mainForm();
+    if (!main)
+        return;
+    const int rows = norowRadio->isChecked() ? 0 : rownameRadio->isChecked() ? 1 : rowsymRadio->isChecked() ? 2 : 3;
+    const int columns = nocolumnRadio->isChecked() ? 0 : columnnameRadio->isChecked() ? 1 : 2;
+    const auto sep = whitespaceRadio->isChecked() ? shell::FieldSeparator::Whitespace
+                     : commaRadio->isChecked()    ? shell::FieldSeparator::Comma
+                                                  : shell::FieldSeparator::Tab;
+    std::string message;
+    if (!main->importTextLines(slist, shell::importLayout(rows, columns), sep, message)) {
+        ui::Dialogs::error(QString::fromStdString(message));
+        return;
+    }
+    close();
+}
+
+void TimportfileForm::cancelButtonClick()
+{
+    close();
+}
+
+void TimportfileForm::closeEvent(QCloseEvent* event)
+{
+    // Recording resumes whether the file was imported or not.
+    if (TmainForm* main = mainForm())
+        main->document().doundo = true;
+    event->accept();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The workbook import's settings dialog (start-up window, modal): what the
+// rows and columns of the workbook hold, which decides the start cell.
+
+#include "shell/formats/filereaders.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+// The two radio groups of the import windows: what the rows and the columns hold.
+struct ImportChoices {
+    QGroupBox* rowGroup = nullptr;         // "Rows contain"
+    QRadioButton* norowRadio = nullptr;    // "Only data cells"
+    QRadioButton* rownameRadio = nullptr;  // "Names, data" (checked)
+    QRadioButton* rowsymRadio = nullptr;   // "Symbols, names, data"
+    QRadioButton* rowcolorRadio = nullptr; // "Colors, symbols, names, data"
+    QGroupBox* columnGroup = nullptr;      // "Columns contain"
+    QRadioButton* nocolumnRadio = nullptr;   // "Only data cells"
+    QRadioButton* columnnameRadio = nullptr; // "Names, data" (checked)
+    QRadioButton* columntypeRadio = nullptr; // "Types, names, data"
+
+    // Builds the groups into their owner, "Names, data" checked in both.
+    void buildImportChoices(QWidget* owner);
+};
+
+class TimportsettingsForm : public QDialog, public ImportChoices {
+    Q_OBJECT
+public:
+    explicit TimportsettingsForm(QWidget* parent = nullptr);
+
+    QPushButton* okButton = nullptr;     // "OK"
+    QPushButton* cancelButton = nullptr; // "Cancel"
+
+    // The start cell the choices give.
+    shell::ImportLayout layout() const;
+};
+
+// The start-up instance (null outside the run).
+TimportsettingsForm* importsettingsForm();

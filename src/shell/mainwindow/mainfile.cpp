@@ -1,0 +1,200 @@
+// The main window's files: opening (with the text import as fallback), File >
+// New, Open, Save and Save as, and the File menu's command registration.
+
+#include "shell/mainwindow/filecommands.h"
+#include "shell/mainwindow/importfileform.h"
+#include "shell/mainwindow/importsettingsform.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/formats/nativefile.h"
+#include "shell/mainwindow/rowcolsymform.h"
+#include "shell/mainwindow/sheetview.h"
+#include "ui/commandregistry.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QComboBox>
+
+#include <filesystem>
+
+namespace {
+
+QString toQString(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The Open dialog's filter and the Save as dialog's types.
+constexpr const char* kOpenFilter =
+    "All files (*.*)|*.*|ORVO files (*.dat)|*.dat|Text files (*.txt)|*.txt|Excel files (*.xls)|*.xls";
+
+} // namespace
+
+bool TmainForm::confirmDiscard()
+{
+    return !m_document->dirtyflag || ui::Dialogs::confirm(kDiscardQuestion);
+}
+
+void TmainForm::documentReplaced()
+{
+    const QSignalBlocker block(decimalCombo);
+    decimalCombo->setCurrentIndex(m_document->decimals);
+    MainGrid->viewport()->update();
+}
+
+void TmainForm::loadImageSymbols(const std::vector<int>& imageSlots)
+{
+    for (int k : imageSlots) {
+        auto& name = m_document->symbitmapnames[static_cast<std::size_t>(k)];
+        QImage& image = symbitmaps[static_cast<std::size_t>(k)];
+        if (!loadImageFile(toQString(name), image)) {
+            image = QImage();
+            name.clear();
+        }
+    }
+    if (!imageSlots.empty())
+        symbitmapsChanged();
+}
+
+void TmainForm::openfile(const QString& FileName)
+{
+    MainGrid->endEdit();
+    const std::string path = FileName.toStdString();
+    std::string bytes;
+    switch (shell::readDataFile(path, bytes)) {
+    case shell::FileLoad::CannotOpen:
+        ui::Dialogs::error(shell::kCouldNotOpenText);
+        return;
+    case shell::FileLoad::TooLarge:
+        ui::Dialogs::error(toQString(shell::tooLargeText(path)));
+        return;
+    case shell::FileLoad::Ok:
+        break;
+    }
+    if (!confirmDiscard())
+        return;
+    shell::DiskFiles disk;
+    shell::ReadContext context;
+    context.path = path;
+    context.files = &disk;
+    context.askImportLayout = [](shell::ImportLayout& layout) {
+        TimportsettingsForm* settings = importsettingsForm();
+        if (!settings || settings->exec() != QDialog::Accepted)
+            return false;
+        layout = settings->layout();
+        shell::workbookLayout() = layout;
+        return true;
+    };
+    const shell::OpenResult result = shell::openDataFile(*m_document, path, bytes, context);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    switch (result.outcome) {
+    case shell::OpenOutcome::Failed:
+        ui::Dialogs::error(toQString(result.message));
+        return;
+    case shell::OpenOutcome::Opened:
+        loadImageSymbols(result.imageSlots);
+        documentReplaced();
+        return;
+    case shell::OpenOutcome::TextImport:
+        documentReplaced();
+        readtextfile(FileName);
+        return;
+    }
+}
+
+void TmainForm::readtextfile(const QString& fname)
+{
+    ui::showform<TimportfileForm>(this)->execute(fname);
+}
+
+bool TmainForm::importTextLines(const std::vector<std::string>& lines, shell::ImportLayout layout,
+    shell::FieldSeparator separator, std::string& message)
+{
+    MainGrid->endEdit();
+    return shell::importText(*m_document, lines, layout, separator, message);
+}
+
+void TmainForm::newFile()
+{
+    MainGrid->endEdit();
+    if (!confirmDiscard())
+        return;
+    shell::Document& doc = *m_document;
+    doc.initializeGrid();
+    doc.PathName = "Untitled";
+    doc.setCaption("Untitled");
+    doc.nativefile = false;
+    doc.dirtyflag = true;
+    undosave(false);
+}
+
+void TmainForm::openFileDialog()
+{
+    const auto name = ui::Dialogs::openFile("Open", kOpenFilter, toQString(m_document->opendir));
+    if (name)
+        openfile(*name);
+}
+
+void TmainForm::saveFile()
+{
+    MainGrid->endEdit();
+    shell::Document& doc = *m_document;
+    // Only a native file is written in place; anything else asks for a name and type.
+    if (doc.caption() == "Untitled" || !doc.nativefile) {
+        saveFileAs();
+        return;
+    }
+    if (shell::writeOrvo(doc, doc.PathName) == 0)
+        doc.dirtyflag = false;
+}
+
+void TmainForm::saveFileAs()
+{
+    MainGrid->endEdit();
+    shell::Document& doc = *m_document;
+    std::vector<const shell::SaveType*> listed;
+    QStringList filters;
+    for (const shell::SaveType& type : shell::saveTypes())
+        if (type.write) {
+            listed.push_back(&type);
+            filters << QString::fromLatin1(type.description) << QString::fromLatin1(type.pattern);
+        }
+    const auto answer = ui::Dialogs::saveFile("Save as", filters.join('|'), toQString(doc.PathName),
+        toQString(doc.savedir));
+    if (!answer)
+        return;
+    if (answer->filterIndex < 1 || answer->filterIndex > static_cast<int>(listed.size()))
+        return;
+    const shell::SaveType& type = *listed[static_cast<std::size_t>(answer->filterIndex) - 1];
+    doc.PathName = shell::savePathFor(answer->path.toStdString(), type);
+    // The path now names an export unless the native writer succeeds.
+    doc.nativefile = false;
+    if (type.write(doc, doc.PathName) != 0)
+        return;
+    const std::filesystem::path p(doc.PathName);
+    doc.setCaption(p.filename().string());
+    doc.savedir = p.parent_path().string();
+    if (type.native) {
+        doc.dirtyflag = false;
+        doc.nativefile = true;
+    }
+}
+
+namespace shell {
+
+void registerFileCommands()
+{
+    auto& registry = ui::CommandRegistry::instance();
+    auto on = [](void (TmainForm::*method)()) {
+        return [method] {
+            if (TmainForm* main = mainForm())
+                (main->*method)();
+        };
+    };
+    registry.registerCommand("MenuNew", on(&TmainForm::newFile));
+    registry.registerCommand("MenuOpen", on(&TmainForm::openFileDialog));
+    registry.registerCommand("MenuSave", on(&TmainForm::saveFile));
+    registry.registerCommand("MenuSaveAs", on(&TmainForm::saveFileAs));
+}
+
+} // namespace shell

@@ -1,0 +1,462 @@
+#include "shell/mainwindow/mainform.h"
+
+#include "base/platformrandom.h"
+#include "graph/render/pictures.h"
+#include "numlib/random.h"
+#include "shell/mainwindow/counterform.h"
+#include "shell/document/sheetedit.h"
+#include "shell/document/sheetdisplay.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/sheetmodel.h"
+#include "shell/mainwindow/sheetview.h"
+#include "ui/dialogs.h"
+#include "ui/tasks.h"
+#include "ui/windowregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+TmainForm* g_mainForm = nullptr;
+
+QString toQString(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A busy cursor while a long edit runs.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+TmainForm* mainForm()
+{
+    return g_mainForm;
+}
+
+TmainForm::TmainForm(QWidget* parent)
+    : QMainWindow(parent),
+      // The empty sheet, the flags and the first snapshot (not marking the
+      // document changed, undopt 0), the empty lists and image names.
+      m_document(std::make_unique<shell::Document>())
+{
+    if (!g_mainForm) {
+        g_mainForm = this;
+        ui::setMainForm(this);
+        // Plots draw "Image 1" .. "Image 8" from this window's pictures.
+        graph::setImageSymbolProvider([this](int k) {
+            return k >= 1 && k <= 8 ? symbitmaps[static_cast<std::size_t>(k)] : QImage();
+        });
+    }
+    setObjectName("mainForm");
+    menuBar()->setObjectName("MainMenu");
+    buildMainMenu();
+
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(ToolBar1);
+    MainGrid = new SheetView(*m_document, client);
+    MainGrid->setSymbolImages(&symbitmaps);
+    layout->addWidget(MainGrid, 1);
+    setCentralWidget(client);
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+
+    SheetModel* model = MainGrid->sheetModel();
+    connect(model, &SheetModel::cellEdited, this, &TmainForm::MainGridCellEditDone);
+    connect(MainGrid, &SheetView::cellClicked, this, &TmainForm::MainGridCellClick);
+    connect(MainGrid, &SheetView::fixedCellClicked, this, &TmainForm::MainGridFixedCellClick);
+    connect(MainGrid, &SheetView::fixedCellDoubleClicked, this, &TmainForm::MainGridFixedCellDblClick);
+    connect(MainGrid, &SheetView::columnDropped, this, &TmainForm::MainGridBeforeColumnDrop);
+    connect(MainGrid, &SheetView::rowDropped, this, &TmainForm::MainGridRowDrop);
+    connect(MainGrid, &SheetView::filesDropped, this, &TmainForm::MainGridDragDrop);
+    connect(MainGrid, &SheetView::copyRequested, this, &TmainForm::MenuItemCopyClick);
+    connect(MainGrid, &SheetView::cutRequested, this, &TmainForm::MenuItemCutClick);
+    connect(MainGrid, &SheetView::pasteRequested, this, &TmainForm::MenuItemPasteClick);
+    connect(MainGrid, &SheetView::selectAllRequested, this, &TmainForm::MenuItemSelallClick);
+    m_document->addListener(this);
+    captionChanged();
+
+    // The start-up sequence of the generators: one platform draw discarded,
+    // then the shared generator seeded once for the whole run.
+    base::platformRandom().random(1);
+    numlib::setrandomseed(-2);
+    numlib::resetnormalspare(0);
+    // The eight image symbols start empty (symbitmaps), their names too
+    // (the document's symbitmapnames); findstartcol and findstartrow follow
+    // the attribute check boxes, both unchecked.
+    MainGrid->setFocus();
+}
+
+TmainForm::~TmainForm()
+{
+    m_document->removeListener(this);
+    // The sheet view reads the document: it goes first.
+    delete centralWidget();
+    MainGrid = nullptr;
+    if (g_mainForm == this) {
+        g_mainForm = nullptr;
+        ui::setMainForm(nullptr);
+        graph::setImageSymbolProvider({});
+    }
+}
+
+void TmainForm::buildToolBar()
+{
+    ToolBar1 = new QFrame;
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setFixedHeight(kToolBarHeight);
+    auto* bar = new QHBoxLayout(ToolBar1);
+    bar->setContentsMargins(4, 0, 4, 2);
+    bar->setSpacing(6);
+    auto group = [&](const char* name, const char* caption) {
+        auto* g = new QGroupBox(caption, ToolBar1);
+        g->setObjectName(name);
+        bar->addWidget(g);
+        return g;
+    };
+
+    showGroup = group("showGroup", "Show");
+    rowAttribCheck = new QCheckBox("Row attributes", showGroup);
+    rowAttribCheck->setObjectName("rowAttribCheck");
+    colAttribCheck = new QCheckBox("Column attributes", showGroup);
+    colAttribCheck->setObjectName("colAttribCheck");
+    auto* showLayout = new QVBoxLayout(showGroup);
+    showLayout->setContentsMargins(6, 2, 6, 2);
+    showLayout->setSpacing(0);
+    showLayout->addWidget(rowAttribCheck);
+    showLayout->addWidget(colAttribCheck);
+
+    clickGroup = group("clickGroup", "Click mode");
+    selectRadio = new QRadioButton("Select", clickGroup);
+    selectRadio->setObjectName("selectRadio");
+    dragRadio = new QRadioButton("Drag rows/columns", clickGroup);
+    dragRadio->setObjectName("dragRadio");
+    selectRadio->setChecked(true);
+    auto* clickLayout = new QVBoxLayout(clickGroup);
+    clickLayout->setContentsMargins(6, 2, 6, 2);
+    clickLayout->setSpacing(0);
+    clickLayout->addWidget(selectRadio);
+    clickLayout->addWidget(dragRadio);
+
+    editGroup = group("editGroup", "Edit");
+    auto button = [&](QWidget* parent, const char* name, const char* caption) {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    cutButton = button(editGroup, "cutButton", " Cut");
+    copyButton = button(editGroup, "copyButton", " Copy");
+    pasteButton = button(editGroup, "pasteButton", " Paste");
+    selallButton = button(editGroup, "selallButton", " Select all");
+    auto* editLayout = new QGridLayout(editGroup);
+    editLayout->setContentsMargins(6, 2, 6, 2);
+    editLayout->setSpacing(2);
+    editLayout->addWidget(cutButton, 0, 0);
+    editLayout->addWidget(copyButton, 0, 1);
+    editLayout->addWidget(pasteButton, 1, 0);
+    editLayout->addWidget(selallButton, 1, 1);
+
+    viewGroup = group("viewGroup", "View");
+    bandCheck = new QCheckBox("Bands", viewGroup);
+    bandCheck->setObjectName("bandCheck");
+    squareCheck = new QCheckBox("Binary", viewGroup);
+    squareCheck->setObjectName("squareCheck");
+    recoverButton = button(viewGroup, "recoverButton", "Recover windows");
+    decimalCombo = new QComboBox(viewGroup);
+    decimalCombo->setObjectName("decimalCombo");
+    decimalCombo->setFocusPolicy(Qt::NoFocus);
+    for (std::string_view item : shell::kDecimalItems)
+        decimalCombo->addItem(toQString(item));
+    decimalCombo->setCurrentIndex(0);
+    auto* decimalsLabel = new QLabel("Decimals:", viewGroup);
+    decimalsLabel->setObjectName("decimalsLabel");
+    decimalsLabel->setBuddy(decimalCombo);
+    auto* viewLayout = new QGridLayout(viewGroup);
+    viewLayout->setContentsMargins(6, 2, 6, 2);
+    viewLayout->setHorizontalSpacing(8);
+    viewLayout->setVerticalSpacing(2);
+    viewLayout->addWidget(bandCheck, 0, 0);
+    viewLayout->addWidget(squareCheck, 1, 0);
+    viewLayout->addWidget(recoverButton, 0, 1, 1, 2);
+    viewLayout->addWidget(decimalsLabel, 1, 1);
+    viewLayout->addWidget(decimalCombo, 1, 2);
+    bar->addStretch(1);
+
+    connect(rowAttribCheck, &QCheckBox::toggled, this, &TmainForm::rowAttribCheckChange);
+    connect(colAttribCheck, &QCheckBox::toggled, this, &TmainForm::colAttribCheckChange);
+    connect(selectRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            selectRadioChange();
+    });
+    connect(dragRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            dragRadioChange();
+    });
+    connect(cutButton, &QPushButton::clicked, this, &TmainForm::MenuItemCutClick);
+    connect(copyButton, &QPushButton::clicked, this, &TmainForm::MenuItemCopyClick);
+    connect(pasteButton, &QPushButton::clicked, this, &TmainForm::MenuItemPasteClick);
+    connect(selallButton, &QPushButton::clicked, this, &TmainForm::MenuItemSelallClick);
+    connect(bandCheck, &QCheckBox::toggled, this, &TmainForm::bandCheckChange);
+    connect(squareCheck, &QCheckBox::toggled, this, &TmainForm::squareCheckChange);
+    connect(recoverButton, &QPushButton::clicked, this, &TmainForm::recoverButtonClick);
+    connect(decimalCombo, &QComboBox::currentIndexChanged, this, &TmainForm::decimalComboChange);
+}
+
+void TmainForm::captionChanged()
+{
+    setWindowTitle(toQString(m_document->caption()));
+}
+
+void TmainForm::attributesShownChanged()
+{
+    // The check boxes follow the document (initializeGrid hides both).
+    const QSignalBlocker rowBlock(rowAttribCheck);
+    const QSignalBlocker colBlock(colAttribCheck);
+    rowAttribCheck->setChecked(m_document->rowAttributesShown());
+    colAttribCheck->setChecked(m_document->colAttributesShown());
+}
+
+void TmainForm::symbitmapsChanged()
+{
+    MainGrid->verticalHeader()->viewport()->update();
+}
+
+// --- Edit operations ---------------------------------------------------------------------------
+
+void TmainForm::MenuItemCopyClick()
+{
+    MainGrid->endEdit();
+    const std::string text = shell::copyText(*m_document);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TmainForm::MenuItemCutClick()
+{
+    MainGrid->endEdit();
+    BusyCursor busy;
+    MenuItemCopyClick();
+    shell::cutCells(*m_document);
+}
+
+void TmainForm::MenuItemPasteClick()
+{
+    pasteText(QGuiApplication::clipboard()->text());
+}
+
+bool TmainForm::pasteText(const QString& text)
+{
+    MainGrid->endEdit();
+    if (text.isEmpty())
+        return false;
+    BusyCursor busy;
+    const QByteArray utf8 = text.toUtf8();
+    const auto [col, row] = shell::pasteOrigin(*m_document);
+    return shell::pasteText(*m_document, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+        col, row);
+}
+
+void TmainForm::MenuItemSelallClick()
+{
+    MainGrid->endEdit();
+    shell::Document& doc = *m_document;
+    doc.selection.setFocus(1, 1);
+    doc.selection.selectCells(1, 1, doc.sheet.colCount() - 1, doc.sheet.rowCount() - 1);
+    MainGrid->showSelection();
+    MainGrid->scrollToOrigin(1, 1);
+}
+
+void TmainForm::undo()
+{
+    MainGrid->endEdit();
+    m_document->undo();
+}
+
+void TmainForm::redo()
+{
+    MainGrid->endEdit();
+    m_document->redo();
+}
+
+void TmainForm::initializeGrid()
+{
+    MainGrid->endEdit();
+    m_document->initializeGrid();
+}
+
+void TmainForm::showSelection()
+{
+    MainGrid->showSelection();
+}
+
+// --- Sheet events ------------------------------------------------------------------------------
+
+void TmainForm::MainGridCellEditDone(int ACol, int ARow)
+{
+    // The type icon and the colour follow the texts; the edit is one undo entry.
+    m_document->undosavecell(ACol, ARow);
+}
+
+void TmainForm::MainGridCellClick(int ACol, int ARow)
+{
+    shell::SelectionState& s = m_document->selection;
+    if (s.mode() != shell::smCellRange && ACol >= 1 && ARow >= 1) {
+        s.selectCells(ACol, ARow, ACol, ARow);
+        s.setFocus(ACol, ARow);
+        MainGrid->showSelection(true);
+    }
+    if ((s.mode() == shell::smColumnRange || s.mode() == shell::smDisjunctColumn) && ACol == 0 && ARow >= 1)
+        selectWholeRow(ARow);
+    else if ((s.mode() == shell::smRowRange || s.mode() == shell::smDisjunctRow) && ACol >= 1 && ARow == 0)
+        selectWholeColumn(ACol);
+}
+
+void TmainForm::MainGridFixedCellClick(int ACol, int ARow)
+{
+    if (m_document->selection.mode() != shell::smCellRange)
+        return;
+    if (ACol == 0 && ARow >= 1)
+        selectWholeRow(ARow);
+    else if (ACol >= 1 && ARow == 0)
+        selectWholeColumn(ACol);
+}
+
+void TmainForm::selectWholeRow(int row)
+{
+    MainGrid->endEdit();
+    m_document->selection.selectRow(row, m_document->sheet.colCount() - 1);
+    MainGrid->showSelection(true);
+}
+
+void TmainForm::selectWholeColumn(int col)
+{
+    MainGrid->endEdit();
+    m_document->selection.selectColumn(col, m_document->sheet.rowCount() - 1);
+    MainGrid->showSelection(true);
+}
+
+void TmainForm::MainGridFixedCellDblClick(int ACol, int ARow)
+{
+    if (ACol == 0)
+        rowAttribCheck->toggle();
+    else if (ARow == 0)
+        colAttribCheck->toggle();
+}
+
+bool TmainForm::MainGridBeforeColumnDrop(int FromColumn, int ToColumn)
+{
+    MainGrid->endEdit();
+    return shell::moveColumn(*m_document, FromColumn, ToColumn);
+}
+
+bool TmainForm::MainGridRowDrop(int FromRow, int ToRow)
+{
+    MainGrid->endEdit();
+    return shell::moveRow(*m_document, FromRow, ToRow);
+}
+
+void TmainForm::MainGridDragDrop(const QStringList& files)
+{
+    if (!files.isEmpty())
+        openfile(files.first());
+}
+
+// --- Toolbar -----------------------------------------------------------------------------------
+
+void TmainForm::rowAttribCheckChange()
+{
+    m_document->setRowAttributesShown(rowAttribCheck->isChecked());
+}
+
+void TmainForm::colAttribCheckChange()
+{
+    m_document->setColAttributesShown(colAttribCheck->isChecked());
+}
+
+void TmainForm::selectRadioChange()
+{
+    MainGrid->setDragAllowed(false);
+    m_document->selection.setMode(shell::smDisjunctColumn);
+    MainGrid->showSelection(true);
+}
+
+void TmainForm::dragRadioChange()
+{
+    MainGrid->setDragAllowed(true);
+    m_document->selection.setMode(shell::smNone);
+    MainGrid->showSelection(true);
+}
+
+void TmainForm::bandCheckChange()
+{
+    MainGrid->setAlternatingRowColors(bandCheck->isChecked());
+}
+
+void TmainForm::squareCheckChange()
+{
+    MainGrid->setBinaryView(squareCheck->isChecked());
+}
+
+void TmainForm::decimalComboChange()
+{
+    m_document->decimals = std::max(decimalCombo->currentIndex(), 0);
+    MainGrid->viewport()->update();
+}
+
+void TmainForm::recoverButtonClick()
+{
+    ui::WindowRegistry::instance().raiseAll();
+}
+
+// --- Closing -----------------------------------------------------------------------------------
+
+bool TmainForm::FormCloseQuery()
+{
+    // A cell being edited is committed first, so that its text counts as a change.
+    MainGrid->endEdit();
+    // The counter writes its counts into the sheet when it closes: it closes
+    // first, so that unwritten counts are asked about like any other change.
+    for (TcounterForm* counter : findChildren<TcounterForm*>())
+        counter->close();
+    if (!m_document->dirtyflag)
+        return true;
+    return ui::Dialogs::confirm(kUnsavedChangesQuestion);
+}
+
+void TmainForm::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // No computation outlives the program: running tasks are cancelled and
+    // waited for before the windows go.
+    ui::shutdown();
+    emit closed();
+}

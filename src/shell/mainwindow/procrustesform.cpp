@@ -1,0 +1,307 @@
+#include "shell/mainwindow/procrustesform.h"
+
+#include "base/format.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/datatools/procrustes.h"
+#include "ui/dialogs.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+template <typename W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// The data tools' windows have no Copy, Print or Help of their own.
+void hideAnalysisButtons(ui::AnalysisForm* form)
+{
+    form->copyButton()->hide();
+    form->printButton()->hide();
+    form->helpButton()->hide();
+}
+
+QPushButton* addOkButton(ui::AnalysisForm* form)
+{
+    auto* b = named(new QPushButton("OK", form->bottomPanel()), "computeButton");
+    b->setAutoDefault(false);
+    form->bottomLayout()->insertWidget(0, b);
+    return b;
+}
+
+shell::Document& document()
+{
+    return mainForm()->document();
+}
+
+} // namespace
+
+// --- TprocrustesForm ---------------------------------------------------------------------------
+
+TprocrustesForm::TprocrustesForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setObjectName("procrustesForm");
+    setWindowTitle("Procrustes fit");
+    hideAnalysisButtons(this);
+    auto* layout = new QVBoxLayout;
+    client()->layout()->addItem(layout);
+    dimGroup = named(new QGroupBox("Dimensionality", client()), "dimGroup");
+    auto* dims = new QHBoxLayout(dimGroup);
+    Radio2D = named(new QRadioButton("2D", dimGroup), "Radio2D");
+    Radio3D = named(new QRadioButton("3D", dimGroup), "Radio3D");
+    Radio2D->setChecked(true);
+    dims->addWidget(Radio2D);
+    dims->addWidget(Radio3D);
+    layout->addWidget(dimGroup);
+    majorCheck = named(new QCheckBox("Rotate to major axis", client()), "majorCheck");
+    majorCheck->setChecked(true);
+    rescaleCheck = named(new QCheckBox("Keep size (only translate+rotate)", client()), "rescaleCheck");
+    addsizeCheck = named(new QCheckBox("Add size column", client()), "addsizeCheck");
+    mirrorCheck = named(new QCheckBox("Allow mirroring", client()), "mirrorCheck");
+    mirrorCheck->setChecked(true);
+    for (QCheckBox* c : {majorCheck, rescaleCheck, addsizeCheck, mirrorCheck})
+        layout->addWidget(c);
+    layout->addStretch(1);
+    computeButton = addOkButton(this);
+    registerComputeControl(computeButton);
+    connect(Radio3D, &QRadioButton::toggled, this, &TprocrustesForm::Radio3DChange);
+    connect(computeButton, &QPushButton::clicked, this, &TprocrustesForm::computeButtonClick);
+    resize(300, 250);
+}
+
+TprocrustesForm::~TprocrustesForm() = default;
+
+void TprocrustesForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!mainForm()->getarray(fetched, false))
+        return;
+    arr = std::move(fetched);
+    m_revision.note();
+    Radio3DChange();
+    show();
+}
+
+void TprocrustesForm::Radio3DChange()
+{
+    if (Radio3D->isChecked()) {
+        mirrorCheck->setChecked(true);
+        mirrorCheck->setEnabled(false);
+    } else {
+        mirrorCheck->setEnabled(true);
+    }
+}
+
+void TprocrustesForm::computeButtonClick()
+{
+    if (processing() || !arr)
+        return;
+    if (m_revision.changed()) {
+        execute();
+        return;
+    }
+    shell::ProcrustesOptions options;
+    options.threeD = Radio3D->isChecked();
+    options.majorAxis = majorCheck->isChecked();
+    options.keepSize = rescaleCheck->isChecked();
+    options.addSize = addsizeCheck->isChecked();
+    options.mirror = options.threeD || mirrorCheck->isChecked();
+    // The task reads a copy that nothing else touches.
+    auto input = std::make_shared<const numlib::Tmyarray>(*arr);
+    struct Output {
+        std::string error;
+        std::vector<shell::CellText> cells;
+    };
+    ui::runTask(
+        this,
+        [input, options](const base::ProgressCallback&) {
+            const shell::ProcrustesFit fit = shell::procrustesFit(*input, options);
+            return Output{fit.error, shell::procrustesCells(*input, fit, options.addSize)};
+        },
+        [this, options, input](Output out) {
+            if (m_revision.changed()) {
+                QMetaObject::invokeMethod(this, &TprocrustesForm::execute, Qt::QueuedConnection);
+                return;
+            }
+            if (!out.error.empty()) {
+                ui::Dialogs::error(qs(out.error));
+            } else {
+                shell::Document& doc = document();
+                bool written = true;
+                {
+                    const shell::SheetUpdate update(doc.sheet);
+                    if (options.addSize) {
+                        written = doc.insertColumns(4, 1);
+                        if (written) {
+                            doc.sheet.setText(4, 1, "-");
+                            doc.sheet.setText(4, 2, "Size");
+                        }
+                    }
+                    if (written)
+                        shell::writeCellTexts(doc.sheet, std::move(out.cells));
+                }
+                if (written) {
+                    doc.dirtyflag = true;
+                    doc.undosave(true);
+                } else {
+                    ui::Dialogs::error("Too many columns");
+                }
+            }
+            m_revision.note();
+            // The fit changed nothing it could use again: each fit reads afresh.
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        });
+}
+
+// --- TlandtransForm ----------------------------------------------------------------------------
+
+TlandtransForm::TlandtransForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setObjectName("landtransForm");
+    setWindowTitle("Transform landmarks");
+    hideAnalysisButtons(this);
+    auto* layout = new QHBoxLayout;
+    client()->layout()->addItem(layout);
+    auto* rotGroup = named(new QGroupBox("Rotation (degrees)", client()), "rotGroup");
+    auto* rl = new QVBoxLayout(rotGroup);
+    rot0Radio = named(new QRadioButton("0", rotGroup), "rot0Radio");
+    rotm90Radio = named(new QRadioButton("-90", rotGroup), "rotm90Radio");
+    rot90Radio = named(new QRadioButton("90", rotGroup), "rot90Radio");
+    rot180Radio = named(new QRadioButton("180", rotGroup), "rot180Radio");
+    rotarbRadio = named(new QRadioButton("Arbitrary", rotGroup), "rotarbRadio");
+    rotEdit = named(new QLineEdit("0", rotGroup), "rotEdit");
+    rot0Radio->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{rot0Radio, rotm90Radio, rot90Radio, rot180Radio, rotarbRadio, rotEdit})
+        rl->addWidget(w);
+    auto* flipGroup = named(new QGroupBox("Flip", client()), "flipGroup");
+    auto* fl = new QVBoxLayout(flipGroup);
+    flipnoneRadio = named(new QRadioButton("None", flipGroup), "flipnoneRadio");
+    fliptopRadio = named(new QRadioButton("Top-bottom", flipGroup), "fliptopRadio");
+    flipleftRadio = named(new QRadioButton("Left-right", flipGroup), "flipleftRadio");
+    flipnoneRadio->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{flipnoneRadio, fliptopRadio, flipleftRadio})
+        fl->addWidget(w);
+    fl->addStretch(1);
+    layout->addWidget(rotGroup);
+    layout->addWidget(flipGroup);
+    computeButton = addOkButton(this);
+    connect(rotarbRadio, &QRadioButton::toggled, this, &TlandtransForm::rotarbRadioChange);
+    connect(rotEdit, &QLineEdit::editingFinished, this, &TlandtransForm::rotEditChange);
+    connect(computeButton, &QPushButton::clicked, this, &TlandtransForm::computeButtonClick);
+    rotarbRadioChange();
+    resize(320, 260);
+}
+
+TlandtransForm::~TlandtransForm() = default;
+
+void TlandtransForm::execute()
+{
+    numlib::TmyarrayP fetched;
+    if (!mainForm()->getarray(fetched, false))
+        return;
+    arr = std::move(fetched);
+    m_revision.note();
+    show();
+}
+
+void TlandtransForm::rotarbRadioChange()
+{
+    rotEdit->setEnabled(rotarbRadio->isChecked());
+}
+
+void TlandtransForm::rotEditChange()
+{
+    const std::string text = rotEdit->text().toStdString();
+    if (text.empty() || text == "-") {
+        rotval = 0.0;
+        return;
+    }
+    if (const auto v = base::tryParseReal(text))
+        rotval = *v;
+    else
+        ui::Dialogs::error("Invalid numerical value");
+}
+
+void TlandtransForm::computeButtonClick()
+{
+    if (!arr)
+        return;
+    if (m_revision.changed()) {
+        execute();
+        return;
+    }
+    // A typed angle not yet committed counts.
+    if (rotEdit->isModified()) {
+        rotEdit->setModified(false);
+        rotEditChange();
+    }
+    shell::LandRotation rotation = shell::LandRotation::None;
+    if (rotm90Radio->isChecked())
+        rotation = shell::LandRotation::Minus90;
+    else if (rot90Radio->isChecked())
+        rotation = shell::LandRotation::Plus90;
+    else if (rot180Radio->isChecked())
+        rotation = shell::LandRotation::Half;
+    else if (rotarbRadio->isChecked())
+        rotation = shell::LandRotation::Arbitrary;
+    shell::LandFlip flip = shell::LandFlip::None;
+    if (fliptopRadio->isChecked())
+        flip = shell::LandFlip::TopBottom;
+    else if (flipleftRadio->isChecked())
+        flip = shell::LandFlip::LeftRight;
+    shell::LandmarkCells out = shell::landtrans(*arr, rotation, rotval, flip);
+    if (!out.error.empty()) {
+        ui::Dialogs::error(qs(out.error));
+        return;
+    }
+    shell::commitCellTexts(document(), std::move(out.cells));
+    m_revision.note();
+    close();
+}
+
+// --- Bookstein --------------------------------------------------------------------------------
+
+void booksteinCommand()
+{
+    TmainForm* main = mainForm();
+    if (!main)
+        return;
+    numlib::TmyarrayP arr;
+    if (!main->getarray(arr, false))
+        return;
+    shell::LandmarkCells out = shell::bookstein(*arr);
+    if (!out.error.empty()) {
+        ui::Dialogs::error(qs(out.error));
+        return;
+    }
+    shell::Document& doc = main->document();
+    // The whole write is one undo step, recorded once it is done.
+    doc.doundo = false;
+    {
+        const shell::SheetUpdate update(doc.sheet);
+        shell::writeCellTexts(doc.sheet, std::move(out.cells));
+    }
+    doc.doundo = true;
+    doc.dirtyflag = true;
+    doc.undosave(true);
+}

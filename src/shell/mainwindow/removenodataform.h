@@ -1,0 +1,35 @@
+#pragma once
+// The window that removes uninformative rows and columns from the whole
+// sheet by the criteria ticked.
+
+#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/removenodata.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+class TremovenodataForm : public DataToolForm {
+    Q_OBJECT
+public:
+    explicit TremovenodataForm(QWidget* owner);
+
+    // Shows the window.
+    void execute() { show(); }
+    // Removes the lines, records one undo snapshot and closes.
+    void computeButtonClick();
+
+    removenodata::Options options() const;
+
+    QLabel* removeLabel = nullptr;
+    QCheckBox* allzerorowCheck = nullptr;
+    QCheckBox* allmissrowCheck = nullptr;
+    QCheckBox* singletonrowCheck = nullptr;
+    QCheckBox* constantrowCheck = nullptr;
+    QCheckBox* allzerocolumnCheck = nullptr;
+    QCheckBox* allmisscolumnCheck = nullptr;
+    QCheckBox* singletoncolumnCheck = nullptr;
+    QCheckBox* constantcolumnCheck = nullptr;
+    QPushButton* closeButton = nullptr;
+    QPushButton* computeButton = nullptr;
+};

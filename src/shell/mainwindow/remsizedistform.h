@@ -1,0 +1,31 @@
+#pragma once
+// The size removal window: the method, and "OK", which writes the corrected
+// values over the selected block and closes.
+
+#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/remsizedist.h"
+
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+class TremsizedistForm : public DataToolForm {
+    Q_OBJECT
+public:
+    explicit TremsizedistForm(QWidget* owner);
+
+    // Fetches and checks the selection, then shows the window.
+    void execute();
+    // Computes and writes by the chosen method, then closes (also after a refusal).
+    void computeButtonClick();
+
+    QGroupBox* methodGroup = nullptr;
+    QRadioButton* RadioIsoBurnaby = nullptr;
+    QRadioButton* RadioAlloBurnaby = nullptr;
+    QRadioButton* RadioAlloStandard = nullptr;
+    QPushButton* closeButton = nullptr;
+    QPushButton* computeButton = nullptr;
+
+private:
+    numlib::TmyarrayP m_arr;
+};

@@ -1,0 +1,93 @@
+#include "shell/mainwindow/startup.h"
+
+#include "graph/ui/basketform.h"
+#include "shell/mainwindow/expressionform.h"
+#include "shell/mainwindow/importsettingsform.h"
+#include "shell/mainwindow/mainform.h"
+#include "ui/windowregistry.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+namespace {
+
+using Factory = QWidget* (*)();
+
+template <typename T>
+QWidget* create()
+{
+    return new T;
+}
+
+// The slots in creation order; a window's issue puts its class here.
+constexpr std::array<Factory, kStartupSlotCount> kFactories = {
+    &create<TmainForm>, // mainForm
+    &create<TexpressionForm>, // expressionForm
+    &create<graph::TbasketForm>, // basketForm
+    &create<TimportsettingsForm>, // importsettingsForm
+    nullptr,            // stratchartForm: TstratchartForm
+    nullptr,            // scriptForm: TscriptForm
+    nullptr,            // scriptoutputForm: TscriptoutputForm
+};
+
+std::array<QPointer<QWidget>, kStartupSlotCount> g_windows;
+
+} // namespace
+
+QWidget* startupWindow(StartupSlot slot)
+{
+    return g_windows[static_cast<std::size_t>(slot)].data();
+}
+
+std::vector<QWidget*> startupWindows()
+{
+    std::vector<QWidget*> out;
+    for (const auto& w : g_windows)
+        if (w)
+            out.push_back(w.data());
+    return out;
+}
+
+StartupWindows::StartupWindows(std::function<TmainForm*()> makeMain)
+{
+    m_windows.resize(kStartupSlotCount);
+    for (std::size_t k = 0; k < kFactories.size(); ++k) {
+        QWidget* w = nullptr;
+        if (k == 0 && makeMain)
+            w = makeMain();
+        else if (kFactories[k])
+            w = kFactories[k]();
+        if (!w)
+            continue;
+        w->hide();
+        m_windows[k].reset(w);
+        g_windows[k] = w;
+        ui::WindowRegistry::instance().add(w, QString::fromLatin1(w->metaObject()->className()));
+    }
+    if (QWidget* main = m_windows[0].get()) {
+        // The items on start-up windows are enabled once those exist.
+        static_cast<TmainForm*>(main)->refreshMenu();
+        main->show();
+    }
+}
+
+StartupWindows::~StartupWindows()
+{
+    for (std::size_t k = m_windows.size(); k-- > 0;) {
+        m_windows[k].reset();
+        g_windows[k] = nullptr;
+    }
+}
+
+TmainForm* StartupWindows::mainWindow() const
+{
+    return static_cast<TmainForm*>(m_windows[0].get());
+}
+
+void StartupWindows::openCommandLine(const QStringList& arguments)
+{
+    if (arguments.size() > 1 && mainWindow())
+        mainWindow()->openfile(arguments.at(1));
+}

@@ -1,0 +1,224 @@
+#include "shell/formats/matrixfiles.h"
+
+#include "base/format.h"
+#include "base/textcodec.h"
+#include "exchangetest.h"
+#include "shell/document/document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace shell;
+using shell::ReadStatus;
+using exchangetest::Draft;
+
+namespace {
+
+// The woodmouse matrix as R holds it: name and the 965 states.
+std::vector<std::pair<std::string, std::string>> woodmouse()
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& line : exchangetest::fixtureLines("woodmouse_matrix.csv")) {
+        const auto comma = line.find(',');
+        out.emplace_back(line.substr(0, comma), line.substr(comma + 1));
+    }
+    return out;
+}
+
+std::string tempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / ("orvo_matrixfiles_" + name)).string();
+}
+
+} // namespace
+
+TEST(MatrixFiles, WoodmouseFromFastaAndPhylipEqualsTheMatrixOfR)
+{
+    const auto m = woodmouse();
+    ASSERT_EQ(m.size(), 15u);
+    {
+        Draft d;
+        ASSERT_TRUE(matrixfiles::isfastafile(exchangetest::fixture("woodmouse.fas")));
+        const auto r = matrixfiles::readfastafile(exchangetest::fixture("woodmouse.fas"), d.draft, d.context);
+        ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+        EXPECT_EQ(d.maxrow(), 17);
+        EXPECT_EQ(d.maxcol(), 968);
+        for (int i = 0; i < 15; ++i) {
+            const auto& [name, states] = m[static_cast<std::size_t>(i)];
+            std::string expected = exchange::upperAscii(states);
+            for (char& ch : expected)
+                if (ch == '-' || ch == 'N')
+                    ch = '?';
+            EXPECT_EQ(d.name(i + 3), name);
+            EXPECT_EQ(d.row(i + 3, 4, 968, ""), expected) << name;
+        }
+        EXPECT_EQ(d.colName(4), "4"); // grid index, also for the initial columns
+        EXPECT_EQ(d.colName(968), "968");
+    }
+    {
+        Draft d;
+        const auto r = matrixfiles::readphylipfile(exchangetest::fixture("woodmouse.phy"), d.draft, d.context);
+        ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+        EXPECT_EQ(d.sheet.rowCount(), 18);
+        EXPECT_EQ(d.sheet.colCount(), 969);
+        for (int i = 0; i < 15; ++i) {
+            EXPECT_EQ(d.name(i + 3), m[static_cast<std::size_t>(i)].first);
+            EXPECT_EQ(d.row(i + 3, 4, 968, ""), m[static_cast<std::size_t>(i)].second);
+        }
+        EXPECT_EQ(d.colName(4), "1");
+        EXPECT_EQ(d.colName(968), "965");
+    }
+}
+
+TEST(MatrixFiles, NtsysCases)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int row;
+        int first;
+        int last;
+        const char* cells; // cells first..last of row
+    };
+    const Case cases[] = {
+        {"type 1, B and L", "1 3B 2L 0\nx y\na 1 2\nb 3 4\nc 5 6\n", 5, 3, 5, "c,5,6"},
+        {"column labels", "1 3B 2L 0\nx y\na 1 2\nb 3 4\nc 5 6\n", 2, 4, 5, "x,y"},
+        {"row labels on their own line", "\"comment\n1 2L 2 0\nr1 r2\n1 2\n3,4\n", 4, 3, 5, "r2,3,4"},
+        {"E labels and continuation lines", "1 2e 3 0\n1 2\n3 a\n4 5 6 b\n", 3, 3, 6, "a,1,2,3"},
+        {"type 3 fills the mirror", "3 3 3 0\n1\n2 1\n3 4 1\n", 3, 4, 6, "1,2,3"},
+        {"type 3 diagonal row", "3 3 3 0\n1\n2 1\n3 4 1\n", 4, 4, 6, "2,1,4"},
+        {"type 2 with more rows than columns", "2 3 1 0\n1\n2 1\n3 4 1\n", 3, 4, 6, "1,2,3"},
+        {"missing code with flag 1", "1 1 3 1 -9999\n-9999 1 -9999.0\n", 3, 4, 6, "?,1,-9999.0"},
+        {"code 0 reads -9999 as a value", "1 1 2 0\n-9999 1\n", 3, 4, 5, "-9999,1"},
+        {"commas and empty lines", "1,1,3,0\n\n1,2 , 3\n", 3, 4, 6, "1,2,3"},
+        {"a TAB does not separate", "1 1 2 0\n1\t2 3\n", 3, 4, 5, "1\t2,3"},
+    };
+    for (const auto& c : cases) {
+        Draft d;
+        const auto r = matrixfiles::readntsysfile(c.text, d.draft, d.context);
+        ASSERT_EQ(r.status, ReadStatus::Success) << c.what << ": " << r.message;
+        EXPECT_EQ(d.row(c.row, c.first, c.last), c.cells) << c.what;
+    }
+    Draft d;
+    ASSERT_EQ(matrixfiles::readntsysfile("1 3B 2L 0\nx y\na 1 2\nb 3 4\nc 5 6\n", d.draft, d.context).status, ReadStatus::Success);
+    EXPECT_EQ(d.sheet.rowCount(), 6);
+    EXPECT_EQ(d.sheet.colCount(), 6);
+}
+
+TEST(MatrixFiles, NtsysAndPhylipRefusals)
+{
+    struct Case {
+        const char* what;
+        bool phylip;
+        const char* text;
+        ReadStatus status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"type 4", false, "4 2 2 0\n1 2\n3 4\n", ReadStatus::NotApplicable, ""},
+        {"two fields", false, "1 2\n", ReadStatus::NotApplicable, ""},
+        {"label line ends early", false, "1 2L 2 0\nonly\n1 2\n3 4\n", ReadStatus::NotApplicable, ""},
+        {"values beyond the end", false, "1 2 2 0\n1 2\n3\n", ReadStatus::NotApplicable, ""},
+        {"count not a number", false, "1 2X 2 0\n1 2\n3 4\n", ReadStatus::Failed, "'2X' is not a valid integer value"},
+        {"a billion rows", false, "1 1000000000 2 0\n1 2\n", ReadStatus::Failed,
+            "The row count 1000000000 is more than the file can hold"},
+        {"phylip line too short", true, "2 4\nname      ACGT\nshort     AC\n", ReadStatus::NotApplicable, ""},
+        {"phylip taxon missing", true, "3 1\na         A\n", ReadStatus::NotApplicable, ""},
+        {"phylip counts beyond the text", true, "2 10\na         A\n", ReadStatus::Failed,
+            "The number of states 20 is more than the file can hold"},
+        {"phylip header", true, "x 4\n", ReadStatus::Failed, "'x' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        Draft d;
+        const auto r = c.phylip ? matrixfiles::readphylipfile(c.text, d.draft, d.context) : matrixfiles::readntsysfile(c.text, d.draft, d.context);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+        if (c.status == ReadStatus::Failed) {
+            EXPECT_EQ(r.line, 1) << c.what;
+        }
+    }
+}
+
+TEST(MatrixFiles, PhylipNineCharacterNameAndFastaDetails)
+{
+    Draft d;
+    ASSERT_EQ(matrixfiles::readphylipfile("1 4\nHomo_sapi ACGT\n", d.draft, d.context).status, ReadStatus::Success);
+    EXPECT_EQ(d.row(3, 3, 7), "Homo_sapi,A,C,G,T");
+
+    Draft f;
+    ASSERT_EQ(matrixfiles::readfastafile(">\tseq one \nacg\n\nTTn- a\n> two\r\nAC\n", f.draft, f.context).status, ReadStatus::Success);
+    EXPECT_EQ(f.name(3), "seq one");
+    EXPECT_EQ(f.row(3, 4, 11, ""), "ACGTT??A");
+    EXPECT_EQ(f.name(4), "two");
+    EXPECT_EQ(f.row(4, 4, 6), "A,C,");
+    EXPECT_FALSE(matrixfiles::isfastafile("seq\n>a"));
+    EXPECT_TRUE(matrixfiles::isfastafile("\xEF\xBB\xBF>a"));
+    EXPECT_EQ(matrixfiles::readfastafile("\n>a\nAC", f.draft, f.context).status, ReadStatus::NotApplicable);
+}
+
+TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
+{
+    for (const char sep : {'.', ','}) {
+        base::setDecimalSeparator(sep);
+        Document doc;
+        Sheet& s = doc.sheet;
+        s.setText(3, 3, "Homo sapiens");
+        s.setText(3, 4, "Pan");
+        s.setText(4, 2, "long bone");
+        s.setText(5, 2, "skull");
+        s.setText(6, 2, "tooth");
+        const char* cells[2][3] = {{"1.5", "", "12"}, {"-2", "3", "0.25"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c)
+                s.setText(4 + c, 3 + r, cells[r][c]);
+        doc.selection.selectCells(4, 3, 6, 4);
+
+        const std::string nts = tempPath("x.nts");
+        ASSERT_EQ(matrixfiles::writeNTSYS(doc, nts), 0);
+        std::string bytes;
+        ASSERT_TRUE(base::readTextFile(nts, bytes));
+        std::erase(bytes, '\r');
+        EXPECT_EQ(bytes, "1 2B 3L 1 -9999\nlong_bone skull tooth \nHomo_sapiens 1.5 -9999 12 \nPan -2 3 0.25 \n");
+        Draft back;
+        ASSERT_EQ(matrixfiles::readntsysfile(bytes, back.draft, back.context).status, ReadStatus::Success);
+        EXPECT_EQ(back.row(3, 3, 6), "Homo_sapiens,1.5,?,12");
+        EXPECT_EQ(back.row(4, 3, 6), "Pan,-2,3,0.25");
+        EXPECT_EQ(back.row(2, 4, 6), "long_bone,skull,tooth");
+
+        const std::string fas = tempPath("x.fas");
+        ASSERT_EQ(matrixfiles::writeFASTA(doc, fas), 0);
+        ASSERT_TRUE(base::readTextFile(fas, bytes));
+        std::erase(bytes, '\r');
+        EXPECT_EQ(bytes, ">Homo sapiens\n1.512\n>Pan\n-230.25\n");
+        std::filesystem::remove(nts);
+        std::filesystem::remove(fas);
+        EXPECT_FALSE(doc.dirtyflag);
+    }
+    base::setDecimalSeparator('.');
+    // One-character sequences come back cell for cell.
+    Draft d;
+    ASSERT_EQ(matrixfiles::readfastafile(">a\nACGT\n>b\nTT?A\n", d.draft, d.context).status, ReadStatus::Success);
+    Draft back;
+    ASSERT_EQ(matrixfiles::readfastafile(matrixfiles::fastaText(d.sheet), back.draft, back.context).status, ReadStatus::Success);
+    EXPECT_EQ(back.row(4, 3, 7), "b,T,T,?,A");
+}
+
+TEST(MatrixFiles, WriterFailureLeavesTheFileIntact)
+{
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    Document doc;
+    doc.sheet.setText(4, 3, "1");
+    const std::string dir = tempPath("dir");
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(matrixfiles::writeFASTA(doc, dir + "/missing/x.fas"), 1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_NE(sink.messages[0].second.find(dir + "/missing/x.fas"), std::string::npos);
+    // The NTSYS writer needs a selection with data: the selection's own message.
+    doc.selection.selectCells(10, 10, 10, 10);
+    EXPECT_EQ(matrixfiles::writeNTSYS(doc, dir + "/y.nts"), 1);
+    EXPECT_EQ(sink.messages.back().second, "No data selected");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/y.nts"));
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,400 @@
+#include "base/format.h"
+#include "base/messages.h"
+#include "base/textcodec.h"
+#include "common/tolerance.h"
+#include "shell/document/document.h"
+#include "shell/formats/filereaders.h"
+#include "shell/formats/nativefile.h"
+#include "shell/document/sheetlayout.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace shell;
+
+namespace {
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+numlib::nodeP leaf(int taxon, double length)
+{
+    numlib::nodeP n = numlib::allocnode(taxon, 0);
+    n->branchlength = length;
+    return n;
+}
+
+numlib::nodeP join(numlib::nodeP a, numlib::nodeP b, double length)
+{
+    numlib::nodeP n = numlib::allocnode(0, 0);
+    n->left = a;
+    n->right = b;
+    a->parent = b->parent = n;
+    n->branchlength = length;
+    return n;
+}
+
+void addTree(Document& doc, numlib::nodeP root)
+{
+    auto* t = new numlib::treeT;
+    t->root = root;
+    numlib::Forest f{t};
+    doc.appendTrees(f);
+}
+
+void setRow(Sheet& s, int row, std::initializer_list<std::string_view> cells)
+{
+    std::vector<std::string_view> v(cells);
+    s.setRowTexts(1, row, v);
+}
+
+// The document the committed fixture was derived from, by the file layout.
+void buildFixtureDocument(Document& doc)
+{
+    Sheet& s = doc.sheet;
+    s.setText(4, kTypeRow, "Group");
+    s.setText(4, kNameRow, "grp");
+    s.setText(5, kNameRow, "x");
+    s.setText(6, kNameRow, "y");
+    setRow(s, 3, {"Red", "Square", "a", "1", "0.5", "10"});
+    setRow(s, 4, {"Blue", "Dot", "b", "1", "1.5", "20"});
+    setRow(s, 5, {"Black", "X", "c", "2", "2.5", "30"});
+    doc.symbitmapnames[1] = "C:\\symbols\\star.png";
+    doc.decimals = 3;
+    doc.stratchart.chartheight = 375;
+    doc.stratchart.toplevel = 100;
+    doc.stratchart.depth = true;
+    doc.stratchart.leveltick = 10;
+    StratPanelRecord panel;
+    panel.title = "Panel 1";
+    panel.data = 1;
+    panel.data2 = 2;
+    panel.levels = true;
+    panel.xstart = "0";
+    doc.stratchart.panels.push_back(panel);
+    doc.landmarkpolygons = {{1, 2, 5}};
+    doc.setColumnWidth(5, 120);
+    addTree(doc, join(join(leaf(1, 1), leaf(2, 1), 1), leaf(3, 1), 1));
+}
+
+// Opens bytes into a document as File > Open does.
+OpenResult openBytes(Document& doc, std::string_view bytes, const std::string& path = "/data/test.dat")
+{
+    ReadContext context;
+    context.path = path;
+    return openDataFile(doc, path, bytes, context);
+}
+
+void expectSameDocument(const Document& a, const Document& b)
+{
+    int ar = 0, ac = 0, br = 0, bc = 0;
+    a.boundgrid(ar, ac);
+    b.boundgrid(br, bc);
+    ASSERT_EQ(ar, br);
+    ASSERT_EQ(ac, bc);
+    for (int r = 1; r <= ar; ++r)
+        for (int c = 1; c <= ac; ++c)
+            if (!(r == 1 && c <= 3)) {
+                EXPECT_EQ(a.sheet.text(c, r), b.sheet.text(c, r)) << "cell " << c << ", " << r;
+            }
+    EXPECT_EQ(a.symbitmapnames, b.symbitmapnames);
+    EXPECT_EQ(a.decimals, b.decimals);
+    EXPECT_EQ(a.landmarkpolygons, b.landmarkpolygons);
+    EXPECT_EQ(a.columnWidths(), b.columnWidths());
+    EXPECT_EQ(orvoText(a), orvoText(b));
+}
+
+} // namespace
+
+TEST(NativeFile, WriterMatchesTheCommittedFileAndReopens)
+{
+    Document doc;
+    buildFixtureDocument(doc);
+    const std::string expected = readBytes(testutil::dataPath("shell/native_fixture.dat"));
+    EXPECT_EQ(base::encodeForFile(orvoText(doc)), expected);
+
+    Document back;
+    const OpenResult r = openBytes(back, expected);
+    ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+    EXPECT_TRUE(back.nativefile);
+    EXPECT_FALSE(back.dirtyflag);
+    EXPECT_EQ(r.imageSlots, std::vector<int>{1});
+    expectSameDocument(doc, back);
+    ASSERT_EQ(back.mainForest->size(), 1u);
+    const numlib::nodeT* root = back.mainForest->front()->root;
+    EXPECT_EQ(root->left->left->taxon, 1);
+    EXPECT_EQ(root->left->right->leafname, "b");
+    EXPECT_EQ(root->right->taxon, 3);
+    EXPECT_EQ(back.stratchart.panels.size(), 1u);
+    EXPECT_EQ(back.stratchart.panels[0].title, "Panel 1");
+    EXPECT_EQ(back.sheet.text(1, 1), ":");
+}
+
+TEST(NativeFile, CharacterOutsideWindows1252IsWrittenAsUtf8WithMark)
+{
+    Document doc;
+    buildFixtureDocument(doc);
+    doc.sheet.setText(kNameCol, 4, "\xce\xb2" "eta"); // Greek beta
+    const std::string bytes = base::encodeForFile(orvoText(doc));
+    ASSERT_EQ(bytes.substr(0, 3), "\xef\xbb\xbf");
+    EXPECT_NE(bytes.find("\xce\xb2" "eta : 1"), std::string::npos);
+    Document back;
+    ASSERT_EQ(openBytes(back, bytes).outcome, OpenOutcome::Opened);
+    expectSameDocument(doc, back);
+    EXPECT_EQ(back.mainForest->front()->root->left->right->taxon, 2);
+}
+
+TEST(NativeFile, RoundTripKeepsCellsNamesAndLengthsThatTheOldLayoutLost)
+{
+    Document doc;
+    Sheet& s = doc.sheet;
+    setRow(s, 3, {"Black", "Dot", "a b", ".5", "\"quoted\"", "x\"y"});
+    setRow(s, 4, {"Black", "Dot", "c\"d", "0.5", "\"", "tab\there"});
+    setRow(s, 5, {"Black", "Dot", "e", ".", "", "line\r\nend"});
+    addTree(doc, join(join(leaf(1, 0.123456), leaf(2, 1e-20), 2.5), leaf(3, 1), 1));
+    Document back;
+    ASSERT_EQ(openBytes(back, base::encodeForFile(orvoText(doc))).outcome, OpenOutcome::Opened);
+    EXPECT_EQ(back.sheet.text(4, 3), ".5");
+    EXPECT_EQ(back.sheet.text(5, 3), "\"quoted\"");
+    EXPECT_EQ(back.sheet.text(6, 3), "x\"y");
+    EXPECT_EQ(back.sheet.text(4, 4), "0.5");
+    EXPECT_EQ(back.sheet.text(5, 4), "\"");
+    EXPECT_EQ(back.sheet.text(6, 4), "tab here");
+    EXPECT_EQ(back.sheet.text(4, 5), ".");
+    EXPECT_EQ(back.sheet.text(6, 5), "line  end");
+    const numlib::nodeT* root = back.mainForest->front()->root;
+    // Names with a blank are quoted; a double quote is written as an apostrophe
+    // and matched with the same substitution.
+    EXPECT_EQ(root->left->left->taxon, 1);
+    EXPECT_EQ(root->left->left->leafname, "a b");
+    EXPECT_EQ(root->left->right->taxon, 2);
+    EXPECT_DOUBLE_EQ(root->left->left->branchlength, 0.123456);
+    EXPECT_DOUBLE_EQ(root->left->right->branchlength, 1e-20);
+    EXPECT_DOUBLE_EQ(root->left->branchlength, 2.5);
+}
+
+TEST(NativeFile, DocumentWithoutDataStillReopensAsNative)
+{
+    Document doc;
+    doc.symbitmapnames[3] = "/pictures/x.png";
+    doc.decimals = 1;
+    doc.landmarkpolygons = {{}, {4, 7}};
+    doc.stratchart.panels.emplace_back().width = "";
+    doc.stratchart.fontName = "Some \"Font\" Name";
+    const std::string text = orvoText(doc);
+    EXPECT_EQ(text.substr(0, 3), ":\t\n");
+    Document back;
+    back.landmarkpolygons = {{9}};
+    ASSERT_EQ(openBytes(back, base::encodeForFile(text)).outcome, OpenOutcome::Opened);
+    EXPECT_EQ(back.symbitmapnames[3], "/pictures/x.png");
+    EXPECT_EQ(back.decimals, 1);
+    EXPECT_EQ(back.landmarkpolygons, doc.landmarkpolygons);
+    EXPECT_EQ(back.stratchart.fontName, "Some 'Font' Name");
+    ASSERT_EQ(back.stratchart.panels.size(), 1u);
+    EXPECT_EQ(back.stratchart.panels[0].width, "");
+}
+
+TEST(NativeFile, ReaderCasesAsDocumented)
+{
+    auto rows = [](int lines) {
+        std::string text = ":\t\n";
+        for (int k = 1; k < lines; ++k)
+            text += "Black\tDot\tr" + std::to_string(k) + "\t1\t\n";
+        Document doc;
+        EXPECT_EQ(openBytes(doc, text).outcome, OpenOutcome::Opened);
+        return doc.sheet.rowCount();
+    };
+    EXPECT_EQ(rows(3), 40);
+    EXPECT_EQ(rows(100), 101);
+
+    // A leaf matching no row name is an integer taxon; missing ": length" keeps 1.
+    Document doc;
+    ASSERT_EQ(openBytes(doc, ":\t\n\t\t\tx\t\nBlack\tDot\ta\t1\t\n<tree 1 = ( a  7 : 2  )  >\n").outcome,
+        OpenOutcome::Opened);
+    const numlib::nodeT* root = doc.mainForest->front()->root;
+    EXPECT_EQ(root->left->taxon, 1);
+    EXPECT_EQ(root->right->taxon, 7);
+    EXPECT_DOUBLE_EQ(root->left->branchlength, 1.0);
+    EXPECT_DOUBLE_EQ(root->right->branchlength, 2.0);
+    // Reading the same file again appends its trees again; no decimals line resets them.
+    doc.decimals = 4;
+    ASSERT_EQ(openBytes(doc, ":\t\n<tree 1 = ( 3  4  )  >\n<tree 2 = ( 1  2  )  >\n").outcome, OpenOutcome::Opened);
+    EXPECT_EQ(doc.mainForest->size(), 3u);
+    EXPECT_EQ(doc.decimals, 0);
+}
+
+TEST(NativeFile, TreesWhoseTaxaLieBeyondTheDataReopen)
+{
+    // Taxa named only in the row-name column (as a trees-only Nexus file
+    // leaves them): the file has no cell lines for them, and its trees name
+    // the leaves, which take free rows again on reading.
+    Document doc;
+    setRow(doc.sheet, 3, {"Black", "Dot", "t1"});
+    setRow(doc.sheet, 4, {"Black", "Dot", "t2"});
+    setRow(doc.sheet, 5, {"Black", "Dot", "t3"});
+    addTree(doc, join(join(leaf(2, 1), leaf(1, 1), 1), leaf(3, 1), 1));
+    addTree(doc, join(leaf(3, 1), join(leaf(1, 1), leaf(2, 1), 1), 1));
+    const std::string text = orvoText(doc);
+    Document back;
+    const OpenResult r = openBytes(back, text);
+    ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+    ASSERT_EQ(back.mainForest->size(), 2u);
+    auto name = [&](const numlib::nodeT* n) { return std::string(back.sheet.text(kNameCol, n->taxon + 2)); };
+    const numlib::nodeT* a = back.mainForest->at(0)->root;
+    const numlib::nodeT* b = back.mainForest->at(1)->root;
+    EXPECT_EQ(name(a->left->left), "t2");
+    EXPECT_EQ(name(a->left->right), "t1");
+    EXPECT_EQ(name(a->right), "t3");
+    EXPECT_EQ(b->left->taxon, a->right->taxon);
+    EXPECT_EQ(b->right->left->taxon, a->left->right->taxon);
+    EXPECT_EQ(b->right->right->taxon, a->left->left->taxon);
+    // An unfinished tree line still fails rather than taking rows.
+    Document bad;
+    EXPECT_EQ(openBytes(bad, ":\t\n<tree 1 = ( a  >\n").outcome, OpenOutcome::Failed);
+    EXPECT_EQ(openBytes(bad, ":\t\n<tree 1 = ( a\n").outcome, OpenOutcome::Failed);
+}
+
+TEST(NativeFile, ChartLineWithPointReadsUnderCommaLocale)
+{
+    base::setDecimalSeparator(',');
+    Document doc;
+    const OpenResult r = openBytes(doc, ":\t\n<stratchart 300 1.5 99.25 0 \"Arial\" 10.5 5 >\n"
+                                        "<stratpanel 120 \"T\" 1 2 3 4 0 -1 2.5  >\n");
+    base::setDecimalSeparator('.');
+    ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+    EXPECT_EQ(doc.stratchart.chartheight, 300);
+    EXPECT_DOUBLE_EQ(doc.stratchart.bottomlevel, 1.5);
+    EXPECT_DOUBLE_EQ(doc.stratchart.toplevel, 99.25);
+    EXPECT_FALSE(doc.stratchart.depth);
+    EXPECT_DOUBLE_EQ(doc.stratchart.fontSize, 10.5);
+    ASSERT_EQ(doc.stratchart.panels.size(), 1u);
+    EXPECT_EQ(doc.stratchart.panels[0].xstart, "2,5");
+    EXPECT_TRUE(doc.stratchart.panels[0].levelsr);
+}
+
+namespace {
+
+class FakeChart : public StratChartLink {
+public:
+    bool columns = false;
+    std::vector<StratChartLine> charts;
+    std::vector<StratPanelLine> panels;
+    bool applyChart(const StratChartLine& line) override
+    {
+        charts.push_back(line);
+        return columns;
+    }
+    bool holdsColumns() const override { return columns; }
+    void addPanel(const StratPanelLine& line) override { panels.push_back(line); }
+    StratChartRecord current() const override { return {}; }
+};
+
+} // namespace
+
+TEST(NativeFile, PanelLinesNeedAChartHoldingColumns)
+{
+    const std::string text = ":\t\n<stratchart 300 0 1 0 \"Arial\" 9 >\n<stratpanel 100 \"T\" 0 1 1 0 0 0 0  >\n";
+    for (bool columns : {false, true}) {
+        FakeChart chart;
+        chart.columns = columns;
+        Document doc;
+        doc.chartLink = &chart;
+        ASSERT_EQ(openBytes(doc, text).outcome, OpenOutcome::Opened);
+        ASSERT_EQ(chart.charts.size(), 1u);
+        EXPECT_FALSE(chart.charts[0].leveltick.has_value()); // a missing token leaves the field
+        EXPECT_EQ(chart.panels.size(), columns ? 1u : 0u);
+    }
+}
+
+TEST(NativeFile, OlderVariantWithPrefixesAndMark)
+{
+    Document doc;
+    const OpenResult r = openBytes(doc, readBytes(testutil::dataPath("shell/old_variant.dat")));
+    ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+    EXPECT_TRUE(doc.nativefile);
+    const Sheet& s = doc.sheet;
+    EXPECT_EQ(s.rowCount(), 6);
+    EXPECT_EQ(s.text(4, kTypeRow), "Ordinal");
+    EXPECT_EQ(s.text(4, kNameRow), "length");
+    EXPECT_EQ(s.text(5, kTypeRow), "String");
+    EXPECT_EQ(s.text(5, kNameRow), "species");
+    EXPECT_EQ(s.text(6, kTypeRow), "-");
+    EXPECT_EQ(s.text(6, kNameRow), "long name");
+    const char* expected[][5] = {
+        {"Blue", "Square", "alpha", "1.5", "a b c"},
+        {"Yellow", "Fill triang", "beta", "2.5", ""},
+        {"Black", "Dot", "gamma", "3", "plain"},
+    };
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(s.text(c + 1, k + 3), expected[k][c]) << "row " << k + 3 << " column " << c + 1;
+}
+
+TEST(NativeFile, TokenizerCases)
+{
+    struct Case {
+        const char* line;
+        int from;
+        bool trans;
+        const char* token;
+        int after;
+    } cases[] = {
+        {"<x  abc def", 3, false, "abc", 8},
+        {"<x \"a b\" c", 3, false, "a b", 9},
+        {"<x >", 3, false, ">", 4},
+        {"<x 1,5", 3, true, "1.5", 7},
+        {"<x \"1,5\"", 3, true, "1,5", 9},
+        {"<x \"open", 3, false, "open", 9}, // ends at the line's end
+        {"<x   ", 3, false, "", 6},
+    };
+    for (const Case& c : cases) {
+        int tpos = c.from;
+        EXPECT_EQ(nextoken(c.line, tpos, c.trans), c.token) << c.line;
+        EXPECT_EQ(tpos, c.after) << c.line;
+    }
+}
+
+TEST(NativeFile, MalformedAndHostileFilesFailWithoutChangingTheDocument)
+{
+    std::string deep = ":\t\nBlack\tDot\ta\t1\t\n<tree 1 = ";
+    for (int k = 0; k < 100000; ++k)
+        deep += "( ";
+    struct Case {
+        std::string text;
+        int line;
+        const char* message;
+    } cases[] = {
+        {":\t\n<colwidths 80 x1 >\n", 2, "'x1' is not a valid integer value"},
+        {":\t\n\n<decimals>9\n", 3, "is not a number of decimals"},
+        {":\t\n<stratchart 300 abc >\n", 2, "'abc' is not a valid floating point value"},
+        {":\t\n<polygon 1 2 \"x\n", 2, "'x' is not a valid integer value"},
+        {":\t\n<tree 1 = ( 1  2 : 1,2,3 ) >\n", 2, "'1.2.3' is not a valid floating point value"},
+        {deep, 3, "nested deeper"},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        doc.sheet.setText(4, 3, "keep");
+        doc.setCaption("before");
+        const int undopt = doc.undopt();
+        const OpenResult r = openBytes(doc, c.text);
+        EXPECT_EQ(r.outcome, OpenOutcome::Failed) << c.message;
+        EXPECT_NE(r.message.find("/data/test.dat, line " + std::to_string(c.line) + ": "), std::string::npos)
+            << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_EQ(doc.sheet.text(4, 3), "keep");
+        EXPECT_EQ(doc.caption(), "before");
+        EXPECT_EQ(doc.undopt(), undopt);
+        EXPECT_TRUE(doc.mainForest->empty());
+    }
+    // An image line outside the eight slots is ignored; a quoted token ends with its line.
+    Document doc;
+    EXPECT_EQ(openBytes(doc, ":\t\n<image 9>x\n<image >\n<stratchart 1 2 3 0 \"Ari").outcome, OpenOutcome::Opened);
+    EXPECT_EQ(doc.stratchart.fontName, "Ari");
+}

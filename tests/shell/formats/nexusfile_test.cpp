@@ -1,0 +1,365 @@
+#include "shell/formats/nexusfile.h"
+
+#include "base/format.h"
+#include "base/textcodec.h"
+#include "exchangetest.h"
+#include "shell/formats/nativefile.h"
+#include "shell/document/sheetnames.h"
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+using shell::ReadStatus;
+using exchangetest::Draft;
+
+namespace {
+
+shell::ReadResult readNexus(Draft& d, const std::string& text)
+{
+    return nexus::ReadNexusFile(text, d.draft, d.context);
+}
+
+// Newick of a tree with leaf names and 15-digit lengths, the root's length left out.
+std::string newick(const numlib::nodeT* n, bool root = true)
+{
+    std::string s = n->left ? "(" + newick(n->left, false) + "," + newick(n->right, false) + ")" : n->leafname;
+    if (!root)
+        s += ":" + base::formatGeneral(n->branchlength, 15, 0, '.');
+    return root ? s + ";" : s;
+}
+
+// Checks that every leaf's taxon points at the row carrying its name.
+void expectLeavesOnRows(const Draft& d, const numlib::nodeT* n)
+{
+    if (!n)
+        return;
+    if (!n->left) {
+        EXPECT_EQ(d.name(n->taxon + 2), n->leafname);
+    }
+    expectLeavesOnRows(d, n->left);
+    expectLeavesOnRows(d, n->right);
+}
+
+} // namespace
+
+TEST(NexusFile, SniffsFirstTokenInAnyCaseAfterCommentsAndByteOrderMark)
+{
+    EXPECT_TRUE(nexus::isnexusFile("#NEXUS\nbegin data;"));
+    EXPECT_TRUE(nexus::isnexusFile("[written by hand [nested]]\n#nexus"));
+    EXPECT_TRUE(nexus::isnexusFile("\xEF\xBB\xBF#Nexus"));
+    EXPECT_FALSE(nexus::isnexusFile("NEXUS"));
+    EXPECT_FALSE(nexus::isnexusFile(""));
+}
+
+TEST(NexusFile, WoodmouseInterleavedEqualsTheMatrixOfR)
+{
+    Draft d;
+    const auto r = readNexus(d, exchangetest::fixture("woodmouse.nex"));
+    ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+    const auto rows = exchangetest::fixtureLines("woodmouse_matrix.csv");
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_EQ(d.maxrow(), 17);
+    EXPECT_EQ(d.maxcol(), 968);
+    for (int i = 0; i < 15; ++i) {
+        const auto& line = rows[static_cast<std::size_t>(i)];
+        const auto comma = line.find(',');
+        EXPECT_EQ(d.name(i + 3), line.substr(0, comma));
+        // The declared gap "-" would read as "?"; woodmouse holds none.
+        std::string expected = line.substr(comma + 1);
+        for (char& ch : expected)
+            if (ch == '-')
+                ch = '?';
+        EXPECT_EQ(d.row(i + 3, 4, 968, ""), expected) << "taxon " << i + 1;
+    }
+    // Columns of the initial sheet keep their letters, added ones are named k + j.
+    EXPECT_EQ(d.colName(29), "Z");
+    EXPECT_EQ(d.colName(30), "27");
+    EXPECT_EQ(d.colName(968), "965");
+    EXPECT_EQ(d.cell(968, 1), "-");
+    EXPECT_EQ(d.draft.treeChange, TreeChange::Keep); // no trees: mainForest stays as it was
+    ASSERT_TRUE(d.draft.translatenames);
+    EXPECT_EQ((*d.draft.translatenames)[9999], "9999");
+}
+
+TEST(NexusFile, TreesOfRMapToTheTaxonRowsWithTheirLengths)
+{
+    const auto newicks = exchangetest::fixtureLines("rtree_newick.csv");
+    ASSERT_EQ(newicks.size(), 2u);
+    {
+        Draft d;
+        const auto r = readNexus(d, exchangetest::fixture("rtree6.nex"));
+        ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+        ASSERT_EQ(d.draft.treeChange, TreeChange::Replace);
+        ASSERT_EQ(d.draft.trees.size(), 1u);
+        const auto* tree = d.draft.trees[0];
+        EXPECT_EQ(tree->length, 0);
+        EXPECT_EQ(newick(tree->root), newicks[0]);
+        EXPECT_EQ(tree->root->branchlength, 1.0);
+        expectLeavesOnRows(d, tree->root);
+        EXPECT_EQ(d.row(3, 3, 3), "t2");
+        EXPECT_EQ(d.name(8), "t1");
+        EXPECT_EQ((*d.draft.translatenames)[2], "t5");
+        EXPECT_TRUE(d.sink.messages.empty());
+    }
+    {
+        Draft d;
+        ASSERT_EQ(readNexus(d, exchangetest::fixture("rtree_two.nex")).status, ReadStatus::Success);
+        ASSERT_EQ(d.draft.trees.size(), 2u);
+        EXPECT_EQ(newick(d.draft.trees[0]->root), newicks[0]);
+        EXPECT_EQ(newick(d.draft.trees[1]->root), newicks[1]);
+        expectLeavesOnRows(d, d.draft.trees[1]->root);
+    }
+    {
+        Draft d;
+        ASSERT_EQ(readNexus(d, exchangetest::fixture("rtree6_unrooted.nex")).status, ReadStatus::Success);
+        ASSERT_EQ(d.draft.treeChange, TreeChange::Replace);
+        EXPECT_TRUE(d.draft.trees.empty());
+        ASSERT_EQ(d.sink.messages.size(), 1u);
+        EXPECT_EQ(d.sink.messages[0].first, base::MessageKind::Error);
+        EXPECT_EQ(d.sink.messages[0].second, "Only binary trees can be read: 1 tree(s) skipped");
+        EXPECT_EQ(d.name(3), "t2");
+        EXPECT_EQ(d.name(8), "t1");
+    }
+}
+
+TEST(NexusFile, TreeLeavesWithoutRowsTakeTheNextRows)
+{
+    Draft d;
+    ASSERT_EQ(readNexus(d, "#NEXUS begin trees; tree t = ((A,B),C); end;").status, ReadStatus::Success);
+    ASSERT_EQ(d.draft.trees.size(), 1u);
+    EXPECT_EQ(d.name(3), "A");
+    EXPECT_EQ(d.name(4), "B");
+    EXPECT_EQ(d.name(5), "C");
+    EXPECT_EQ(d.name(6), "4");
+    const auto* root = d.draft.trees[0]->root;
+    EXPECT_EQ(root->left->left->taxon, 1);
+    EXPECT_EQ(root->left->right->taxon, 2);
+    EXPECT_EQ(root->right->taxon, 3);
+    EXPECT_EQ(root->left->parent, root);
+    EXPECT_EQ(newick(root), "((A:1,B:1):1,C:1);");
+}
+
+TEST(NexusFile, MatrixCases)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int row;
+        int first;
+        int last;
+        const char* cells;
+    };
+    const Case cases[] = {
+        {"default format: '-' is no gap", "#NEXUS begin data; dimensions ntax=1 nchar=5; matrix Taxon_1 0 1 ? 1 - ; end;",
+            3, 4, 8, "0,1,?,1,-"},
+        {"declared missing and gap", "#NEXUS begin data; dimensions ntax=1 nchar=4; format missing=N gap=-; matrix\nt ANG- ;",
+            3, 4, 7, "A,?,G,?"},
+        {"interleaved 6 + 4",
+            "#NEXUS begin data; dimensions ntax=3 nchar=10; format interleave;\nmatrix\n"
+            "a 000000\nb 111111\nc 222222\n\na 3333\nb 4444\nc 5555\n;\nend;",
+            4, 4, 13, "1,1,1,1,1,1,4,4,4,4"},
+        {"interleave=no", "#NEXUS begin data; dimensions ntax=2 nchar=2; format interleave=no; matrix a 01 b 10; end;", 4, 4,
+            5, "1,0"},
+        {"match character takes the first taxon's state",
+            "#NEXUS begin data; dimensions ntax=2 nchar=3; format matchchar=.; matrix a 012 b 1.. ; end;", 4, 4, 6,
+            "1,1,2"},
+        {"continuous tokens", "#NEXUS begin data; dimensions ntax=1 nchar=3; format datatype=continuous; matrix a 1.5 12 ? ;",
+            3, 4, 6, "1.5,12,?"},
+        {"quoted name keeps blanks in the matrix", "#NEXUS begin data; dimensions ntax=1 nchar=1; matrix 'Homo sapiens' 1;",
+            3, 3, 4, "Homo sapiens,1"},
+        {"taxlabels replace blanks", "#NEXUS begin taxa; dimensions ntax=2; taxlabels 'Homo sapiens' Pan; end;", 3, 3, 3,
+            "Homo_sapiens"},
+        {"charlabels", "#NEXUS begin characters; dimensions nchar=2; charlabels 'long bones' skull; end;", 2, 4, 5,
+            "long_bones,skull"},
+        {"unterminated comment stops at the end", "#NEXUS begin data; dimensions ntax=1 nchar=2; matrix a 01 [open", 3, 4,
+            5, "0,1"},
+        {"matrix without its end", "#NEXUS begin data; dimensions ntax=2 nchar=3; matrix a 012 b 1", 4, 3, 4, "b,1"},
+        {"interleaved blocks that never reach NCHAR",
+            "#NEXUS begin data; dimensions ntax=1 nchar=9; format interleave; matrix\na 01\na 23\n", 3, 4, 7, "0,1,2,3"},
+    };
+    for (const auto& c : cases) {
+        Draft d;
+        const auto r = readNexus(d, c.text);
+        ASSERT_EQ(r.status, ReadStatus::Success) << c.what << ": " << r.message;
+        EXPECT_EQ(d.row(c.row, c.first, c.last), c.cells) << c.what;
+    }
+}
+
+TEST(NexusFile, PolymorphismsAreKeptAsTextWithOneMessage)
+{
+    Draft d;
+    ASSERT_EQ(readNexus(d, "#NEXUS begin data; dimensions ntax=2 nchar=3; matrix a 0(01)1 b {12}00; end;").status,
+        ReadStatus::Success);
+    EXPECT_EQ(d.row(3, 4, 6), "0,(01),1");
+    EXPECT_EQ(d.row(4, 4, 6), "{12},0,0");
+    ASSERT_EQ(d.sink.messages.size(), 1u);
+    EXPECT_EQ(d.sink.messages[0].second, "Polymorphisms not supported");
+}
+
+TEST(NexusFile, TranslateAndBranchLengths)
+{
+    Draft d;
+    const auto r = readNexus(d,
+        "#NEXUS\nbegin taxa; dimensions ntax=2; taxlabels Pan Homo; end;\n"
+        "begin trees; translate 1 Homo, 2 Pan; tree * one = [&R] (1:0.25,2:1.5e-3)[&comment]; end;");
+    ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+    ASSERT_EQ(d.draft.trees.size(), 1u);
+    const auto* root = d.draft.trees[0]->root;
+    EXPECT_EQ(root->left->leafname, "Homo");
+    EXPECT_EQ(root->left->taxon, 2);
+    EXPECT_EQ(root->right->taxon, 1);
+    EXPECT_EQ(root->left->branchlength, 0.25);
+    EXPECT_EQ(root->right->branchlength, 1.5e-3);
+}
+
+TEST(NexusFile, FailuresNameLineAndText)
+{
+    struct Case {
+        const char* text;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"#NEXUS\nbegin data;\n dimensions ntax=abc;", 3, "'abc' is not a valid integer value"},
+        {"#NEXUS\nbegin data; dimensions ntax=1\nnchar=2000000000; matrix a 0;", 3,
+            "NCHAR 2000000000 is more than the file can hold"},
+        {"#NEXUS\nbegin trees;\ntranslate\n10000 A;", 4, "TRANSLATE index 10000 is outside 0..9999"},
+        {"#NEXUS\nbegin trees; tree t = (A:x,B);", 2, "'x' is not a valid floating point value"},
+        {"#NEXUS\nbegin data; dimensions ntax=0 nchar=2; format interleave; matrix\na 01;", 2,
+            "An interleaved matrix needs NTAX above 0"},
+    };
+    for (const auto& c : cases) {
+        Draft d;
+        const auto r = readNexus(d, c.text);
+        EXPECT_EQ(r.status, ReadStatus::Failed) << c.text;
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.line, c.line) << c.text;
+    }
+}
+
+TEST(NexusFile, DeepTreesReadWithoutRecursionUpToTheNestingLimit)
+{
+    auto caterpillar = [](int depth) {
+        std::string tree(static_cast<std::size_t>(depth), '(');
+        tree += "A";
+        for (int i = 0; i < depth; ++i)
+            tree += ",B" + std::to_string(i) + ")";
+        return "#NEXUS begin trees; tree t = " + tree + "; end;";
+    };
+    Draft d;
+    const auto r = readNexus(d, caterpillar(5000));
+    ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+    ASSERT_EQ(d.draft.trees.size(), 1u);
+    EXPECT_EQ(d.name(5003), "B4999");
+    // Beyond the limit: a clear failure, never a crash.
+    Draft deep;
+    const auto f = readNexus(deep, caterpillar(100000));
+    EXPECT_EQ(f.status, ReadStatus::Failed);
+    EXPECT_EQ(f.message, "A tree is nested deeper than 20000 levels");
+    // Unbalanced text: the tree is skipped, the read goes on.
+    Draft e;
+    ASSERT_EQ(readNexus(e, "#NEXUS begin trees; tree t = " + std::string(15000, '(') + "A; end;").status,
+        ReadStatus::Success);
+    EXPECT_TRUE(e.draft.trees.empty());
+}
+
+namespace {
+
+// The 3 x 4 sheet of the committed export: a name with a blank, a cell "12"
+// and an empty cell; one tree ((1:0.5,2:0.25):0.125,3:1):1.
+void fillExportSheet(Sheet& s, numlib::Forest& forest)
+{
+    s.setText(3, 3, "Homo sapiens");
+    s.setText(3, 4, "Pan");
+    s.setText(3, 5, "Gorilla");
+    const char* cells[3][4] = {{"0", "1", "1", "0"}, {"1", "12", "0", "1"}, {"0", "0", "1", ""}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            s.setText(4 + c, 3 + r, cells[r][c]);
+    auto leaf = [](int taxon, double len) {
+        auto* n = numlib::allocnode(taxon, 0);
+        n->branchlength = len;
+        return n;
+    };
+    auto* inner = numlib::allocnode(0, 0);
+    inner->left = leaf(1, 0.5);
+    inner->right = leaf(2, 0.25);
+    inner->branchlength = 0.125;
+    auto* root = numlib::allocnode(0, 0);
+    root->left = inner;
+    root->right = leaf(3, 1);
+    root->branchlength = 1;
+    forest.push_back(new numlib::treeT{0, root});
+}
+
+} // namespace
+
+TEST(NexusFile, ExportEqualsTheCommittedFileThatRReads)
+{
+    Draft d;
+    auto forest = std::make_unique<numlib::Forest>();
+    fillExportSheet(d.sheet, *forest);
+    const std::string bytes = base::encodeForFile(nexus::nexusText(d.sheet, forest.get()));
+    EXPECT_EQ(bytes, exchangetest::fixture("nexus_export.nex"));
+
+    // What R read from that file.
+    const auto read = exchangetest::fixtureLines("nexus_export_read.csv");
+    ASSERT_EQ(read.size(), 4u);
+    for (int r = 0; r < 3; ++r) {
+        std::string expected = d.name(3 + r) + "," + d.row(3 + r, 4, 7);
+        if (expected.back() == ',')
+            expected += "?";
+        EXPECT_EQ(read[static_cast<std::size_t>(r)], expected);
+    }
+    EXPECT_EQ(read[3], "((Homo_sapiens:0.5,Pan:0.25):0.125,Gorilla:1):1;");
+
+    // And our reader gives the sheet and tree back.
+    Draft back;
+    ASSERT_EQ(readNexus(back, bytes).status, ReadStatus::Success);
+    for (int r = 3; r <= 5; ++r)
+        EXPECT_EQ(back.row(r, 3, 7), d.row(r, 3, 7) + (r == 5 ? "?" : ""));
+    ASSERT_EQ(back.draft.trees.size(), 1u);
+    std::string tree;
+    writenexusnode(tree, back.draft.trees[0]->root, false, back.sheet);
+    EXPECT_EQ(tree, "((1:0.5,2:0.25):0.125,3:1):1");
+    numlib::disposeforest(forest);
+}
+
+TEST(NexusFile, ExportDetails)
+{
+    {
+        Draft d;
+        d.sheet.setText(3, 3, "a");
+        d.sheet.setText(4, 3, "0");
+        d.sheet.setText(5, 3, "1");
+        d.sheet.setText(6, 3, "1");
+        const std::string text = nexus::nexusText(d.sheet, nullptr);
+        EXPECT_NE(text.find("\n  format missing=?;\n"), std::string::npos);
+        EXPECT_NE(text.find("\na\t 01 1\n"), std::string::npos);
+        EXPECT_TRUE(text.ends_with("\n;\nend;\n"));
+    }
+    {
+        Draft d;
+        const std::string text = nexus::nexusText(d.sheet, nullptr);
+        EXPECT_NE(text.find("dimensions ntax=0 nchar=0;"), std::string::npos);
+        EXPECT_TRUE(text.ends_with("  matrix\n;\nend;\n"));
+    }
+    {
+        // Branch lengths keep 15 significant digits; quotes in names are doubled.
+        auto* root = numlib::allocnode(0, 0);
+        root->left = numlib::allocnode(1, 0);
+        root->right = numlib::allocnode(2, 0);
+        root->left->branchlength = 0.123456789012345678;
+        root->right->branchlength = 1e-20;
+        root->branchlength = 1;
+        std::string tree;
+        Draft d0;
+        writenexusnode(tree, root, false, d0.sheet);
+        EXPECT_EQ(tree, "(1:0.123456789012346,2:1E-20):1");
+        numlib::disposesubtree(root);
+        Draft d;
+        d.sheet.setText(3, 3, "O'Brien");
+        d.sheet.setText(4, 3, "1");
+        EXPECT_NE(nexus::nexusText(d.sheet, nullptr).find("'O''Brien'\t 1"), std::string::npos);
+    }
+}

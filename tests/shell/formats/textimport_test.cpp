@@ -1,0 +1,137 @@
+#include "base/textcodec.h"
+#include "shell/document/document.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/formats/textimport.h"
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+namespace {
+
+std::vector<std::string> fieldsOf(std::string_view line, FieldSeparator sep)
+{
+    std::vector<std::string_view> f;
+    splitFields(line, sep, f);
+    return {f.begin(), f.end()};
+}
+
+using Fields = std::vector<std::string>;
+
+void import(Document& doc, std::string_view text, int rowsChoice = 1, int columnsChoice = 1,
+    FieldSeparator sep = FieldSeparator::Tab)
+{
+    std::string message;
+    ASSERT_TRUE(importText(doc, base::splitLines(base::decodeText(text)), importLayout(rowsChoice, columnsChoice), sep,
+        message));
+}
+
+} // namespace
+
+TEST(TextImport, Splitter)
+{
+    struct Case {
+        const char* line;
+        FieldSeparator sep;
+        Fields fields;
+    } cases[] = {
+        {"a,,b", FieldSeparator::Comma, {"a", "", "b"}},
+        {"a,b,", FieldSeparator::Comma, {"a", "b"}},
+        {",a", FieldSeparator::Comma, {"", "a"}},
+        {"\"x, y\",2", FieldSeparator::Comma, {"\"x", " y\"", "2"}},
+        {"a \t\tb  \t", FieldSeparator::Tab, {"a", "", "b"}},
+        {"", FieldSeparator::Tab, {}},
+        {"\t", FieldSeparator::Tab, {""}},
+        {"   a  \t b   ", FieldSeparator::Whitespace, {"a", "b"}},
+        {" \t ", FieldSeparator::Whitespace, {}},
+        {"'q' \"r s\"", FieldSeparator::Whitespace, {"'q'", "\"r", "s\""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fieldsOf(c.line, c.sep), c.fields) << c.line;
+}
+
+TEST(TextImport, DefaultsPutTheFirstLineIntoNamesAndFirstFieldsIntoRowNames)
+{
+    Document doc;
+    doc.doundo = false;
+    import(doc, "id\tlength\twidth\nr1\t1.5\t\"2\"\nr2\t3\n");
+    const Sheet& s = doc.sheet;
+    EXPECT_EQ(s.rowCount(), 5); // 3 lines + start row 2
+    EXPECT_EQ(s.text(kNameCol, kNameRow), "id");
+    EXPECT_EQ(s.text(4, kNameRow), "length");
+    EXPECT_EQ(s.text(5, kNameRow), "width");
+    EXPECT_EQ(s.text(6, kNameRow), "3"); // reset names are data column numbers
+    EXPECT_EQ(s.text(kNameCol, 3), "r1");
+    EXPECT_EQ(s.text(4, 3), "1.5");
+    EXPECT_EQ(s.text(5, 3), "\"2\""); // quotes stay
+    EXPECT_EQ(s.text(5, 4), "");
+    EXPECT_EQ(s.text(kColorCol, 4), "Black");
+    EXPECT_EQ(s.text(kSymbolCol, 4), "Dot");
+    EXPECT_EQ(s.text(4, kTypeRow), "-");
+    EXPECT_EQ(s.text(0, 0), "");
+    EXPECT_TRUE(doc.doundo);
+    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_FALSE(doc.nativefile);
+}
+
+TEST(TextImport, OnlyDataCellsNamesEveryRowWithoutAGap)
+{
+    Document doc;
+    std::string text;
+    for (int k = 1; k <= 150; ++k)
+        text += std::to_string(k * 10) + "\t" + std::to_string(k) + "\n";
+    import(doc, text, 0, 0);
+    const Sheet& s = doc.sheet;
+    EXPECT_EQ(s.rowCount(), 153);
+    for (int k = 1; k <= 150; ++k) {
+        ASSERT_EQ(s.text(kNameCol, k + 2), std::to_string(k));
+        ASSERT_EQ(s.text(4, k + 2), std::to_string(k * 10));
+    }
+    EXPECT_EQ(s.text(4, kNameRow), "1");
+}
+
+TEST(TextImport, TypesRowAndAttributeColumns)
+{
+    Document doc;
+    import(doc, "\tGroup\tweird\tString\nname\tg\tv\tw\nn1\t1\t2\tz\n", 1, 2);
+    const Sheet& s = doc.sheet;
+    EXPECT_EQ(s.text(4, kTypeRow), "Group");
+    EXPECT_EQ(s.text(5, kTypeRow), "-"); // unknown types become "-"
+    EXPECT_EQ(s.text(6, kTypeRow), "String");
+    EXPECT_EQ(s.text(5, kNameRow), "v");
+    EXPECT_EQ(s.text(kNameCol, 3), "n1");
+    EXPECT_EQ(s.rowCount(), 4);
+
+    import(doc, "Red\tSquare\tr1\t1\nnocolour\tnosymbol\t\t2\n", 3, 0);
+    EXPECT_EQ(s.text(kColorCol, 3), "Red");
+    EXPECT_EQ(s.text(kSymbolCol, 3), "Square");
+    EXPECT_EQ(s.text(kColorCol, 4), "Black");
+    EXPECT_EQ(s.text(kSymbolCol, 4), "Dot");
+    EXPECT_EQ(s.text(kNameCol, 4), "2"); // an empty name becomes the row number
+    EXPECT_EQ(s.text(4, 4), "2");
+    EXPECT_EQ(s.text(4, kNameRow), "1");
+}
+
+TEST(TextImport, GrowsAndShrinksAsTheFileSays)
+{
+    Document doc;
+    import(doc, "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z,aa,ab,ac,ad\n1\n", 1, 1, FieldSeparator::Comma);
+    const Sheet& s = doc.sheet;
+    EXPECT_EQ(s.colCount(), 33);
+    EXPECT_EQ(s.text(32, kNameRow), "ad");
+    EXPECT_EQ(s.text(32, kTypeRow), "-");
+    EXPECT_EQ(s.rowCount(), 4);
+}
+
+TEST(TextImport, EncodingsReadAlike)
+{
+    const std::string utf8 = "n\xc3\xa9\tx\n";
+    const std::string cp1252 = "n\xe9\tx\n";
+    const std::string utf16 = std::string("\xff\xfen\0\xe9\0\t\0x\0\n\0", 12);
+    for (const std::string& bytes : {utf8, cp1252, utf16}) {
+        Document doc;
+        import(doc, bytes, 1, 1);
+        EXPECT_EQ(doc.sheet.text(kNameCol, kNameRow), "n\xc3\xa9");
+        EXPECT_EQ(doc.sheet.text(4, kNameRow), "x");
+    }
+}

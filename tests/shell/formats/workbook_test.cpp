@@ -1,0 +1,222 @@
+#include "base/format.h"
+#include "base/messages.h"
+#include "common/tempfiles.h"
+#include "common/tolerance.h"
+#include "shell/document/document.h"
+#include "shell/formats/filereaders.h"
+#include "shell/formats/sheetexport.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/formats/workbook.h"
+#include "shell/formats/xlswrite.h"
+
+#include <freexl.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace shell;
+namespace fs = std::filesystem;
+
+namespace {
+
+OpenResult openWorkbook(Document& doc, const std::string& path, std::optional<ImportLayout> answer)
+{
+    ReadContext context;
+    context.path = path;
+    context.askImportLayout = [&](ImportLayout& layout) {
+        if (answer)
+            layout = *answer;
+        return answer.has_value();
+    };
+    return openDataFile(doc, path, testutil::readFile(path), context);
+}
+
+// The document whose export is committed as workbook_export.xls.
+void buildExportDocument(Document& doc)
+{
+    Sheet& s = doc.sheet;
+    s.setText(4, kTypeRow, "Group");
+    s.setText(4, kNameRow, "grp");
+    s.setText(5, kNameRow, "value");
+    s.setText(6, kNameRow, "note");
+    const std::vector<std::vector<std::string_view>> rows = {
+        {"Red", "Square", "r1", "1", "0.25", "x y"},
+        {"Black", "Dot", "r2", "2", "-1.5E-7", "1,5"},
+        {"Black", "Dot", "\xc3\xa9t\xc3\xa9", "2", "1E100", "12a"},
+    };
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        s.setRowTexts(1, static_cast<int>(k) + 3, rows[k]);
+}
+
+} // namespace
+
+TEST(Workbook, ImportOfAnIndependentlyWrittenWorkbookAtTheChosenStartCell)
+{
+    const std::string path = testutil::dataPath("shell/workbook_xlwt.xls");
+    struct Case {
+        ImportLayout layout;
+        int col, row; // where the workbook's first cell lands
+    } cases[] = {{{3, 2}, 3, 2}, {{4, 3}, 4, 3}, {{1, 1}, 1, 1}};
+    for (const Case& c : cases) {
+        Document doc;
+        const OpenResult r = openWorkbook(doc, path, c.layout);
+        ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+        EXPECT_FALSE(doc.nativefile);
+        const char* expected[5][3] = {
+            {"name", "length", "species"},
+            {"a", "1.5", "x y"},
+            {"b", "-2E-5", "\xc3\xa9t\xc3\xa9"},
+            {"c", "42", "12"},
+            {"d", "1E100", "3,5"},
+        };
+        for (int rr = 0; rr < 5; ++rr)
+            for (int cc = 0; cc < 3; ++cc) {
+                const int col = c.col + cc, row = c.row + rr;
+                // Cells the attribute repair rewrites are not compared there.
+                if ((row >= kFirstDataRow && (col == kColorCol || col == kSymbolCol)) || (row == kTypeRow && col >= 4))
+                    continue;
+                EXPECT_EQ(doc.sheet.text(col, row), expected[rr][cc]) << col << ", " << row;
+            }
+    }
+}
+
+TEST(Workbook, CancelledSettingsHandTheFileToTheTextImport)
+{
+    Document doc;
+    const OpenResult r = openWorkbook(doc, testutil::dataPath("shell/workbook_xlwt.xls"), std::nullopt);
+    EXPECT_EQ(r.outcome, OpenOutcome::TextImport);
+    EXPECT_EQ(doc.caption(), "workbook_xlwt.xls");
+}
+
+TEST(Workbook, ExportMatchesTheCheckedFileAndReadsBackWithItsTypes)
+{
+    Document doc;
+    buildExportDocument(doc);
+    const ImportLayout saved = workbookLayout();
+    workbookLayout() = {1, 1};
+    testutil::TempDir dir("orvo_workbook");
+    const std::string path = dir.file("out.xls");
+    ASSERT_EQ(writeExcel(doc, path), 0);
+    workbookLayout() = saved;
+    // ORVO_UPDATE_GOLDEN=1 rewrites the committed file; tests/reference/workbook.py then checks it.
+    if (std::getenv("ORVO_UPDATE_GOLDEN"))
+        fs::copy_file(path, testutil::dataPath("shell/workbook_export.xls"), fs::copy_options::overwrite_existing);
+    EXPECT_EQ(testutil::readFile(path), testutil::readFile(testutil::dataPath("shell/workbook_export.xls")));
+
+    // What xlrd read from the committed file: row, column, type, value.
+    std::ifstream ref(testutil::dataPath("shell/workbook_export_xlrd.csv"));
+    std::string line;
+    int checked = 0;
+    const void* handle = nullptr;
+    ASSERT_EQ(freexl_open(path.c_str(), &handle), FREEXL_OK);
+    ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+    while (std::getline(ref, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("row,", 0) == 0)
+            continue;
+        std::stringstream fields(line);
+        std::string r, c, type, value;
+        std::getline(fields, r, ',');
+        std::getline(fields, c, ',');
+        std::getline(fields, type, ',');
+        std::getline(fields, value);
+        FreeXL_CellValue v;
+        ASSERT_EQ(freexl_get_cell_value(handle, std::stoul(r), static_cast<unsigned short>(std::stoi(c)), &v), FREEXL_OK);
+        if (type == "number") {
+            ASSERT_TRUE(v.type == FREEXL_CELL_DOUBLE || v.type == FREEXL_CELL_INT) << line;
+            const double x = v.type == FREEXL_CELL_INT ? v.value.int_value : v.value.double_value;
+            EXPECT_EQ(x, std::stod(value)) << line;
+        } else {
+            ASSERT_TRUE(v.type == FREEXL_CELL_SST_TEXT || v.type == FREEXL_CELL_TEXT) << line;
+            std::string text = v.value.text_value;
+            std::replace(text.begin(), text.end(), ',', ';');
+            EXPECT_EQ(text, value) << line;
+        }
+        const std::string_view sheetText = doc.sheet.text(std::stoi(c) + 1, std::stoi(r) + 1);
+        if (type == "text") {
+            std::string t(sheetText);
+            std::replace(t.begin(), t.end(), ',', ';');
+            EXPECT_EQ(t, value);
+        }
+        ++checked;
+    }
+    freexl_close(handle);
+    EXPECT_GT(checked, 20);
+}
+
+TEST(Workbook, LargeStringTablesAndStreamsStayReadable)
+{
+    // Many and long strings need CONTINUE records (a long one starts in a
+    // fresh record and is cut at the limit); a stream of over 7 MB needs DIFAT
+    // sectors in the compound document.
+    XlsSheetWriter writer;
+    const std::string longText(kXlsMaxStringUnits - 1, 'x');
+    writer.text(0, 0, longText + "\xe2\x82\xac" + "cut");
+    writer.text(0, 1, std::string(5000, 'y'));
+    writer.text(0, 2, std::string(7000, 'z'));
+    for (int r = 1; r < 60000; ++r) {
+        writer.text(r, 0, "s" + std::to_string(r));
+        for (int c = 1; c <= 8; ++c)
+            writer.number(r, c, r * 0.5 * c);
+    }
+    testutil::TempDir dir("orvo_workbook");
+    const std::string path = dir.file("big.xls");
+    const std::string bytes = writer.bytes();
+    ASSERT_GT(bytes.size(), 109u * 128 * 512);
+    std::ofstream(path, std::ios::binary) << bytes;
+    const void* handle = nullptr;
+    ASSERT_EQ(freexl_open(path.c_str(), &handle), FREEXL_OK);
+    ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+    FreeXL_CellValue v;
+    ASSERT_EQ(freexl_get_cell_value(handle, 0, 0, &v), FREEXL_OK);
+    EXPECT_EQ(std::string(v.value.text_value), longText + "\xe2\x82\xac");
+    ASSERT_EQ(freexl_get_cell_value(handle, 0, 2, &v), FREEXL_OK);
+    EXPECT_EQ(std::string(v.value.text_value), std::string(7000, 'z'));
+    for (unsigned r : {1u, 4097u, 59999u}) {
+        ASSERT_EQ(freexl_get_cell_value(handle, r, 0, &v), FREEXL_OK);
+        EXPECT_EQ(std::string(v.value.text_value), "s" + std::to_string(r));
+        ASSERT_EQ(freexl_get_cell_value(handle, r, 8, &v), FREEXL_OK);
+        EXPECT_EQ(v.value.double_value, r * 4.0);
+    }
+    freexl_close(handle);
+}
+
+TEST(SheetExport, TextMatchesTheCommittedFileAndRichTextReplacesAFile)
+{
+    Document doc;
+    buildExportDocument(doc);
+    if (std::getenv("ORVO_UPDATE_GOLDEN"))
+        std::ofstream(testutil::dataPath("shell/export_text.txt"), std::ios::binary) << sheetText(doc);
+    EXPECT_EQ(sheetText(doc), testutil::readFile(testutil::dataPath("shell/export_text.txt")));
+
+    testutil::TempDir dir("orvo_workbook");
+    const std::string rtf = dir.file("table.rtf");
+    std::ofstream(rtf) << "old contents";
+    ASSERT_EQ(writeRTF(doc, rtf), 0);
+    const std::string written = testutil::readFile(rtf);
+    EXPECT_EQ(written, sheetRtf(doc));
+    EXPECT_EQ(written.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(written.find("\\u233?t\\u233?"), std::string::npos);
+    EXPECT_NE(written.find("\\pard\\intbl grp\\cell"), std::string::npos);
+
+    doc.sheet.setText(4, 3, "a{b}\\c");
+    EXPECT_NE(sheetRtf(doc).find("a\\{b\\}\\\\c\\cell"), std::string::npos);
+}
+
+TEST(Workbook, ExportBeyondTheFormatsLimitsIsRefused)
+{
+    Document doc;
+    doc.sheet.setColCount(300);
+    doc.sheet.setText(299, 3, "1");
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope{sink};
+    testutil::TempDir dir("orvo_workbook");
+    EXPECT_EQ(writeExcel(doc, dir.file("wide.xls")), 1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_NE(sink.messages[0].second.find("256 columns"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.file("wide.xls")));
+}

@@ -1,0 +1,343 @@
+// The data-tool windows over a real main window: opened from their menu
+// items, their edits read on commit, their messages, what they write and
+// record for undo, and their refusal to write over a sheet that changed.
+
+#include "common/dialogscript.h"
+#include "common/tolerance.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "shell/datatools/boxcox.h"
+#include "shell/mainwindow/boxcoxform.h"
+#include "shell/mainwindow/compositionalform.h"
+#include "shell/document/document.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/registration.h"
+#include "shell/mainwindow/reginterpolform.h"
+#include "shell/mainwindow/removenodataform.h"
+#include "shell/mainwindow/remsizedistform.h"
+#include "shell/document/sheetlayout.h"
+#include "ui/helpform.h"
+#include "ui/windowregistry.h"
+
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using ui::DialogKind;
+
+namespace {
+
+// Registration comes before the main window builds its menu.
+struct Registered {
+    Registered()
+    {
+        ui::installDialogSink();
+        shell::registerWindows();
+    }
+    ~Registered() { base::setDefaultMessageSink(nullptr); }
+};
+
+class DataToolWindows : public ::testing::Test {
+protected:
+    Registered registered;
+    testutil::ScriptedDialogs dialogs;
+    TmainForm form;
+
+    shell::Document& doc() { return form.document(); }
+    void column(int k, const std::vector<std::string>& cells)
+    {
+        auto& sheet = doc().sheet;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            sheet.setText(shell::dataColToSheet(k), shell::dataRowToSheet(static_cast<int>(i) + 1), cells[i]);
+    }
+    void select(int columns, int rows)
+    {
+        doc().selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::dataColToSheet(columns),
+                                    shell::dataRowToSheet(rows));
+    }
+    std::string cell(int k, int row) { return std::string(doc().sheet.text(shell::dataColToSheet(k), shell::dataRowToSheet(row))); }
+    // Chooses the menu item and gives the window of its class (null when none).
+    template <typename T>
+    T* choose(const char* component)
+    {
+        EXPECT_TRUE(form.runCommand(QString::fromLatin1(component))) << component;
+        return static_cast<T*>(ui::WindowRegistry::instance().newest([](QWidget* w) { return dynamic_cast<T*>(w); }));
+    }
+    // True once a window closed and was freed.
+    template <typename T>
+    static bool freed(const QPointer<T>& w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+    }
+    // Types into an edit and commits it with Return.
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(DataToolWindows, BoxCoxShiftsTypesLambdaAndTransforms)
+{
+    column(1, {"0", "1", "2"});
+    doc().undosave(false);
+    select(1, 3);
+    dialogs.expect(DialogKind::Warning);
+    QPointer<TboxcoxForm> w = choose<TboxcoxForm>("MenuItemBoxcox");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(dialogs.texts(DialogKind::Warning), QStringList{"Adding 1 to avoid zero or negative input values"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Box-Cox transformation");
+    EXPECT_EQ(w->lambdaEdit->text().toStdString(), boxcox::shortText(w->lambdaval()));
+    const QString fitted = w->loglikeLabel->text();
+
+    // Out of range, not a number, and "-": lambda and the likelihood stay.
+    const double estimate = w->lambdaval();
+    dialogs.expect(DialogKind::Error).expect(DialogKind::Error);
+    type(w->lambdaEdit, "4.5");
+    type(w->lambdaEdit, "1,5x");
+    EXPECT_EQ(dialogs.texts(DialogKind::Error), (QStringList{"Lambda must be between -4 and 4", "Invalid numerical value"}));
+    EXPECT_EQ(w->lambdaval(), estimate);
+    type(w->lambdaEdit, "-");
+    EXPECT_EQ(w->lambdaval(), 0.0);
+    EXPECT_EQ(w->loglikeLabel->text(), fitted);
+    type(w->lambdaEdit, "4");
+    EXPECT_EQ(w->loglikeLabel->text(), "-1E100");
+    type(w->lambdaEdit, "0");
+
+    const int steps = doc().undopt();
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_TRUE(freed(w));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(cell(1, i), base::formatDefault(std::log(static_cast<double>(i))));
+    EXPECT_TRUE(doc().dirtyflag);
+    EXPECT_EQ(doc().undopt(), steps + 1);
+    form.undo();
+    EXPECT_EQ(cell(1, 1), "0");
+    EXPECT_EQ(cell(1, 3), "2");
+}
+
+TEST_F(DataToolWindows, BoxCoxOfEqualValuesStaysHiddenAndHelpOpensItsPage)
+{
+    column(1, {"3", "3"});
+    select(1, 2);
+    dialogs.expect(DialogKind::Error);
+    TboxcoxForm* w = choose<TboxcoxForm>("MenuItemBoxcox");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error), QStringList{"Box-Cox needs at least two different values"});
+    EXPECT_FALSE(w->isVisible());
+
+    column(1, {"3", "4"});
+    choose<TboxcoxForm>("MenuItemBoxcox");
+    EXPECT_TRUE(w->isVisible());
+    QTest::mouseClick(w->helpButton, Qt::LeftButton);
+    auto* help = w->findChild<ui::ThelpForm*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->address().endsWith("boxcox.html")) << help->address().toStdString();
+    w->close();
+}
+
+TEST_F(DataToolWindows, CompositionalThresholdAndTransform)
+{
+    column(1, {"1", "0"});
+    column(2, {"2", "1"});
+    column(3, {"4", "1"});
+    select(3, 2);
+    TcompositionalForm* w = choose<TcompositionalForm>("MenuItemCompositional");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->alrRadio->isChecked());
+    EXPECT_EQ(w->zeroEdit->text(), "0.01");
+
+    dialogs.expect(DialogKind::Error).expect(DialogKind::Error);
+    type(w->zeroEdit, "0");
+    type(w->zeroEdit, "x");
+    EXPECT_EQ(dialogs.texts(DialogKind::Error), (QStringList{"Zero threshold must be positive", "Invalid numerical value"}));
+    EXPECT_EQ(w->zeroval(), 0.01);
+    type(w->zeroEdit, "2");
+    EXPECT_EQ(w->zeroval(), 2.0);
+    // 2 cannot be taken from the row 0, 1, 1: nothing is written, the window stays.
+    dialogs.expect(DialogKind::Error);
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error).last(), "Zero threshold too large for the data");
+    EXPECT_EQ(cell(1, 1), "1");
+    EXPECT_TRUE(w->isVisible());
+
+    type(w->zeroEdit, "");
+    EXPECT_EQ(w->zeroval(), 0.01);
+    QPointer<TcompositionalForm> guard(w);
+    w->ilrRadio->setChecked(true);
+    const int steps = doc().undopt();
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_TRUE(freed(guard));
+    EXPECT_EQ(cell(1, 1), "0.490129");
+    EXPECT_EQ(cell(2, 1), "0.848928");
+    EXPECT_EQ(cell(3, 1), "0");
+    EXPECT_EQ(cell(3, 2), "0");
+    EXPECT_EQ(doc().undopt(), steps + 1);
+}
+
+TEST_F(DataToolWindows, RefusalsLeaveTheSheetAsItWas)
+{
+    column(1, {"1", "0"});
+    column(2, {"2", "-1"});
+    select(2, 2);
+    dialogs.expect(DialogKind::Error);
+    TcompositionalForm* w = choose<TcompositionalForm>("MenuItemCompositional");
+    EXPECT_EQ(dialogs.texts(DialogKind::Error), QStringList{"Negative values not allowed for compositional data"});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(doc().dirtyflag);
+}
+
+TEST_F(DataToolWindows, EditingTheSheetMeanwhileWritesNothing)
+{
+    column(1, {"1", "2"});
+    column(2, {"4", "8"});
+    select(2, 2);
+    TcompositionalForm* comp = choose<TcompositionalForm>("MenuItemCompositional");
+    QPointer<TboxcoxForm> box = choose<TboxcoxForm>("MenuItemBoxcox");
+    ASSERT_TRUE(comp && box);
+
+    // An edit after the windows read the data: each refuses, then reads again.
+    doc().sheet.setText(shell::dataColToSheet(1), shell::dataRowToSheet(1), "3");
+    const int steps = doc().undopt();
+    dialogs.expect(DialogKind::Error).expect(DialogKind::Error);
+    QTest::mouseClick(comp->computeButton, Qt::LeftButton);
+    QTest::mouseClick(box->computeButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error), QStringList(2, "The data have changed since this window was opened"));
+    EXPECT_EQ(cell(1, 1), "3");
+    EXPECT_EQ(cell(2, 2), "8");
+    EXPECT_EQ(doc().undopt(), steps);
+    EXPECT_TRUE(comp->isVisible());
+    EXPECT_TRUE(box->isVisible());
+
+    // Read again, the transform goes through.
+    box->lambdaEdit->setText("1");
+    emit box->lambdaEdit->editingFinished();
+    QTest::mouseClick(box->computeButton, Qt::LeftButton);
+    EXPECT_TRUE(freed(box));
+    EXPECT_EQ(cell(1, 1), "2");
+    EXPECT_EQ(cell(2, 2), "7");
+    comp->close();
+}
+
+TEST_F(DataToolWindows, InterpolationGuardsThenWrites)
+{
+    column(1, {"0", "1", "3"});
+    column(2, {"0", "10", "30", "", "", "99"}); // the 99 lies below the block
+    doc().undosave(false);
+    select(2, 3);
+    QPointer<TreginterpolForm> w = choose<TreginterpolForm>("MenuItemReginter");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->nLabel->text(), "3");
+    EXPECT_EQ(w->dtLabel->text(), "1.5");
+    EXPECT_TRUE(w->linearRadio->isChecked());
+
+    const int steps = doc().undopt();
+    dialogs.expect(DialogKind::Error).expect(DialogKind::Error).expect(DialogKind::Error).expect(DialogKind::Error);
+    for (const char* n : {"0", "1", "four"}) {
+        w->nEdit->setText(n);
+        QTest::mouseClick(w->nButton, Qt::LeftButton);
+    }
+    w->dtEdit->setText("0");
+    QTest::mouseClick(w->dtButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error),
+              (QStringList{"Invalid N value", "Invalid N value", "Invalid N value", "Invalid numerical value"}));
+    // Six points would reach the 99.
+    dialogs.expect(DialogKind::Error);
+    w->nEdit->setText("6");
+    QTest::mouseClick(w->nButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error).last(), "Not enough empty rows below the selected block");
+    EXPECT_EQ(doc().undopt(), steps);
+    EXPECT_TRUE(w->isVisible());
+
+    w->nearestRadio->setChecked(true);
+    w->nEdit->setText("4");
+    QTest::mouseClick(w->nButton, Qt::LeftButton);
+    EXPECT_TRUE(freed(w));
+    EXPECT_EQ(cell(1, 3), "2");
+    EXPECT_EQ(cell(2, 3), "30");
+    EXPECT_EQ(cell(2, 4), "30");
+    EXPECT_EQ(cell(2, 6), "99");
+    EXPECT_EQ(doc().undopt(), steps + 1);
+    form.undo();
+    EXPECT_EQ(cell(1, 3), "3");
+    EXPECT_EQ(cell(2, 4), "");
+}
+
+TEST_F(DataToolWindows, SizeRemovalWritesOrRefusesAndCloses)
+{
+    column(1, {"2", "4", "8"});
+    column(2, {"1", "4", "16"});
+    select(2, 3);
+    QPointer<TremsizedistForm> w = choose<TremsizedistForm>("MenuItemRemSizeDist");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->RadioIsoBurnaby->isChecked());
+    w->RadioAlloStandard->setChecked(true);
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_TRUE(freed(w));
+    EXPECT_EQ(cell(1, 2), "4.666667");
+    EXPECT_EQ(cell(2, 2), "5.444444");
+
+    column(1, {"0", "4", "8"});
+    w = choose<TremsizedistForm>("MenuItemRemSizeDist");
+    w->RadioAlloBurnaby->setChecked(true);
+    const int steps = doc().undopt();
+    dialogs.expect(DialogKind::Error);
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error), QStringList{"Can not log-transform zero or negative values"});
+    EXPECT_TRUE(freed(w));
+    EXPECT_EQ(cell(1, 1), "0");
+    EXPECT_EQ(doc().undopt(), steps);
+
+    // One row; and an edit while the window is open.
+    select(2, 1);
+    dialogs.expect(DialogKind::Error);
+    w = choose<TremsizedistForm>("MenuItemRemSizeDist");
+    EXPECT_FALSE(w->isVisible());
+    select(2, 3);
+    w = choose<TremsizedistForm>("MenuItemRemSizeDist");
+    column(2, {"2"});
+    dialogs.expect(DialogKind::Error);
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(DialogKind::Error).mid(1),
+              (QStringList{"At least two rows required", "The data have changed since this window was opened"}));
+    EXPECT_EQ(cell(2, 3), "5.444444");
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+}
+
+TEST_F(DataToolWindows, RemovalIsOneUndoStep)
+{
+    column(1, {"1", "2", "3"});
+    column(2, {"0", "0", "?"});
+    column(3, {"4", "5", "6"});
+    doc().undosave(false);
+    QPointer<TremovenodataForm> w = choose<TremovenodataForm>("MenuItemRemUninform");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    for (QCheckBox* box : w->findChildren<QCheckBox*>())
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    w->allzerocolumnCheck->setChecked(true);
+    const int steps = doc().undopt();
+    QTest::mouseClick(w->computeButton, Qt::LeftButton);
+    EXPECT_TRUE(freed(w));
+    EXPECT_EQ(cell(2, 1), "4");
+    EXPECT_EQ(cell(3, 1), "");
+    EXPECT_EQ(doc().undopt(), steps + 1);
+    form.undo();
+    EXPECT_EQ(cell(2, 1), "0");
+}

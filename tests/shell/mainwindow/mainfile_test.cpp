@@ -1,0 +1,255 @@
+// The main window's files: opening, the text import window and the File commands.
+
+#include "common/dialogscript.h"
+#include "common/tempfiles.h"
+#include "shell/document/document.h"
+#include "shell/mainwindow/filecommands.h"
+#include "shell/mainwindow/importfileform.h"
+#include "shell/mainwindow/importsettingsform.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/formats/nativefile.h"
+#include "shell/document/sheetlayout.h"
+#include "ui/windowregistry.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using testutil::readFile;
+using testutil::writeFile;
+
+namespace {
+
+TimportfileForm* importWindow()
+{
+    return static_cast<TimportfileForm*>(ui::WindowRegistry::instance().newest(
+        [](QWidget* w) { return dynamic_cast<TimportfileForm*>(w) != nullptr; }));
+}
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override { shell::registerFileCommands(); }
+    testutil::TempDir dir{"orvo_mainfile"};
+    testutil::ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(Files, OpenWithUnsavedChangesAsksAndNoKeepsEverything)
+{
+    TmainForm form;
+    const std::string path = dir.file("a.dat");
+    writeFile(path, ":\t\n\t\t\tv\t\nBlack\tDot\tr\t5\t\n");
+    shell::Document& doc = form.document();
+    doc.sheet.setText(4, 3, "mine");
+    doc.undosave(false);
+    ASSERT_TRUE(doc.dirtyflag);
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    form.openfile(QString::fromStdString(path));
+    EXPECT_EQ(doc.sheet.text(4, 3), "mine");
+    EXPECT_EQ(form.windowTitle(), "Untitled");
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).value(0).toStdString(), TmainForm::kDiscardQuestion);
+
+    dialogs.expect(ui::DialogKind::Confirmation, true);
+    form.openfile(QString::fromStdString(path));
+    EXPECT_EQ(doc.sheet.text(4, 3), "5");
+    EXPECT_EQ(form.windowTitle(), "a.dat");
+    EXPECT_FALSE(doc.dirtyflag);
+    // Undo after an open restores caption and path.
+    form.MenuItemUndoClick();
+    EXPECT_EQ(doc.sheet.text(4, 3), "mine");
+    EXPECT_EQ(form.windowTitle(), "Untitled");
+}
+
+TEST_F(Files, MissingAndMalformedFilesChangeNothing)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    doc.sheet.setText(4, 3, "mine");
+    dialogs.expect(ui::DialogKind::Error);
+    form.openfile(QString::fromStdString(dir.file("missing.dat")));
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Error).value(0), "Could not open file");
+
+    const std::string bad = dir.file("bad.dat");
+    writeFile(bad, ":\t\n\t\t\tv\t\n<colwidths 80 wide >\n");
+    dialogs.expect(ui::DialogKind::Error);
+    form.openfile(QString::fromStdString(bad));
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Error).value(1).toStdString(),
+        "Error reading " + bad + ", line 3: 'wide' is not a valid integer value");
+    EXPECT_EQ(doc.sheet.text(4, 3), "mine");
+    EXPECT_EQ(form.windowTitle(), "Untitled");
+    EXPECT_TRUE(doc.doundo);
+}
+
+TEST_F(Files, UnknownFileWaitsInTheImportWindowAndImportFinishesTheOpening)
+{
+    TmainForm form;
+    const std::string path = dir.file("plain.txt");
+    const std::string text = "id\tx\ty\nr1\t1\t2\nr2\t3\t4\n";
+    writeFile(path, text);
+    form.openfile(QString::fromStdString(path));
+    TimportfileForm* window = importWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Import text file");
+    EXPECT_EQ(form.windowTitle(), "plain.txt");
+    EXPECT_EQ(form.document().sheet.text(4, 3), "");
+    EXPECT_FALSE(form.document().doundo);
+    EXPECT_TRUE(window->rownameRadio->isChecked());
+    EXPECT_TRUE(window->columnnameRadio->isChecked());
+    EXPECT_TRUE(window->tabRadio->isChecked());
+    window->okButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(importWindow(), nullptr);
+    const shell::Document& doc = form.document();
+    EXPECT_EQ(doc.sheet.text(4, shell::kNameRow), "x");
+    EXPECT_EQ(doc.sheet.text(shell::kNameCol, 4), "r2");
+    EXPECT_EQ(doc.sheet.text(5, 4), "4");
+    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_TRUE(doc.doundo);
+
+    // Save after a text import asks for a name; cancelled, the text file is untouched.
+    dialogs.expect(ui::DialogKind::SaveFile, false);
+    EXPECT_TRUE(form.runCommand("MenuSave"));
+    EXPECT_EQ(readFile(path), text);
+}
+
+TEST_F(Files, CancellingTheImportResumesRecordingAndAReopeningReusesTheWindow)
+{
+    TmainForm form;
+    const std::string a = dir.file("a.txt"), b = dir.file("b.csv");
+    writeFile(a, "1\n");
+    writeFile(b, "x,y\n");
+    form.openfile(QString::fromStdString(a));
+    TimportfileForm* window = importWindow();
+    ASSERT_NE(window, nullptr);
+    window->commaRadio->setChecked(true);
+    dialogs.expect(ui::DialogKind::Confirmation, true); // the emptied sheet counts as a change
+    form.openfile(QString::fromStdString(b));
+    EXPECT_EQ(importWindow(), window);
+    EXPECT_EQ(window->filename.toStdString(), b);
+    ASSERT_EQ(window->slist.size(), 1u);
+    window->cancelButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(importWindow(), nullptr);
+    EXPECT_TRUE(form.document().doundo);
+    EXPECT_EQ(form.windowTitle(), "b.csv");
+}
+
+TEST_F(Files, SaveAsWritesTheChosenTypeAndOnlyTheNativeFileCountsAsSaved)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    doc.sheet.setText(4, 3, "7");
+    doc.undosave(false);
+    ui::DialogAnswer answer;
+    answer.kind = ui::DialogKind::SaveFile;
+    answer.value = QString::fromStdString(dir.file("result.txt"));
+    answer.filterIndex = 1;
+    dialogs.expect(answer);
+    EXPECT_TRUE(form.runCommand("MenuSaveAs"));
+    EXPECT_TRUE(fs::exists(dir.file("result.dat")));
+    EXPECT_FALSE(fs::exists(dir.file("result.txt")));
+    EXPECT_EQ(form.windowTitle(), "result.dat");
+    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_TRUE(doc.nativefile);
+    EXPECT_TRUE(dialogs.records().back().text.startsWith("ORVO (*.dat)"));
+
+    // Save now writes the native file in place.
+    doc.sheet.setText(4, 3, "8");
+    doc.undosave(false);
+    EXPECT_TRUE(form.runCommand("MenuSave"));
+    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_NE(readFile(dir.file("result.dat")).find("\t8\t"), std::string::npos);
+
+    // An export leaves the document changed, and the close query still asks.
+    doc.sheet.setText(4, 3, "9");
+    doc.undosave(false);
+    answer.value = QString::fromStdString(dir.file("table"));
+    answer.filterIndex = 2;
+    dialogs.expect(answer);
+    EXPECT_TRUE(form.runCommand("MenuSaveAs"));
+    EXPECT_TRUE(fs::exists(dir.file("table.txt")));
+    EXPECT_TRUE(doc.dirtyflag);
+    EXPECT_FALSE(doc.nativefile);
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    EXPECT_FALSE(form.FormCloseQuery());
+}
+
+TEST_F(Files, NewAsksWhenChangedAndLeavesTheDocumentsOtherParts)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    doc.sheet.setText(4, 3, "1");
+    doc.landmarkpolygons = {{1, 2}};
+    doc.decimals = 2;
+    doc.undosave(false);
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    EXPECT_TRUE(form.runCommand("MenuNew"));
+    EXPECT_EQ(doc.sheet.text(4, 3), "1");
+    dialogs.expect(ui::DialogKind::Confirmation, true);
+    EXPECT_TRUE(form.runCommand("MenuNew"));
+    EXPECT_EQ(doc.sheet.text(4, 3), "");
+    EXPECT_EQ(form.windowTitle(), "Untitled");
+    EXPECT_EQ(doc.PathName, "Untitled");
+    EXPECT_TRUE(doc.dirtyflag);
+    EXPECT_EQ(doc.landmarkpolygons.size(), 1u);
+    EXPECT_EQ(doc.decimals, 2);
+}
+
+TEST_F(Files, ImageSymbolsLoadOnlyFromRegularFilesWithinTheLimit)
+{
+    const std::string png = dir.file("sym.png");
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir.file("huge.png");
+    writeFile(huge, "x");
+    fs::resize_file(huge, 65 << 20); // sparse
+    const std::string broken = dir.file("broken.png");
+    writeFile(broken, "not a picture");
+    const std::string path = dir.file("images.dat");
+    writeFile(path, ":\t\n<image 1>" + png + "\n<image 2>" + dir.path.string() + "\n<image 3>" + fifo + "\n<image 4>"
+                        + dir.file("missing.png") + "\n<image 5>" + huge + "\n<image 6>" + broken + "\n");
+    TmainForm form;
+    form.openfile(QString::fromStdString(path));
+    const shell::Document& doc = form.document();
+    EXPECT_EQ(doc.symbitmapnames[1], png);
+    EXPECT_EQ(form.symbitmaps[1].size(), QSize(4, 4));
+    for (int k = 2; k <= 6; ++k) {
+        EXPECT_EQ(doc.symbitmapnames[static_cast<std::size_t>(k)], "") << k;
+        EXPECT_TRUE(form.symbitmaps[static_cast<std::size_t>(k)].isNull()) << k;
+    }
+    EXPECT_EQ(form.decimalCombo->currentIndex(), 0);
+}
+
+TEST_F(Files, ImportSettingsDialogAndItsChoices)
+{
+    TimportsettingsForm settings;
+    EXPECT_EQ(settings.windowTitle(), "Form1");
+    EXPECT_TRUE(settings.isModal());
+    EXPECT_EQ(settings.okButton->text(), "OK");
+    EXPECT_EQ(settings.layout().startCol, 3);
+    EXPECT_EQ(settings.layout().startRow, 2);
+    settings.rowcolorRadio->setChecked(true);
+    settings.nocolumnRadio->setChecked(true);
+    EXPECT_EQ(settings.layout().startCol, 1);
+    EXPECT_EQ(settings.layout().startRow, 3);
+    settings.norowRadio->setChecked(true);
+    settings.columntypeRadio->setChecked(true);
+    EXPECT_EQ(settings.layout().startCol, 4);
+    EXPECT_EQ(settings.layout().startRow, 1);
+}
