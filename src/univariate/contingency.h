@@ -51,6 +51,14 @@ double expectedchisq(const TarrayDD& arr, int rows);
 // are not rescaled to the sample total. Throws base::Cancelled when asked to stop.
 double montecarl_exp(const TarrayDD& arr, int rows, std::int64_t n, const base::ProgressCallback& progress = {});
 
+// A selected table as it is: arr[1..rows][1..cols], MISSING for empty cells
+// (the input of the Mantel-Haenszel and risk/odds windows).
+struct Table {
+    TarrayDD arr;
+    int rows = 0;
+    int cols = 0;
+};
+
 // What the window's controls say.
 struct Options {
     bool expected = false;            // "Sample vs. expected": column 1 observed, column 2 expected counts

@@ -18,48 +18,42 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <tuple>
 
 namespace corr = univariate::correlation;
-
-namespace {
-
-// A group box of radio buttons, one per caption, the first checked.
-template <std::size_t K>
-std::array<QRadioButton*, K> radioGroup(QGroupBox* group, const std::array<const char*, K>& captions,
-                                        const std::array<const char*, K>& names)
-{
-    auto* layout = new QVBoxLayout(group);
-    std::array<QRadioButton*, K> buttons{};
-    for (std::size_t k = 0; k < K; ++k)
-        buttons[k] = ui::added(layout, ui::radioButton(captions[k], names[k], group, k == 0));
-    return buttons;
-}
-
-} // namespace
 
 TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Correlation");
     setHelpPage("correlation.html");
     resize(660, 540);
+    // A radio button of a group, captioned from its name table; the first of a group is checked.
+    const auto radio = [](QGroupBox* group, const auto& captions, auto choice, const char* name) {
+        const auto k = static_cast<std::size_t>(choice);
+        return ui::added(group->layout(), ui::radioButton(captions[k], name, group, k == 0));
+    };
 
     // Tab "Table": the grid with the statistic, the table format and Bonferroni beside it.
     corrGrid = ui::named(new ui::ResultGrid(this), "corrGrid");
     corrGrid->setDefaultColWidth(90); // "-1.2346E-123" and most names in full
     const ui::SidePage table = addSidePage("Table", corrGrid);
     auto* statGroup = table.add(ui::groupBox("Correlation statistic", "statGroup", table.page));
-    std::tie(pearsonRadio, spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio, partialRadio, phiRadio,
-             tetraRadio) =
-        std::tuple_cat(radioGroup(statGroup, corr::kStatisticNames,
-                                  {"pearsonRadio", "spearmanDRadio", "spearmanRSRadio", "kendallRadio",
-                                   "polyserialRadio", "partialRadio", "phiRadio", "tetraRadio"}));
+    new QVBoxLayout(statGroup);
+    pearsonRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Linear, "pearsonRadio");
+    spearmanDRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::SpearmanD, "spearmanDRadio");
+    spearmanRSRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::SpearmanRs, "spearmanRSRadio");
+    kendallRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Kendall, "kendallRadio");
+    polyserialRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Polyserial, "polyserialRadio");
+    partialRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Partial, "partialRadio");
+    phiRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Phi, "phiRadio");
+    tetraRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Tetrachoric, "tetraRadio");
     auto* formatGroup = table.add(ui::groupBox("Table format", "formatGroup", table.page));
-    std::tie(stat_and_pRadio, statisticRadio, pRadio, permutRadio, BayesRadio) = std::tuple_cat(
-        radioGroup(formatGroup, corr::kTableFormatNames,
-                   {"stat_and_pRadio", "statisticRadio", "pRadio", "permutRadio", "BayesRadio"}));
+    new QVBoxLayout(formatGroup);
+    stat_and_pRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::StatAndP, "stat_and_pRadio");
+    statisticRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::Statistic, "statisticRadio");
+    pRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::P, "pRadio");
+    permutRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::Permutation, "permutRadio");
+    BayesRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::Bayes, "BayesRadio");
     bonfCheck = table.add(ui::checkBox("Bonferroni correction", "bonfCheck", table.page));
 
     // Tab "Plot": the paint box with the significance marks and the plot options beside it.
@@ -68,8 +62,11 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = addSidePage("Plot", PaintBox1);
     auto* sigGroup = plot.add(ui::groupBox("Significance", "sigGroup", plot.page));
-    std::tie(pnoneRadio, pcrossRadio, pblankRadio, ppinkRadio) = std::tuple_cat(radioGroup(
-        sigGroup, corr::kSignificanceNames, {"pnoneRadio", "pcrossRadio", "pblankRadio", "ppinkRadio"}));
+    new QVBoxLayout(sigGroup);
+    pnoneRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::None, "pnoneRadio");
+    pcrossRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::Crossed, "pcrossRadio");
+    pblankRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::Blank, "pblankRadio");
+    ppinkRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::Boxed, "ppinkRadio");
     diagonalCheck = plot.add(ui::checkBox("Main diagonal", "diagonalCheck", plot.page, true));
     lowerCheck = plot.add(ui::checkBox("Lower triangle", "lowerCheck", plot.page, true));
     ellipseCheck = plot.add(ui::checkBox("Ellipses", "ellipseCheck", plot.page));

@@ -4,6 +4,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "univariate/contingency.h"
 
 #include <string>
 
@@ -14,12 +15,8 @@ inline constexpr const char* kMantelShape = "Two columns, and even number of row
 // The window has no options of its own.
 struct Options {};
 
-// The selection: arr[1..rows][1..cols], MISSING for empty cells.
-struct Input {
-    TarrayDD arr;
-    int rows = 0;
-    int cols = 0;
-};
+// The selection as it is.
+using Input = contingency::Table;
 
 struct Result {
     std::string error;      // the message when the data are refused; nothing else is set then

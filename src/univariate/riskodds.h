@@ -4,6 +4,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "univariate/contingency.h"
 
 #include <string>
 
@@ -17,12 +18,8 @@ inline constexpr const char* kRiskZeroColumns = "All-zero columns not allowed";
 // The window has no options of its own.
 struct Options {};
 
-// The selection: arr[1..rows][1..cols], MISSING for empty cells.
-struct Input {
-    TarrayDD arr;
-    int rows = 0;
-    int cols = 0;
-};
+// The selection as it is.
+using Input = contingency::Table;
 
 // Every value that cannot be formed (a zero cell makes ln RR or ln OR and
 // their standard errors undefined) is NaN and written "NA".
