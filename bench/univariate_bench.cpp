@@ -24,9 +24,9 @@ void fisher(benchmark::State& state, int nrow, int ncol, const std::vector<int>&
 {
     const TarrayII t = tableOf(nrow, ncol, cells);
     for (auto _ : state) {
-        univariate::FexactState s;
+        univariate::fexact::FexactState s;
         double prt, pre;
-        univariate::fexact(nrow, ncol, t, nrow, -1.0, 0.0, 0.0, prt, pre, s);
+        univariate::fexact::fexact(nrow, ncol, t, nrow, -1.0, 0.0, 0.0, prt, pre, s);
         if (s.exact_err)
             state.SkipWithError(s.errmsg.c_str());
         benchmark::DoNotOptimize(pre);
@@ -60,10 +60,10 @@ void BM_montecarlTable5x5(benchmark::State& state)
     const int total = static_cast<int>(state.range(0));
     const TarrayII t = tableOf(5, 5, kPattern, total / 100);
     double chisq, df, p, v, c;
-    univariate::cntab1(t, 5, 5, chisq, df, p, v, c);
+    univariate::contingency::cntab1(t, 5, 5, chisq, df, p, v, c);
     base::platformRandom().setSeed(1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(univariate::montecarl(t, 5, 5, 9999, chisq));
+        benchmark::DoNotOptimize(univariate::contingency::montecarl(t, 5, 5, 9999, chisq));
 }
 BENCHMARK(BM_montecarlTable5x5)->Arg(1000)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -78,7 +78,7 @@ void BM_montecarlExpected10000(benchmark::State& state)
     }
     base::platformRandom().setSeed(1);
     for (auto _ : state)
-        benchmark::DoNotOptimize(univariate::montecarl_exp(arr, 5, 9999));
+        benchmark::DoNotOptimize(univariate::contingency::montecarl_exp(arr, 5, 9999));
 }
 BENCHMARK(BM_montecarlExpected10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -24,14 +24,13 @@ TarrayDD normalColumns(int n, int cols)
     return m;
 }
 
-void permutations(benchmark::State& state, correlation::Statistic stat, int n, int cols)
+void permutations(benchmark::State& state, univariate::correlation::Statistic stat, int n, int cols)
 {
-    const TarrayDD data = normalColumns(n, cols);
+    const univariate::correlation::Input input{normalColumns(n, cols), n, cols};
     // As the window's task: it holds the shared generator for the whole run.
     const numlib::RandomLease lease(numlib::RandomLease::Shared);
     for (auto _ : state) {
-        correlation::Matrices m;
-        correlation::compute(data, n, cols, {stat, true}, m);
+        const univariate::correlation::Result m = univariate::correlation::compute(input, {stat, true});
         benchmark::DoNotOptimize(m.ppvals[2][1]);
     }
 }
@@ -39,20 +38,20 @@ void permutations(benchmark::State& state, correlation::Statistic stat, int n, i
 // 9999 permutations for each of the 6 pairs of 4 columns of 10,000 rows.
 void BM_permutationLinear4x10000(benchmark::State& state)
 {
-    permutations(state, correlation::Statistic::Linear, 10000, 4);
+    permutations(state, univariate::correlation::Statistic::Linear, 10000, 4);
 }
 BENCHMARK(BM_permutationLinear4x10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_permutationSpearman4x10000(benchmark::State& state)
 {
-    permutations(state, correlation::Statistic::SpearmanRs, 10000, 4);
+    permutations(state, univariate::correlation::Statistic::SpearmanRs, 10000, 4);
 }
 BENCHMARK(BM_permutationSpearman4x10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 // 9999 permutations of one pair of 1,000 rows.
 void BM_permutationKendall2x1000(benchmark::State& state)
 {
-    permutations(state, correlation::Statistic::Kendall, 1000, 2);
+    permutations(state, univariate::correlation::Statistic::Kendall, 1000, 2);
 }
 BENCHMARK(BM_permutationKendall2x1000)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -1,16 +1,17 @@
 #include "univariate/contingency.h"
 
-#include "base/format.h"
 #include "base/messages.h"
 #include "base/platformrandom.h"
+#include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 #include "numlib/teststat.h"
+#include "univariate/fexact.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace univariate {
+namespace univariate::contingency {
 
 namespace {
 
@@ -60,9 +61,36 @@ double chisqof(const TarrayII& nn, const TarrayDD& expected, int ni, int nj)
 
 } // namespace
 
-std::string numberOrNA(double x, int digits)
+using numlib::num;
+
+InputCheck makeInput(const TarrayDD& values, int rows, int cols)
 {
-    return std::isfinite(x) ? base::formatGeneral(x, digits) : std::string("NA");
+    InputCheck c;
+    Input& in = c.input;
+    in.rows = rows;
+    in.cols = cols;
+    in.values = values;
+    in.counts.setlength(rows + 1, cols + 1);
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            if (values[i][j] == MISSING) {
+                c.error = kMissingNotSupported;
+                return c;
+            }
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j) {
+            const double v = values[i][j];
+            if (v < 0.0) {
+                c.error = kNegativeNotSupported;
+                return c;
+            }
+            if (v >= 2147483647.0) {
+                c.error = kCountsTooLarge;
+                return c;
+            }
+            in.counts[i][j] = static_cast<std::int32_t>(std::trunc(v));
+        }
+    return c;
 }
 
 void cntab1(const TarrayII& nn, int ni, int nj, double& chisq, double& df, double& prob, double& cramrv, double& ccc)
@@ -89,7 +117,7 @@ void cntab1(const TarrayII& nn, int ni, int nj, double& chisq, double& df, doubl
 }
 
 double montecarl(const TarrayII& arrI, int rows, int cols, std::int64_t n, double chisqorg,
-                 const CancelQuery& cancelled)
+                 const base::ProgressCallback& progress)
 {
     // Totals beyond the 32-bit range can only fail the total check; they are
     // passed clamped so that the checks keep their order.
@@ -118,8 +146,8 @@ double montecarl(const TarrayII& arrI, int rows, int cols, std::int64_t n, doubl
     std::int32_t ifault = 0, ntotal = 0, nrowm = 0, ncolm = 0;
     std::int64_t count = 0;
     for (std::int64_t rep = 1; rep <= n; ++rep) {
-        if ((rep & 63) == 0 && cancelled && cancelled())
-            return -1.0;
+        if ((rep & 63) == 0)
+            base::step(progress, rep, n);
         numlib::randomtable(rows, cols, nrowt, ncolt, jwork, table, key, ifault, ntotal, nrowm, ncolm, logfact);
         if (ifault != 0) {
             switch (ifault) {
@@ -156,7 +184,7 @@ double expectedchisq(const TarrayDD& arr, int rows)
     return s;
 }
 
-double montecarl_exp(const TarrayDD& arr, int rows, std::int64_t n, const CancelQuery& cancelled)
+double montecarl_exp(const TarrayDD& arr, int rows, std::int64_t n, const base::ProgressCallback& progress)
 {
     const double x0 = expectedchisq(arr, rows);
     std::int64_t draws = 0;
@@ -175,8 +203,8 @@ double montecarl_exp(const TarrayDD& arr, int rows, std::int64_t n, const Cancel
     const double* last = cum.data() + rows + 1;
     std::int64_t count = 0;
     for (std::int64_t rep = 1; rep <= n; ++rep) {
-        if (cancelled && ((rep & 15) == 0 || draws > 100000) && cancelled())
-            return -1.0;
+        if ((rep & 15) == 0 || draws > 100000)
+            base::step(progress, rep, n);
         std::fill(counts.begin(), counts.end(), 0);
         for (std::int64_t t = 0; t < draws; ++t) {
             // The first category l with u S <= K_l (the running sums do not decrease).
@@ -200,14 +228,20 @@ double montecarl_exp(const TarrayDD& arr, int rows, std::int64_t n, const Cancel
     return static_cast<double>(count + 1) / static_cast<double>(n + 1);
 }
 
-ContingencyTests contingencytests(const TarrayDD& arr, const TarrayII& arrI, int rows, int cols, bool expectedMode,
-                                  std::int64_t permutations, const CancelQuery& cancelled)
+Result computeTests(const Input& input, const Options& options, const base::ProgressCallback& progress)
 {
-    ContingencyTests t;
-    t.expectedMode = expectedMode;
+    Result t;
+    const int rows = input.rows;
+    const int cols = input.cols;
+    if (options.expected && cols != 2) {
+        t.error = kTwoColumnsRequired;
+        return t;
+    }
+    t.expectedMode = options.expected;
     t.rows = rows;
     t.cols = cols;
-    if (expectedMode) {
+    if (options.expected) {
+        const TarrayDD& arr = input.values;
         // Rows with expected 0 take no part, in the degrees of freedom either.
         int used = 0;
         for (int i = 1; i <= rows; ++i)
@@ -217,49 +251,64 @@ ContingencyTests contingencytests(const TarrayDD& arr, const TarrayII& arrI, int
         t.chisq = expectedchisq(arr, rows);
         // No degrees of freedom: nothing can differ.
         t.p = t.df > 0 ? numlib::gammaq(0.5 * t.df, 0.5 * t.chisq) : 1.0;
-        t.montecarlop = montecarl_exp(arr, rows, permutations, cancelled);
+        t.montecarlop = montecarl_exp(arr, rows, options.permutations, progress);
     } else {
-        cntab1(arrI, rows, cols, t.chisq, t.df, t.p, t.cramrv, t.ccc);
-        t.montecarlop = montecarl(arrI, rows, cols, permutations, t.chisq, cancelled);
+        cntab1(input.counts, rows, cols, t.chisq, t.df, t.p, t.cramrv, t.ccc);
+        t.montecarlop = montecarl(input.counts, rows, cols, options.permutations, t.chisq, progress);
     }
     return t;
 }
 
-std::string contingencyreport(const ContingencyTests& t)
+FisherResult computeFisher(const Input& input, const base::ProgressCallback& progress)
+{
+    FisherResult r;
+    fexact::FexactState state;
+    fexact::fexact(input.rows, input.cols, input.counts, input.rows, -1.0, 0.0, 0.0, r.prt, r.pre, state,
+                   [&progress] { return progress && !progress(0, 0); });
+    if (state.exact_err)
+        r.error = state.errmsg;
+    return r;
+}
+
+std::string report(const Result& t, const FisherResult& fisher)
 {
     auto pvalue = [](double p) {
-        return std::isfinite(p) && p < 1e-6 ? std::string("&lt;0.000001") : numberOrNA(p);
+        return std::isfinite(p) && p < 1e-6 ? std::string("&lt;0.000001") : num(p);
     };
     std::string s = "<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, columns:</b><ind x=\"110\">";
     s += std::to_string(t.rows) + ", " + std::to_string(t.cols);
     s += "<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">";
     s += std::to_string(static_cast<long long>(std::llround(t.df))) + "<br>";
-    s += "<b>Chi<sup>2</sup>:</b><ind x=\"110\">" + numberOrNA(t.chisq);
+    s += "<b>Chi<sup>2</sup>:</b><ind x=\"110\">" + num(t.chisq);
     s += "<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind x=\"310\">" + pvalue(t.p) + "<br>";
     s += "<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">";
-    s += t.montecarlop == -1.0 ? std::string("NA") : numberOrNA(t.montecarlop);
+    s += t.montecarlop == -1.0 ? std::string("NA") : num(t.montecarlop);
     s += "</p><br><hr><br>";
     if (!t.expectedMode) {
         s += "<p align=\"center\"><b>Fisher\u00b4s exact</b></p><br>";
-        if (t.exact_err)
+        if (!fisher.error.empty())
             s += "<p align=\"left\">Not available";
         else
-            s += "<p align=\"left\"><b><i>p</i> (no assoc.):</b><ind x=\"110\">" + pvalue(t.fisherp);
+            s += "<p align=\"left\"><b><i>p</i> (no assoc.):</b><ind x=\"110\">" + pvalue(fisher.pre);
         s += "</p><hr><br><p align=\"center\"><b>Other statistics</b></p><br>";
-        s += "<p align=\"left\"><b>Cramer\u00b4s <i>V</i> :</b><ind x=\"110\">" + numberOrNA(t.cramrv);
-        s += "<ind x=\"200\"><b>Contingency <i>C</i> :</b><ind x=\"310\">" + numberOrNA(t.ccc) + "</p>";
+        s += "<p align=\"left\"><b>Cramer\u00b4s <i>V</i> :</b><ind x=\"110\">" + num(t.cramrv);
+        s += "<ind x=\"200\"><b>Contingency <i>C</i> :</b><ind x=\"310\">" + num(t.ccc) + "</p>";
     }
     return s;
 }
 
-ResidualTable residualtable(const TarrayDD& arr, const TarrayII& arrI, int rows, int cols, bool expectedMode,
-                            ResidualItem item)
+ResidualTable residualtable(const Input& input, bool expectedMode, ResidualItem item)
 {
+    const TarrayDD& arr = input.values;
+    const TarrayII& arrI = input.counts;
+    const int rows = input.rows;
+    const int cols = input.cols;
     ResidualTable t;
     t.rows = rows;
     t.cols = cols;
     t.cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), std::string());
     t.marked.assign(t.cells.size(), false);
+    t.values.assign(t.cells.size(), kNaN);
     auto at = [&](int i, int j) { return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(cols) + (j - 1); };
 
     if (expectedMode) {
@@ -269,11 +318,15 @@ ResidualTable residualtable(const TarrayDD& arr, const TarrayII& arrI, int rows,
             const double d = arr[i][1] - arr[i][2];
             switch (item) {
             case ResidualItem::Raw:
-                t.cells[at(i, 1)] = numberOrNA(d);
+                t.values[at(i, 1)] = d;
+                t.values[at(i, 2)] = 0.0;
+                t.cells[at(i, 1)] = num(d);
                 t.cells[at(i, 2)] = "0";
                 break;
             case ResidualItem::Standardized:
-                t.cells[at(i, 1)] = numberOrNA(arr[i][2] > 0.0 ? d / std::sqrt(arr[i][2]) : kNaN);
+                t.values[at(i, 1)] = arr[i][2] > 0.0 ? d / std::sqrt(arr[i][2]) : kNaN;
+                t.values[at(i, 2)] = 0.0;
+                t.cells[at(i, 1)] = num(t.values[at(i, 1)]);
                 t.cells[at(i, 2)] = "0";
                 break;
             default:
@@ -320,7 +373,8 @@ ResidualTable residualtable(const TarrayDD& arr, const TarrayII& arrI, int rows,
                 shown = e;
                 break;
             }
-            t.cells[at(i, j)] = numberOrNA(shown);
+            t.values[at(i, j)] = shown;
+            t.cells[at(i, j)] = num(shown);
             if ((item == ResidualItem::PValues || item == ResidualItem::Bonferroni) && std::isfinite(shown) &&
                 shown < 0.05)
                 t.marked[at(i, j)] = true;
@@ -329,4 +383,4 @@ ResidualTable residualtable(const TarrayDD& arr, const TarrayII& arrI, int rows,
     return t;
 }
 
-} // namespace univariate
+} // namespace univariate::contingency

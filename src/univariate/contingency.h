@@ -1,17 +1,18 @@
 #pragma once
 // Contingency tables: the chi-squared test of no association with its Monte
-// Carlo p value, Cramer's V and the contingency coefficient, a sample against
-// expected counts, the residual table and the report of the Tests tab.
+// Carlo p value, Fisher's exact p, Cramer's V and the contingency coefficient,
+// a sample against expected counts, the residual table and the report of the
+// Tests tab.
 
 #include "base/arrays.h"
+#include "base/progress.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-namespace univariate {
+namespace univariate::contingency {
 
 inline constexpr const char* kMissingNotSupported = "Missing values not supported";
 inline constexpr const char* kNegativeNotSupported = "Negative values not supported";
@@ -20,9 +21,6 @@ inline constexpr const char* kTwoColumnsRequired = "Two columns required (sample
 inline constexpr const char* kMonteCarloZeroRow = "Error in Monte Carlo: zero row total";
 inline constexpr const char* kMonteCarloZeroColumn = "Error in Monte Carlo: zero column total";
 inline constexpr const char* kMonteCarloTooLarge = "Error in Monte Carlo: total count > 200,000";
-
-// Asked now and then by the long loops; true ends them.
-using CancelQuery = std::function<bool()>;
 
 // Chi-squared analysis of the table nn[1..ni][1..nj] (sums in doubles):
 // chisq = sum (n - E)^2 / (E + 1e-10) with E = C_j R_i / N; df = nni nnj -
@@ -37,9 +35,10 @@ void cntab1(const TarrayII& nn, int ni, int nj, double& chisq, double& df, doubl
 // arrI[1..rows][1..cols] (AS 159, platform generator), (count of chisq >=
 // chisqorg + 1) / (n + 1). -1 when the tables cannot be drawn: a zero row or
 // column total or a total above 200,000 first shows its error message, one
-// row or one column shows none. A cancelled run returns -1 silently.
+// row or one column shows none. Reports progress every 64 tables and throws
+// base::Cancelled when asked to stop.
 double montecarl(const TarrayII& arrI, int rows, int cols, std::int64_t n, double chisqorg,
-                 const CancelQuery& cancelled = {});
+                 const base::ProgressCallback& progress = {});
 
 // Sample against expected counts, observed in arr[i][1] and expected in
 // arr[i][2] (values as selected): the sum over rows with expected > 0 of
@@ -49,33 +48,71 @@ double expectedchisq(const TarrayDD& arr, int rows);
 // Monte Carlo p of that statistic: each of n replicates puts sum of the
 // truncated observed values draws into the rows with probabilities
 // proportional to the expected values (platform generator); expected values
-// are not rescaled to the sample total. A cancelled run returns -1.
-double montecarl_exp(const TarrayDD& arr, int rows, std::int64_t n, const CancelQuery& cancelled = {});
+// are not rescaled to the sample total. Throws base::Cancelled when asked to stop.
+double montecarl_exp(const TarrayDD& arr, int rows, std::int64_t n, const base::ProgressCallback& progress = {});
 
-// What the Tests tab reports.
-struct ContingencyTests {
+// A selected table as it is: arr[1..rows][1..cols], MISSING for empty cells
+// (the input of the Mantel-Haenszel and risk/odds windows).
+struct Table {
+    TarrayDD arr;
+    int rows = 0;
+    int cols = 0;
+};
+
+// What the window's controls say.
+struct Options {
+    bool expected = false;            // "Sample vs. expected": column 1 observed, column 2 expected counts
+    std::int64_t permutations = 9999; // "Permutation N": Monte Carlo replicates, read by the window
+};
+
+// The table: the values as selected and their counts truncated toward zero.
+struct Input {
+    TarrayDD values; // [1..rows][1..cols]
+    TarrayII counts; // arrI
+    int rows = 0;
+    int cols = 0;
+};
+
+// A table built from the selection, or the text of its refusal (a missing
+// cell first, then a negative cell or a value too large for a count).
+struct InputCheck {
+    Input input;
+    std::string error; // non-empty: the message; input is not valid
+};
+InputCheck makeInput(const TarrayDD& values, int rows, int cols);
+
+// The chi-squared analysis and Monte Carlo test of the Tests tab.
+struct Result {
+    std::string error; // kTwoColumnsRequired in sample mode without two columns; nothing else valid then
     bool expectedMode = false;
     int rows = 0;
     int cols = 0;
     double df = 0.0;
-    double chisq = 0.0;
+    double chisq = 0.0;        // chisqorg
     double p = 0.0;
     double montecarlop = -1.0; // -1: not available
-    bool exact_err = false;
-    double fisherp = 0.0;
     double cramrv = 0.0;
     double ccc = 0.0;
 };
 
-// The chi-squared analysis and Monte Carlo test of the Tests tab (the Fisher
-// fields are left for the caller). In sample-versus-expected mode arr must
-// have two columns; df is the number of rows with expected > 0 less one, and
-// p = 1 when df = 0.
-ContingencyTests contingencytests(const TarrayDD& arr, const TarrayII& arrI, int rows, int cols, bool expectedMode,
-                                  std::int64_t permutations, const CancelQuery& cancelled = {});
+// Table mode: cntab1 and montecarl. Sample-versus-expected mode (two columns):
+// df is the number of rows with expected > 0 less one, p = 1 when df = 0, and
+// the Monte Carlo p is montecarl_exp. The Monte Carlo loops draw from the
+// platform generator and throw base::Cancelled when `progress` asks to stop.
+Result computeTests(const Input& input, const Options& options, const base::ProgressCallback& progress = {});
 
-// The report of the Tests tab (mini-HTML).
-std::string contingencyreport(const ContingencyTests& t);
+// Fisher's exact test of the counts, run on every new table.
+struct FisherResult {
+    std::string error; // fexact's message; the report then says "Not available"
+    double prt = 0.0;  // probability of the observed table (not shown)
+    double pre = 0.0;  // fisherp, the p value
+};
+// fexact with ldtabl = rows and the hybrid off; `progress` is asked now and
+// then whether to stop (a stopped run fails with kExactCancelled).
+FisherResult computeFisher(const Input& input, const base::ProgressCallback& progress = {});
+
+// The report of the Tests tab (mini-HTML); the Fisher part in table mode only.
+std::string report(const Result& tests, const FisherResult& fisher);
 
 // The items of the residual list, in order.
 enum class ResidualItem { Raw, Standardized, Adjusted, PValues, Bonferroni, Expected };
@@ -84,19 +121,16 @@ inline constexpr std::array<const char*, 6> kResidualItems = {
     "Expected values"};
 
 // The residual grid's data cells, cells[(i - 1) * cols + j - 1] for row i and
-// column j, with the cells to colour (p below 0.05) marked. Undefined values
-// are "NA". In sample-versus-expected mode only a two-column table has values.
+// column j, their numbers in values (NaN where undefined, written "NA", or
+// not shown), with the cells to colour (p below 0.05) marked. In
+// sample-versus-expected mode only a two-column table has values.
 struct ResidualTable {
     int rows = 0;
     int cols = 0;
+    std::vector<double> values;
     std::vector<std::string> cells;
     std::vector<bool> marked;
 };
-ResidualTable residualtable(const TarrayDD& arr, const TarrayII& arrI, int rows, int cols, bool expectedMode,
-                            ResidualItem item);
+ResidualTable residualtable(const Input& input, bool expectedMode, ResidualItem item);
 
-// A number as the reports write it: general format with `digits` significant
-// digits, "NA" when it is not finite.
-std::string numberOrNA(double x, int digits = 5);
-
-} // namespace univariate
+} // namespace univariate::contingency

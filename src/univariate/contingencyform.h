@@ -4,11 +4,12 @@
 // test (or a sample against expected counts), Fisher's p, Cramer's V and the
 // contingency coefficient; the Residuals tab shows one residual item per cell.
 
-#include "base/arrays.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "univariate/contingency.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -21,18 +22,6 @@ class ReportView;
 class ResultGrid;
 } // namespace ui
 
-namespace univariate {
-
-// The table of one run, shared read-only with its tasks.
-struct ContingencyData {
-    TarrayDD values; // as selected
-    TarrayII counts; // truncated toward zero (arrI)
-    int rows = 0;
-    int cols = 0;
-};
-
-} // namespace univariate
-
 class TcontingencyForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -42,6 +31,7 @@ public:
     void execute();
     // Redoes the Tests tab on a task; false when it did not start.
     bool columnsplot();
+    // Writes the residual grid from the table and the residual item.
     void filltable();
 
     void computeButtonClick();
@@ -57,16 +47,18 @@ public:
 
     // The window's state, for tests.
     const numlib::Tmyarray* arr() const { return m_arr.get(); }
-    double fisherp() const { return m_fisherp; }
-    bool exact_err() const { return m_exact_err; }
-    const std::string& errmsg() const { return m_errmsg; }
-    double chisqorg() const { return m_chisqorg; }
+    double fisherp() const { return m_fisher.pre; }
+    bool exact_err() const { return !m_fisher.error.empty(); }
+    const std::string& errmsg() const { return m_fisher.error; }
+    double chisqorg() const { return m_tests.chisq; }
 
 private:
+    // The controls' options; nothing when the permutation count is refused.
+    std::optional<univariate::contingency::Options> readOptions();
+    void showTests(const univariate::contingency::Result& tests);
+
     numlib::TmyarrayP m_arr;
-    std::shared_ptr<const univariate::ContingencyData> m_data;
-    bool m_exact_err = false;
-    std::string m_errmsg;
-    double m_chisqorg = 0.0;
-    double m_fisherp = 0.0;
+    std::shared_ptr<const univariate::contingency::Input> m_data;
+    univariate::contingency::FisherResult m_fisher;
+    univariate::contingency::Result m_tests;
 };

@@ -1,7 +1,6 @@
 #include "univariate/correlation.h"
 
 #include "base/format.h"
-#include "base/messages.h"
 #include "graph/core/areas.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/ellipses.h"
@@ -25,7 +24,7 @@
 #include <numeric>
 #include <vector>
 
-namespace correlation {
+namespace univariate::correlation {
 
 namespace {
 
@@ -60,15 +59,14 @@ void setpair(TarrayDD& m, int i, int j, double v)
     m[j][i] = v;
 }
 
-// Reports permutation progress every 64 shuffles; false once cancelled.
+// Reports permutation progress every 64 shuffles; throws base::Cancelled once cancelled.
 class PermProgress {
 public:
     explicit PermProgress(const PermutationSteps& steps) : m_steps(steps) {}
-    bool going(int perm) const
+    void step(int perm) const
     {
-        if ((perm & 63) != 0 || m_steps.progress == nullptr)
-            return true;
-        return base::reportProgress(*m_steps.progress, m_steps.done + perm, m_steps.total);
+        if ((perm & 63) == 0 && m_steps.progress != nullptr)
+            base::step(*m_steps.progress, m_steps.done + perm, m_steps.total);
     }
 
 private:
@@ -566,8 +564,7 @@ std::optional<double> permlinear(const TarrayE& x, const TarrayE& y, int n, int 
             s += a[i] * b[i];
         if (std::fabs(s) >= observed)
             ++count;
-        if (!progress.going(perm))
-            return std::nullopt;
+        progress.step(perm);
     }
     return permp(count, perms);
 }
@@ -624,8 +621,7 @@ std::optional<double> permspearman(const TarrayE& x, const TarrayE& y, int n, bo
             if (std::fabs(r) >= observed)
                 ++count;
         }
-        if (!progress.going(perm))
-            return std::nullopt;
+        progress.step(perm);
     }
     if (useD)
         return std::min(1.0, 2.0 * permp(count, perms));
@@ -688,8 +684,7 @@ std::optional<double> permkendall(const TarrayE& x, const TarrayE& y, int n, int
         const double tau = s / (std::sqrt(cx) * std::sqrt(cy));
         if (std::fabs(tau) >= observed)
             ++count;
-        if (!progress.going(perm))
-            return std::nullopt;
+        progress.step(perm);
     }
     return permp(count, perms);
 }
@@ -718,18 +713,19 @@ std::optional<double> permtetrachoric(const TarrayE& x, const TarrayE& y, int n,
         tetrachoriccounts(a, nx - a, ny - a, n - nx - ny + a, r, p);
         if (std::fabs(r) >= observed)
             ++count;
-        if (!progress.going(perm))
-            return std::nullopt;
+        progress.step(perm);
     }
     return permp(count, perms);
 }
 
 // ---------------------------------------------------------------- compute
 
-bool compute(const TarrayDD& arr, int M, int N, const Options& options, Matrices& result,
-             const base::ProgressCallback& progress)
+Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress)
 {
-    Matrices m;
+    const TarrayDD& arr = input.arr;
+    const int M = input.M;
+    const int N = input.N;
+    Result m;
     m.N = N;
     for (TarrayDD* t : {&m.rvals, &m.pvals, &m.ppvals, &m.bayesvals, &m.lnbayes})
         t->setlength(N + 1, N + 1);
@@ -748,7 +744,12 @@ bool compute(const TarrayDD& arr, int M, int N, const Options& options, Matrices
     std::int64_t pairsdone = 0;
     const auto advance = [&] {
         ++pairsdone;
-        return base::reportProgress(progress, pairsdone * unit, total);
+        base::step(progress, pairsdone * unit, total);
+    };
+    const auto failed = [](const char* message) {
+        Result f;
+        f.error = message;
+        return f;
     };
     const auto steps = [&] { return PermutationSteps{progress ? &progress : nullptr, pairsdone * unit, total}; };
 
@@ -771,20 +772,15 @@ bool compute(const TarrayDD& arr, int M, int N, const Options& options, Matrices
                 parscorr(x, y, z, M, N - 2, r, prob);
                 setpair(m.rvals, i, j, prob < 0.0 ? MISSING : r);
                 setpair(m.pvals, i, j, prob < 0.0 ? MISSING : prob);
-                if (!advance())
-                    return false;
+                advance();
             }
     } else if (stat == Statistic::Polyserial) {
-        if (N != 2) {
-            base::showError(kPolyserialTwoColumns);
-            return false;
-        }
+        if (N != 2)
+            return failed(kPolyserialTwoColumns);
         TarrayE x, y;
         const int n = completerows(arr, M, 1, 2, x, y);
-        if (n < 3) {
-            base::showError(kPolyserialTooFew);
-            return false;
-        }
+        if (n < 3)
+            return failed(kPolyserialTooFew);
         double rho = 0.0, p = 0.0;
         if (!polyserial(x, y, n, rho, p))
             rho = p = MISSING;
@@ -795,19 +791,15 @@ bool compute(const TarrayDD& arr, int M, int N, const Options& options, Matrices
         if (stat == Statistic::Phi) {
             for (int row = 1; row <= M; ++row)
                 for (int c = 1; c <= N; ++c)
-                    if (!(arr[row][c] > 0.0)) {
-                        base::showError(kNotPositive);
-                        return false;
-                    }
+                    if (!(arr[row][c] > 0.0))
+                        return failed(kNotPositive);
         }
         TarrayE x, y;
         for (int i = 2; i <= N; ++i)
             for (int j = 1; j < i; ++j) {
                 const int n = completerows(arr, M, i, j, x, y);
-                if (n < 3) {
-                    base::showError(kTooManyMissing);
-                    return false;
-                }
+                if (n < 3)
+                    return failed(kTooManyMissing);
                 double r = 0.0, p = 0.0;
                 std::optional<double> pp;
                 switch (stat) {
@@ -865,13 +857,11 @@ bool compute(const TarrayDD& arr, int M, int N, const Options& options, Matrices
                 setpair(m.pvals, i, j, r == MISSING ? MISSING : p);
                 if (pp)
                     setpair(m.ppvals, i, j, *pp);
-                if (!advance())
-                    return false;
+                advance();
             }
         m.haveperm = permutations;
     }
-    result = std::move(m);
-    return true;
+    return m;
 }
 
 // ---------------------------------------------------------------- table
@@ -883,7 +873,7 @@ double bonferroni(double p, int N)
     return std::min(1.0, p * (static_cast<double>(N) * (N - 1) / 2.0));
 }
 
-std::pair<std::string, std::string> paircells(const Matrices& m, int i, int j, TableFormat format,
+std::pair<std::string, std::string> paircells(const Result& m, int i, int j, TableFormat format,
                                               bool bonf)
 {
     const double s = m.rvals[i][j];
@@ -895,7 +885,8 @@ std::pair<std::string, std::string> paircells(const Matrices& m, int i, int j, T
         p = bonferroni(p, m.N);
         pp = bonferroni(pp, m.N);
     }
-    const auto num = [](double v) { return v == MISSING ? std::string("NA") : base::formatGeneral(v, 5); };
+    // MISSING marks a value that was not computed.
+    const auto num = [](double v) { return v == MISSING ? std::string("NA") : numlib::num(v); };
     switch (format) {
     case TableFormat::StatAndP:
         return {num(s), num(p)};
@@ -914,9 +905,27 @@ std::pair<std::string, std::string> paircells(const Matrices& m, int i, int j, T
     return {};
 }
 
+numlib::TextGrid table(const Result& m, const StringList& names, TableFormat format, bool bonf)
+{
+    const int N = m.N;
+    numlib::TextGrid grid(at(N) + 1, std::vector<std::string>(at(N) + 1));
+    for (int i = 1; i <= N; ++i) {
+        const std::string name = i - 1 < static_cast<int>(names.size()) ? names[at(i - 1)] : std::string();
+        grid[0][at(i)] = name;
+        grid[at(i)][0] = name;
+    }
+    for (int i = 2; i <= N; ++i)
+        for (int j = 1; j < i; ++j) {
+            auto [below, above] = paircells(m, i, j, format, bonf);
+            grid[at(i)][at(j)] = std::move(below);
+            grid[at(j)][at(i)] = std::move(above);
+        }
+    return grid;
+}
+
 // ---------------------------------------------------------------- plot
 
-void buildplot(graph::grcontext& g, const Matrices& m, const StringList& names, const PlotOptions& o)
+void buildplot(graph::grcontext& g, const Result& m, const StringList& names, const PlotOptions& o)
 {
     using graph::kBlack;
     const int N = m.N;
@@ -989,4 +998,4 @@ void buildplot(graph::grcontext& g, const Matrices& m, const StringList& names, 
     g.yscaleend = dN;
 }
 
-} // namespace correlation
+} // namespace univariate::correlation

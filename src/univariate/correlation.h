@@ -10,6 +10,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "numlib/windowtext.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,7 @@ namespace graph {
 struct grcontext;
 }
 
-namespace correlation {
+namespace univariate::correlation {
 
 enum class Statistic { Linear, SpearmanD, SpearmanRs, Kendall, Polyserial, Partial, Phi, Tetrachoric };
 inline constexpr std::array<const char*, 8> kStatisticNames = {
@@ -44,13 +45,23 @@ inline constexpr const char* kPolyserialTooFew = "The columns contain too few no
 
 inline constexpr int kPermutations = 9999;
 
+// What the statistic controls say.
 struct Options {
-    Statistic statistic = Statistic::Linear;
-    bool permutations = false; // "Permutation p" is the table format: run the permutation tests
+    Statistic statistic = Statistic::Linear; // "Correlation statistic"
+    bool permutations = false;               // "Permutation p" is the table format: run the permutation tests
 };
 
-// The results of one computation, (N+1) x (N+1), used from index 1.
-struct Matrices {
+// The selection matrix arr[1..M][1..N] (MISSING for empty cells); the window
+// refuses fewer than 3 rows or 2 columns before it computes.
+struct Input {
+    TarrayDD arr;
+    int M = 0;
+    int N = 0;
+};
+
+// The matrices of one computation, (N+1) x (N+1), used from index 1.
+struct Result {
+    std::string error;  // the message of a failed check; nothing else is valid then
     int N = 0;
     TarrayDD rvals;     // statistic; MISSING: no result
     TarrayDD pvals;     // uncorrected p; 0 on the diagonal
@@ -61,19 +72,24 @@ struct Matrices {
     bool empty() const { return N == 0; }
 };
 
-// Fills `result` (freshly sized) for the statistic of `options`. On a check
-// that fails the message goes to the message sink and false is returned; a
-// cancel through `progress` returns false without a message. Progress is
-// reported in pairs done (in permutations when they run). Permutations draw
-// from the shared generator: the caller holds it for the whole run.
-bool compute(const TarrayDD& arr, int M, int N, const Options& options, Matrices& result,
-             const base::ProgressCallback& progress = {});
+// The matrices for the statistic of `options`. A check that fails sets
+// error (kTooManyMissing, kNotPositive, kPolyserialTwoColumns,
+// kPolyserialTooFew). Progress is reported in pairs done (in permutations
+// when they run); a cancel through `progress` throws base::Cancelled.
+// Permutations draw from the shared generator: the caller holds it for the
+// whole run.
+Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress = {});
 
 // The texts of pair (i, j), i > j: first the cell below the diagonal (column j
 // of row i), then the one above it (column i of row j). General format with 5
 // significant digits; "NA" where there is no value.
-std::pair<std::string, std::string> paircells(const Matrices& m, int i, int j, TableFormat format,
+std::pair<std::string, std::string> paircells(const Result& m, int i, int j, TableFormat format,
                                               bool bonferroni);
+
+// The table the window shows: the column names in row 0 and column 0, the
+// diagonal blank, and the cells of every pair as paircells writes them;
+// grid[r][c] is row r, column c.
+numlib::TextGrid table(const Result& m, const StringList& names, TableFormat format, bool bonferroni);
 
 // p times N(N-1)/2, capped at 1; the missing value stays missing.
 double bonferroni(double p, int N);
@@ -90,7 +106,7 @@ struct PlotOptions {
 // Builds the correlation plot into `g` (new or cleared by the caller): the
 // column names above and left, the colour scale -1..1, one cell per pair and
 // the ranges 0..N. The caller then runs setscale and drawgraph.
-void buildplot(graph::grcontext& g, const Matrices& m, const StringList& names, const PlotOptions& options);
+void buildplot(graph::grcontext& g, const Result& m, const StringList& names, const PlotOptions& options);
 
 // --- The statistics of one pair (1-based vectors x[1..n], y[1..n]) ---
 
@@ -152,8 +168,10 @@ void parscorr(const TarrayE& x, const TarrayE& y, const TarrayDD& z, int n, int 
 void phicorr(const TarrayE& x, const TarrayE& y, int n, double& phi, double& p);
 
 // --- Permutation p values (9999 shuffles of y with the shared generator) ---
-// Each returns (count + 1) / (perms + 1), or nothing when cancelled. Spearman's
-// D counts on the observed side of (n^3 - n)/6, doubled and capped at 1.
+// Each returns (count + 1) / (perms + 1) (Kendall's nothing when tau has no
+// value) and throws base::Cancelled when the progress callback asks to stop.
+// Spearman's D counts on the observed side of (n^3 - n)/6, doubled and
+// capped at 1.
 
 struct PermutationSteps {
     const base::ProgressCallback* progress = nullptr;
@@ -168,4 +186,4 @@ std::optional<double> permkendall(const TarrayE& x, const TarrayE& y, int n, int
 std::optional<double> permtetrachoric(const TarrayE& x, const TarrayE& y, int n, int perms,
                                       PermutationSteps steps);
 
-} // namespace correlation
+} // namespace univariate::correlation

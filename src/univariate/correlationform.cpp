@@ -3,6 +3,7 @@
 #include "graph/core/grcontext.h"
 #include "graph/core/texts.h"
 #include "graph/ui/graphprefform.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/resultgrid.h"
@@ -11,123 +12,70 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-QRadioButton* radio(QWidget* parent, QLayout* layout, const char* caption, const char* name)
-{
-    auto* r = new QRadioButton(QString::fromUtf8(caption), parent);
-    r->setObjectName(name);
-    layout->addWidget(r);
-    return r;
-}
-
-QCheckBox* check(QWidget* parent, QLayout* layout, const char* caption, const char* name, bool checked)
-{
-    auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
-    c->setObjectName(name);
-    c->setChecked(checked);
-    layout->addWidget(c);
-    return c;
-}
-
-struct Outcome {
-    bool ok = false;
-    correlation::Matrices matrices;
-};
-
-} // namespace
+namespace corr = univariate::correlation;
 
 TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    using correlation::kSignificanceNames;
-    using correlation::kStatisticNames;
-    using correlation::kTableFormatNames;
     setWindowTitle("Correlation");
     setHelpPage("correlation.html");
     resize(660, 540);
+    // A radio button of a group, captioned from its name table; the first of a group is checked.
+    const auto radio = [](QGroupBox* group, const auto& captions, auto choice, const char* name) {
+        const auto k = static_cast<std::size_t>(choice);
+        return ui::added(group->layout(), ui::radioButton(captions[k], name, group, k == 0));
+    };
 
-    // Tab "Table": the grid with the options beside it.
-    auto* tablePage = new QWidget;
-    auto* tableRow = new QHBoxLayout(tablePage);
-    tableRow->setContentsMargins(0, 0, 0, 0);
-    corrGrid = new ui::ResultGrid(tablePage);
-    corrGrid->setObjectName("corrGrid");
+    // Tab "Table": the grid with the statistic, the table format and Bonferroni beside it.
+    corrGrid = ui::named(new ui::ResultGrid(this), "corrGrid");
     corrGrid->setDefaultColWidth(90); // "-1.2346E-123" and most names in full
-    tableRow->addWidget(corrGrid, 1);
-    auto* tableSide = new QVBoxLayout;
-    tableRow->addLayout(tableSide);
-    auto* statGroup = new QGroupBox("Correlation statistic", tablePage);
-    statGroup->setObjectName("statGroup");
-    auto* statLayout = new QVBoxLayout(statGroup);
-    pearsonRadio = radio(statGroup, statLayout, kStatisticNames[0], "pearsonRadio");
-    spearmanDRadio = radio(statGroup, statLayout, kStatisticNames[1], "spearmanDRadio");
-    spearmanRSRadio = radio(statGroup, statLayout, kStatisticNames[2], "spearmanRSRadio");
-    kendallRadio = radio(statGroup, statLayout, kStatisticNames[3], "kendallRadio");
-    polyserialRadio = radio(statGroup, statLayout, kStatisticNames[4], "polyserialRadio");
-    partialRadio = radio(statGroup, statLayout, kStatisticNames[5], "partialRadio");
-    phiRadio = radio(statGroup, statLayout, kStatisticNames[6], "phiRadio");
-    tetraRadio = radio(statGroup, statLayout, kStatisticNames[7], "tetraRadio");
-    pearsonRadio->setChecked(true);
-    tableSide->addWidget(statGroup);
-    auto* formatGroup = new QGroupBox("Table format", tablePage);
-    formatGroup->setObjectName("formatGroup");
-    auto* formatLayout = new QVBoxLayout(formatGroup);
-    stat_and_pRadio = radio(formatGroup, formatLayout, kTableFormatNames[0], "stat_and_pRadio");
-    statisticRadio = radio(formatGroup, formatLayout, kTableFormatNames[1], "statisticRadio");
-    pRadio = radio(formatGroup, formatLayout, kTableFormatNames[2], "pRadio");
-    permutRadio = radio(formatGroup, formatLayout, kTableFormatNames[3], "permutRadio");
-    BayesRadio = radio(formatGroup, formatLayout, kTableFormatNames[4], "BayesRadio");
-    stat_and_pRadio->setChecked(true);
-    tableSide->addWidget(formatGroup);
-    bonfCheck = check(tablePage, tableSide, "Bonferroni correction", "bonfCheck", false);
-    tableSide->addStretch(1);
-    TabControl1()->addTab(tablePage, "Table");
-    setPageSource(tablePage, corrGrid);
+    const ui::SidePage table = addSidePage("Table", corrGrid);
+    auto* statGroup = table.add(ui::groupBox("Correlation statistic", "statGroup", table.page));
+    new QVBoxLayout(statGroup);
+    pearsonRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Linear, "pearsonRadio");
+    spearmanDRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::SpearmanD, "spearmanDRadio");
+    spearmanRSRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::SpearmanRs, "spearmanRSRadio");
+    kendallRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Kendall, "kendallRadio");
+    polyserialRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Polyserial, "polyserialRadio");
+    partialRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Partial, "partialRadio");
+    phiRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Phi, "phiRadio");
+    tetraRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Tetrachoric, "tetraRadio");
+    auto* formatGroup = table.add(ui::groupBox("Table format", "formatGroup", table.page));
+    new QVBoxLayout(formatGroup);
+    stat_and_pRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::StatAndP, "stat_and_pRadio");
+    statisticRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::Statistic, "statisticRadio");
+    pRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::P, "pRadio");
+    permutRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::Permutation, "permutRadio");
+    BayesRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::Bayes, "BayesRadio");
+    bonfCheck = table.add(ui::checkBox("Bonferroni correction", "bonfCheck", table.page));
 
-    // Tab "Plot": the paint box with the plot options beside it.
-    auto* plotPage = new QWidget;
-    auto* plotRow = new QHBoxLayout(plotPage);
-    plotRow->setContentsMargins(0, 0, 0, 0);
-    PaintBox1 = new univariate::ImagePlotBox(plotPage);
-    PaintBox1->setObjectName("PaintBox1");
+    // Tab "Plot": the paint box with the significance marks and the plot options beside it.
+    PaintBox1 = ui::named(new univariate::ImagePlotBox(this), "PaintBox1");
     PaintBox1->resizeBitmap(QSize(388, 408));
     PaintBox1->setMinimumSize(200, 200);
-    plotRow->addWidget(PaintBox1, 1);
-    auto* plotSide = new QVBoxLayout;
-    plotRow->addLayout(plotSide);
-    auto* sigGroup = new QGroupBox("Significance", plotPage);
-    sigGroup->setObjectName("sigGroup");
-    auto* sigLayout = new QVBoxLayout(sigGroup);
-    pnoneRadio = radio(sigGroup, sigLayout, kSignificanceNames[0], "pnoneRadio");
-    pcrossRadio = radio(sigGroup, sigLayout, kSignificanceNames[1], "pcrossRadio");
-    pblankRadio = radio(sigGroup, sigLayout, kSignificanceNames[2], "pblankRadio");
-    ppinkRadio = radio(sigGroup, sigLayout, kSignificanceNames[3], "ppinkRadio");
-    pnoneRadio->setChecked(true);
-    plotSide->addWidget(sigGroup);
-    diagonalCheck = check(plotPage, plotSide, "Main diagonal", "diagonalCheck", true);
-    lowerCheck = check(plotPage, plotSide, "Lower triangle", "lowerCheck", true);
-    ellipseCheck = check(plotPage, plotSide, "Ellipses", "ellipseCheck", false);
-    numbersCheck = check(plotPage, plotSide, "Numbers", "numbersCheck", false);
-    graphsetButton = new QPushButton("Graph settings", plotPage);
-    graphsetButton->setObjectName("graphsetButton");
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    auto* sigGroup = plot.add(ui::groupBox("Significance", "sigGroup", plot.page));
+    new QVBoxLayout(sigGroup);
+    pnoneRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::None, "pnoneRadio");
+    pcrossRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::Crossed, "pcrossRadio");
+    pblankRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::Blank, "pblankRadio");
+    ppinkRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::Boxed, "ppinkRadio");
+    diagonalCheck = plot.add(ui::checkBox("Main diagonal", "diagonalCheck", plot.page, true));
+    lowerCheck = plot.add(ui::checkBox("Lower triangle", "lowerCheck", plot.page, true));
+    ellipseCheck = plot.add(ui::checkBox("Ellipses", "ellipseCheck", plot.page));
+    numbersCheck = plot.add(ui::checkBox("Numbers", "numbersCheck", plot.page));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
     connect(graphsetButton, &QPushButton::clicked, this, [this] {
         if (grc)
             graph::opengraphsettings(*grc);
     });
-    plotSide->addWidget(graphsetButton);
-    plotSide->addStretch(1);
-    TabControl1()->addTab(plotPage, "Plot");
-    setPageSource(plotPage, PaintBox1, PaintBox1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              pearsonRadio, spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio, partialRadio, phiRadio,
@@ -177,9 +125,9 @@ TcorrelationForm::~TcorrelationForm()
     graph::freegraph(grc);
 }
 
-correlation::Statistic TcorrelationForm::statistic() const
+corr::Statistic TcorrelationForm::statistic() const
 {
-    using S = correlation::Statistic;
+    using S = corr::Statistic;
     if (spearmanDRadio->isChecked())
         return S::SpearmanD;
     if (spearmanRSRadio->isChecked())
@@ -197,9 +145,9 @@ correlation::Statistic TcorrelationForm::statistic() const
     return S::Linear;
 }
 
-correlation::TableFormat TcorrelationForm::tableformat() const
+corr::TableFormat TcorrelationForm::tableformat() const
 {
-    using F = correlation::TableFormat;
+    using F = corr::TableFormat;
     if (statisticRadio->isChecked())
         return F::Statistic;
     if (pRadio->isChecked())
@@ -219,12 +167,13 @@ void TcorrelationForm::execute()
     if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
         return;
     if (fetched->numrows < 3 || fetched->numcolumns < 2) {
-        ui::Dialogs::error(correlation::kTooFewRowsColumns);
+        ui::Dialogs::error(corr::kTooFewRowsColumns);
         return;
     }
     M = fetched->numrows;
     N = fetched->numcolumns;
-    arr = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+    m_input = std::make_shared<const corr::Input>(corr::Input{fetched->arr, M, N});
+    arr = std::move(fetched);
     // Results of the previous selection do not belong to this one.
     m_result = {};
     layoutgrid();
@@ -253,27 +202,34 @@ void TcorrelationForm::layoutgrid()
     corrGrid->endUpdate();
 }
 
+std::optional<corr::Options> TcorrelationForm::readOptions() const
+{
+    return corr::Options{.statistic = statistic(), .permutations = permutRadio->isChecked()};
+}
+
 void TcorrelationForm::recalc()
 {
-    if (!arr || processing())
+    if (!m_input || processing())
         return;
-    const correlation::Options options{statistic(), permutRadio->isChecked()};
+    const auto options = readOptions();
+    if (!options)
+        return;
     ui::runTask(
         this,
-        [data = arr, rows = M, cols = N, options](const base::ProgressCallback& progress) {
-            Outcome o;
-            o.ok = correlation::compute(data->arr, rows, cols, options, o.matrices, progress);
-            return o;
+        [input = m_input, options = *options](const base::ProgressCallback& progress) {
+            return corr::compute(*input, options, progress);
         },
-        [this](Outcome o) {
+        [this](corr::Result result) {
             // A failed computation leaves the matrices, the table and the plot as they were.
-            if (!o.ok)
+            if (!result.error.empty()) {
+                ui::Dialogs::error(QString::fromStdString(result.error));
                 return;
-            m_result = std::move(o.matrices);
+            }
+            m_result = std::move(result);
             filltable();
             columnsplot();
         },
-        {.random = options.permutations, .progress = true});
+        {.random = options->permutations, .progress = true});
 }
 
 void TcorrelationForm::tableformatChanged()
@@ -288,25 +244,22 @@ void TcorrelationForm::filltable()
 {
     if (m_result.empty() || m_result.N != N)
         return;
-    const correlation::TableFormat format = tableformat();
-    const bool bonf = bonfCheck->isChecked();
+    const numlib::TextGrid cells = corr::table(m_result, arr->colnames, tableformat(), bonfCheck->isChecked());
     corrGrid->beginUpdate();
-    for (int i = 2; i <= N; ++i)
-        for (int j = 1; j < i; ++j) {
-            const auto [below, above] = correlation::paircells(m_result, i, j, format, bonf);
-            corrGrid->setCell(j, i, below);
-            corrGrid->setCell(i, j, above);
-        }
+    for (int i = 1; i <= N; ++i)
+        for (int j = 1; j <= N; ++j)
+            if (i != j)
+                corrGrid->setCell(j, i, cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
     corrGrid->endUpdate();
 }
 
-correlation::PlotOptions TcorrelationForm::plotoptions() const
+corr::PlotOptions TcorrelationForm::plotoptions() const
 {
-    correlation::PlotOptions o;
-    o.significance = pcrossRadio->isChecked()   ? correlation::Significance::Crossed
-                     : pblankRadio->isChecked() ? correlation::Significance::Blank
-                     : ppinkRadio->isChecked()  ? correlation::Significance::Boxed
-                                                : correlation::Significance::None;
+    corr::PlotOptions o;
+    o.significance = pcrossRadio->isChecked()   ? corr::Significance::Crossed
+                     : pblankRadio->isChecked() ? corr::Significance::Blank
+                     : ppinkRadio->isChecked()  ? corr::Significance::Boxed
+                                                : corr::Significance::None;
     o.diagonal = diagonalCheck->isChecked();
     o.lower = lowerCheck->isChecked();
     o.ellipses = ellipseCheck->isChecked();
@@ -348,7 +301,7 @@ void TcorrelationForm::columnsplot()
     } else {
         graph::cleargraph(*grc);
     }
-    correlation::buildplot(*grc, m_result, arr->colnames, plotoptions());
+    corr::buildplot(*grc, m_result, arr->colnames, plotoptions());
     fitfont();
     graph::setscale(*grc);
     graph::drawgraph(*grc);

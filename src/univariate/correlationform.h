@@ -10,6 +10,7 @@
 #include "univariate/correlation.h"
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QPushButton;
@@ -37,10 +38,10 @@ public:
     // Rebuilds and draws the plot.
     void columnsplot();
 
-    correlation::Statistic statistic() const;
-    correlation::TableFormat tableformat() const;
+    univariate::correlation::Statistic statistic() const;
+    univariate::correlation::TableFormat tableformat() const;
     // The results shown; empty before the first successful computation.
-    const correlation::Matrices& matrices() const { return m_result; }
+    const univariate::correlation::Result& result() const { return m_result; }
     int rows() const { return M; }
     int cols() const { return N; }
     graph::GraphHandle* graph() const { return grc.get(); }
@@ -72,15 +73,18 @@ public:
     univariate::ImagePlotBox* PaintBox1 = nullptr;
 
 private:
+    // The statistic controls as options.
+    std::optional<univariate::correlation::Options> readOptions() const;
     void layoutgrid();
     void tableformatChanged();
-    correlation::PlotOptions plotoptions() const;
+    univariate::correlation::PlotOptions plotoptions() const;
     void fitfont();
 
-    std::shared_ptr<const numlib::Tmyarray> arr;
+    numlib::TmyarrayP arr;
+    std::shared_ptr<const univariate::correlation::Input> m_input;
     int M = 0;
     int N = 0;
-    correlation::Matrices m_result;
+    univariate::correlation::Result m_result;
     graph::grcontextP grc;
     float m_fontsize = 11; // the graph's font size before fitting the names
 };

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace univariate {
+namespace univariate::fexact {
 
 namespace {
 
@@ -684,4 +684,4 @@ void fexact(std::int32_t nrow, std::int32_t ncol, const TarrayII& table, std::in
     }
 }
 
-} // namespace univariate
+} // namespace univariate::fexact

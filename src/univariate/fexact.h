@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-namespace univariate {
+namespace univariate::fexact {
 
 inline constexpr const char* kExactLdtabl = "Exact: NROW must be less than or equal to LDTABL";
 inline constexpr const char* kExactNegative = "Exact: All elements of table must be positive";
@@ -59,4 +59,4 @@ void fexact(std::int32_t nrow, std::int32_t ncol, const TarrayII& table, std::in
             double percnt, double emin, double& prt, double& pre, FexactState& state,
             const std::function<bool()>& cancelled = {});
 
-} // namespace univariate
+} // namespace univariate::fexact

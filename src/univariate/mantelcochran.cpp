@@ -1,16 +1,20 @@
 #include "univariate/mantelcochran.h"
 
+#include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 #include "univariate/contingency.h"
 
 #include <cmath>
 #include <limits>
 
-namespace univariate {
+namespace univariate::mantelcochran {
 
-MantelResult mantelcochran(const TarrayDD& arr, int rows, int cols)
+Result compute(const Input& input, const Options& /*options*/, const base::ProgressCallback& /*progress*/)
 {
-    MantelResult r;
+    Result r;
+    const TarrayDD& arr = input.arr;
+    const int rows = input.rows;
+    const int cols = input.cols;
     if (cols != 2 || rows % 2 != 0 || rows == 0) {
         r.error = kMantelShape;
         return r;
@@ -18,13 +22,13 @@ MantelResult mantelcochran(const TarrayDD& arr, int rows, int cols)
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= 2; ++j)
             if (arr[i][j] == MISSING) {
-                r.error = kMissingNotSupported;
+                r.error = contingency::kMissingNotSupported;
                 return r;
             }
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= 2; ++j)
             if (arr[i][j] < 0.0) {
-                r.error = kNegativeNotSupported;
+                r.error = contingency::kNegativeNotSupported;
                 return r;
             }
 
@@ -51,11 +55,16 @@ MantelResult mantelcochran(const TarrayDD& arr, int rows, int cols)
         r.chi2 = r.p = nan;
     }
     r.oddsratio = bcn > 0.0 ? adn / bcn : nan;
-
-    r.report = "<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">" + numberOrNA(r.chi2) + "<br>";
-    r.report += "<b><i>p</i> (same)</b>:<ind x=\"150\">" + numberOrNA(r.p) + "<br>";
-    r.report += "<b>Common odds ratio</b>:<ind x=\"150\">" + numberOrNA(r.oddsratio) + "<br>";
     return r;
 }
 
-} // namespace univariate
+std::string report(const Result& r)
+{
+    numlib::ReportWriter w;
+    w.text("<b>chi<sup>2</sup><sub>MH</sub></b>:").tab(150).num(r.chi2).br();
+    w.text("<b><i>p</i> (same)</b>:").tab(150).num(r.p).br();
+    w.text("<b>Common odds ratio</b>:").tab(150).num(r.oddsratio).br();
+    return std::move(w).str();
+}
+
+} // namespace univariate::mantelcochran

@@ -6,33 +6,30 @@
 #include "ui/tasks.h"
 #include "univariate/mantelcochran.h"
 
-#include <QVBoxLayout>
-
 TmantelcochranForm::TmantelcochranForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Mantel-Cochran-Haenszel test");
     resize(410, 185);
     setHelpPage("mantelcochran.html");
-    HTMLText1 = new ui::ReportView(client());
-    HTMLText1->setObjectName("HTMLText1");
-    client()->layout()->addWidget(HTMLText1);
-    setPageSource(client(), HTMLText1);
+    HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TmantelcochranForm::execute()
 {
+    namespace mc = univariate::mantelcochran;
     if (processing())
         return;
     numlib::TmyarrayP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
         return;
-    univariate::MantelResult result;
-    if (!ui::runOperation(this, [&] { result = univariate::mantelcochran(fetched->arr, fetched->numrows, fetched->numcolumns); }))
+    const mc::Input input{fetched->arr, fetched->numrows, fetched->numcolumns};
+    mc::Result result;
+    if (!ui::runOperation(this, [&] { result = mc::compute(input); }))
         return;
     if (!result.error.empty()) {
         ui::Dialogs::error(QString::fromStdString(result.error));
         return;
     }
-    HTMLText1->setText(result.report);
+    HTMLText1->setText(mc::report(result));
     show();
 }

@@ -1,12 +1,13 @@
 #include "univariate/riskodds.h"
 
+#include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 #include "univariate/contingency.h"
 
 #include <cmath>
 #include <limits>
 
-namespace univariate {
+namespace univariate::riskodds {
 
 namespace {
 
@@ -26,10 +27,11 @@ double twosided(double z)
 
 } // namespace
 
-RiskOddsResult riskodds(const TarrayDD& arr, int rows, int cols)
+Result compute(const Input& input, const Options& /*options*/, const base::ProgressCallback& /*progress*/)
 {
-    RiskOddsResult r;
-    if (rows != 2 || cols != 2) {
+    Result r;
+    const TarrayDD& arr = input.arr;
+    if (input.rows != 2 || input.cols != 2) {
         r.error = kRiskShape;
         return r;
     }
@@ -39,7 +41,7 @@ RiskOddsResult riskodds(const TarrayDD& arr, int rows, int cols)
         return r;
     }
     if (a < 0.0 || b < 0.0 || c < 0.0 || d < 0.0) {
-        r.error = kNegativeNotSupported;
+        r.error = contingency::kNegativeNotSupported;
         return r;
     }
     const double r1 = a + b, r2 = c + d, n = r1 + r2;
@@ -80,27 +82,31 @@ RiskOddsResult riskodds(const TarrayDD& arr, int rows, int cols)
     r.orhigh = orok ? r.odds * std::exp(1.96 * w) : kNaN;
     r.zor = orok ? std::log(r.odds) / w : kNaN;
     r.por = twosided(r.zor);
-
-    auto interval = [](double lo, double hi) {
-        return "<b>95% confidence:</b><ind x=\"150\">[" + numberOrNA(lo, 4) + " .. " + numberOrNA(hi, 4) + "]<br>";
-    };
-    std::string& s = r.report;
-    s = "<b>Risk difference:</b><ind x=\"150\">" + numberOrNA(r.rd) + "<br>";
-    s += interval(r.rdlow, r.rdhigh);
-    s += "<b><i>z pooled:</i></b><ind x=\"150\">" + numberOrNA(r.zpooled) + "<br>";
-    s += "<b><i>p</i> (same):</b><ind x=\"150\">" + numberOrNA(r.ppooled) + "<br>";
-    s += "<b><i>z unpooled:</i></b><ind x=\"150\">" + numberOrNA(r.zunpooled) + "<br>";
-    s += "<b><i>p</i> (same):</b><ind x=\"150\">" + numberOrNA(r.punpooled) + "<br>";
-    s += "<hr><br>";
-    s += "<b>Risk ratio:</b><ind x=\"150\">" + numberOrNA(r.rr) + "<br>";
-    s += interval(r.rrlow, r.rrhigh);
-    s += "<b><i>z:</i></b><ind x=\"150\">" + numberOrNA(r.zrr) + "<br>";
-    s += "<b><i>p</i> (ratio=1):</b><ind x=\"150\">" + numberOrNA(r.prr) + "<br><hr><br>";
-    s += "<b>Odds ratio:</b><ind x=\"150\">" + numberOrNA(r.odds) + "<br>";
-    s += interval(r.orlow, r.orhigh);
-    s += "<b><i>z:</i></b><ind x=\"150\">" + numberOrNA(r.zor) + "<br>";
-    s += "<b><i>p</i> (ratio=1):</b><ind x=\"150\">" + numberOrNA(r.por) + "<br>";
     return r;
 }
 
-} // namespace univariate
+std::string report(const Result& r)
+{
+    using numlib::num;
+    auto interval = [](double lo, double hi) {
+        return "<b>95% confidence:</b><ind x=\"150\">[" + num(lo, 4) + " .. " + num(hi, 4) + "]<br>";
+    };
+    std::string s = "<b>Risk difference:</b><ind x=\"150\">" + num(r.rd) + "<br>";
+    s += interval(r.rdlow, r.rdhigh);
+    s += "<b><i>z pooled:</i></b><ind x=\"150\">" + num(r.zpooled) + "<br>";
+    s += "<b><i>p</i> (same):</b><ind x=\"150\">" + num(r.ppooled) + "<br>";
+    s += "<b><i>z unpooled:</i></b><ind x=\"150\">" + num(r.zunpooled) + "<br>";
+    s += "<b><i>p</i> (same):</b><ind x=\"150\">" + num(r.punpooled) + "<br>";
+    s += "<hr><br>";
+    s += "<b>Risk ratio:</b><ind x=\"150\">" + num(r.rr) + "<br>";
+    s += interval(r.rrlow, r.rrhigh);
+    s += "<b><i>z:</i></b><ind x=\"150\">" + num(r.zrr) + "<br>";
+    s += "<b><i>p</i> (ratio=1):</b><ind x=\"150\">" + num(r.prr) + "<br><hr><br>";
+    s += "<b>Odds ratio:</b><ind x=\"150\">" + num(r.odds) + "<br>";
+    s += interval(r.orlow, r.orhigh);
+    s += "<b><i>z:</i></b><ind x=\"150\">" + num(r.zor) + "<br>";
+    s += "<b><i>p</i> (ratio=1):</b><ind x=\"150\">" + num(r.por) + "<br>";
+    return s;
+}
+
+} // namespace univariate::riskodds

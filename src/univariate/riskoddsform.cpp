@@ -6,33 +6,30 @@
 #include "ui/tasks.h"
 #include "univariate/riskodds.h"
 
-#include <QVBoxLayout>
-
 TriskoddsForm::TriskoddsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Risk/odds");
     resize(430, 377);
     setHelpPage("riskodds.html");
-    HTMLText1 = new ui::ReportView(client());
-    HTMLText1->setObjectName("HTMLText1");
-    client()->layout()->addWidget(HTMLText1);
-    setPageSource(client(), HTMLText1);
+    HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TriskoddsForm::execute()
 {
+    namespace ro = univariate::riskodds;
     if (processing())
         return;
     numlib::TmyarrayP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
         return;
-    univariate::RiskOddsResult result;
-    if (!ui::runOperation(this, [&] { result = univariate::riskodds(fetched->arr, fetched->numrows, fetched->numcolumns); }))
+    const ro::Input input{fetched->arr, fetched->numrows, fetched->numcolumns};
+    ro::Result result;
+    if (!ui::runOperation(this, [&] { result = ro::compute(input); }))
         return;
     if (!result.error.empty()) {
         ui::Dialogs::error(QString::fromStdString(result.error));
         return;
     }
-    HTMLText1->setText(result.report);
+    HTMLText1->setText(ro::report(result));
     show();
 }

@@ -8,6 +8,7 @@
 #include "base/platformrandom.h"
 #include "numlib/teststat.h"
 #include "univariate/contingency.h"
+#include "univariate/fexact.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@
 
 namespace {
 
-using univariate::ResidualItem;
+namespace ct = univariate::contingency;
+using ct::ResidualItem;
 
 TarrayII counts(int nrow, int ncol, const std::vector<int>& cells)
 {
@@ -45,6 +47,17 @@ std::vector<int> cellsOf(const testutil::RefTable& ref, const std::vector<double
     return cells;
 }
 
+ct::Input table(const TarrayII& t, int nrow, int ncol)
+{
+    return {values(t, nrow, ncol), t, nrow, ncol};
+}
+
+// A sample in column 1 against expected values in column 2.
+ct::Input sample(const TarrayDD& arr, int rows, int cols = 2)
+{
+    return {arr, TarrayII(rows + 1, cols + 1), rows, cols};
+}
+
 const std::vector<int> kMtcars = {1, 8, 2, 2, 4, 1, 12, 0, 2};
 
 TEST(Cntab1, ChiSquaredCramerAndContingencyCoefficientEqualR)
@@ -54,7 +67,7 @@ TEST(Cntab1, ChiSquaredCramerAndContingencyCoefficientEqualR)
     for (const auto& row : ref.rows) {
         const int nr = static_cast<int>(row[0]), nc = static_cast<int>(row[1]);
         double chisq, df, p, v, c;
-        univariate::cntab1(counts(nr, nc, cellsOf(ref, row, nr * nc)), nr, nc, chisq, df, p, v, c);
+        ct::cntab1(counts(nr, nc, cellsOf(ref, row, nr * nc)), nr, nc, chisq, df, p, v, c);
         EXPECT_TRUE(testutil::nearRel(chisq, row[2], 1e-9));
         EXPECT_EQ(df, row[3]);
         EXPECT_TRUE(testutil::nearRel(p, row[4], 1e-6)); // incomplete gamma to 3e-7
@@ -67,25 +80,26 @@ TEST(Cntab1, EmptyRowsDoNotCountAndUndefinedValuesAreNaN)
 {
     double chisq, df, p, v, c;
     // An all-zero row leaves df and chi-squared as without it.
-    univariate::cntab1(counts(3, 2, {3, 1, 0, 0, 1, 3}), 3, 2, chisq, df, p, v, c);
+    ct::cntab1(counts(3, 2, {3, 1, 0, 0, 1, 3}), 3, 2, chisq, df, p, v, c);
     EXPECT_EQ(df, 1.0);
     EXPECT_TRUE(testutil::nearRel(chisq, 2.0, 1e-9));
     // One column: df 0 and p 1.
-    univariate::cntab1(counts(3, 1, {1, 2, 3}), 3, 1, chisq, df, p, v, c);
+    ct::cntab1(counts(3, 1, {1, 2, 3}), 3, 1, chisq, df, p, v, c);
     EXPECT_EQ(df, 0.0);
     EXPECT_EQ(p, 1.0);
     EXPECT_EQ(v, 0.0);
     // All zero: nothing but df is defined.
-    univariate::cntab1(counts(2, 2, {0, 0, 0, 0}), 2, 2, chisq, df, p, v, c);
+    ct::cntab1(counts(2, 2, {0, 0, 0, 0}), 2, 2, chisq, df, p, v, c);
     EXPECT_TRUE(std::isnan(chisq) && std::isnan(p) && std::isnan(v) && std::isnan(c));
 }
 
 TEST(ContingencyReport, TwoByTwoReportPiecesExactly)
 {
     const TarrayII t = counts(2, 2, {3, 1, 1, 3});
-    univariate::ContingencyTests tests = univariate::contingencytests(values(t, 2, 2), t, 2, 2, false, 0);
-    tests.fisherp = 34.0 / 70.0;
-    EXPECT_EQ(univariate::contingencyreport(tests),
+    ct::Result tests = ct::computeTests(table(t, 2, 2), {.expected = false, .permutations = 0});
+    ct::FisherResult fisher;
+    fisher.pre = 34.0 / 70.0;
+    EXPECT_EQ(ct::report(tests, fisher),
               "<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, columns:</b><ind x=\"110\">2, 2"
               "<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">1<br>"
               "<b>Chi<sup>2</sup>:</b><ind x=\"110\">2<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind x=\"310\">0.1573<br>"
@@ -97,10 +111,10 @@ TEST(ContingencyReport, TwoByTwoReportPiecesExactly)
               "<ind x=\"200\"><b>Contingency <i>C</i> :</b><ind x=\"310\">0.44721</p>");
 
     // Not available, a tiny p, an all-zero table and a failed Monte Carlo test.
-    tests.exact_err = true;
+    fisher.error = univariate::fexact::kExactTooLarge;
     tests.p = 1e-9;
     tests.montecarlop = -1.0;
-    const std::string s = univariate::contingencyreport(tests);
+    const std::string s = ct::report(tests, fisher);
     EXPECT_NE(s.find("<p align=\"left\">Not available</p>"), std::string::npos);
     EXPECT_NE(s.find("&lt;0.000001<br>"), std::string::npos);
     EXPECT_NE(s.find("Monte Carlo <i>p</i> :</b><ind x=\"110\">NA</p>"), std::string::npos);
@@ -108,17 +122,17 @@ TEST(ContingencyReport, TwoByTwoReportPiecesExactly)
     const TarrayII zero = counts(2, 2, {0, 0, 0, 0});
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
-    const auto z = univariate::contingencytests(values(zero, 2, 2), zero, 2, 2, false, 10);
-    const std::string zs = univariate::contingencyreport(z);
+    const auto z = ct::computeTests(table(zero, 2, 2), {.expected = false, .permutations = 10});
+    const std::string zs = ct::report(z, {});
     EXPECT_NE(zs.find("<b>Chi<sup>2</sup>:</b><ind x=\"110\">NA"), std::string::npos);
     EXPECT_NE(zs.find("(no assoc.):</b><ind x=\"310\">NA<br>"), std::string::npos);
     EXPECT_NE(zs.find("<i>V</i> :</b><ind x=\"110\">NA"), std::string::npos);
     EXPECT_NE(zs.find("<i>C</i> :</b><ind x=\"310\">NA</p>"), std::string::npos);
     EXPECT_EQ(zs.find("NAN"), std::string::npos);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{univariate::kMonteCarloZeroRow});
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{ct::kMonteCarloZeroRow});
 }
 
-TEST(Residuals, MtcarsItemsEqualChisqTestToTheDigitsShown)
+TEST(Residuals, MtcarsItemsEqualChisqTest)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/residuals_mtcars.csv"));
     ASSERT_EQ(ref.rows.size(), 9u);
@@ -129,14 +143,17 @@ TEST(Residuals, MtcarsItemsEqualChisqTestToTheDigitsShown)
         {ResidualItem::Adjusted, "adjusted"}, {ResidualItem::PValues, "p"},
         {ResidualItem::Bonferroni, "bonferroni"}, {ResidualItem::Expected, "expected"}};
     for (const auto& [item, column] : items) {
-        const auto table = univariate::residualtable(v, t, 3, 3, false, item);
+        const auto residuals = ct::residualtable({v, t, 3, 3}, false, item);
         for (const auto& row : ref.rows) {
             const int i = static_cast<int>(row[0]), j = static_cast<int>(row[1]);
             const double expected = row[static_cast<std::size_t>(ref.col(column))];
             const std::size_t k = static_cast<std::size_t>((i - 1) * 3 + j - 1);
-            EXPECT_EQ(table.cells[k], base::formatGeneral(expected, 5)) << column << " " << i << "," << j;
+            // The p values come from the library's erfc, good to about 1e-7.
             const bool isP = item == ResidualItem::PValues || item == ResidualItem::Bonferroni;
-            EXPECT_EQ(table.marked[k], isP && expected < 0.05) << column << " " << i << "," << j;
+            EXPECT_TRUE(testutil::nearRel(residuals.values[k], expected, isP ? 1e-6 : 1e-10))
+                << column << " " << i << "," << j;
+            EXPECT_EQ(residuals.cells[k], base::formatGeneral(residuals.values[k], 5));
+            EXPECT_EQ(residuals.marked[k], isP && expected < 0.05) << column << " " << i << "," << j;
         }
     }
 }
@@ -145,11 +162,11 @@ TEST(Residuals, UndefinedCellsAreNAAndSampleModeHasTwoColumns)
 {
     // An empty row: E = 0 there, so its standardized and adjusted residuals and p are NA.
     const TarrayII t = counts(3, 2, {3, 1, 0, 0, 1, 3});
-    const auto std = univariate::residualtable(values(t, 3, 2), t, 3, 2, false, ResidualItem::Standardized);
+    const auto std = ct::residualtable(table(t, 3, 2), false, ResidualItem::Standardized);
     EXPECT_EQ(std.cells[2], "NA");
     EXPECT_EQ(std.cells[3], "NA");
     EXPECT_NE(std.cells[0], "NA");
-    const auto p = univariate::residualtable(values(t, 3, 2), t, 3, 2, false, ResidualItem::PValues);
+    const auto p = ct::residualtable(table(t, 3, 2), false, ResidualItem::PValues);
     EXPECT_EQ(p.cells[2], "NA");
     EXPECT_FALSE(p.marked[2]);
 
@@ -160,16 +177,15 @@ TEST(Residuals, UndefinedCellsAreNAAndSampleModeHasTwoColumns)
     se[2][2] = 0;
     se[3][1] = 9.5;
     se[3][2] = 4;
-    const TarrayII dummy(4, 3);
-    const auto raw = univariate::residualtable(se, dummy, 3, 2, true, ResidualItem::Raw);
+    const auto raw = ct::residualtable(sample(se, 3), true, ResidualItem::Raw);
     EXPECT_EQ(raw.cells, (std::vector<std::string>{"2", "0", "0", "0", "5.5", "0"}));
-    const auto st = univariate::residualtable(se, dummy, 3, 2, true, ResidualItem::Standardized);
+    const auto st = ct::residualtable(sample(se, 3), true, ResidualItem::Standardized);
     EXPECT_EQ(st.cells, (std::vector<std::string>{"0.63246", "0", "NA", "0", "2.75", "0"}));
-    const auto other = univariate::residualtable(se, dummy, 3, 2, true, ResidualItem::Expected);
+    const auto other = ct::residualtable(sample(se, 3), true, ResidualItem::Expected);
     EXPECT_EQ(other.cells[0], "N/A");
     EXPECT_EQ(other.cells[1], "N/A");
     // Another shape in sample mode: no values at all.
-    const auto three = univariate::residualtable(se, dummy, 1, 3, true, ResidualItem::Raw);
+    const auto three = ct::residualtable(sample(se, 1, 3), true, ResidualItem::Raw);
     EXPECT_EQ(three.cells, (std::vector<std::string>{"", "", ""}));
 }
 
@@ -210,15 +226,15 @@ TEST(MonteCarlo, TablePValueAgreesWithRWithinThreeStandardErrors)
     const auto& row = ref.rows[0];
     const TarrayII t = counts(4, 5, cellsOf(ref, row, 20));
     double chisq, df, p, v, c;
-    univariate::cntab1(t, 4, 5, chisq, df, p, v, c);
+    ct::cntab1(t, 4, 5, chisq, df, p, v, c);
     base::platformRandom().setSeed(20261214);
     constexpr int kN = 99999;
-    const double pmc = univariate::montecarl(t, 4, 5, kN, chisq);
+    const double pmc = ct::montecarl(t, 4, 5, kN, chisq);
     const double se = std::sqrt(row[3] * row[3] + pmc * (1 - pmc) / kN);
     EXPECT_TRUE(testutil::nearAbs(pmc, row[2], 3 * se));
     // The same seed gives the same draws.
     base::platformRandom().setSeed(20261214);
-    EXPECT_EQ(univariate::montecarl(t, 4, 5, kN, chisq), pmc);
+    EXPECT_EQ(ct::montecarl(t, 4, 5, kN, chisq), pmc);
 }
 
 TEST(MonteCarlo, SampleAgainstExpectedEqualsRWhenTotalsAgree)
@@ -231,17 +247,16 @@ TEST(MonteCarlo, SampleAgainstExpectedEqualsRWhenTotalsAgree)
         arr[i][2] = ref.rows[static_cast<std::size_t>(i - 1)][1];
     }
     const auto& r0 = ref.rows[0];
-    const TarrayII dummy(rows + 1, 3);
     base::platformRandom().setSeed(777);
     constexpr int kN = 99999;
-    const auto tests = univariate::contingencytests(arr, dummy, rows, 2, true, kN);
+    const auto tests = ct::computeTests(sample(arr, rows), {.expected = true, .permutations = kN});
     EXPECT_TRUE(testutil::nearRel(tests.chisq, r0[2], 1e-12));
     EXPECT_TRUE(testutil::nearRel(tests.p, r0[3], 1e-6));
     EXPECT_EQ(tests.df, rows - 2); // the row with expected 0 does not count
     const double se = std::sqrt(r0[5] * r0[5] + tests.montecarlop * (1 - tests.montecarlop) / kN);
     EXPECT_TRUE(testutil::nearAbs(tests.montecarlop, r0[4], 3 * se));
     // A row with expected 0 and observed 0 changes nothing.
-    EXPECT_EQ(univariate::expectedchisq(arr, rows), tests.chisq);
+    EXPECT_EQ(ct::expectedchisq(arr, rows), tests.chisq);
 }
 
 TEST(MonteCarlo, FaultsShowTheirMessageOnceAndGiveMinusOne)
@@ -252,29 +267,29 @@ TEST(MonteCarlo, FaultsShowTheirMessageOnceAndGiveMinusOne)
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases = {
-        {3, 2, {3, 1, 0, 0, 1, 3}, {univariate::kMonteCarloZeroRow}},
-        {2, 3, {3, 0, 1, 1, 0, 3}, {univariate::kMonteCarloZeroColumn}},
-        {2, 2, {100000, 1, 1, 100000}, {univariate::kMonteCarloTooLarge}},
-        {2, 2, {2000000000, 2000000000, 1, 1}, {univariate::kMonteCarloTooLarge}},
+        {3, 2, {3, 1, 0, 0, 1, 3}, {ct::kMonteCarloZeroRow}},
+        {2, 3, {3, 0, 1, 1, 0, 3}, {ct::kMonteCarloZeroColumn}},
+        {2, 2, {100000, 1, 1, 100000}, {ct::kMonteCarloTooLarge}},
+        {2, 2, {2000000000, 2000000000, 1, 1}, {ct::kMonteCarloTooLarge}},
         {3, 1, {1, 2, 3}, {}},
         {1, 3, {1, 2, 3}, {}},
     };
     for (const auto& c : cases) {
         base::RecordingSink sink;
         base::ScopedMessageSink scope(sink);
-        EXPECT_EQ(univariate::montecarl(counts(c.nrow, c.ncol, c.cells), c.nrow, c.ncol, 9999, 1.0), -1.0);
+        EXPECT_EQ(ct::montecarl(counts(c.nrow, c.ncol, c.cells), c.nrow, c.ncol, 9999, 1.0), -1.0);
         EXPECT_EQ(sink.texts(), c.messages) << c.nrow << " x " << c.ncol;
     }
     // No replicates: p = 1 without drawing anything.
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
-    EXPECT_EQ(univariate::montecarl(counts(3, 2, {3, 1, 0, 0, 1, 3}), 3, 2, 0, 1.0), 1.0);
+    EXPECT_EQ(ct::montecarl(counts(3, 2, {3, 1, 0, 0, 1, 3}), 3, 2, 0, 1.0), 1.0);
     TarrayDD arr(3, 3);
     arr[1][1] = 5;
     arr[1][2] = 4;
     arr[2][1] = 3;
     arr[2][2] = 4;
-    EXPECT_EQ(univariate::montecarl_exp(arr, 2, 0), 1.0);
+    EXPECT_EQ(ct::montecarl_exp(arr, 2, 0), 1.0);
     EXPECT_TRUE(sink.messages.empty());
 }
 
@@ -283,8 +298,7 @@ TEST(MonteCarlo, SampleModeWithOneRowHasPOne)
     TarrayDD arr(2, 3);
     arr[1][1] = 7;
     arr[1][2] = 5;
-    const TarrayII dummy(2, 3);
-    const auto t = univariate::contingencytests(arr, dummy, 1, 2, true, 99);
+    const auto t = ct::computeTests(sample(arr, 1), {.expected = true, .permutations = 99});
     EXPECT_EQ(t.df, 0.0);
     EXPECT_EQ(t.p, 1.0);
     EXPECT_TRUE(std::isfinite(t.chisq));
@@ -294,14 +308,16 @@ TEST(MonteCarlo, CancelledLoopsStop)
 {
     const TarrayII t = counts(2, 2, {5, 3, 2, 6});
     int asked = 0;
-    EXPECT_EQ(univariate::montecarl(t, 2, 2, 1'000'000'000, 1.0, [&asked] { return ++asked > 2; }), -1.0);
+    const base::ProgressCallback cancel = [&asked](std::int64_t, std::int64_t) { return ++asked <= 2; };
+    EXPECT_THROW(ct::montecarl(t, 2, 2, 1'000'000'000, 1.0, cancel), base::Cancelled);
     TarrayDD arr(3, 3);
     arr[1][1] = 500;
     arr[1][2] = 400;
     arr[2][1] = 300;
     arr[2][2] = 400;
     asked = 0;
-    EXPECT_EQ(univariate::montecarl_exp(arr, 2, 1'000'000'000, [&asked] { return ++asked > 2; }), -1.0);
+    EXPECT_THROW(ct::montecarl_exp(arr, 2, 1'000'000'000, cancel), base::Cancelled);
+    EXPECT_EQ(asked, 3);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The contingency table window offscreen, with the document behind the main
 // window's seam and scripted dialogs.
 
+#include "common/controls.h"
 #include "common/dialogscript.h"
 #include "common/tolerance.h"
 
@@ -105,7 +106,7 @@ protected:
     {
         return QTest::qWaitFor([f] { return !f->processing(); }, ms);
     }
-    static std::string report(TcontingencyForm* f) { return f->contingency_HTMLText->text().toStdString(); }
+    static std::string report(TcontingencyForm* f) { return testutil::control<ui::ReportView>(f, "contingency_HTMLText")->text().toStdString(); }
     static bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
     DocumentMain main;
@@ -132,28 +133,28 @@ TEST_F(ContingencyWindow, MtcarsTableReportsTheTestsAndResiduals)
     // Residuals: p values with the significant cells coloured.
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/residuals_mtcars.csv"));
     f->TabControl1()->setCurrentIndex(1);
-    f->residCombo->setCurrentIndex(3);
-    EXPECT_EQ(f->residCombo->currentText(), "p values");
-    EXPECT_EQ(f->Grid1->cell(1, 0), "C1");
-    EXPECT_EQ(f->Grid1->cell(0, 3), "R3");
+    testutil::control<QComboBox>(f, "residCombo")->setCurrentIndex(3);
+    EXPECT_EQ(testutil::control<QComboBox>(f, "residCombo")->currentText(), "p values");
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 0), "C1");
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(0, 3), "R3");
     int coloured = 0;
     for (const auto& row : ref.rows) {
         const int i = static_cast<int>(row[0]), j = static_cast<int>(row[1]);
         const double p = row[static_cast<std::size_t>(ref.col("p"))];
-        EXPECT_EQ(f->Grid1->cell(j, i).toStdString(), base::formatGeneral(p, 5));
+        EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(j, i).toStdString(), base::formatGeneral(p, 5));
         const QColor expected = QColor::fromRgba(p < 0.05 ? 0xFFFAEBD7u : 0xFFFFFFFFu);
-        EXPECT_EQ(f->Grid1->cellColor(j, i), expected) << i << "," << j;
+        EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cellColor(j, i), expected) << i << "," << j;
         coloured += p < 0.05;
     }
     EXPECT_GT(coloured, 0);
     // Another item resets the colours.
-    f->residCombo->setCurrentIndex(5);
-    EXPECT_EQ(f->Grid1->cell(1, 1).toStdString(), base::formatGeneral(ref.rows[0][7], 5));
-    EXPECT_EQ(f->Grid1->cellColor(1, 3), QColor::fromRgba(0xFFFFFFFFu));
+    testutil::control<QComboBox>(f, "residCombo")->setCurrentIndex(5);
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1).toStdString(), base::formatGeneral(ref.rows[0][7], 5));
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cellColor(1, 3), QColor::fromRgba(0xFFFFFFFFu));
 
     // Copy takes the active tab.
     f->copyButton()->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), f->Grid1->toText());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), testutil::control<ui::ResultGrid>(f, "Grid1")->toText());
     f->TabControl1()->setCurrentIndex(0);
     f->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), numlib::htmltotext(r));
@@ -166,10 +167,10 @@ TEST_F(ContingencyWindow, WhileFisherRunsTheWindowIsBusyButResponsive)
     TcontingencyForm* f = open();
     ASSERT_TRUE(f->processing());
     EXPECT_EQ(report(f), "Processing ...");
-    EXPECT_FALSE(f->computeButton->isEnabled());
-    EXPECT_FALSE(f->expectedCheck->isEnabled());
+    EXPECT_FALSE(testutil::control<QPushButton>(f, "computeButton")->isEnabled());
+    EXPECT_FALSE(testutil::control<QCheckBox>(f, "expectedCheck")->isEnabled());
     EXPECT_FALSE(f->closeButton()->isEnabled());
-    EXPECT_TRUE(f->residCombo->isEnabled());
+    EXPECT_TRUE(testutil::control<QComboBox>(f, "residCombo")->isEnabled());
     EXPECT_FALSE(f->close());
     EXPECT_TRUE(f->isVisible());
 
@@ -178,8 +179,8 @@ TEST_F(ContingencyWindow, WhileFisherRunsTheWindowIsBusyButResponsive)
     QTimer::singleShot(10, f, [&] { fired = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
     EXPECT_TRUE(f->processing());
-    f->residCombo->setCurrentIndex(5);
-    EXPECT_EQ(f->Grid1->cell(1, 1), "2"); // E = 24 x 10 / 120 of the new table
+    testutil::control<QComboBox>(f, "residCombo")->setCurrentIndex(5);
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "2"); // E = 24 x 10 / 120 of the new table
 
     // A second run while busy does nothing.
     main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
@@ -188,8 +189,8 @@ TEST_F(ContingencyWindow, WhileFisherRunsTheWindowIsBusyButResponsive)
     EXPECT_EQ(f->arr()->numcolumns, 10);
 
     ASSERT_TRUE(idle(f));
-    EXPECT_TRUE(f->computeButton->isEnabled());
-    EXPECT_TRUE(f->expectedCheck->isEnabled());
+    EXPECT_TRUE(testutil::control<QPushButton>(f, "computeButton")->isEnabled());
+    EXPECT_TRUE(testutil::control<QCheckBox>(f, "expectedCheck")->isEnabled());
     EXPECT_TRUE(f->closeButton()->isEnabled());
     EXPECT_FALSE(f->exact_err());
     EXPECT_TRUE(testutil::nearAbs(f->fisherp(), 0.8915, 0.0015));
@@ -235,14 +236,14 @@ TEST_F(ContingencyWindow, AFailingRunKeepsTheEarlierTableWorking)
     }
 
     // Recompute and the residual list still work on the first table.
-    f->permEdit->setText("99");
-    f->computeButton->click();
+    testutil::control<QLineEdit>(f, "permEdit")->setText("99");
+    testutil::control<QPushButton>(f, "computeButton")->click();
     ASSERT_TRUE(idle(f));
     EXPECT_TRUE(has(report(f), "<b>Chi<sup>2</sup>:</b><ind x=\"110\">2<ind"));
     EXPECT_TRUE(has(report(f), "<ind x=\"110\">0.48571</p>"));
-    f->residCombo->setCurrentIndex(0);
-    EXPECT_EQ(f->Grid1->cell(1, 1), "1");
-    EXPECT_EQ(f->Grid1->cell(2, 1), "-1");
+    testutil::control<QComboBox>(f, "residCombo")->setCurrentIndex(0);
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "1");
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(2, 1), "-1");
 }
 
 TEST_F(ContingencyWindow, ExactTestFailuresAreShownOnceAndTheWindowLeavesItsBusyState)
@@ -253,7 +254,7 @@ TEST_F(ContingencyWindow, ExactTestFailuresAreShownOnceAndTheWindowLeavesItsBusy
     script.expect(DialogKind::Error);
     TcontingencyForm* f = open();
     ASSERT_TRUE(idle(f));
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{univariate::kExactNrow});
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{univariate::fexact::kExactNrow});
     EXPECT_TRUE(has(report(f), "<p align=\"left\">Not available</p>"));
     EXPECT_TRUE(has(report(f), "Monte Carlo <i>p</i> :</b><ind x=\"110\">NA</p>"));
     EXPECT_TRUE(f->closeButton()->isEnabled());
@@ -265,14 +266,14 @@ TEST_F(ContingencyWindow, ExactTestFailuresAreShownOnceAndTheWindowLeavesItsBusy
     ASSERT_TRUE(idle(f));
     const QStringList texts = script.texts(DialogKind::Error);
     ASSERT_EQ(texts.size(), 3);
-    EXPECT_EQ(texts[1], univariate::kExactAllZero);
-    EXPECT_EQ(texts[2], univariate::kMonteCarloZeroRow);
+    EXPECT_EQ(texts[1], univariate::fexact::kExactAllZero);
+    EXPECT_EQ(texts[2], univariate::contingency::kMonteCarloZeroRow);
     const std::string r = report(f);
     EXPECT_TRUE(has(r, "<b>Chi<sup>2</sup>:</b><ind x=\"110\">NA"));
     EXPECT_TRUE(has(r, "<i>V</i> :</b><ind x=\"110\">NA"));
     EXPECT_FALSE(has(r, "NAN"));
-    f->residCombo->setCurrentIndex(1);
-    EXPECT_EQ(f->Grid1->cell(1, 1), "NA");
+    testutil::control<QComboBox>(f, "residCombo")->setCurrentIndex(1);
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "NA");
 
     // A total beyond the work tables: both failures shown, the other tests stand.
     counts(2, 2, {1500000, 1500000, 1, 1});
@@ -281,8 +282,8 @@ TEST_F(ContingencyWindow, ExactTestFailuresAreShownOnceAndTheWindowLeavesItsBusy
     ASSERT_TRUE(idle(f));
     const QStringList more = script.texts(DialogKind::Error);
     ASSERT_EQ(more.size(), 5);
-    EXPECT_EQ(more[3], univariate::kExactTooLarge);
-    EXPECT_EQ(more[4], univariate::kMonteCarloTooLarge);
+    EXPECT_EQ(more[3], univariate::fexact::kExactTooLarge);
+    EXPECT_EQ(more[4], univariate::contingency::kMonteCarloTooLarge);
     EXPECT_TRUE(has(report(f), "<p align=\"left\">Not available</p>"));
     EXPECT_TRUE(has(report(f), "<b>Chi<sup>2</sup>:</b><ind x=\"110\">0<ind"));
     EXPECT_TRUE(f->closeButton()->isEnabled());
@@ -294,21 +295,21 @@ TEST_F(ContingencyWindow, PermutationCountIsCheckedWhenARunStarts)
     testutil::ScriptedDialogs script;
     TcontingencyForm* f = form();
     for (const char* text : {"", "abc", "-1", "1.5", "2147483648"}) {
-        f->permEdit->setText(text);
+        testutil::control<QLineEdit>(f, "permEdit")->setText(text);
         script.expect(DialogKind::Error);
         f->execute();
         EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Permutation N") << text;
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(f->arr(), nullptr);
     }
-    f->permEdit->setText("0");
+    testutil::control<QLineEdit>(f, "permEdit")->setText("0");
     f->execute();
     ASSERT_TRUE(idle(f));
     EXPECT_TRUE(has(report(f), "Monte Carlo <i>p</i> :</b><ind x=\"110\">1</p>"));
     const std::string before = report(f);
-    f->permEdit->setText("x");
+    testutil::control<QLineEdit>(f, "permEdit")->setText("x");
     script.expect(DialogKind::Error);
-    f->computeButton->click();
+    testutil::control<QPushButton>(f, "computeButton")->click();
     EXPECT_FALSE(f->processing());
     EXPECT_EQ(report(f), before);
 }
@@ -318,18 +319,18 @@ TEST_F(ContingencyWindow, SampleAgainstExpectedNeedsTwoColumns)
     table(3, 2, {"12", "10", "30.5", "25", "18", "25"});
     TcontingencyForm* f = open();
     ASSERT_TRUE(idle(f));
-    f->expectedCheck->setChecked(true);
+    testutil::control<QCheckBox>(f, "expectedCheck")->setChecked(true);
     ASSERT_TRUE(idle(f));
     const std::string r = report(f);
     // 2^2/10 + 5.5^2/25 + 7^2/25, with the values as selected.
     EXPECT_TRUE(has(r, "<b>Chi<sup>2</sup>:</b><ind x=\"110\">3.57<ind"));
     EXPECT_TRUE(has(r, "<ind x=\"310\">2<br>"));
     EXPECT_FALSE(has(r, "Fisher"));
-    EXPECT_EQ(f->Grid1->cell(1, 2), "5.5");
-    EXPECT_EQ(f->Grid1->cell(2, 2), "0");
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 2), "5.5");
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(2, 2), "0");
 
     // Three columns: the box; the report stays, the residual table is refilled.
-    f->expectedCheck->setChecked(false);
+    testutil::control<QCheckBox>(f, "expectedCheck")->setChecked(false);
     ASSERT_TRUE(idle(f));
     counts(2, 3, {1, 2, 3, 4, 5, 6});
     f->execute();
@@ -337,11 +338,11 @@ TEST_F(ContingencyWindow, SampleAgainstExpectedNeedsTwoColumns)
     const std::string tableReport = report(f);
     testutil::ScriptedDialogs script;
     script.expect(DialogKind::Error);
-    f->expectedCheck->setChecked(true);
+    testutil::control<QCheckBox>(f, "expectedCheck")->setChecked(true);
     EXPECT_FALSE(f->processing());
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{univariate::kTwoColumnsRequired});
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{univariate::contingency::kTwoColumnsRequired});
     EXPECT_EQ(report(f), tableReport);
-    EXPECT_EQ(f->Grid1->cell(1, 1), "");
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "");
 }
 
 TEST_F(ContingencyWindow, RegisteredUnderItsClassName)

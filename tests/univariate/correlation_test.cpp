@@ -16,7 +16,7 @@
 #include <functional>
 #include <numbers>
 
-using namespace correlation;
+using namespace univariate::correlation;
 using testutil::nearAbs;
 using testutil::nearRel;
 using unitest::loadDataset;
@@ -24,12 +24,15 @@ using unitest::matrixOf;
 
 namespace {
 
-Matrices run(const TarrayDD& arr, Statistic stat, bool perms = false)
+Input inputOf(const TarrayDD& arr)
 {
-    Matrices m;
-    const int M = static_cast<int>(arr.length()) - 1;
-    const int N = static_cast<int>(arr.rowlength()) - 1;
-    EXPECT_TRUE(compute(arr, M, N, {stat, perms}, m));
+    return {arr, static_cast<int>(arr.length()) - 1, static_cast<int>(arr.rowlength()) - 1};
+}
+
+Result run(const TarrayDD& arr, Statistic stat, bool perms = false)
+{
+    Result m = compute(inputOf(arr), {stat, perms});
+    EXPECT_EQ(m.error, "");
     return m;
 }
 
@@ -42,15 +45,14 @@ TarrayDD fromRows(const std::vector<std::vector<double>>& rows)
     return m;
 }
 
-// The messages of one computation that must fail.
-std::vector<std::string> failing(const TarrayDD& arr, Statistic stat, Matrices& m)
+// The error of one computation that must fail; it sends no message itself.
+std::string failing(const TarrayDD& arr, Statistic stat, Result& m)
 {
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
-    const int M = static_cast<int>(arr.length()) - 1;
-    const int N = static_cast<int>(arr.rowlength()) - 1;
-    EXPECT_FALSE(compute(arr, M, N, {stat, false}, m));
-    return sink.texts();
+    m = compute(inputOf(arr), {stat, false});
+    EXPECT_TRUE(sink.messages.empty());
+    return m.error;
 }
 
 } // namespace
@@ -59,11 +61,11 @@ TEST(Correlation, IrisAgainstR)
 {
     const auto iris = loadDataset("iris.csv");
     const TarrayDD arr = matrixOf(iris, {0, 1, 2, 3});
-    const Matrices lin = run(arr, Statistic::Linear);
-    const Matrices rs = run(arr, Statistic::SpearmanRs);
-    const Matrices tau = run(arr, Statistic::Kendall);
-    const Matrices part = run(arr, Statistic::Partial);
-    const Matrices phi = run(arr, Statistic::Phi);
+    const Result lin = run(arr, Statistic::Linear);
+    const Result rs = run(arr, Statistic::SpearmanRs);
+    const Result tau = run(arr, Statistic::Kendall);
+    const Result part = run(arr, Statistic::Partial);
+    const Result phi = run(arr, Statistic::Phi);
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_iris_r.csv"));
     testutil::WorstRow stats("iris statistics", 1e-9), ps("iris p values", 2e-6);
     for (const auto& row : ref.rows) {
@@ -93,8 +95,8 @@ TEST(Correlation, LongleyKendallAndExactSpearman)
     const auto longley = loadDataset("longley.csv");
     const TarrayDD all = matrixOf(longley, {0, 1, 2, 3, 4, 5, 6});
     const TarrayDD first9 = matrixOf(longley, {0, 1, 2, 3, 4, 5, 6}, 0, 9);
-    const Matrices tau = run(all, Statistic::Kendall);
-    const Matrices rs = run(first9, Statistic::SpearmanRs);
+    const Result tau = run(all, Statistic::Kendall);
+    const Result rs = run(first9, Statistic::SpearmanRs);
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_longley_r.csv"));
     testutil::WorstRow w("longley", 1e-6);
     for (const auto& row : ref.rows) {
@@ -115,7 +117,7 @@ TEST(Correlation, LongleyKendallAndExactSpearman)
 TEST(Correlation, PartialOnLongleyAndShiftedIris)
 {
     const auto longley = loadDataset("longley.csv");
-    const Matrices part = run(matrixOf(longley, {0, 1, 2, 3, 4, 5, 6}), Statistic::Partial);
+    const Result part = run(matrixOf(longley, {0, 1, 2, 3, 4, 5, 6}), Statistic::Partial);
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_longley_partial_r.csv"));
     testutil::WorstRow w("longley partial", 1e-6);
     for (const auto& row : ref.rows) {
@@ -131,7 +133,7 @@ TEST(Correlation, PartialOnLongleyAndShiftedIris)
     for (std::ptrdiff_t r = 1; r < shifted.length(); ++r)
         for (int c = 1; c <= 4; ++c)
             shifted[r][c] += 1e8;
-    const Matrices sp = run(shifted, Statistic::Partial);
+    const Result sp = run(shifted, Statistic::Partial);
     const auto irisref = testutil::readRefTable(testutil::dataPath("univariate/corr_iris_r.csv"));
     testutil::WorstRow s("iris + 1e8 partial", 1e-5);
     for (const auto& row : irisref.rows) {
@@ -149,7 +151,7 @@ TEST(Correlation, LinearOnSmallScaleData)
     for (std::ptrdiff_t r = 1; r < small.length(); ++r)
         for (int c = 1; c <= 4; ++c)
             small[r][c] *= 1e-12;
-    const Matrices lin = run(small, Statistic::Linear);
+    const Result lin = run(small, Statistic::Linear);
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_iris_r.csv"));
     testutil::WorstRow w("iris * 1e-12 linear r", 1e-9), ps("iris * 1e-12 p", 2e-6);
     for (const auto& row : ref.rows) {
@@ -206,7 +208,7 @@ TEST(Correlation, BayesFactorTexts)
 {
     // Identical columns: r = 1 has no factor; the table says so.
     const TarrayDD same = fromRows({{1, 1, 2}, {2, 2, 1}, {3, 3, 5}, {4, 4, 3}});
-    const Matrices m = run(same, Statistic::Linear);
+    const Result m = run(same, Statistic::Linear);
     EXPECT_EQ(m.rvals[2][1], 1.0);
     EXPECT_EQ(paircells(m, 2, 1, TableFormat::Bayes, false), std::make_pair(std::string("NA"), std::string("NA")));
     EXPECT_NE(paircells(m, 3, 1, TableFormat::Bayes, false).first, "NA");
@@ -346,7 +348,7 @@ TEST(Correlation, PermutationFormatsAndMissingValues)
     const auto iris = loadDataset("iris.csv");
     const TarrayDD arr = matrixOf(iris, {0, 1, 2});
     numlib::setrandomseed(-2);
-    const Matrices lin = run(arr, Statistic::Linear, true);
+    const Result lin = run(arr, Statistic::Linear, true);
     EXPECT_TRUE(lin.haveperm);
     for (int i = 2; i <= 3; ++i)
         for (int j = 1; j < i; ++j) {
@@ -360,7 +362,7 @@ TEST(Correlation, PermutationFormatsAndMissingValues)
     EXPECT_EQ(lin.ppvals[3][1], 1.0 / 10000);
 
     // Statistics without a permutation test show "NA", Bonferroni or not.
-    const Matrices phi = run(arr, Statistic::Phi, true);
+    const Result phi = run(arr, Statistic::Phi, true);
     EXPECT_FALSE(phi.haveperm);
     for (bool bonf : {false, true})
         EXPECT_EQ(paircells(phi, 2, 1, TableFormat::Permutation, bonf), std::make_pair(std::string("NA"), std::string("NA")));
@@ -376,13 +378,21 @@ TEST(Correlation, PermutationFormatsAndMissingValues)
     EXPECT_EQ(plain.second, "0.1519");
     EXPECT_EQ(paircells(lin, 2, 1, TableFormat::Statistic, false), std::make_pair(std::string("-0.11757"), std::string("-0.11757")));
     EXPECT_EQ(paircells(lin, 2, 1, TableFormat::P, false), std::make_pair(std::string("0.1519"), std::string("0.1519")));
+    // The window's table: names on both edges, a blank diagonal, the lower cell first.
+    const numlib::TextGrid grid = table(lin, {"a", "b", "c"}, TableFormat::StatAndP, false);
+    ASSERT_EQ(grid.size(), 4u);
+    EXPECT_EQ(grid[0][2], "b");
+    EXPECT_EQ(grid[2][0], "b");
+    EXPECT_EQ(grid[1][1], "");
+    EXPECT_EQ(grid[2][1], plain.first);
+    EXPECT_EQ(grid[1][2], plain.second);
 }
 
 TEST(Correlation, KendallOfAConstantColumnIsNaEverywhere)
 {
     const TarrayDD arr = fromRows({{1, 5, 2}, {2, 5, 1}, {3, 5, 4}, {4, 5, 3}});
     numlib::setrandomseed(-2);
-    const Matrices m = run(arr, Statistic::Kendall, true);
+    const Result m = run(arr, Statistic::Kendall, true);
     for (TableFormat f : {TableFormat::StatAndP, TableFormat::Statistic, TableFormat::P, TableFormat::Permutation})
         EXPECT_EQ(paircells(m, 2, 1, f, false), std::make_pair(std::string("NA"), std::string("NA")));
     EXPECT_NE(paircells(m, 3, 1, TableFormat::Statistic, false).first, "NA");
@@ -393,7 +403,7 @@ TEST(Correlation, PolyserialAgainstPolycor)
 {
     const auto mt = loadDataset("mtcars.csv");
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_mtcars_r.csv"));
-    const Matrices m = run(matrixOf(mt, {0, 1}), Statistic::Polyserial);
+    const Result m = run(matrixOf(mt, {0, 1}), Statistic::Polyserial);
     // The same two-step likelihood maximised by R, and its likelihood-ratio p.
     EXPECT_TRUE(nearAbs(m.rvals[1][2], ref.rows[0][2], 1e-5));
     EXPECT_TRUE(nearRel(m.pvals[1][2], ref.rows[0][3], 1e-4));
@@ -437,7 +447,7 @@ TEST(Correlation, PolyserialGivesNaWhereItCannotBeFormed)
         EXPECT_FALSE(polyserial(c.x, unitest::vec(c.y), 6, rho, p)) << c.what;
     }
     // In the window: the pair shows "NA".
-    const Matrices m = run(fromRows({{1.2, 1}, {3.4, 2}, {2.2, 2.5}, {5.1, 1}}), Statistic::Polyserial);
+    const Result m = run(fromRows({{1.2, 1}, {3.4, 2}, {2.2, 2.5}, {5.1, 1}}), Statistic::Polyserial);
     EXPECT_EQ(paircells(m, 2, 1, TableFormat::StatAndP, false), std::make_pair(std::string("NA"), std::string("NA")));
 
     // Exactly 100 categories are accepted; two categories too.
@@ -483,7 +493,7 @@ TEST(Correlation, TetrachoricAgainstClosedForm)
 {
     const auto mt = loadDataset("mtcars.csv");
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/corr_mtcars_r.csv"));
-    const Matrices m = run(matrixOf(mt, {2, 3}), Statistic::Tetrachoric);
+    const Result m = run(matrixOf(mt, {2, 3}), Statistic::Tetrachoric);
     EXPECT_TRUE(nearRel(m.rvals[2][1], ref.rows[0][4], 1e-12));
     EXPECT_TRUE(nearRel(m.pvals[2][1], ref.rows[0][5], 1e-6));
 
@@ -503,7 +513,7 @@ TEST(Correlation, PartialRegressionsThatCannotBeFormedGiveNa)
 {
     // Identical controlling columns 3 and 4: the pair (2, 1) controlled by both is NA.
     const TarrayDD same = fromRows({{1, 2, 5, 5}, {2, 1, 3, 3}, {3, 5, 4, 4}, {4, 3, 8, 8}, {5, 6, 1, 1}, {6, 4, 2, 2}});
-    Matrices m = run(same, Statistic::Partial);
+    Result m = run(same, Statistic::Partial);
     EXPECT_EQ(m.rvals[2][1], MISSING);
     EXPECT_EQ(paircells(m, 2, 1, TableFormat::StatAndP, false).first, "NA");
     // Column 3 controlled by its copy, column 4, has no residual: NA as well.
@@ -545,8 +555,8 @@ TEST(Correlation, ChecksAndTheirMessages)
         {"polyserial, two complete rows", fromRows({{1, 2}, {2, MISSING}, {3, 1}}), Statistic::Polyserial, kPolyserialTooFew},
     };
     for (const Case& c : cases) {
-        Matrices m;
-        EXPECT_EQ(failing(c.arr, c.stat, m), std::vector<std::string>{c.message}) << c.what;
+        Result m;
+        EXPECT_EQ(failing(c.arr, c.stat, m), c.message) << c.what;
         EXPECT_TRUE(m.empty()) << c.what;
     }
     // Missing values count as positive for phi; partial does not count complete rows.
@@ -555,29 +565,24 @@ TEST(Correlation, ChecksAndTheirMessages)
     EXPECT_FALSE(run(fromRows({{1, 2, 3}, {2, MISSING, 4}, {3, MISSING, 1}, {5, 1, 2}}), Statistic::Partial).empty());
 }
 
-TEST(Correlation, AFailedComputationLeavesThePreviousResults)
+TEST(Correlation, AFailedComputationGivesOnlyItsError)
 {
     // The first pairs succeed, the last one has too few complete rows.
     const TarrayDD arr = fromRows({{1, 2, MISSING}, {2, 1, MISSING}, {3, 5, 1}, {4, 3, 2}});
     const TarrayDD good = fromRows({{1, 2, 3}, {2, 1, 3}, {3, 5, 1}, {4, 3, 2}});
-    Matrices m;
-    ASSERT_TRUE(compute(good, 4, 3, {Statistic::Linear, false}, m));
-    const Matrices before = m;
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
-    EXPECT_FALSE(compute(arr, 4, 3, {Statistic::Linear, false}, m));
-    EXPECT_EQ(m.rvals, before.rvals);
-    EXPECT_EQ(m.pvals, before.pvals);
-    EXPECT_EQ(m.bayesvals, before.bayesvals);
+    const Result m = compute(inputOf(arr), {Statistic::Linear, false});
+    EXPECT_EQ(m.error, kTooManyMissing);
+    EXPECT_TRUE(m.empty());
 
-    // A cancel stops it the same way, without a message.
-    sink.messages.clear();
+    // A cancel stops it by base::Cancelled, without a message.
     numlib::setrandomseed(-2);
     int calls = 0;
     const base::ProgressCallback stop = [&](std::int64_t, std::int64_t) { return ++calls < 3; };
-    EXPECT_FALSE(compute(good, 4, 3, {Statistic::Linear, true}, m, stop));
+    EXPECT_THROW(compute(inputOf(good), {Statistic::Linear, true}, stop), base::Cancelled);
+    EXPECT_EQ(calls, 3);
     EXPECT_TRUE(sink.messages.empty());
-    EXPECT_EQ(m.rvals, before.rvals);
 }
 
 TEST(Correlation, PlotCells)
@@ -585,7 +590,7 @@ TEST(Correlation, PlotCells)
     const auto iris = loadDataset("iris.csv");
     // Two identical columns (r = 1 off the diagonal), and Sepal.Width.
     const TarrayDD arr = matrixOf(iris, {0, 0, 1});
-    const Matrices m = run(arr, Statistic::Linear);
+    const Result m = run(arr, Statistic::Linear);
     const StringList names = {"A", "B", "C"};
     const auto count = [](const graph::grcontext& g, graph::otype k) {
         return std::count_if(g.grobjects.begin(), g.grobjects.end(), [k](const graph::grobject& o) { return o.otyp == k; });

@@ -3,6 +3,8 @@
 
 #include "windowtest.h"
 
+#include "common/controls.h"
+
 #include "numlib/random.h"
 #include "numlib/teststat.h"
 #include "ui/resultgrid.h"
@@ -31,7 +33,7 @@ protected:
         EXPECT_TRUE(idle(form));
         return form;
     }
-    std::string cell(TcorrelationForm* f, int c, int r) { return std::string(f->corrGrid->cellText(c, r)); }
+    std::string cell(TcorrelationForm* f, int c, int r) { return std::string(testutil::control<ui::ResultGrid>(f, "corrGrid")->cellText(c, r)); }
 
     unitest::Dataset iris = unitest::loadDataset("iris.csv");
 };
@@ -44,8 +46,8 @@ TEST_F(CorrelationForm, IrisTableFormatsAndCopy)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Correlation");
     EXPECT_EQ(form->helpPage(), "correlation.html");
-    ASSERT_EQ(form->corrGrid->colCount(), 5);
-    ASSERT_EQ(form->corrGrid->rowCount(), 5);
+    ASSERT_EQ(testutil::control<ui::ResultGrid>(form, "corrGrid")->colCount(), 5);
+    ASSERT_EQ(testutil::control<ui::ResultGrid>(form, "corrGrid")->rowCount(), 5);
     EXPECT_EQ(cell(form, 1, 0), "Sepal.Length");
     EXPECT_EQ(cell(form, 0, 4), "Petal.Width");
     EXPECT_EQ(cell(form, 2, 2), "");
@@ -53,28 +55,28 @@ TEST_F(CorrelationForm, IrisTableFormatsAndCopy)
     EXPECT_EQ(cell(form, 1, 3), "0.87175");
     EXPECT_EQ(cell(form, 3, 1), "1.0387E-47");
 
-    form->statisticRadio->click();
+    testutil::control<QRadioButton>(form, "statisticRadio")->click();
     EXPECT_EQ(cell(form, 3, 1), "0.87175");
-    form->pRadio->click();
+    testutil::control<QRadioButton>(form, "pRadio")->click();
     EXPECT_EQ(cell(form, 1, 3), "1.0387E-47");
-    form->BayesRadio->click();
+    testutil::control<QRadioButton>(form, "BayesRadio")->click();
     EXPECT_EQ(cell(form, 1, 2), cell(form, 2, 1));
     EXPECT_NE(cell(form, 1, 2), "NA");
-    form->stat_and_pRadio->click();
-    form->bonfCheck->click();
+    testutil::control<QRadioButton>(form, "stat_and_pRadio")->click();
+    testutil::control<QCheckBox>(form, "bonfCheck")->click();
     EXPECT_EQ(cell(form, 2, 1), "0.91139"); // 0.1519 x 6
-    form->bonfCheck->click();
+    testutil::control<QCheckBox>(form, "bonfCheck")->click();
 
     // Copy: the grid on the Table tab, the bitmap on the Plot tab.
     QClipboard* clipboard = QGuiApplication::clipboard();
     form->TabControl1()->setCurrentIndex(0);
     form->copyButton()->click();
-    EXPECT_EQ(clipboard->text().toStdString(), form->corrGrid->toText());
+    EXPECT_EQ(clipboard->text().toStdString(), testutil::control<ui::ResultGrid>(form, "corrGrid")->toText());
     form->TabControl1()->setCurrentIndex(1);
     form->copyButton()->click();
     const QImage copied = clipboard->image();
     EXPECT_FALSE(copied.isNull());
-    EXPECT_EQ(copied.size(), form->PaintBox1->image().size());
+    EXPECT_EQ(copied.size(), testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image().size());
 }
 
 TEST_F(CorrelationForm, GraphSettingsShowsThePlotsPreferencesWindow)
@@ -82,7 +84,7 @@ TEST_F(CorrelationForm, GraphSettingsShowsThePlotsPreferencesWindow)
     graph::registerGraphWindows();
     TcorrelationForm* form = openIris();
     ASSERT_TRUE(form->graph() && form->graph()->prefForm);
-    form->graphsetButton->click();
+    testutil::control<QPushButton>(form, "graphsetButton")->click();
     EXPECT_TRUE(form->graph()->prefForm->isVisible());
     EXPECT_EQ(form->graph()->prefForm->parentWidget(), form);
 }
@@ -90,39 +92,39 @@ TEST_F(CorrelationForm, GraphSettingsShowsThePlotsPreferencesWindow)
 TEST_F(CorrelationForm, StatisticRulesAndBonferroniForTwoColumns)
 {
     TcorrelationForm* form = openIris();
-    EXPECT_TRUE(form->bonfCheck->isEnabled());
-    form->BayesRadio->click();
-    form->kendallRadio->click();
+    EXPECT_TRUE(testutil::control<QCheckBox>(form, "bonfCheck")->isEnabled());
+    testutil::control<QRadioButton>(form, "BayesRadio")->click();
+    testutil::control<QRadioButton>(form, "kendallRadio")->click();
     // The Bayes factor belongs to the linear r: the format falls back.
-    EXPECT_TRUE(form->stat_and_pRadio->isChecked());
+    EXPECT_TRUE(testutil::control<QRadioButton>(form, "stat_and_pRadio")->isChecked());
     ASSERT_TRUE(idle(form));
-    EXPECT_FALSE(form->BayesRadio->isEnabled());
-    EXPECT_EQ(form->statistic(), correlation::Statistic::Kendall);
+    EXPECT_FALSE(testutil::control<QRadioButton>(form, "BayesRadio")->isEnabled());
+    EXPECT_EQ(form->statistic(), univariate::correlation::Statistic::Kendall);
     EXPECT_EQ(cell(form, 1, 3), "0.71852");
-    form->spearmanRSRadio->click();
+    testutil::control<QRadioButton>(form, "spearmanRSRadio")->click();
     ASSERT_TRUE(idle(form));
-    EXPECT_FALSE(form->BayesRadio->isEnabled());
+    EXPECT_FALSE(testutil::control<QRadioButton>(form, "BayesRadio")->isEnabled());
     // Spearman's D is drawn as it is: circles far larger than their cells, clipped.
-    form->spearmanDRadio->click();
+    testutil::control<QRadioButton>(form, "spearmanDRadio")->click();
     ASSERT_TRUE(idle(form));
-    form->numbersCheck->click();
-    form->ellipseCheck->click();
-    form->ellipseCheck->click();
-    EXPECT_GT(form->matrices().rvals[2][1], 1.0);
-    form->pearsonRadio->click();
+    testutil::control<QCheckBox>(form, "numbersCheck")->click();
+    testutil::control<QCheckBox>(form, "ellipseCheck")->click();
+    testutil::control<QCheckBox>(form, "ellipseCheck")->click();
+    EXPECT_GT(form->result().rvals[2][1], 1.0);
+    testutil::control<QRadioButton>(form, "pearsonRadio")->click();
     ASSERT_TRUE(idle(form));
-    EXPECT_TRUE(form->BayesRadio->isEnabled());
+    EXPECT_TRUE(testutil::control<QRadioButton>(form, "BayesRadio")->isEnabled());
 
     // Two columns: no Bonferroni correction.
-    form->bonfCheck->setChecked(true);
+    testutil::control<QCheckBox>(form, "bonfCheck")->setChecked(true);
     select(1, 2, iris.rows());
     form->execute();
     ASSERT_TRUE(idle(form));
-    EXPECT_FALSE(form->bonfCheck->isChecked());
-    EXPECT_FALSE(form->bonfCheck->isEnabled());
-    EXPECT_EQ(form->corrGrid->colCount(), 3);
+    EXPECT_FALSE(testutil::control<QCheckBox>(form, "bonfCheck")->isChecked());
+    EXPECT_FALSE(testutil::control<QCheckBox>(form, "bonfCheck")->isEnabled());
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(form, "corrGrid")->colCount(), 3);
     // Partial with two columns is the linear r.
-    form->partialRadio->click();
+    testutil::control<QRadioButton>(form, "partialRadio")->click();
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(cell(form, 1, 2), "-0.11757");
 }
@@ -131,25 +133,25 @@ TEST_F(CorrelationForm, PermutationTaskBusyStateAndThePlainLoop)
 {
     TcorrelationForm* form = openIris(3);
     numlib::setrandomseed(-2);
-    form->permutRadio->click();
+    testutil::control<QRadioButton>(form, "permutRadio")->click();
     // The task runs: the statistic and table options wait, the plot options do not.
     ASSERT_TRUE(form->processing());
-    for (QWidget* w : std::initializer_list<QWidget*>{form->pearsonRadio, form->kendallRadio, form->tetraRadio,
-                                                       form->stat_and_pRadio, form->permutRadio, form->BayesRadio,
-                                                       form->bonfCheck, form->closeButton()})
+    for (QWidget* w : std::initializer_list<QWidget*>{testutil::control<QRadioButton>(form, "pearsonRadio"), testutil::control<QRadioButton>(form, "kendallRadio"), testutil::control<QRadioButton>(form, "tetraRadio"),
+                                                       testutil::control<QRadioButton>(form, "stat_and_pRadio"), testutil::control<QRadioButton>(form, "permutRadio"), testutil::control<QRadioButton>(form, "BayesRadio"),
+                                                       testutil::control<QCheckBox>(form, "bonfCheck"), form->closeButton()})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    for (QWidget* w : std::initializer_list<QWidget*>{form->ellipseCheck, form->numbersCheck, form->ppinkRadio})
+    for (QWidget* w : std::initializer_list<QWidget*>{testutil::control<QCheckBox>(form, "ellipseCheck"), testutil::control<QCheckBox>(form, "numbersCheck"), testutil::control<QRadioButton>(form, "ppinkRadio")})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-    form->ellipseCheck->click(); // redraws the results shown so far
+    testutil::control<QCheckBox>(form, "ellipseCheck")->click(); // redraws the results shown so far
     select(1, 2, iris.rows());
     form->execute();
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->cols(), 3); // the execute was refused
-    EXPECT_TRUE(form->BayesRadio->isEnabled());
+    EXPECT_TRUE(testutil::control<QRadioButton>(form, "BayesRadio")->isEnabled());
     EXPECT_TRUE(form->closeButton()->isEnabled());
-    const correlation::Matrices& m = form->matrices();
+    const univariate::correlation::Result& m = form->result();
     ASSERT_TRUE(m.haveperm);
 
     // The plain loop on this thread, from the same seed: pairs in order,
@@ -187,12 +189,12 @@ TEST_F(CorrelationForm, PermutationTaskBusyStateAndThePlainLoop)
     EXPECT_EQ(cell(form, 1, 3), base::formatGeneral(m.ppvals[3][1], 5));
     // Another statistic while "Permutation p" is checked: the format falls back
     // from the linear r; Kendall's tau then gets its own permutations on request.
-    form->kendallRadio->click();
+    testutil::control<QRadioButton>(form, "kendallRadio")->click();
     ASSERT_TRUE(idle(form));
-    EXPECT_FALSE(form->matrices().haveperm);
-    form->permutRadio->click();
+    EXPECT_FALSE(form->result().haveperm);
+    testutil::control<QRadioButton>(form, "permutRadio")->click();
     ASSERT_TRUE(idle(form));
-    EXPECT_TRUE(form->matrices().haveperm);
+    EXPECT_TRUE(form->result().haveperm);
     EXPECT_NE(cell(form, 1, 2), "NA");
 }
 
@@ -204,22 +206,22 @@ TEST_F(CorrelationForm, AFailedRecomputeKeepsTableAndPlot)
     select(1, 3, 6);
     TcorrelationForm* form = open<TcorrelationForm>();
     ASSERT_TRUE(idle(form));
-    form->ellipseCheck->click();
-    const std::string table = form->corrGrid->toText();
-    const QImage plot = form->PaintBox1->image().copy();
-    const correlation::Matrices before = form->matrices();
+    testutil::control<QCheckBox>(form, "ellipseCheck")->click();
+    const std::string table = testutil::control<ui::ResultGrid>(form, "corrGrid")->toText();
+    const QImage plot = testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image().copy();
+    const univariate::correlation::Result before = form->result();
 
     testutil::ScriptedDialogs script;
     script.expect(DialogKind::Error);
-    form->phiRadio->click();
+    testutil::control<QRadioButton>(form, "phiRadio")->click();
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{correlation::kNotPositive});
-    EXPECT_EQ(form->corrGrid->toText(), table);
-    EXPECT_EQ(form->PaintBox1->image(), plot);
-    EXPECT_EQ(form->matrices().rvals, before.rvals);
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{univariate::correlation::kNotPositive});
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(form, "corrGrid")->toText(), table);
+    EXPECT_EQ(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image(), plot);
+    EXPECT_EQ(form->result().rvals, before.rvals);
     // The plot options still draw the kept results.
-    form->numbersCheck->click();
-    EXPECT_NE(form->PaintBox1->image(), plot);
+    testutil::control<QCheckBox>(form, "numbersCheck")->click();
+    EXPECT_NE(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image(), plot);
 }
 
 TEST_F(CorrelationForm, PlotOfIdenticalColumns)
@@ -230,7 +232,7 @@ TEST_F(CorrelationForm, PlotOfIdenticalColumns)
     select(1, 3, 5);
     TcorrelationForm* form = open<TcorrelationForm>();
     ASSERT_TRUE(idle(form));
-    form->ellipseCheck->click();
+    testutil::control<QCheckBox>(form, "ellipseCheck")->click();
     form->TabControl1()->setCurrentIndex(1);
     graph::GraphHandle* g = form->graph();
     ASSERT_NE(g, nullptr);
@@ -242,7 +244,7 @@ TEST_F(CorrelationForm, PlotOfIdenticalColumns)
     EXPECT_EQ(line->width, 2);
     EXPECT_EQ(line->y2, 3 - 1 + 0.8);
     // The bitmap took the paint box's size and holds a drawing.
-    EXPECT_EQ(form->PaintBox1->image().size(), form->PaintBox1->size());
-    EXPECT_NE(form->PaintBox1->image().pixel(form->PaintBox1->width() / 2, form->PaintBox1->height() / 2),
+    EXPECT_EQ(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image().size(), testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->size());
+    EXPECT_NE(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image().pixel(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->width() / 2, testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->height() / 2),
               QColor(Qt::white).rgba());
 }

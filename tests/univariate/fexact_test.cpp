@@ -36,13 +36,13 @@ TarrayII transposed(const TarrayII& t, int nrow, int ncol)
 struct Outcome {
     double prt = 0.0;
     double pre = 0.0;
-    univariate::FexactState state;
+    univariate::fexact::FexactState state;
 };
 
 Outcome run(int nrow, int ncol, const TarrayII& t, int ldtabl = -1)
 {
     Outcome o;
-    univariate::fexact(nrow, ncol, t, ldtabl < 0 ? nrow : ldtabl, -1.0, 0.0, 0.0, o.prt, o.pre, o.state);
+    univariate::fexact::fexact(nrow, ncol, t, ldtabl < 0 ? nrow : ldtabl, -1.0, 0.0, 0.0, o.prt, o.pre, o.state);
     return o;
 }
 
@@ -112,23 +112,23 @@ TEST(Fexact, EntryChecksGiveTheirTextsInOrder)
     // margin.table(HairEyeColor, 1:2): 4 x 4, total 592.
     const std::vector<int> hairEye = {68, 20, 15, 5, 119, 84, 54, 29, 26, 17, 14, 14, 7, 94, 10, 16};
     const std::vector<Case> cases = {
-        {"rows above ldtabl", 3, 2, 2, {1, 2, 3, 4, 5, 6}, univariate::kExactLdtabl},
-        {"negative cell", 2, 2, 2, {1, -2, 3, 4}, univariate::kExactNegative},
-        {"negative before zero total", 2, 2, 2, {1, -1, 0, 0}, univariate::kExactNegative},
-        {"all zero", 2, 3, 2, {0, 0, 0, 0, 0, 0}, univariate::kExactAllZero},
-        {"2 x 4 of total 121", 2, 4, 2, {15, 15, 15, 16, 15, 15, 15, 15}, univariate::kExactTooLargeForFisher},
-        {"HairEyeColor", 4, 4, 4, hairEye, univariate::kExactTooLargeForFisher},
-        {"41 cells", 41, 1, 41, std::vector<int>(41, 1), univariate::kExactTooLargeForFisher},
-        {"one column", 3, 1, 3, {1, 2, 3}, univariate::kExactNcol},
-        {"one row", 1, 3, 1, {1, 2, 3}, univariate::kExactNrow},
-        {"one cell", 1, 1, 1, {5}, univariate::kExactNcol},
+        {"rows above ldtabl", 3, 2, 2, {1, 2, 3, 4, 5, 6}, univariate::fexact::kExactLdtabl},
+        {"negative cell", 2, 2, 2, {1, -2, 3, 4}, univariate::fexact::kExactNegative},
+        {"negative before zero total", 2, 2, 2, {1, -1, 0, 0}, univariate::fexact::kExactNegative},
+        {"all zero", 2, 3, 2, {0, 0, 0, 0, 0, 0}, univariate::fexact::kExactAllZero},
+        {"2 x 4 of total 121", 2, 4, 2, {15, 15, 15, 16, 15, 15, 15, 15}, univariate::fexact::kExactTooLargeForFisher},
+        {"HairEyeColor", 4, 4, 4, hairEye, univariate::fexact::kExactTooLargeForFisher},
+        {"41 cells", 41, 1, 41, std::vector<int>(41, 1), univariate::fexact::kExactTooLargeForFisher},
+        {"one column", 3, 1, 3, {1, 2, 3}, univariate::fexact::kExactNcol},
+        {"one row", 1, 3, 1, {1, 2, 3}, univariate::fexact::kExactNrow},
+        {"one cell", 1, 1, 1, {5}, univariate::fexact::kExactNcol},
     };
     for (const auto& c : cases) {
         const Outcome o = run(c.nrow, c.ncol, tableFrom(c.nrow, c.ncol, c.cells), c.ldtabl);
         EXPECT_TRUE(o.state.exact_err) << c.name;
         EXPECT_EQ(o.state.errmsg, c.text) << c.name;
     }
-    EXPECT_EQ(std::string(univariate::kExactTooLargeForFisher), "Table too large for Fisher\xc2\xb4s exact test");
+    EXPECT_EQ(std::string(univariate::fexact::kExactTooLargeForFisher), "Table too large for Fisher\xc2\xb4s exact test");
 }
 
 TEST(Fexact, SixCellsAreAlwaysAcceptedAndFortyCellsUpToTotal120)
@@ -138,12 +138,12 @@ TEST(Fexact, SixCellsAreAlwaysAcceptedAndFortyCellsUpToTotal120)
     EXPECT_FALSE(big.state.exact_err);
     std::vector<int> cells(40, 3); // total 120
     const Outcome forty = run(5, 8, tableFrom(5, 8, cells));
-    EXPECT_NE(forty.state.errmsg, univariate::kExactTooLargeForFisher);
+    EXPECT_NE(forty.state.errmsg, univariate::fexact::kExactTooLargeForFisher);
     if (!forty.state.exact_err) {
         // A table at its margins' mode: the most probable, so p = 1.
         EXPECT_TRUE(testutil::nearRel(forty.pre, 1.0, 1e-9));
     } else {
-        EXPECT_EQ(forty.state.errmsg, univariate::kExactTooLarge);
+        EXPECT_EQ(forty.state.errmsg, univariate::fexact::kExactTooLarge);
     }
 }
 
@@ -166,10 +166,10 @@ TEST(Fexact, ACancelledRunEndsPromptlyWithItsMessage)
     int asked = 0;
     const auto start = std::chrono::steady_clock::now();
     Outcome o;
-    univariate::fexact(4, 10, t, 4, -1.0, 0.0, 0.0, o.prt, o.pre, o.state, [&asked] { return ++asked > 3; });
+    univariate::fexact::fexact(4, 10, t, 4, -1.0, 0.0, 0.0, o.prt, o.pre, o.state, [&asked] { return ++asked > 3; });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(o.state.exact_err);
-    EXPECT_EQ(o.state.errmsg, univariate::kExactCancelled);
+    EXPECT_EQ(o.state.errmsg, univariate::fexact::kExactCancelled);
     EXPECT_LT(seconds, 1.0);
 }
 

@@ -1,6 +1,7 @@
 // The Mantel-Haenszel and risk/odds windows offscreen on the UCBAdmissions and
 // birthwt tables, with their refusals.
 
+#include "common/controls.h"
 #include "common/dialogscript.h"
 
 #include "base/messages.h"
@@ -72,7 +73,7 @@ TEST_F(TwoByTwoWindows, MantelHaenszelOnUCBAdmissions)
     f->execute();
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "Mantel-Cochran-Haenszel test");
-    EXPECT_EQ(f->HTMLText1->text().toStdString(), "<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">1.4269<br>"
+    EXPECT_EQ(testutil::control<ui::ReportView>(f, "HTMLText1")->text().toStdString(), "<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">1.4269<br>"
                                                   "<b><i>p</i> (same)</b>:<ind x=\"150\">0.23226<br>"
                                                   "<b>Common odds ratio</b>:<ind x=\"150\">0.9047<br>");
     f->copyButton()->click();
@@ -113,7 +114,7 @@ TEST_F(TwoByTwoWindows, RiskOddsOnBirthwt)
     f->execute();
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "Risk/odds");
-    const std::string r = f->HTMLText1->text().toStdString();
+    const std::string r = testutil::control<ui::ReportView>(f, "HTMLText1")->text().toStdString();
     EXPECT_NE(r.find("<b>Risk ratio:</b><ind x=\"150\">1.6076<br>"), std::string::npos);
     EXPECT_NE(r.find("<b>Odds ratio:</b><ind x=\"150\">2.0219<br>"), std::string::npos);
     EXPECT_NE(r.find("[1.081 .. 3.783]"), std::string::npos);
@@ -131,11 +132,11 @@ TEST_F(TwoByTwoWindows, RiskOddsRefusalsInOrder)
         QString text;
     };
     const std::vector<Case> cases = {
-        {2, 3, {"1", "2", "3", "4", "5", "6"}, univariate::kRiskShape},
-        {2, 2, {"1", "?", "-3", "0"}, univariate::kRiskMissing},
-        {2, 2, {"1", "2", "-3", "4"}, univariate::kNegativeNotSupported},
-        {2, 2, {"0", "0", "3", "4"}, univariate::kRiskZeroRows},
-        {2, 2, {"0", "2", "0", "4"}, univariate::kRiskZeroColumns},
+        {2, 3, {"1", "2", "3", "4", "5", "6"}, univariate::riskodds::kRiskShape},
+        {2, 2, {"1", "?", "-3", "0"}, univariate::riskodds::kRiskMissing},
+        {2, 2, {"1", "2", "-3", "4"}, univariate::contingency::kNegativeNotSupported},
+        {2, 2, {"0", "0", "3", "4"}, univariate::riskodds::kRiskZeroRows},
+        {2, 2, {"0", "2", "0", "4"}, univariate::riskodds::kRiskZeroColumns},
     };
     auto* f = ui::showform<TriskoddsForm>(owner.get());
     for (const auto& c : cases) {

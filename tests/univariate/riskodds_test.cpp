@@ -2,7 +2,6 @@
 
 #include "common/tolerance.h"
 
-#include "base/format.h"
 #include "univariate/contingency.h"
 #include "univariate/riskodds.h"
 
@@ -11,6 +10,13 @@
 #include <cmath>
 
 namespace {
+
+namespace ro = univariate::riskodds;
+
+ro::Result run(TarrayDD arr, int rows, int cols)
+{
+    return ro::compute({std::move(arr), rows, cols});
+}
 
 TarrayDD table(double a, double b, double c, double d)
 {
@@ -22,38 +28,36 @@ TarrayDD table(double a, double b, double c, double d)
     return arr;
 }
 
-TEST(RiskOdds, EqualsEpitoolsAndPropTestToTheDigitsShown)
+TEST(RiskOdds, EqualsEpitoolsAndPropTest)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/riskodds.csv"));
     ASSERT_EQ(ref.rows.size(), 3u);
     for (const auto& r : ref.rows) {
-        const auto res = univariate::riskodds(table(r[0], r[1], r[2], r[3]), 2, 2);
+        const auto res = run(table(r[0], r[1], r[2], r[3]), 2, 2);
         ASSERT_TRUE(res.error.empty());
         auto col = [&](const char* name) { return r[static_cast<std::size_t>(ref.col(name))]; };
-        auto shown5 = [](double x) { return base::formatGeneral(x, 5); };
-        auto shown4 = [](double x) { return base::formatGeneral(x, 4); };
-        EXPECT_EQ(shown5(res.rd), shown5(col("rd")));
-        EXPECT_EQ(shown4(res.rdlow), shown4(col("rdlow")));
-        EXPECT_EQ(shown4(res.rdhigh), shown4(col("rdhigh")));
+        EXPECT_TRUE(testutil::nearRel(res.rd, col("rd"), 1e-12));
+        EXPECT_TRUE(testutil::nearRel(res.rdlow, col("rdlow"), 1e-12));
+        EXPECT_TRUE(testutil::nearRel(res.rdhigh, col("rdhigh"), 1e-10));
         EXPECT_TRUE(testutil::nearRel(res.zpooled * res.zpooled, col("zpooled2"), 1e-12));
-        EXPECT_EQ(shown5(res.zunpooled), shown5(col("zunpooled")));
-        EXPECT_EQ(shown5(res.rr), shown5(col("rr")));
-        EXPECT_EQ(shown4(res.rrlow), shown4(col("rrlow")));
-        EXPECT_EQ(shown4(res.rrhigh), shown4(col("rrhigh")));
-        EXPECT_EQ(shown5(res.zrr), shown5(col("zrr")));
+        EXPECT_TRUE(testutil::nearRel(res.zunpooled, col("zunpooled"), 1e-12));
+        EXPECT_TRUE(testutil::nearRel(res.rr, col("rr"), 1e-12));
+        EXPECT_TRUE(testutil::nearRel(res.rrlow, col("rrlow"), 1e-12));
+        EXPECT_TRUE(testutil::nearRel(res.rrhigh, col("rrhigh"), 1e-12));
+        EXPECT_TRUE(testutil::nearRel(res.zrr, col("zrr"), 1e-12));
         EXPECT_TRUE(testutil::nearRel(res.prr, col("prr"), 1e-6));
-        EXPECT_EQ(shown5(res.odds), shown5(col("or")));
-        EXPECT_EQ(shown4(res.orlow), shown4(col("orlow")));
-        EXPECT_EQ(shown4(res.orhigh), shown4(col("orhigh")));
-        EXPECT_EQ(shown5(res.zor), shown5(col("zor")));
+        EXPECT_TRUE(testutil::nearRel(res.odds, col("or"), 1e-12));
+        EXPECT_TRUE(testutil::nearRel(res.orlow, col("orlow"), 1e-12));
+        EXPECT_TRUE(testutil::nearRel(res.orhigh, col("orhigh"), 1e-12));
+        EXPECT_TRUE(testutil::nearRel(res.zor, col("zor"), 1e-12));
         EXPECT_TRUE(testutil::nearRel(res.por, col("por"), 1e-6));
     }
 }
 
 TEST(RiskOdds, ReportOfTheTenNinetyTable)
 {
-    const auto res = univariate::riskodds(table(10, 90, 20, 80), 2, 2);
-    EXPECT_EQ(res.report,
+    const auto res = run(table(10, 90, 20, 80), 2, 2);
+    EXPECT_EQ(ro::report(res),
               "<b>Risk difference:</b><ind x=\"150\">-0.1<br>"
               "<b>95% confidence:</b><ind x=\"150\">[-0.198 .. -0.002]<br>"
               "<b><i>z pooled:</i></b><ind x=\"150\">-1.9803<br>"
@@ -73,8 +77,8 @@ TEST(RiskOdds, ReportOfTheTenNinetyTable)
 
 TEST(RiskOdds, SwappingRowsFlipsSignsAndInvertsRatios)
 {
-    const auto x = univariate::riskodds(table(30, 44, 29, 86), 2, 2);
-    const auto y = univariate::riskodds(table(29, 86, 30, 44), 2, 2);
+    const auto x = run(table(30, 44, 29, 86), 2, 2);
+    const auto y = run(table(29, 86, 30, 44), 2, 2);
     EXPECT_TRUE(testutil::nearRel(y.rd, -x.rd, 1e-12));
     EXPECT_TRUE(testutil::nearRel(y.zpooled, -x.zpooled, 1e-12));
     EXPECT_TRUE(testutil::nearRel(y.zunpooled, -x.zunpooled, 1e-12));
@@ -89,34 +93,34 @@ TEST(RiskOdds, SwappingRowsFlipsSignsAndInvertsRatios)
 TEST(RiskOdds, AZeroCellGivesNAExactlyWhereUndefined)
 {
     // a = 0: RR and OR are 0; their logarithms, intervals and z are undefined.
-    const auto a0 = univariate::riskodds(table(0, 10, 5, 5), 2, 2);
+    const auto a0 = run(table(0, 10, 5, 5), 2, 2);
     EXPECT_EQ(a0.rr, 0.0);
     EXPECT_EQ(a0.odds, 0.0);
     EXPECT_TRUE(std::isnan(a0.rrlow) && std::isnan(a0.rrhigh) && std::isnan(a0.zrr) && std::isnan(a0.prr));
     EXPECT_TRUE(std::isnan(a0.orlow) && std::isnan(a0.zor) && std::isnan(a0.por));
     EXPECT_TRUE(std::isfinite(a0.rd) && std::isfinite(a0.zpooled) && std::isfinite(a0.zunpooled));
     // c = 0: RR and OR are infinite, so NA.
-    const auto c0 = univariate::riskodds(table(5, 5, 0, 10), 2, 2);
+    const auto c0 = run(table(5, 5, 0, 10), 2, 2);
     EXPECT_TRUE(std::isnan(c0.rr) && std::isnan(c0.odds));
     // b = 0: RR and its interval stand; OR does not.
-    const auto b0 = univariate::riskodds(table(5, 0, 3, 7), 2, 2);
+    const auto b0 = run(table(5, 0, 3, 7), 2, 2);
     EXPECT_TRUE(std::isfinite(b0.rr) && std::isfinite(b0.rrlow) && std::isfinite(b0.zrr));
     EXPECT_TRUE(std::isnan(b0.odds) && std::isnan(b0.zor));
     for (const auto* r : {&a0, &c0, &b0}) {
-        EXPECT_EQ(r->report.find("NAN"), std::string::npos);
-        EXPECT_EQ(r->report.find("INF"), std::string::npos);
+        EXPECT_EQ(ro::report(*r).find("NAN"), std::string::npos);
+        EXPECT_EQ(ro::report(*r).find("INF"), std::string::npos);
     }
-    EXPECT_NE(a0.report.find("[NA .. NA]"), std::string::npos);
+    EXPECT_NE(ro::report(a0).find("[NA .. NA]"), std::string::npos);
 }
 
 TEST(RiskOdds, RefusalsInOrder)
 {
     TarrayDD three(3, 4);
-    EXPECT_EQ(univariate::riskodds(three, 2, 3).error, univariate::kRiskShape);
-    EXPECT_EQ(univariate::riskodds(table(1, MISSING, -1, 0), 2, 2).error, univariate::kRiskMissing);
-    EXPECT_EQ(univariate::riskodds(table(1, 2, -1, 0), 2, 2).error, univariate::kNegativeNotSupported);
-    EXPECT_EQ(univariate::riskodds(table(0, 0, 1, 2), 2, 2).error, univariate::kRiskZeroRows);
-    EXPECT_EQ(univariate::riskodds(table(0, 3, 0, 2), 2, 2).error, univariate::kRiskZeroColumns);
+    EXPECT_EQ(run(three, 2, 3).error, ro::kRiskShape);
+    EXPECT_EQ(run(table(1, MISSING, -1, 0), 2, 2).error, ro::kRiskMissing);
+    EXPECT_EQ(run(table(1, 2, -1, 0), 2, 2).error, univariate::contingency::kNegativeNotSupported);
+    EXPECT_EQ(run(table(0, 0, 1, 2), 2, 2).error, ro::kRiskZeroRows);
+    EXPECT_EQ(run(table(0, 3, 0, 2), 2, 2).error, ro::kRiskZeroColumns);
 }
 
 } // namespace
