@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace normality;
+using namespace univariate::normality;
 
 namespace {
 
@@ -20,9 +20,9 @@ Column column(const std::string& name, const std::vector<double>& v)
 
 std::vector<ColumnResult> run(const std::vector<Column>& cols, int replicates)
 {
-    std::vector<ColumnResult> out;
-    EXPECT_TRUE(compute(cols, replicates, out));
-    return out;
+    Result result = compute({cols}, {replicates});
+    EXPECT_EQ(result.error, "");
+    return result.columns;
 }
 
 std::string four(double v)
@@ -139,7 +139,8 @@ TEST(Normality, ColumnsThatCannotBeTested)
     EXPECT_EQ(sevens[0].cells(), (std::array<std::string, kRows>{"sevens"}));
 
     // A cancel stops the run.
-    std::vector<ColumnResult> out;
-    EXPECT_FALSE(compute({column("x", {1, 2, 3, 5, 8})}, 1000, out, [](std::int64_t, std::int64_t) { return false; }));
-    EXPECT_TRUE(out.empty());
+    EXPECT_THROW(compute({{column("x", {1, 2, 3, 5, 8})}}, {1000}, [](std::int64_t, std::int64_t) { return false; }),
+                 base::Cancelled);
+    // No column at all: the window's message.
+    EXPECT_EQ(compute({}, {19}).error, kNoDataSelected);
 }
