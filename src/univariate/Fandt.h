@@ -7,7 +7,8 @@
 
 namespace univariate::fandt {
 
-// The six boxes, read by the window (its messages name the first bad box).
+// The six boxes, read by the window (its messages name the first bad box);
+// the boxes start empty, so the defaults are placeholders.
 struct Options {
     double mean1 = 0.0;      // mean of sample 1
     double var1 = 0.0;       // variance of sample 1, > 0

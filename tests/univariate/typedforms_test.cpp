@@ -152,6 +152,7 @@ TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
         {"t: comma", one(1, 0, "1,5"), DialogKind::Message, "Invalid value for mean<br>"},
         {"t: zero variance", one(3, 0, "0"), DialogKind::Message, "Zero variance in data, can not compute<br>"},
         {"wilcoxon: bad median", one(1, 1, "m"), DialogKind::Message, "Invalid value for median<br>"},
+        {"wilcoxon: empty median", one(1, 1, ""), DialogKind::Message, "Invalid value for median<br>"},
         {"wilcoxon: all equal", one(3, 1, "3"), DialogKind::Message, "No values differ from the given median<br>"},
         {"single: bad value", one(1, 2, ""), DialogKind::Message, "Invalid value for mean<br>"},
         {"single: word", one(1, 2, "x"), DialogKind::Message, "Invalid value for mean<br>"},
