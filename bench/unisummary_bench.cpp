@@ -12,10 +12,12 @@
 
 namespace {
 
+namespace unisummary = univariate::unisummary;
+
 // Distinct positive values, the same formula as the R script's.
-unisummary::SummaryColumn column(int first, int n)
+unisummary::Column column(int first, int n)
 {
-    unisummary::SummaryColumn c;
+    unisummary::Column c;
     c.values.assign(1, 0.0);
     for (int i = first; i < first + n; ++i)
         c.values.push_back(std::exp(0.5 * std::sin(i * 0.7) + std::cos(i * 1.3)) * 10.0 + i * 1e-4);
@@ -24,10 +26,10 @@ unisummary::SummaryColumn column(int first, int n)
 
 void bootstrap(benchmark::State& state, int columns, int n)
 {
-    std::vector<unisummary::SummaryColumn> input;
+    unisummary::Input input;
     for (int k = 0; k < columns; ++k)
-        input.push_back(column(1 + k * n, n));
-    unisummary::SummaryOptions options;
+        input.columns.push_back(column(1 + k * n, n));
+    unisummary::Options options;
     options.bootstrap = true;
     options.type = static_cast<unisummary::BootType>(state.range(0));
     options.B = 9999;

@@ -59,14 +59,13 @@ BENCHMARK(BM_permutationKendall2x1000)->Unit(benchmark::kSecond)->Iterations(1);
 void BM_normalityMonteCarlo10000(benchmark::State& state)
 {
     const TarrayDD data = normalColumns(10000, 1);
-    normality::Column col{"x", TarrayE(1, 0.0)};
+    univariate::normality::Column col{"x", TarrayE(1, 0.0)};
     for (int i = 1; i <= 10000; ++i)
         col.values.push_back(data[i][1]);
     const numlib::RandomLease lease(numlib::RandomLease::Shared);
     for (auto _ : state) {
-        std::vector<normality::ColumnResult> res;
-        normality::compute({col}, 9999, res);
-        benchmark::DoNotOptimize(res[0].pAmc);
+        const auto res = univariate::normality::compute({{col}}, {9999});
+        benchmark::DoNotOptimize(res.columns[0].pAmc);
     }
 }
 BENCHMARK(BM_normalityMonteCarlo10000)->Unit(benchmark::kSecond)->Iterations(1);
@@ -78,7 +77,7 @@ void BM_dixonSimulation30(benchmark::State& state)
     // As the window's operation: it holds the shared generator.
     const numlib::RandomLease lease(numlib::RandomLease::Shared);
     for (auto _ : state)
-        benchmark::DoNotOptimize(outlier::dixonp(0.3, 30));
+        benchmark::DoNotOptimize(univariate::outlier::dixonp(0.3, 30));
 }
 BENCHMARK(BM_dixonSimulation30)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,65 +1,46 @@
 #include "univariate/Fandt.h"
 
-#include "base/format.h"
 #include "numlib/numcore.h"
+#include "numlib/reportwriter.h"
 #include "numlib/teststat.h"
 
-#include <cmath>
+namespace univariate::fandt {
 
-namespace fandt {
-
-namespace {
-
-std::string num(double x)
+Result compute(const Options& o)
 {
-    return std::isfinite(x) ? base::formatGeneral(x, 5) : std::string("NA");
-}
-
-} // namespace
-
-std::string compute(const FandtInput& input)
-{
-    const auto m1 = base::tryParseReal(input.mean1);
-    if (!m1)
-        return "Invalid value for mean 1<br>";
-    const auto v1 = base::tryParseReal(input.var1);
-    if (!v1)
-        return "Invalid value for variance 1<br>";
-    const auto n1 = base::tryParseInteger(input.n1);
-    if (!n1)
-        return "Invalid value for sample 1 size N<br>";
-    const auto m2 = base::tryParseReal(input.mean2);
-    if (!m2)
-        return "Invalid value for mean 2<br>";
-    const auto v2 = base::tryParseReal(input.var2);
-    if (!v2)
-        return "Invalid value for variance 2<br>";
-    const auto n2 = base::tryParseInteger(input.n2);
-    if (!n2)
-        return "Invalid value for sample 2 size<br>";
-    if (*v1 <= 0.0 || *v2 <= 0.0)
-        return "Invalid value (negative or zero) for variance<br>";
-    if (*n1 < 2 || *n2 < 2)
-        return "Invalid value for sample size N<br>";
-
-    double t = 0.0, pt = 0.0, tw = 0.0, pw = 0.0, F = 0.0, pF = 0.0, df1 = 0.0, df2 = 0.0;
+    Result r;
+    if (o.var1 <= 0.0 || o.var2 <= 0.0) {
+        r.error = "Invalid value (negative or zero) for variance";
+        return r;
+    }
+    if (o.n1 < 2 || o.n2 < 2) {
+        r.error = "Invalid value for sample size N";
+        return r;
+    }
     try {
-        numlib::ttestparams(*v1, *v2, *m1, *m2, *n1, *n2, t, pt);
-        numlib::welchtestparams(*v1, *v2, *m1, *m2, *n1, *n2, tw, pw);
-        numlib::ftestparams(*v1, *v2, *n1, *n2, F, pF, df1, df2);
+        numlib::ttestparams(o.var1, o.var2, o.mean1, o.mean2, o.n1, o.n2, r.t, r.pt);
+        numlib::welchtestparams(o.var1, o.var2, o.mean1, o.mean2, o.n1, o.n2, r.tw, r.pw);
+        numlib::ftestparams(o.var1, o.var2, o.n1, o.n2, r.F, r.pF, r.df1, r.df2);
     } catch (const numlib::NumericError& e) {
         // Values so extreme that the arithmetic overflows.
-        return std::string(e.what()) + "<br>";
+        r = Result{};
+        r.error = e.what();
     }
-
-    std::string r;
-    r += "<b><i>F</i> :</b><ind x=\"100\">" + num(F) + "<ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">"
-         + num(pF) + "<br>";
-    r += "<b><i>t</i> :</b><ind x=\"100\">" + num(t) + "<ind x=\"200\"><b><i>p</i> (same mean)</b>:<ind x=\"310\">"
-         + num(pt) + "<br>";
-    r += "<b>Uneq. var. <i>t</i> :</b><ind x=\"100\">" + num(tw)
-         + "<ind x=\"200\"><b><i>p</i> (same mean)</b>:<ind x=\"310\">" + num(pw) + "<br>";
     return r;
 }
 
-} // namespace fandt
+std::string report(const Result& r)
+{
+    numlib::ReportWriter w;
+    if (!r.error.empty())
+        return w.text(r.error).br().str();
+    const auto row = [&w](std::string_view label, double stat, std::string_view plabel, double p) {
+        w.text(label).tab(100).num(stat).tab(200).text(plabel).tab(310).num(p).br();
+    };
+    row("<b><i>F</i> :</b>", r.F, "<b><i>p</i> (same var.)</b>:", r.pF);
+    row("<b><i>t</i> :</b>", r.t, "<b><i>p</i> (same mean)</b>:", r.pt);
+    row("<b>Uneq. var. <i>t</i> :</b>", r.tw, "<b><i>p</i> (same mean)</b>:", r.pw);
+    return std::move(w).str();
+}
+
+} // namespace univariate::fandt

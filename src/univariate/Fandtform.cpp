@@ -1,14 +1,12 @@
 #include "univariate/Fandtform.h"
 
+#include "base/format.h"
+#include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
-#include "univariate/Fandt.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 TFandtForm::TFandtForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -16,8 +14,8 @@ TFandtForm::TFandtForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(388, 363);
     setHelpPage("fandttest.html");
 
-    auto* boxes = new QWidget(client());
-    boxes->setObjectName("parameterPanel");
+    // The two samples' boxes above the report.
+    auto* boxes = ui::named(new QWidget(client()), "parameterPanel");
     auto* grid = new QGridLayout(boxes);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel("Sample 1", boxes), 0, 1);
@@ -26,24 +24,16 @@ TFandtForm::TFandtForm(QWidget* owner) : ui::AnalysisForm(owner)
     QLineEdit** edits[2][3] = {{&mean1Edit, &var1Edit, &N1Edit}, {&mean2Edit, &var2Edit, &N2Edit}};
     const char* names[2][3] = {{"mean1Edit", "var1Edit", "N1Edit"}, {"mean2Edit", "var2Edit", "N2Edit"}};
     for (int r = 0; r < 3; ++r) {
-        auto* label = new QLabel(labels[r], boxes);
-        grid->addWidget(label, r + 1, 0);
+        grid->addWidget(new QLabel(labels[r], boxes), r + 1, 0);
         for (int s = 0; s < 2; ++s) {
-            auto* edit = new QLineEdit(boxes);
-            edit->setObjectName(names[s][r]);
-            grid->addWidget(edit, r + 1, s + 1);
-            *edits[s][r] = edit;
+            *edits[s][r] = ui::lineEdit(names[s][r], boxes);
+            grid->addWidget(*edits[s][r], r + 1, s + 1);
         }
     }
-    computeButton = new QPushButton("Compute", boxes);
-    computeButton->setObjectName("computeButton");
+    computeButton = ui::pushButton("Compute", "computeButton", boxes);
     grid->addWidget(computeButton, 4, 2);
     client()->layout()->addWidget(boxes);
-
-    p_HTMLText = new ui::ReportView(client());
-    p_HTMLText->setObjectName("p_HTMLText");
-    client()->layout()->addWidget(p_HTMLText);
-    setPageSource(client(), p_HTMLText);
+    p_HTMLText = addClientReport("p_HTMLText");
 
     // Down the first sample's boxes, then the second's.
     QWidget::setTabOrder(mean1Edit, var1Edit);
@@ -61,10 +51,37 @@ void TFandtForm::execute()
     show();
 }
 
+std::optional<univariate::fandt::Options> TFandtForm::readOptions()
+{
+    univariate::fandt::Options o;
+    const auto real = [this](const QLineEdit* edit, double& to, const char* message) {
+        const auto v = base::tryParseReal(edit->text().toStdString());
+        if (!v)
+            p_HTMLText->setText(message);
+        to = v.value_or(0.0);
+        return v.has_value();
+    };
+    const auto size = [this](const QLineEdit* edit, std::int32_t& to, const char* message) {
+        const auto v = base::tryParseInteger(edit->text().toStdString());
+        if (!v)
+            p_HTMLText->setText(message);
+        to = v.value_or(0);
+        return v.has_value();
+    };
+    if (real(mean1Edit, o.mean1, "Invalid value for mean 1<br>")
+        && real(var1Edit, o.var1, "Invalid value for variance 1<br>")
+        && size(N1Edit, o.n1, "Invalid value for sample 1 size N<br>")
+        && real(mean2Edit, o.mean2, "Invalid value for mean 2<br>")
+        && real(var2Edit, o.var2, "Invalid value for variance 2<br>")
+        && size(N2Edit, o.n2, "Invalid value for sample 2 size<br>"))
+        return o;
+    return std::nullopt;
+}
+
 void TFandtForm::computeButtonClick()
 {
-    fandt::FandtInput input{mean1Edit->text().toStdString(), var1Edit->text().toStdString(),
-                            N1Edit->text().toStdString(),    mean2Edit->text().toStdString(),
-                            var2Edit->text().toStdString(),  N2Edit->text().toStdString()};
-    ui::runOperation(this, [this, &input] { p_HTMLText->setText(fandt::compute(input)); });
+    ui::runOperation(this, [this] {
+        if (const auto options = readOptions())
+            p_HTMLText->setText(univariate::fandt::report(univariate::fandt::compute(*options)));
+    });
 }

@@ -2,6 +2,9 @@
 // The window of the F and t tests from typed-in means, variances and sizes.
 
 #include "ui/analysisform.h"
+#include "univariate/Fandt.h"
+
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -27,4 +30,8 @@ public:
     QLineEdit* N2Edit = nullptr;
     QPushButton* computeButton = nullptr;
     ui::ReportView* p_HTMLText = nullptr;
+
+private:
+    // The six boxes in order; the first bad one's error line goes in the report.
+    std::optional<univariate::fandt::Options> readOptions();
 };

@@ -1,28 +1,15 @@
 #include "univariate/countratio.h"
 
-#include "base/format.h"
+#include "base/arrays.h"
 #include "numlib/descstat.h"
 #include "numlib/random.h"
+#include "numlib/reportwriter.h"
 
 #include <cmath>
-#include <optional>
 
-namespace countratio {
+namespace univariate::countratio {
 
 namespace {
-
-std::string num(double x)
-{
-    return std::isfinite(x) ? base::formatGeneral(x, 5) : std::string("NA");
-}
-
-std::optional<std::int64_t> count(const std::string& text)
-{
-    const auto v = base::tryParseInteger(text);
-    if (!v || *v < 0)
-        return std::nullopt;
-    return *v;
-}
 
 // Positions of the 2.5 and 97.5 percentiles among the sorted replicates.
 constexpr int kLow = static_cast<int>((kReplicates + 1) * 0.025);
@@ -34,9 +21,18 @@ constexpr int kMaxRedraws = 1000;
 
 } // namespace
 
-Intervals intervals(std::int64_t a, std::int64_t b, std::int64_t c)
+Result compute(const Options& options)
 {
-    Intervals iv;
+    Result iv;
+    const std::int64_t a = options.a, b = options.b, c = options.c;
+    if (a < 0 || b < 0 || c < 0) {
+        iv.error = std::string("Invalid value for ") + (a < 0 ? "a" : b < 0 ? "b" : "c");
+        return iv;
+    }
+    if (b + c == 0) {
+        iv.error = "b+c must be > 0";
+        return iv;
+    }
     const std::int64_t N = a + b + c;
     const double dN = static_cast<double>(N);
     iv.N = N;
@@ -83,27 +79,20 @@ Intervals intervals(std::int64_t a, std::int64_t b, std::int64_t c)
     return iv;
 }
 
-std::string compute(const std::string& a, const std::string& b, const std::string& c)
+std::string report(const Result& iv)
 {
-    const auto ca = count(a);
-    if (!ca)
-        return kBadA;
-    const auto cb = count(b);
-    if (!cb)
-        return kBadB;
-    const auto cc = count(c);
-    if (!cc)
-        return kBadC;
-    if (*cb + *cc == 0)
-        return kNoDenominator;
-    const Intervals iv = intervals(*ca, *cb, *cc);
-    std::string r;
-    r += "<b><i>r</i> :</b><ind x=\"40\">" + num(iv.r) + "<ind x=\"150\"><b><i>N</i> :</b><ind x=\"190\">"
-         + std::to_string(iv.N) + "<br><br>";
-    r += "<b>95% CI, parametric:</b><ind x=\"200\">" + num(iv.paralo) + "; " + num(iv.parahi) + "<br>";
-    r += "<b>95% CI, bootstrap (simple):</b><ind x=\"200\">" + num(iv.simplelo) + "; " + num(iv.simplehi) + "<br>";
-    r += "<b>95% CI, bootstrap (percentile):</b><ind x=\"200\">" + num(iv.perclo) + "; " + num(iv.perchi) + "<br>";
-    return r;
+    numlib::ReportWriter w;
+    if (!iv.error.empty())
+        return w.text(iv.error).br().str();
+    w.text("<b><i>r</i> :</b>").tab(40).num(iv.r).tab(150).text("<b><i>N</i> :</b>").tab(190);
+    w.text(std::to_string(iv.N)).br().br();
+    const auto interval = [&w](std::string_view label, double lo, double hi) {
+        w.text(label).tab(200).num(lo).text("; ").num(hi).br();
+    };
+    interval("<b>95% CI, parametric:</b>", iv.paralo, iv.parahi);
+    interval("<b>95% CI, bootstrap (simple):</b>", iv.simplelo, iv.simplehi);
+    interval("<b>95% CI, bootstrap (percentile):</b>", iv.perclo, iv.perchi);
+    return std::move(w).str();
 }
 
-} // namespace countratio
+} // namespace univariate::countratio

@@ -3,37 +3,37 @@
 // for three typed counts, by a parametric simulation on the arcsine scale and
 // by simple and percentile bootstraps of multinomial resamples. Qt-free.
 
-#include "base/arrays.h"
-
 #include <cstdint>
 #include <string>
 
-namespace countratio {
+namespace univariate::countratio {
 
 inline constexpr int kReplicates = 99999;
-inline constexpr const char* kBadA = "Invalid value for a<br>";
-inline constexpr const char* kBadB = "Invalid value for b<br>";
-inline constexpr const char* kBadC = "Invalid value for c<br>";
-inline constexpr const char* kNoDenominator = "b+c must be > 0<br>";
 
-struct Intervals {
+// The three counts, read by the window (non-negative whole numbers).
+struct Options {
+    std::int64_t a = 50;  // count a
+    std::int64_t b = 50;  // count b
+    std::int64_t c = 50;  // count c
+};
+
+struct Result {
+    std::string error;  // non-empty: the report's one line; nothing else is valid
     double r = 0.0;
     std::int64_t N = 0;
-    double paralo = 0, parahi = 0;     // parametric
-    double simplelo = 0, simplehi = 0; // bootstrap, simple
-    double perclo = 0, perchi = 0;     // bootstrap, percentile
+    double paralo = 0, parahi = 0;      // parametric
+    double simplelo = 0, simplehi = 0;  // bootstrap, simple; NaN when not available
+    double perclo = 0, perchi = 0;      // bootstrap, percentile; NaN when not available
 };
 
 // The replicate ratios of both methods, drawn from the shared generator:
 // first the parametric ones (two normal deviates each), then the bootstrap
 // ones (binomial draws for a and b; a resample without b or c is drawn
 // again; after 1000 such draws in a row the bootstrap limits are NaN).
-// Counts are non-negative with b + c > 0.
-Intervals intervals(std::int64_t a, std::int64_t b, std::int64_t c);
+// An error for a negative count or for b + c = 0.
+Result compute(const Options& options);
 
-// The report for the three edits' texts: one error line for the first bad
-// entry (not a whole number, or negative), or for b + c = 0; otherwise r, N
-// and the three intervals.
-std::string compute(const std::string& a, const std::string& b, const std::string& c);
+// r, N and the three intervals, or the error line.
+std::string report(const Result& result);
 
-} // namespace countratio
+} // namespace univariate::countratio

@@ -1,14 +1,12 @@
 #include "univariate/countratioform.h"
 
+#include "base/format.h"
+#include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
-#include "univariate/countratio.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 TcountratioForm::TcountratioForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -16,34 +14,25 @@ TcountratioForm::TcountratioForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(456, 335);
     setHelpPage("countratio.html");
 
-    auto* boxes = new QWidget(client());
-    boxes->setObjectName("parameterPanel");
+    // The three counts above the report.
+    auto* boxes = ui::named(new QWidget(client()), "parameterPanel");
     auto* grid = new QGridLayout(boxes);
     grid->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel("Confidence interval for ratio (a+c)/(b+c)", boxes);
-    title->setObjectName("Label1");
-    grid->addWidget(title, 0, 0, 1, 4);
+    grid->addWidget(ui::named(new QLabel("Confidence interval for ratio (a+c)/(b+c)", boxes), "Label1"), 0, 0, 1, 4);
     const char* labels[] = {"a:", "b:", "c:"};
     const char* names[] = {"aEdit", "bEdit", "cEdit"};
     QLineEdit** edits[] = {&aEdit, &bEdit, &cEdit};
     for (int k = 0; k < 3; ++k) {
         auto* label = new QLabel(labels[k], boxes);
         grid->addWidget(label, 1, k);
-        auto* edit = new QLineEdit("50", boxes);
-        edit->setObjectName(names[k]);
-        label->setBuddy(edit);
-        grid->addWidget(edit, 2, k);
-        *edits[k] = edit;
+        *edits[k] = ui::lineEdit(names[k], boxes, "50");
+        label->setBuddy(*edits[k]);
+        grid->addWidget(*edits[k], 2, k);
     }
-    computeButton = new QPushButton("Compute", boxes);
-    computeButton->setObjectName("computeButton");
+    computeButton = ui::pushButton("Compute", "computeButton", boxes);
     grid->addWidget(computeButton, 2, 3);
     client()->layout()->addWidget(boxes);
-
-    p_HTMLText = new ui::ReportView(client());
-    p_HTMLText->setObjectName("p_HTMLText");
-    client()->layout()->addWidget(p_HTMLText);
-    setPageSource(client(), p_HTMLText);
+    p_HTMLText = addClientReport("p_HTMLText");
     registerComputeControl(computeButton);
 
     connect(computeButton, &QPushButton::clicked, this, &TcountratioForm::compute);
@@ -54,13 +43,30 @@ void TcountratioForm::execute()
     show();
 }
 
+std::optional<univariate::countratio::Options> TcountratioForm::readOptions()
+{
+    univariate::countratio::Options o;
+    const std::pair<QLineEdit*, std::int64_t*> boxes[] = {{aEdit, &o.a}, {bEdit, &o.b}, {cEdit, &o.c}};
+    const char* names[] = {"a", "b", "c"};
+    for (int k = 0; k < 3; ++k) {
+        const auto v = base::tryParseInteger(boxes[k].first->text().toStdString());
+        if (!v || *v < 0) {
+            p_HTMLText->setText(std::string("Invalid value for ") + names[k] + "<br>");
+            return std::nullopt;
+        }
+        *boxes[k].second = *v;
+    }
+    return o;
+}
+
 void TcountratioForm::compute()
 {
-    const std::string a = aEdit->text().toStdString();
-    const std::string b = bEdit->text().toStdString();
-    const std::string c = cEdit->text().toStdString();
-    std::string report;
     // Two passes of 99,999 replicates take a small fraction of a second: no progress display.
-    if (ui::runOperation(this, [&] { report = countratio::compute(a, b, c); }, {.random = true}))
-        p_HTMLText->setText(report);
+    ui::runOperation(
+        this,
+        [this] {
+            if (const auto options = readOptions())
+                p_HTMLText->setText(univariate::countratio::report(univariate::countratio::compute(*options)));
+        },
+        {.random = true});
 }

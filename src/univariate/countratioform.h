@@ -3,6 +3,9 @@
 // ratio (a + c) / (b + c) of three typed counts.
 
 #include "ui/analysisform.h"
+#include "univariate/countratio.h"
+
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -26,4 +29,8 @@ public:
     QLineEdit* cEdit = nullptr;
     QPushButton* computeButton = nullptr;
     ui::ReportView* p_HTMLText = nullptr;
+
+private:
+    // a, b, c in order; the first that is not a count gets its error line in the report.
+    std::optional<univariate::countratio::Options> readOptions();
 };

@@ -7,20 +7,9 @@
 
 #include <string>
 
-namespace normality {
+namespace univariate::normality {
 
 namespace {
-
-Column testedcolumn(const numlib::Tcolumn& col)
-{
-    Column c;
-    c.name = col.name;
-    c.values.push_back(0.0);
-    for (std::size_t i = 1; i < col.vec.size(); ++i)
-        if (col.vec[i] != MISSING)
-            c.values.push_back(col.vec[i]);
-    return c;
-}
 
 std::string text(double v)
 {
@@ -29,12 +18,12 @@ std::string text(double v)
 
 } // namespace
 
-std::vector<Column> testedcolumns(const numlib::Tcolumns& columns)
+Input testedcolumns(const numlib::Tcolumns& columns)
 {
-    std::vector<Column> out;
+    Input in;
     for (const auto& col : columns.columnlist)
-        out.push_back(testedcolumn(*col));
-    return out;
+        in.columns.push_back({col->name, numlib::presentvalues(*col)});
+    return in;
 }
 
 std::array<std::string, kRows> ColumnResult::cells() const
@@ -68,30 +57,29 @@ std::array<double, kRows> ColumnResult::pvalues() const
     return p;
 }
 
-bool compute(const std::vector<Column>& columns, int replicates, std::vector<ColumnResult>& results,
-             const base::ProgressCallback& progress)
+Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress)
 {
-    const std::int64_t perTest = std::max(replicates, 1);
-    const std::int64_t total = static_cast<std::int64_t>(columns.size()) * 3 * perTest;
-    std::vector<ColumnResult> out;
-    out.reserve(columns.size());
-    bool cancelled = false;
+    Result result;
+    if (input.columns.empty()) {
+        result.error = kNoDataSelected;
+        return result;
+    }
+    const int replicates = options.replicates;
+    const auto& columns = input.columns;
+    const double whole = 3.0 * static_cast<double>(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
         ColumnResult res;
         res.name = columns[c].name;
         const int n = columns[c].n();
         res.n = n;
-        // Each test reports its replicates into the whole run's count.
-        const auto stage = [&](int test) -> base::ProgressCallback {
-            if (!progress)
-                return {};
-            const std::int64_t before = (static_cast<std::int64_t>(c) * 3 + test) * perTest;
-            return [&, before](std::int64_t done, std::int64_t) {
-                if (!progress(before + done, total))
-                    cancelled = true;
-                return !cancelled;
-            };
+        // Each test's replicates are one third of its column's share of the bar.
+        const auto stage = [&](int test) {
+            const double first = static_cast<double>(c) * 3.0 + test;
+            return base::Portion(progress, first / whole, (first + 1.0) / whole);
         };
+        // Equal values are tested by none of the three (as when their
+        // standard deviation is exactly 0), so no rounding of their mean
+        // passes for a spread.
         if (n > 0) {
             TarrayE x = columns[c].values;
             numlib::heapsortvec(n, x);
@@ -105,46 +93,39 @@ bool compute(const std::vector<Column>& columns, int replicates, std::vector<Col
                 res.pW = pw;
             }
             numlib::resetnormalspare(0);
-            // Equal values are tested by none of the three (as when their
-            // standard deviation is exactly 0), so no rounding of their mean
-            // passes for a spread.
-            if (x[1] == x[static_cast<std::size_t>(n)]) {
-                if (!base::reportProgress(progress, (static_cast<std::int64_t>(c) + 1) * 3 * perTest, total))
-                    return false;
-                out.push_back(std::move(res));
-                continue;
-            }
-            double jb = MISSING, pjb = MISSING, pjbmc = MISSING;
-            numlib::jarquebera(x, n, replicates, jb, pjb, pjbmc, stage(0));
-            if (cancelled)
-                return false;
-            double a2 = MISSING, pa = MISSING, pamc = MISSING;
-            numlib::andersondarling(x, n, replicates, a2, pa, pamc, stage(1));
-            if (cancelled)
-                return false;
-            double l = MISSING, pl = MISSING, plmc = MISSING;
-            numlib::lilliefors(x, n, replicates, l, pl, plmc, stage(2));
-            if (cancelled)
-                return false;
-            if (jb != MISSING && a2 != MISSING) {
-                res.tested = true;
-                res.JB = jb;
-                res.pJB = pjb;
-                res.pJBmc = pjbmc;
-                res.A = a2;
-                res.pA = pa;
-                res.pAmc = pamc;
-                res.L = l;
-                res.pL = pl;
-                res.pLmc = plmc;
+            if (x[1] != x[static_cast<std::size_t>(n)]) {
+                double jb = MISSING, pjb = MISSING, pjbmc = MISSING;
+                auto jbStage = stage(0);
+                numlib::jarquebera(x, n, replicates, jb, pjb, pjbmc, jbStage.callback());
+                jbStage.check();
+                double a2 = MISSING, pa = MISSING, pamc = MISSING;
+                auto adStage = stage(1);
+                numlib::andersondarling(x, n, replicates, a2, pa, pamc, adStage.callback());
+                adStage.check();
+                double l = MISSING, pl = MISSING, plmc = MISSING;
+                auto lStage = stage(2);
+                numlib::lilliefors(x, n, replicates, l, pl, plmc, lStage.callback());
+                lStage.check();
+                if (jb != MISSING && a2 != MISSING) {
+                    res.tested = true;
+                    res.JB = jb;
+                    res.pJB = pjb;
+                    res.pJBmc = pjbmc;
+                    res.A = a2;
+                    res.pA = pa;
+                    res.pAmc = pamc;
+                    res.L = l;
+                    res.pL = pl;
+                    res.pLmc = plmc;
+                }
             }
         }
-        if (!base::reportProgress(progress, (static_cast<std::int64_t>(c) + 1) * 3 * perTest, total))
-            return false;
-        out.push_back(std::move(res));
+        base::step(progress, base::progressScaled(0.0, 1.0, static_cast<std::int64_t>(c) + 1,
+                                                  static_cast<std::int64_t>(columns.size())),
+                   base::kProgressWhole);
+        result.columns.push_back(std::move(res));
     }
-    results = std::move(out);
-    return true;
+    return result;
 }
 
-} // namespace normality
+} // namespace univariate::normality

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace normality {
+namespace univariate::normality {
 
 inline constexpr int kRows = 13;
 // Column 0 of the grid; the p rows begin with two blanks.
@@ -39,9 +39,18 @@ struct Column {
     int n() const { return values.empty() ? 0 : static_cast<int>(values.size()) - 1; }
 };
 
+struct Options {
+    int replicates = 9999;  // Monte Carlo samples per test, >= 0
+};
+
+// The tested columns in order.
+struct Input {
+    std::vector<Column> columns;
+};
+
 // The present values of each column of a record (the window passes the
 // selection, or a single column split by its groups).
-std::vector<Column> testedcolumns(const numlib::Tcolumns& columns);
+Input testedcolumns(const numlib::Tcolumns& columns);
 
 // The results of one column; MISSING marks a value shown as "NA".
 struct ColumnResult {
@@ -60,11 +69,16 @@ struct ColumnResult {
     std::array<double, kRows> pvalues() const;
 };
 
-// Tests every column in order with `replicates` Monte Carlo samples per test:
-// the spare normal deviate is discarded before each column's three Monte
-// Carlo tests, which then draw one continuing stream from the shared
-// generator (the caller holds it). False only when cancelled through progress.
-bool compute(const std::vector<Column>& columns, int replicates, std::vector<ColumnResult>& results,
-             const base::ProgressCallback& progress = {});
+struct Result {
+    std::string error;  // non-empty: the message box text; nothing else is valid
+    std::vector<ColumnResult> columns;  // one per tested column, in order
+};
 
-} // namespace normality
+// Tests every column in order with options.replicates Monte Carlo samples
+// per test: the spare normal deviate is discarded before each column's three
+// Monte Carlo tests, which then draw one continuing stream from the shared
+// generator (the caller holds it). An error when there is no column; throws
+// base::Cancelled when the progress callback asks to stop.
+Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress = {});
+
+} // namespace univariate::normality

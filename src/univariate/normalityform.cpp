@@ -1,6 +1,7 @@
 #include "univariate/normalityform.h"
 
 #include "shell/document/selection.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/readcount.h"
@@ -9,25 +10,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <limits>
 
-namespace {
-
-std::optional<int> readReplicates(const QLineEdit* edit)
-{
-    return ui::readCount(edit, 0, std::numeric_limits<int>::max(), "Monte Carlo N");
-}
-
-struct Outcome {
-    bool ok = false;
-    std::vector<normality::ColumnResult> results;
-};
-
-} // namespace
+namespace normality = univariate::normality;
 
 TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -43,21 +30,14 @@ TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
     client()->layout()->addWidget(normGrid);
     setPageSource(client(), normGrid);
 
-    auto* panel = new QWidget(client());
-    panel->setObjectName("countPanel");
+    // The Monte Carlo count and Recompute below the grid.
+    auto* panel = ui::named(new QWidget(client()), "countPanel");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 4, 0, 4);
-    auto* label = new QLabel("Monte Carlo N:", panel);
-    row->addWidget(label);
-    permEdit = new QLineEdit("9999", panel);
-    permEdit->setObjectName("permEdit");
-    permEdit->setAlignment(Qt::AlignRight);
-    permEdit->setMaximumWidth(100);
+    auto* label = ui::added(row, new QLabel("Monte Carlo N:", panel));
+    permEdit = ui::added(row, ui::countBox("permEdit", "9999", panel));
     label->setBuddy(permEdit);
-    row->addWidget(permEdit);
-    Button1 = new QPushButton("Recompute", panel);
-    Button1->setObjectName("Button1");
-    row->addWidget(Button1);
+    Button1 = ui::added(row, ui::pushButton("Recompute", "Button1", panel));
     row->addStretch(1);
     client()->layout()->addWidget(panel);
 
@@ -76,8 +56,8 @@ void TnormalityForm::execute()
         ui::Dialogs::error(normality::kNoDataSelected);
         return;
     }
-    const auto replicates = readReplicates(permEdit);
-    if (!replicates)
+    const auto options = readOptions();
+    if (!options)
         return;
     numlib::TcolumnsP tested;
     if (fetched->numcolumns == 1)
@@ -88,30 +68,38 @@ void TnormalityForm::execute()
     m_results.clear();
     fill();
     show();
-    start(*replicates);
+    start(*options);
 }
 
 void TnormalityForm::compute()
 {
     if (!columns || processing())
         return;
-    if (const auto replicates = readReplicates(permEdit))
-        start(*replicates);
+    if (const auto options = readOptions())
+        start(*options);
 }
 
-bool TnormalityForm::start(int replicates)
+std::optional<normality::Options> TnormalityForm::readOptions() const
+{
+    const auto replicates = ui::readCount(permEdit, 0, std::numeric_limits<int>::max(), "Monte Carlo N");
+    if (!replicates)
+        return std::nullopt;
+    return normality::Options{*replicates};
+}
+
+bool TnormalityForm::start(const normality::Options& options)
 {
     return ui::runTask(
         this,
-        [data = normality::testedcolumns(*columns), replicates](const base::ProgressCallback& progress) {
-            Outcome o;
-            o.ok = normality::compute(data, replicates, o.results, progress);
-            return o;
+        [input = normality::testedcolumns(*columns), options](const base::ProgressCallback& progress) {
+            return normality::compute(input, options, progress);
         },
-        [this](Outcome o) {
-            if (!o.ok)
+        [this](normality::Result result) {
+            if (!result.error.empty()) {
+                ui::Dialogs::error(QString::fromStdString(result.error));
                 return;
-            m_results = std::move(o.results);
+            }
+            m_results = std::move(result.columns);
             fill();
         },
         {.random = true, .progress = true});

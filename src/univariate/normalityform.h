@@ -8,6 +8,7 @@
 #include "ui/analysisform.h"
 #include "univariate/normality.h"
 
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -27,7 +28,7 @@ public:
     // Reads the Monte Carlo count and recomputes on a worker task ("Recompute").
     void compute();
 
-    const std::vector<normality::ColumnResult>& results() const { return m_results; }
+    const std::vector<univariate::normality::ColumnResult>& results() const { return m_results; }
     const numlib::Tcolumns* tested() const { return columns.get(); }
 
     ui::ResultGrid* normGrid = nullptr;
@@ -35,9 +36,11 @@ public:
     QPushButton* Button1 = nullptr;
 
 private:
-    bool start(int replicates);
+    // The Monte Carlo count; its error box when it is not a count.
+    std::optional<univariate::normality::Options> readOptions() const;
+    bool start(const univariate::normality::Options& options);
     void fill();
 
     numlib::TcolumnsP columns;
-    std::vector<normality::ColumnResult> m_results;
+    std::vector<univariate::normality::ColumnResult> m_results;
 };

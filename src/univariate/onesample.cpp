@@ -4,78 +4,80 @@
 #include "numlib/finv.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
+#include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
+#include "univariate/proportion.h"
 
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
-namespace onesample {
+namespace univariate::onesample {
 
 namespace {
-
-std::string num(double x, int digits = 5)
-{
-    return std::isfinite(x) ? base::formatGeneral(x, digits) : std::string("NA");
-}
 
 std::int32_t countOf(const TarrayE& v)
 {
     return v.empty() ? 0 : static_cast<std::int32_t>(v.size() - 1);
 }
 
-constexpr const char* kZeroVariance = "Zero variance in data, can not compute<br>";
+constexpr const char* kZeroVariance = "Zero variance in data, can not compute";
 
-// True when every value equals the first: no spread, though the rounding of
-// their mean may leave s a little above 0.
-bool allequal(const TarrayE& v)
+// The error as the report's one line.
+std::string errorLine(const std::string& error)
 {
-    for (std::size_t i = 2; i < v.size(); ++i)
-        if (v[i] != v[1])
-            return false;
-    return true;
+    return error + "<br>";
+}
+
+// "(lo hi)" after a tab stop.
+void interval(numlib::ReportWriter& w, std::string_view label, int x, double lo, double hi, int digits = 5)
+{
+    w.text(label).tab(x).text("(").num(lo, digits).text(" ").num(hi, digits).text(")<br>");
 }
 
 } // namespace
 
-TarrayE presentvalues(const numlib::Tcolumn& column)
+TtestResult ttest(const Input& input, const TtestOptions& options)
 {
-    TarrayE v(1, 0.0);
-    for (std::size_t i = 1; i < column.vec.size(); ++i)
-        if (column.vec[i] != MISSING)
-            v.push_back(column.vec[i]);
-    return v;
-}
-
-std::string ttest(const TarrayE& vec, std::string_view meanText)
-{
-    const auto mu = base::tryParseReal(meanText);
-    if (!mu)
-        return "Invalid value for mean<br>";
+    const TarrayE& vec = input.values;
+    TtestResult r;
     const std::int32_t N = countOf(vec);
     const double m = numlib::meanvec(vec);
     const double s = numlib::stdevvec(vec);
-    if (s == 0.0 || allequal(vec))
-        return kZeroVariance;
-    const std::int32_t df = N - 1;
+    // Equal values compared as such: the rounding of their mean may leave s a little above 0.
+    if (s == 0.0 || numlib::constantvec(vec, N)) {
+        r.error = kZeroVariance;
+        return r;
+    }
+    r.df = N - 1;
     double q = 0.0;
-    numlib::tquantile(0.975, df, q);
+    numlib::tquantile(0.975, r.df, q);
     const double rootN = std::sqrt(static_cast<double>(N));
     const double h = q * s / rootN;
-    const double t = (m - *mu) / (s / rootN);
-    const double p = numlib::incbeta(df / 2.0, 0.5, df / (df + t * t));
-    const double d = std::fabs(m - *mu);
-
-    std::string r;
-    r += "<b>Given mean:</b><ind x=\"130\">" + std::string(meanText) + "<br>";
-    r += "<b>Sample mean:</b><ind x=\"130\">" + num(m) + "<br>";
-    r += "<b>95% conf. interval:</b><ind x=\"130\">(" + num(m - h) + " " + num(m + h) + ")<br>";
-    r += "<b>Difference:</b><ind x=\"130\">" + num(d) + "<br>";
-    r += "<b>95% conf. interval:</b><ind x=\"130\">(" + num(d - h) + " " + num(d + h) + ")<br><br>";
-    r += "<b><i>t</i> :</b><ind x=\"130\">" + num(t) + "<br>";
-    r += "<b><i>p</i> (same mean)</b>:<ind x=\"130\">" + num(p) + "<br><br>";
-    r += p < 0.05 ? "Means are significantly different<br>" : "Means are not significantly different</br>";
+    r.mean = m;
+    r.lower = m - h;
+    r.upper = m + h;
+    r.difference = std::fabs(m - options.mean);
+    r.diffLower = r.difference - h;
+    r.diffUpper = r.difference + h;
+    r.t = (m - options.mean) / (s / rootN);
+    r.p = numlib::incbeta(r.df / 2.0, 0.5, r.df / (r.df + r.t * r.t));
     return r;
+}
+
+std::string reportTtest(const TtestResult& r, std::string_view given)
+{
+    if (!r.error.empty())
+        return errorLine(r.error);
+    numlib::ReportWriter w;
+    w.line("<b>Given mean:</b>", 130, given);
+    w.line("<b>Sample mean:</b>", 130, r.mean);
+    interval(w, "<b>95% conf. interval:</b>", 130, r.lower, r.upper);
+    w.line("<b>Difference:</b>", 130, r.difference);
+    interval(w, "<b>95% conf. interval:</b>", 130, r.diffLower, r.diffUpper);
+    w.br();
+    w.line("<b><i>t</i> :</b>", 130, r.t);
+    w.line("<b><i>p</i> (same mean)</b>:", 130, r.p).br();
+    w.text(r.p < 0.05 ? "Means are significantly different<br>" : "Means are not significantly different</br>");
+    return std::move(w).str();
 }
 
 double wilcoxonexact(const TarrayE& ranks, const std::vector<bool>& positive, double W)
@@ -100,11 +102,11 @@ double wilcoxonexact(const TarrayE& ranks, const std::vector<bool>& positive, do
     return static_cast<double>(count) / patterns;
 }
 
-std::string wilcoxontest(const TarrayE& vec, std::string_view medianText)
+WilcoxonResult wilcoxontest(const Input& input, const WilcoxonOptions& options)
 {
-    const auto M = base::tryParseReal(medianText);
-    if (!M)
-        return "Invalid value for median<br>";
+    const TarrayE& vec = input.values;
+    const double M = options.median;
+    WilcoxonResult r;
     const std::int32_t N = countOf(vec);
 
     // The differences from the given median, values equal to it left out.
@@ -112,14 +114,16 @@ std::string wilcoxontest(const TarrayE& vec, std::string_view medianText)
     TarrayE a(1, 0.0);
     for (std::int32_t i = 1; i <= N; ++i) {
         const double x = vec[static_cast<std::size_t>(i)];
-        if (x != *M) {
-            d.push_back(x - *M);
-            a.push_back(std::fabs(x - *M));
+        if (x != M) {
+            d.push_back(x - M);
+            a.push_back(std::fabs(x - M));
         }
     }
     const std::int32_t n = countOf(d);
-    if (n == 0)
-        return "No values differ from the given median<br>";
+    if (n == 0) {
+        r.error = "No values differ from the given median";
+        return r;
+    }
 
     numlib::heapsortpair(n, a, d);
     double T = 0.0;
@@ -135,89 +139,119 @@ std::string wilcoxontest(const TarrayE& vec, std::string_view medianText)
         else
             wminus += a[uj];
     }
-    const double W = wplus > wminus ? wplus : wminus;
+    r.n = n;
+    r.median = numlib::medianvec(vec);
+    r.W = wplus > wminus ? wplus : wminus;
     const double dn = n;
     const double E = dn * (dn + 1.0) / 4.0;
     const double V = dn * (dn + 1.0) * (2.0 * dn + 1.0) / 24.0 - T / 48.0;
-    const double z = (W - E) / std::sqrt(V);
-    const double p = numlib::erfcomp(std::fabs(z) / std::sqrt(2.0));
-
-    std::string r;
-    if (n < 6)
-        r += "Normal approximation inaccurate (N&lt;6)</br><br>";
-    r += "<b>Given median:</b><ind x=\"120\">" + std::string(medianText) + "<br>";
-    r += "<b>Sample median:</b><ind x=\"120\">" + num(numlib::medianvec(vec)) + "<br>";
-    r += "<b><i>W</i> :</b><ind x=\"120\">" + num(W) + "<br>";
-    r += "<b>Normal appr. <i>z :</i></b><ind x=\"120\">" + num(z) + "<br>";
-    r += "<b><i>p</i> (same median)</b>:<ind x=\"120\">" + num(p) + "<br>";
-    double verdict = p;
-    if (n > 12) {
-        r += "Exact test not executed (N>12)<br><br>";
-    } else {
-        verdict = wilcoxonexact(a, positive, W);
-        r += "<b><i>p</i> (exact)</b>:<ind x=\"120\">" + num(verdict) + "<br><br>";
-    }
-    r += verdict < 0.05 ? "Medians are significantly different<br>" : "Medians are not significantly different</br>";
+    r.z = (r.W - E) / std::sqrt(V);
+    r.p = numlib::erfcomp(std::fabs(r.z) / std::sqrt(2.0));
+    r.exact = n <= 12;
+    if (r.exact)
+        r.pExact = wilcoxonexact(a, positive, r.W);
     return r;
 }
 
-std::string singletest(const TarrayE& vec, std::string_view caseText)
+std::string reportWilcoxon(const WilcoxonResult& r, std::string_view given)
 {
-    const auto y = base::tryParseReal(caseText);
-    if (!y)
-        return "Invalid value for mean<br>";
+    if (!r.error.empty())
+        return errorLine(r.error);
+    numlib::ReportWriter w;
+    if (r.n < 6)
+        w.text("Normal approximation inaccurate (N&lt;6)</br><br>");
+    w.line("<b>Given median:</b>", 120, given);
+    w.line("<b>Sample median:</b>", 120, r.median);
+    w.line("<b><i>W</i> :</b>", 120, r.W);
+    w.line("<b>Normal appr. <i>z :</i></b>", 120, r.z);
+    w.line("<b><i>p</i> (same median)</b>:", 120, r.p);
+    if (r.exact)
+        w.line("<b><i>p</i> (exact)</b>:", 120, r.pExact).br();
+    else
+        w.text("Exact test not executed (N>12)<br><br>");
+    const double verdict = r.exact ? r.pExact : r.p;
+    w.text(verdict < 0.05 ? "Medians are significantly different<br>" : "Medians are not significantly different</br>");
+    return std::move(w).str();
+}
+
+SingleResult singletest(const Input& input, const SingleOptions& options)
+{
+    const TarrayE& vec = input.values;
+    const double y = options.value;
+    SingleResult r;
     const double N = countOf(vec);
     const double m = numlib::meanvec(vec);
     const double s = numlib::stdevvec(vec);
-    if (s == 0.0 || allequal(vec))
-        return kZeroVariance;
-    const double Z = (*y - m) / s;
-    const double pZ = numlib::erfcomp(std::fabs(Z) / std::sqrt(2.0));
-    const double t = (*y - m) / (s * std::sqrt((N + 1.0) / N));
-    const double pt = numlib::incbeta((N - 1.0) / 2.0, 0.5, (N - 1.0) / (N - 1.0 + t * t));
-
-    std::string r;
-    r += "<b>Sample mean:</b><ind x=\"120\">" + num(m) + "<br><br>";
-    r += "<b>Z:</b><ind x=\"120\">" + num(Z) + "<br>";
-    r += "<b>p(two tailed):</b><ind x=\"120\">" + num(pZ) + "<br><br>";
-    r += "<b>t:</b><ind x=\"120\">" + num(t) + "<br>";
-    r += "<b>p(two tailed):</b><ind x=\"120\">" + num(pt) + "<br><br>";
-    r += pt < 0.05 ? "Single case is significantly different from sample"
-                   : "Single case is not significantly different from sample";
+    if (s == 0.0 || numlib::constantvec(vec, countOf(vec))) {
+        r.error = kZeroVariance;
+        return r;
+    }
+    r.mean = m;
+    r.Z = (y - m) / s;
+    r.pZ = numlib::erfcomp(std::fabs(r.Z) / std::sqrt(2.0));
+    r.t = (y - m) / (s * std::sqrt((N + 1.0) / N));
+    r.pt = numlib::incbeta((N - 1.0) / 2.0, 0.5, (N - 1.0) / (N - 1.0 + r.t * r.t));
     return r;
 }
 
-std::string binomtest(const TarrayE& vec, std::string_view proportionText)
+std::string reportSingle(const SingleResult& r)
 {
-    const auto pi = base::tryParseReal(proportionText);
+    if (!r.error.empty())
+        return errorLine(r.error);
+    numlib::ReportWriter w;
+    w.line("<b>Sample mean:</b>", 120, r.mean).br();
+    w.line("<b>Z:</b>", 120, r.Z);
+    w.line("<b>p(two tailed):</b>", 120, r.pZ).br();
+    w.line("<b>t:</b>", 120, r.t);
+    w.line("<b>p(two tailed):</b>", 120, r.pt).br();
+    w.text(r.pt < 0.05 ? "Single case is significantly different from sample"
+                       : "Single case is not significantly different from sample");
+    return std::move(w).str();
+}
+
+BinomialResult binomtest(const Input& input, const BinomialOptions& options)
+{
+    const TarrayE& vec = input.values;
+    const double pi = options.proportion;
+    BinomialResult r;
     // 0 and 1 leave no standard error of z; beyond them it has no square root.
-    if (!pi || !(*pi > 0.0 && *pi < 1.0))
-        return "Invalid value for proportion<br>";
+    if (!(pi > 0.0 && pi < 1.0)) {
+        r.error = "Invalid value for proportion";
+        return r;
+    }
     const std::int32_t N = countOf(vec);
     std::int32_t k = 0;
     for (std::int32_t i = 1; i <= N; ++i)
         if (vec[static_cast<std::size_t>(i)] != 0.0)
             ++k;
     const double dN = N;
-    const double dk = k;
-    const double P = dk / dN;
-    const double z = (P - *pi) / std::sqrt(*pi * (1.0 - *pi) / dN);
-    const double p = numlib::erfcomp(std::fabs(z) / std::sqrt(2.0));
-    const double half = 1.96 * std::sqrt(P * (1.0 - P) / dN);
-    const double lower = k == 0 ? 0.0
-                                : 1.0 / (1.0 + (dN - dk + 1.0) / (dk * graph::finv(2.0 * dk, 2.0 * (dN - dk + 1.0), 0.975)));
-    const double upper = k == N ? 1.0
-                                : 1.0 / (1.0 + (dN - dk) / ((dk + 1.0) * graph::finv(2.0 * dk + 2.0, 2.0 * (dN - dk), 0.025)));
-
-    std::string r;
-    r += "<b>Sample proportion:</b><ind x=\"160\">" + num(P) + "<br>";
-    r += "<b><i>N</i> </b>:<ind x=\"160\">" + std::to_string(N) + "<br>";
-    r += "<b>95% conf. (exact):</b><ind x=\"160\">(" + num(lower, 4) + " " + num(upper, 4) + ")<br>";
-    r += "<b>95% conf. (normal):</b><ind x=\"160\">(" + num(P - half, 4) + " " + num(P + half, 4) + ")<br><br>";
-    r += "<b>Hypothetical proportion:</b><ind x=\"160\">" + num(*pi) + "<br><br>";
-    r += "<b><i>Z</i> </b>:<ind x=\"160\">" + num(z) + "<br>";
-    r += "<b><i>p</i> (same)</b>:<ind x=\"160\">" + num(p) + "<br><br>";
+    r.N = N;
+    r.k = k;
+    r.proportion = pi;
+    r.P = k / dN;
+    r.z = (r.P - pi) / std::sqrt(pi * (1.0 - pi) / dN);
+    r.p = numlib::erfcomp(std::fabs(r.z) / std::sqrt(2.0));
+    const double half = 1.96 * std::sqrt(r.P * (1.0 - r.P) / dN);
+    r.normalLower = r.P - half;
+    r.normalUpper = r.P + half;
+    proportion::exactlimits(k, dN, r.exactLower, r.exactUpper);
     return r;
 }
 
-} // namespace onesample
+std::string reportBinomial(const BinomialResult& r)
+{
+    if (!r.error.empty())
+        return errorLine(r.error);
+    numlib::ReportWriter w;
+    w.line("<b>Sample proportion:</b>", 160, r.P);
+    w.line("<b><i>N</i> </b>:", 160, std::to_string(r.N));
+    interval(w, "<b>95% conf. (exact):</b>", 160, r.exactLower, r.exactUpper, 4);
+    interval(w, "<b>95% conf. (normal):</b>", 160, r.normalLower, r.normalUpper, 4);
+    w.br();
+    w.line("<b>Hypothetical proportion:</b>", 160, r.proportion).br();
+    w.line("<b><i>Z</i> </b>:", 160, r.z);
+    w.line("<b><i>p</i> (same)</b>:", 160, r.p).br();
+    return std::move(w).str();
+}
+
+} // namespace univariate::onesample

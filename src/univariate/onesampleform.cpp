@@ -1,18 +1,16 @@
 #include "univariate/onesampleform.h"
 
 #include "base/format.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
-#include "univariate/onesample.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
+
+namespace os = univariate::onesample;
 
 TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -20,52 +18,42 @@ TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(560, 380);
     setHelpPage("onesample.html");
 
-    t_HTMLText = addTestTab("t test", "Given mean:", meanEdit, "meanEdit", tcomputeButton, "tcomputeButton",
-                            "t_HTMLText");
-    wilcox_HTMLText = addTestTab("Wilcoxon test", "Given median:", medianEdit, "medianEdit", wilcox_computeButton,
-                                 "wilcox_computeButton", "wilcox_HTMLText");
-    single_HTMLText = addTestTab("Single-case", "Single case:", singleEdit, "singleEdit", single_computeButton,
-                                 "single_computeButton", "single_HTMLText");
-    binom_HTMLText = addTestTab("Binomial prop.", "Proportion:", binomEdit, "binomEdit", binom_computeButton,
-                                "binom_computeButton", "binom_HTMLText");
+    // Every tab: its report, and at its right the typed value and a Compute button.
+    struct Tab {
+        const char* caption;
+        const char* label;
+        const char* view;
+        ui::ReportView*& report;
+        const char* edit;
+        QLineEdit*& value;
+        const char* button;
+        QPushButton*& compute;
+    };
+    const Tab tabs[] = {
+        {"t test", "Given mean:", "t_HTMLText", t_HTMLText, "meanEdit", meanEdit, "tcomputeButton", tcomputeButton},
+        {"Wilcoxon test", "Given median:", "wilcox_HTMLText", wilcox_HTMLText, "medianEdit", medianEdit,
+         "wilcox_computeButton", wilcox_computeButton},
+        {"Single-case", "Single case:", "single_HTMLText", single_HTMLText, "singleEdit", singleEdit,
+         "single_computeButton", single_computeButton},
+        {"Binomial prop.", "Proportion:", "binom_HTMLText", binom_HTMLText, "binomEdit", binomEdit,
+         "binom_computeButton", binom_computeButton},
+    };
+    for (const Tab& tab : tabs) {
+        tab.report = ui::named(new ui::ReportView, tab.view);
+        const ui::SidePage side = addSidePage(tab.caption, tab.report);
+        setPageSource(side.page, tab.report);
+        auto* label = side.add(new QLabel(tab.label, side.page));
+        tab.value = side.add(ui::lineEdit(tab.edit, side.page, "0"));
+        tab.value->setFixedWidth(128);
+        label->setBuddy(tab.value);
+        tab.compute = side.add(ui::pushButton("Compute", tab.button, side.page));
+    }
     TabControl1()->setCurrentIndex(0);
 
     connect(tcomputeButton, &QPushButton::clicked, this, &TonesampleForm::ttest);
     connect(wilcox_computeButton, &QPushButton::clicked, this, &TonesampleForm::wilcoxontest);
     connect(single_computeButton, &QPushButton::clicked, this, &TonesampleForm::singletest);
     connect(binom_computeButton, &QPushButton::clicked, this, &TonesampleForm::binomtest);
-}
-
-ui::ReportView* TonesampleForm::addTestTab(const QString& caption, const QString& label, QLineEdit*& edit,
-                                           const QString& editName, QPushButton*& button, const QString& buttonName,
-                                           const QString& viewName)
-{
-    auto* page = new QWidget;
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* view = new ui::ReportView(page);
-    view->setObjectName(viewName);
-    row->addWidget(view, 1);
-
-    auto* panel = new QWidget(page);
-    panel->setFixedWidth(140);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(6, 6, 6, 6);
-    auto* caption_ = new QLabel(label, panel);
-    column->addWidget(caption_);
-    edit = new QLineEdit("0", panel);
-    edit->setObjectName(editName);
-    caption_->setBuddy(edit);
-    column->addWidget(edit);
-    button = new QPushButton("Compute", panel);
-    button->setObjectName(buttonName);
-    column->addWidget(button);
-    column->addStretch(1);
-    row->addWidget(panel);
-
-    TabControl1()->addTab(page, caption);
-    setPageSource(page, view);
-    return view;
 }
 
 void TonesampleForm::execute()
@@ -79,17 +67,15 @@ void TonesampleForm::execute()
         ui::Dialogs::error("One column must be selected");
         return;
     }
-    TarrayE values = onesample::presentvalues(*fetched->columnlist.front());
-    const auto n = static_cast<std::int32_t>(values.size() - 1);
-    if (n <= 1) {
+    TarrayE values = numlib::presentvalues(*fetched->columnlist.front());
+    if (values.size() <= 2) {
         ui::Dialogs::error("More than one value must be given");
         return;
     }
     // Only a record that passed the checks replaces the window's data.
     m_columns = std::move(fetched);
     m_col1 = m_columns->columnlist.front().get();
-    m_vec = std::move(values);
-    m_N = n;
+    m_input.values = std::move(values);
 
     show();
     t_HTMLText->setText("");
@@ -99,32 +85,54 @@ void TonesampleForm::execute()
     TabControl1()->update();
 }
 
-void TonesampleForm::runTest(Test test, QLineEdit* edit, ui::ReportView* view)
+std::optional<double> TonesampleForm::readValue(const QLineEdit* edit, ui::ReportView* view, const char* message)
 {
-    if (m_N < 2)
+    const auto value = base::tryParseReal(edit->text().toStdString());
+    if (!value)
+        view->setText(message);
+    return value;
+}
+
+template <typename Show>
+void TonesampleForm::run(Show show)
+{
+    if (N() < 2)
         return;
-    ui::runOperation(this, [this, test, edit, view] {
-        view->setText(test(m_vec, edit->text().toStdString()));
+    ui::runOperation(this, [this, &show] {
+        show();
         TabControl1()->update();
     });
 }
 
 void TonesampleForm::ttest()
 {
-    runTest(&onesample::ttest, meanEdit, t_HTMLText);
+    run([this] {
+        if (const auto mean = readValue(meanEdit, t_HTMLText, "Invalid value for mean<br>"))
+            t_HTMLText->setText(os::reportTtest(os::ttest(m_input, {*mean}), meanEdit->text().toStdString()));
+    });
 }
 
 void TonesampleForm::wilcoxontest()
 {
-    runTest(&onesample::wilcoxontest, medianEdit, wilcox_HTMLText);
+    run([this] {
+        if (const auto median = readValue(medianEdit, wilcox_HTMLText, "Invalid value for median<br>"))
+            wilcox_HTMLText->setText(
+                os::reportWilcoxon(os::wilcoxontest(m_input, {*median}), medianEdit->text().toStdString()));
+    });
 }
 
 void TonesampleForm::singletest()
 {
-    runTest(&onesample::singletest, singleEdit, single_HTMLText);
+    run([this] {
+        if (const auto value = readValue(singleEdit, single_HTMLText, "Invalid value for mean<br>"))
+            single_HTMLText->setText(os::reportSingle(os::singletest(m_input, {*value})));
+    });
 }
 
 void TonesampleForm::binomtest()
 {
-    runTest(&onesample::binomtest, binomEdit, binom_HTMLText);
+    run([this] {
+        if (const auto proportion = readValue(binomEdit, binom_HTMLText, "Invalid value for proportion<br>"))
+            binom_HTMLText->setText(os::reportBinomial(os::binomtest(m_input, {*proportion})));
+    });
 }

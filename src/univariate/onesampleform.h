@@ -6,11 +6,10 @@
 #include "base/arrays.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "univariate/onesample.h"
 
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -45,17 +44,18 @@ public:
     QPushButton* binom_computeButton = nullptr;
 
     const numlib::Tcolumn* col1() const { return m_col1; }
-    const TarrayE& vec() const { return m_vec; }
-    std::int32_t N() const { return m_N; }
+    const TarrayE& vec() const { return m_input.values; }
+    std::int32_t N() const { return m_input.values.empty() ? 0 : static_cast<std::int32_t>(m_input.values.size()) - 1; }
 
 private:
-    ui::ReportView* addTestTab(const QString& caption, const QString& label, QLineEdit*& edit, const QString& editName,
-                               QPushButton*& button, const QString& buttonName, const QString& viewName);
-    using Test = std::string (*)(const TarrayE&, std::string_view);
-    void runTest(Test test, QLineEdit* edit, ui::ReportView* view);
+    // The typed value of `edit`; when it is not a number, `message` goes in
+    // `view` and nothing is returned.
+    static std::optional<double> readValue(const QLineEdit* edit, ui::ReportView* view, const char* message);
+    // Runs `show` (which computes and fills its tab) when the window holds a sample.
+    template <typename Show>
+    void run(Show show);
 
     numlib::TcolumnsP m_columns;
     const numlib::Tcolumn* m_col1 = nullptr;
-    TarrayE m_vec;
-    std::int32_t m_N = 0;
+    univariate::onesample::Input m_input;
 };

@@ -1,31 +1,21 @@
 #include "univariate/outlier.h"
 
-#include "base/format.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/random.h"
+#include "numlib/reportwriter.h"
 #include "numlib/windowtext.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace outlier {
+namespace univariate::outlier {
 
 namespace {
 
 inline std::size_t at(int i)
 {
     return static_cast<std::size_t>(i);
-}
-
-std::string num4(double v)
-{
-    return v == MISSING ? std::string("NA") : base::formatGeneral(v, 4);
-}
-
-std::string num15(double v)
-{
-    return base::formatGeneral(v, 15);
 }
 
 // Mean and sample standard deviation of v[0..m-1].
@@ -42,10 +32,18 @@ void meansd(const std::vector<double>& v, double& mean, double& sd)
     sd = m > 1 ? std::sqrt(ss / (m - 1.0)) : 0.0;
 }
 
-std::string verdict(const Sample& s, int position)
+Suspect suspectAt(const Sample& s, int position)
 {
-    return "The value " + num15(s.x[at(position)]) + " in row " + numlib::reporttext(s.rows[at(position - 1)])
-        + " is an outlier at p&lt;0.05<br><hr>";
+    return {position, s.x[at(position)], s.rows[at(position - 1)]};
+}
+
+void verdict(numlib::ReportWriter& w, double p, const Suspect& suspect)
+{
+    if (p < 0.05)
+        w.text("The value ").num(suspect.value, 15).text(" in row ").plain(suspect.row).text(" is an outlier at p&lt;0.05");
+    else
+        w.text("No significant outliers");
+    w.text("<br><hr>");
 }
 
 } // namespace
@@ -151,7 +149,7 @@ double dixonratio(const double* x, int n, bool& low)
     }
     // The numerator's span lies inside the denominator's: 0/0 only.
     if (den == 0.0)
-        return MISSING;
+        return std::nan("");
     return num / den;
 }
 
@@ -172,41 +170,62 @@ double dixonp(double Q, int n)
             v[at(i)] = numlib::randomnormal();
         numlib::heapsortvec(n, v);
         const double q = dixonratio(v.data(), n, low);
-        if (q != MISSING && q >= Q)
+        if (q >= Q) // never for a NaN q
             ++count;
     }
     return static_cast<double>(count + 1) / (kDixonSamples + 1.0);
 }
 
-std::string computeone(const Sample& s)
+Result compute(const Sample& s)
 {
+    Result r;
+    r.error = check(s);
+    if (!r.error.empty())
+        return r;
     const int n = s.n();
-    double G, p;
-    int suspect;
-    grubbs(s, G, suspect, p);
-    std::string r = "<b>Grubbs test</b><br><br><b><i>G</i>:</b><ind x=\"100\">" + num4(G) + "<br>"
-        + "<b><i>p(no outlier)</i>:</b><ind x=\"100\">" + num4(p) + "<br><br>";
-    r += p < 0.05 ? verdict(s, suspect) : std::string("No significant outliers<br><hr>");
-    r += "<br><b>Dixon <i>Q</i> test</b><br><br>";
-    if (n > 30)
-        return r + kDixonTooLarge;
-
-    // Sorted with their positions.
-    TarrayE x = s.x;
-    TarrayE pos(at(n) + 1, 0.0);
-    for (int i = 1; i <= n; ++i)
-        pos[at(i)] = i;
-    numlib::heapsortpair(n, x, pos);
-    bool low;
-    const double Q = dixonratio(x.data(), n, low);
-    r += std::string("<b><i>Q ") + dixonlabel(n) + "</i>:</b><ind x=\"100\">";
-    if (Q == MISSING)
-        return r + "NA<br><b><i>p(no outlier)</i>:</b><ind x=\"100\">NA<br><br>";
-    const double pq = dixonp(Q, n);
-    r += num4(Q) + "<br>" + "<b><i>p(no outlier)</i>:</b><ind x=\"100\">" + num4(pq) + "<br><br>";
-    const int dsuspect = static_cast<int>(pos[at(low ? 1 : n)]);
-    r += pq < 0.05 ? verdict(s, dsuspect) : std::string("No significant outliers<br><hr>");
+    int suspect = 1;
+    grubbs(s, r.G, suspect, r.pGrubbs);
+    r.grubbsSuspect = suspectAt(s, suspect);
+    r.dixon = n <= 30;
+    if (r.dixon) {
+        // Sorted with their positions.
+        TarrayE x = s.x;
+        TarrayE pos(at(n) + 1, 0.0);
+        for (int i = 1; i <= n; ++i)
+            pos[at(i)] = i;
+        numlib::heapsortpair(n, x, pos);
+        bool low;
+        r.dixonLabel = dixonlabel(n);
+        r.Q = dixonratio(x.data(), n, low);
+        r.pDixon = std::isnan(r.Q) ? r.Q : dixonp(r.Q, n);
+        r.dixonSuspect = suspectAt(s, static_cast<int>(pos[at(low ? 1 : n)]));
+    }
+    r.esd = computemultiple(s);
     return r;
+}
+
+std::string report(const Result& r)
+{
+    numlib::ReportWriter w;
+    w.text("<b>Grubbs test</b><br><br>").line("<b><i>G</i>:</b>", 100, r.G, 4);
+    w.line("<b><i>p(no outlier)</i>:</b>", 100, r.pGrubbs, 4).br();
+    verdict(w, r.pGrubbs, r.grubbsSuspect);
+    w.text("<br><b>Dixon <i>Q</i> test</b><br><br>");
+    if (!r.dixon)
+        return std::move(w.text(kDixonTooLarge)).str();
+    w.line("<b><i>Q " + r.dixonLabel + "</i>:</b>", 100, r.Q, 4);
+    w.line("<b><i>p(no outlier)</i>:</b>", 100, r.pDixon, 4).br();
+    if (!std::isnan(r.Q))
+        verdict(w, r.pDixon, r.dixonSuspect);
+    return std::move(w).str();
+}
+
+numlib::TextGrid esdgrid(const Result& r)
+{
+    numlib::TextGrid cells{{"Row", "Value", "R", "Rcrit", "Outlier"}};
+    for (const EsdRow& row : r.esd)
+        cells.push_back(esdcells(row));
+    return cells;
 }
 
 std::vector<EsdRow> computemultiple(const Sample& s)
@@ -259,7 +278,8 @@ std::vector<EsdRow> computemultiple(const Sample& s)
 
 std::vector<std::string> esdcells(const EsdRow& row)
 {
-    return {row.row, num15(row.value), num4(row.R), num4(row.lambda), row.outlier ? "Yes" : "No"};
+    return {row.row, numlib::num(row.value, 15), numlib::num(row.R, 4), numlib::num(row.lambda, 4),
+            row.outlier ? "Yes" : "No"};
 }
 
-} // namespace outlier
+} // namespace univariate::outlier

@@ -1,6 +1,7 @@
 #include "univariate/outlierform.h"
 
 #include "numlib/windowtext.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/reportview.h"
@@ -20,8 +21,7 @@ ToutlierForm::ToutlierForm(QWidget* owner) : ui::AnalysisForm(owner)
     HTMLText1 = addReportPage("Single outlier", "HTMLText1");
     Grid1 = addGridPage("Multiple outliers", "Grid1");
     Grid1->setDefaultColWidth(80);
-    Label1 = new QLabel(outlier::kMultipleLabel, Grid1->parentWidget());
-    Label1->setObjectName("Label1");
+    Label1 = ui::named(new QLabel(univariate::outlier::kMultipleLabel, Grid1->parentWidget()), "Label1");
     Grid1->parentWidget()->layout()->addWidget(Label1);
     // Copy takes the report of the first tab, whichever tab is shown.
     setCopyAction([this] {
@@ -37,47 +37,38 @@ void ToutlierForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
         return;
+    namespace outlier = univariate::outlier;
     if (fetched->numcolumns != 1) {
         ui::Dialogs::error(outlier::kOneColumn);
         return;
     }
     const outlier::Sample sample = outlier::presentsample(*fetched, *fetched->columnlist.front());
-    if (const std::string message = outlier::check(sample); !message.empty()) {
-        ui::Dialogs::error(QString::fromStdString(message));
+    outlier::Result result;
+    if (!ui::runOperation(this, [&] { result = outlier::compute(sample); }, {.random = true}))
+        return;
+    if (!result.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(result.error));
         return;
     }
-    std::string report;
-    std::vector<outlier::EsdRow> rows;
-    const bool done = ui::runOperation(
-        this,
-        [&] {
-            report = outlier::computeone(sample);
-            rows = outlier::computemultiple(sample);
-        },
-        {.random = true});
-    if (!done)
-        return;
     columns = std::move(fetched);
-    HTMLText1->setText(report);
-    fillmultiple(rows);
+    HTMLText1->setText(outlier::report(result));
+    fillmultiple(result);
     show();
 }
 
-void ToutlierForm::fillmultiple(const std::vector<outlier::EsdRow>& rows)
+void ToutlierForm::fillmultiple(const univariate::outlier::Result& result)
 {
-    static const char* const headers[] = {"Row", "Value", "R", "Rcrit", "Outlier"};
+    const numlib::TextGrid cells = univariate::outlier::esdgrid(result);
     Grid1->beginUpdate();
     Grid1->clearCells();
-    Grid1->setSize(5, static_cast<int>(rows.size()) + 1);
-    for (int c = 0; c < 5; ++c)
-        Grid1->setCell(c, 0, headers[c]);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const int r = static_cast<int>(k) + 1;
-        const auto cells = outlier::esdcells(rows[k]);
-        const QColor colour = QColor::fromRgba(rows[k].significant ? outlier::kSignificantColour : outlier::kWhite);
+    Grid1->setSize(5, static_cast<int>(cells.size()));
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        const bool marked = r > 0 && result.esd[r - 1].significant;
+        const QColor colour = QColor::fromRgba(marked ? univariate::outlier::kSignificantColour : univariate::outlier::kWhite);
         for (int c = 0; c < 5; ++c) {
-            Grid1->setCell(c, r, cells[static_cast<std::size_t>(c)]);
-            Grid1->setCellColor(c, r, colour);
+            Grid1->setCell(c, static_cast<int>(r), cells[r][static_cast<std::size_t>(c)]);
+            if (r > 0)
+                Grid1->setCellColor(c, static_cast<int>(r), colour);
         }
     }
     // Values of up to 15 digits: wider columns rather than cut texts.

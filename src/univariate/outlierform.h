@@ -30,7 +30,8 @@ public:
     QLabel* Label1 = nullptr;
 
 private:
-    void fillmultiple(const std::vector<outlier::EsdRow>& rows);
+    // The second tab's grid, rows of significant steps coloured.
+    void fillmultiple(const univariate::outlier::Result& result);
 
     numlib::TcolumnsP columns;
 };

@@ -2,24 +2,12 @@
 
 #include "base/format.h"
 #include "numlib/finv.h"
+#include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 
 #include <cmath>
 
-namespace proportion {
-
-namespace {
-
-std::string num(double x, int digits)
-{
-    return std::isfinite(x) ? base::formatGeneral(x, digits) : std::string("NA");
-}
-
-constexpr const char* kBadObserved = "Invalid value for observed proportion<br>";
-constexpr const char* kBadHypothetical = "Invalid value for hypothetical proportion<br>";
-constexpr const char* kBadSize = "Invalid value for sample size N<br>";
-
-} // namespace
+namespace univariate::proportion {
 
 std::int64_t successes(double observed, std::int32_t N)
 {
@@ -33,43 +21,47 @@ void exactlimits(double x, double n, double& lower, double& upper)
     upper = x == n ? 1.0 : 1.0 / (1.0 + (n - x) / ((x + 1.0) * graph::finv(2.0 * (x + 1.0), 2.0 * (n - x), 0.025)));
 }
 
-std::string compute(const ProportionInput& input)
+Result compute(const Options& o)
 {
-    const auto ph = base::tryParseReal(input.observed);
-    if (!ph)
-        return kBadObserved;
-    const auto p0 = base::tryParseReal(input.hypothetical);
-    if (!p0)
-        return kBadHypothetical;
-    const auto N = base::tryParseInteger(input.size);
-    if (!N)
-        return kBadSize;
-    if (*ph < 0.0 || *ph > 1.0)
-        return kBadObserved;
-    if (*p0 <= 0.0 || *p0 >= 1.0)
-        return kBadHypothetical;
-    if (*N < 2)
-        return kBadSize;
+    Result r;
+    if (o.observed < 0.0 || o.observed > 1.0)
+        r.error = "Invalid value for observed proportion";
+    else if (o.hypothetical <= 0.0 || o.hypothetical >= 1.0)
+        r.error = "Invalid value for hypothetical proportion";
+    else if (o.N < 2)
+        r.error = "Invalid value for sample size N";
+    if (!r.error.empty())
+        return r;
 
-    const double dN = *N;
-    const std::int64_t x = successes(*ph, *N);
-    const double dx = static_cast<double>(x);
-    const double Z = (*ph - *p0) / std::sqrt(*p0 * (1.0 - *p0) / dN);
-    const double p = numlib::erfcomp(std::fabs(Z) / std::sqrt(2.0));
-    const double half = 1.96 * std::sqrt(*ph * (1.0 - *ph) / dN);
-    double lower = 0.0, upper = 1.0;
-    exactlimits(dx, dN, lower, upper);
-
-    std::string r;
-    r += "<b>Observed proportion:</b><ind x=\"170\">" + num(*ph, 5) + "<br>";
-    r += "<b><i>N</i> </b>:<ind x=\"170\">" + std::to_string(*N) + "<br>";
-    r += "<b>95% conf. interval (exact):</b><ind x=\"170\">(" + num(lower, 4) + " " + num(upper, 4) + ")<br>";
-    r += "<b>95% conf. interval (normal):</b><ind x=\"170\">(" + num(*ph - half, 4) + " " + num(*ph + half, 4)
-         + ")<br><br>";
-    r += "<b>Hypothetical proportion:</b><ind x=\"170\">" + num(*p0, 5) + "<br><br>";
-    r += "<b><i>Z</i> </b>:<ind x=\"170\">" + num(Z, 5) + "<br>";
-    r += "<b><i>p</i> (same)</b>:<ind x=\"170\">" + num(p, 5) + "<br><br>";
+    const double dN = o.N;
+    r.observed = o.observed;
+    r.N = o.N;
+    r.hypothetical = o.hypothetical;
+    r.successes = successes(o.observed, o.N);
+    r.Z = (o.observed - o.hypothetical) / std::sqrt(o.hypothetical * (1.0 - o.hypothetical) / dN);
+    r.p = numlib::erfcomp(std::fabs(r.Z) / std::sqrt(2.0));
+    const double half = 1.96 * std::sqrt(o.observed * (1.0 - o.observed) / dN);
+    r.normalLower = o.observed - half;
+    r.normalUpper = o.observed + half;
+    exactlimits(static_cast<double>(r.successes), dN, r.exactLower, r.exactUpper);
     return r;
 }
 
-} // namespace proportion
+std::string report(const Result& r)
+{
+    numlib::ReportWriter w;
+    if (!r.error.empty())
+        return w.text(r.error).br().str();
+    w.line("<b>Observed proportion:</b>", 170, r.observed);
+    w.line("<b><i>N</i> </b>:", 170, std::to_string(r.N));
+    w.text("<b>95% conf. interval (exact):</b>").tab(170).text("(").num(r.exactLower, 4).text(" ").num(r.exactUpper, 4);
+    w.text(")").br();
+    w.text("<b>95% conf. interval (normal):</b>").tab(170).text("(").num(r.normalLower, 4).text(" ");
+    w.num(r.normalUpper, 4).text(")").br().br();
+    w.line("<b>Hypothetical proportion:</b>", 170, r.hypothetical).br();
+    w.line("<b><i>Z</i> </b>:", 170, r.Z);
+    w.line("<b><i>p</i> (same)</b>:", 170, r.p).br();
+    return std::move(w).str();
+}
+
+} // namespace univariate::proportion

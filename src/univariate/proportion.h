@@ -6,20 +6,32 @@
 #include <cstdint>
 #include <string>
 
-namespace proportion {
+namespace univariate::proportion {
 
-// The three boxes' texts as typed.
-struct ProportionInput {
-    std::string observed;      // observed proportion
-    std::string size;          // total sample size N
-    std::string hypothetical;  // hypothetical proportion
+// The three boxes, read by the window (its messages name the first bad box).
+struct Options {
+    double observed = 0.0;      // observed proportion, 0 .. 1
+    std::int32_t N = 0;         // total sample size, >= 2
+    double hypothetical = 0.5;  // hypothetical proportion, strictly between 0 and 1
 };
 
-// The report, or the one error line of the first bad entry: the observed
-// and hypothetical proportions as reals (shared decimal separator) and N as
-// a 32-bit whole number, then their ranges (0 <= observed <= 1,
-// 0 < hypothetical < 1, N >= 2).
-std::string compute(const ProportionInput& input);
+struct Result {
+    std::string error;  // non-empty: the report's one line; nothing else is valid
+    double observed = 0.0;
+    std::int32_t N = 0;
+    std::int64_t successes = 0;                 // observed N, rounded
+    double exactLower = 0.0, exactUpper = 0.0;  // Clopper-Pearson 95 % limits
+    double normalLower = 0.0, normalUpper = 0.0;
+    double hypothetical = 0.0;
+    double Z = 0.0, p = 0.0;  // normal test against the hypothetical proportion
+};
+
+// The intervals and the test; an error for the first value out of range
+// (observed, hypothetical, then N).
+Result compute(const Options& options);
+
+// The report, or the error line.
+std::string report(const Result& result);
 
 // The number of successes: observed N rounded to the nearest whole number,
 // halves to the even neighbour.
@@ -29,4 +41,9 @@ std::int64_t successes(double observed, std::int32_t N);
 // proportions, from the F quantile: 0 below x = 0, 1 above x = n.
 void exactlimits(double x, double n, double& lower, double& upper);
 
-} // namespace proportion
+} // namespace univariate::proportion
+
+// The multiple proportions window reaches the exact limits by this name.
+namespace proportion {
+using univariate::proportion::exactlimits;
+}

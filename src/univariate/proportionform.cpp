@@ -1,14 +1,12 @@
 #include "univariate/proportionform.h"
 
 #include "base/format.h"
+#include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
-#include "univariate/proportion.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TproportionForm::TproportionForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -17,36 +15,28 @@ TproportionForm::TproportionForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(495, 275);
     setHelpPage("proportion.html");
 
+    // The report with the three boxes at its right.
     auto* body = new QWidget(client());
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
-    p_HTMLText = new ui::ReportView(body);
-    p_HTMLText->setObjectName("p_HTMLText");
+    p_HTMLText = ui::named(new ui::ReportView(body), "p_HTMLText");
     row->addWidget(p_HTMLText, 1);
-
-    auto* panel = new QWidget(body);
-    panel->setObjectName("parameterPanel");
+    auto* panel = ui::named(new QWidget(body), "parameterPanel");
     panel->setFixedWidth(167);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(6, 0, 0, 0);
-    auto addBox = [&](const char* label, const char* name, const char* text) {
-        auto* caption = new QLabel(label, panel);
-        column->addWidget(caption);
-        auto* edit = new QLineEdit(text, panel);
-        edit->setObjectName(name);
+    auto addBox = [&](const char* label, const char* name, const QString& text) {
+        auto* caption = ui::added(column, new QLabel(label, panel));
+        auto* edit = ui::added(column, ui::lineEdit(name, panel, text));
         caption->setBuddy(edit);
-        column->addWidget(edit);
         return edit;
     };
     obsEdit = addBox("Observed proportion:", "obsEdit", "0");
     nEdit = addBox("Total sample size N:", "nEdit", "0");
-    hypEdit = addBox("Hypothetical proportion:", "hypEdit", "0.5");
     // Written in the shared format, so it shows that decimal separator.
-    hypEdit->setText(QString::fromStdString(base::formatGeneral(0.5, 15)));
-    tcomputeButton = new QPushButton("Compute", panel);
-    tcomputeButton->setObjectName("tcomputeButton");
+    hypEdit = addBox("Hypothetical proportion:", "hypEdit", QString::fromStdString(base::formatGeneral(0.5, 15)));
     column->addSpacing(6);
-    column->addWidget(tcomputeButton);
+    tcomputeButton = ui::added(column, ui::pushButton("Compute", "tcomputeButton", panel));
     column->addStretch(1);
     row->addWidget(panel);
     client()->layout()->addWidget(body);
@@ -61,9 +51,30 @@ void TproportionForm::execute()
     p_HTMLText->setText("");
 }
 
+std::optional<univariate::proportion::Options> TproportionForm::readOptions()
+{
+    univariate::proportion::Options o;
+    const auto observed = base::tryParseReal(obsEdit->text().toStdString());
+    const auto hypothetical = base::tryParseReal(hypEdit->text().toStdString());
+    const auto N = base::tryParseInteger(nEdit->text().toStdString());
+    if (!observed)
+        p_HTMLText->setText("Invalid value for observed proportion<br>");
+    else if (!hypothetical)
+        p_HTMLText->setText("Invalid value for hypothetical proportion<br>");
+    else if (!N)
+        p_HTMLText->setText("Invalid value for sample size N<br>");
+    if (!observed || !hypothetical || !N)
+        return std::nullopt;
+    o.observed = *observed;
+    o.hypothetical = *hypothetical;
+    o.N = *N;
+    return o;
+}
+
 void TproportionForm::tcomputeButtonClick()
 {
-    proportion::ProportionInput input{obsEdit->text().toStdString(), nEdit->text().toStdString(),
-                                      hypEdit->text().toStdString()};
-    ui::runOperation(this, [this, &input] { p_HTMLText->setText(proportion::compute(input)); });
+    ui::runOperation(this, [this] {
+        if (const auto options = readOptions())
+            p_HTMLText->setText(univariate::proportion::report(univariate::proportion::compute(*options)));
+    });
 }

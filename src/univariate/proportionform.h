@@ -3,6 +3,9 @@
 // observed proportion and its test against a hypothetical proportion.
 
 #include "ui/analysisform.h"
+#include "univariate/proportion.h"
+
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -25,4 +28,8 @@ public:
     QLineEdit* hypEdit = nullptr;
     QPushButton* tcomputeButton = nullptr;
     ui::ReportView* p_HTMLText = nullptr;
+
+private:
+    // Observed, hypothetical, then N; the first bad one's error line goes in the report.
+    std::optional<univariate::proportion::Options> readOptions();
 };

@@ -1,15 +1,15 @@
 #include "univariate/unisummary.h"
 
-#include "base/format.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/random.h"
+#include "numlib/reportwriter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace unisummary {
+namespace univariate::unisummary {
 
 namespace {
 
@@ -186,26 +186,21 @@ void fillValues(ColumnSummary& col, const TarrayE& x)
     v[rowCV] = v[rowMean] == 0.0 ? kNaN : 100.0 * v[rowStdev] / v[rowMean];
 }
 
-std::string cellText(double x)
-{
-    return std::isfinite(x) ? base::formatGeneral(x, 7) : std::string("NA");
-}
-
 } // namespace
 
 // --- Progress ------------------------------------------------------------------------------
 
-bool BootProgress::replicate(std::int32_t P)
+void BootProgress::replicate(std::int32_t P)
 {
     if (P % 1000 != 0)
-        return true;
+        return;
     m_done = P - 1;
-    return base::reportProgress(m_callback, m_done, m_B);
+    base::step(m_callback, m_done, m_B);
 }
 
-bool BootProgress::poll()
+void BootProgress::poll() const
 {
-    return base::reportProgress(m_callback, m_done, m_B);
+    base::step(m_callback, m_done, m_B);
 }
 
 // --- Pieces --------------------------------------------------------------------------------
@@ -269,13 +264,13 @@ std::array<double, kFamilies> familystats(const TarrayE& x)
     return statsOf({x.data() + 1, l.data() + 1, n, nullptr, nullptr, 0});
 }
 
-bool bootstrapreplicates(const TarrayE& x, std::int32_t B, FamilyArrays& reps, BootProgress* progress)
+void bootstrapreplicates(const TarrayE& x, std::int32_t B, FamilyArrays& reps, BootProgress* progress)
 {
     const std::int32_t n = countOf(x);
     for (auto& r : reps)
         r.assign(static_cast<std::size_t>(B) + 1, 0.0);
     if (n < 1)
-        return true;
+        return;
     const std::vector<double> lx = logsOf(x);
     // How often each position of x was drawn; the resample, sorted, is then
     // every position repeated that often, in order. Four copies are written
@@ -318,22 +313,20 @@ bool bootstrapreplicates(const TarrayE& x, std::int32_t B, FamilyArrays& reps, B
         for (int f = 0; f < kFamilies; ++f)
             reps[static_cast<std::size_t>(f)][static_cast<std::size_t>(P)] = st[static_cast<std::size_t>(f)];
         if (progress) {
-            if (!progress->replicate(P))
-                return false;
-            if (pollEach && !progress->poll())
-                return false;
+            progress->replicate(P);
+            if (pollEach)
+                progress->poll();
         }
     }
-    return true;
 }
 
-bool jackknifevalues(const TarrayE& x, FamilyArrays& jack, BootProgress* progress)
+void jackknifevalues(const TarrayE& x, FamilyArrays& jack, BootProgress* progress)
 {
     const std::int32_t n = countOf(x);
     for (auto& r : jack)
         r.assign(static_cast<std::size_t>(n) + 1, 0.0);
     if (n < 2)
-        return true;
+        return;
     const std::vector<double> lx = logsOf(x);
     for (std::int32_t j = 1; j <= n; ++j) {
         const auto uj = static_cast<std::size_t>(j);
@@ -347,10 +340,9 @@ bool jackknifevalues(const TarrayE& x, FamilyArrays& jack, BootProgress* progres
         const auto st = statsOf(s);
         for (int f = 0; f < kFamilies; ++f)
             jack[static_cast<std::size_t>(f)][uj] = st[static_cast<std::size_t>(f)];
-        if (progress && j % 256 == 0 && !progress->poll())
-            return false;
+        if (progress && j % 256 == 0)
+            progress->poll();
     }
-    return true;
 }
 
 void bootranks(std::int32_t B, std::int32_t& w, std::int32_t& v)
@@ -477,17 +469,20 @@ void bootbounds(ColumnSummary& col, BootType type, std::int32_t B, FamilyArrays&
 
 // --- The table -----------------------------------------------------------------------------
 
-SummaryResult compute(const std::vector<SummaryColumn>& columns, const SummaryOptions& options,
-                         const base::ProgressCallback& progress)
+Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress)
 {
-    SummaryResult result;
+    Result result;
+    if (input.columns.empty()) {
+        result.error = kNoDataSelected;
+        return result;
+    }
     result.bootstrap = options.bootstrap;
     const std::int32_t B = std::clamp(options.B, 1, kMaxBootstrap);
     BootProgress ticker(progress, B);
     FamilyArrays reps;
     FamilyArrays jack;
 
-    for (const SummaryColumn& source : columns) {
+    for (const Column& source : input.columns) {
         ColumnSummary col;
         col.name = source.name;
         col.value.fill(kNaN);
@@ -505,14 +500,9 @@ SummaryResult compute(const std::vector<SummaryColumn>& columns, const SummaryOp
             fillValues(col, x);
             if (options.bootstrap) {
                 const bool bca = options.type == BootType::BCa && col.n >= 2;
-                if (bca && !jackknifevalues(x, jack, &ticker)) {
-                    result.cancelled = true;
-                    return result;
-                }
-                if (!bootstrapreplicates(x, B, reps, &ticker)) {
-                    result.cancelled = true;
-                    return result;
-                }
+                if (bca)
+                    jackknifevalues(x, jack, &ticker);
+                bootstrapreplicates(x, B, reps, &ticker);
                 bootbounds(col, options.type, B, reps, bca ? &jack : nullptr);
             }
         }
@@ -521,7 +511,7 @@ SummaryResult compute(const std::vector<SummaryColumn>& columns, const SummaryOp
     return result;
 }
 
-numlib::TextGrid grid(const SummaryResult& result)
+numlib::TextGrid grid(const Result& result)
 {
     const int per = result.bootstrap ? 3 : 1;
     const std::size_t cols = result.columns.size() * per + 1;
@@ -536,7 +526,7 @@ numlib::TextGrid grid(const SummaryResult& result)
         const std::string n = std::to_string(col.n);
         cells[rowN][at] = n;
         for (int r = rowMin; r < kSummaryRows; ++r)
-            cells[static_cast<std::size_t>(r)][at] = cellText(col.value[static_cast<std::size_t>(r)]);
+            cells[static_cast<std::size_t>(r)][at] = numlib::num(col.value[static_cast<std::size_t>(r)], 7);
         if (!result.bootstrap)
             continue;
         cells[0][at + 1] = "Lower conf.";
@@ -546,11 +536,11 @@ numlib::TextGrid grid(const SummaryResult& result)
         for (int r = rowSum; r < kSummaryRows; ++r) {
             if (r == rowMode)
                 continue;
-            cells[static_cast<std::size_t>(r)][at + 1] = cellText(col.lower[static_cast<std::size_t>(r)]);
-            cells[static_cast<std::size_t>(r)][at + 2] = cellText(col.upper[static_cast<std::size_t>(r)]);
+            cells[static_cast<std::size_t>(r)][at + 1] = numlib::num(col.lower[static_cast<std::size_t>(r)], 7);
+            cells[static_cast<std::size_t>(r)][at + 2] = numlib::num(col.upper[static_cast<std::size_t>(r)], 7);
         }
     }
     return cells;
 }
 
-} // namespace unisummary
+} // namespace univariate::unisummary

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace unisummary {
+namespace univariate::unisummary {
 
 // Rows of the table (row 0 holds the column names).
 enum SummaryRow {
@@ -39,16 +39,21 @@ inline constexpr int kFamilies = 10;
 // Ten 1-based arrays, one per family.
 using FamilyArrays = std::array<TarrayE, kFamilies>;
 
-struct SummaryOptions {
+struct Options {
     bool bootstrap = false;            // add the bound columns
     BootType type = BootType::Simple;  // how replicates become bounds
     std::int32_t B = 9999;             // replicates, 1 .. kMaxBootstrap
 };
 
 // One tested column: its name and its cells (1-based, MISSING for empty ones).
-struct SummaryColumn {
+struct Column {
     std::string name;
     TarrayE values;
+};
+
+// The tested columns (the selection's columns, or one column's groups), in order.
+struct Input {
+    std::vector<Column> columns;
 };
 
 // What one tested column shows. Reals are NaN where a value cannot be formed
@@ -62,22 +67,24 @@ struct ColumnSummary {
     std::array<double, kSummaryRows> upper{};
 };
 
-struct SummaryResult {
+struct Result {
+    std::string error;  // non-empty: the message box text; nothing else is valid
     std::vector<ColumnSummary> columns;
     bool bootstrap = false;
-    bool cancelled = false;  // the progress callback asked to stop; the result is incomplete
 };
 
-// Computes the table. `progress(P - 1, B)` is called at every 1000th
-// replicate P of each column (the bar's Trunc((100 P - 100) / B)), and with
-// the last reported value in between to ask whether to stop.
-SummaryResult compute(const std::vector<SummaryColumn>& columns, const SummaryOptions& options,
-                         const base::ProgressCallback& progress = {});
+inline constexpr const char* kNoDataSelected = "No data selected";
+
+// Computes the table; an error when there is no column. `progress(P - 1, B)`
+// is called at every 1000th replicate P of each column (the bar's
+// Trunc((100 P - 100) / B)), and with the last reported value in between to
+// ask whether to stop; when it returns false, throws base::Cancelled.
+Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress = {});
 
 // The table's cells, row by row: labels in column 0, the column names (and
 // "Lower conf." / "Upper conf." with bootstrap) in row 0, reals in general
 // format with 7 significant digits, "NA" for values that cannot be formed.
-numlib::TextGrid grid(const SummaryResult& result);
+numlib::TextGrid grid(const Result& result);
 
 // --- The pieces, for tests ------------------------------------------------------------------
 
@@ -97,14 +104,15 @@ double bcavalue(const TarrayE& s);
 // zero mean).
 std::array<double, kFamilies> familystats(const TarrayE& x);
 
-// Progress and cancellation of one bootstrap run over several columns.
+// Progress of one bootstrap run over several columns; each call throws
+// base::Cancelled when the callback asks to stop.
 class BootProgress {
 public:
     BootProgress(const base::ProgressCallback& callback, std::int32_t B) : m_callback(callback), m_B(B) {}
-    // At replicate P: reports P - 1 of B at every 1000th, else only asks. False: stop.
-    bool replicate(std::int32_t P);
+    // At replicate P: reports P - 1 of B at every 1000th.
+    void replicate(std::int32_t P);
     // Asks whether to stop without moving the bar.
-    bool poll();
+    void poll() const;
 
 private:
     const base::ProgressCallback& m_callback;
@@ -116,13 +124,13 @@ private:
 // j-th value of a resample is x[Trunc(n u) + 1]) and stores the ten statistics
 // of resample P at reps[f][P] (each array resized to B + 1). The statistics
 // equal those of sorting each resample and calling the library routines, bit
-// for bit. With `poll`, asks after every replicate for large samples and every
-// 1000 otherwise; returns false when asked to stop.
-bool bootstrapreplicates(const TarrayE& x, std::int32_t B, FamilyArrays& reps, BootProgress* progress = nullptr);
+// for bit. With `progress`, asks after every replicate for large samples and
+// every 1000 otherwise (throws base::Cancelled when asked to stop).
+void bootstrapreplicates(const TarrayE& x, std::int32_t B, FamilyArrays& reps, BootProgress* progress = nullptr);
 
 // The ten statistics of the n leave-one-out samples of the ascending x[1..n]
-// (n >= 2), at jack[f][j]. False when asked to stop.
-bool jackknifevalues(const TarrayE& x, FamilyArrays& jack, BootProgress* progress = nullptr);
+// (n >= 2), at jack[f][j]. Throws base::Cancelled when asked to stop.
+void jackknifevalues(const TarrayE& x, FamilyArrays& jack, BootProgress* progress = nullptr);
 
 // Sorts the replicate arrays and sets the bounds of `col` (whose values and
 // n are already set) by `type`; `jack` is used by BCa with n >= 2.
@@ -132,4 +140,4 @@ void bootbounds(ColumnSummary& col, BootType type, std::int32_t B, FamilyArrays&
 // Trunc(0.025 (B + 1)) raised to 1, and Trunc(0.975 (B + 1)).
 void bootranks(std::int32_t B, std::int32_t& w, std::int32_t& v);
 
-} // namespace unisummary
+} // namespace univariate::unisummary

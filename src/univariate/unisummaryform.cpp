@@ -1,21 +1,18 @@
 #include "univariate/unisummaryform.h"
 
 #include "shell/document/selection.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
-#include "univariate/unisummary.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
+
+namespace unisummary = univariate::unisummary;
 
 TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -23,43 +20,30 @@ TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(640, 500);
     setHelpPage("unisummary.html");
 
-    auto* panel = new QWidget(client());
-    panel->setObjectName("optionsPanel");
+    // The bootstrap options above the table.
+    auto* panel = ui::named(new QWidget(client()), "optionsPanel");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 4);
-    bootCheck = new QCheckBox("Bootstrap", panel);
-    bootCheck->setObjectName("bootCheck");
-    row->addWidget(bootCheck);
+    bootCheck = ui::added(row, ui::checkBox("Bootstrap", "bootCheck", panel));
     row->addSpacing(12);
-    auto* typeLabel = new QLabel("Bootstrap type:", panel);
-    row->addWidget(typeLabel);
-    bootComb = new QComboBox(panel);
-    bootComb->setObjectName("bootComb");
-    for (const char* name : unisummary::kBootTypeNames)
-        bootComb->addItem(name);
-    bootComb->setCurrentIndex(0);
+    auto* typeLabel = ui::added(row, new QLabel("Bootstrap type:", panel));
+    bootComb = ui::added(row, ui::comboBox("bootComb", unisummary::kBootTypeNames, panel));
     typeLabel->setBuddy(bootComb);
-    row->addWidget(bootComb);
     row->addSpacing(12);
-    auto* countLabel = new QLabel("Bootstrap N:", panel);
-    row->addWidget(countLabel);
-    bootnEdit = new QLineEdit("9999", panel);
-    bootnEdit->setObjectName("bootnEdit");
+    auto* countLabel = ui::added(row, new QLabel("Bootstrap N:", panel));
+    bootnEdit = ui::added(row, ui::lineEdit("bootnEdit", panel, "9999"));
     bootnEdit->setAlignment(Qt::AlignRight);
     bootnEdit->setMaximumWidth(90);
-    // Typing accepts digits only; compute checks the range.
+    // Typing accepts digits only; readOptions checks the range.
     bootnEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), bootnEdit));
     countLabel->setBuddy(bootnEdit);
-    row->addWidget(bootnEdit);
     row->addSpacing(12);
-    Button1 = new QPushButton("Recompute", panel);
-    Button1->setObjectName("Button1");
-    row->addWidget(Button1);
+    Button1 = ui::added(row, ui::pushButton("Recompute", "Button1", panel));
     row->addStretch(1);
     client()->layout()->addWidget(panel);
 
-    univarGrid = new ui::ResultGrid(client());
-    univarGrid->setObjectName("univarGrid");
+    // The table.
+    univarGrid = ui::named(new ui::ResultGrid(client()), "univarGrid");
     univarGrid->setDefaultColWidth(100);
     univarGrid->setDefaultRowHeight(20);
     univarGrid->setSize(1, unisummary::kSummaryRows);
@@ -80,7 +64,7 @@ void TunisummaryForm::execute()
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
         return;
     if (fetched->numcolumns < 1) {
-        ui::Dialogs::error("No data selected");
+        ui::Dialogs::error(unisummary::kNoDataSelected);
         return;
     }
     if (fetched->numcolumns == 1) {
@@ -94,43 +78,53 @@ void TunisummaryForm::execute()
     compute();
 }
 
-void TunisummaryForm::compute()
+std::optional<unisummary::Options> TunisummaryForm::readOptions() const
 {
-    if (!m_columns || processing())
-        return;
-    unisummary::SummaryOptions options;
+    unisummary::Options options;
     options.bootstrap = bootCheck->isChecked();
     options.type = static_cast<unisummary::BootType>(std::clamp(bootComb->currentIndex(), 0, 2));
     if (options.bootstrap) {
         const auto B = ui::readCount(bootnEdit, 1, unisummary::kMaxBootstrap, "Bootstrap N");
         if (!B)
-            return;
+            return std::nullopt;
         options.B = *B;
     }
+    return options;
+}
+
+void TunisummaryForm::compute()
+{
+    if (!m_columns || processing())
+        return;
+    const auto options = readOptions();
+    if (!options)
+        return;
     // The task gets its own copy of the values: the window's record may go
     // away while it runs.
-    std::vector<unisummary::SummaryColumn> input;
-    input.reserve(m_columns->columnlist.size());
+    unisummary::Input input;
+    input.columns.reserve(m_columns->columnlist.size());
     for (const auto& col : m_columns->columnlist)
-        input.push_back({col->name, col->vec});
+        input.columns.push_back({col->name, col->vec});
 
-    if (!options.bootstrap) {
-        ui::runOperation(this, [this, &input, &options] { fillgrid(unisummary::compute(input, options)); });
+    const auto show = [this](const unisummary::Result& result) {
+        if (!result.error.empty())
+            ui::Dialogs::error(QString::fromStdString(result.error));
+        else
+            fillgrid(result);
+    };
+    if (!options->bootstrap) {
+        ui::runOperation(this, [&] { show(unisummary::compute(input, *options)); });
         return;
     }
     ui::runTask(
         this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
+        [input = std::move(input), options = *options](const base::ProgressCallback& progress) {
             return unisummary::compute(input, options, progress);
         },
-        [this](const unisummary::SummaryResult& result) {
-            if (!result.cancelled)
-                fillgrid(result);
-        },
-        {.random = true, .progress = true});
+        show, {.random = true, .progress = true});
 }
 
-void TunisummaryForm::fillgrid(const unisummary::SummaryResult& result)
+void TunisummaryForm::fillgrid(const unisummary::Result& result)
 {
     const numlib::TextGrid cells = unisummary::grid(result);
     const int rows = static_cast<int>(cells.size());

@@ -6,6 +6,9 @@
 
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "univariate/unisummary.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -14,9 +17,6 @@ class QPushButton;
 
 namespace ui {
 class ResultGrid;
-}
-namespace unisummary {
-struct SummaryResult;
 }
 
 class TunisummaryForm : public ui::AnalysisForm {
@@ -38,7 +38,9 @@ public:
     const numlib::Tcolumns* columns() const { return m_columns.get(); }
 
 private:
-    void fillgrid(const unisummary::SummaryResult& result);
+    // The bootstrap controls; the count's error box when it is not valid.
+    std::optional<univariate::unisummary::Options> readOptions() const;
+    void fillgrid(const univariate::unisummary::Result& result);
 
     numlib::TcolumnsP m_columns;
 };

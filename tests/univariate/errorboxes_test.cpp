@@ -84,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
              univariate::correlation::kPolyserialTwoColumns, true},
         Case{"polyserial of two complete rows", Window::Correlation, {{"1", "2", "3"}, {"1", "", "2"}}, 2, 3,
              univariate::correlation::kPolyserialTooFew, true},
-        Case{"a group column only", Window::Normality, {}, 1, 3, normality::kNoDataSelected, false, {"a", "b", "a"}},
-        Case{"two columns", Window::Outliers, {{"1", "2", "3"}, {"3", "1", "5"}}, 2, 3, outlier::kOneColumn, false},
-        Case{"two values", Window::Outliers, {{"1", "", "3"}}, 1, 3, outlier::kAtLeastThree, false},
-        Case{"equal values", Window::Outliers, {{"4", "4", "4", "4"}}, 1, 4, outlier::kAllEqual, false}),
+        Case{"a group column only", Window::Normality, {}, 1, 3, univariate::normality::kNoDataSelected, false, {"a", "b", "a"}},
+        Case{"two columns", Window::Outliers, {{"1", "2", "3"}, {"3", "1", "5"}}, 2, 3, univariate::outlier::kOneColumn, false},
+        Case{"two values", Window::Outliers, {{"1", "", "3"}}, 1, 3, univariate::outlier::kAtLeastThree, false},
+        Case{"equal values", Window::Outliers, {{"4", "4", "4", "4"}}, 1, 4, univariate::outlier::kAllEqual, false}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)

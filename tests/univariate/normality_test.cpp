@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace normality;
+using namespace univariate::normality;
 
 namespace {
 
@@ -20,9 +20,9 @@ Column column(const std::string& name, const std::vector<double>& v)
 
 std::vector<ColumnResult> run(const std::vector<Column>& cols, int replicates)
 {
-    std::vector<ColumnResult> out;
-    EXPECT_TRUE(compute(cols, replicates, out));
-    return out;
+    Result result = compute({cols}, {replicates});
+    EXPECT_EQ(result.error, "");
+    return result.columns;
 }
 
 std::string four(double v)
@@ -54,14 +54,20 @@ TEST(Normality, FaithfulAndIrisBySpeciesAgainstR)
         SCOPED_TRACE(r.name);
         ASSERT_TRUE(r.tested);
         EXPECT_EQ(r.n, static_cast<int>(row[1]));
-        // As the grid shows them: 4 significant digits.
-        EXPECT_EQ(four(r.W), four(row[2]));
-        EXPECT_EQ(four(r.pW), four(row[3]));
-        EXPECT_EQ(four(r.A), four(row[4]));
-        EXPECT_EQ(four(r.pA), four(row[5]));
-        EXPECT_EQ(four(r.L), four(row[6]));
-        EXPECT_EQ(four(r.JB), four(row[7]));
-        EXPECT_EQ(four(r.pJB), four(row[8]));
+        // The numbers themselves (the library's normal tail approximations
+        // hold about 1e-7, p values far out in the tail about 1e-6), and as the grid
+        // shows them: 4 significant digits.
+        const struct {
+            double ours;
+            std::size_t col;
+            const char* name;
+            double tol;
+        } checks[] = {{r.W, 2, "W", 1e-8},  {r.pW, 3, "pW", 1e-5}, {r.A, 4, "A", 1e-6},     {r.pA, 5, "pA", 1e-5},
+                      {r.L, 6, "L", 1e-6}, {r.JB, 7, "JB", 1e-12}, {r.pJB, 8, "pJB", 1e-6}};
+        for (const auto& c : checks) {
+            EXPECT_TRUE(testutil::nearRel(c.ours, row[c.col], c.tol)) << c.name;
+            EXPECT_EQ(four(c.ours), four(row[c.col])) << c.name;
+        }
         const auto cells = r.cells();
         EXPECT_EQ(cells[0], r.name);
         EXPECT_EQ(cells[1], std::to_string(r.n));
@@ -139,7 +145,8 @@ TEST(Normality, ColumnsThatCannotBeTested)
     EXPECT_EQ(sevens[0].cells(), (std::array<std::string, kRows>{"sevens"}));
 
     // A cancel stops the run.
-    std::vector<ColumnResult> out;
-    EXPECT_FALSE(compute({column("x", {1, 2, 3, 5, 8})}, 1000, out, [](std::int64_t, std::int64_t) { return false; }));
-    EXPECT_TRUE(out.empty());
+    EXPECT_THROW(compute({{column("x", {1, 2, 3, 5, 8})}}, {1000}, [](std::int64_t, std::int64_t) { return false; }),
+                 base::Cancelled);
+    // No column at all: the window's message.
+    EXPECT_EQ(compute({}, {19}).error, kNoDataSelected);
 }

@@ -44,7 +44,7 @@ TEST_F(NormalityForm, FaithfulGridColoursAndRecompute)
     ASSERT_EQ(form->normGrid->rowCount(), 13);
     EXPECT_EQ(form->normGrid->colWidth(1), 120);
     for (int r = 0; r < 13; ++r)
-        EXPECT_EQ(cell(form, 0, r), normality::kRowLabels[static_cast<std::size_t>(r)]);
+        EXPECT_EQ(cell(form, 0, r), univariate::normality::kRowLabels[static_cast<std::size_t>(r)]);
     EXPECT_EQ(cell(form, 0, 3), "  p(normal)");
     EXPECT_EQ(cell(form, 2, 0), "waiting");
     EXPECT_EQ(cell(form, 2, 1), "272");
@@ -52,7 +52,7 @@ TEST_F(NormalityForm, FaithfulGridColoursAndRecompute)
     EXPECT_EQ(cell(form, 2, 4), "8.614");
     EXPECT_EQ(cell(form, 2, 10), "22.65");
     // Every p of waiting is below 0.05; the statistics' cells stay white.
-    const QColor marked = QColor::fromRgba(normality::kSignificantColour);
+    const QColor marked = QColor::fromRgba(univariate::normality::kSignificantColour);
     for (int r : {3, 5, 6, 8, 9, 11, 12})
         EXPECT_EQ(form->normGrid->cellColor(2, r), marked) << r;
     for (int r : {1, 2, 4, 7, 10})

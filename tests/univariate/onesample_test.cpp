@@ -39,28 +39,35 @@ struct Reference {
     double operator()(const char* name) const { return t.rows.at(0).at(static_cast<std::size_t>(t.col(name))); }
 };
 
-TEST(OneSample, ReportsOnSleepGroupOneEqualR)
+namespace os = univariate::onesample;
+
+os::Input input(const TarrayE& values)
+{
+    return os::Input{values};
+}
+
+TEST(OneSample, SleepGroupOneEqualsR)
 {
     const Reference R;
     const TarrayE x = unitest::vec(unitest::sample(2, 1));
     ASSERT_EQ(x.size(), 11u);
 
+    const os::TtestResult t = os::ttest(input(x), {0.0});
+    ASSERT_EQ(t.error, "");
+    EXPECT_EQ(t.df, 9);
+    EXPECT_TRUE(testutil::nearRel(t.mean, R("mean"), 1e-14));
+    EXPECT_TRUE(testutil::nearRel(t.difference, R("mean"), 1e-14));
+    EXPECT_TRUE(testutil::nearRel(t.t, R("t"), 1e-12));
+    EXPECT_TRUE(testutil::nearRel(t.p, R("t_p"), 1e-10));
     // The intervals rest on the t quantile's expansion (about 1e-5 at 9
-    // degrees of freedom): compared as numbers, the rest as text.
-    const std::string t = onesample::ttest(x, "0");
-    const std::regex interval("\\(([-0-9.E]+) ([-0-9.E]+)\\)");
-    std::vector<double> bounds;
-    for (auto it = std::sregex_iterator(t.begin(), t.end(), interval); it != std::sregex_iterator(); ++it) {
-        bounds.push_back(std::stod((*it)[1]));
-        bounds.push_back(std::stod((*it)[2]));
-    }
-    ASSERT_EQ(bounds.size(), 4u);
+    // degrees of freedom).
     const double width = R("mean_hi") - R("mean_lo");
-    EXPECT_TRUE(testutil::nearAbs(bounds[0], R("mean_lo"), 2e-5 * width));
-    EXPECT_TRUE(testutil::nearAbs(bounds[1], R("mean_hi"), 2e-5 * width));
-    EXPECT_TRUE(testutil::nearAbs(bounds[2], R("diff_lo"), 2e-5 * width));
-    EXPECT_TRUE(testutil::nearAbs(bounds[3], R("diff_hi"), 2e-5 * width));
-    EXPECT_EQ(std::regex_replace(t, interval, "(lo hi)"),
+    EXPECT_TRUE(testutil::nearAbs(t.lower, R("mean_lo"), 2e-5 * width));
+    EXPECT_TRUE(testutil::nearAbs(t.upper, R("mean_hi"), 2e-5 * width));
+    EXPECT_TRUE(testutil::nearAbs(t.diffLower, R("diff_lo"), 2e-5 * width));
+    EXPECT_TRUE(testutil::nearAbs(t.diffUpper, R("diff_hi"), 2e-5 * width));
+    const std::regex interval("\\(([-0-9.E]+) ([-0-9.E]+)\\)");
+    EXPECT_EQ(std::regex_replace(os::reportTtest(t, "0"), interval, "(lo hi)"),
               "<b>Given mean:</b><ind x=\"130\">0<br>"
               "<b>Sample mean:</b><ind x=\"130\">" + g5(R("mean")) + "<br>"
               "<b>95% conf. interval:</b><ind x=\"130\">(lo hi)<br>"
@@ -71,8 +78,17 @@ TEST(OneSample, ReportsOnSleepGroupOneEqualR)
               "Means are not significantly different</br>");
 
     // The zero difference is dropped: 9 differences, exact p over 512 patterns.
-    EXPECT_EQ(R("w_n"), 9);
-    EXPECT_EQ(onesample::wilcoxontest(x, "0"),
+    const os::WilcoxonResult w = os::wilcoxontest(input(x), {0.0});
+    ASSERT_EQ(w.error, "");
+    EXPECT_EQ(w.n, R("w_n"));
+    EXPECT_EQ(w.W, R("w_W"));
+    EXPECT_TRUE(testutil::nearRel(w.median, R("w_median"), 1e-14));
+    EXPECT_TRUE(testutil::nearRel(w.z, R("w_z"), 1e-12));
+    // The normal tail comes from the library's complementary error function, good to about 1e-7.
+    EXPECT_TRUE(testutil::nearRel(w.p, R("w_p"), 1e-6));
+    ASSERT_TRUE(w.exact);
+    EXPECT_TRUE(testutil::nearRel(w.pExact, R("w_exact"), 1e-14));
+    EXPECT_EQ(os::reportWilcoxon(w, "0"),
               "<b>Given median:</b><ind x=\"120\">0<br>"
               "<b>Sample median:</b><ind x=\"120\">" + g5(R("w_median")) + "<br>"
               "<b><i>W</i> :</b><ind x=\"120\">" + g5(R("w_W")) + "<br>"
@@ -81,7 +97,13 @@ TEST(OneSample, ReportsOnSleepGroupOneEqualR)
               "<b><i>p</i> (exact)</b>:<ind x=\"120\">" + g5(R("w_exact")) + "<br><br>"
               "Medians are not significantly different</br>");
 
-    EXPECT_EQ(onesample::singletest(x, "3.5"),
+    const os::SingleResult single = os::singletest(input(x), {3.5});
+    ASSERT_EQ(single.error, "");
+    EXPECT_TRUE(testutil::nearRel(single.Z, R("single_Z"), 1e-12));
+    EXPECT_TRUE(testutil::nearRel(single.pZ, R("single_pZ"), 1e-10));
+    EXPECT_TRUE(testutil::nearRel(single.t, R("single_t"), 1e-12));
+    EXPECT_TRUE(testutil::nearRel(single.pt, R("single_pt"), 1e-10));
+    EXPECT_EQ(os::reportSingle(single),
               "<b>Sample mean:</b><ind x=\"120\">" + g5(R("mean")) + "<br><br>"
               "<b>Z:</b><ind x=\"120\">" + g5(R("single_Z")) + "<br>"
               "<b>p(two tailed):</b><ind x=\"120\">" + g5(R("single_pZ")) + "<br><br>"
@@ -100,8 +122,18 @@ TEST(OneSample, BinomialOnMtcarsAmEqualsR)
     ASSERT_EQ(am.size(), 33u);
     const double P = k / N;
     const double half = 1.96 * std::sqrt(P * (1 - P) / N);
+    const os::BinomialResult b = os::binomtest(input(am), {0.5});
+    ASSERT_EQ(b.error, "");
+    EXPECT_EQ(b.k, k);
+    EXPECT_EQ(b.N, N);
+    EXPECT_TRUE(testutil::nearRel(b.exactLower, R("binom_lo"), 1e-10));
+    EXPECT_TRUE(testutil::nearRel(b.exactUpper, R("binom_hi"), 1e-10));
+    EXPECT_TRUE(testutil::nearRel(b.normalLower, P - half, 1e-14));
+    EXPECT_TRUE(testutil::nearRel(b.normalUpper, P + half, 1e-14));
     // z is negative here (13 of 32 below one half); z squared is prop.test's statistic.
-    EXPECT_EQ(onesample::binomtest(am, "0.5"),
+    EXPECT_TRUE(testutil::nearRel(b.z, -std::sqrt(R("binom_z2")), 1e-12));
+    EXPECT_TRUE(testutil::nearRel(b.p, R("binom_p"), 1e-6)); // complementary error function, about 1e-7
+    EXPECT_EQ(os::reportBinomial(b),
               "<b>Sample proportion:</b><ind x=\"160\">" + g5(P) + "<br>"
               "<b><i>N</i> </b>:<ind x=\"160\">32<br>"
               "<b>95% conf. (exact):</b><ind x=\"160\">(" + g4(R("binom_lo")) + " " + g4(R("binom_hi")) + ")<br>"
@@ -114,7 +146,7 @@ TEST(OneSample, BinomialOnMtcarsAmEqualsR)
 TEST(OneSample, WilcoxonSmallCases)
 {
     // 1..5 against 0: two of the 32 patterns reach W = 15.
-    const std::string r = onesample::wilcoxontest(vec({1, 2, 3, 4, 5}), "0");
+    const std::string r = os::reportWilcoxon(os::wilcoxontest(input(vec({1, 2, 3, 4, 5})), {0.0}), "0");
     EXPECT_EQ(r,
               "Normal approximation inaccurate (N&lt;6)</br><br>"
               "<b>Given median:</b><ind x=\"120\">0<br>"
@@ -129,13 +161,13 @@ TEST(OneSample, WilcoxonSmallCases)
     EXPECT_NE(numlib::htmltotext(r).find("(N<6)"), std::string::npos);
 
     // A value equal to the median is left out; the sample median keeps it.
-    const std::string dropped = onesample::wilcoxontest(vec({1, 2, 3, 4, 5, 3}), "3");
+    const std::string dropped = os::reportWilcoxon(os::wilcoxontest(input(vec({1, 2, 3, 4, 5, 3})), {3.0}), "3");
     EXPECT_NE(dropped.find("<b><i>W</i> :</b><ind x=\"120\">5<br>"), std::string::npos) << dropped;
     EXPECT_NE(dropped.find("<b>Sample median:</b><ind x=\"120\">3<br>"), std::string::npos);
     EXPECT_NE(dropped.find("(N&lt;6)"), std::string::npos);
 
     // Thirteen differences: no exact test, the verdict follows the normal p.
-    const std::string many = onesample::wilcoxontest(vec({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), "0");
+    const std::string many = os::reportWilcoxon(os::wilcoxontest(input(vec({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})), {0.0}), "0");
     EXPECT_NE(many.find("Exact test not executed (N>12)<br><br>Medians are significantly different<br>"),
               std::string::npos) << many;
     EXPECT_EQ(many.find("N&lt;6"), std::string::npos);
@@ -143,51 +175,53 @@ TEST(OneSample, WilcoxonSmallCases)
     // Exact p counted by hand: ranks 1, 2, 3 all positive; W = 6 is reached
     // by all-positive and all-negative patterns only.
     TarrayE ranks = vec({1, 2, 3});
-    EXPECT_EQ(onesample::wilcoxonexact(ranks, {false, true, true, true}, 6.0), 2.0 / 8.0);
-    EXPECT_EQ(onesample::wilcoxonexact(ranks, {false, true, true, true}, 3.0), 1.0);
+    EXPECT_EQ(os::wilcoxonexact(ranks, {false, true, true, true}, 6.0), 2.0 / 8.0);
+    EXPECT_EQ(os::wilcoxonexact(ranks, {false, true, true, true}, 3.0), 1.0);
 }
 
 TEST(OneSample, OneLineReports)
 {
-    const TarrayE x = vec({1, 2, 4});
-    const TarrayE same = vec({3, 3, 3});
-    const TarrayE sevens = vec({0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7});
+    const os::Input x = input(vec({1, 2, 4}));
+    const os::Input same = input(vec({3, 3, 3}));
+    const os::Input sevens = input(vec({0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}));
+    // Unreadable typed values are the window's (its tests); these are the data and values that cannot be tested.
     const struct {
         std::string report;
         const char* expected;
     } cases[] = {
-        {onesample::ttest(x, "abc"), "Invalid value for mean<br>"},
-        {onesample::ttest(x, "1E999"), "Invalid value for mean<br>"},
-        {onesample::ttest(x, "1,5"), "Invalid value for mean<br>"},
-        {onesample::ttest(same, "0"), "Zero variance in data, can not compute<br>"},
-        {onesample::wilcoxontest(x, ""), "Invalid value for median<br>"},
-        {onesample::wilcoxontest(same, "3"), "No values differ from the given median<br>"},
-        {onesample::singletest(x, "x"), "Invalid value for mean<br>"},
-        {onesample::singletest(same, "2"), "Zero variance in data, can not compute<br>"},
+        {os::reportTtest(os::ttest(same, {0.0}), "0"), "Zero variance in data, can not compute<br>"},
+        {os::reportWilcoxon(os::wilcoxontest(same, {3.0}), "3"), "No values differ from the given median<br>"},
+        {os::reportSingle(os::singletest(same, {2.0})), "Zero variance in data, can not compute<br>"},
         // Equal values whose mean does not round back to them exactly.
-        {onesample::ttest(sevens, "0.7"), "Zero variance in data, can not compute<br>"},
-        {onesample::singletest(sevens, "0.7"), "Zero variance in data, can not compute<br>"},
-        {onesample::binomtest(x, "half"), "Invalid value for proportion<br>"},
-        {onesample::binomtest(x, "0"), "Invalid value for proportion<br>"},
-        {onesample::binomtest(x, "1"), "Invalid value for proportion<br>"},
-        {onesample::binomtest(x, "1.5"), "Invalid value for proportion<br>"},
-        {onesample::binomtest(x, "-0.2"), "Invalid value for proportion<br>"},
+        {os::reportTtest(os::ttest(sevens, {0.7}), "0.7"), "Zero variance in data, can not compute<br>"},
+        {os::reportSingle(os::singletest(sevens, {0.7})), "Zero variance in data, can not compute<br>"},
+        {os::reportBinomial(os::binomtest(x, {0.0})), "Invalid value for proportion<br>"},
+        {os::reportBinomial(os::binomtest(x, {1.0})), "Invalid value for proportion<br>"},
+        {os::reportBinomial(os::binomtest(x, {1.5})), "Invalid value for proportion<br>"},
+        {os::reportBinomial(os::binomtest(x, {-0.2})), "Invalid value for proportion<br>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.report, c.expected);
 
     // The typed value is shown as typed.
-    EXPECT_NE(onesample::ttest(x, "1.50").find("<b>Given mean:</b><ind x=\"130\">1.50<br>"), std::string::npos);
-    EXPECT_NE(onesample::wilcoxontest(x, "2.0").find("<ind x=\"120\">2.0<br>"), std::string::npos);
+    EXPECT_NE(os::reportTtest(os::ttest(x, {1.5}), "1.50").find("<b>Given mean:</b><ind x=\"130\">1.50<br>"),
+              std::string::npos);
+    EXPECT_NE(os::reportWilcoxon(os::wilcoxontest(x, {2.0}), "2.0").find("<ind x=\"120\">2.0<br>"), std::string::npos);
 }
 
 TEST(OneSample, BinomialExactLimitsAtTheEnds)
 {
-    const std::string none = onesample::binomtest(vec({0, 0, 0}), "0.5");
+    const os::BinomialResult noneResult = os::binomtest(input(vec({0, 0, 0})), {0.5});
+    EXPECT_EQ(noneResult.k, 0);
+    EXPECT_EQ(noneResult.exactLower, 0.0);
+    const std::string none = os::reportBinomial(noneResult);
     EXPECT_NE(none.find("(exact):</b><ind x=\"160\">(0 "), std::string::npos) << none;
     EXPECT_NE(none.find("(normal):</b><ind x=\"160\">(0 0)"), std::string::npos) << none;
     // Every non-zero value is a success, 0.5 included.
-    const std::string all = onesample::binomtest(vec({5, 7, 0.5}), "0.5");
+    const os::BinomialResult allResult = os::binomtest(input(vec({5, 7, 0.5})), {0.5});
+    EXPECT_EQ(allResult.k, 3);
+    EXPECT_EQ(allResult.exactUpper, 1.0);
+    const std::string all = os::reportBinomial(allResult);
     EXPECT_NE(all.find(" 1)<br><b>95% conf. (normal)"), std::string::npos) << all;
     EXPECT_NE(all.find("proportion:</b><ind x=\"160\">1<br>"), std::string::npos) << all;
 }

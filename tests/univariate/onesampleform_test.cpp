@@ -18,6 +18,8 @@ using ui::DialogKind;
 
 namespace {
 
+namespace os = univariate::onesample;
+
 class OneSampleWindow : public unitest::WindowTest {};
 
 TarrayE oneBased(const std::vector<double>& v)
@@ -46,23 +48,23 @@ TEST_F(OneSampleWindow, MenuItemOpensOneWindowWhoseTabsComputeOnTheirButtons)
 
     const TarrayE x = oneBased(sleep1);
     form->tcomputeButton->click();
-    EXPECT_EQ(form->t_HTMLText->text().toStdString(), onesample::ttest(x, "0"));
+    EXPECT_EQ(form->t_HTMLText->text().toStdString(), os::reportTtest(os::ttest({x}, {0.0}), "0"));
     form->meanEdit->setText("1.50");
     form->tcomputeButton->click();
     EXPECT_NE(form->t_HTMLText->text().indexOf("<ind x=\"130\">1.50<br>"), -1);
     form->wilcox_computeButton->click();
-    EXPECT_EQ(form->wilcox_HTMLText->text().toStdString(), onesample::wilcoxontest(x, "0"));
+    EXPECT_EQ(form->wilcox_HTMLText->text().toStdString(), os::reportWilcoxon(os::wilcoxontest({x}, {0.0}), "0"));
     form->singleEdit->setText("3.5");
     form->single_computeButton->click();
-    EXPECT_EQ(form->single_HTMLText->text().toStdString(), onesample::singletest(x, "3.5"));
+    EXPECT_EQ(form->single_HTMLText->text().toStdString(), os::reportSingle(os::singletest({x}, {3.5})));
     form->binom_computeButton->click();
-    EXPECT_EQ(form->binom_HTMLText->text().toStdString(), onesample::binomtest(x, "0.5"));
+    EXPECT_EQ(form->binom_HTMLText->text().toStdString(), os::reportBinomial(os::binomtest({x}, {0.5})));
 
     // Copy takes the active tab's report as plain text.
     QClipboard* clipboard = QGuiApplication::clipboard();
     form->TabControl1()->setCurrentIndex(3);
     form->copyButton()->click();
-    EXPECT_EQ(clipboard->text().toStdString(), numlib::htmltotext(onesample::binomtest(x, "0.5")));
+    EXPECT_EQ(clipboard->text().toStdString(), numlib::htmltotext(os::reportBinomial(os::binomtest({x}, {0.5}))));
     EXPECT_TRUE(clipboard->text().startsWith("Sample proportion:\t"));
 
     // Each Compute replaces only its own tab's report; a new execute empties

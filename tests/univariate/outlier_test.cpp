@@ -13,7 +13,7 @@
 #include <cmath>
 #include <map>
 
-using namespace outlier;
+using namespace univariate::outlier;
 using testutil::nearAbs;
 using testutil::nearRel;
 
@@ -136,7 +136,15 @@ TEST(Outlier, DixonRatiosAndReport)
     EXPECT_FALSE(low);
 
     numlib::setrandomseed(-2);
-    const std::string report = computeone(plain({1, 2, 3, 4, 100}));
+    const Result result = compute(plain({1, 2, 3, 4, 100}));
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.grubbsSuspect.position, 5);
+    EXPECT_EQ(result.grubbsSuspect.row, "r5");
+    ASSERT_TRUE(result.dixon);
+    EXPECT_EQ(result.Q, 96.0 / 99.0);
+    EXPECT_EQ(result.dixonSuspect.value, 100.0);
+    EXPECT_EQ(result.esd.size(), 1u);
+    const std::string report = univariate::outlier::report(result);
     EXPECT_EQ(report.substr(0, report.find("<br><b>Dixon")),
               "<b>Grubbs test</b><br><br><b><i>G</i>:</b><ind x=\"100\">1.788<br>"
               "<b><i>p(no outlier)</i>:</b><ind x=\"100\">0<br><br>"
@@ -149,10 +157,12 @@ TEST(Outlier, DixonRatiosAndReport)
     // A row name is text, never a tag.
     Sample named = plain({1, 2, 3, 4, 100});
     named.rows[4] = "<i>r5";
-    EXPECT_NE(computeone(named).find("in row &lt;i>r5 is an outlier"), std::string::npos);
+    EXPECT_NE(univariate::outlier::report(compute(named)).find("in row &lt;i>r5 is an outlier"), std::string::npos);
 
     // 31 values: no Dixon test.
-    const std::string big = computeone(sampleOf(4));
+    const Result bigResult = compute(sampleOf(4));
+    EXPECT_FALSE(bigResult.dixon);
+    const std::string big = univariate::outlier::report(bigResult);
     EXPECT_TRUE(big.ends_with("<br><b>Dixon <i>Q</i> test</b><br><br>Sample size too large for Dixon test (n>30)<br>"));
     EXPECT_NE(big.find("No significant outliers<br><hr>"), std::string::npos);
 }
@@ -162,7 +172,9 @@ TEST(Outlier, ZeroDenominatorsGiveNa)
     // Dixon r22 with the lowest two values equal and the rest equal: 0/0.
     std::vector<double> v = {1, 1};
     v.resize(14, 5.0);
-    const std::string report = computeone(plain(v));
+    const Result result = compute(plain(v));
+    EXPECT_TRUE(std::isnan(result.Q) && std::isnan(result.pDixon));
+    const std::string report = univariate::outlier::report(result);
     EXPECT_TRUE(report.ends_with("<b><i>Q (r22)</i>:</b><ind x=\"100\">NA<br>"
                                  "<b><i>p(no outlier)</i>:</b><ind x=\"100\">NA<br><br>"));
 
@@ -187,6 +199,9 @@ TEST(Outlier, ChecksAndRowNames)
     // Equal values whose mean does not round back to them exactly.
     EXPECT_EQ(check(plain({0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7})), kAllEqual);
     EXPECT_EQ(check(plain({4, 4, 5})), "");
+    // The window's message comes back as the Result's error.
+    EXPECT_EQ(compute(plain({1, 2})).error, kAtLeastThree);
+    EXPECT_EQ(compute(plain({4, 4, 4})).error, kAllEqual);
 
     // Row names of the present values' own rows, also for a column starting below the selection's top.
     numlib::Tcolumns cols;

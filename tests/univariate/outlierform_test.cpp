@@ -49,7 +49,7 @@ TEST_F(OutlierForm, MorleyWithEmptyCells)
     EXPECT_EQ(std::string(form->Grid1->cellText(4, 1)), "No");
     EXPECT_EQ(std::string(form->Grid1->cellText(0, 2)), "run2");
     EXPECT_EQ(form->Grid1->cellColor(2, 1), QColor(Qt::white));
-    EXPECT_EQ(form->Label1->text(), outlier::kMultipleLabel);
+    EXPECT_EQ(form->Label1->text(), univariate::outlier::kMultipleLabel);
 
     // Copy takes the report from either tab.
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -68,7 +68,7 @@ TEST_F(OutlierForm, MarksSignificantSteps)
     select(1, 1, 5);
     ToutlierForm* form = open<ToutlierForm>();
     ASSERT_TRUE(form->isVisible());
-    const QColor marked = QColor::fromRgba(outlier::kSignificantColour);
+    const QColor marked = QColor::fromRgba(univariate::outlier::kSignificantColour);
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(form->Grid1->cellColor(c, 1), marked) << c;
     EXPECT_EQ(std::string(form->Grid1->cellText(4, 1)), "Yes");

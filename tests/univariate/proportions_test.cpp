@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <chrono>
 #include <regex>
 
@@ -143,20 +145,24 @@ TEST(MultipleProp, FlipAndConnectingLine)
     EXPECT_EQ(g.ylabeltext, "Proportion");
 }
 
-TEST(CountRatio, BadEntriesGiveTheirLine)
+TEST(CountRatio, BadCountsGiveTheirLine)
 {
+    using univariate::countratio::Options;
     struct Case {
-        const char *a, *b, *c, *report;
+        Options options;
+        const char* report;
     } cases[] = {
-        {"2.5", "50", "50", countratio::kBadA},
-        {"50", "-1", "50", countratio::kBadB},
-        {"50", "50", "x", countratio::kBadC},
-        {"-1", "x", "x", countratio::kBadA},
-        {"50", "0", "0", countratio::kNoDenominator},
-        {"", "1", "1", countratio::kBadA},
+        {{-1, 50, 50}, "Invalid value for a<br>"},
+        {{50, -1, 50}, "Invalid value for b<br>"},
+        {{50, 50, -1}, "Invalid value for c<br>"},
+        {{-1, -1, -1}, "Invalid value for a<br>"},
+        {{50, 0, 0}, "b+c must be > 0<br>"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(countratio::compute(c.a, c.b, c.c), c.report) << c.a << " " << c.b << " " << c.c;
+    for (const Case& c : cases) {
+        const auto result = univariate::countratio::compute(c.options);
+        EXPECT_EQ(result.error + "<br>", c.report) << c.options.a << " " << c.options.b << " " << c.options.c;
+        EXPECT_EQ(univariate::countratio::report(result), c.report);
+    }
 }
 
 TEST(CountRatio, IntervalsAgainstTheSameSimulationsInR)
@@ -167,9 +173,9 @@ TEST(CountRatio, IntervalsAgainstTheSameSimulationsInR)
     for (const auto& row : ref.rows) {
         SCOPED_TRACE(testing::Message() << row[0] << ", " << row[1] << ", " << row[2]);
         const auto start = std::chrono::steady_clock::now();
-        const countratio::Intervals iv = countratio::intervals(static_cast<std::int64_t>(row[0]),
-                                                               static_cast<std::int64_t>(row[1]),
-                                                               static_cast<std::int64_t>(row[2]));
+        const auto iv = univariate::countratio::compute(
+            {static_cast<std::int64_t>(row[0]), static_cast<std::int64_t>(row[1]), static_cast<std::int64_t>(row[2])});
+        ASSERT_EQ(iv.error, "");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 1.0);
         EXPECT_DOUBLE_EQ(iv.r, row[3]);
@@ -187,7 +193,10 @@ TEST(CountRatio, ReportPiecesAndLargeCounts)
 {
     numlib::setrandomseed(-2);
     numlib::resetnormalspare(0);
-    const std::string r = countratio::compute("50", "40", "0");
+    const auto result = univariate::countratio::compute({50, 40, 0});
+    EXPECT_EQ(result.r, 1.25);
+    EXPECT_EQ(result.N, 90);
+    const std::string r = univariate::countratio::report(result);
     // Every number after a tab stop or a "; " written as "#".
     const std::string skeleton = std::regex_replace(r, std::regex(R"((">|; )-?[0-9][0-9.E-]*)"), "$1#");
     EXPECT_EQ(skeleton,
@@ -198,10 +207,12 @@ TEST(CountRatio, ReportPiecesAndLargeCounts)
     EXPECT_EQ(testutil::fieldAfter(r, "r :"), "1.25");
     EXPECT_EQ(testutil::fieldAfter(r, "N :"), "90");
     // N beyond the 32-bit range.
-    const std::string big = countratio::compute("2000000000", "2000000000", "1");
+    const std::string big = univariate::countratio::report(univariate::countratio::compute({2000000000, 2000000000, 1}));
     EXPECT_EQ(testutil::fieldAfter(big, "N :"), "4000000001");
     EXPECT_EQ(testutil::fieldAfter(big, "r :"), "1");
     // b + c so small against a that no resample can hold b or c: the bootstrap is not available.
-    const std::string lopsided = countratio::compute("2000000000", "1", "0");
+    const auto lopsidedResult = univariate::countratio::compute({2000000000, 1, 0});
+    EXPECT_TRUE(std::isnan(lopsidedResult.simplelo) && std::isnan(lopsidedResult.perchi));
+    const std::string lopsided = univariate::countratio::report(lopsidedResult);
     EXPECT_EQ(testutil::fieldAfter(lopsided, "95% CI, bootstrap (simple):"), "NA; NA");
 }

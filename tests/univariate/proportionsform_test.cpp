@@ -10,7 +10,6 @@
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "univariate/combineErrorsform.h"
-#include "univariate/countratio.h"
 #include "univariate/countratioform.h"
 #include "univariate/multiplepropform.h"
 #include "univariate/survivalform.h"
@@ -138,13 +137,25 @@ TEST_F(ProportionWindows, CountRatioReportLines)
     EXPECT_EQ(testutil::fieldAfter(report, "r :"), "1");
     EXPECT_EQ(testutil::fieldAfter(report, "N :"), "150");
     EXPECT_NE(report.find("95% CI, bootstrap (percentile):"), std::string::npos);
-    form->bEdit->setText("0");
-    form->cEdit->setText("0");
-    form->computeButton->click();
-    EXPECT_EQ(form->p_HTMLText->text(), countratio::kNoDenominator);
-    form->cEdit->setText("2.5");
-    form->computeButton->click();
-    EXPECT_EQ(form->p_HTMLText->text(), countratio::kBadC);
+    // The first bad box's line: a count is a whole number, 0 or more.
+    struct Case {
+        const char *a, *b, *c, *report;
+    } cases[] = {
+        {"2.5", "50", "50", "Invalid value for a<br>"},
+        {"50", "-1", "50", "Invalid value for b<br>"},
+        {"50", "50", "x", "Invalid value for c<br>"},
+        {"-1", "x", "x", "Invalid value for a<br>"},
+        {"50", "0", "0", "b+c must be > 0<br>"},
+        {"", "1", "1", "Invalid value for a<br>"},
+        {"50", "0", "2.5", "Invalid value for c<br>"},
+    };
+    for (const Case& c : cases) {
+        form->aEdit->setText(c.a);
+        form->bEdit->setText(c.b);
+        form->cEdit->setText(c.c);
+        form->computeButton->click();
+        EXPECT_EQ(form->p_HTMLText->text(), c.report) << c.a << " " << c.b << " " << c.c;
+    }
 }
 
 TEST(ProportionsMenu, EachItemOpensItsWindowOnce)

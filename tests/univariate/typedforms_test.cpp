@@ -50,7 +50,7 @@ TEST_F(TypedWindows, FandtWindowReportsFromItsSixBoxes)
     for (int i = 0; i < 6; ++i)
         edits[i]->setText(texts[i]);
     form->computeButton->click();
-    const std::string report = fandt::compute({"10", "4", "10", "12", "4", "10"});
+    const std::string report = univariate::fandt::report(univariate::fandt::compute({10, 4, 10, 12, 4, 10}));
     EXPECT_EQ(form->p_HTMLText->text().toStdString(), report);
     form->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
@@ -71,7 +71,7 @@ TEST_F(TypedWindows, ProportionWindowStartsEmptyAndComputes)
     form->obsEdit->setText("0.3");
     form->nEdit->setText("10");
     form->tcomputeButton->click();
-    EXPECT_EQ(form->p_HTMLText->text().toStdString(), proportion::compute({"0.3", "10", "0.5"}));
+    EXPECT_EQ(form->p_HTMLText->text().toStdString(), univariate::proportion::report(univariate::proportion::compute({0.3, 10, 0.5})));
     // A new choice of the menu item empties the report.
     choose<TproportionForm>();
     EXPECT_TRUE(form->p_HTMLText->text().isEmpty());
@@ -147,12 +147,19 @@ TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
         {"one-sample: one value", box([this] { select(2, 1, 3); choose<TonesampleForm>(); }), DialogKind::Error,
          "More than one value must be given"},
         {"t: bad mean", one(1, 0, "1..5"), DialogKind::Message, "Invalid value for mean<br>"},
+        {"t: words", one(1, 0, "abc"), DialogKind::Message, "Invalid value for mean<br>"},
+        {"t: overflow", one(1, 0, "1E999"), DialogKind::Message, "Invalid value for mean<br>"},
+        {"t: comma", one(1, 0, "1,5"), DialogKind::Message, "Invalid value for mean<br>"},
         {"t: zero variance", one(3, 0, "0"), DialogKind::Message, "Zero variance in data, can not compute<br>"},
         {"wilcoxon: bad median", one(1, 1, "m"), DialogKind::Message, "Invalid value for median<br>"},
+        {"wilcoxon: empty median", one(1, 1, ""), DialogKind::Message, "Invalid value for median<br>"},
         {"wilcoxon: all equal", one(3, 1, "3"), DialogKind::Message, "No values differ from the given median<br>"},
         {"single: bad value", one(1, 2, ""), DialogKind::Message, "Invalid value for mean<br>"},
+        {"single: word", one(1, 2, "x"), DialogKind::Message, "Invalid value for mean<br>"},
         {"single: zero variance", one(3, 2, "1"), DialogKind::Message, "Zero variance in data, can not compute<br>"},
         {"binomial: bad", one(1, 3, "p"), DialogKind::Message, "Invalid value for proportion<br>"},
+        {"binomial: word", one(1, 3, "half"), DialogKind::Message, "Invalid value for proportion<br>"},
+        {"binomial: 0", one(1, 3, "0"), DialogKind::Message, "Invalid value for proportion<br>"},
         {"binomial: 1", one(1, 3, "1"), DialogKind::Message, "Invalid value for proportion<br>"},
         {"F and t: mean 1", fandt({"1E999", "4", "10", "12", "4", "10"}), DialogKind::Message, "Invalid value for mean 1<br>"},
         {"F and t: variance 1", fandt({"10", "", "10", "12", "4", "10"}), DialogKind::Message, "Invalid value for variance 1<br>"},
@@ -160,10 +167,22 @@ TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
         {"F and t: mean 2", fandt({"10", "4", "10", "1,2", "4", "10"}), DialogKind::Message, "Invalid value for mean 2<br>"},
         {"F and t: variance 2", fandt({"10", "4", "10", "12", "v", "10"}), DialogKind::Message, "Invalid value for variance 2<br>"},
         {"F and t: N 2", fandt({"10", "4", "10", "12", "4", ""}), DialogKind::Message, "Invalid value for sample 2 size<br>"},
+        {"F and t: empty mean 1", fandt({"", "4", "10", "12", "4", "10"}), DialogKind::Message, "Invalid value for mean 1<br>"},
+        {"F and t: comma mean 1", fandt({"10,5", "4", "10", "12", "4", "10"}), DialogKind::Message, "Invalid value for mean 1<br>"},
+        {"F and t: N 1 not whole", fandt({"10", "4", "10.5", "12", "4", "10"}), DialogKind::Message, "Invalid value for sample 1 size N<br>"},
+        {"F and t: N 1 too large", fandt({"10", "4", "3000000000", "12", "4", "10"}), DialogKind::Message, "Invalid value for sample 1 size N<br>"},
+        {"F and t: mean 2 sign only", fandt({"10", "4", "10", "-", "4", "10"}), DialogKind::Message, "Invalid value for mean 2<br>"},
+        {"F and t: variance 2 overflows", fandt({"10", "4", "10", "12", "1E999", "10"}), DialogKind::Message, "Invalid value for variance 2<br>"},
+        {"F and t: bad box before a bad variance", fandt({"10", "0", "10", "12", "4", "x"}), DialogKind::Message, "Invalid value for sample 2 size<br>"},
         {"F and t: variance 0", fandt({"10", "4", "10", "12", "0", "10"}), DialogKind::Message,
          "Invalid value (negative or zero) for variance<br>"},
         {"F and t: N 1", fandt({"10", "4", "1", "12", "4", "10"}), DialogKind::Message, "Invalid value for sample size N<br>"},
         {"proportion: observed", prop("x", "10", "0.5"), DialogKind::Message, "Invalid value for observed proportion<br>"},
+        {"proportion: observed overflows", prop("1E999", "10", "0.5"), DialogKind::Message, "Invalid value for observed proportion<br>"},
+        {"proportion: empty hypothetical", prop("0.3", "10", ""), DialogKind::Message, "Invalid value for hypothetical proportion<br>"},
+        {"proportion: N in words", prop("0.3", "ten", "0.5"), DialogKind::Message, "Invalid value for sample size N<br>"},
+        {"proportion: N too large", prop("0.3", "99999999999", "0.5"), DialogKind::Message, "Invalid value for sample size N<br>"},
+        {"proportion: bad hypothetical before a bad observed", prop("1.2", "10", "h"), DialogKind::Message, "Invalid value for hypothetical proportion<br>"},
         {"proportion: observed 1.2", prop("1.2", "10", "0.5"), DialogKind::Message, "Invalid value for observed proportion<br>"},
         {"proportion: hypothetical", prop("0.3", "10", "1"), DialogKind::Message, "Invalid value for hypothetical proportion<br>"},
         {"proportion: N", prop("0.3", "1", "0.5"), DialogKind::Message, "Invalid value for sample size N<br>"},

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -33,43 +34,50 @@ TEST(Fandt, SleepGroupParametersEqualRTestsOnTheRawData)
     const testutil::RefTable ref = testutil::readRefTable(testutil::dataPath("univariate/fandt_r.csv"));
     const auto& r = ref.rows.at(0);
     auto v = [&](const char* name) { return r.at(static_cast<std::size_t>(ref.col(name))); };
-    auto text = [&](const char* name) { return base::formatGeneral(v(name), 17); };
-    const std::string report = fandt::compute({text("mean1"), text("var1"), text("n1"), text("mean2"), text("var2"),
-                                               text("n2")});
-    EXPECT_EQ(report, fandtReport(g5(v("F")), g5(v("F_p")), g5(v("t")), g5(v("t_p")), g5(v("tw")), g5(v("tw_p"))));
+    const auto result = univariate::fandt::compute({v("mean1"), v("var1"), static_cast<std::int32_t>(v("n1")), v("mean2"),
+                                                    v("var2"), static_cast<std::int32_t>(v("n2"))});
+    ASSERT_EQ(result.error, "");
+    // The p values are good to about 1e-7: the library's distribution tails.
+    const struct {
+        double ours;
+        const char* name;
+        double tol;
+    } checks[] = {{result.F, "F", 1e-12},  {result.pF, "F_p", 1e-6},  {result.t, "t", 1e-12},
+                  {result.pt, "t_p", 1e-6}, {result.tw, "tw", 1e-12}, {result.pw, "tw_p", 1e-6}};
+    for (const auto& c : checks)
+        EXPECT_TRUE(testutil::nearRel(c.ours, v(c.name), c.tol)) << c.name;
+    EXPECT_EQ(result.df1, 9);
+    EXPECT_EQ(result.df2, 9);
+    EXPECT_EQ(univariate::fandt::report(result),
+              fandtReport(g5(v("F")), g5(v("F_p")), g5(v("t")), g5(v("t_p")), g5(v("tw")), g5(v("tw_p"))));
 }
 
 TEST(Fandt, DocumentedExampleAndErrorLines)
 {
-    EXPECT_EQ(fandt::compute({"10", "4", "10", "12", "4", "10"}),
-              fandtReport("1", "1", "-2.2361", "0.03825", "-2.2361", "0.03825"));
+    using univariate::fandt::compute;
+    using univariate::fandt::report;
+    EXPECT_EQ(report(compute({10, 4, 10, 12, 4, 10})), fandtReport("1", "1", "-2.2361", "0.03825", "-2.2361", "0.03825"));
+    // Unreadable boxes are the window's (its tests); these are the values out of range.
     const struct {
-        fandt::FandtInput in;
+        univariate::fandt::Options in;
         const char* line;
     } cases[] = {
-        {{"", "4", "10", "12", "4", "10"}, "Invalid value for mean 1<br>"},
-        {{"1E999", "4", "10", "12", "4", "10"}, "Invalid value for mean 1<br>"},
-        {{"10,5", "4", "10", "12", "4", "10"}, "Invalid value for mean 1<br>"},
-        {{"10", "x", "10", "12", "4", "10"}, "Invalid value for variance 1<br>"},
-        {{"10", "4", "10.5", "12", "4", "10"}, "Invalid value for sample 1 size N<br>"},
-        {{"10", "4", "3000000000", "12", "4", "10"}, "Invalid value for sample 1 size N<br>"},
-        {{"10", "4", "10", "-", "4", "10"}, "Invalid value for mean 2<br>"},
-        {{"10", "4", "10", "12", "1E999", "10"}, "Invalid value for variance 2<br>"},
-        {{"10", "4", "10", "12", "4", ""}, "Invalid value for sample 2 size<br>"},
-        {{"10", "4", "10", "12", "0", "10"}, "Invalid value (negative or zero) for variance<br>"},
-        {{"10", "-1", "1", "12", "4", "10"}, "Invalid value (negative or zero) for variance<br>"},
-        {{"10", "4", "1", "12", "4", "10"}, "Invalid value for sample size N<br>"},
-        {{"10", "4", "10", "12", "4", "-5"}, "Invalid value for sample size N<br>"},
+        {{10, 4, 10, 12, 0, 10}, "Invalid value (negative or zero) for variance<br>"},
+        {{10, -1, 1, 12, 4, 10}, "Invalid value (negative or zero) for variance<br>"},
+        {{10, 4, 1, 12, 4, 10}, "Invalid value for sample size N<br>"},
+        {{10, 4, 10, 12, 4, -5}, "Invalid value for sample size N<br>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fandt::compute(c.in), c.line) << c.in.mean1 << " " << c.in.var1 << " " << c.in.n1 << " " << c.in.mean2
-                                                << " " << c.in.var2 << " " << c.in.n2;
+        EXPECT_EQ(report(compute(c.in)), c.line) << c.in.mean1 << " " << c.in.var1 << " " << c.in.n1 << " " << c.in.mean2
+                                                 << " " << c.in.var2 << " " << c.in.n2;
     // The largest sizes: N1 + N2 - 2 does not wrap around.
-    const std::string big = fandt::compute({"10", "4", "2147483647", "12", "4", "2147483647"});
+    const auto bigResult = compute({10, 4, 2147483647, 12, 4, 2147483647});
+    EXPECT_EQ(bigResult.F, 1.0);
+    const std::string big = report(bigResult);
     EXPECT_NE(big.find("<b><i>F</i> :</b><ind x=\"100\">1<"), std::string::npos) << big;
     EXPECT_EQ(big.find("NA"), std::string::npos) << big;
     // Values whose arithmetic overflows give one line, not a box.
-    EXPECT_EQ(fandt::compute({"1E308", "1E-300", "10", "-1E308", "1E-300", "10"}), "Floating point overflow<br>");
+    EXPECT_EQ(report(compute({1E308, 1E-300, 10, -1E308, 1E-300, 10})), "Floating point overflow<br>");
 }
 
 TEST(Proportion, DocumentedExampleEqualsR)
@@ -78,6 +86,17 @@ TEST(Proportion, DocumentedExampleEqualsR)
     const auto& r = ref.rows.at(0);
     auto v = [&](const char* name) { return r.at(static_cast<std::size_t>(ref.col(name))); };
     auto g4 = [](double x) { return base::formatGeneral(x, 4); };
+    const auto result = univariate::proportion::compute({0.3, 10, 0.5});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.successes, 3);
+    const struct {
+        double ours;
+        const char* name;
+    } checks[] = {{result.exactLower, "exact_lo"}, {result.exactUpper, "exact_hi"}, {result.normalLower, "normal_lo"},
+                  {result.normalUpper, "normal_hi"}, {result.Z, "z"}, {result.p, "p"}};
+    // p comes from the library's complementary error function, good to about 1e-7.
+    for (const auto& c : checks)
+        EXPECT_TRUE(testutil::nearRel(c.ours, v(c.name), c.name == std::string("p") ? 1e-6 : 1e-10)) << c.name;
     const std::string expected =
         "<b>Observed proportion:</b><ind x=\"170\">0.3<br>"
         "<b><i>N</i> </b>:<ind x=\"170\">10<br>"
@@ -86,7 +105,7 @@ TEST(Proportion, DocumentedExampleEqualsR)
         "<b>Hypothetical proportion:</b><ind x=\"170\">0.5<br><br>"
         "<b><i>Z</i> </b>:<ind x=\"170\">" + g5(v("z")) + "<br>"
         "<b><i>p</i> (same)</b>:<ind x=\"170\">" + g5(v("p")) + "<br><br>";
-    EXPECT_EQ(proportion::compute({"0.3", "10", "0.5"}), expected);
+    EXPECT_EQ(univariate::proportion::report(result), expected);
     // The documented figures.
     EXPECT_NE(expected.find("(0.06674 0.6525)"), std::string::npos);
     EXPECT_NE(expected.find("(0.01597 0.584)"), std::string::npos);
@@ -96,37 +115,41 @@ TEST(Proportion, DocumentedExampleEqualsR)
 
 TEST(Proportion, RoundingEndsAndErrorLines)
 {
-    EXPECT_EQ(proportion::successes(0.25, 10), 2);
-    EXPECT_EQ(proportion::successes(0.35, 10), 4);
-    EXPECT_EQ(proportion::successes(0.45, 10), 4);
-    EXPECT_EQ(proportion::successes(1.0, 2147483647), 2147483647);
+    using univariate::proportion::compute;
+    using univariate::proportion::report;
+    EXPECT_EQ(univariate::proportion::successes(0.25, 10), 2);
+    EXPECT_EQ(univariate::proportion::successes(0.35, 10), 4);
+    EXPECT_EQ(univariate::proportion::successes(0.45, 10), 4);
+    EXPECT_EQ(univariate::proportion::successes(1.0, 2147483647), 2147483647);
 
-    const std::string zero = proportion::compute({"0", "10", "0.5"});
+    const auto zeroResult = compute({0, 10, 0.5});
+    EXPECT_EQ(zeroResult.exactLower, 0.0);
+    EXPECT_EQ(zeroResult.normalLower, 0.0);
+    EXPECT_EQ(zeroResult.normalUpper, 0.0);
+    const std::string zero = report(zeroResult);
     EXPECT_NE(zero.find("(exact):</b><ind x=\"170\">(0 "), std::string::npos) << zero;
     EXPECT_NE(zero.find("(normal):</b><ind x=\"170\">(0 0)"), std::string::npos) << zero;
-    const std::string one = proportion::compute({"1", "10", "0.5"});
+    const auto oneResult = compute({1, 10, 0.5});
+    EXPECT_EQ(oneResult.exactUpper, 1.0);
+    const std::string one = report(oneResult);
     EXPECT_NE(one.find(" 1)<br><b>95% conf. interval (normal)"), std::string::npos) << one;
 
+    // Unreadable boxes are the window's (its tests); these are the values out of range.
     const struct {
-        proportion::ProportionInput in;
+        univariate::proportion::Options in;
         const char* line;
     } cases[] = {
-        {{"a", "10", "0.5"}, "Invalid value for observed proportion<br>"},
-        {{"1E999", "10", "0.5"}, "Invalid value for observed proportion<br>"},
-        {{"0.3", "10", ""}, "Invalid value for hypothetical proportion<br>"},
-        {{"0.3", "ten", "0.5"}, "Invalid value for sample size N<br>"},
-        {{"0.3", "99999999999", "0.5"}, "Invalid value for sample size N<br>"},
-        {{"1.2", "10", "0.5"}, "Invalid value for observed proportion<br>"},
-        {{"-0.1", "1", "1"}, "Invalid value for observed proportion<br>"},
-        {{"0.3", "10", "1"}, "Invalid value for hypothetical proportion<br>"},
-        {{"0.3", "10", "0"}, "Invalid value for hypothetical proportion<br>"},
-        {{"0.3", "1", "0.5"}, "Invalid value for sample size N<br>"},
-        {{"0", "0", "0.5"}, "Invalid value for sample size N<br>"},
+        {{1.2, 10, 0.5}, "Invalid value for observed proportion<br>"},
+        {{-0.1, 1, 1}, "Invalid value for observed proportion<br>"},
+        {{0.3, 10, 1}, "Invalid value for hypothetical proportion<br>"},
+        {{0.3, 10, 0}, "Invalid value for hypothetical proportion<br>"},
+        {{0.3, 1, 0.5}, "Invalid value for sample size N<br>"},
+        {{0, 0, 0.5}, "Invalid value for sample size N<br>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(proportion::compute(c.in), c.line) << c.in.observed << " " << c.in.size << " " << c.in.hypothetical;
+        EXPECT_EQ(report(compute(c.in)), c.line) << c.in.observed << " " << c.in.N << " " << c.in.hypothetical;
     // The largest N: N - x + 1 does not wrap around.
-    const std::string big = proportion::compute({"0.5", "2147483647", "0.5"});
+    const std::string big = report(compute({0.5, 2147483647, 0.5}));
     EXPECT_NE(big.find("<b><i>N</i> </b>:<ind x=\"170\">2147483647<br>"), std::string::npos) << big;
     EXPECT_EQ(big.find("NA"), std::string::npos) << big;
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-using namespace unisummary;
+using namespace univariate::unisummary;
 
 namespace {
 
@@ -54,14 +54,13 @@ TarrayE sorted(TarrayE x)
     return x;
 }
 
-SummaryResult run(const std::vector<SummaryColumn>& columns, bool boot = false, BootType type = BootType::Simple,
-                  int B = 9999)
+Result run(const std::vector<Column>& columns, bool boot = false, BootType type = BootType::Simple, int B = 9999)
 {
-    SummaryOptions o;
+    Options o;
     o.bootstrap = boot;
     o.type = type;
     o.B = B;
-    return compute(columns, o);
+    return compute({columns}, o);
 }
 
 // Equal as bits, NaN equal to NaN.
@@ -81,11 +80,13 @@ TEST(Unisummary, TableEqualsRWrittenWithSevenDigits)
 {
     const testutil::RefTable ref = testutil::readRefTable(testutil::dataPath("univariate/unisummary_r.csv"));
     const char* names[] = {"setosa", "versicolor", "virginica", "precip"};
-    std::vector<SummaryColumn> columns;
+    std::vector<Column> columns;
     for (int g = 1; g <= 3; ++g)
         columns.push_back({names[g - 1], sepalLength(g)});
     columns.push_back({"precip", dataset(1)});
-    const numlib::TextGrid cells = grid(run(columns));
+    const Result result = run(columns);
+    ASSERT_EQ(result.error, "");
+    const numlib::TextGrid cells = grid(result);
     ASSERT_EQ(cells.size(), 17u);
     ASSERT_EQ(cells[0].size(), 5u);
     for (int r = 0; r < 17; ++r)
@@ -100,8 +101,12 @@ TEST(Unisummary, TableEqualsRWrittenWithSevenDigits)
         const auto& r = ref.rows[c];
         EXPECT_EQ(cells[0][c + 1], names[c]);
         EXPECT_EQ(cells[rowN][c + 1], std::to_string(static_cast<int>(r[ref.col("n")])));
-        for (const auto& [row, name] : rows)
+        EXPECT_EQ(result.columns[c].n, static_cast<int>(r[ref.col("n")]));
+        for (const auto& [row, name] : rows) {
+            EXPECT_TRUE(testutil::nearRel(result.columns[c].value[static_cast<std::size_t>(row)], r[ref.col(name)], 1e-12))
+                << names[c] << " " << name;
             EXPECT_EQ(cells[row][c + 1], g7(r[ref.col(name)])) << names[c] << " " << name;
+        }
     }
 }
 
@@ -357,7 +362,7 @@ TEST(Unisummary, FastBootstrapEqualsTheDocumentedLoopBitForBit)
         const FamilyArrays plain = plainReplicates(x, B);
         numlib::setrandomseed(-2);
         FamilyArrays fast;
-        ASSERT_TRUE(bootstrapreplicates(x, B, fast));
+        bootstrapreplicates(x, B, fast);
         for (int f = 0; f < kFamilies; ++f)
             for (int P = 1; P <= B; ++P)
                 ASSERT_TRUE(sameBits(fast[f][P], plain[f][P])) << "family " << f << " replicate " << P << ": "
@@ -365,7 +370,7 @@ TEST(Unisummary, FastBootstrapEqualsTheDocumentedLoopBitForBit)
         const FamilyArrays jackPlain = x.size() > 2 ? plainJackknife(x) : FamilyArrays{};
         if (x.size() > 2) {
             FamilyArrays jack;
-            ASSERT_TRUE(jackknifevalues(x, jack));
+            jackknifevalues(x, jack);
             for (int f = 0; f < kFamilies; ++f)
                 for (std::size_t j = 1; j < x.size(); ++j)
                     ASSERT_TRUE(sameBits(jack[f][j], jackPlain[f][j])) << "family " << f << " left out " << j;
@@ -374,7 +379,7 @@ TEST(Unisummary, FastBootstrapEqualsTheDocumentedLoopBitForBit)
         // The whole column through compute, for the three types.
         for (BootType type : {BootType::Simple, BootType::Percentile, BootType::BCa}) {
             numlib::setrandomseed(-2);
-            const SummaryResult r = run({{"x", raw}}, true, type, B);
+            const Result r = run({{"x", raw}}, true, type, B);
             std::array<double, kSummaryRows> lo, hi;
             plainBounds(x, type, B, plain, jackPlain, lo, hi);
             const ColumnSummary& col = r.columns[0];
@@ -397,7 +402,7 @@ TEST(Unisummary, AccelerationEqualsRJackknife)
     for (const auto& row : ref.rows) {
         const TarrayE x = sorted(dataset(static_cast<int>(row[0])));
         FamilyArrays jack;
-        ASSERT_TRUE(jackknifevalues(x, jack));
+        jackknifevalues(x, jack);
         const int f = static_cast<int>(row[1]);
         // R's 0 / 0 where every jackknife value is the same: the acceleration is 0.
         const double expected = std::isnan(row[2]) ? 0.0 : row[2];
@@ -457,11 +462,11 @@ TEST(Unisummary, ProgressStepsAndCancel)
             done.push_back(d);
         return true;
     };
-    SummaryOptions o;
+    Options o;
     o.bootstrap = true;
     o.B = 9999;
     numlib::setrandomseed(-2);
-    ASSERT_FALSE(compute({{"a", vec({1, 2, 3})}}, o, record).cancelled);
+    ASSERT_EQ(compute({{{"a", vec({1, 2, 3})}}}, o, record).error, "");
     std::vector<int> percents;
     for (auto d : done)
         percents.push_back(static_cast<int>(d * 100 / 9999));
@@ -469,7 +474,9 @@ TEST(Unisummary, ProgressStepsAndCancel)
 
     int calls = 0;
     const base::ProgressCallback stop = [&](std::int64_t, std::int64_t) { return ++calls < 3; };
-    EXPECT_TRUE(compute({{"a", vec({1, 2, 3})}, {"b", vec({4, 5})}}, o, stop).cancelled);
+    EXPECT_THROW(compute({{{"a", vec({1, 2, 3})}, {"b", vec({4, 5})}}}, o, stop), base::Cancelled);
+    // No column at all: the window's message.
+    EXPECT_EQ(compute({}, o).error, kNoDataSelected);
 }
 
 } // namespace

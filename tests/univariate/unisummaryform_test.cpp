@@ -94,14 +94,14 @@ TEST_F(UnisummaryWindow, BcaBoundsPerSpeciesAsTheDocumentedRun)
     EXPECT_EQ(row(g, 0), (std::vector<std::string>{"", "setosa", "Lower conf.", "Upper conf.", "versicolor", "Lower conf.",
                                                    "Upper conf.", "virginica", "Lower conf.", "Upper conf."}));
     for (int c : {2, 3, 5, 6, 8, 9}) {
-        EXPECT_EQ(g->cellText(c, unisummary::rowN), "50");
-        for (int r : {unisummary::rowMin, unisummary::rowMax, unisummary::rowMode})
+        EXPECT_EQ(g->cellText(c, univariate::unisummary::rowN), "50");
+        for (int r : {univariate::unisummary::rowMin, univariate::unisummary::rowMax, univariate::unisummary::rowMode})
             EXPECT_EQ(g->cellText(c, r), "");
     }
 
     // The task's draws are one unbroken stretch: the table equals a run of
     // the computation from the same seed.
-    std::vector<unisummary::SummaryColumn> cols;
+    std::vector<univariate::unisummary::Column> cols;
     for (int s = 1; s <= 3; ++s) {
         TarrayE v(1, 0.0);
         for (int i = 0; i < irisData.rows(); ++i)
@@ -110,7 +110,7 @@ TEST_F(UnisummaryWindow, BcaBoundsPerSpeciesAsTheDocumentedRun)
         cols.push_back({"", v});
     }
     numlib::setrandomseed(-2);
-    const auto expected = unisummary::grid(unisummary::compute(cols, {true, unisummary::BootType::BCa, 999}));
+    const auto expected = univariate::unisummary::grid(univariate::unisummary::compute({cols}, {true, univariate::unisummary::BootType::BCa, 999}));
     for (int r = 1; r < 17; ++r)
         for (int c = 1; c < 10; ++c)
             EXPECT_EQ(g->cellText(c, r), expected[r][c]) << "row " << r << " col " << c;
@@ -156,7 +156,7 @@ TEST_F(UnisummaryWindow, BootstrapTaskShowsProgressAndRefusesEverythingElse)
             steps.push_back(v);
     EXPECT_EQ(steps, (std::vector<int>{9, 19, 29, 39, 49, 59, 69, 79, 89}));
     EXPECT_EQ(form->univarGrid->colCount(), 4);
-    EXPECT_EQ(form->univarGrid->cellText(2, unisummary::rowN), "10000");
+    EXPECT_EQ(form->univarGrid->cellText(2, univariate::unisummary::rowN), "10000");
     for (QWidget* w : std::initializer_list<QWidget*>{form->closeButton(), form->Button1, form->bootCheck,
                                                       form->bootComb, form->bootnEdit})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
