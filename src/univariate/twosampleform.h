@@ -40,17 +40,6 @@ public:
     ui::ReportView* ad_HTMLText = nullptr;
     ui::ReportView* es_HTMLText = nullptr;
     ui::ReportView* cvar_HTMLText = nullptr;
-    QLineEdit* bootEdit = nullptr;
-    QLineEdit* permEdit = nullptr;
-    QLineEdit* F_permEdit = nullptr;
-    QLineEdit* mann_permEdit = nullptr;
-    QLineEdit* ks_permEdit = nullptr;
-    QLineEdit* CV_bootEdit = nullptr;
-    QPushButton* computeButton = nullptr;
-    QPushButton* F_computeButton = nullptr;
-    QPushButton* mann_computeButton = nullptr;
-    QPushButton* ks_computeButton = nullptr;
-    QPushButton* cvar_computeButton = nullptr;
 
     // The selection and samples of the last successful run (none before it).
     const numlib::Tcolumns* columns() const { return m_columns.get(); }
@@ -63,6 +52,19 @@ private:
     // Runs the reports of every tab, or of tab `only`, on the worker.
     void run(std::optional<Tab> only, const univariate::twosample::Options& options);
     void recompute(Tab tab);
+
+    // The Recompute panels' boxes and buttons, named as the members.
+    QLineEdit* bootEdit = nullptr;
+    QLineEdit* permEdit = nullptr;
+    QLineEdit* F_permEdit = nullptr;
+    QLineEdit* mann_permEdit = nullptr;
+    QLineEdit* ks_permEdit = nullptr;
+    QLineEdit* CV_bootEdit = nullptr;
+    QPushButton* computeButton = nullptr;
+    QPushButton* F_computeButton = nullptr;
+    QPushButton* mann_computeButton = nullptr;
+    QPushButton* ks_computeButton = nullptr;
+    QPushButton* cvar_computeButton = nullptr;
 
     numlib::TcolumnsP m_columns;
     univariate::twosample::Twosample m_samples;
