@@ -59,40 +59,40 @@ void once(benchmark::State& state, Run run)
 void BM_tBootstrap(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(5000);
-    once(state, [&] { return ts::ttests(s, kCount, 0); });
+    once(state, [&] { return ts::report(ts::ttests(s, {.bootN = kCount, .permN = 0})); });
 }
 void BM_tPermutation(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(5000);
-    once(state, [&] { return ts::ttests(s, 1, kCount); });
+    once(state, [&] { return ts::report(ts::ttests(s, {.bootN = 1, .permN = kCount})); });
 }
 void BM_FPermutation(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(5000);
-    once(state, [&] { return ts::Ftests(s, kCount); });
+    once(state, [&] { return ts::report(ts::Ftests(s, {.FpermN = kCount})); });
 }
 void BM_MannWhitney(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(5000);
-    once(state, [&] { return ts::manntests(s, kCount); });
+    once(state, [&] { return ts::report(ts::manntests(s, {.mannpermN = kCount})); });
 }
 void BM_KolmogorovSmirnov(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(5000);
     once(state, [&] {
         ts::Twosample copy = s;
-        return ts::kstests(copy, kCount);
+        return ts::report(ts::kstests(copy, {.kspermN = kCount}));
     });
 }
 void BM_CVBootstrap(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(5000);
-    once(state, [&] { return ts::cvartests(s, kCount); });
+    once(state, [&] { return ts::report(ts::cvartests(s, {.CVbootN = kCount})); });
 }
 void BM_AndersonDarling1999(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(1999);
-    once(state, [&] { return ts::adtest(s); });
+    once(state, [&] { return ts::report(ts::adtest(s)); });
 }
 // The window's main task at every count 9999, the reports in its order.
 void BM_MainTask(benchmark::State& state)
@@ -100,13 +100,14 @@ void BM_MainTask(benchmark::State& state)
     const ts::Twosample s = twosamples(5000);
     once(state, [&] {
         ts::Twosample w = s;
-        std::string r = ts::ttests(w, kCount, kCount);
-        r += ts::Ftests(w, kCount);
-        r += ts::manntests(w, kCount);
-        r += ts::kstests(w, kCount);
-        r += ts::adtest(w);
-        r += ts::eppstest(w);
-        r += ts::cvartests(w, kCount);
+        const ts::Options o{kCount, kCount, kCount, kCount, kCount, kCount};
+        std::string r = ts::report(ts::ttests(w, o));
+        r += ts::report(ts::Ftests(w, o));
+        r += ts::report(ts::manntests(w, o));
+        r += ts::report(ts::kstests(w, o));
+        r += ts::report(ts::adtest(w));
+        r += ts::report(ts::eppstest(w));
+        r += ts::report(ts::cvartests(w, o));
         return r;
     });
 }
@@ -126,24 +127,24 @@ void BM_Paired10000(benchmark::State& state)
                 p.vec0.push_back(p.vec.back());
         }
         p.N0 = static_cast<int>(p.vec0.size()) - 1;
-        return tp::pairedreport(p);
+        return tp::report(tp::compute(p));
     });
 }
 // The exact enumerations: C(26, 13) subsets, 2^22 sign patterns.
 void BM_ExactT13(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(13);
-    once(state, [&] { return ts::ttests(s, 1, 0); });
+    once(state, [&] { return ts::report(ts::ttests(s, {.bootN = 1, .permN = 0})); });
 }
 void BM_ExactF13(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(13);
-    once(state, [&] { return ts::Ftests(s, 0); });
+    once(state, [&] { return ts::report(ts::Ftests(s, {.FpermN = 0})); });
 }
 void BM_ExactMannWhitney13(benchmark::State& state)
 {
     const ts::Twosample s = twosamples(13);
-    once(state, [&] { return ts::manntests(s, 0); });
+    once(state, [&] { return ts::report(ts::manntests(s, {.mannpermN = 0})); });
 }
 void BM_ExactPaired22(benchmark::State& state)
 {
@@ -161,7 +162,7 @@ void BM_ExactPaired22(benchmark::State& state)
                 p.vec0.push_back(p.vec.back());
         }
         p.N0 = static_cast<int>(p.vec0.size()) - 1;
-        return tp::pairedreport(p);
+        return tp::report(tp::compute(p));
     });
 }
 

@@ -7,8 +7,9 @@
 #include "numlib/random.h"
 #include "numlib/specfun.h"
 #include "numlib/teststat.h"
+#include "numlib/reportwriter.h"
+#include "numlib/windowtext.h"
 #include "shell/document/selection.h"
-#include "univariate/twosamplesupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,10 @@
 
 namespace univariate::twosample {
 
-using namespace support;
+using base::Portion;
+using base::step;
+using numlib::ind;
+using numlib::num;
 
 namespace {
 
@@ -27,9 +31,14 @@ inline double drawfrom(const double* v, std::int32_t n)
     return v[static_cast<std::int32_t>(numlib::randomuniform() * n) + 1];
 }
 
+Sides sidesOf(const Twosample& s)
+{
+    return {s.name1, s.name2, s.valid1, s.valid2};
+}
+
 // The heading shared by the reports: the two names in italics, the second at
 // stop x, then "N:" with the valid counts at stops a, x and b.
-std::string heading(const Twosample& s, int x, int a, int b)
+std::string heading(const Sides& s, int x, int a, int b)
 {
     return names(s.name1, s.name2, x) + "<b>N:</b>" + ind(a) + std::to_string(s.valid1) + ind(x) + "<b>N:</b>" + ind(b)
         + std::to_string(s.valid2) + "<br>";
@@ -88,39 +97,42 @@ double binomial(std::int32_t n, std::int32_t k)
 
 // --- Samples --------------------------------------------------------------------------------
 
-std::optional<std::string> twosamplesamples(numlib::TcolumnsP& fetched, numlib::TcolumnsP& columns, Twosample& s)
+Selection twosamplesamples(numlib::TcolumnsP fetched)
 {
-    columns.reset();
+    Selection out;
     if (!fetched || fetched->numcolumns < 1 || fetched->columnlist.empty()) {
-        fetched.reset();
-        return kNoDataSelected;
+        out.error = kNoDataSelected;
+        return out;
     }
+    numlib::TcolumnsP columns;
     if (fetched->columnlist.size() == 1)
         shell::getgroups_ascolumns(fetched, columns);
     else
         columns = std::move(fetched);
-    fetched.reset();
     if (!columns || columns->columnlist.size() != 2) {
-        columns.reset();
-        return kTwoColumnsOrGroups;
+        out.error = kTwoColumnsOrGroups;
+        return out;
     }
     const numlib::Tcolumn& a = *columns->columnlist[0];
     const numlib::Tcolumn& b = *columns->columnlist[1];
-    Twosample t;
-    t.vec1 = presentvalues(a);
-    t.vec2 = presentvalues(b);
+    Twosample& t = out.samples;
+    t.vec1 = numlib::presentvalues(a);
+    t.vec2 = numlib::presentvalues(b);
     t.N1 = static_cast<std::int32_t>(t.vec1.size()) - 1;
     t.N2 = static_cast<std::int32_t>(t.vec2.size()) - 1;
-    if (t.N1 < 3 || t.N2 < 3) {
-        columns.reset();
-        return kThreeValuesEach;
-    }
+    if (t.N1 < 3 || t.N2 < 3)
+        return {.columns = nullptr, .samples = {}, .error = kThreeValuesEach};
     t.name1 = a.name;
     t.name2 = b.name;
     t.valid1 = t.N1;
     t.valid2 = t.N2;
-    s = std::move(t);
-    return std::nullopt;
+    out.columns = std::move(columns);
+    return out;
+}
+
+std::string names(const std::string& a, const std::string& b, int x)
+{
+    return "<i><b>" + numlib::reporttext(a) + "</b></i>" + ind(x) + "<i><b>" + numlib::reporttext(b) + "</b></i><br>";
 }
 
 // --- Bayes factor ---------------------------------------------------------------------------
@@ -168,7 +180,7 @@ double MidpointRule::midpnt(double a, double b, int n, double t, double NN, doub
     }
     // ln((midinfs + (b - a) sum / tnm) / 3)
     const double lnnew = std::log(b - a) - std::log(tnm) + top + std::log(sum);
-    m_lnmidinfs = logaddexp(m_lnmidinfs, lnnew) - std::log(3.0);
+    m_lnmidinfs = numlib::logaddexp(m_lnmidinfs, lnnew) - std::log(3.0);
     return m_lnmidinfs;
 }
 
@@ -353,36 +365,30 @@ std::int64_t exactvariancesplits(const TarrayE& z, std::int32_t N, std::int32_t 
 
 // --- t tests --------------------------------------------------------------------------------
 
-std::string ttests(const Twosample& s, std::int32_t B, std::int32_t P, const base::ProgressCallback& progress)
+TtestResult ttests(const Twosample& s, const Options& options, const base::ProgressCallback& progress)
 {
-    const std::int32_t N1 = s.N1, N2 = s.N2;
-    const double m1 = numlib::meanvec(s.vec1);
-    const double m2 = numlib::meanvec(s.vec2);
-    const double v1 = numlib::varvec(s.vec1);
-    const double v2 = numlib::varvec(s.vec2);
-    const double s1 = std::sqrt(v1), s2 = std::sqrt(v2);
-
-    std::string r = "<b>t tests for equal means</b><br><br>";
-    r += names(s.name1, s.name2, 220);
-    r += "<b>N:</b>" + ind(100) + std::to_string(s.valid1) + ind(220) + "<b>N:</b>" + ind(320) + std::to_string(s.valid2)
-        + "<br>";
-    r += "<b>Mean:</b>" + ind(100) + num(m1) + ind(220) + "<b>Mean:</b>" + ind(320) + num(m2) + "<br>";
+    const std::int32_t N1 = s.N1, N2 = s.N2, B = options.bootN;
+    TtestResult r;
+    r.sides = sidesOf(s);
+    const double m1 = r.mean1 = numlib::meanvec(s.vec1);
+    const double m2 = r.mean2 = numlib::meanvec(s.vec2);
+    const double v1 = r.var1 = numlib::varvec(s.vec1);
+    const double v2 = r.var2 = numlib::varvec(s.vec2);
     double q1 = 0.0, q2 = 0.0;
     numlib::tquantile(0.975, N1 - 1, q1);
     numlib::tquantile(0.975, N2 - 1, q2);
-    const double h1 = q1 * s1 / std::sqrt(static_cast<double>(N1));
-    const double h2 = q2 * s2 / std::sqrt(static_cast<double>(N2));
-    r += "<b>95% conf.:</b>" + ind(100) + "(" + num(m1 - h1) + " " + num(m1 + h1) + ")" + ind(220) + "<b>95% conf.:</b>"
-        + ind(320) + "(" + num(m2 - h2) + " " + num(m2 + h2) + ")<br>";
-    r += "<b>Variance:</b>" + ind(100) + num(v1) + ind(220) + "<b>Variance:</b>" + ind(320) + num(v2) + "<br><br>";
-    if (constantvec(s.vec1, N1) || constantvec(s.vec2, N2)) {
-        r += "<b>Zero variance, can not perform tests<br>";
+    const double h1 = q1 * std::sqrt(v1) / std::sqrt(static_cast<double>(N1));
+    const double h2 = q2 * std::sqrt(v2) / std::sqrt(static_cast<double>(N2));
+    r.conf1 = {m1 - h1, m1 + h1};
+    r.conf2 = {m2 - h2, m2 + h2};
+    if (numlib::constantvec(s.vec1, N1) || numlib::constantvec(s.vec2, N2)) {
+        r.zeroVariance = true;
         return r;
     }
 
-    const bool exact = N1 + N2 <= kMaxExactTotal;
-    Portion boot(progress, 0.0, exact ? 0.35 : 0.45);
-    Portion perm(progress, exact ? 0.35 : 0.45, exact ? 0.65 : 0.9);
+    r.exact = N1 + N2 <= kMaxExactTotal;
+    Portion boot(progress, 0.0, r.exact ? 0.35 : 0.45);
+    Portion perm(progress, r.exact ? 0.35 : 0.45, r.exact ? 0.65 : 0.9);
     Portion enumeration(progress, 0.65, 0.9);
     Portion bayes(progress, 0.9, 1.0);
 
@@ -392,10 +398,10 @@ std::string ttests(const Twosample& s, std::int32_t B, std::int32_t P, const bas
     for (std::int32_t i = 1; i <= N2; ++i)
         ss += (s.vec2[i] - m2) * (s.vec2[i] - m2);
     const double pooledvar = ss / (N1 + N2 - 2);
-    double tc = 0.0;
-    numlib::tquantile(0.975, N1 + N2 - 2, tc);
-    const double hw = tc * std::sqrt(pooledvar * (1.0 / N1 + 1.0 / N2));
-    const double d = std::fabs(m1 - m2);
+    numlib::tquantile(0.975, N1 + N2 - 2, r.tcrit);
+    const double hw = r.tcrit * std::sqrt(pooledvar * (1.0 / N1 + 1.0 / N2));
+    const double d = r.difference = std::fabs(m1 - m2);
+    r.parametric = {d - hw, d + hw};
 
     // Bootstrap of the difference, oriented to estimate d.
     TarrayE diffs(static_cast<std::size_t>(B) + 1, 0.0);
@@ -415,82 +421,113 @@ std::string ttests(const Twosample& s, std::int32_t B, std::int32_t P, const bas
     numlib::heapsortvec(B, diffs);
     std::int32_t lo = 0, hi = 0;
     bootranks(B, lo, hi);
-    r += "<b>Difference between means:</b>" + ind(220) + num(d) + "<br>";
-    r += "<b>95% conf. interval (parametric):</b>" + ind(220) + "(" + num(d - hw) + " " + num(d + hw) + ")<br>";
-    r += "<b>95% conf. interval (bootstrap):</b>" + ind(220) + "(" + num(2.0 * d - diffs[hi]) + " "
-        + num(2.0 * d - diffs[lo]) + ")<br><br>";
+    r.bootstrap = {2.0 * d - diffs[hi], 2.0 * d - diffs[lo]};
 
-    double t = 0.0, p = 1.0, tw = 0.0, pw = 1.0, pmc = 1.0;
-    numlib::ttestparams(v1, v2, m1, m2, N1, N2, t, p);
-    numlib::welchtestparams(v1, v2, m1, m2, N1, N2, tw, pw);
+    numlib::ttestparams(v1, v2, m1, m2, N1, N2, r.t, r.p);
+    numlib::welchtestparams(v1, v2, m1, m2, N1, N2, r.welchT, r.welchP);
+    const double w1 = v1 / N1, w2 = v2 / N2;
+    r.welchDf = (w1 + w2) * (w1 + w2) / (w1 * w1 / (N1 - 1) + w2 * w2 / (N2 - 1));
     {
         auto callback = perm.callback();
-        numlib::permtestmeans(s.vec1, s.vec2, d, pmc, P, callback);
+        numlib::permtestmeans(s.vec1, s.vec2, d, r.permP, options.permN, callback);
         perm.check();
     }
-    r += "<b><i>t</i> :</b>" + ind(100) + num(std::fabs(t)) + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(p)
-        + ind(440) + "<b>Critical <i>t</i> value (p=0.05):</b>" + ind(600) + num(tc) + "<br>";
-    r += "<b>Uneq. var. <i>t</i> :</b>" + ind(100) + num(std::fabs(tw)) + ind(220) + "<b><i>p</i> (same mean)</b>:"
-        + ind(320) + num(pw) + "<br>";
-    r += "<b>Monte Carlo permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(pmc) + "<br>";
-
-    if (exact) {
+    if (r.exact) {
         const TarrayE z = pooled(s);
         std::int64_t M = 0;
-        const std::int64_t count =
-            exactmeansplits(z, N1 + N2, std::min(N1, N2), d, M, enumeration.callback());
+        const std::int64_t count = exactmeansplits(z, N1 + N2, std::min(N1, N2), d, M, enumeration.callback());
         enumeration.check();
-        const double pe = (static_cast<double>(count) + 1.0) / (static_cast<double>(M) + 1.0);
-        r += "<b>Exact permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(pe) + "<br>";
+        r.exactP = (static_cast<double>(count) + 1.0) / (static_cast<double>(M) + 1.0);
     }
-
-    const double D = d / std::sqrt(((N1 - 1.0) * v1 + (N2 - 1.0) * v2) / (N1 + N2 - 2.0));
-    const double lnbf = bayesttest(t, static_cast<double>(N1) * N2 / (N1 + N2), N1 + N2 - 2.0, bayes.callback());
+    r.cohenD = d / std::sqrt(((N1 - 1.0) * v1 + (N2 - 1.0) * v2) / (N1 + N2 - 2.0));
+    r.lnBayes = bayesttest(r.t, static_cast<double>(N1) * N2 / (N1 + N2), N1 + N2 - 2.0, bayes.callback());
     bayes.check();
-    r += "<br><b>Bayes factor:</b>" + ind(220) + formatfromlog(lnbf, 4) + ind(410) + "<b>Cohen\u00B4s <i>D</i>:</b>"
-        + ind(540) + num(D, 4) + "<br>";
-    r += bayesverdict(lnbf) + ind(540) + cohenclass(D) + " effect size<br>";
     return r;
+}
+
+std::string report(const TtestResult& r)
+{
+    const Sides& s = r.sides;
+    std::string out = "<b>t tests for equal means</b><br><br>";
+    out += names(s.name1, s.name2, 220);
+    out += "<b>N:</b>" + ind(100) + std::to_string(s.valid1) + ind(220) + "<b>N:</b>" + ind(320)
+        + std::to_string(s.valid2) + "<br>";
+    out += "<b>Mean:</b>" + ind(100) + num(r.mean1) + ind(220) + "<b>Mean:</b>" + ind(320) + num(r.mean2) + "<br>";
+    out += "<b>95% conf.:</b>" + ind(100) + "(" + num(r.conf1.lo) + " " + num(r.conf1.hi) + ")" + ind(220)
+        + "<b>95% conf.:</b>" + ind(320) + "(" + num(r.conf2.lo) + " " + num(r.conf2.hi) + ")<br>";
+    out += "<b>Variance:</b>" + ind(100) + num(r.var1) + ind(220) + "<b>Variance:</b>" + ind(320) + num(r.var2)
+        + "<br><br>";
+    if (r.zeroVariance)
+        return out + "<b>Zero variance, can not perform tests<br>";
+    out += "<b>Difference between means:</b>" + ind(220) + num(r.difference) + "<br>";
+    out += "<b>95% conf. interval (parametric):</b>" + ind(220) + "(" + num(r.parametric.lo) + " "
+        + num(r.parametric.hi) + ")<br>";
+    out += "<b>95% conf. interval (bootstrap):</b>" + ind(220) + "(" + num(r.bootstrap.lo) + " " + num(r.bootstrap.hi)
+        + ")<br><br>";
+    out += "<b><i>t</i> :</b>" + ind(100) + num(std::fabs(r.t)) + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320)
+        + num(r.p) + ind(440) + "<b>Critical <i>t</i> value (p=0.05):</b>" + ind(600) + num(r.tcrit) + "<br>";
+    out += "<b>Uneq. var. <i>t</i> :</b>" + ind(100) + num(std::fabs(r.welchT)) + ind(220)
+        + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.welchP) + "<br>";
+    out += "<b>Monte Carlo permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.permP)
+        + "<br>";
+    if (r.exact)
+        out += "<b>Exact permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.exactP)
+            + "<br>";
+    out += "<br><b>Bayes factor:</b>" + ind(220) + numlib::formatfromlog(r.lnBayes, 4) + ind(410)
+        + "<b>Cohen\u00B4s <i>D</i>:</b>" + ind(540) + num(r.cohenD, 4) + "<br>";
+    out += bayesverdict(r.lnBayes) + ind(540) + cohenclass(r.cohenD) + " effect size<br>";
+    return out;
 }
 
 // --- F test ---------------------------------------------------------------------------------
 
-std::string Ftests(const Twosample& s, std::int32_t P, const base::ProgressCallback& progress)
+FtestResult Ftests(const Twosample& s, const Options& options, const base::ProgressCallback& progress)
 {
     const std::int32_t N1 = s.N1, N2 = s.N2;
-    const double v1 = numlib::varvec(s.vec1);
-    const double v2 = numlib::varvec(s.vec2);
-    std::string r = "<b>F test for equal variances</b><br><br>" + heading(s, 200, 100, 310);
-    r += "<b>Variance:</b>" + ind(100) + num(v1) + ind(200) + "<b>Variance:</b>" + ind(310) + num(v2) + "<br><br>";
-    if (constantvec(s.vec1, N1) || constantvec(s.vec2, N2)) {
-        r += "<b>Zero variance, can not perform tests</b><br>";
+    FtestResult r;
+    r.sides = sidesOf(s);
+    r.var1 = numlib::varvec(s.vec1);
+    r.var2 = numlib::varvec(s.vec2);
+    if (numlib::constantvec(s.vec1, N1) || numlib::constantvec(s.vec2, N2)) {
+        r.zeroVariance = true;
         return r;
     }
-    const bool exact = N1 + N2 <= kMaxExactTotal;
-    Portion perm(progress, 0.0, exact ? 0.5 : 1.0);
+    r.exact = N1 + N2 <= kMaxExactTotal;
+    Portion perm(progress, 0.0, r.exact ? 0.5 : 1.0);
     Portion enumeration(progress, 0.5, 1.0);
 
-    double F = 0.0, p = 1.0, df1 = 0.0, df2 = 0.0;
-    numlib::ftestparams(v1, v2, N1, N2, F, p, df1, df2);
-    r += "<b><i>F</i> :</b>" + ind(100) + num(F) + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(p) + "<br>";
-    r += "<b>Critical <i>F</i> value (p=0.05):</b>" + ind(200) + num(graph::finv(df1, df2, 0.025)) + "<br>";
-    double pmc = 1.0;
+    numlib::ftestparams(r.var1, r.var2, N1, N2, r.F, r.p, r.df1, r.df2);
+    r.Fcrit = graph::finv(r.df1, r.df2, 0.025);
     {
         auto callback = perm.callback();
-        numlib::permtestvariances(s.vec1, s.vec2, F, pmc, P, callback);
+        numlib::permtestvariances(s.vec1, s.vec2, r.F, r.permP, options.FpermN, callback);
         perm.check();
     }
-    r += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(pmc) + "<br>";
-    if (exact) {
+    if (r.exact) {
         const TarrayE z = pooled(s);
         std::int64_t valid = 0;
-        const std::int64_t count =
-            exactvariancesplits(z, N1 + N2, std::min(N1, N2), F, valid, enumeration.callback());
+        const std::int64_t count = exactvariancesplits(z, N1 + N2, std::min(N1, N2), r.F, valid, enumeration.callback());
         enumeration.check();
-        const double pe = valid > 0 ? static_cast<double>(count) / static_cast<double>(valid) : 1.0;
-        r += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(pe);
+        r.exactP = valid > 0 ? static_cast<double>(count) / static_cast<double>(valid) : 1.0;
     }
     return r;
+}
+
+std::string report(const FtestResult& r)
+{
+    std::string out = "<b>F test for equal variances</b><br><br>" + heading(r.sides, 200, 100, 310);
+    out += "<b>Variance:</b>" + ind(100) + num(r.var1) + ind(200) + "<b>Variance:</b>" + ind(310) + num(r.var2)
+        + "<br><br>";
+    if (r.zeroVariance)
+        return out + "<b>Zero variance, can not perform tests</b><br>";
+    out += "<b><i>F</i> :</b>" + ind(100) + num(r.F) + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.p)
+        + "<br>";
+    out += "<b>Critical <i>F</i> value (p=0.05):</b>" + ind(200) + num(r.Fcrit) + "<br>";
+    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.permP)
+        + "<br>";
+    if (r.exact)
+        out += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.exactP);
+    return out;
 }
 
 // --- Mann-Whitney ---------------------------------------------------------------------------
@@ -544,7 +581,7 @@ std::int64_t MannWhitney::montecarlo(const TarrayE& ranks, TarrayE& flags, std::
     const double base = n1 * (n1 + 1.0) / 2.0;
     const double c = static_cast<double>(n1) * n2;
     std::int64_t count = 0;
-    PlatformStream random;
+    numlib::PlatformStream random;
     for (std::int32_t rep = 1; rep <= permn; ++rep) {
         for (std::int32_t e = 1; e <= N; ++e) {
             const std::int32_t i = random.random(n1) + 1;
@@ -640,26 +677,39 @@ void MannWhitney::mannwhit(const TarrayE& ix1, const TarrayE& ix2, std::int32_t 
     sig = numlib::erfcomp(zz / std::sqrt(2.0));
 }
 
-std::string manntests(const Twosample& s, std::int32_t P, const base::ProgressCallback& progress)
+MannResult manntests(const Twosample& s, const Options& options, const base::ProgressCallback& progress)
 {
     MannWhitney mw;
-    mw.mannwhit(s.vec1, s.vec2, s.N1, s.N2, P, progress);
-    std::string r = "<b>Mann-Whitney test for \"equal medians\"</b><br><br>" + heading(s, 200, 100, 310);
-    r += "<b>Mean rank:</b>" + ind(100) + num(mw.sum1 / s.N1) + ind(200) + "<b>Mean rank:</b>" + ind(310)
-        + num(mw.sum2 / s.N2) + "<br><br>";
-    r += "<b>Mann-Whitn <i>U </i>:</b>" + ind(100) + num(mw.u) + "<br>";
-    r += "<b><i>z</i> :</b>" + ind(100) + num(mw.zz) + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(mw.sig)
+    mw.mannwhit(s.vec1, s.vec2, s.N1, s.N2, options.mannpermN, progress);
+    return {.sides = sidesOf(s),
+            .meanRank1 = mw.sum1 / s.N1,
+            .meanRank2 = mw.sum2 / s.N2,
+            .U = mw.u,
+            .z = mw.zz,
+            .p = mw.sig,
+            .permP = mw.permsig,
+            .exact = mw.exact,
+            .exactP = mw.exactsig};
+}
+
+std::string report(const MannResult& r)
+{
+    std::string out = "<b>Mann-Whitney test for \"equal medians\"</b><br><br>" + heading(r.sides, 200, 100, 310);
+    out += "<b>Mean rank:</b>" + ind(100) + num(r.meanRank1) + ind(200) + "<b>Mean rank:</b>" + ind(310)
+        + num(r.meanRank2) + "<br><br>";
+    out += "<b>Mann-Whitn <i>U </i>:</b>" + ind(100) + num(r.U) + "<br>";
+    out += "<b><i>z</i> :</b>" + ind(100) + num(r.z) + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.p)
         + "<br>";
-    r += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(mw.permsig)
+    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.permP)
         + "<br>";
-    if (mw.exact)
-        r += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(mw.exactsig);
-    return r;
+    if (r.exact)
+        out += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.exactP);
+    return out;
 }
 
 // --- Mood median test -----------------------------------------------------------------------
 
-std::string moodtests(const Twosample& s)
+MoodResult moodtests(const Twosample& s)
 {
     const TarrayE z = pooled(s);
     const double M = numlib::medianvec(z);
@@ -688,11 +738,13 @@ std::string moodtests(const Twosample& s)
             const double E = rows[i] * cols[j] / total;
             chi2 += (table[i][j] - E) * (table[i][j] - E) / (E + 1e-10);
         }
-    const double p = df != 0 ? numlib::gammaq(df / 2.0, chi2 / 2.0) : 1.0;
-    std::string r = "<b>Mood test for equal medians</b><br><br>" + heading(s, 200, 100, 310) + "<br>";
-    r += "<b>Chi<sup>2</sup>:</b>" + ind(100) + num(chi2) + ind(200) + "<b><i>p</i> (same med.):</b>" + ind(310) + num(p)
-        + "<br>";
-    return r;
+    return {.sides = sidesOf(s), .chi2 = chi2, .p = df != 0 ? numlib::gammaq(df / 2.0, chi2 / 2.0) : 1.0};
+}
+
+std::string report(const MoodResult& r)
+{
+    return "<b>Mood test for equal medians</b><br><br>" + heading(r.sides, 200, 100, 310) + "<br><b>Chi<sup>2</sup>:</b>"
+        + ind(100) + num(r.chi2) + ind(200) + "<b><i>p</i> (same med.):</b>" + ind(310) + num(r.p) + "<br>";
 }
 
 // --- Kolmogorov-Smirnov ---------------------------------------------------------------------
@@ -739,16 +791,24 @@ void kstwoperm(std::int32_t N1, std::int32_t N2, std::int32_t NUMPERM, const Tar
     p = (static_cast<double>(count) + 1.0) / (static_cast<double>(perms) + 1.0);
 }
 
-std::string kstests(Twosample& s, std::int32_t P, const base::ProgressCallback& progress)
+KsResult kstests(Twosample& s, const Options& options, const base::ProgressCallback& progress)
 {
-    std::string r = "<b>Kolmogorov-Smirnov test for equal distributions</b><br><br>" + heading(s, 200, 100, 310) + "<br>";
-    double D = 0.0, p = 1.0;
-    numlib::kstwosample(s.N1, s.N2, s.vec1, s.vec2, D, p);
-    r += "<b><i>D</i> :</b>" + ind(100) + num(D) + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(p) + "<br>";
-    double pmc = 1.0;
-    kstwoperm(s.N1, s.N2, P, s.vec1, s.vec2, D, pmc, progress);
-    r += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(pmc) + "<br>";
+    KsResult r;
+    r.sides = sidesOf(s);
+    numlib::kstwosample(s.N1, s.N2, s.vec1, s.vec2, r.D, r.p);
+    kstwoperm(s.N1, s.N2, options.kspermN, s.vec1, s.vec2, r.D, r.permP, progress);
     return r;
+}
+
+std::string report(const KsResult& r)
+{
+    std::string out =
+        "<b>Kolmogorov-Smirnov test for equal distributions</b><br><br>" + heading(r.sides, 200, 100, 310) + "<br>";
+    out += "<b><i>D</i> :</b>" + ind(100) + num(r.D) + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(r.p)
+        + "<br>";
+    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(r.permP)
+        + "<br>";
+    return out;
 }
 
 // --- Anderson-Darling -----------------------------------------------------------------------
@@ -819,10 +879,11 @@ std::int64_t adpermutations(const AdPool& pool, const TarrayE& vec1, const Tarra
     return count;
 }
 
-std::string adtest(const Twosample& s, const base::ProgressCallback& progress)
+AdResult adtest(const Twosample& s, const base::ProgressCallback& progress)
 {
     const std::int32_t N1 = s.N1, N2 = s.N2, N = N1 + N2;
-    std::string r = "<b>Anderson-Darling test for equal distributions</b><br><br>" + heading(s, 230, 100, 330) + "<br>";
+    AdResult r;
+    r.sides = sidesOf(s);
     // Variance of A^2 under the null hypothesis (k = 2 samples).
     const double Nd = N;
     double h = 0.0;
@@ -856,10 +917,10 @@ std::string adtest(const Twosample& s, const base::ProgressCallback& progress)
             M[j] = below;
         }
     }
-    const double A2 = adstatistic(pool, M);
-    r += "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b>" + ind(100) + num(A2) + "<br>";
-    if (var > 0.0) {
-        const double Z = (A2 - 1.0) / std::sqrt(var);
+    const double A2 = r.A2 = adstatistic(pool, M);
+    r.standardized = var > 0.0;
+    if (r.standardized) {
+        const double Z = r.Z = (A2 - 1.0) / std::sqrt(var);
         double P = 0.0;
         if (Z >= 5.0)
             P = 1.0;
@@ -868,38 +929,57 @@ std::string adtest(const Twosample& s, const base::ProgressCallback& progress)
         else if (Z >= -1.1)
             P = -0.200171 * std::pow(Z, 5) + 0.0132095 * std::pow(Z, 4) + 0.220207 * Z * Z * Z - 0.2269 * Z * Z
                 + 0.380208 * Z + 0.642981;
-        r += "<b><i>Z</i> :</b>" + ind(100) + num(Z) + ind(230) + "<b><i>p</i> (same dist.)</b>:" + ind(330) + num(1.0 - P, 4)
-            + "<br>";
-    } else {
-        r += "<b><i>Z</i> :</b>" + ind(100) + "NA" + ind(230) + "<b><i>p</i> (same dist.)</b>:" + ind(330) + "NA<br>";
+        r.p = 1.0 - P;
     }
-    if (N < 4000) {
+    r.permuted = N < 4000;
+    if (r.permuted) {
         const std::int64_t count = adpermutations(pool, s.vec1, s.vec2, A2, 999, progress);
-        r += "<b>Monte Carlo permutation, N=999:</b>" + ind(230) + "<b><i>p</i> (same dist.)</b>:" + ind(330)
-            + num((static_cast<double>(count) + 1.0) / 1000.0) + "<br>";
-    } else {
-        r += "<br>Monte Carlo permutation test not executed because of large sample size<br>";
+        r.permP = (static_cast<double>(count) + 1.0) / 1000.0;
     }
     return r;
 }
 
+std::string report(const AdResult& r)
+{
+    std::string out =
+        "<b>Anderson-Darling test for equal distributions</b><br><br>" + heading(r.sides, 230, 100, 330) + "<br>";
+    out += "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b>" + ind(100) + num(r.A2) + "<br>";
+    out += "<b><i>Z</i> :</b>" + ind(100) + (r.standardized ? num(r.Z) : "NA") + ind(230)
+        + "<b><i>p</i> (same dist.)</b>:" + ind(330) + (r.standardized ? num(r.p, 4) : "NA") + "<br>";
+    if (r.permuted)
+        out += "<b>Monte Carlo permutation, N=999:</b>" + ind(230) + "<b><i>p</i> (same dist.)</b>:" + ind(330)
+            + num(r.permP) + "<br>";
+    else
+        out += "<br>Monte Carlo permutation test not executed because of large sample size<br>";
+    return out;
+}
+
 // --- Epps-Singleton -------------------------------------------------------------------------
 
-std::string eppstest(const Twosample& s)
+EppsResult eppstest(const Twosample& s)
 {
-    std::string r = "<b>Epps-Singleton test for equal distributions</b><br><br>" + heading(s, 200, 100, 310) + "<br>";
-    double W2 = MISSING, p = 1.0;
-    numlib::eppssingleton(s.N1, s.N2, s.vec1, s.vec2, W2, p);
-    if (W2 == MISSING) {
-        r += "<i>Singular matrix, could not compute the test</i><br>";
-        return r;
-    }
-    r += "<b><i>W<sub>2</sub></i> :</b>" + ind(100) + num(W2) + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310)
-        + num(p) + "<br><br>";
-    if (s.N1 < 25 && s.N2 < 25)
-        r += "Small sample correction was applied<br><br>";
-    r += p < 0.05 ? "Distributions are significantly different<br>" : "Distributions are not significantly different<br>";
+    EppsResult r;
+    r.sides = sidesOf(s);
+    double W2 = MISSING;
+    numlib::eppssingleton(s.N1, s.N2, s.vec1, s.vec2, W2, r.p);
+    r.singular = W2 == MISSING;
+    r.W2 = r.singular ? 0.0 : W2;
+    r.corrected = s.N1 < 25 && s.N2 < 25;
     return r;
+}
+
+std::string report(const EppsResult& r)
+{
+    std::string out =
+        "<b>Epps-Singleton test for equal distributions</b><br><br>" + heading(r.sides, 200, 100, 310) + "<br>";
+    if (r.singular)
+        return out + "<i>Singular matrix, could not compute the test</i><br>";
+    out += "<b><i>W<sub>2</sub></i> :</b>" + ind(100) + num(r.W2) + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310)
+        + num(r.p) + "<br><br>";
+    if (r.corrected)
+        out += "Small sample correction was applied<br><br>";
+    out += r.p < 0.05 ? "Distributions are significantly different<br>" : "Distributions are not significantly different<br>";
+    return out;
 }
 
 // --- Coefficients of variation --------------------------------------------------------------
@@ -920,8 +1000,7 @@ double coeffvar(const double* v, std::int32_t n)
 }
 
 // The bootstrap interval (2 CV - c(hi), 2 CV - c(lo)) of one sample.
-void cvinterval(const TarrayE& x, std::int32_t n, double cv, std::int32_t B, Portion& portion, double& lower,
-                double& upper)
+Interval cvinterval(const TarrayE& x, std::int32_t n, double cv, std::int32_t B, Portion& portion)
 {
     TarrayE reps(static_cast<std::size_t>(B) + 1, 0.0);
     TarrayE draw(static_cast<std::size_t>(n) + 1, 0.0);
@@ -934,8 +1013,7 @@ void cvinterval(const TarrayE& x, std::int32_t n, double cv, std::int32_t B, Por
     numlib::heapsortvec(B, reps);
     std::int32_t lo = 0, hi = 0;
     bootranks(B, lo, hi);
-    lower = 2.0 * cv - reps[hi];
-    upper = 2.0 * cv - reps[lo];
+    return {2.0 * cv - reps[hi], 2.0 * cv - reps[lo]};
 }
 
 // The logarithms of x[1..n], the one set aside (the smallest at or above the
@@ -958,26 +1036,23 @@ void logdeviations(const TarrayE& x, std::int32_t n, TarrayE& dev)
 
 } // namespace
 
-std::string cvartests(const Twosample& s, std::int32_t B, const base::ProgressCallback& progress)
+CvarResult cvartests(const Twosample& s, const Options& options, const base::ProgressCallback& progress)
 {
     const std::int32_t N1 = s.N1, N2 = s.N2, N = N1 + N2;
-    std::string r = "<b>Fligner-Kileen test for equal coefficients of variation</b><br><br>" + heading(s, 220, 100, 330);
-    for (std::int32_t i = 1; i <= N1; ++i)
-        if (s.vec1[i] <= 0.0)
-            return r + "<b>Zero or negative value in column 1</b><br>";
-    for (std::int32_t i = 1; i <= N2; ++i)
-        if (s.vec2[i] <= 0.0)
-            return r + "<b>Zero or negative value in column 2</b><br>";
-    const double cv1 = 100.0 * numlib::stdevvec(s.vec1) / numlib::meanvec(s.vec1);
-    const double cv2 = 100.0 * numlib::stdevvec(s.vec2) / numlib::meanvec(s.vec2);
-    r += "<b>CV:</b>" + ind(100) + num(cv1) + ind(220) + "<b>CV:</b>" + ind(330) + num(cv2) + "<br>";
-
+    CvarResult r;
+    r.sides = sidesOf(s);
+    const auto positive = [](const TarrayE& v, std::int32_t n) {
+        return std::all_of(v.begin() + 1, v.begin() + 1 + n, [](double x) { return x > 0.0; });
+    };
+    if (!positive(s.vec1, N1) || !positive(s.vec2, N2)) {
+        r.nonPositive = positive(s.vec1, N1) ? 2 : 1;
+        return r;
+    }
+    r.cv1 = 100.0 * numlib::stdevvec(s.vec1) / numlib::meanvec(s.vec1);
+    r.cv2 = 100.0 * numlib::stdevvec(s.vec2) / numlib::meanvec(s.vec2);
     Portion boot1(progress, 0.0, 0.5), boot2(progress, 0.5, 1.0);
-    double lo1 = 0.0, hi1 = 0.0, lo2 = 0.0, hi2 = 0.0;
-    cvinterval(s.vec1, N1, cv1, B, boot1, lo1, hi1);
-    cvinterval(s.vec2, N2, cv2, B, boot2, lo2, hi2);
-    r += "<b>95% conf.:</b>" + ind(100) + "(" + num(lo1) + " " + num(hi1) + ")" + ind(220) + "<b>95% conf.:</b>" + ind(330)
-        + "(" + num(lo2) + " " + num(hi2) + ")<br><br>";
+    r.boot1 = cvinterval(s.vec1, N1, r.cv1, options.CVbootN, boot1);
+    r.boot2 = cvinterval(s.vec2, N2, r.cv2, options.CVbootN, boot2);
 
     // Normal scores of the ranked absolute deviations of the logarithms.
     TarrayE dev(1, 0.0);
@@ -1017,18 +1092,34 @@ std::string cvartests(const Twosample& s, std::int32_t B, const base::ProgressCa
     for (std::int32_t i = 1; i <= n; ++i)
         ss += (a[i] - abar) * (a[i] - abar);
     const double V = ss * (N1 - 1.0) * (N2 - 1.0) / ((N - 2.0) * (N - 3.0));
-    r += "<b><i>T </i>:</b>" + ind(100) + num(T) + "<br>";
-    r += "<b>Expected <i>T </i>:</b>" + ind(100) + num(E) + "<br>";
-    if (!(V > 0.0)) {
-        r += "<br>Zero standard error on <i>T</i>, <i>z</i> test failed<br>";
+    r.T = T;
+    r.expectedT = E;
+    r.zeroStandardError = !(V > 0.0);
+    if (r.zeroStandardError)
         return r;
-    }
-    const double z = (T - E) / std::sqrt(V);
-    const double p2 = numlib::erfcomp(std::fabs(z) / std::sqrt(2.0));
-    r += "<b><i>z </i>:</b>" + ind(100) + num(z) + "<br>";
-    r += "<b><i>p</i> (one-tailed):</b>" + ind(100) + num(p2 / 2.0) + "<br>";
-    r += "<b><i>p</i> (two-tailed):</b>" + ind(100) + num(p2) + "<br>";
+    r.z = (T - E) / std::sqrt(V);
+    r.pTwo = numlib::erfcomp(std::fabs(r.z) / std::sqrt(2.0));
+    r.pOne = r.pTwo / 2.0;
     return r;
+}
+
+std::string report(const CvarResult& r)
+{
+    std::string out =
+        "<b>Fligner-Kileen test for equal coefficients of variation</b><br><br>" + heading(r.sides, 220, 100, 330);
+    if (r.nonPositive != 0)
+        return out + "<b>Zero or negative value in column " + std::to_string(r.nonPositive) + "</b><br>";
+    out += "<b>CV:</b>" + ind(100) + num(r.cv1) + ind(220) + "<b>CV:</b>" + ind(330) + num(r.cv2) + "<br>";
+    out += "<b>95% conf.:</b>" + ind(100) + "(" + num(r.boot1.lo) + " " + num(r.boot1.hi) + ")" + ind(220)
+        + "<b>95% conf.:</b>" + ind(330) + "(" + num(r.boot2.lo) + " " + num(r.boot2.hi) + ")<br><br>";
+    out += "<b><i>T </i>:</b>" + ind(100) + num(r.T) + "<br>";
+    out += "<b>Expected <i>T </i>:</b>" + ind(100) + num(r.expectedT) + "<br>";
+    if (r.zeroStandardError)
+        return out + "<br>Zero standard error on <i>T</i>, <i>z</i> test failed<br>";
+    out += "<b><i>z </i>:</b>" + ind(100) + num(r.z) + "<br>";
+    out += "<b><i>p</i> (one-tailed):</b>" + ind(100) + num(r.pOne) + "<br>";
+    out += "<b><i>p</i> (two-tailed):</b>" + ind(100) + num(r.pTwo) + "<br>";
+    return out;
 }
 
 } // namespace univariate::twosample

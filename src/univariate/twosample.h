@@ -4,27 +4,21 @@
 // test (Ftests), Mann-Whitney (manntests), Mood's median test (moodtests),
 // Kolmogorov-Smirnov (kstests), the two-sample Anderson-Darling test for ties
 // (adtest), Epps-Singleton (eppstest) and equal coefficients of variation
-// (cvartests). Each returns its report as mini-HTML.
+// (cvartests). Each returns its numbers; report() writes them as mini-HTML.
 //
 // Samples are 1-based vectors without missing values. Resampling draws from
 // the shared generator (bootstraps, permutations) and, for Mann-Whitney, the
 // platform generator, in the order the window runs the reports. Long loops
-// report to a progress callback and stop with Cancelled when it asks to.
+// report to a progress callback and stop with base::Cancelled when it asks to.
 
 #include "base/arrays.h"
 #include "base/progress.h"
-#include "numlib/reportwriter.h"
 #include "numlib/records.h"
 
 #include <cstdint>
-#include <exception>
-#include <optional>
 #include <string>
 
 namespace univariate::twosample {
-
-using base::Cancelled;
-using numlib::formatfromlog;
 
 // The two samples of a run.
 struct Twosample {
@@ -35,7 +29,7 @@ struct Twosample {
 };
 
 // The counts of the window's count boxes.
-struct TwosampleCounts {
+struct Options {
     std::int32_t bootN = 9999;     // t test bootstrap replicates, 1 .. 1,000,000
     std::int32_t permN = 9999;     // t test Monte Carlo permutations, >= 0
     std::int32_t FpermN = 9999;    // F test permutations
@@ -54,21 +48,127 @@ inline constexpr const char* kNoDataSelected = "No data selected";
 inline constexpr const char* kTwoColumnsOrGroups = "Two columns or groups must be selected";
 inline constexpr const char* kThreeValuesEach = "At least 3 values required for each sample";
 
-// The samples of a selection: one data column is split by its first group
-// column into `columns` (one column per label); two or more data columns give
-// themselves. Exactly two columns of at least three valid values each must
-// result; otherwise the message of the failed check and `columns` empty.
-std::optional<std::string> twosamplesamples(numlib::TcolumnsP& fetched, numlib::TcolumnsP& columns, Twosample& s);
+// The samples of a selection and the columns they came from.
+struct Selection {
+    numlib::TcolumnsP columns;
+    Twosample samples;
+    std::string error; // non-empty: the message of the failed check, and nothing else is set
+};
+// One data column is split by its first group column (one column per label);
+// two or more data columns give themselves. Exactly two columns of at least
+// three valid values each must result.
+Selection twosamplesamples(numlib::TcolumnsP fetched);
 
-// The reports. kstests sorts s.vec1 and s.vec2 ascending in place.
-std::string ttests(const Twosample& s, std::int32_t B, std::int32_t P, const base::ProgressCallback& progress = {});
-std::string Ftests(const Twosample& s, std::int32_t P, const base::ProgressCallback& progress = {});
-std::string manntests(const Twosample& s, std::int32_t P, const base::ProgressCallback& progress = {});
-std::string moodtests(const Twosample& s);
-std::string kstests(Twosample& s, std::int32_t P, const base::ProgressCallback& progress = {});
-std::string adtest(const Twosample& s, const base::ProgressCallback& progress = {});
-std::string eppstest(const Twosample& s);
-std::string cvartests(const Twosample& s, std::int32_t B, const base::ProgressCallback& progress = {});
+// What heads every report: the names and valid counts of the two samples.
+struct Sides {
+    std::string name1, name2;
+    int valid1 = 0, valid2 = 0;
+};
+
+struct Interval {
+    double lo = 0.0, hi = 0.0;
+};
+
+struct TtestResult {
+    Sides sides;
+    double mean1 = 0.0, mean2 = 0.0, var1 = 0.0, var2 = 0.0;
+    Interval conf1, conf2;      // 95% t intervals of the means
+    bool zeroVariance = false;  // a sample is constant: no test below was made
+    double difference = 0.0;    // |mean1 - mean2|
+    Interval parametric;        // 95% interval of the difference from the pooled variance
+    Interval bootstrap;         // 95% bootstrap interval of the difference
+    double t = 0.0, p = 1.0;    // pooled-variance t (signed) and its two-tailed p
+    double tcrit = 0.0;         // two-tailed critical t at p = 0.05
+    double welchT = 0.0, welchDf = 0.0, welchP = 1.0; // unequal-variance t, its degrees of freedom and p
+    double permP = 1.0;         // Monte Carlo permutation p
+    bool exact = false;         // at most kMaxExactTotal values: exactP was computed
+    double exactP = 1.0;        // exact permutation p, (count + 1)/(splits + 1)
+    double lnBayes = 0.0;       // ln of the Bayes factor for unequal means
+    double cohenD = 0.0;        // Cohen's D
+};
+
+struct FtestResult {
+    Sides sides;
+    double var1 = 0.0, var2 = 0.0;
+    bool zeroVariance = false;           // a sample is constant: no test below was made
+    double F = 0.0, p = 1.0;             // larger over smaller variance and its two-tailed p
+    double df1 = 0.0, df2 = 0.0;         // F's degrees of freedom
+    double Fcrit = 0.0;                  // critical F at p = 0.05
+    double permP = 1.0;                  // Monte Carlo permutation p
+    bool exact = false;                  // at most kMaxExactTotal values: exactP was computed
+    double exactP = 1.0;
+};
+
+struct MannResult {
+    Sides sides;
+    double meanRank1 = 0.0, meanRank2 = 0.0;
+    double U = 0.0;                // the smaller of U and N1 N2 - U
+    double z = 0.0, p = 1.0;       // normal approximation with continuity correction
+    double permP = 1.0;            // Monte Carlo permutation p
+    bool exact = false;            // at most kMaxExactTotal values: exactP was computed
+    double exactP = 1.0;
+};
+
+struct MoodResult {
+    Sides sides;
+    double chi2 = 0.0, p = 1.0;
+};
+
+struct KsResult {
+    Sides sides;
+    double D = 0.0, p = 1.0;
+    double permP = 1.0; // Monte Carlo permutation p
+};
+
+struct AdResult {
+    Sides sides;
+    double A2 = 0.0;
+    bool standardized = false; // the null variance of A2 is positive: Z and p were computed
+    double Z = 0.0, p = 1.0;   // A2 standardized and its p from the interpolated table
+    bool permuted = false;     // under 4000 values: permP from 999 permutations was computed
+    double permP = 1.0;
+};
+
+struct EppsResult {
+    Sides sides;
+    bool singular = false;  // the covariance matrix is singular: no test
+    double W2 = 0.0, p = 1.0;
+    bool corrected = false; // both samples under 25: small sample correction applied
+};
+
+struct CvarResult {
+    Sides sides;
+    int nonPositive = 0;            // 1 or 2: that sample has a value <= 0 and nothing below is set
+    double cv1 = 0.0, cv2 = 0.0;    // 100 sd / mean
+    Interval boot1, boot2;          // 95% bootstrap intervals of the two CVs
+    double T = 0.0, expectedT = 0.0; // Fligner-Killeen score sum and its expectation
+    bool zeroStandardError = false; // T has no spread: no z test
+    double z = 0.0, pOne = 1.0, pTwo = 1.0; // z and its one- and two-tailed p
+};
+
+TtestResult ttests(const Twosample& s, const Options& options, const base::ProgressCallback& progress = {});
+FtestResult Ftests(const Twosample& s, const Options& options, const base::ProgressCallback& progress = {});
+MannResult manntests(const Twosample& s, const Options& options, const base::ProgressCallback& progress = {});
+MoodResult moodtests(const Twosample& s);
+// Sorts s.vec1 and s.vec2 ascending in place (the window keeps them so for
+// the reports after it).
+KsResult kstests(Twosample& s, const Options& options, const base::ProgressCallback& progress = {});
+AdResult adtest(const Twosample& s, const base::ProgressCallback& progress = {});
+EppsResult eppstest(const Twosample& s);
+CvarResult cvartests(const Twosample& s, const Options& options, const base::ProgressCallback& progress = {});
+
+std::string report(const TtestResult& r);
+std::string report(const FtestResult& r);
+std::string report(const MannResult& r);
+std::string report(const MoodResult& r);
+std::string report(const KsResult& r);
+std::string report(const AdResult& r);
+std::string report(const EppsResult& r);
+std::string report(const CvarResult& r);
+
+// The two names in bold italics, the second at stop x, as every two-sample
+// and paired report begins.
+std::string names(const std::string& a, const std::string& b, int x);
 
 // --- Bayes factor ------------------------------------------------------------------------
 // The Bayes factor for unequal means of a t statistic with effective sample

@@ -7,58 +7,94 @@
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <array>
 #include <climits>
-#include <optional>
 
 namespace ts = univariate::twosample;
-using ts::Twosample;
-using ts::TwosampleCounts;
+using Tab = TtwosampleForm::Tab;
 
 namespace {
 
-constexpr const char* kComputing = "Computing ...";
+constexpr std::array<Tab, 7> kTaskTabs = {Tab::t, Tab::F, Tab::mann, Tab::ks, Tab::ad, Tab::es, Tab::cvar};
 
-QLineEdit* countBox(const QString& name, const QString& text, QWidget* parent)
+// One tab's report. The KS report leaves `s` sorted, and the reports after
+// it draw from the sorted samples.
+std::string tabReport(Tab tab, ts::Twosample& s, const ts::Options& o, const base::ProgressCallback& progress)
 {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
-    edit->setFixedWidth(80);
-    return edit;
-}
-
-// Runs one report inside the main task: a failure is reported once (through
-// the task's messages) and leaves no text, so the tab keeps its previous one.
-template <typename Report>
-std::optional<std::string> guarded(Report report)
-{
-    try {
-        return report();
-    } catch (const ts::Cancelled&) {
-        throw;
-    } catch (...) {
-        base::showError(ui::failureText(std::current_exception()).toStdString());
-        return std::nullopt;
+    switch (tab) {
+    case Tab::t:
+        return ts::report(ts::ttests(s, o, progress));
+    case Tab::F:
+        return ts::report(ts::Ftests(s, o, progress));
+    case Tab::mann:
+        return ts::report(ts::manntests(s, o, progress));
+    case Tab::ks:
+        return ts::report(ts::kstests(s, o, progress));
+    case Tab::ad:
+        return ts::report(ts::adtest(s, progress));
+    case Tab::es:
+        return ts::report(ts::eppstest(s));
+    case Tab::cvar:
+        return ts::report(ts::cvartests(s, o, progress));
     }
+    return {};
 }
 
-// What the main task hands to the window.
-struct MainResult {
-    std::array<std::optional<std::string>, 7> texts; // t, F, Mann-Whitney, KS, Anderson, Epps, CV
-    std::optional<Twosample> sorted;                 // the samples as the KS report left them
+// Shares of the progress bar for the seven reports, roughly by their work.
+std::array<base::ProgressCallback, 7> shares(const base::ProgressCallback& progress, const ts::Twosample& s,
+                                             const ts::Options& o)
+{
+    const double N = s.N1 + s.N2;
+    const std::array<double, 7> work = {
+        (o.bootN + o.permN + 1.0) * N,
+        (o.FpermN + 1.0) * N,
+        (2.0 * o.mannpermN + 1.0) * N,
+        (1.5 * o.kspermN + 1.0) * N,
+        N < 4000 ? 999.0 * N : 1.0,
+        1.0,
+        (o.CVbootN + 1.0) * N,
+    };
+    double total = 0.0;
+    for (double w : work)
+        total += w;
+    std::array<base::ProgressCallback, 7> share;
+    double from = 0.0;
+    for (std::size_t k = 0; k < work.size(); ++k) {
+        share[k] = base::progressShare(progress, from / total, (from + work[k]) / total);
+        from += work[k];
+    }
+    return share;
+}
+
+// What a task hands to the window: the texts of the tabs it wrote and the
+// samples as the KS report left them.
+struct TaskResult {
+    std::array<std::optional<std::string>, 7> texts;
+    std::optional<ts::Twosample> samples;
 };
 
-struct KsResult {
-    std::string text;
-    Twosample sorted;
-};
+// Every report in order. A report that fails is reported once (through the
+// task's messages) and leaves no text, so its tab keeps its previous one.
+TaskResult allReports(ts::Twosample& s, const ts::Options& o, const base::ProgressCallback& progress)
+{
+    const auto share = shares(progress, s, o);
+    TaskResult out;
+    for (std::size_t k = 0; k < kTaskTabs.size(); ++k) {
+        try {
+            out.texts[k] = tabReport(kTaskTabs[k], s, o, share[k]);
+        } catch (const base::Cancelled&) {
+            throw;
+        } catch (...) {
+            base::showError(ui::failureText(std::current_exception()).toStdString());
+        }
+        if (kTaskTabs[k] == Tab::ks && out.texts[k])
+            out.samples = s;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -67,77 +103,43 @@ TtwosampleForm::TtwosampleForm(QWidget* owner) : ui::AnalysisForm(owner)
     setWindowTitle("Two-sample tests");
     resize(753, 468);
     setHelpPage("twosample.html");
+    const ts::Options defaults;
+    const auto count = [](std::int32_t n) { return QString::number(n); };
 
-    // A tab with a report view and, when given, its bottom panel of count boxes
-    // and a Recompute button.
-    auto page = [this](const QString& caption, const QString& name) { return addReportPage(caption, name); };
-    auto panel = [this](ui::ReportView* view, QPushButton*& button, const QString& buttonName) {
-        QWidget* tab = view->parentWidget();
-        auto* bar = new QWidget(tab);
-        bar->setObjectName(buttonName + "Panel");
-        bar->setFixedHeight(37);
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(6, 2, 6, 2);
-        tab->layout()->addWidget(bar);
-        button = new QPushButton("Recompute", bar);
-        button->setObjectName(buttonName);
-        button->setAutoDefault(false);
-        registerComputeControl(button);
-        return row;
-    };
-    auto addBox = [](QHBoxLayout* row, const QString& label, QLineEdit* edit) {
-        row->addWidget(new QLabel(label, edit->parentWidget()));
-        row->addWidget(edit);
-        row->addSpacing(12);
-    };
-    auto finish = [](QHBoxLayout* row, QPushButton* button) {
-        row->addWidget(button);
-        row->addStretch(1);
-    };
+    // t test
+    t_HTMLText = addReportPage("t test", "t_HTMLText");
+    ui::RecomputePanel t = addRecomputePanel(t_HTMLText, "computeButton");
+    bootEdit = t.addCount("Bootstrap N:", "bootEdit", count(defaults.bootN));
+    permEdit = t.addCount("Permutation N:", "permEdit", count(defaults.permN));
+    computeButton = t.button();
+    // F test
+    F_HTMLText = addReportPage("F test", "F_HTMLText");
+    ui::RecomputePanel F = addRecomputePanel(F_HTMLText, "F_computeButton");
+    F_permEdit = F.addCount("Permutation N:", "F_permEdit", count(defaults.FpermN));
+    F_computeButton = F.button();
+    // Mann-Whitney
+    mann_HTMLText = addReportPage("Mann-Whitney", "mann_HTMLText");
+    ui::RecomputePanel mann = addRecomputePanel(mann_HTMLText, "mann_computeButton");
+    mann_permEdit = mann.addCount("Permutation N:", "mann_permEdit", count(defaults.mannpermN));
+    mann_computeButton = mann.button();
+    // Mood median
+    mood_HTMLText = addReportPage("Mood median", "mood_HTMLText");
+    // Kolmogorov-Smirnov
+    ks_HTMLText = addReportPage("Kolm-Smirnov", "ks_HTMLText");
+    ui::RecomputePanel ks = addRecomputePanel(ks_HTMLText, "ks_computeButton");
+    ks_permEdit = ks.addCount("Permutation N:", "ks_permEdit", count(defaults.kspermN));
+    ks_computeButton = ks.button();
+    // Anderson-Darling, Epps-Singleton
+    ad_HTMLText = addReportPage("Anderson", "ad_HTMLText");
+    es_HTMLText = addReportPage("Epps-Singleton", "es_HTMLText");
+    // Coefficients of variation
+    cvar_HTMLText = addReportPage("Coeff of variation", "cvar_HTMLText");
+    ui::RecomputePanel cvar = addRecomputePanel(cvar_HTMLText, "cvar_computeButton");
+    CV_bootEdit = cvar.addCount("Bootstrap N:", "CV_bootEdit", count(defaults.CVbootN));
+    cvar_computeButton = cvar.button();
 
-    t_HTMLText = page("t test", "t_HTMLText");
-    {
-        QHBoxLayout* row = panel(t_HTMLText, computeButton, "computeButton");
-        bootEdit = countBox("bootEdit", "9999", computeButton->parentWidget());
-        permEdit = countBox("permEdit", "9999", computeButton->parentWidget());
-        addBox(row, "Bootstrap N:", bootEdit);
-        addBox(row, "Permutation N:", permEdit);
-        finish(row, computeButton);
-    }
-    F_HTMLText = page("F test", "F_HTMLText");
-    {
-        QHBoxLayout* row = panel(F_HTMLText, F_computeButton, "F_computeButton");
-        F_permEdit = countBox("F_permEdit", "9999", F_computeButton->parentWidget());
-        addBox(row, "Permutation N:", F_permEdit);
-        finish(row, F_computeButton);
-    }
-    mann_HTMLText = page("Mann-Whitney", "mann_HTMLText");
-    {
-        QHBoxLayout* row = panel(mann_HTMLText, mann_computeButton, "mann_computeButton");
-        mann_permEdit = countBox("mann_permEdit", "9999", mann_computeButton->parentWidget());
-        addBox(row, "Permutation N:", mann_permEdit);
-        finish(row, mann_computeButton);
-    }
-    mood_HTMLText = page("Mood median", "mood_HTMLText");
-    ks_HTMLText = page("Kolm-Smirnov", "ks_HTMLText");
-    {
-        QHBoxLayout* row = panel(ks_HTMLText, ks_computeButton, "ks_computeButton");
-        ks_permEdit = countBox("ks_permEdit", "999", ks_computeButton->parentWidget());
-        addBox(row, "Permutation N:", ks_permEdit);
-        finish(row, ks_computeButton);
-    }
-    ad_HTMLText = page("Anderson", "ad_HTMLText");
-    es_HTMLText = page("Epps-Singleton", "es_HTMLText");
-    cvar_HTMLText = page("Coeff of variation", "cvar_HTMLText");
-    {
-        QHBoxLayout* row = panel(cvar_HTMLText, cvar_computeButton, "cvar_computeButton");
-        CV_bootEdit = countBox("CV_bootEdit", "999", cvar_computeButton->parentWidget());
-        addBox(row, "Bootstrap N:", CV_bootEdit);
-        finish(row, cvar_computeButton);
-    }
     for (ui::ReportView* view : {t_HTMLText, F_HTMLText, mann_HTMLText, ks_HTMLText, ad_HTMLText, es_HTMLText, cvar_HTMLText})
-        view->setText(kComputing);
-
+        view->setText("Computing ...");
     connect(computeButton, &QPushButton::clicked, this, &TtwosampleForm::computeButtonClick);
     connect(F_computeButton, &QPushButton::clicked, this, &TtwosampleForm::F_computeButtonClick);
     connect(mann_computeButton, &QPushButton::clicked, this, &TtwosampleForm::mann_computeButtonClick);
@@ -145,44 +147,32 @@ TtwosampleForm::TtwosampleForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(cvar_computeButton, &QPushButton::clicked, this, &TtwosampleForm::cvar_computeButtonClick);
 }
 
-std::optional<std::int32_t> TtwosampleForm::bootCount(QLineEdit* edit) const
+std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only) const
 {
-    return ui::readCount(edit, 1, 1'000'000, "Bootstrap N");
-}
-
-std::optional<std::int32_t> TtwosampleForm::permCount(QLineEdit* edit) const
-{
-    return ui::readCount(edit, 0, INT_MAX, "Permutation N");
-}
-
-std::optional<TwosampleCounts> TtwosampleForm::readCounts() const
-{
-    TwosampleCounts c;
-    const auto boot = bootCount(bootEdit);
-    if (!boot)
-        return std::nullopt;
-    const auto perm = permCount(permEdit);
-    if (!perm)
-        return std::nullopt;
-    const auto fperm = permCount(F_permEdit);
-    if (!fperm)
-        return std::nullopt;
-    const auto mperm = permCount(mann_permEdit);
-    if (!mperm)
-        return std::nullopt;
-    const auto ksperm = permCount(ks_permEdit);
-    if (!ksperm)
-        return std::nullopt;
-    const auto cvboot = bootCount(CV_bootEdit);
-    if (!cvboot)
-        return std::nullopt;
-    c.bootN = *boot;
-    c.permN = *perm;
-    c.FpermN = *fperm;
-    c.mannpermN = *mperm;
-    c.kspermN = *ksperm;
-    c.CVbootN = *cvboot;
-    return c;
+    const struct {
+        QLineEdit* edit;
+        std::int32_t ts::Options::*field;
+        Tab tab;
+        bool bootstrap; // 1 .. 1,000,000 replicates, else any number of permutations
+    } boxes[] = {
+        {bootEdit, &ts::Options::bootN, Tab::t, true},
+        {permEdit, &ts::Options::permN, Tab::t, false},
+        {F_permEdit, &ts::Options::FpermN, Tab::F, false},
+        {mann_permEdit, &ts::Options::mannpermN, Tab::mann, false},
+        {ks_permEdit, &ts::Options::kspermN, Tab::ks, false},
+        {CV_bootEdit, &ts::Options::CVbootN, Tab::cvar, true},
+    };
+    ts::Options options;
+    for (const auto& box : boxes) {
+        if (only && box.tab != *only)
+            continue;
+        const auto n = box.bootstrap ? ui::readCount(box.edit, 1, 1'000'000, "Bootstrap N")
+                                     : ui::readCount(box.edit, 0, INT_MAX, "Permutation N");
+        if (!n)
+            return std::nullopt;
+        options.*box.field = *n;
+    }
+    return options;
 }
 
 void TtwosampleForm::execute()
@@ -192,149 +182,52 @@ void TtwosampleForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
         return;
-    numlib::TcolumnsP columns;
-    Twosample samples;
-    if (const auto failed = ts::twosamplesamples(fetched, columns, samples)) {
-        ui::Dialogs::error(QString::fromStdString(*failed));
+    ts::Selection selection = ts::twosamplesamples(std::move(fetched));
+    if (!selection.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(selection.error));
         return;
     }
-    const auto counts = readCounts();
-    if (!counts)
+    const auto options = readOptions();
+    if (!options)
         return;
-    m_columns = std::move(columns);
-    m_samples = std::move(samples);
+    m_columns = std::move(selection.columns);
+    m_samples = std::move(selection.samples);
     show();
-    ui::runOperation(this, [this] { mood_HTMLText->setText(ts::moodtests(m_samples)); });
-    startMainTask(*counts);
+    ui::runOperation(this, [this] { mood_HTMLText->setText(ts::report(ts::moodtests(m_samples))); });
+    run(std::nullopt, *options);
 }
 
-void TtwosampleForm::startMainTask(const TwosampleCounts& counts)
+void TtwosampleForm::recompute(Tab tab)
+{
+    if (!m_columns || processing())
+        return;
+    if (const auto options = readOptions(tab))
+        run(tab, *options);
+}
+
+void TtwosampleForm::run(std::optional<Tab> only, const ts::Options& options)
 {
     ui::runTask(
         this,
-        [s = m_samples, c = counts](const base::ProgressCallback& progress) mutable {
-            // Shares of the progress bar roughly by the work of each report.
-            const double N = s.N1 + s.N2;
-            const std::array<double, 7> work = {
-                (c.bootN + c.permN + 1.0) * N,
-                (c.FpermN + 1.0) * N,
-                (2.0 * c.mannpermN + 1.0) * N,
-                (1.5 * c.kspermN + 1.0) * N,
-                N < 4000 ? 999.0 * N : 1.0,
-                1.0,
-                (c.CVbootN + 1.0) * N,
-            };
-            double total = 0.0;
-            for (double w : work)
-                total += w;
-            std::array<base::ProgressCallback, 7> share;
-            double from = 0.0;
-            for (std::size_t k = 0; k < work.size(); ++k) {
-                share[k] = base::progressShare(progress, from / total, (from + work[k]) / total);
-                from += work[k];
-            }
-            MainResult out;
-            out.texts[0] = guarded([&] { return ts::ttests(s, c.bootN, c.permN, share[0]); });
-            out.texts[1] = guarded([&] { return ts::Ftests(s, c.FpermN, share[1]); });
-            out.texts[2] = guarded([&] { return ts::manntests(s, c.mannpermN, share[2]); });
-            out.texts[3] = guarded([&] { return ts::kstests(s, c.kspermN, share[3]); });
-            if (out.texts[3])
-                out.sorted = s;
-            out.texts[4] = guarded([&] { return ts::adtest(s, share[4]); });
-            out.texts[5] = guarded([&] { return ts::eppstest(s); });
-            out.texts[6] = guarded([&] { return ts::cvartests(s, c.CVbootN, share[6]); });
+        [s = m_samples, o = options, only](const base::ProgressCallback& progress) mutable {
+            if (!only)
+                return allReports(s, o, progress);
+            TaskResult out;
+            const auto k = static_cast<std::size_t>(*only);
+            out.texts[k] = tabReport(*only, s, o, progress);
+            out.samples = std::move(s);
             return out;
         },
-        [this](MainResult out) {
+        [this](TaskResult out) {
             const std::array<ui::ReportView*, 7> views = {t_HTMLText, F_HTMLText, mann_HTMLText, ks_HTMLText,
                                                           ad_HTMLText, es_HTMLText, cvar_HTMLText};
             for (std::size_t k = 0; k < views.size(); ++k)
                 if (out.texts[k])
                     views[k]->setText(*out.texts[k]);
-            if (out.sorted) {
-                m_samples.vec1 = std::move(out.sorted->vec1);
-                m_samples.vec2 = std::move(out.sorted->vec2);
+            if (out.samples) {
+                m_samples.vec1 = std::move(out.samples->vec1);
+                m_samples.vec2 = std::move(out.samples->vec2);
             }
         },
         {.random = true, .progress = true});
-}
-
-void TtwosampleForm::computeButtonClick()
-{
-    if (!m_columns || processing())
-        return;
-    const auto B = bootCount(bootEdit);
-    if (!B)
-        return;
-    const auto P = permCount(permEdit);
-    if (!P)
-        return;
-    ui::runTask(
-        this,
-        [s = m_samples, B = *B, P = *P](const base::ProgressCallback& progress) {
-            return ts::ttests(s, B, P, progress);
-        },
-        [this](std::string text) { t_HTMLText->setText(text); }, {.random = true, .progress = true});
-}
-
-void TtwosampleForm::F_computeButtonClick()
-{
-    if (!m_columns || processing())
-        return;
-    const auto P = permCount(F_permEdit);
-    if (!P)
-        return;
-    ui::runTask(
-        this,
-        [s = m_samples, P = *P](const base::ProgressCallback& progress) { return ts::Ftests(s, P, progress); },
-        [this](std::string text) { F_HTMLText->setText(text); }, {.random = true, .progress = true});
-}
-
-void TtwosampleForm::mann_computeButtonClick()
-{
-    if (!m_columns || processing())
-        return;
-    const auto P = permCount(mann_permEdit);
-    if (!P)
-        return;
-    ui::runTask(
-        this,
-        [s = m_samples, P = *P](const base::ProgressCallback& progress) { return ts::manntests(s, P, progress); },
-        [this](std::string text) { mann_HTMLText->setText(text); }, {.random = true, .progress = true});
-}
-
-void TtwosampleForm::ks_computeButtonClick()
-{
-    if (!m_columns || processing())
-        return;
-    const auto P = permCount(ks_permEdit);
-    if (!P)
-        return;
-    ui::runTask(
-        this,
-        [s = m_samples, P = *P](const base::ProgressCallback& progress) mutable {
-            KsResult out;
-            out.text = ts::kstests(s, P, progress);
-            out.sorted = std::move(s);
-            return out;
-        },
-        [this](KsResult out) {
-            ks_HTMLText->setText(out.text);
-            m_samples.vec1 = std::move(out.sorted.vec1);
-            m_samples.vec2 = std::move(out.sorted.vec2);
-        },
-        {.random = true, .progress = true});
-}
-
-void TtwosampleForm::cvar_computeButtonClick()
-{
-    if (!m_columns || processing())
-        return;
-    const auto B = bootCount(CV_bootEdit);
-    if (!B)
-        return;
-    ui::runTask(
-        this,
-        [s = m_samples, B = *B](const base::ProgressCallback& progress) { return ts::cvartests(s, B, progress); },
-        [this](std::string text) { cvar_HTMLText->setText(text); }, {.random = true, .progress = true});
 }

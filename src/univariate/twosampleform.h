@@ -20,14 +20,17 @@ class ReportView;
 class TtwosampleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    // The tabs the worker task writes, in the order it writes them.
+    enum class Tab { t, F, mann, ks, ad, es, cvar };
+
     explicit TtwosampleForm(QWidget* owner);
 
     void execute();
-    void computeButtonClick();
-    void F_computeButtonClick();
-    void mann_computeButtonClick();
-    void ks_computeButtonClick();
-    void cvar_computeButtonClick();
+    void computeButtonClick() { recompute(Tab::t); }
+    void F_computeButtonClick() { recompute(Tab::F); }
+    void mann_computeButtonClick() { recompute(Tab::mann); }
+    void ks_computeButtonClick() { recompute(Tab::ks); }
+    void cvar_computeButtonClick() { recompute(Tab::cvar); }
 
     ui::ReportView* t_HTMLText = nullptr;
     ui::ReportView* F_HTMLText = nullptr;
@@ -37,6 +40,20 @@ public:
     ui::ReportView* ad_HTMLText = nullptr;
     ui::ReportView* es_HTMLText = nullptr;
     ui::ReportView* cvar_HTMLText = nullptr;
+
+    // The selection and samples of the last successful run (none before it).
+    const numlib::Tcolumns* columns() const { return m_columns.get(); }
+    const univariate::twosample::Twosample* samples() const { return m_columns ? &m_samples : nullptr; }
+
+private:
+    // The count boxes of tab `only` (every box without it) read into the
+    // options; the error box and nothing when one is not a valid count.
+    std::optional<univariate::twosample::Options> readOptions(std::optional<Tab> only = std::nullopt) const;
+    // Runs the reports of every tab, or of tab `only`, on the worker.
+    void run(std::optional<Tab> only, const univariate::twosample::Options& options);
+    void recompute(Tab tab);
+
+    // The Recompute panels' boxes and buttons, named as the members.
     QLineEdit* bootEdit = nullptr;
     QLineEdit* permEdit = nullptr;
     QLineEdit* F_permEdit = nullptr;
@@ -48,18 +65,6 @@ public:
     QPushButton* mann_computeButton = nullptr;
     QPushButton* ks_computeButton = nullptr;
     QPushButton* cvar_computeButton = nullptr;
-
-    // The selection and samples of the last successful run (none before it).
-    const numlib::Tcolumns* columns() const { return m_columns.get(); }
-    const univariate::twosample::Twosample* samples() const { return m_columns ? &m_samples : nullptr; }
-
-private:
-    // A tab's count boxes read as whole numbers; the error box and nothing
-    // when one is not.
-    std::optional<std::int32_t> bootCount(QLineEdit* edit) const;
-    std::optional<std::int32_t> permCount(QLineEdit* edit) const;
-    std::optional<univariate::twosample::TwosampleCounts> readCounts() const;
-    void startMainTask(const univariate::twosample::TwosampleCounts& counts);
 
     numlib::TcolumnsP m_columns;
     univariate::twosample::Twosample m_samples;

@@ -4,8 +4,9 @@
 #include "numlib/distrib.h"
 #include "numlib/specfun.h"
 #include "univariate/onesample.h"
+#include "numlib/random.h"
+#include "numlib/reportwriter.h"
 #include "univariate/twosample.h"
-#include "univariate/twosamplesupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,11 @@
 
 namespace univariate::twosamplepaired {
 
-using namespace twosample;
-using namespace twosample::support;
+using base::Portion;
+using base::step;
+using numlib::ind;
+using numlib::num;
+using twosample::kExtremeTolerance;
 
 namespace {
 
@@ -27,14 +31,14 @@ const char* const kBrownStart = "<b><font color=\"claBrown\">";
 
 } // namespace
 
-std::optional<std::string> pairedsamples(const numlib::Tcolumns* fetched, Paired& s)
+Selection pairedsamples(const numlib::Tcolumns* fetched)
 {
     if (!fetched || fetched->numcolumns != 2 || fetched->columnlist.size() != 2)
-        return kTwoColumns;
+        return {.pairs = {}, .error = kTwoColumns};
     const numlib::Tcolumn& a = *fetched->columnlist[0];
     const numlib::Tcolumn& b = *fetched->columnlist[1];
     if (a.nall != b.nall)
-        return kEqualCounts;
+        return {.pairs = {}, .error = kEqualCounts};
     Paired t;
     t.vec1.assign(1, 0.0);
     t.vec2.assign(1, 0.0);
@@ -50,17 +54,16 @@ std::optional<std::string> pairedsamples(const numlib::Tcolumns* fetched, Paired
     }
     t.N = static_cast<std::int32_t>(t.vec.size()) - 1;
     if (t.N < 2)
-        return kMorePairs;
+        return {.pairs = {}, .error = kMorePairs};
     for (std::int32_t k = 1; k <= t.N; ++k)
         if (t.vec[k] != 0.0)
             t.vec0.push_back(t.vec[k]);
     t.N0 = static_cast<std::int32_t>(t.vec0.size()) - 1;
     if (t.N0 == 0)
-        return kIdentical;
+        return {.pairs = {}, .error = kIdentical};
     t.name1 = a.name;
     t.name2 = b.name;
-    s = std::move(t);
-    return std::nullopt;
+    return {.pairs = std::move(t), .error = {}};
 }
 
 std::int64_t exactsignflips(const TarrayE& vec1, const TarrayE& vec2, std::int32_t N, double absD,
@@ -117,7 +120,7 @@ std::int64_t wilcoxonmontecarlo(const TarrayE& ranks, const TarrayI& positive, s
     }
     const auto W2 = static_cast<std::int64_t>(std::llround(2.0 * W));
     std::vector<std::uint32_t> state(static_cast<std::size_t>(std::max(N0, 1)));
-    PlatformStream random;
+    numlib::PlatformStream random;
     std::int64_t count = 0;
     for (std::int32_t rep = 1; rep <= reps; ++rep) {
         random.states(state.data(), N0);
@@ -138,52 +141,45 @@ std::int64_t wilcoxonmontecarlo(const TarrayE& ranks, const TarrayI& positive, s
     return count;
 }
 
-std::string pairedttest(const Paired& s, const base::ProgressCallback& progress)
+TtestResult pairedttest(const Paired& s, const base::ProgressCallback& progress)
 {
     const std::int32_t N = s.N;
-    std::string r = names(s.name1, s.name2, 200);
-    r += "<b>N:</b>" + ind(110) + std::to_string(N) + "<br>";
-    r += "<b>Mean:</b>" + ind(110) + num(numlib::meanvec(s.vec1)) + ind(200) + "<b>Mean:</b>" + ind(320)
-        + num(numlib::meanvec(s.vec2)) + "<br>";
-    r += "<b>Median:</b>" + ind(110) + num(numlib::medianvec(s.vec1)) + ind(200) + "<b>Median:</b>" + ind(320)
-        + num(numlib::medianvec(s.vec2)) + "<br><br>";
-    const double D = numlib::meanvec(s.vec);
+    TtestResult r;
+    r.mean1 = numlib::meanvec(s.vec1);
+    r.mean2 = numlib::meanvec(s.vec2);
+    r.median1 = numlib::medianvec(s.vec1);
+    r.median2 = numlib::medianvec(s.vec2);
+    const double D = r.difference = numlib::meanvec(s.vec);
     double SS = 0.0;
     for (std::int32_t j = 1; j <= N; ++j)
         SS += (s.vec[j] - D) * (s.vec[j] - D);
-    if (constantvec(s.vec, N)) {
-        r += "Zero variance in difference - t test aborted<br><br>";
+    if (numlib::constantvec(s.vec, N)) {
+        r.zeroVariance = true;
         return r;
     }
-    const bool exact = N <= kMaxExactPairs;
-    Portion enumeration(progress, 0.0, exact ? 0.8 : 0.0);
-    Portion bayes(progress, exact ? 0.8 : 0.0, 1.0);
+    r.exact = N <= kMaxExactPairs;
+    Portion enumeration(progress, 0.0, r.exact ? 0.8 : 0.0);
+    Portion bayes(progress, r.exact ? 0.8 : 0.0, 1.0);
 
     const double sd = std::sqrt(SS / (N - 1));
-    const double t = D / (sd / std::sqrt(static_cast<double>(N)));
+    const double t = r.t = D / (sd / std::sqrt(static_cast<double>(N)));
     const double df = N - 1.0;
-    const double p = numlib::incbeta(df / 2.0, 0.5, df / (df + t * t));
+    r.p = numlib::incbeta(df / 2.0, 0.5, df / (df + t * t));
     double q = 0.0;
     numlib::tquantile(0.975, N - 1, q);
     const double h = q * sd / std::sqrt(static_cast<double>(N));
-    r += std::string(kBrownStart) + "t test</font></b><br>";
-    r += "<b>Mean difference:</b>" + ind(110) + num(std::fabs(D)) + ind(200) + "<b>95% conf.:</b>" + ind(320) + "("
-        + num(std::fabs(D) - h) + " " + num(std::fabs(D) + h) + ")<br>";
-    r += "<i><b>t :</b></i>" + ind(110) + num(t) + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(p) + "<br>";
-    if (exact) {
+    r.confLo = std::fabs(D) - h;
+    r.confHi = std::fabs(D) + h;
+    if (r.exact) {
         const std::int64_t count = exactsignflips(s.vec1, s.vec2, N, std::fabs(D), enumeration.callback());
-        const double pe = static_cast<double>(count) / static_cast<double>(std::int64_t{1} << N);
-        r += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(pe) + "<br><br>";
-    } else {
-        r += "Exact test not executed (N>22)<br><br>";
+        r.exactP = static_cast<double>(count) / static_cast<double>(std::int64_t{1} << N);
     }
-    const double lnbf = bayesttest(t, N, N - 1.0, bayes.callback());
+    r.lnBayes = twosample::bayesttest(t, N, N - 1.0, bayes.callback());
     bayes.check();
-    r += "<b>Bayes factor:</b>" + ind(110) + formatfromlog(lnbf, 4) + "<br>" + bayesverdict(lnbf) + "<br><br>";
     return r;
 }
 
-std::string signtest(const Paired& s)
+SignResult signtest(const Paired& s)
 {
     std::int32_t pos = 0, neg = 0;
     for (std::int32_t l = 1; l <= s.N0; ++l) {
@@ -197,13 +193,14 @@ std::string signtest(const Paired& s)
     double p = 2.0 * x;
     if (p > 1.0)
         p = 2.0 - p;
-    return std::string(kBrownStart) + "Sign test</font></b><br><i><b>r :</b></i>" + ind(110) + std::to_string(r) + ind(200)
-        + "<b><i>p</i> (same median):</b>" + ind(320) + num(p) + "<br><br>";
+    return {r, p};
 }
 
-std::string wilcoxontest(Paired& s, const base::ProgressCallback& progress)
+WilcoxonResult wilcoxontest(Paired& s, const base::ProgressCallback& progress)
 {
     const std::int32_t N0 = s.N0;
+    WilcoxonResult r;
+    r.N0 = N0;
     TarrayE a(static_cast<std::size_t>(N0) + 1, 0.0);
     for (std::int32_t l = 1; l <= N0; ++l)
         a[l] = std::fabs(s.vec0[l]);
@@ -219,52 +216,98 @@ std::string wilcoxontest(Paired& s, const base::ProgressCallback& progress)
         else
             wminus += a[l];
     }
-    const double W = std::max(wplus, wminus);
+    const double W = r.W = std::max(wplus, wminus);
     const double n0 = N0;
     const double E = n0 * (n0 + 1.0) / 4.0;
     const double V = n0 * (n0 + 1.0) * (2.0 * n0 + 1.0) / 24.0 - T / 48.0;
-    const double z = (W - E) / std::sqrt(V);
-    const double p = numlib::erfcomp(std::fabs(z) / std::sqrt(2.0));
+    r.z = (W - E) / std::sqrt(V);
+    r.p = numlib::erfcomp(std::fabs(r.z) / std::sqrt(2.0));
 
-    std::string r = std::string(kBrownStart) + "Wilcoxon test</font>";
-    if (N0 < 6)
-        r += " (normal approximation inaccurate)";
-    r += " :</b><br>";
-    r += "<b><i>W :</i></b>" + ind(110) + num(W) + "<br>";
-    r += "<b>Normal appr. <i>z :</i></b>" + ind(110) + num(z) + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
-        + num(p) + "<br>";
-
-    const bool exact = N0 <= kMaxExactPairs;
-    Portion mc(progress, 0.0, exact ? 0.7 : 1.0);
+    r.exact = N0 <= kMaxExactPairs;
+    Portion mc(progress, 0.0, r.exact ? 0.7 : 1.0);
     Portion enumeration(progress, 0.7, 1.0);
     const std::int64_t count = wilcoxonmontecarlo(a, positive, N0, W, kWilcoxonReplicates, mc.callback());
-    r += "<b>Monte Carlo (n=99999):</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
-        + num((static_cast<double>(count) + 1.0) / (kWilcoxonReplicates + 1.0)) + "<br>";
-    if (exact) {
+    r.monteCarloP = (static_cast<double>(count) + 1.0) / (kWilcoxonReplicates + 1.0);
+    if (r.exact) {
         // The one-sample window's enumeration of the sign patterns.
         std::vector<bool> signs(static_cast<std::size_t>(N0) + 1, false);
         for (std::int32_t l = 1; l <= N0; ++l)
             signs[l] = positive[l] != 0;
         enumeration.step(0, 1);
-        const double pe = onesample::wilcoxonexact(a, signs, W);
+        r.exactP = onesample::wilcoxonexact(a, signs, W);
         enumeration.step(1, 1);
-        r += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320) + num(pe) + "<br>";
-    } else {
-        r += "Exact test not executed (N>22)<br>";
     }
     return r;
 }
 
-std::string pairedreport(Paired& s, const base::ProgressCallback& progress)
+Result compute(Paired& s, const base::ProgressCallback& progress)
 {
+    Result r{.name1 = s.name1, .name2 = s.name2, .N = s.N, .ttest = {}, .sign = {}, .wilcoxon = {}};
     Portion ttest(progress, 0.0, 0.3);
-    std::string st = pairedttest(s, ttest.callback());
+    r.ttest = pairedttest(s, ttest.callback());
     ttest.check();
-    st += signtest(s);
+    r.sign = signtest(s);
     Portion wilcoxon(progress, 0.3, 1.0);
-    st += wilcoxontest(s, wilcoxon.callback());
+    r.wilcoxon = wilcoxontest(s, wilcoxon.callback());
     wilcoxon.check();
-    return st;
+    return r;
+}
+
+namespace {
+
+std::string ttestSection(const Result& result)
+{
+    const TtestResult& r = result.ttest;
+    std::string out = twosample::names(result.name1, result.name2, 200);
+    out += "<b>N:</b>" + ind(110) + std::to_string(result.N) + "<br>";
+    out += "<b>Mean:</b>" + ind(110) + num(r.mean1) + ind(200) + "<b>Mean:</b>" + ind(320) + num(r.mean2) + "<br>";
+    out += "<b>Median:</b>" + ind(110) + num(r.median1) + ind(200) + "<b>Median:</b>" + ind(320) + num(r.median2)
+        + "<br><br>";
+    if (r.zeroVariance)
+        return out + "Zero variance in difference - t test aborted<br><br>";
+    out += std::string(kBrownStart) + "t test</font></b><br>";
+    out += "<b>Mean difference:</b>" + ind(110) + num(std::fabs(r.difference)) + ind(200) + "<b>95% conf.:</b>" + ind(320)
+        + "(" + num(r.confLo) + " " + num(r.confHi) + ")<br>";
+    out += "<i><b>t :</b></i>" + ind(110) + num(r.t) + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(r.p)
+        + "<br>";
+    if (r.exact)
+        out += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(r.exactP) + "<br><br>";
+    else
+        out += "Exact test not executed (N>22)<br><br>";
+    out += "<b>Bayes factor:</b>" + ind(110) + numlib::formatfromlog(r.lnBayes, 4) + "<br>"
+        + twosample::bayesverdict(r.lnBayes) + "<br><br>";
+    return out;
+}
+
+std::string signSection(const SignResult& r)
+{
+    return std::string(kBrownStart) + "Sign test</font></b><br><i><b>r :</b></i>" + ind(110) + std::to_string(r.r)
+        + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320) + num(r.p) + "<br><br>";
+}
+
+std::string wilcoxonSection(const WilcoxonResult& r)
+{
+    std::string out = std::string(kBrownStart) + "Wilcoxon test</font>";
+    if (r.N0 < 6)
+        out += " (normal approximation inaccurate)";
+    out += " :</b><br>";
+    out += "<b><i>W :</i></b>" + ind(110) + num(r.W) + "<br>";
+    out += "<b>Normal appr. <i>z :</i></b>" + ind(110) + num(r.z) + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
+        + num(r.p) + "<br>";
+    out += "<b>Monte Carlo (n=99999):</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
+        + num(r.monteCarloP) + "<br>";
+    if (r.exact)
+        out += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320) + num(r.exactP) + "<br>";
+    else
+        out += "Exact test not executed (N>22)<br>";
+    return out;
+}
+
+} // namespace
+
+std::string report(const Result& r)
+{
+    return ttestSection(r) + signSection(r.sign) + wilcoxonSection(r.wilcoxon);
 }
 
 } // namespace univariate::twosamplepaired

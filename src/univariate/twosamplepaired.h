@@ -2,14 +2,14 @@
 // Two columns compared pair by pair: the paired t test with an exact
 // sign-flip p and a Bayes factor (pairedttest), the sign test (signtest) and
 // the Wilcoxon signed-rank test with a Monte Carlo and an exact p
-// (wilcoxontest). Each returns its section of one report as mini-HTML.
+// (wilcoxontest). compute runs the three; report writes them as one
+// mini-HTML report.
 
 #include "base/arrays.h"
 #include "base/progress.h"
 #include "numlib/records.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace univariate::twosamplepaired {
@@ -33,19 +33,56 @@ inline constexpr const char* kEqualCounts = "Paired tests require equal number o
 inline constexpr const char* kMorePairs = "More than one value pair must be given";
 inline constexpr const char* kIdentical = "The samples are identical";
 
+struct Selection {
+    Paired pairs;
+    std::string error; // non-empty: the message of the failed check, and `pairs` is empty
+};
 // The pairs of a selection of exactly two columns of equal cell counts
 // (pairs formed by position, a pair with a missing value left out), at least
-// two of them, with at least one non-zero difference. On success `s` holds
-// them; otherwise the message of the failed check and `s` is unchanged.
-std::optional<std::string> pairedsamples(const numlib::Tcolumns* fetched, Paired& s);
+// two of them, with at least one non-zero difference.
+Selection pairedsamples(const numlib::Tcolumns* fetched);
 
-std::string pairedttest(const Paired& s, const base::ProgressCallback& progress = {});
-std::string signtest(const Paired& s);
+struct TtestResult {
+    double mean1 = 0.0, mean2 = 0.0, median1 = 0.0, median2 = 0.0;
+    bool zeroVariance = false;       // the differences are all equal: no test below was made
+    double difference = 0.0;         // the mean difference vec1 - vec2
+    double confLo = 0.0, confHi = 0.0; // 95% interval of |difference|
+    double t = 0.0, p = 1.0;         // t of the differences and its two-tailed p
+    bool exact = false;              // at most kMaxExactPairs pairs: exactP was computed
+    double exactP = 1.0;             // share of sign patterns at least as extreme
+    double lnBayes = 0.0;            // ln of the Bayes factor for unequal means
+};
+
+struct SignResult {
+    std::int32_t r = 0; // the larger of the numbers of positive and negative differences
+    double p = 1.0;
+};
+
+struct WilcoxonResult {
+    std::int32_t N0 = 0;             // non-zero differences ranked
+    double W = 0.0;                  // the larger rank sum
+    double z = 0.0, p = 1.0;         // normal approximation
+    double monteCarloP = 1.0;        // kWilcoxonReplicates random sign patterns
+    bool exact = false;              // at most kMaxExactPairs differences: exactP was computed
+    double exactP = 1.0;
+};
+
+struct Result {
+    std::string name1, name2;
+    std::int32_t N = 0; // pairs
+    TtestResult ttest;
+    SignResult sign;
+    WilcoxonResult wilcoxon;
+};
+
+TtestResult pairedttest(const Paired& s, const base::ProgressCallback& progress = {});
+SignResult signtest(const Paired& s);
 // Sorts s.vec0 by absolute value; the Monte Carlo draws come from the
 // platform generator.
-std::string wilcoxontest(Paired& s, const base::ProgressCallback& progress = {});
-// The whole report: the three sections in order.
-std::string pairedreport(Paired& s, const base::ProgressCallback& progress = {});
+WilcoxonResult wilcoxontest(Paired& s, const base::ProgressCallback& progress = {});
+// The three tests in order.
+Result compute(Paired& s, const base::ProgressCallback& progress = {});
+std::string report(const Result& r);
 
 // --- Exact and resampling steps (public for the tests) -----------------------------------
 // The sign patterns of the N pairs (bit j - 1 set: pair j contributes

@@ -5,17 +5,14 @@
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
-#include <QLayout>
+namespace tp = univariate::twosamplepaired;
 
 TtwosamplepairedForm::TtwosamplepairedForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Two-sample paired tests");
     resize(620, 520);
     setHelpPage("twosamplepaired.html");
-    HTMLText1 = new ui::ReportView(client());
-    HTMLText1->setObjectName("HTMLText1");
-    client()->layout()->addWidget(HTMLText1);
-    setPageSource(client(), HTMLText1);
+    HTMLText1 = addClientReport("HTMLText1");
     HTMLText1->setText("Computing ...");
 }
 
@@ -26,16 +23,15 @@ void TtwosamplepairedForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
         return;
-    univariate::twosamplepaired::Paired pairs;
-    if (const auto failed = univariate::twosamplepaired::pairedsamples(fetched.get(), pairs)) {
-        ui::Dialogs::error(QString::fromStdString(*failed));
+    tp::Selection selection = tp::pairedsamples(fetched.get());
+    if (!selection.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(selection.error));
         return;
     }
     m_columns = std::move(fetched);
-    m_pairs = std::move(pairs);
+    m_pairs = std::move(selection.pairs);
     show();
     ui::runTask(
-        this,
-        [s = m_pairs](const base::ProgressCallback& progress) mutable { return univariate::twosamplepaired::pairedreport(s, progress); },
-        [this](std::string text) { HTMLText1->setText(text); }, {.random = true, .progress = true});
+        this, [s = m_pairs](const base::ProgressCallback& progress) mutable { return tp::compute(s, progress); },
+        [this](const tp::Result& result) { HTMLText1->setText(tp::report(result)); }, {.random = true, .progress = true});
 }

@@ -28,11 +28,6 @@ using tp::Paired;
 
 namespace {
 
-std::string fmt(double x)
-{
-    return base::formatGeneral(x, 5);
-}
-
 // Two columns of cells as the selection gives them (MISSING for an empty cell).
 numlib::TcolumnsP columns(const std::vector<double>& a, const std::vector<double>& b)
 {
@@ -53,11 +48,10 @@ numlib::TcolumnsP columns(const std::vector<double>& a, const std::vector<double
 
 Paired pairs(const std::vector<double>& a, const std::vector<double>& b)
 {
-    Paired s;
     const auto rec = columns(a, b);
-    const auto failed = tp::pairedsamples(rec.get(), s);
-    EXPECT_FALSE(failed.has_value()) << *failed;
-    return s;
+    tp::Selection selection = tp::pairedsamples(rec.get());
+    EXPECT_EQ(selection.error, "");
+    return std::move(selection.pairs);
 }
 
 Paired referenceSet(int set)
@@ -81,17 +75,10 @@ std::map<std::string, double> referenceRow(int set)
     return out;
 }
 
-// Half a unit in the fifth significant digit of x.
-double halfDigit(double x)
+// The whole report as the window writes it.
+std::string written(Paired& s)
 {
-    return 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 4.0);
-}
-
-double parse(const std::string& text)
-{
-    const auto v = base::tryParseReal(text, '.');
-    EXPECT_TRUE(v.has_value()) << "not a number: '" << text << "'";
-    return v.value_or(NAN);
+    return tp::report(tp::compute(s));
 }
 
 } // namespace
@@ -103,29 +90,28 @@ TEST(PairedTests, SleepAndTiedDifferencesAgreeWithR)
         base::platformRandom().setSeed(1u);
         Paired s = referenceSet(set);
         auto r = referenceRow(set);
-        const std::string t = tp::pairedttest(s);
-        EXPECT_EQ(fieldAfter(t, "t :"), fmt(r["t"]));
-        EXPECT_EQ(fieldAfter(t, "t :", 2), fmt(r["p"]));
-        // The interval lies around |D|; tquantile's error (about 6e-6 of the
-        // quantile) may move its fifth digit.
+        const tp::TtestResult t = tp::pairedttest(s);
+        EXPECT_TRUE(testutil::nearRel(t.t, r["t"], 1e-12));
+        // The library's incomplete beta is good to about 2e-7 of the value.
+        EXPECT_TRUE(testutil::nearRel(t.p, r["p"], 1e-6));
+        // The interval lies around |D|; it carries tquantile's error (about
+        // 6e-6 of the quantile).
         const double lo = r["t"] < 0 ? -r["ci_hi"] : r["ci_lo"], hi = r["t"] < 0 ? -r["ci_lo"] : r["ci_hi"];
-        const std::string interval = fieldAfter(t, "95% conf.:");
-        const auto blank = interval.find(' ');
-        ASSERT_NE(blank, std::string::npos) << interval;
-        EXPECT_TRUE(testutil::nearAbs(parse(interval.substr(1, blank - 1)), lo, halfDigit(lo) + 1e-5 * (hi - lo)));
-        EXPECT_TRUE(testutil::nearAbs(parse(interval.substr(blank + 1, interval.size() - blank - 2)), hi,
-                                      halfDigit(hi) + 1e-5 * (hi - lo)));
-        EXPECT_EQ(fieldAfter(t, "Exact:", 1), fmt(r["perm_p"]));
-        EXPECT_TRUE(testutil::nearRel(parse(fieldAfter(t, "Bayes factor:")), r["bf"], 1e-3));
-        const std::string sign = tp::signtest(s);
-        EXPECT_EQ(fieldAfter(sign, "r :"), fmt(r["sign_r"]));
-        EXPECT_EQ(fieldAfter(sign, "r :", 2), fmt(r["sign_p"]));
-        const std::string w = tp::wilcoxontest(s);
-        EXPECT_EQ(fieldAfter(w, "Exact:", 1), fmt(r["wilcox_p"]));
+        EXPECT_TRUE(testutil::nearAbs(t.confLo, lo, 1e-5 * (hi - lo)));
+        EXPECT_TRUE(testutil::nearAbs(t.confHi, hi, 1e-5 * (hi - lo)));
+        ASSERT_TRUE(t.exact);
+        EXPECT_TRUE(testutil::nearRel(t.exactP, r["perm_p"], 1e-12));
+        EXPECT_TRUE(testutil::nearRel(std::exp(t.lnBayes), r["bf"], 1e-3));
+        const tp::SignResult sign = tp::signtest(s);
+        EXPECT_EQ(sign.r, r["sign_r"]);
+        EXPECT_TRUE(testutil::nearRel(sign.p, r["sign_p"], 1e-9));
+        const tp::WilcoxonResult w = tp::wilcoxontest(s);
+        ASSERT_TRUE(w.exact);
+        EXPECT_TRUE(testutil::nearRel(w.exactP, r["wilcox_p"], 1e-12));
     }
     // The figures of the issue for sleep.
     Paired sleep = referenceSet(1);
-    const std::string report = tp::pairedreport(sleep);
+    const std::string report = written(sleep);
     EXPECT_EQ(fieldAfter(report, "t :"), "-4.0621");
     EXPECT_EQ(fieldAfter(report, "t :", 2), "0.0028329");
     EXPECT_EQ(fieldAfter(report, "r :"), "9");
@@ -137,7 +123,7 @@ TEST(PairedTests, TheReportHasItsPiecesExactly)
 {
     base::platformRandom().setSeed(1u);
     Paired sleep = referenceSet(1);
-    EXPECT_EQ(skeleton(tp::pairedreport(sleep)),
+    EXPECT_EQ(skeleton(written(sleep)),
               "<i><b>x</b></i><ind x=\"200\"><i><b>y</b></i><br>"
               "<b>N:</b><ind x=\"110\">#<br>"
               "<b>Mean:</b><ind x=\"110\">#<ind x=\"200\"><b>Mean:</b><ind x=\"320\">#<br>"
@@ -161,26 +147,26 @@ TEST(PairedTests, WorkedExamples)
     base::platformRandom().setSeed(1u);
     // Differences 1 .. 5.
     Paired s = pairs({2, 4, 6, 8, 10}, {1, 2, 3, 4, 5});
-    const std::string r = tp::pairedreport(s);
+    const std::string r = written(s);
     EXPECT_EQ(fieldAfter(r, "t :"), "4.2426");
     EXPECT_EQ(fieldAfter(r, "Exact:", 1), "0.0625");
     EXPECT_EQ(fieldAfter(r, "r :"), "5");
     EXPECT_EQ(fieldAfter(r, "r :", 2), "0.0625");
     EXPECT_EQ(fieldAfter(r, "W :"), "15");
     EXPECT_NE(r.find("Wilcoxon test</font> (normal approximation inaccurate) :</b>"), std::string::npos);
-    EXPECT_EQ(fieldAfter(tp::wilcoxontest(s), "Exact:", 1), "0.0625");
+    EXPECT_EQ(tp::wilcoxontest(s).exactP, 0.0625);
 
     // Equal non-zero differences (1.1 - 1.0 each, whose mean is not exactly
     // the difference): the t test stops, the other two follow.
     Paired same = pairs({1.1, 1.1, 1.1, 1.1}, {1.0, 1.0, 1.0, 1.0});
-    const std::string z = tp::pairedreport(same);
+    const std::string z = written(same);
     EXPECT_NE(z.find("<br><br>Zero variance in difference - t test aborted<br><br><b><font color=\"claBrown\">Sign test"),
               std::string::npos);
     EXPECT_NE(z.find("Wilcoxon test"), std::string::npos);
 
     // r = N0 / 2: p = 1 - P(X = r) = 1 - C(4, 2) / 16.
     Paired half = pairs({1, 2, 3, 4}, {2, 1, 4, 3});
-    EXPECT_EQ(fieldAfter(tp::signtest(half), "r :", 2), "0.625");
+    EXPECT_TRUE(testutil::nearRel(tp::signtest(half).p, 0.625, 1e-9));
 
     // 23 pairs, 22 of them with a non-zero difference.
     std::vector<double> a, b;
@@ -191,9 +177,9 @@ TEST(PairedTests, WorkedExamples)
     Paired many = pairs(a, b);
     EXPECT_EQ(many.N, 23);
     EXPECT_EQ(many.N0, 22);
-    const std::string big = tp::pairedreport(many);
+    const std::string big = written(many);
     EXPECT_NE(big.find("Exact test not executed (N>22)<br><br><b>Bayes factor:"), std::string::npos);
-    EXPECT_NE(tp::wilcoxontest(many).find("<b>Exact:</b>"), std::string::npos);
+    EXPECT_TRUE(tp::wilcoxontest(many).exact);
 }
 
 TEST(PairedTests, SelectionChecks)
@@ -210,16 +196,14 @@ TEST(PairedTests, SelectionChecks)
         {{1, 2, M, 4, 5}, {2, M, 7, 4, 3}, nullptr, 3, 2},
     };
     for (const auto& c : cases) {
-        Paired s;
-        s.N = -1;
         const auto rec = columns(c.a, c.b);
-        const auto failed = tp::pairedsamples(rec.get(), s);
+        const tp::Selection selection = tp::pairedsamples(rec.get());
+        const Paired& s = selection.pairs;
         if (c.message) {
-            ASSERT_TRUE(failed.has_value());
-            EXPECT_EQ(*failed, c.message);
-            EXPECT_EQ(s.N, -1);
+            EXPECT_EQ(selection.error, c.message);
+            EXPECT_EQ(s.N, 0);
         } else {
-            ASSERT_FALSE(failed.has_value()) << *failed;
+            ASSERT_EQ(selection.error, "");
             EXPECT_EQ(s.N, c.N);
             EXPECT_EQ(s.N0, c.N0);
             EXPECT_EQ(s.vec, (TarrayE{0, -1, 0, 2}));
@@ -229,8 +213,7 @@ TEST(PairedTests, SelectionChecks)
     auto three = columns({1, 2}, {3, 4});
     three->columnlist.push_back(std::make_unique<numlib::Tcolumn>());
     three->numcolumns = 3;
-    Paired s;
-    EXPECT_EQ(tp::pairedsamples(three.get(), s).value_or(""), tp::kTwoColumns);
+    EXPECT_EQ(tp::pairedsamples(three.get()).error, tp::kTwoColumns);
 }
 
 TEST(PairedTests, FastLoopsEqualThePlainLoops)
@@ -313,5 +296,5 @@ TEST(PairedTests, ExactTestCountsPatternsEqualToTheObservedOne)
     }
     EXPECT_EQ(rounded, 8);
     EXPECT_EQ(tp::exactsignflips(s.vec1, s.vec2, 5, D), 12);
-    EXPECT_EQ(fieldAfter(tp::pairedttest(s), "Exact:", 1), "0.375");
+    EXPECT_EQ(tp::pairedttest(s).exactP, 0.375);
 }

@@ -28,6 +28,10 @@ using ts::Twosample;
 
 namespace {
 
+// The p values come from the library's incomplete beta and gamma functions
+// and erfc, good to about 2e-7 of the value.
+constexpr double kRelP = 1e-6;
+
 std::string fmt(double x, int digits = 5)
 {
     return base::formatGeneral(x, digits);
@@ -86,12 +90,6 @@ double parse(const std::string& text)
     return v.value_or(NAN);
 }
 
-// Half a unit in the fifth significant digit of x.
-double halfDigit(double x)
-{
-    return 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 4.0);
-}
-
 // The Bayes factor as written, with a mantissa and exponent beyond the double range.
 double lnWritten(const std::string& text)
 {
@@ -101,9 +99,45 @@ double lnWritten(const std::string& text)
     return std::log(parse(text.substr(0, e))) + std::stod(text.substr(e + 1)) * std::log(10.0);
 }
 
+// The reports as the window writes them, from the counts of their boxes.
+namespace written {
+std::string ttests(const Twosample& s, std::int32_t B, std::int32_t P)
+{
+    return ts::report(ts::ttests(s, {.bootN = B, .permN = P}));
+}
+std::string Ftests(const Twosample& s, std::int32_t P)
+{
+    return ts::report(ts::Ftests(s, {.FpermN = P}));
+}
+std::string manntests(const Twosample& s, std::int32_t P)
+{
+    return ts::report(ts::manntests(s, {.mannpermN = P}));
+}
+std::string moodtests(const Twosample& s)
+{
+    return ts::report(ts::moodtests(s));
+}
+std::string kstests(Twosample& s, std::int32_t P)
+{
+    return ts::report(ts::kstests(s, {.kspermN = P}));
+}
+std::string adtest(const Twosample& s)
+{
+    return ts::report(ts::adtest(s));
+}
+std::string eppstest(const Twosample& s)
+{
+    return ts::report(ts::eppstest(s));
+}
+std::string cvartests(const Twosample& s, std::int32_t B)
+{
+    return ts::report(ts::cvartests(s, {.CVbootN = B}));
+}
+} // namespace written
+
 } // namespace
 
-TEST(TwosampleReports, SleepAndToothGrowthAgreeWithRToTheDigitsShown)
+TEST(TwosampleReports, SleepAndToothGrowthAgreeWithR)
 {
     for (int set : {1, 2}) {
         SCOPED_TRACE("set " + std::to_string(set));
@@ -111,60 +145,60 @@ TEST(TwosampleReports, SleepAndToothGrowthAgreeWithRToTheDigitsShown)
         Twosample s = referenceSet(set);
         auto r = referenceRow("univariate/twosample_r.csv", set);
         const auto es = referenceRow("univariate/twosample_scipy.csv", set);
+        const ts::Options counts{.bootN = 199, .permN = 99, .FpermN = 99, .mannpermN = 99, .kspermN = 99, .CVbootN = 99};
 
-        const std::string t = ts::ttests(s, 199, 99);
-        EXPECT_EQ(fieldAfter(t, "t :"), fmt(r["t"]));
-        EXPECT_EQ(fieldAfter(t, "t :", 2), fmt(r["p"]));
-        EXPECT_EQ(fieldAfter(t, "Critical t value (p=0.05):"), fmt(r["tcrit"]));
-        EXPECT_EQ(fieldAfter(t, "Uneq. var. t :"), fmt(r["welch_t"]));
-        EXPECT_EQ(fieldAfter(t, "Uneq. var. t :", 2), fmt(r["welch_p"]));
-        // The intervals of the means carry tquantile's error (about 6e-6 of
-        // the quantile from 7 degrees of freedom on), which can move the
-        // fifth digit by one.
-        const auto interval = [&](int skip, double lo, double hi) {
-            const std::string text = fieldAfter(t, "95% conf.:", skip);
-            const auto blank = text.find(' ');
-            ASSERT_NE(blank, std::string::npos) << text;
+        const ts::TtestResult t = ts::ttests(s, counts);
+        EXPECT_TRUE(testutil::nearRel(std::fabs(t.t), r["t"], 1e-12));
+        EXPECT_TRUE(testutil::nearRel(t.p, r["p"], kRelP));
+        EXPECT_TRUE(testutil::nearRel(std::fabs(t.welchT), r["welch_t"], 1e-12));
+        EXPECT_TRUE(testutil::nearRel(t.welchP, r["welch_p"], kRelP));
+        // tquantile's error is about 6e-6 of the quantile from 7 degrees of
+        // freedom on: the critical t and the intervals of the means carry it.
+        EXPECT_TRUE(testutil::nearRel(t.tcrit, r["tcrit"], 1e-5));
+        const auto interval = [](const ts::Interval& got, double lo, double hi) {
             const double err = 1e-5 * std::fabs(hi - lo);
-            EXPECT_TRUE(testutil::nearAbs(parse(text.substr(1, blank - 1)), lo, halfDigit(lo) + err));
-            EXPECT_TRUE(testutil::nearAbs(parse(text.substr(blank + 1, text.size() - blank - 2)), hi, halfDigit(hi) + err));
+            EXPECT_TRUE(testutil::nearAbs(got.lo, lo, err));
+            EXPECT_TRUE(testutil::nearAbs(got.hi, hi, err));
         };
-        interval(0, r["ci1_lo"], r["ci1_hi"]);
-        interval(2, r["ci2_lo"], r["ci2_hi"]);
-        EXPECT_TRUE(testutil::nearRel(parse(fieldAfter(t, "Bayes factor:")), r["bf"], 1e-3));
+        interval(t.conf1, r["ci1_lo"], r["ci1_hi"]);
+        interval(t.conf2, r["ci2_lo"], r["ci2_hi"]);
+        EXPECT_TRUE(testutil::nearRel(std::exp(t.lnBayes), r["bf"], 1e-3));
 
-        const std::string F = ts::Ftests(s, 99);
-        EXPECT_EQ(fieldAfter(F, "F :"), fmt(r["F"]));
-        EXPECT_EQ(fieldAfter(F, "F :", 2), fmt(r["F_p"]));
-        EXPECT_EQ(fieldAfter(F, "Critical F value (p=0.05):"), fmt(r["Fcrit"]));
+        const ts::FtestResult F = ts::Ftests(s, counts);
+        EXPECT_TRUE(testutil::nearRel(F.F, r["F"], 1e-12));
+        EXPECT_TRUE(testutil::nearRel(F.p, r["F_p"], kRelP));
+        EXPECT_TRUE(testutil::nearRel(F.Fcrit, r["Fcrit"], kRelP));
 
-        const std::string m = ts::manntests(s, 99);
-        EXPECT_EQ(fieldAfter(m, "Mann-Whitn U :"), fmt(r["U"]));
-        EXPECT_EQ(fieldAfter(m, "z :", 2), fmt(r["U_p"]));
+        const ts::MannResult m = ts::manntests(s, counts);
+        EXPECT_EQ(m.U, r["U"]);
+        EXPECT_TRUE(testutil::nearRel(m.p, r["U_p"], kRelP));
 
-        const std::string mood = ts::moodtests(s);
-        EXPECT_EQ(fieldAfter(mood, "Chi2:"), fmt(r["mood_chi2"]));
-        EXPECT_EQ(fieldAfter(mood, "Chi2:", 2), fmt(r["mood_p"]));
+        const ts::MoodResult mood = ts::moodtests(s);
+        EXPECT_TRUE(testutil::nearRel(mood.chi2, r["mood_chi2"], 1e-9));
+        EXPECT_TRUE(testutil::nearRel(mood.p, r["mood_p"], kRelP));
 
-        const std::string ks = ts::kstests(s, 99);
-        EXPECT_EQ(fieldAfter(ks, "D :"), fmt(r["ks_d"]));
+        const ts::KsResult ks = ts::kstests(s, counts);
+        EXPECT_TRUE(testutil::nearRel(ks.D, r["ks_d"], 1e-14));
 
         // kSamples rounds A^2 and T.AD to 4 decimals.
-        const std::string ad = ts::adtest(s);
-        EXPECT_TRUE(testutil::nearAbs(parse(fieldAfter(ad, "A2mn :")), r["ad"], 5.01e-5));
-        EXPECT_TRUE(testutil::nearAbs(parse(fieldAfter(ad, "Z :")), r["tad"], 5.01e-5 + 5e-5));
+        const ts::AdResult ad = ts::adtest(s);
+        EXPECT_TRUE(testutil::nearAbs(ad.A2, r["ad"], 5.01e-5));
+        ASSERT_TRUE(ad.standardized);
+        EXPECT_TRUE(testutil::nearAbs(ad.Z, r["tad"], 5.01e-5));
 
         if (set == 1) {
             // The exact tests against exactRankTests: the same Mann-Whitney p,
             // and the t test's (count + 1)/(M + 1) from perm.test's count/M.
             const double M = 184756.0; // C(20, 10)
-            EXPECT_EQ(fieldAfter(m, "Exact permutation:", 1), fmt(r["mw_exact_p"]));
-            EXPECT_EQ(fieldAfter(t, "Exact permutation:", 1), fmt((r["perm_exact_p"] * M + 1.0) / (M + 1.0)));
+            ASSERT_TRUE(m.exact && t.exact);
+            EXPECT_TRUE(testutil::nearRel(m.exactP, r["mw_exact_p"], 1e-12));
+            EXPECT_TRUE(testutil::nearRel(t.exactP, (r["perm_exact_p"] * M + 1.0) / (M + 1.0), 1e-12));
         }
 
-        const std::string e = ts::eppstest(s);
-        EXPECT_EQ(fieldAfter(e, "W2 :"), fmt(es.at("es_w")));
-        EXPECT_EQ(fieldAfter(e, "W2 :", 2), fmt(es.at("es_p")));
+        const ts::EppsResult e = ts::eppstest(s);
+        ASSERT_FALSE(e.singular);
+        EXPECT_TRUE(testutil::nearRel(e.W2, es.at("es_w"), 1e-9));
+        EXPECT_TRUE(testutil::nearRel(e.p, es.at("es_p"), kRelP));
     }
 }
 
@@ -172,26 +206,26 @@ TEST(TwosampleReports, IssueFiguresForSleepAndToothGrowth)
 {
     seed();
     Twosample sleep = referenceSet(1);
-    const std::string t = ts::ttests(sleep, 99, 99);
+    const std::string t = written::ttests(sleep, 99, 99);
     EXPECT_EQ(fieldAfter(t, "t :"), "1.8608");
     EXPECT_EQ(fieldAfter(t, "t :", 2), "0.079187");
     EXPECT_EQ(fieldAfter(t, "Uneq. var. t :", 2), "0.079394");
-    EXPECT_EQ(fieldAfter(ts::Ftests(sleep, 99), "Critical F value (p=0.05):"), "4.026");
-    EXPECT_EQ(fieldAfter(ts::manntests(sleep, 99), "z :", 2), "0.069328");
-    EXPECT_EQ(fieldAfter(ts::moodtests(sleep), "Chi2:"), "3.2");
-    EXPECT_EQ(fieldAfter(ts::eppstest(sleep), "W2 :"), "3.7085");
+    EXPECT_EQ(fieldAfter(written::Ftests(sleep, 99), "Critical F value (p=0.05):"), "4.026");
+    EXPECT_EQ(fieldAfter(written::manntests(sleep, 99), "z :", 2), "0.069328");
+    EXPECT_EQ(fieldAfter(written::moodtests(sleep), "Chi2:"), "3.2");
+    EXPECT_EQ(fieldAfter(written::eppstest(sleep), "W2 :"), "3.7085");
 
     Twosample tooth = referenceSet(2);
-    EXPECT_EQ(fieldAfter(ts::ttests(tooth, 99, 99), "Uneq. var. t :"), "1.9153");
-    EXPECT_EQ(fieldAfter(ts::Ftests(tooth, 99), "F :", 2), "0.23314");
-    EXPECT_EQ(fieldAfter(ts::kstests(tooth, 99), "D :"), "0.33333");
+    EXPECT_EQ(fieldAfter(written::ttests(tooth, 99, 99), "Uneq. var. t :"), "1.9153");
+    EXPECT_EQ(fieldAfter(written::Ftests(tooth, 99), "F :", 2), "0.23314");
+    EXPECT_EQ(fieldAfter(written::kstests(tooth, 99), "D :"), "0.33333");
 }
 
 TEST(TwosampleReports, EveryReportHasItsPiecesExactly)
 {
     seed();
     Twosample sleep = referenceSet(1);
-    EXPECT_EQ(skeleton(ts::ttests(sleep, 99, 99)),
+    EXPECT_EQ(skeleton(written::ttests(sleep, 99, 99)),
               "<b>t tests for equal means</b><br><br><i><b>#</b></i><ind x=\"220\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"220\"><b>N:</b><ind x=\"320\">#<br>"
               "<b>Mean:</b><ind x=\"100\">#<ind x=\"220\"><b>Mean:</b><ind x=\"320\">#<br>"
@@ -207,7 +241,7 @@ TEST(TwosampleReports, EveryReportHasItsPiecesExactly)
               "<b>Exact permutation:</b><ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">#<br>"
               "<br><b>Bayes factor:</b><ind x=\"220\">#<ind x=\"410\"><b>Cohen\u00B4s <i>D</i>:</b><ind x=\"540\">#<br>"
               "No evidence for either equal or unequal means<ind x=\"540\">Large effect size<br>");
-    EXPECT_EQ(skeleton(ts::Ftests(sleep, 99)),
+    EXPECT_EQ(skeleton(written::Ftests(sleep, 99)),
               "<b>F test for equal variances</b><br><br><i><b>#</b></i><ind x=\"200\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"200\"><b>N:</b><ind x=\"310\">#<br>"
               "<b>Variance:</b><ind x=\"100\">#<ind x=\"200\"><b>Variance:</b><ind x=\"310\">#<br><br>"
@@ -215,7 +249,7 @@ TEST(TwosampleReports, EveryReportHasItsPiecesExactly)
               "<b>Critical <i>F</i> value (p=0.05):</b><ind x=\"200\">#<br>"
               "<b>Monte Carlo permutation:</b><ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">#<br>"
               "<b>Exact permutation:</b><ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">#");
-    EXPECT_EQ(skeleton(ts::manntests(sleep, 99)),
+    EXPECT_EQ(skeleton(written::manntests(sleep, 99)),
               "<b>Mann-Whitney test for \"equal medians\"</b><br><br><i><b>#</b></i><ind x=\"200\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"200\"><b>N:</b><ind x=\"310\">#<br>"
               "<b>Mean rank:</b><ind x=\"100\">#<ind x=\"200\"><b>Mean rank:</b><ind x=\"310\">#<br><br>"
@@ -223,28 +257,28 @@ TEST(TwosampleReports, EveryReportHasItsPiecesExactly)
               "<b><i>z</i> :</b><ind x=\"100\">#<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">#<br>"
               "<b>Monte Carlo permutation:</b><ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">#<br>"
               "<b>Exact permutation:</b><ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">#");
-    EXPECT_EQ(ts::moodtests(sleep),
+    EXPECT_EQ(written::moodtests(sleep),
               "<b>Mood test for equal medians</b><br><br><i><b>1</b></i><ind x=\"200\"><i><b>2</b></i><br>"
               "<b>N:</b><ind x=\"100\">10<ind x=\"200\"><b>N:</b><ind x=\"310\">10<br><br>"
               "<b>Chi<sup>2</sup>:</b><ind x=\"100\">3.2<ind x=\"200\"><b><i>p</i> (same med.):</b><ind x=\"310\">0.073638<br>");
-    EXPECT_EQ(skeleton(ts::kstests(sleep, 99)),
+    EXPECT_EQ(skeleton(written::kstests(sleep, 99)),
               "<b>Kolmogorov-Smirnov test for equal distributions</b><br><br><i><b>#</b></i><ind x=\"200\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"200\"><b>N:</b><ind x=\"310\">#<br><br>"
               "<b><i>D</i> :</b><ind x=\"100\">#<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">#<br>"
               "<b>Monte Carlo permutation:</b><ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">#<br>");
-    EXPECT_EQ(skeleton(ts::adtest(sleep)),
+    EXPECT_EQ(skeleton(written::adtest(sleep)),
               "<b>Anderson-Darling test for equal distributions</b><br><br><i><b>#</b></i><ind x=\"230\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"230\"><b>N:</b><ind x=\"330\">#<br><br>"
               "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">#<br>"
               "<b><i>Z</i> :</b><ind x=\"100\">#<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">#<br>"
               "<b>Monte Carlo permutation, N=999:</b><ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">#<br>");
-    EXPECT_EQ(skeleton(ts::eppstest(sleep)),
+    EXPECT_EQ(skeleton(written::eppstest(sleep)),
               "<b>Epps-Singleton test for equal distributions</b><br><br><i><b>#</b></i><ind x=\"200\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"200\"><b>N:</b><ind x=\"310\">#<br><br>"
               "<b><i>W<sub>2</sub></i> :</b><ind x=\"100\">#<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">#<br><br>"
               "Small sample correction was applied<br><br>Distributions are not significantly different<br>");
     Twosample tooth = referenceSet(2);
-    EXPECT_EQ(skeleton(ts::cvartests(tooth, 99)),
+    EXPECT_EQ(skeleton(written::cvartests(tooth, 99)),
               "<b>Fligner-Kileen test for equal coefficients of variation</b><br><br><i><b>#</b></i><ind x=\"220\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"220\"><b>N:</b><ind x=\"330\">#<br>"
               "<b>CV:</b><ind x=\"100\">#<ind x=\"220\"><b>CV:</b><ind x=\"330\">#<br>"
@@ -253,7 +287,7 @@ TEST(TwosampleReports, EveryReportHasItsPiecesExactly)
               "<b><i>z </i>:</b><ind x=\"100\">#<br><b><i>p</i> (one-tailed):</b><ind x=\"100\">#<br>"
               "<b><i>p</i> (two-tailed):</b><ind x=\"100\">#<br>");
     // Sleep has negative values.
-    EXPECT_EQ(skeleton(ts::cvartests(sleep, 99)),
+    EXPECT_EQ(skeleton(written::cvartests(sleep, 99)),
               "<b>Fligner-Kileen test for equal coefficients of variation</b><br><br><i><b>#</b></i><ind x=\"220\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"220\"><b>N:</b><ind x=\"330\">#<br>"
               "<b>Zero or negative value in column 1</b><br>");
@@ -263,9 +297,9 @@ TEST(TwosampleReports, WorkedExamples)
 {
     seed();
     // Exact t: only the observed split and its mirror reach d = 9: (2 + 1)/(20 + 1).
-    EXPECT_EQ(fieldAfter(ts::ttests(samples({1, 2, 3}, {10, 11, 12}), 99, 99), "Exact permutation:", 1), "0.14286");
+    EXPECT_EQ(fieldAfter(written::ttests(samples({1, 2, 3}, {10, 11, 12}), 99, 99), "Exact permutation:", 1), "0.14286");
     // Mann-Whitney.
-    const std::string m = ts::manntests(samples({1, 2, 3}, {4, 5, 6}), 99);
+    const std::string m = written::manntests(samples({1, 2, 3}, {4, 5, 6}), 99);
     EXPECT_EQ(fieldAfter(m, "Mean rank:"), "2");
     EXPECT_EQ(fieldAfter(m, "Mean rank:", 2), "5");
     EXPECT_EQ(fieldAfter(m, "Mann-Whitn U :"), "0");
@@ -273,12 +307,12 @@ TEST(TwosampleReports, WorkedExamples)
     EXPECT_EQ(fieldAfter(m, "z :", 2), "0.080856");
     EXPECT_EQ(fieldAfter(m, "Exact permutation:", 1), "0.1");
     // F.
-    const std::string F = ts::Ftests(samples({1, 2, 3}, {10, 20, 30}), 99);
+    const std::string F = written::Ftests(samples({1, 2, 3}, {10, 20, 30}), 99);
     EXPECT_EQ(fieldAfter(F, "F :"), "100");
     EXPECT_EQ(fieldAfter(F, "Exact permutation:", 1), "0.1");
     // Equal variances: F = 1 with sample 2's degrees of freedom in the
     // numerator (qf(0.975, 4, 2) = 39.248, not qf(0.975, 2, 4) = 10.649).
-    const std::string F1 = ts::Ftests(samples({1, 2, 3}, {0, 0, 1, 2, 2}), 0);
+    const std::string F1 = written::Ftests(samples({1, 2, 3}, {0, 0, 1, 2, 2}), 0);
     EXPECT_EQ(fieldAfter(F1, "F :"), "1");
     EXPECT_EQ(fieldAfter(F1, "Critical F value (p=0.05):"), "39.248");
 }
@@ -292,10 +326,10 @@ TEST(TwosampleReports, ExactLinesUpToTwentySixValues)
     const std::vector<double> n23(many.begin(), many.begin() + 23);
     for (const auto& [b, expected] : {std::pair{n23, true}, std::pair{many, false}}) {
         const Twosample s = samples(three, b);
-        const bool t = ts::ttests(s, 9, 9).find("Exact permutation") != std::string::npos;
-        const bool F = ts::Ftests(s, 9).find("Exact permutation") != std::string::npos;
-        const bool m = ts::manntests(s, 9).find("Exact permutation") != std::string::npos;
-        const bool mirrored = ts::manntests(samples(b, three), 9).find("Exact permutation") != std::string::npos;
+        const bool t = written::ttests(s, 9, 9).find("Exact permutation") != std::string::npos;
+        const bool F = written::Ftests(s, 9).find("Exact permutation") != std::string::npos;
+        const bool m = written::manntests(s, 9).find("Exact permutation") != std::string::npos;
+        const bool mirrored = written::manntests(samples(b, three), 9).find("Exact permutation") != std::string::npos;
         EXPECT_EQ(t, expected);
         EXPECT_EQ(F, expected);
         EXPECT_EQ(m, expected);
@@ -311,7 +345,7 @@ TEST(TwosampleReports, ZeroVarianceAndEqualValues)
     const TarrayE tenths = {0, 0.1, 0.1, 0.1};
     ASSERT_NE(numlib::varvec(tenths), 0.0);
     const Twosample s = samples({0.1, 0.1, 0.1}, {1, 2, 3});
-    const std::string t = ts::ttests(s, 9, 9);
+    const std::string t = written::ttests(s, 9, 9);
     EXPECT_EQ(skeleton(t),
               "<b>t tests for equal means</b><br><br><i><b>A</b></i><ind x=\"220\"><i><b>B</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"220\"><b>N:</b><ind x=\"320\">#<br>"
@@ -319,13 +353,13 @@ TEST(TwosampleReports, ZeroVarianceAndEqualValues)
               "<b>95% conf.:</b><ind x=\"100\">(# #)<ind x=\"220\"><b>95% conf.:</b><ind x=\"320\">(# #)<br>"
               "<b>Variance:</b><ind x=\"100\">#<ind x=\"220\"><b>Variance:</b><ind x=\"320\">#<br><br>"
               "<b>Zero variance, can not perform tests<br>");
-    const std::string F = ts::Ftests(s, 9);
+    const std::string F = written::Ftests(s, 9);
     EXPECT_NE(F.find("<br><br><b>Zero variance, can not perform tests</b><br>"), std::string::npos);
     EXPECT_EQ(F.find("<i>F</i>"), std::string::npos);
 
     // Every value alike: the defined Mann-Whitney values, and no draws.
     const std::uint32_t before = base::platformRandom().seed();
-    const std::string m = ts::manntests(samples({5, 5, 5}, {5, 5, 5, 5}), 99);
+    const std::string m = written::manntests(samples({5, 5, 5}, {5, 5, 5, 5}), 99);
     EXPECT_EQ(base::platformRandom().seed(), before);
     EXPECT_EQ(fieldAfter(m, "Mean rank:"), "4");
     EXPECT_EQ(fieldAfter(m, "Mean rank:", 2), "4");
@@ -335,7 +369,7 @@ TEST(TwosampleReports, ZeroVarianceAndEqualValues)
     EXPECT_EQ(fieldAfter(m, "Monte Carlo permutation:", 1), "1");
     EXPECT_EQ(fieldAfter(m, "Exact permutation:", 1), "1");
     // Mood: nothing above the median, df 0, p 1.
-    const std::string mood = ts::moodtests(samples({5, 5, 5}, {5, 5, 5, 5}));
+    const std::string mood = written::moodtests(samples({5, 5, 5}, {5, 5, 5, 5}));
     EXPECT_EQ(fieldAfter(mood, "Chi2:"), "0");
     EXPECT_EQ(fieldAfter(mood, "Chi2:", 2), "1");
 }
@@ -347,7 +381,7 @@ TEST(TwosampleReports, SmallBootstrapCountsUseReplicatesOnly)
     for (std::int32_t B : {1, 10, 38}) {
         seed();
         const Twosample s = samples({1, 2, 4, 7}, {3, 5, 8, 9, 12});
-        const std::string t = ts::ttests(s, B, 0);
+        const std::string t = written::ttests(s, B, 0);
         const std::string interval = fieldAfter(t, "95% conf. interval (bootstrap):");
         const auto blank = interval.find(' ');
         ASSERT_NE(blank, std::string::npos);
@@ -358,7 +392,7 @@ TEST(TwosampleReports, SmallBootstrapCountsUseReplicatesOnly)
         if (B == 1) {
             EXPECT_EQ(lo, hi);
         }
-        const std::string cv = ts::cvartests(s, B);
+        const std::string cv = written::cvartests(s, B);
         const std::string ci = fieldAfter(cv, "95% conf.:");
         EXPECT_EQ(ci.find("(0 "), std::string::npos) << ci;
     }
@@ -374,8 +408,8 @@ TEST(TwosampleReports, EppsSingletonCorrectionAndAndersonDarlingLimits)
     }
     const std::vector<double> a24(a.begin(), a.begin() + 24), b24(b.begin(), b.begin() + 24);
     const std::string note = "Small sample correction was applied<br><br>";
-    EXPECT_NE(ts::eppstest(samples(a24, b24)).find(note), std::string::npos);
-    EXPECT_EQ(ts::eppstest(samples(a, b24)).find(note), std::string::npos);
+    EXPECT_NE(written::eppstest(samples(a24, b24)).find(note), std::string::npos);
+    EXPECT_EQ(written::eppstest(samples(a, b24)).find(note), std::string::npos);
 
     // 999 permutations below N = 4000, none from there on.
     std::vector<double> x, y;
@@ -384,8 +418,8 @@ TEST(TwosampleReports, EppsSingletonCorrectionAndAndersonDarlingLimits)
         y.push_back((i * 53) % 103 + 0.5);
     }
     const std::vector<double> y1999(y.begin(), y.begin() + 1999);
-    EXPECT_NE(ts::adtest(samples(x, y1999)).find("<b>Monte Carlo permutation, N=999:</b>"), std::string::npos);
-    EXPECT_NE(ts::adtest(samples(x, y)).find(
+    EXPECT_NE(written::adtest(samples(x, y1999)).find("<b>Monte Carlo permutation, N=999:</b>"), std::string::npos);
+    EXPECT_NE(written::adtest(samples(x, y)).find(
                   "<br>Monte Carlo permutation test not executed because of large sample size<br>"),
               std::string::npos);
 }
@@ -398,13 +432,13 @@ TEST(TwosampleReports, CoefficientOfVariationTestTakesTheSecondSampleAtEqualSize
     // up to the whole score sum, twice the expectation.
     const Twosample s = samples({2, 3, 5, 8, 13, 21}, {10, 11, 12, 14, 15, 16});
     const Twosample swapped = samples({10, 11, 12, 14, 15, 16}, {2, 3, 5, 8, 13, 21});
-    const double T = parse(fieldAfter(ts::cvartests(s, 9), "T :"));
-    const double Tswapped = parse(fieldAfter(ts::cvartests(swapped, 9), "T :"));
-    const double E = parse(fieldAfter(ts::cvartests(s, 9), "Expected T :"));
+    const double T = parse(fieldAfter(written::cvartests(s, 9), "T :"));
+    const double Tswapped = parse(fieldAfter(written::cvartests(swapped, 9), "T :"));
+    const double E = parse(fieldAfter(written::cvartests(s, 9), "Expected T :"));
     // The two score sums add up to twice the expectation at equal sizes.
     EXPECT_TRUE(testutil::nearRel(T + Tswapped, 2.0 * E, 1e-4));
     EXPECT_LT(T, E);
-    EXPECT_NE(ts::cvartests(samples({1, 2, 3}, {4, 0, 6}), 9).find("<b>Zero or negative value in column 2</b><br>"),
+    EXPECT_NE(written::cvartests(samples({1, 2, 3}, {4, 0, 6}), 9).find("<b>Zero or negative value in column 2</b><br>"),
               std::string::npos);
 }
 
@@ -412,7 +446,7 @@ TEST(TwosampleReports, KolmogorovSmirnovLeavesTheSamplesSorted)
 {
     seed();
     Twosample s = samples({5, 1, 4, 2}, {9, 3, 7});
-    ts::kstests(s, 9);
+    written::kstests(s, 9);
     EXPECT_EQ(s.vec1, (TarrayE{0, 1, 2, 4, 5}));
     EXPECT_EQ(s.vec2, (TarrayE{0, 3, 7, 9}));
 }
@@ -471,7 +505,7 @@ TEST(TwosampleReports, KolmogorovSmirnovDistanceWithTies)
 TEST(TwosampleReports, MannWhitneyOfIdenticalSamples)
 {
     seed();
-    const std::string r = ts::manntests(samples({1, 1, 2}, {1, 1, 2}), 99);
+    const std::string r = written::manntests(samples({1, 1, 2}, {1, 1, 2}), 99);
     EXPECT_NE(r.find("<b><i>z</i> :</b><ind x=\"100\">0<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">1<br>"),
               std::string::npos)
         << r;
@@ -479,7 +513,7 @@ TEST(TwosampleReports, MannWhitneyOfIdenticalSamples)
 
 TEST(TwosampleReports, NamesAreNeverReadAsTags)
 {
-    const std::string mood = ts::moodtests(samples({1, 2, 3}, {4, 5, 6}, "a<b", "<i>c"));
+    const std::string mood = written::moodtests(samples({1, 2, 3}, {4, 5, 6}, "a<b", "<i>c"));
     EXPECT_NE(mood.find("<i><b>a&lt;b</b></i><ind x=\"200\"><i><b>&lt;i>c</b></i>"), std::string::npos);
 }
 
@@ -499,7 +533,7 @@ TEST(TwosampleBayesFactor, LargeSamplesWithAClearDifference)
     ASSERT_EQ(std::pow(1.0 + rt * rt / 9998.0, -(9998.0 + 1.0) / 2.0), 0.0);
 
     seed();
-    const std::string t = ts::ttests(samples(x, y), 1, 0);
+    const std::string t = written::ttests(samples(x, y), 1, 0);
     EXPECT_EQ(fieldAfter(t, "t :"), fmt(std::fabs(rt)));
     const std::string written = fieldAfter(t, "Bayes factor:");
     EXPECT_NE(written.find('E'), std::string::npos) << written;
@@ -775,7 +809,7 @@ TEST(TwosampleFastPaths, ExactMeanTestCountsSplitsEqualToTheObservedOne)
     const double d = std::fabs(numlib::meanvec(s.vec1) - numlib::meanvec(s.vec2));
     EXPECT_EQ(plainMeanSplits(z, 6, 3, d, 0.0), 3);
     seed();
-    EXPECT_EQ(fieldAfter(ts::ttests(s, 9, 9), "Exact permutation:", 1), fmt(7.0 / 21.0));
+    EXPECT_EQ(fieldAfter(written::ttests(s, 9, 9), "Exact permutation:", 1), fmt(7.0 / 21.0));
 }
 
 TEST(TwosampleFastPaths, KolmogorovSmirnovPermutationsCountDistancesEqualToTheObservedOne)

@@ -4,6 +4,7 @@
 
 #include "windowtest.h"
 
+#include "common/controls.h"
 #include "common/tolerance.h"
 #include "reporttext.h"
 
@@ -57,8 +58,10 @@ protected:
                 f->ks_HTMLText->text(), f->ad_HTMLText->text(), f->es_HTMLText->text(),   f->cvar_HTMLText->text()};
     }
     static std::string text(ui::ReportView* view) { return view->text().toStdString(); }
+    static QLineEdit* box(TtwosampleForm* f, const char* name) { return testutil::control<QLineEdit>(f, name); }
+    static QPushButton* button(TtwosampleForm* f, const char* name) { return testutil::control<QPushButton>(f, name); }
     // Counts that keep the task busy until it is cancelled.
-    static void endless(TtwosampleForm* f) { f->permEdit->setText("2000000000"); }
+    static void endless(TtwosampleForm* f) { box(f, "permEdit")->setText("2000000000"); }
 };
 
 TEST_F(TwosampleWindow, SleepSplitByItsGroupColumnFillsEveryTab)
@@ -90,7 +93,9 @@ TEST_F(TwosampleWindow, SleepSplitByItsGroupColumnFillsEveryTab)
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), numlib::htmltotext(text(f->mood_HTMLText)));
     for (const char* name : {"bootEdit", "permEdit", "F_permEdit", "mann_permEdit", "ks_permEdit", "CV_bootEdit",
                              "computeButton", "F_computeButton", "mann_computeButton", "ks_computeButton",
-                             "cvar_computeButton", "t_HTMLText", "cvar_HTMLText", "AniIndicator1", "closeButton"})
+                             "cvar_computeButton", "computeButtonPanel", "F_computeButtonPanel", "mann_computeButtonPanel",
+                             "ks_computeButtonPanel", "cvar_computeButtonPanel", "t_HTMLText", "cvar_HTMLText",
+                             "AniIndicator1", "closeButton"})
         EXPECT_NE(f->findChild<QWidget*>(name), nullptr) << name;
 }
 
@@ -139,8 +144,8 @@ TEST_F(TwosampleWindow, WhileTheTaskRunsNothingElseStartsAndTheFirstRunShowsComp
                               f->es_HTMLText, f->cvar_HTMLText})
         EXPECT_EQ(v->text(), "Computing ...");
     EXPECT_NE(f->mood_HTMLText->text(), "Computing ...");
-    for (QPushButton* b : {f->computeButton, f->F_computeButton, f->mann_computeButton, f->ks_computeButton,
-                           f->cvar_computeButton, f->closeButton()})
+    for (QPushButton* b : {button(f, "computeButton"), button(f, "F_computeButton"), button(f, "mann_computeButton"),
+                           button(f, "ks_computeButton"), button(f, "cvar_computeButton"), f->closeButton()})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(f->copyButton()->isEnabled());
     EXPECT_TRUE(f->printButton()->isEnabled());
@@ -152,7 +157,7 @@ TEST_F(TwosampleWindow, WhileTheTaskRunsNothingElseStartsAndTheFirstRunShowsComp
     EXPECT_EQ(ui::runningTasks(), 1);
     ui::cancelAndWaitTasks();
     ASSERT_TRUE(idle(f));
-    EXPECT_TRUE(f->computeButton->isEnabled());
+    EXPECT_TRUE(button(f, "computeButton")->isEnabled());
     EXPECT_TRUE(f->closeButton()->isEnabled());
     EXPECT_EQ(f->t_HTMLText->text(), "Computing ..."); // a cancelled task delivers nothing
 }
@@ -163,8 +168,8 @@ TEST_F(TwosampleWindow, RecomputeChangesOnlyItsTab)
     TtwosampleForm* f = open<TtwosampleForm>();
     ASSERT_TRUE(idle(f));
     const auto before = texts(f);
-    f->permEdit->setText("99");
-    f->computeButton->click();
+    box(f, "permEdit")->setText("99");
+    button(f, "computeButton")->click();
     EXPECT_TRUE(f->processing());
     ASSERT_TRUE(idle(f));
     const auto after = texts(f);
@@ -189,12 +194,12 @@ TEST_F(TwosampleWindow, BadCountsGiveTheirBoxAndNoTask)
         const char* text;
         const char* message;
     } cases[] = {
-        {f->permEdit, f->computeButton, "", "Invalid value for Permutation N"},
-        {f->bootEdit, f->computeButton, "0", "Invalid value for Bootstrap N"},
-        {f->F_permEdit, f->F_computeButton, "-1", "Invalid value for Permutation N"},
-        {f->mann_permEdit, f->mann_computeButton, "12.5", "Invalid value for Permutation N"},
-        {f->ks_permEdit, f->ks_computeButton, "2147483648", "Invalid value for Permutation N"},
-        {f->CV_bootEdit, f->cvar_computeButton, "1000001", "Invalid value for Bootstrap N"},
+        {box(f, "permEdit"), button(f, "computeButton"), "", "Invalid value for Permutation N"},
+        {box(f, "bootEdit"), button(f, "computeButton"), "0", "Invalid value for Bootstrap N"},
+        {box(f, "F_permEdit"), button(f, "F_computeButton"), "-1", "Invalid value for Permutation N"},
+        {box(f, "mann_permEdit"), button(f, "mann_computeButton"), "12.5", "Invalid value for Permutation N"},
+        {box(f, "ks_permEdit"), button(f, "ks_computeButton"), "2147483648", "Invalid value for Permutation N"},
+        {box(f, "CV_bootEdit"), button(f, "cvar_computeButton"), "1000001", "Invalid value for Bootstrap N"},
     };
     for (const auto& c : cases) {
         const QString old = c.edit->text();
@@ -230,7 +235,7 @@ TEST_F(TwosampleWindow, AFailedSecondRunKeepsTheSamplesForRecompute)
     EXPECT_EQ(script.texts(DialogKind::Error).last(), "At least 3 values required for each sample");
     EXPECT_EQ(texts(f), before);
     EXPECT_EQ(f->columns(), kept);
-    f->ks_computeButton->click();
+    button(f, "ks_computeButton")->click();
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(fieldAfter(text(f->ks_HTMLText), "D :"), "0.4");
     EXPECT_EQ(fieldAfter(text(f->ks_HTMLText), "N:"), "10");
@@ -251,7 +256,7 @@ TEST_F(TwosampleWindow, AReportThatFailsKeepsItsTextAndTheOthersArrive)
     EXPECT_NE(f->ks_HTMLText->text(), "Computing ...");
     EXPECT_NE(f->es_HTMLText->text(), "Computing ...");
     EXPECT_TRUE(f->closeButton()->isEnabled());
-    EXPECT_TRUE(f->computeButton->isEnabled());
+    EXPECT_TRUE(button(f, "computeButton")->isEnabled());
 }
 
 TEST_F(TwosampleWindow, RunsRepeatWhileTheGuiThreadIsRefusedTheGenerators)
