@@ -4,6 +4,7 @@
 // Each window also writes its picture as /tmp/survivaldemo_<window>.png.
 
 #include "base/format.h"
+#include "common/controls.h"
 #include "common/tolerance.h"
 #include "shell/document.h"
 #include "shell/sheetlayout.h"
@@ -102,7 +103,7 @@ int main(int argc, char* argv[])
 
     ui::setMainForm(&aml);
     auto* surv = ui::showform<TsurvivalForm>(&owner);
-    surv->censorCheck->setChecked(true);
+    testutil::control<QCheckBox>(surv, "censorCheck")->setChecked(true);
     surv->execute();
     surv->move(0, 0);
 
