@@ -109,7 +109,7 @@ int main(int argc, char* argv[])
 
     ui::setMainForm(&smokers);
     auto* prop = ui::showform<TmultiplepropForm>(&owner);
-    prop->fenceCheck->setChecked(true);
+    testutil::control<QCheckBox>(prop, "fenceCheck")->setChecked(true);
     prop->execute();
     prop->move(600, 0);
 
@@ -134,7 +134,7 @@ int main(int argc, char* argv[])
         surv->TabControl1()->setCurrentIndex(2);
         surv->grab().save("/tmp/survivaldemo_survival_tests.png");
         prop->grab().save("/tmp/survivaldemo_multipleprop.png");
-        prop->flipCheck->setChecked(true);
+        testutil::control<QCheckBox>(prop, "flipCheck")->setChecked(true);
         prop->grab().save("/tmp/survivaldemo_multipleprop_flipped.png");
         prop->TabControl1()->setCurrentIndex(1);
         prop->grab().save("/tmp/survivaldemo_multipleprop_table.png");
