@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
 
     QTimer::singleShot(seconds * 1000, &app, [&] {
         comb->grab().save("/tmp/survivaldemo_combineerrors.png");
-        comb->flipCheck->setChecked(true);
+        testutil::control<QCheckBox>(comb, "flipCheck")->setChecked(true);
         comb->grab().save("/tmp/survivaldemo_combineerrors_flipped.png");
         surv->grab().save("/tmp/survivaldemo_survival.png");
         surv->TabControl1()->setCurrentIndex(1);
