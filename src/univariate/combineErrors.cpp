@@ -78,18 +78,8 @@ void errorcurve(Result& r)
 
 Input makeInput(const numlib::Tmyarray& arr)
 {
-    Input input;
-    input.columns = arr.numcolumns;
-    input.name = arr.colnames.empty() ? std::string() : arr.colnames[0];
-    input.values.assign(1, 0.0);
-    for (int i = 1; i <= arr.numrows; ++i)
-        input.values.push_back(arr.arr[i][1]);
-    if (arr.numcolumns >= 2) {
-        input.sds.assign(1, 0.0);
-        for (int i = 1; i <= arr.numrows; ++i)
-            input.sds.push_back(arr.arr[i][2]);
-    }
-    return input;
+    return {arr.numcolumns, arr.colnames.empty() ? std::string() : arr.colnames[0], numlib::arraycolumn(arr, 1),
+            numlib::arraycolumn(arr, 2)};
 }
 
 Result compute(const Input& input, const Options& options)

@@ -40,18 +40,7 @@ numlib::TextGrid table(const Result& r)
 
 Input makeInput(const numlib::Tmyarray& arr)
 {
-    Input input;
-    input.columns = arr.numcolumns;
-    input.rownames = arr.rownames;
-    input.percent.assign(1, 0.0);
-    for (int i = 1; i <= arr.numrows; ++i)
-        input.percent.push_back(arr.arr[i][1]);
-    if (arr.numcolumns >= 2) {
-        input.size.assign(1, 0.0);
-        for (int i = 1; i <= arr.numrows; ++i)
-            input.size.push_back(arr.arr[i][2]);
-    }
-    return input;
+    return {arr.numcolumns, arr.rownames, numlib::arraycolumn(arr, 1), numlib::arraycolumn(arr, 2)};
 }
 
 Result compute(const Input& input, const Options& /*options*/)
