@@ -84,7 +84,8 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
     };
     connect(startEdit, &QLineEdit::textEdited, this,
             [typed](const QString& text) { typed(combineerrors::Edge::Start, text); });
-    connect(endEdit, &QLineEdit::textEdited, this, [typed](const QString& text) { typed(combineerrors::Edge::End, text); });
+    connect(endEdit, &QLineEdit::textEdited, this,
+            [typed](const QString& text) { typed(combineerrors::Edge::End, text); });
 }
 
 TcombineErrorsForm::~TcombineErrorsForm()
@@ -133,7 +134,8 @@ void TcombineErrorsForm::columnsplot()
     const auto options = readOptions();
     if (!options)
         return;
-    ui::runOperation(this, [this, &options] { showResult(combineerrors::compute(m_input, *options), *options, false); });
+    ui::runOperation(this,
+                     [this, &options] { showResult(combineerrors::compute(m_input, *options), *options, false); });
 }
 
 void TcombineErrorsForm::showResult(combineerrors::Result result, const combineerrors::Options& options, bool announce)
