@@ -119,4 +119,15 @@ TarrayE presentvalues(const Tcolumn& col)
     return v;
 }
 
+TarrayE arraycolumn(const Tmyarray& arr, int column)
+{
+    if (column < 1 || column > arr.numcolumns)
+        return {};
+    TarrayE v(1, 0.0);
+    v.reserve(static_cast<std::size_t>(arr.numrows) + 1);
+    for (int i = 1; i <= arr.numrows; ++i)
+        v.push_back(arr.arr[i][column]);
+    return v;
+}
+
 } // namespace numlib

@@ -187,4 +187,8 @@ using contraP = std::unique_ptr<contraT>;
 // (element 0 unused); reads at most nall elements.
 TarrayE presentvalues(const Tcolumn& col);
 
+// Column `column` (1-based) of the array's rows 1..numrows, 1-based (element
+// 0 unused), MISSING kept; empty when the array has fewer columns.
+TarrayE arraycolumn(const Tmyarray& arr, int column);
+
 } // namespace numlib

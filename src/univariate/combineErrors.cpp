@@ -1,52 +1,104 @@
 #include "univariate/combineErrors.h"
 
-#include "base/format.h"
-#include "graph/core/builders.h"
 #include "graph/core/boxhistogram.h"
+#include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
-namespace combineerrors {
+namespace univariate::combineerrors {
 
-std::string fetch(const numlib::Tmyarray& arr, Data& data)
+namespace {
+
+// The complete rows; the message of the first failed check, or empty.
+std::string completerows(const Input& input, Result& r)
 {
-    if (arr.numcolumns != 2)
+    if (input.columns != 2)
         return kTwoColumns;
-    if (arr.numrows < 2)
+    const int rows = static_cast<int>(input.values.size()) - 1;
+    if (rows < 2)
         return kMoreThanOne;
-    Data d;
-    d.name = arr.colnames.empty() ? std::string() : arr.colnames[0];
-    d.vec1.assign(1, 0.0);
-    d.vec2.assign(1, 0.0);
-    for (int i = 1; i <= arr.numrows; ++i) {
-        const double x = arr.arr[i][1];
-        const double s = arr.arr[i][2];
+    r.name = input.name;
+    r.vec1.assign(1, 0.0);
+    r.vec2.assign(1, 0.0);
+    for (int i = 1; i <= rows; ++i) {
+        const double x = input.values[i];
+        const double s = input.sds[i];
         if (x == MISSING || s == MISSING)
             continue;
         if (!(s > 0.0))
             return kNotPositive;
-        d.vec1.push_back(x);
-        d.vec2.push_back(s);
+        r.vec1.push_back(x);
+        r.vec2.push_back(s);
     }
-    d.n = static_cast<int>(d.vec1.size()) - 1;
+    r.n = static_cast<int>(r.vec1.size()) - 1;
     // Fewer than two complete rows leave nothing to combine.
-    if (d.n < 2)
+    if (r.n < 2)
         return kMoreThanOne;
-    data = std::move(d);
     return {};
 }
 
-Weighted weightedmean(const Data& data)
+void weightedmean(Result& r)
 {
     double sx = 0.0, sw = 0.0;
-    for (int i = 1; i <= data.n; ++i) {
-        const double w = 1.0 / (data.vec2[i] * data.vec2[i]);
-        sx += data.vec1[i] * w;
+    for (int i = 1; i <= r.n; ++i) {
+        const double w = 1.0 / (r.vec2[i] * r.vec2[i]);
+        sx += r.vec1[i] * w;
         sw += w;
     }
-    return {sx / sw, std::sqrt(1.0 / sw)};
+    r.mean = sx / sw;
+    r.se = std::sqrt(1.0 / sw);
+}
+
+// The sum of the measurements' normal densities over the range widened by a
+// tenth on each side, scaled so that its area is the histogram's.
+void errorcurve(Result& r)
+{
+    const double a = 1.1 * r.start - 0.1 * r.end;
+    const double b = 1.1 * r.end - 0.1 * r.start;
+    const double factor = r.area / r.n;
+    const double root2pi = std::sqrt(2.0 * std::numbers::pi);
+    r.curvex.assign(102, 0.0);
+    r.curvey.assign(102, 0.0);
+    for (int j = 1; j <= 101; ++j) {
+        r.curvex[j] = a + (j - 1) * (b - a) / 100.0;
+        double sum = 0.0;
+        for (int i = 1; i <= r.n; ++i) {
+            const double s = r.vec2[i];
+            const double z = r.curvex[j] - r.vec1[i];
+            sum += std::exp(-z * z / (2.0 * s * s)) / (s * root2pi);
+        }
+        r.curvey[j] = factor * sum;
+    }
+}
+
+} // namespace
+
+Input makeInput(const numlib::Tmyarray& arr)
+{
+    return {arr.numcolumns, arr.colnames.empty() ? std::string() : arr.colnames[0], numlib::arraycolumn(arr, 1),
+            numlib::arraycolumn(arr, 2)};
+}
+
+Result compute(const Input& input, const Options& options)
+{
+    Result r;
+    if (std::string error = completerows(input, r); !error.empty()) {
+        Result failed;
+        failed.error = std::move(error);
+        return failed;
+    }
+    weightedmean(r);
+    r.bins = options.bins > 0 ? options.bins : graph::scottbins(r.vec1);
+    r.start = options.start == MISSING ? *std::min_element(r.vec1.begin() + 1, r.vec1.end()) : options.start;
+    r.end = options.end == MISSING ? *std::max_element(r.vec1.begin() + 1, r.vec1.end()) : options.end;
+    if (r.end > r.start)
+        r.area = countedvalues(r.vec1, r.n, r.bins, r.start, r.end) * ((r.end - r.start) / r.bins);
+    if (r.area > 0.0)
+        errorcurve(r);
+    return r;
 }
 
 int countedvalues(const TarrayE& values, int n, int bins, double start, double end)
@@ -69,87 +121,26 @@ int countedvalues(const TarrayE& values, int n, int bins, double start, double e
     return counted;
 }
 
-namespace {
-
-void extremes(const Data& data, double& lo, double& hi)
+bool edgefits(Edge edge, double value, const Result& shown)
 {
-    lo = *std::min_element(data.vec1.begin() + 1, data.vec1.end());
-    hi = *std::max_element(data.vec1.begin() + 1, data.vec1.end());
+    if (shown.n < 1)
+        return false;
+    return edge == Edge::Start ? value < shown.end : value > shown.start;
 }
 
-} // namespace
-
-std::optional<double> typedstart(std::string_view text, const Data& data, double endbin)
+void buildplot(graph::grcontext& g, const Result& result, const Options& options, bool announce)
 {
-    const auto v = base::tryParseReal(text);
-    if (!v || data.n < 1)
-        return std::nullopt;
-    double lo, hi;
-    extremes(data, lo, hi);
-    const double end = endbin == MISSING ? hi : endbin;
-    if (!(*v < end))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<double> typedend(std::string_view text, const Data& data, double startbin)
-{
-    const auto v = base::tryParseReal(text);
-    if (!v || data.n < 1)
-        return std::nullopt;
-    double lo, hi;
-    extremes(data, lo, hi);
-    const double start = startbin == MISSING ? lo : startbin;
-    if (!(*v > start))
-        return std::nullopt;
-    return v;
-}
-
-double buildplot(graph::grcontext& g, const Data& data, int numbins, double& startbin, double& endbin, bool flip,
-                 bool announce)
-{
-    g.xlabeltext = flip ? "Frequency" : data.name;
-    g.ylabeltext = flip ? data.name : "Frequency";
-    double lo, hi;
-    extremes(data, lo, hi);
-    if (startbin == MISSING)
-        startbin = lo;
-    if (endbin == MISSING)
-        endbin = hi;
-    const double start = startbin;
-    const double end = endbin;
-
-    double area = 0.0;
-    if (start != end || announce) {
-        double s = start, e = end;
-        graph::addhistogram(g, data.vec1, 0, 1, 0, numbins, s, e, false, false, flip, false, false);
+    const bool flip = options.flip;
+    g.xlabeltext = flip ? "Frequency" : result.name;
+    g.ylabeltext = flip ? result.name : "Frequency";
+    if (result.start != result.end || announce) {
+        double s = result.start, e = result.end;
+        graph::addhistogram(g, result.vec1, 0, 1, 0, result.bins, s, e, false, false, flip, false, false);
     }
-    if (end > start) {
-        const double width = (end - start) / numbins;
-        area = countedvalues(data.vec1, data.n, numbins, start, end) * width;
-    }
-    if (area > 0.0) {
-        // The sum of the measurements' normal densities over the widened
-        // range, scaled so that its area is the histogram's.
-        const double a = 1.1 * start - 0.1 * end;
-        const double b = 1.1 * end - 0.1 * start;
-        const double factor = area / data.n;
-        const double root2pi = std::sqrt(2.0 * 3.14159265358979323846);
-        TarrayE x(102, 0.0), y(102, 0.0);
-        for (int j = 1; j <= 101; ++j) {
-            x[j] = a + (j - 1) * (b - a) / 100.0;
-            double sum = 0.0;
-            for (int i = 1; i <= data.n; ++i) {
-                const double s = data.vec2[i];
-                const double z = x[j] - data.vec1[i];
-                sum += std::exp(-z * z / (2.0 * s * s)) / (s * root2pi);
-            }
-            y[j] = factor * sum;
-        }
-        graph::addpolyline(g, x, y, 2, kCurveColour, graph::DashStyle::Solid, flip);
-    }
+    if (result.area > 0.0)
+        graph::addpolyline(g, result.curvex, result.curvey, 2, kCurveColour, graph::DashStyle::Solid, flip);
     // The second scale of the count axis reads as probability density.
-    g.doublescalefact = area > 0.0 ? 1.0 / area : 0.0;
+    g.doublescalefact = result.area > 0.0 ? 1.0 / result.area : 0.0;
 
     graph::autoscale(g, true, true);
     if (flip)
@@ -157,7 +148,6 @@ double buildplot(graph::grcontext& g, const Data& data, int numbins, double& sta
     else
         g.yscalestart = 0;
     graph::setscale(g);
-    return area;
 }
 
-} // namespace combineerrors
+} // namespace univariate::combineerrors

@@ -8,55 +8,65 @@
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
 
-#include <optional>
+#include <cstdint>
 #include <string>
-#include <string_view>
 
-namespace combineerrors {
+namespace univariate::combineerrors {
 
 inline constexpr const char* kTwoColumns = "Two columns required";
 inline constexpr const char* kMoreThanOne = "More than one value must be given";
 inline constexpr const char* kNotPositive = "Standard deviations must be positive";
 inline constexpr std::uint32_t kCurveColour = 0xFFFF0000u;
 
-// The complete rows of the selection.
-struct Data {
+struct Options {
+    bool flip = false;      // the values along the vertical axis, the frequencies along the horizontal one
+    int bins = 0;           // histogram bins; 0: Scott's count of the values
+    double start = MISSING; // the histogram's lower edge; MISSING: the smallest value
+    double end = MISSING;   // its upper edge; MISSING: the largest value
+};
+
+// The selected rows: values in the first column, their standard deviations in the second.
+struct Input {
+    int columns = 0;  // selected columns (two expected)
     std::string name; // the values' column name
-    int n = 0;
-    TarrayE vec1;     // [1..n] values in row order
-    TarrayE vec2;     // [1..n] their standard deviations
+    TarrayE values;   // [1..rows], MISSING for empty cells
+    TarrayE sds;      // [1..rows], MISSING for empty cells; empty with fewer than two columns
+};
+Input makeInput(const numlib::Tmyarray& arr);
+
+struct Result {
+    std::string error; // non-empty: the message, nothing else valid
+    std::string name;  // the values' column name
+    int n = 0;         // complete rows
+    TarrayE vec1;      // [1..n] values in row order
+    TarrayE vec2;      // [1..n] their standard deviations
+    double mean = 0.0; // sum(x / s^2) / sum(1 / s^2)
+    double se = 0.0;   // sqrt(1 / sum(1 / s^2))
+    int bins = 2;      // the histogram's bins
+    double start = 0.0, end = 0.0; // its edges, the values' extremes where the options give none
+    double area = 0.0; // counted values times the bin width; 0 without spread (start = end)
+    TarrayE curvex, curvey; // [1..101] the summed error curve over the widened range; empty when area is 0
 };
 
-// Checks the selection (two columns; at least two complete rows; positive
-// standard deviations) and copies its complete rows. Returns the message of
-// the first failed check, or empty with `data` filled.
-std::string fetch(const numlib::Tmyarray& arr, Data& data);
-
-// sum(x / s^2) / sum(1 / s^2) and sqrt(1 / sum(1 / s^2)).
-struct Weighted {
-    double mean = 0.0;
-    double se = 0.0;
-};
-Weighted weightedmean(const Data& data);
+// Checks the rows (two columns; at least two rows and two complete ones;
+// positive standard deviations) and computes the mean, the histogram's
+// settings and the error curve.
+Result compute(const Input& input, const Options& options = {});
 
 // The number of values counted into `bins` bins from start to end as the
 // histogram counts them (values less than one bin width outside count in
 // the end bins); 0 when end is not above start.
 int countedvalues(const TarrayE& values, int n, int bins, double start, double end);
 
-// A histogram edge typed into "Start:" or "End:": the number in the shared
-// format when it lies below the other edge (start) or above it (end),
-// otherwise nothing. The other edge MISSING stands for the values' extreme.
-std::optional<double> typedstart(std::string_view text, const Data& data, double endbin);
-std::optional<double> typedend(std::string_view text, const Data& data, double startbin);
+// Whether a typed edge can replace the start (a value below the shown end)
+// or the end (a value above the shown start) of the shown result.
+enum class Edge { Start, End };
+bool edgefits(Edge edge, double value, const Result& shown);
 
-// Fills the emptied graph: axis titles, the histogram (its missing edges
-// replaced by the values' extremes, in `startbin` and `endbin` too), the
-// error curve, doublescalefact, the ranges with the count axis from 0.
-// Without spread (start = end) there are no bars and no curve, and the
-// histogram's message is given only when `announce` is set. Returns the
-// histogram's area.
-double buildplot(graph::grcontext& g, const Data& data, int numbins, double& startbin, double& endbin, bool flip,
-                 bool announce);
+// Fills the emptied graph: axis titles, the histogram, the error curve,
+// doublescalefact, the ranges with the count axis from 0. Without spread
+// there are no bars and no curve, and the histogram's message is given only
+// when `announce` is set.
+void buildplot(graph::grcontext& g, const Result& result, const Options& options, bool announce);
 
-} // namespace combineerrors
+} // namespace univariate::combineerrors

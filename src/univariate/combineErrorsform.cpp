@@ -2,7 +2,8 @@
 
 #include "base/format.h"
 #include "graph/ui/graphprefform.h"
-#include "graph/core/boxhistogram.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/tasks.h"
@@ -16,18 +17,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
-#include <cmath>
-
-namespace {
-
-QString num(double x, int digits)
-{
-    return QString::fromStdString(std::isfinite(x) ? base::formatGeneral(x, digits) : std::string("NA"));
-}
-
-} // namespace
+namespace combineerrors = univariate::combineerrors;
 
 TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -35,21 +26,19 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("combineerrors.html");
     resize(600, 440);
 
+    // The plot with its options column
     auto* body = new QWidget(client());
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
-    PaintBox1 = new univariate::ImagePlotBox(body);
-    PaintBox1->setObjectName("PaintBox1");
+    PaintBox1 = ui::named(new univariate::ImagePlotBox(body), "PaintBox1");
     PaintBox1->resizeBitmap(QSize(392, 360));
     PaintBox1->setMinimumSize(200, 200);
     row->addWidget(PaintBox1, 1);
 
-    auto* panel = new QWidget(body);
-    panel->setObjectName("Panel1");
+    auto* panel = ui::named(new QWidget(body), "Panel1");
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(6, 0, 0, 0);
-    flipCheck = new QCheckBox("Flip axes", panel);
-    flipCheck->setObjectName("flipCheck");
+    flipCheck = ui::checkBox("Flip axes", "flipCheck", panel);
     grid->addWidget(flipCheck, 0, 0, 1, 2);
     auto addRow = [&](int r, const char* caption, QWidget* w) {
         auto* label = new QLabel(caption, panel);
@@ -57,26 +46,19 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
         grid->addWidget(label, r, 0);
         grid->addWidget(w, r, 1);
     };
-    binsSpin = new QSpinBox(panel);
-    binsSpin->setObjectName("binsSpin");
-    binsSpin->setRange(1, 1000);
+    binsSpin = ui::spinBox("binsSpin", 1, 1000, 1, panel);
     addRow(1, "Bins:", binsSpin);
-    startEdit = new QLineEdit(panel);
-    startEdit->setObjectName("startEdit");
+    startEdit = ui::lineEdit("startEdit", panel);
     addRow(2, "Start:", startEdit);
-    endEdit = new QLineEdit(panel);
-    endEdit->setObjectName("endEdit");
+    endEdit = ui::lineEdit("endEdit", panel);
     addRow(3, "End:", endEdit);
-    meanLabel = new QLabel(panel);
-    meanLabel->setObjectName("meanLabel");
+    meanLabel = ui::named(new QLabel(panel), "meanLabel");
     meanLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addRow(4, "Weighted mean:", meanLabel);
-    stdLabel = new QLabel(panel);
-    stdLabel->setObjectName("stdLabel");
+    stdLabel = ui::named(new QLabel(panel), "stdLabel");
     stdLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addRow(5, "Standard error:", stdLabel);
-    graphsetButton = new QPushButton("Graph settings", panel);
-    graphsetButton->setObjectName("graphsetButton");
+    auto* graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
     connect(graphsetButton, &QPushButton::clicked, this, [this] {
         if (grc)
             graph::opengraphsettings(*grc);
@@ -89,26 +71,33 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(binsSpin, &QSpinBox::valueChanged, this, [this](int v) {
-        numbins = v;
+        m_options.bins = v;
         columnsplot();
     });
-    connect(startEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const auto v = combineerrors::typedstart(text.toStdString(), m_data, endbin)) {
-            startbin = *v;
-            columnsplot();
-        }
-    });
-    connect(endEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const auto v = combineerrors::typedend(text.toStdString(), m_data, startbin)) {
-            endbin = *v;
-            columnsplot();
-        }
-    });
+    // A typed edge is taken when it is a number on the right side of the other edge.
+    const auto typed = [this](combineerrors::Edge edge, const QString& text) {
+        const auto v = base::tryParseReal(text.toStdString());
+        if (!v || !combineerrors::edgefits(edge, *v, m_result))
+            return;
+        (edge == combineerrors::Edge::Start ? m_options.start : m_options.end) = *v;
+        columnsplot();
+    };
+    connect(startEdit, &QLineEdit::textEdited, this,
+            [typed](const QString& text) { typed(combineerrors::Edge::Start, text); });
+    connect(endEdit, &QLineEdit::textEdited, this,
+            [typed](const QString& text) { typed(combineerrors::Edge::End, text); });
 }
 
 TcombineErrorsForm::~TcombineErrorsForm()
 {
     graph::freegraph(grc);
+}
+
+std::optional<combineerrors::Options> TcombineErrorsForm::readOptions() const
+{
+    combineerrors::Options options = m_options;
+    options.flip = flipCheck->isChecked();
+    return options;
 }
 
 void TcombineErrorsForm::execute()
@@ -118,29 +107,43 @@ void TcombineErrorsForm::execute()
     numlib::TmyarrayP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
         return;
-    combineerrors::Data data;
-    if (const std::string message = combineerrors::fetch(*fetched, data); !message.empty()) {
-        ui::Dialogs::error(QString::fromStdString(message));
+    auto options = readOptions();
+    if (!options)
+        return;
+    // A new selection starts from Scott's bin count and the values' extremes.
+    options->bins = 0;
+    options->start = MISSING;
+    options->end = MISSING;
+    combineerrors::Input input = combineerrors::makeInput(*fetched);
+    combineerrors::Result result;
+    if (!ui::runOperation(this, [&] { result = combineerrors::compute(input, *options); }))
+        return;
+    if (!result.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(result.error));
         return;
     }
-    arr = std::move(fetched);
-    m_data = std::move(data);
-    numbins = graph::scottbins(m_data.vec1);
-    startbin = MISSING;
-    endbin = MISSING;
-    ui::runOperation(this, [this] { plot(true); });
+    m_input = std::move(input);
+    ui::runOperation(this, [&] { showResult(std::move(result), *options, true); });
     show();
 }
 
 void TcombineErrorsForm::columnsplot()
 {
-    ui::runOperation(this, [this] { plot(false); });
+    if (m_result.n == 0) // nothing computed yet
+        return;
+    const auto options = readOptions();
+    if (!options)
+        return;
+    ui::runOperation(this,
+                     [this, &options] { showResult(combineerrors::compute(m_input, *options), *options, false); });
 }
 
-void TcombineErrorsForm::plot(bool announce)
+void TcombineErrorsForm::showResult(combineerrors::Result result, const combineerrors::Options& options, bool announce)
 {
-    if (!arr)
-        return;
+    m_result = std::move(result);
+    m_options.bins = m_result.bins;
+    m_options.start = m_result.start;
+    m_options.end = m_result.end;
     if (!grc) {
         grc = graph::newgraph(nullptr, PaintBox1, this);
         grc->grid = false;
@@ -151,18 +154,17 @@ void TcombineErrorsForm::plot(bool announce)
     } else {
         graph::cleargraph(*grc);
     }
-    combineerrors::buildplot(*grc, m_data, numbins, startbin, endbin, flipCheck->isChecked(), announce);
-    const combineerrors::Weighted w = combineerrors::weightedmean(m_data);
-    meanLabel->setText(num(w.mean, 5));
-    stdLabel->setText(num(w.se, 5));
+    combineerrors::buildplot(*grc, m_result, options, announce);
+    meanLabel->setText(QString::fromStdString(numlib::num(m_result.mean)));
+    stdLabel->setText(QString::fromStdString(numlib::num(m_result.se)));
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 
     const QSignalBlocker b1(binsSpin), b2(startEdit), b3(endEdit);
-    binsSpin->setValue(numbins);
+    binsSpin->setValue(m_result.bins);
     // Only edits the user is not typing in take the current edges.
     if (!startEdit->hasFocus())
-        startEdit->setText(num(startbin, 4));
+        startEdit->setText(QString::fromStdString(numlib::num(m_result.start, 4)));
     if (!endEdit->hasFocus())
-        endEdit->setText(num(endbin, 4));
+        endEdit->setText(QString::fromStdString(numlib::num(m_result.end, 4)));
 }

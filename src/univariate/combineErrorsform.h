@@ -4,14 +4,14 @@
 // error curves.
 
 #include "graph/ui/graphhandle.h"
-#include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "univariate/combineErrors.h"
+
+#include <optional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
 
 namespace univariate {
@@ -27,14 +27,19 @@ public:
     // Fetches and checks the selection; a failed check leaves the window and
     // what it shows as they were.
     void execute();
-    // Draws the histogram and the curve and writes the weighted mean.
+    // Recomputes from the controls, draws the histogram and the curve and
+    // writes the weighted mean.
     void columnsplot();
 
-    const combineerrors::Data& data() const { return m_data; }
-    int bins() const { return numbins; }
-    double start() const { return startbin; }
-    double end() const { return endbin; }
+    // What the window shows: the complete rows, the mean, the bins and edges.
+    const univariate::combineerrors::Result& result() const { return m_result; }
     graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    std::optional<univariate::combineerrors::Options> readOptions() const;
+    // Keeps the result's bins and edges and shows it, the plot as `options` say.
+    void showResult(univariate::combineerrors::Result result, const univariate::combineerrors::Options& options,
+                    bool announce);
 
     univariate::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* flipCheck = nullptr;
@@ -43,15 +48,10 @@ public:
     QLineEdit* endEdit = nullptr;
     QLabel* meanLabel = nullptr;
     QLabel* stdLabel = nullptr;
-    QPushButton* graphsetButton = nullptr;
 
-private:
-    void plot(bool announce);
-
-    numlib::TmyarrayP arr;
-    combineerrors::Data m_data;
-    double startbin = MISSING;
-    double endbin = MISSING;
-    int numbins = 2;
+    univariate::combineerrors::Input m_input;
+    // The bins and edges shown; the spin box and typed edges change them.
+    univariate::combineerrors::Options m_options;
+    univariate::combineerrors::Result m_result;
     graph::grcontextP grc;
 };

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace multipleprop {
+namespace univariate::multipleprop {
 
 double successes(double percent, std::int64_t n)
 {
@@ -16,75 +16,90 @@ double successes(double percent, std::int64_t n)
     return std::nearbyint(percent * 0.01 * static_cast<double>(n));
 }
 
-std::string compute(const numlib::Tmyarray& arr, Data& data)
-{
-    if (arr.numcolumns != 2)
-        return kTwoColumns;
-    const int M = arr.numrows;
-    for (int i = 1; i <= M; ++i) {
-        const double p = arr.arr[i][1];
-        const double n = arr.arr[i][2];
-        if (p != MISSING && !(p >= 0.0 && p <= 100.0))
-            return kBadProportion;
-        // A size at or above the missing label could not be told from a missing one.
-        if (n != MISSING && !(n >= 2.0 && n < static_cast<double>(MISSING_LABEL)))
-            return kBadSize;
-    }
-    Data d;
-    d.M = M;
-    d.rownames = arr.rownames;
-    d.propvec.assign(static_cast<std::size_t>(M) + 1, 0.0);
-    d.nvec.assign(static_cast<std::size_t>(M) + 1, 0);
-    d.lovec.assign(static_cast<std::size_t>(M) + 1, MISSING);
-    d.hivec.assign(static_cast<std::size_t>(M) + 1, MISSING);
-    for (int i = 1; i <= M; ++i) {
-        const double p = arr.arr[i][1];
-        const double n = arr.arr[i][2];
-        d.propvec[i] = p;
-        d.nvec[i] = n == MISSING ? MISSING_LABEL : static_cast<std::int64_t>(std::trunc(n));
-        if (p == MISSING || n == MISSING)
-            continue;
-        const double x = successes(p, d.nvec[i]);
-        proportion::exactlimits(x, static_cast<double>(d.nvec[i]), d.lovec[i], d.hivec[i]);
-    }
-    data = std::move(d);
-    return {};
-}
+namespace {
 
-std::vector<std::vector<std::string>> table(const Data& data)
+numlib::TextGrid table(const Result& r)
 {
-    std::vector<std::vector<std::string>> cells;
+    numlib::TextGrid cells;
     cells.push_back({"Name", "Percent", "95% CI, lower", "95% CI, upper", "N"});
-    for (int i = 1; i <= data.M; ++i) {
+    for (int i = 1; i <= r.M; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
         std::vector<std::string> row(5);
-        row[0] = k - 1 < data.rownames.size() ? data.rownames[k - 1] : std::string();
-        row[1] = data.propvec[k] == MISSING ? "?" : base::formatGeneral(data.propvec[k], 15);
-        const bool limits = data.lovec[k] != MISSING && std::isfinite(data.lovec[k]) && std::isfinite(data.hivec[k]);
-        row[2] = limits ? base::formatGeneral(data.lovec[k], 6) : "?";
-        row[3] = limits ? base::formatGeneral(data.hivec[k], 6) : "?";
-        row[4] = data.nvec[k] == MISSING_LABEL ? "?" : std::to_string(data.nvec[k]);
+        row[0] = k - 1 < r.rownames.size() ? r.rownames[k - 1] : std::string();
+        row[1] = r.propvec[k] == MISSING ? "?" : base::formatGeneral(r.propvec[k], 15);
+        const bool limits = r.lovec[k] != MISSING && std::isfinite(r.lovec[k]) && std::isfinite(r.hivec[k]);
+        row[2] = limits ? base::formatGeneral(r.lovec[k], 6) : "?";
+        row[3] = limits ? base::formatGeneral(r.hivec[k], 6) : "?";
+        row[4] = r.nvec[k] == MISSING_LABEL ? "?" : std::to_string(r.nvec[k]);
         cells.push_back(std::move(row));
     }
     return cells;
 }
 
-void buildplot(graph::grcontext& g, const Data& data, const PlotOptions& options)
+} // namespace
+
+Input makeInput(const numlib::Tmyarray& arr)
+{
+    return {arr.numcolumns, arr.rownames, numlib::arraycolumn(arr, 1), numlib::arraycolumn(arr, 2)};
+}
+
+Result compute(const Input& input, const Options& /*options*/)
+{
+    Result r;
+    if (input.columns != 2) {
+        r.error = kTwoColumns;
+        return r;
+    }
+    const int M = static_cast<int>(input.percent.size()) - 1;
+    for (int i = 1; i <= M; ++i) {
+        const double p = input.percent[i];
+        const double n = input.size[i];
+        if (p != MISSING && !(p >= 0.0 && p <= 100.0)) {
+            r.error = kBadProportion;
+            return r;
+        }
+        // A size at or above the missing label could not be told from a missing one.
+        if (n != MISSING && !(n >= 2.0 && n < static_cast<double>(MISSING_LABEL))) {
+            r.error = kBadSize;
+            return r;
+        }
+    }
+    r.M = M;
+    r.rownames = input.rownames;
+    r.propvec.assign(static_cast<std::size_t>(M) + 1, 0.0);
+    r.nvec.assign(static_cast<std::size_t>(M) + 1, 0);
+    r.lovec.assign(static_cast<std::size_t>(M) + 1, MISSING);
+    r.hivec.assign(static_cast<std::size_t>(M) + 1, MISSING);
+    for (int i = 1; i <= M; ++i) {
+        const double p = input.percent[i];
+        const double n = input.size[i];
+        r.propvec[i] = p;
+        r.nvec[i] = n == MISSING ? MISSING_LABEL : static_cast<std::int64_t>(std::trunc(n));
+        if (p == MISSING || n == MISSING)
+            continue;
+        const double x = successes(p, r.nvec[i]);
+        proportion::exactlimits(x, static_cast<double>(r.nvec[i]), r.lovec[i], r.hivec[i]);
+    }
+    r.table = table(r);
+    return r;
+}
+
+void buildplot(graph::grcontext& g, const Result& result, const Options& options)
 {
     const bool flip = options.flip;
     g.flipaxes = flip;
     g.xlabels = true;
-    g.M = data.M;
-    g.xlabelstringlist = data.rownames;
+    g.M = result.M;
+    g.xlabelstringlist = result.rownames;
     // The engine shows ylabeltext on the horizontal axis when the axes are flipped.
     g.ylabeltext = "Proportion";
-    graph::adddotseries(g, data.propvec, 1, graph::kBlack, flip);
+    graph::adddotseries(g, result.propvec, 1, graph::kBlack, flip);
     if (options.line)
-        graph::addseriesline(g, data.propvec, 1, graph::kBlack, graph::DashStyle::Solid, flip);
+        graph::addseriesline(g, result.propvec, 1, graph::kBlack, graph::DashStyle::Solid, flip);
     if (options.confidence)
-        for (int i = 1; i <= data.M; ++i) {
-            const double lo = data.lovec[i];
-            const double hi = data.hivec[i];
+        for (int i = 1; i <= result.M; ++i) {
+            const double lo = result.lovec[i];
+            const double hi = result.hivec[i];
             if (lo == MISSING || lo == hi)
                 continue;
             if (flip)
@@ -95,12 +110,12 @@ void buildplot(graph::grcontext& g, const Data& data, const PlotOptions& options
     graph::autoscale(g, true, true);
     if (flip) {
         g.yscalestart = 0;
-        g.yscaleend = data.M + 1;
+        g.yscaleend = result.M + 1;
     } else {
         g.xscalestart = 0;
-        g.xscaleend = data.M + 1;
+        g.xscaleend = result.M + 1;
     }
     graph::setscale(g);
 }
 
-} // namespace multipleprop
+} // namespace univariate::multipleprop

@@ -1,16 +1,17 @@
 #include "univariate/multiplepropform.h"
 
 #include "graph/ui/graphprefform.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/resultgrid.h"
+#include "ui/tasks.h"
 #include "univariate/imageplotbox.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
+
+namespace multipleprop = univariate::multipleprop;
 
 TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -18,38 +19,23 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("multipleprop.html");
     resize(541, 409);
 
-    auto* plotPage = new QWidget;
-    auto* plotRow = new QHBoxLayout(plotPage);
-    plotRow->setContentsMargins(0, 0, 0, 0);
-    PaintBox1 = new univariate::ImagePlotBox(plotPage);
-    PaintBox1->setObjectName("PaintBox1");
+    // Plot
+    PaintBox1 = ui::named(new univariate::ImagePlotBox, "PaintBox1");
     PaintBox1->resizeBitmap(QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
-    plotRow->addWidget(PaintBox1, 1);
-    auto* plotSide = new QVBoxLayout;
-    plotRow->addLayout(plotSide);
-    auto check = [&](const char* caption, const char* name, bool on) {
-        auto* c = new QCheckBox(caption, plotPage);
-        c->setObjectName(name);
-        c->setChecked(on);
-        plotSide->addWidget(c);
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-        return c;
-    };
-    confidenceCheck = check("95% confidence", "confidenceCheck", true);
-    fenceCheck = check("Connecting line", "fenceCheck", false);
-    flipCheck = check("Flip axes", "flipCheck", false);
-    graphsetButton = new QPushButton("Graph settings", plotPage);
-    graphsetButton->setObjectName("graphsetButton");
+    const ui::SidePage plotPage = addSidePage("Plot", PaintBox1);
+    confidenceCheck = plotPage.add(ui::checkBox("95% confidence", "confidenceCheck", plotPage.page, true));
+    fenceCheck = plotPage.add(ui::checkBox("Connecting line", "fenceCheck", plotPage.page));
+    flipCheck = plotPage.add(ui::checkBox("Flip axes", "flipCheck", plotPage.page));
+    for (QCheckBox* check : {confidenceCheck, fenceCheck, flipCheck})
+        connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    auto* graphsetButton = plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page));
     connect(graphsetButton, &QPushButton::clicked, this, [this] {
         if (grc)
             graph::opengraphsettings(*grc);
     });
-    plotSide->addWidget(graphsetButton);
-    plotSide->addStretch(1);
-    TabControl1()->addTab(plotPage, "Plot");
-    setPageSource(plotPage, PaintBox1, PaintBox1);
 
+    // Numbers
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setDefaultColWidth(103);
     Grid1->setDefaultRowHeight(20);
@@ -60,6 +46,13 @@ TmultiplepropForm::~TmultiplepropForm()
     graph::freegraph(grc);
 }
 
+std::optional<multipleprop::Options> TmultiplepropForm::readOptions() const
+{
+    return multipleprop::Options{.confidence = confidenceCheck->isChecked(),
+                                 .line = fenceCheck->isChecked(),
+                                 .flip = flipCheck->isChecked()};
+}
+
 void TmultiplepropForm::execute()
 {
     if (processing())
@@ -67,13 +60,17 @@ void TmultiplepropForm::execute()
     numlib::TmyarrayP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
         return;
-    multipleprop::Data data;
-    if (const std::string message = multipleprop::compute(*fetched, data); !message.empty()) {
-        ui::Dialogs::error(QString::fromStdString(message));
+    const auto options = readOptions();
+    if (!options)
+        return;
+    multipleprop::Result result;
+    if (!ui::runOperation(this, [&] { result = multipleprop::compute(multipleprop::makeInput(*fetched), *options); }))
+        return;
+    if (!result.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(result.error));
         return;
     }
-    arr = std::move(fetched);
-    m_data = std::move(data);
+    m_result = std::move(result);
     filltable();
     columnsplot();
     show();
@@ -81,7 +78,7 @@ void TmultiplepropForm::execute()
 
 void TmultiplepropForm::filltable()
 {
-    const auto cells = multipleprop::table(m_data);
+    const numlib::TextGrid& cells = m_result.table;
     Grid1->beginUpdate();
     Grid1->clearCells();
     Grid1->setSize(5, static_cast<int>(cells.size()));
@@ -95,7 +92,10 @@ void TmultiplepropForm::filltable()
 
 void TmultiplepropForm::columnsplot()
 {
-    if (!arr)
+    if (m_result.table.empty()) // nothing computed yet
+        return;
+    const auto options = readOptions();
+    if (!options)
         return;
     if (!grc) {
         grc = graph::newgraph(nullptr, PaintBox1, this);
@@ -103,8 +103,7 @@ void TmultiplepropForm::columnsplot()
     } else {
         graph::cleargraph(*grc);
     }
-    multipleprop::buildplot(*grc, m_data,
-                            {confidenceCheck->isChecked(), fenceCheck->isChecked(), flipCheck->isChecked()});
+    multipleprop::buildplot(*grc, m_result, *options);
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

@@ -3,12 +3,12 @@
 // percentages and sample sizes as a dot plot with interval bars and as a table.
 
 #include "graph/ui/graphhandle.h"
-#include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "univariate/multipleprop.h"
 
+#include <optional>
+
 class QCheckBox;
-class QPushButton;
 
 namespace ui {
 class ResultGrid;
@@ -29,20 +29,19 @@ public:
     // Builds and draws the plot from the intervals.
     void columnsplot();
 
-    const multipleprop::Data& data() const { return m_data; }
+    const univariate::multipleprop::Result& result() const { return m_result; }
     graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    std::optional<univariate::multipleprop::Options> readOptions() const;
+    void filltable();
 
     univariate::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* confidenceCheck = nullptr;
     QCheckBox* fenceCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
 
-private:
-    void filltable();
-
-    numlib::TmyarrayP arr;
-    multipleprop::Data m_data;
+    univariate::multipleprop::Result m_result;
     graph::grcontextP grc;
 };

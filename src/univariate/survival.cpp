@@ -1,25 +1,19 @@
 #include "univariate/survival.h"
 
-#include "base/format.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
 #include "numlib/descstat.h"
 #include "numlib/specfun.h"
-#include "numlib/windowtext.h"
+#include "numlib/reportwriter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace survival {
+namespace univariate::survival {
 
 namespace {
-
-std::string num(double x, int digits)
-{
-    return std::isfinite(x) ? base::formatGeneral(x, digits) : std::string("NA");
-}
 
 double ratio(double a, double b)
 {
@@ -78,42 +72,41 @@ bool kaplanmeier(Group& g)
     return true;
 }
 
-} // namespace
-
-std::string estimate(const numlib::Tcolumns& columns, std::vector<Group>& groups)
+// The groups of the checked columns with their curves; the message of the first failed check, or empty.
+std::string estimate(const Input& input, std::vector<Group>& groups)
 {
-    groups.clear();
-    const int count = static_cast<int>(columns.columnlist.size());
+    const auto& columns = input.columns;
+    const int count = static_cast<int>(columns.size());
     if (count == 0)
         return kNoData;
     if (count % 2 != 0)
         return kEvenColumns;
-    for (const auto& col : columns.columnlist)
-        if (col->nall < 2)
+    for (const Column& col : columns)
+        if (col.rows < 2)
             return kMoreThanOne;
     for (int k = 0; k < count / 2; ++k)
-        if (columns.columnlist[2 * k]->nall != columns.columnlist[2 * k + 1]->nall)
+        if (columns[2 * k].rows != columns[2 * k + 1].rows)
             return kUnequal;
 
-    std::vector<Group> result(static_cast<std::size_t>(count / 2));
+    groups.assign(static_cast<std::size_t>(count / 2), Group{});
     for (int k = 0; k < count / 2; ++k) {
-        const numlib::Tcolumn& times = *columns.columnlist[2 * k];
-        const numlib::Tcolumn& codes = *columns.columnlist[2 * k + 1];
-        Group& g = result[static_cast<std::size_t>(k)];
+        const Column& times = columns[2 * k];
+        const Column& codes = columns[2 * k + 1];
+        Group& g = groups[static_cast<std::size_t>(k)];
         g.name = times.name;
         g.times.assign(1, 0.0);
         g.codes.assign(1, 0.0);
         // A time and its code stand in the same sheet row, also when one
         // column's first filled cell is lower than the other's.
-        const int tall = std::min<int>(times.nall, static_cast<int>(times.vec.size()) - 1);
-        const int call = std::min<int>(codes.nall, static_cast<int>(codes.vec.size()) - 1);
+        const int tall = std::min<int>(times.rows, static_cast<int>(times.values.size()) - 1);
+        const int call = std::min<int>(codes.rows, static_cast<int>(codes.values.size()) - 1);
         const int shift = times.firstrow - codes.firstrow;
         for (int i = 1; i <= tall; ++i) {
             const int j = i + shift;
             if (j < 1 || j > call)
                 continue;
-            const double t = times.vec[i];
-            const double c = codes.vec[j];
+            const double t = times.values[i];
+            const double c = codes.values[j];
             if (t == MISSING || c == MISSING)
                 continue;
             // Any other code would stay in the risk set for good and bias the curve and the tests.
@@ -130,10 +123,64 @@ std::string estimate(const numlib::Tcolumns& columns, std::vector<Group>& groups
         g.maxt = g.n > 0 ? g.times[g.n] : 0.0;
     }
     for (int k = 0; k < count / 2; ++k)
-        if (!kaplanmeier(result[static_cast<std::size_t>(k)]))
+        if (!kaplanmeier(groups[static_cast<std::size_t>(k)]))
             return kGroupError + std::to_string(k + 1);
-    groups = std::move(result);
     return {};
+}
+
+void averages(Group& g)
+{
+    double sum = 0.0, events = 0.0;
+    for (int i = 1; i <= g.n; ++i) {
+        sum += g.times[i];
+        events += g.codes[i];
+    }
+    g.averagetime = ratio(sum, g.n);
+    g.averagehazard = ratio(events, sum);
+}
+
+numlib::TextGrid table(const std::vector<Group>& groups)
+{
+    int rows = 0;
+    for (const Group& g : groups)
+        rows = std::max(rows, g.nt);
+    numlib::TextGrid cells(static_cast<std::size_t>(rows) + 1, std::vector<std::string>(2 * groups.size()));
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const Group& g = groups[k];
+        cells[0][2 * k] = "t";
+        cells[0][2 * k + 1] = "S";
+        for (int i = 1; i <= g.nt; ++i) {
+            cells[static_cast<std::size_t>(i)][2 * k] = numlib::num(g.t[i], 4);
+            cells[static_cast<std::size_t>(i)][2 * k + 1] = numlib::num(g.S[i], 4);
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+Input makeInput(const numlib::Tcolumns& columns)
+{
+    Input input;
+    for (const auto& col : columns.columnlist)
+        input.columns.push_back({col->name, col->firstrow, col->nall, col->vec});
+    return input;
+}
+
+Result compute(const Input& input, const Options& /*options*/)
+{
+    Result r;
+    r.error = estimate(input, r.groups);
+    if (!r.error.empty()) {
+        r.groups.clear();
+        return r;
+    }
+    for (Group& g : r.groups)
+        averages(g);
+    if (r.groups.size() >= 2)
+        r.tests = comparegroups(r.groups[0], r.groups[1]);
+    r.table = table(r.groups);
+    return r;
 }
 
 double levelat(const Group& g, double time)
@@ -200,58 +247,35 @@ Tests comparegroups(const Group& g1, const Group& g2)
     return {chisquare(U, V), chisquare(UW, VW), chisquare(UT, VT)};
 }
 
-std::string report(const std::vector<Group>& groups)
+std::string report(const Result& result)
 {
-    std::string r;
-    for (std::size_t k = 0; k < groups.size() && k < 2; ++k) {
-        const Group& g = groups[k];
-        double sum = 0.0, events = 0.0;
-        for (int i = 1; i <= g.n; ++i) {
-            sum += g.times[i];
-            events += g.codes[i];
-        }
-        r += "<b>" + numlib::reporttext(g.name) + "</b><br>";
-        r += "<b>Average time:</b><ind x=\"100\">" + num(ratio(sum, g.n), 5);
-        r += "<ind x=\"200\"><b>Average hazard:</b><ind x=\"320\">" + num(ratio(events, sum), 5) + "<br><br>";
+    numlib::ReportWriter w;
+    for (std::size_t k = 0; k < result.groups.size() && k < 2; ++k) {
+        const Group& g = result.groups[k];
+        w.text("<b>").plain(g.name).text("</b>").br();
+        w.bold("Average time:").tab(100).num(g.averagetime);
+        w.tab(200).bold("Average hazard:").tab(320).num(g.averagehazard).br().br();
     }
-    if (groups.size() < 2)
-        return r;
-    const Tests tests = comparegroups(groups[0], groups[1]);
-    const std::pair<const char*, const Test*> lines[] = {
-        {"Log rank test", &tests.logrank}, {"Wilcoxon test", &tests.wilcoxon}, {"Tarone-Ware test", &tests.taroneware}};
+    if (!result.tests)
+        return std::move(w).str();
+    const std::pair<const char*, const Test*> lines[] = {{"Log rank test", &result.tests->logrank},
+                                                         {"Wilcoxon test", &result.tests->wilcoxon},
+                                                         {"Tarone-Ware test", &result.tests->taroneware}};
     for (const auto& [name, test] : lines) {
         if (test->failed) {
-            r += std::string("<b>") + name + " failed</b><br>";
+            w.bold(std::string(name) + " failed").br();
             continue;
         }
-        r += std::string("<b>") + name + "</b><br>";
-        r += "<b>chi<sup>2</sup>:</b><ind x=\"100\">" + num(test->chi2, 5);
-        r += "<ind x=\"200\"><b><i>p</i> (same):</b><ind x=\"320\">" + num(test->p, 5) + "<br><br>";
+        w.bold(name).br();
+        w.bold("chi<sup>2</sup>:").tab(100).num(test->chi2);
+        w.tab(200).bold("<i>p</i> (same):").tab(320).num(test->p).br().br();
     }
-    return r;
+    return std::move(w).str();
 }
 
-std::vector<std::vector<std::string>> table(const std::vector<Group>& groups)
+void buildplot(graph::grcontext& g, const Result& result, const Options& options)
 {
-    int rows = 0;
-    for (const Group& g : groups)
-        rows = std::max(rows, g.nt);
-    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(rows) + 1,
-                                                std::vector<std::string>(2 * groups.size()));
-    for (std::size_t k = 0; k < groups.size(); ++k) {
-        const Group& g = groups[k];
-        cells[0][2 * k] = "t";
-        cells[0][2 * k + 1] = "S";
-        for (int i = 1; i <= g.nt; ++i) {
-            cells[static_cast<std::size_t>(i)][2 * k] = num(g.t[i], 4);
-            cells[static_cast<std::size_t>(i)][2 * k + 1] = num(g.S[i], 4);
-        }
-    }
-    return cells;
-}
-
-void buildplot(graph::grcontext& g, const std::vector<Group>& groups, bool censormarks)
-{
+    const std::vector<Group>& groups = result.groups;
     const int count = static_cast<int>(groups.size());
     std::vector<std::uint32_t> colours;
     graph::makecolors(colours, count, g.discretecolorscheme);
@@ -279,7 +303,7 @@ void buildplot(graph::grcontext& g, const std::vector<Group>& groups, bool censo
         }
         graph::addpolyline(g, x, y, 2, colour, graph::DashStyle::Solid, false);
 
-        if (!censormarks)
+        if (!options.censormarks)
             continue;
         for (int i = 1; i <= grp.n; ++i)
             if (grp.codes[i] == 0.0) {
@@ -290,4 +314,4 @@ void buildplot(graph::grcontext& g, const std::vector<Group>& groups, bool censo
     }
 }
 
-} // namespace survival
+} // namespace univariate::survival

@@ -1,6 +1,7 @@
 #include "univariate/survivalform.h"
 
 #include "graph/ui/graphprefform.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/reportview.h"
@@ -11,10 +12,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
+
+namespace survival = univariate::survival;
 
 TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -22,32 +23,24 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("survival.html");
     resize(560, 470);
 
-    auto* plotPage = new QWidget;
-    auto* plotRow = new QHBoxLayout(plotPage);
-    plotRow->setContentsMargins(0, 0, 0, 0);
-    PaintBox1 = new univariate::ImagePlotBox(plotPage);
-    PaintBox1->setObjectName("PaintBox1");
+    // Kaplan-Meier plot
+    PaintBox1 = ui::named(new univariate::ImagePlotBox, "PaintBox1");
     PaintBox1->resizeBitmap(QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
-    plotRow->addWidget(PaintBox1, 1);
-    auto* plotSide = new QVBoxLayout;
-    plotRow->addLayout(plotSide);
-    censorCheck = new QCheckBox("Censoring marks", plotPage);
-    censorCheck->setObjectName("censorCheck");
-    plotSide->addWidget(censorCheck);
-    graphsetButton = new QPushButton("Graph settings", plotPage);
-    graphsetButton->setObjectName("graphsetButton");
+    const ui::SidePage plotPage = addSidePage("Kaplan-Meier plot", PaintBox1);
+    censorCheck = plotPage.add(ui::checkBox("Censoring marks", "censorCheck", plotPage.page));
+    auto* graphsetButton = plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page));
     connect(graphsetButton, &QPushButton::clicked, this, [this] {
         if (grc)
             graph::opengraphsettings(*grc);
     });
-    plotSide->addWidget(graphsetButton);
-    plotSide->addStretch(1);
-    TabControl1()->addTab(plotPage, "Kaplan-Meier plot");
-    setPageSource(plotPage, PaintBox1, PaintBox1);
+    connect(censorCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 
+    // Kaplan-Meier table
     Grid1 = addGridPage("Kaplan-Meier table", "Grid1");
     Grid1->setDefaultColWidth(100);
+
+    // Tests
     survival_HTMLText = addReportPage("Tests", "survival_HTMLText");
 
     // Copy: the plot's bitmap, the table as text, or the report's markup as it is.
@@ -63,12 +56,16 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
         else
             clipboard->setText(survival_HTMLText->text());
     });
-    connect(censorCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 }
 
 TsurvivalForm::~TsurvivalForm()
 {
     graph::freegraph(grc);
+}
+
+std::optional<survival::Options> TsurvivalForm::readOptions() const
+{
+    return survival::Options{.censormarks = censorCheck->isChecked()};
 }
 
 void TsurvivalForm::execute()
@@ -78,16 +75,22 @@ void TsurvivalForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
         return;
-    std::vector<survival::Group> groups;
-    if (const std::string message = survival::estimate(*fetched, groups); !message.empty()) {
-        ui::Dialogs::error(QString::fromStdString(message));
+    const auto options = readOptions();
+    if (!options)
+        return;
+    survival::Result result;
+    std::string report;
+    if (!ui::runOperation(this, [&] {
+            result = survival::compute(survival::makeInput(*fetched), *options);
+            if (result.error.empty())
+                report = survival::report(result);
+        }))
+        return;
+    if (!result.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(result.error));
         return;
     }
-    std::string report;
-    if (!ui::runOperation(this, [&] { report = survival::report(groups); }))
-        return;
-    columns = std::move(fetched);
-    m_groups = std::move(groups);
+    m_result = std::move(result);
     survival_HTMLText->setText(report);
     columnsplot();
     fillgrid();
@@ -96,7 +99,10 @@ void TsurvivalForm::execute()
 
 void TsurvivalForm::columnsplot()
 {
-    if (m_groups.empty())
+    if (m_result.groups.empty())
+        return;
+    const auto options = readOptions();
+    if (!options)
         return;
     if (!grc) {
         grc = graph::newgraph(nullptr, PaintBox1, this);
@@ -109,7 +115,7 @@ void TsurvivalForm::columnsplot()
     } else {
         graph::cleargraph(*grc);
     }
-    survival::buildplot(*grc, m_groups, censorCheck->isChecked());
+    survival::buildplot(*grc, m_result, *options);
     graph::setscale(*grc);
     graph::autoscale(*grc, true, false);
     graph::drawgraph(*grc);
@@ -117,7 +123,7 @@ void TsurvivalForm::columnsplot()
 
 void TsurvivalForm::fillgrid()
 {
-    const auto cells = survival::table(m_groups);
+    const numlib::TextGrid& cells = m_result.table;
     const int cols = cells.empty() ? 0 : static_cast<int>(cells[0].size());
     Grid1->beginUpdate();
     Grid1->clearCells();

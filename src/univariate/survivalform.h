@@ -3,11 +3,10 @@
 // columns as a plot and a table, and the averages and two-group tests as a report.
 
 #include "graph/ui/graphhandle.h"
-#include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "univariate/survival.h"
 
-#include <vector>
+#include <optional>
 
 class QCheckBox;
 class QPushButton;
@@ -26,25 +25,24 @@ public:
     explicit TsurvivalForm(QWidget* owner);
     ~TsurvivalForm() override;
 
-    // Fetches the column pairs, checks them and estimates; a failed check
-    // leaves the window and what it shows as they were.
+    // Fetches the column pairs and estimates; a failed check leaves the
+    // window and what it shows as they were.
     void execute();
     // Draws the curves; also the graph's re-plot routine.
     void columnsplot();
-    // Writes the table.
-    void fillgrid();
 
-    const std::vector<survival::Group>& groups() const { return m_groups; }
+    const univariate::survival::Result& result() const { return m_result; }
     graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    std::optional<univariate::survival::Options> readOptions() const;
+    void fillgrid();
 
     univariate::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* censorCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ReportView* survival_HTMLText = nullptr;
 
-private:
-    numlib::TcolumnsP columns;
-    std::vector<survival::Group> m_groups;
+    univariate::survival::Result m_result;
     graph::grcontextP grc;
 };

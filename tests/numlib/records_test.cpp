@@ -114,4 +114,20 @@ TEST(Sets, Setofbyte16Elements)
     EXPECT_EQ(sizeof(setofbyte2), 64u);
 }
 
+TEST(Arrays, ArraycolumnKeepsMissingAndRefusesAbsentColumns)
+{
+    Tmyarray a;
+    a.numrows = 3;
+    a.numcolumns = 2;
+    a.arr = TarrayDD(4, 3);
+    const double cells[3][2] = {{1, 10}, {MISSING, 20}, {3, MISSING}};
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 2; ++j)
+            a.arr[i][j] = cells[i - 1][j - 1];
+    EXPECT_EQ(arraycolumn(a, 1), (TarrayE{0, 1, MISSING, 3}));
+    EXPECT_EQ(arraycolumn(a, 2), (TarrayE{0, 10, 20, MISSING}));
+    EXPECT_TRUE(arraycolumn(a, 3).empty());
+    EXPECT_TRUE(arraycolumn(a, 0).empty());
+}
+
 } // namespace

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-using namespace combineerrors;
+using namespace univariate::combineerrors;
 using testutil::nearRel;
 
 namespace {
@@ -32,11 +32,11 @@ numlib::Tmyarray selection(const std::vector<double>& x, const std::vector<doubl
     return a;
 }
 
-Data fetched(const std::vector<double>& x, const std::vector<double>& s)
+Result computed(const std::vector<double>& x, const std::vector<double>& s, const Options& options = {})
 {
-    Data d;
-    EXPECT_EQ(fetch(selection(x, s), d), "");
-    return d;
+    Result r = compute(makeInput(selection(x, s)), options);
+    EXPECT_EQ(r.error, "");
+    return r;
 }
 
 // The counts of the histogram's bars, summed.
@@ -67,11 +67,11 @@ TEST(CombineErrors, ToothGrowthAgainstR)
         m.push_back(row[2]);
         s.push_back(row[3]);
     }
-    const Weighted w = weightedmean(fetched(m, s));
+    const Result w = computed(m, s);
     EXPECT_TRUE(nearRel(w.mean, ref.rows[0][4], 1e-13));
     EXPECT_TRUE(nearRel(w.se, ref.rows[0][5], 1e-13));
     // Equal standard deviations: the plain mean and s / sqrt(n).
-    const Weighted e = weightedmean(fetched({1, 2, 4, 9}, {2, 2, 2, 2}));
+    const Result e = computed({1, 2, 4, 9}, {2, 2, 2, 2});
     EXPECT_DOUBLE_EQ(e.mean, 4.0);
     EXPECT_DOUBLE_EQ(e.se, 1.0);
 }
@@ -95,9 +95,9 @@ TEST(CombineErrors, Checks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Data d;
-        EXPECT_EQ(fetch(selection(c.x, c.s, c.columns), d), c.message);
-        EXPECT_EQ(d.n, c.n);
+        const Result r = compute(makeInput(selection(c.x, c.s, c.columns)));
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(r.n, c.n);
     }
 }
 
@@ -125,12 +125,13 @@ TEST(CombineErrors, OwnBinCountMatchesTheHistogram)
 
 TEST(CombineErrors, CurveAreaAndScale)
 {
-    const Data d = fetched({10, 11, 11.5, 12, 14, 15}, {0.3, 0.2, 0.4, 0.3, 0.5, 0.2});
+    const std::vector<double> x{10, 11, 11.5, 12, 14, 15}, s{0.3, 0.2, 0.4, 0.3, 0.5, 0.2};
+    const Result d = computed(x, s, {.bins = 5});
     graph::grcontext g;
-    double start = MISSING, end = MISSING;
-    const double area = buildplot(g, d, 5, start, end, false, true);
-    EXPECT_EQ(start, 10);
-    EXPECT_EQ(end, 15);
+    buildplot(g, d, {}, true);
+    EXPECT_EQ(d.start, 10);
+    EXPECT_EQ(d.end, 15);
+    const double area = d.area;
     EXPECT_DOUBLE_EQ(area, 6 * 1.0);
     EXPECT_DOUBLE_EQ(g.doublescalefact, 1.0 / 6);
     const graph::grobject* c = curve(g);
@@ -152,14 +153,14 @@ TEST(CombineErrors, CurveAreaAndScale)
     // A start more than a bin width above some values: they leave the area
     // but still shape the curve.
     graph::cleargraph(g);
-    double s2 = 12, e2 = 15;
-    const double area2 = buildplot(g, d, 3, s2, e2, false, true);
-    EXPECT_DOUBLE_EQ(area2, 4 * 1.0); // 10 and 11 are out
+    const Result d2 = computed(x, s, {.bins = 3, .start = 12, .end = 15});
+    buildplot(g, d2, {}, true);
+    EXPECT_DOUBLE_EQ(d2.area, 4 * 1.0); // 10 and 11 are out
     EXPECT_GT(curve(g)->pointlisty.front(), 0.0);
 
     // Flipped: the bars lie along y, the frequencies on x from 0.
     graph::cleargraph(g);
-    buildplot(g, d, 5, start, end, true, true);
+    buildplot(g, d, {.flip = true}, true);
     EXPECT_EQ(g.xscalestart, 0);
     EXPECT_EQ(g.xlabeltext, "Frequency");
     EXPECT_EQ(g.ylabeltext, "len");
@@ -169,32 +170,38 @@ TEST(CombineErrors, CurveAreaAndScale)
 
 TEST(CombineErrors, NoSpread)
 {
-    const Data d = fetched({3, 3, 3}, {1, 2, 1});
+    const Result d = computed({3, 3, 3}, {1, 2, 1}, {.bins = 2});
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     graph::grcontext g;
-    double start = MISSING, end = MISSING;
-    EXPECT_EQ(buildplot(g, d, 2, start, end, false, true), 0.0);
+    buildplot(g, d, {}, true);
+    EXPECT_EQ(d.area, 0.0);
+    EXPECT_TRUE(d.curvex.empty());
     EXPECT_TRUE(g.grobjects.empty());
     EXPECT_EQ(g.doublescalefact, 0.0);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"No spread in data"});
     // Redrawn (flip, bins): no second message.
-    buildplot(g, d, 3, start, end, true, false);
+    buildplot(g, computed({3, 3, 3}, {1, 2, 1}, {.flip = true, .bins = 3}), {.flip = true}, false);
     EXPECT_EQ(sink.texts().size(), 1u);
-    EXPECT_TRUE(std::isfinite(weightedmean(d).mean));
+    EXPECT_TRUE(std::isfinite(d.mean));
 }
 
-TEST(CombineErrors, TypedEdges)
+TEST(CombineErrors, BinsAndEdgesFromTheOptions)
 {
-    const Data d = fetched({10, 12, 20}, {1, 1, 1});
-    EXPECT_EQ(typedstart("5", d, MISSING), 5.0);
-    EXPECT_EQ(typedstart("19.5", d, MISSING), 19.5);
-    EXPECT_FALSE(typedstart("20", d, MISSING));   // at the end
-    EXPECT_FALSE(typedstart("25", d, 22));        // above the typed end
-    EXPECT_FALSE(typedstart("1,5", d, MISSING));  // not a number under "."
-    EXPECT_FALSE(typedstart("", d, MISSING));
-    EXPECT_EQ(typedend("10.5", d, MISSING), 10.5);
-    EXPECT_FALSE(typedend("10", d, MISSING));
-    EXPECT_FALSE(typedend("4", d, 5));
-    EXPECT_EQ(typedend("2E1", d, MISSING), 20.0);
+    const std::vector<double> x{10, 12, 20}, s{1, 1, 1};
+    // No bins given: Scott's count of the complete values.
+    EXPECT_EQ(computed(x, s).bins, graph::scottbins(unitest::vec(x)));
+    EXPECT_EQ(computed(x, s, {.bins = 7}).bins, 7);
+    // A typed start fits below the shown end, a typed end above the shown start.
+    const Result d = computed(x, s);
+    EXPECT_TRUE(edgefits(Edge::Start, 5, d));
+    EXPECT_TRUE(edgefits(Edge::Start, 19.5, d));
+    EXPECT_FALSE(edgefits(Edge::Start, 20, d)); // at the end
+    EXPECT_FALSE(edgefits(Edge::Start, 25, computed(x, s, {.end = 22}))); // above the typed end
+    EXPECT_TRUE(edgefits(Edge::End, 10.5, d));
+    EXPECT_FALSE(edgefits(Edge::End, 10, d));
+    EXPECT_FALSE(edgefits(Edge::End, 4, computed(x, s, {.start = 5})));
+    EXPECT_TRUE(edgefits(Edge::End, 20, d));
+    // Nothing shown yet: no edge fits.
+    EXPECT_FALSE(edgefits(Edge::Start, 5, Result{}));
 }

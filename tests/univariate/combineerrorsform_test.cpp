@@ -5,6 +5,8 @@
 
 #include "windowtest.h"
 
+#include "common/controls.h"
+
 #include "univariate/combineErrorsform.h"
 
 #include <QCheckBox>
@@ -12,7 +14,9 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+using testutil::control;
 using ui::DialogKind;
+namespace combineerrors = univariate::combineerrors;
 
 namespace {
 
@@ -51,11 +55,11 @@ TEST_F(CombineErrorsWindow, ToothGrowthLabelsPlotAndTypedEdges)
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Combine errors");
-    EXPECT_EQ(form->meanLabel->text().toStdString(), mean);
-    EXPECT_EQ(form->stdLabel->text().toStdString(), se);
-    EXPECT_EQ(form->binsSpin->value(), form->bins());
-    EXPECT_EQ(form->startEdit->text(), "7.98");
-    EXPECT_EQ(form->endEdit->text(), "26.14");
+    EXPECT_EQ(control<QLabel>(form, "meanLabel")->text().toStdString(), mean);
+    EXPECT_EQ(control<QLabel>(form, "stdLabel")->text().toStdString(), se);
+    EXPECT_EQ(control<QSpinBox>(form, "binsSpin")->value(), form->result().bins);
+    EXPECT_EQ(control<QLineEdit>(form, "startEdit")->text(), "7.98");
+    EXPECT_EQ(control<QLineEdit>(form, "endEdit")->text(), "26.14");
     graph::GraphHandle* g = form->graph();
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->doublescale);
@@ -64,22 +68,32 @@ TEST_F(CombineErrorsWindow, ToothGrowthLabelsPlotAndTypedEdges)
     EXPECT_GE(count(*g, graph::otype::Rec), 1);
     EXPECT_EQ(g->yscalestart, 0);
 
-    form->flipCheck->setChecked(true);
+    control<QCheckBox>(form, "flipCheck")->setChecked(true);
     EXPECT_EQ(form->graph()->xscalestart, 0);
     EXPECT_EQ(form->graph()->xlabeltext, "Frequency");
 
     // A typed start: a number below the end is taken; other text is ignored.
-    form->startEdit->setFocus();
-    form->startEdit->clear();
-    QTest::keyClicks(form->startEdit, "5");
-    EXPECT_EQ(form->start(), 5.0);
-    QTest::keyClicks(form->startEdit, "0");
-    EXPECT_EQ(form->start(), 5.0); // 50 lies above the end
-    form->startEdit->clear();
-    QTest::keyClicks(form->startEdit, "x");
-    EXPECT_EQ(form->start(), 5.0);
-    form->binsSpin->setValue(7);
-    EXPECT_EQ(form->bins(), 7);
+    auto* startEdit = control<QLineEdit>(form, "startEdit");
+    startEdit->setFocus();
+    startEdit->clear();
+    QTest::keyClicks(startEdit, "5");
+    EXPECT_EQ(form->result().start, 5.0);
+    QTest::keyClicks(startEdit, "0");
+    EXPECT_EQ(form->result().start, 5.0); // 50 lies above the end
+    startEdit->clear();
+    QTest::keyClicks(startEdit, "x");
+    EXPECT_EQ(form->result().start, 5.0);
+    startEdit->clear();
+    QTest::keyClicks(startEdit, ",5"); // not a number under "."
+    EXPECT_EQ(form->result().start, 5.0);
+    // A typed end in exponent form.
+    auto* endEdit = control<QLineEdit>(form, "endEdit");
+    endEdit->setFocus();
+    endEdit->clear();
+    QTest::keyClicks(endEdit, "2E1");
+    EXPECT_EQ(form->result().end, 20.0);
+    control<QSpinBox>(form, "binsSpin")->setValue(7);
+    EXPECT_EQ(form->result().bins, 7);
 }
 
 TEST_F(CombineErrorsWindow, NoSpreadShowsItsMessageOnce)
@@ -92,10 +106,10 @@ TEST_F(CombineErrorsWindow, NoSpreadShowsItsMessageOnce)
     auto* form = open<TcombineErrorsForm>();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"No spread in data"});
-    EXPECT_EQ(form->meanLabel->text(), "3");
+    EXPECT_EQ(control<QLabel>(form, "meanLabel")->text(), "3");
     EXPECT_TRUE(form->graph()->grobjects.empty());
-    form->flipCheck->setChecked(true);
-    form->binsSpin->setValue(5);
+    control<QCheckBox>(form, "flipCheck")->setChecked(true);
+    control<QSpinBox>(form, "binsSpin")->setValue(5);
     EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
 }
 
@@ -125,15 +139,15 @@ TEST_F(CombineErrorsWindow, ErrorBoxesLeaveAnEarlierRunAsItWas)
     toothgrowth();
     auto* form = open<TcombineErrorsForm>();
     ASSERT_TRUE(form->isVisible());
-    const int n = form->data().n;
+    const int n = form->result().n;
     column(2, "sd", std::vector<std::string>{"1", "-1", "1", "1", "1", "1"});
     {
         testutil::ScriptedDialogs script;
         script.expect(DialogKind::Error);
         form->execute();
     }
-    EXPECT_EQ(form->data().n, n);
-    EXPECT_EQ(form->meanLabel->text().toStdString(), mean);
-    form->flipCheck->setChecked(true);
+    EXPECT_EQ(form->result().n, n);
+    EXPECT_EQ(control<QLabel>(form, "meanLabel")->text().toStdString(), mean);
+    control<QCheckBox>(form, "flipCheck")->setChecked(true);
     EXPECT_EQ(count(*form->graph(), graph::otype::Polyline), 1);
 }

@@ -19,6 +19,7 @@
 #include <regex>
 
 using testutil::nearRel;
+namespace multipleprop = univariate::multipleprop;
 
 namespace {
 
@@ -38,6 +39,12 @@ numlib::Tmyarray selection(const std::vector<std::pair<double, double>>& rows, i
     return a;
 }
 
+// The intervals of those rows.
+multipleprop::Result intervals(const std::vector<std::pair<double, double>>& rows, int columns = 2)
+{
+    return multipleprop::compute(multipleprop::makeInput(selection(rows, columns)));
+}
+
 } // namespace
 
 TEST(MultipleProp, ExactLimitsAgainstR)
@@ -46,16 +53,16 @@ TEST(MultipleProp, ExactLimitsAgainstR)
     std::vector<std::pair<double, double>> rows;
     for (const auto& r : ref.rows)
         rows.emplace_back(r[0], r[1]);
-    multipleprop::Data d;
-    ASSERT_EQ(multipleprop::compute(selection(rows), d), "");
-    const auto cells = multipleprop::table(d);
+    const multipleprop::Result d = intervals(rows);
+    ASSERT_EQ(d.error, "");
+    const auto& cells = d.table;
     for (std::size_t k = 0; k < ref.rows.size(); ++k) {
         const auto& r = ref.rows[k];
         const int i = static_cast<int>(k) + 1;
         SCOPED_TRACE(testing::Message() << r[0] << " % of " << r[1]);
         EXPECT_EQ(multipleprop::successes(d.propvec[i], d.nvec[i]), r[2]);
-        EXPECT_TRUE(r[3] == 0 ? d.lovec[i] == 0 : nearRel(d.lovec[i], r[3], 1e-8));
-        EXPECT_TRUE(r[4] == 1 ? d.hivec[i] == 1 : nearRel(d.hivec[i], r[4], 1e-8));
+        EXPECT_TRUE(r[3] == 0 ? d.lovec[i] == 0 : nearRel(d.lovec[i], r[3], 1e-10));
+        EXPECT_TRUE(r[4] == 1 ? d.hivec[i] == 1 : nearRel(d.hivec[i], r[4], 1e-10));
         // The table's six digits are R's.
         EXPECT_EQ(cells[k + 1][2], base::formatGeneral(r[3], 6));
         EXPECT_EQ(cells[k + 1][3], base::formatGeneral(r[4], 6));
@@ -84,16 +91,15 @@ TEST(MultipleProp, Checks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        multipleprop::Data d;
-        EXPECT_EQ(multipleprop::compute(selection(c.rows, c.columns), d), c.message);
+        EXPECT_EQ(intervals(c.rows, c.columns).error, c.message);
     }
 }
 
 TEST(MultipleProp, MissingCellsGiveQuestionMarksAndNoBar)
 {
-    multipleprop::Data d;
-    ASSERT_EQ(multipleprop::compute(selection({{50, 10}, {MISSING, 10}, {30, MISSING}, {100, 20}}), d), "");
-    const auto cells = multipleprop::table(d);
+    const multipleprop::Result d = intervals({{50, 10}, {MISSING, 10}, {30, MISSING}, {100, 20}});
+    ASSERT_EQ(d.error, "");
+    const auto& cells = d.table;
     ASSERT_EQ(cells.size(), 5u);
     EXPECT_EQ(cells[0], (std::vector<std::string>{"Name", "Percent", "95% CI, lower", "95% CI, upper", "N"}));
     EXPECT_EQ(cells[2], (std::vector<std::string>{"r2", "?", "?", "?", "10"}));
@@ -121,10 +127,10 @@ TEST(MultipleProp, MissingCellsGiveQuestionMarksAndNoBar)
 
 TEST(MultipleProp, FlipAndConnectingLine)
 {
-    multipleprop::Data d;
-    ASSERT_EQ(multipleprop::compute(selection({{50, 10}, {20, 10}, {0, 20}}), d), "");
+    const multipleprop::Result d = intervals({{50, 10}, {20, 10}, {0, 20}});
+    ASSERT_EQ(d.error, "");
     graph::grcontext g;
-    multipleprop::buildplot(g, d, {true, true, true});
+    multipleprop::buildplot(g, d, {.confidence = true, .line = true, .flip = true});
     EXPECT_TRUE(g.flipaxes);
     EXPECT_EQ(g.yscalestart, 0);
     EXPECT_EQ(g.yscaleend, 4);

@@ -6,6 +6,8 @@
 #include "reporttext.h"
 #include "windowtest.h"
 
+#include "common/controls.h"
+
 #include "shell/mainwindow/mainform.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -20,7 +22,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+using testutil::control;
 using ui::DialogKind;
+namespace multipleprop = univariate::multipleprop;
 
 namespace {
 
@@ -55,7 +59,7 @@ TEST_F(ProportionWindows, MultiplePropsRunAndRefusedLaterRun)
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Multiple proportion CIs");
-    ui::ResultGrid* grid = form->Grid1;
+    auto* grid = control<ui::ResultGrid>(form, "Grid1");
     ASSERT_EQ(grid->rowCount(), 5);
     EXPECT_EQ(grid->cell(2, 1), "0.187086");
     EXPECT_EQ(grid->cell(3, 1), "0.812914");
@@ -78,11 +82,11 @@ TEST_F(ProportionWindows, MultiplePropsRunAndRefusedLaterRun)
     }
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(grid->cell(2, 1), "0.187086");
-    form->flipCheck->setChecked(true);
+    control<QCheckBox>(form, "flipCheck")->setChecked(true);
     EXPECT_EQ(count(*form->graph(), graph::otype::Horibarline), 3);
-    form->confidenceCheck->setChecked(false);
+    control<QCheckBox>(form, "confidenceCheck")->setChecked(false);
     EXPECT_EQ(count(*form->graph(), graph::otype::Horibarline), 0);
-    form->fenceCheck->setChecked(true);
+    control<QCheckBox>(form, "fenceCheck")->setChecked(true);
     EXPECT_EQ(count(*form->graph(), graph::otype::Line), 2);
 }
 
@@ -94,7 +98,7 @@ TEST_F(ProportionWindows, MultiplePropsLongPercentIsNotCut)
     select(1, 2, 2);
     auto* form = choose<TmultiplepropForm>();
     ASSERT_NE(form, nullptr);
-    ui::ResultGrid* grid = form->Grid1;
+    auto* grid = control<ui::ResultGrid>(form, "Grid1");
     ASSERT_EQ(grid->cell(1, 1), "96.5116279069767");
     const QFontMetrics metrics(grid->font());
     EXPECT_GT(grid->colWidth(1), metrics.horizontalAdvance(grid->cell(1, 1)));

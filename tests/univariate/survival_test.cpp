@@ -5,31 +5,24 @@
 #include "datasets.h"
 #include "reporttext.h"
 
-#include "base/format.h"
-
 #include "graph/core/colormaps.h"
-#include "numlib/windowtext.h"
 #include "univariate/survival.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
-using namespace survival;
+using namespace univariate::survival;
+namespace survival = univariate::survival;
 using testutil::nearRel;
 
 namespace {
 
 // A column of `values` (MISSING for an empty cell) named `name`.
-numlib::TcolumnP makecolumn(const std::string& name, const std::vector<double>& values)
+Column makecolumn(const std::string& name, const std::vector<double>& values)
 {
-    auto c = std::make_unique<numlib::Tcolumn>();
-    c->name = name;
-    c->nall = static_cast<int>(values.size());
-    c->vec = unitest::vec(values);
-    for (double v : values)
-        c->n += v != MISSING;
-    return c;
+    return {name, 0, static_cast<int>(values.size()), unitest::vec(values)};
 }
 
 struct Pair {
@@ -37,15 +30,14 @@ struct Pair {
     std::vector<double> times, codes;
 };
 
-numlib::Tcolumns makecolumns(const std::vector<Pair>& pairs)
+Input makeinput(const std::vector<Pair>& pairs)
 {
-    numlib::Tcolumns cols;
+    Input input;
     for (const Pair& p : pairs) {
-        cols.columnlist.push_back(makecolumn(p.name, p.times));
-        cols.columnlist.push_back(makecolumn(p.name + " status", p.codes));
+        input.columns.push_back(makecolumn(p.name, p.times));
+        input.columns.push_back(makecolumn(p.name + " status", p.codes));
     }
-    cols.numcolumns = static_cast<int>(cols.columnlist.size());
-    return cols;
+    return input;
 }
 
 // The two groups of set k of survival_data.csv.
@@ -62,12 +54,11 @@ std::vector<Pair> referenceset(int k)
     return pairs;
 }
 
-std::vector<Group> estimated(const std::vector<Pair>& pairs)
+Result estimated(const std::vector<Pair>& pairs)
 {
-    std::vector<Group> groups;
-    const std::string message = estimate(makecolumns(pairs), groups);
-    EXPECT_EQ(message, "");
-    return groups;
+    Result r = compute(makeinput(pairs));
+    EXPECT_EQ(r.error, "");
+    return r;
 }
 
 } // namespace
@@ -79,8 +70,10 @@ TEST(Survival, CurvesTestsAndAveragesAgainstR)
     const auto averages = testutil::readRefTable(testutil::dataPath("univariate/survival_averages_r.csv"));
     for (int set = 1; set <= 3; ++set) {
         SCOPED_TRACE(set);
-        const auto groups = estimated(referenceset(set));
+        const Result result = estimated(referenceset(set));
+        const auto& groups = result.groups;
         ASSERT_EQ(groups.size(), 2u);
+        ASSERT_TRUE(result.tests);
         // The curve's points after the start are survfit's event times and levels, in order.
         std::map<int, int> next{{1, 2}, {2, 2}};
         for (const auto& row : curves.rows) {
@@ -99,7 +92,7 @@ TEST(Survival, CurvesTestsAndAveragesAgainstR)
             EXPECT_EQ(groups[static_cast<std::size_t>(g) - 1].S[1], 1.0);
         }
 
-        const Tests t = comparegroups(groups[0], groups[1]);
+        const Tests& t = *result.tests;
         const survival::Test* ours[] = {&t.logrank, &t.wilcoxon, &t.taroneware};
         for (const auto& row : tests.rows) {
             if (static_cast<int>(row[0]) != set || row[1] > 3)
@@ -110,14 +103,12 @@ TEST(Survival, CurvesTestsAndAveragesAgainstR)
             EXPECT_TRUE(nearRel(o.p, row[3], 1e-6)) << "test " << row[1];
         }
 
-        const auto fields = testutil::reportFields(report(groups));
         for (const auto& row : averages.rows) {
             if (static_cast<int>(row[0]) != set)
                 continue;
-            const auto& line = fields[3 * (static_cast<std::size_t>(row[1]) - 1) + 1];
-            ASSERT_EQ(line.size(), 4u);
-            EXPECT_EQ(line[1], base::formatGeneral(row[2], 5));
-            EXPECT_EQ(line[3], base::formatGeneral(row[3], 5));
+            const Group& g = groups[static_cast<std::size_t>(row[1]) - 1];
+            EXPECT_TRUE(nearRel(g.averagetime, row[2], 1e-13)) << "group " << row[1];
+            EXPECT_TRUE(nearRel(g.averagehazard, row[3], 1e-13)) << "group " << row[1];
         }
     }
 }
@@ -162,12 +153,13 @@ TEST(Survival, Checks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        numlib::Tcolumns cols = makecolumns(c.pairs);
+        Input input = makeinput(c.pairs);
         if (c.dropLast)
-            cols.columnlist.pop_back();
-        std::vector<Group> groups(1);
-        EXPECT_EQ(estimate(cols, groups), c.message);
-        EXPECT_TRUE(groups.empty());
+            input.columns.pop_back();
+        const Result r = compute(input);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_TRUE(r.groups.empty());
+        EXPECT_FALSE(r.tests);
     }
 }
 
@@ -176,15 +168,18 @@ TEST(Survival, GroupsAndEdgeCases)
     // One pair: the averages only.
     const std::vector<double> t1{6, 6, 6, 7, 10, 13, 16, 22, 23}, c1{1, 1, 0, 1, 0, 1, 1, 1, 0};
     {
-        const std::string r = report(estimated({{"a<b", t1, c1}}));
+        const Result one = estimated({{"a<b", t1, c1}});
+        EXPECT_FALSE(one.tests);
+        const std::string r = report(one);
         EXPECT_EQ(r.find("<b>a&lt;b</b><br>"), 0u); // a group name is text, never a tag
         EXPECT_NE(r.find("Average hazard"), std::string::npos);
         EXPECT_EQ(r.find("test"), std::string::npos);
     }
     // Identical groups: every chi-square 0, every p 1.
     {
-        const auto groups = estimated({{"a", t1, c1}, {"b", t1, c1}});
-        const Tests t = comparegroups(groups[0], groups[1]);
+        const Result r = estimated({{"a", t1, c1}, {"b", t1, c1}});
+        ASSERT_TRUE(r.tests);
+        const Tests& t = *r.tests;
         for (const survival::Test* x : {&t.logrank, &t.wilcoxon, &t.taroneware}) {
             EXPECT_FALSE(x->failed);
             EXPECT_EQ(x->chi2, 0.0);
@@ -194,10 +189,11 @@ TEST(Survival, GroupsAndEdgeCases)
     // Three pairs: six table columns, tests of groups 1 and 2 only; a group
     // without events is the point (0, 1) alone.
     {
-        const auto groups = estimated({{"a", t1, c1}, {"b", {3, 5, 9}, {0, 0, 0}}, {"c", {1, 2}, {1, 1}}});
+        const Result result = estimated({{"a", t1, c1}, {"b", {3, 5, 9}, {0, 0, 0}}, {"c", {1, 2}, {1, 1}}});
+        const auto& groups = result.groups;
         EXPECT_EQ(groups[1].nt, 1);
         EXPECT_EQ(groups[1].maxt, 9.0);
-        const auto cells = table(groups);
+        const auto& cells = result.table;
         ASSERT_EQ(cells[0].size(), 6u);
         EXPECT_EQ(cells[0], (std::vector<std::string>{"t", "S", "t", "S", "t", "S"}));
         EXPECT_EQ(cells.size(), static_cast<std::size_t>(groups[0].nt) + 1);
@@ -207,28 +203,32 @@ TEST(Survival, GroupsAndEdgeCases)
         EXPECT_EQ(cells[2][0], "6");
         EXPECT_EQ(cells[2][1], "0.7778"); // 7/9
         // No events in group 2: the variance sums are 0.
-        const std::string r = report(groups);
+        const std::string r = report(result);
         EXPECT_NE(r.find("<b>Log rank test</b>"), std::string::npos);
         const auto none = estimated({{"a", {1, 2}, {0, 0}}, {"b", {3, 5, 9}, {0, 0, 0}}});
+        ASSERT_TRUE(none.tests);
+        EXPECT_TRUE(none.tests->logrank.failed && none.tests->wilcoxon.failed && none.tests->taroneware.failed);
         EXPECT_EQ(report(none).substr(report(none).find("<b>Log")),
                   "<b>Log rank test failed</b><br><b>Wilcoxon test failed</b><br><b>Tarone-Ware test failed</b><br>");
     }
     // Times and codes pair up by sheet row: times in rows 2 and 3, codes in
     // rows 1 and 2 give the one complete row 2.
     {
-        numlib::Tcolumns cols = makecolumns({{"a", {4, 5}, {1, 0}}});
-        cols.columnlist[0]->firstrow = 2;
-        cols.columnlist[1]->firstrow = 1;
-        std::vector<Group> groups;
-        ASSERT_EQ(estimate(cols, groups), "");
+        Input input = makeinput({{"a", {4, 5}, {1, 0}}});
+        input.columns[0].firstrow = 2;
+        input.columns[1].firstrow = 1;
+        const Result r = compute(input);
+        ASSERT_EQ(r.error, "");
+        const auto& groups = r.groups;
         ASSERT_EQ(groups[0].n, 1);
         EXPECT_EQ(groups[0].times[1], 4.0);
         EXPECT_EQ(groups[0].codes[1], 0.0);
     }
     // Times all 0 give no hazard: NA rather than a division by zero.
     {
-        const auto groups = estimated({{"a", {0, 0}, {0, 0}}});
-        EXPECT_EQ(testutil::fieldAfter(report(groups), "Average hazard:"), "NA");
+        const auto result = estimated({{"a", {0, 0}, {0, 0}}});
+        EXPECT_TRUE(std::isnan(result.groups[0].averagehazard));
+        EXPECT_EQ(testutil::fieldAfter(report(result), "Average hazard:"), "NA");
     }
 }
 
@@ -236,8 +236,8 @@ TEST(Survival, StepCurvesAndCensorMarks)
 {
     // Censored at 6 (an event time: at risk there, marked after the drop)
     // and at 23, after the last event (marked on the last level).
-    const auto groups = estimated({{"Drug", {6, 6, 6, 10, 23}, {1, 1, 0, 1, 0}}, {"Placebo", {2, 4}, {1, 1}}});
-    const Group& g = groups[0];
+    const Result result = estimated({{"Drug", {6, 6, 6, 10, 23}, {1, 1, 0, 1, 0}}, {"Placebo", {2, 4}, {1, 1}}});
+    const Group& g = result.groups[0];
     ASSERT_EQ(g.nt, 3);
     EXPECT_DOUBLE_EQ(g.S[2], 0.6);
     EXPECT_DOUBLE_EQ(g.S[3], 0.3);
@@ -246,7 +246,7 @@ TEST(Survival, StepCurvesAndCensorMarks)
 
     graph::grcontext grc;
     grc.discretecolorscheme = 1;
-    buildplot(grc, groups, true);
+    buildplot(grc, result, {.censormarks = true});
     std::vector<std::uint32_t> colours;
     graph::makecolors(colours, 2, 1);
     EXPECT_EQ(grc.legendstringlist, (StringList{"Drug", "Placebo"}));
@@ -276,6 +276,6 @@ TEST(Survival, StepCurvesAndCensorMarks)
     EXPECT_EQ(grc.grobjects[3].Color, colours[1]);
 
     graph::cleargraph(grc);
-    buildplot(grc, groups, false);
+    buildplot(grc, result, {.censormarks = false});
     EXPECT_EQ(grc.grobjects.size(), 2u);
 }

@@ -4,6 +4,7 @@
 // Each window also writes its picture as /tmp/survivaldemo_<window>.png.
 
 #include "base/format.h"
+#include "common/controls.h"
 #include "common/tolerance.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
@@ -102,13 +103,13 @@ int main(int argc, char* argv[])
 
     ui::setMainForm(&aml);
     auto* surv = ui::showform<TsurvivalForm>(&owner);
-    surv->censorCheck->setChecked(true);
+    testutil::control<QCheckBox>(surv, "censorCheck")->setChecked(true);
     surv->execute();
     surv->move(0, 0);
 
     ui::setMainForm(&smokers);
     auto* prop = ui::showform<TmultiplepropForm>(&owner);
-    prop->fenceCheck->setChecked(true);
+    testutil::control<QCheckBox>(prop, "fenceCheck")->setChecked(true);
     prop->execute();
     prop->move(600, 0);
 
@@ -125,7 +126,7 @@ int main(int argc, char* argv[])
 
     QTimer::singleShot(seconds * 1000, &app, [&] {
         comb->grab().save("/tmp/survivaldemo_combineerrors.png");
-        comb->flipCheck->setChecked(true);
+        testutil::control<QCheckBox>(comb, "flipCheck")->setChecked(true);
         comb->grab().save("/tmp/survivaldemo_combineerrors_flipped.png");
         surv->grab().save("/tmp/survivaldemo_survival.png");
         surv->TabControl1()->setCurrentIndex(1);
@@ -133,7 +134,7 @@ int main(int argc, char* argv[])
         surv->TabControl1()->setCurrentIndex(2);
         surv->grab().save("/tmp/survivaldemo_survival_tests.png");
         prop->grab().save("/tmp/survivaldemo_multipleprop.png");
-        prop->flipCheck->setChecked(true);
+        testutil::control<QCheckBox>(prop, "flipCheck")->setChecked(true);
         prop->grab().save("/tmp/survivaldemo_multipleprop_flipped.png");
         prop->TabControl1()->setCurrentIndex(1);
         prop->grab().save("/tmp/survivaldemo_multipleprop_table.png");

@@ -5,6 +5,8 @@
 #include "reporttext.h"
 #include "windowtest.h"
 
+#include "common/controls.h"
+
 #include "graph/core/colormaps.h"
 #include "graph/ui/graphprefform.h"
 #include "ui/reportview.h"
@@ -18,7 +20,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+using testutil::control;
 using ui::DialogKind;
+namespace survival = univariate::survival;
 
 namespace {
 
@@ -61,14 +65,14 @@ TEST_F(SurvivalWindow, AmlTableReportAndPlot)
 
     // Maintained's levels are those of summary(survfit(...)).
     const char* levels[] = {"1", "0.9091", "0.8182", "0.7159", "0.6136", "0.4909", "0.3682", "0.1841"};
-    ui::ResultGrid* grid = form->Grid1;
+    auto* grid = control<ui::ResultGrid>(form, "Grid1");
     ASSERT_EQ(grid->colCount(), 4);
     EXPECT_EQ(grid->cell(0, 0), "t");
     EXPECT_EQ(grid->cell(3, 0), "S");
     for (int r = 1; r <= 8; ++r)
         EXPECT_EQ(grid->cell(1, r).toStdString(), levels[r - 1]);
 
-    const std::string report = form->survival_HTMLText->text().toStdString();
+    const std::string report = control<ui::ReportView>(form, "survival_HTMLText")->text().toStdString();
     EXPECT_EQ(testutil::fieldAfter(report, "Average time:"), "38.455");
     EXPECT_EQ(testutil::fieldAfter(report, "Average hazard:"), "0.016548");
     EXPECT_NE(report.find("3.3964<ind x=\"200\"><b><i>p</i> (same):</b><ind x=\"320\">0.065339"), std::string::npos);
@@ -87,9 +91,9 @@ TEST_F(SurvivalWindow, AmlTableReportAndPlot)
     EXPECT_DOUBLE_EQ(g->yscaleend, 1);
 
     // The censored rows: 4 of Maintained, 1 of Nonmaintained.
-    form->censorCheck->setChecked(true);
+    control<QCheckBox>(form, "censorCheck")->setChecked(true);
     EXPECT_EQ(count(*g, graph::otype::Line), 5);
-    EXPECT_FALSE(form->PaintBox1->image().isNull());
+    EXPECT_FALSE(control<univariate::ImagePlotBox>(form, "PaintBox1")->image().isNull());
 }
 
 TEST_F(SurvivalWindow, CopyTakesEachTabAndTheReportsMarkup)
@@ -100,7 +104,7 @@ TEST_F(SurvivalWindow, CopyTakesEachTabAndTheReportsMarkup)
     ASSERT_NE(clipboard, nullptr);
     form->TabControl1()->setCurrentIndex(2);
     form->copyButtonClick();
-    EXPECT_EQ(clipboard->text(), form->survival_HTMLText->text());
+    EXPECT_EQ(clipboard->text(), control<ui::ReportView>(form, "survival_HTMLText")->text());
     EXPECT_TRUE(clipboard->text().startsWith("<b>Maintained</b><br>"));
     form->TabControl1()->setCurrentIndex(1);
     form->copyButtonClick();
@@ -129,8 +133,8 @@ TEST_F(SurvivalWindow, GraphSettingsShowsThePlotsPreferencesWindow)
     aml();
     auto* form = open<TsurvivalForm>();
     ASSERT_TRUE(form->graph() && form->graph()->prefForm);
-    ASSERT_TRUE(form->graphsetButton->isEnabled());
-    form->graphsetButton->click();
+    ASSERT_TRUE(control<QPushButton>(form, "graphsetButton")->isEnabled());
+    control<QPushButton>(form, "graphsetButton")->click();
     EXPECT_TRUE(form->graph()->prefForm->isVisible());
 }
 
@@ -172,7 +176,7 @@ TEST_F(SurvivalWindow, ErrorBoxesLeaveAnEarlierRunAsItWas)
     // After a good run, a refused one changes nothing.
     aml();
     auto* form = open<TsurvivalForm>();
-    const QString report = form->survival_HTMLText->text();
+    const QString report = control<ui::ReportView>(form, "survival_HTMLText")->text();
     const std::size_t objects = form->graph()->grobjects.size();
     for (int k = 1; k <= 4; ++k)
         column(k, "c", std::vector<std::string>(12, ""));
@@ -183,8 +187,8 @@ TEST_F(SurvivalWindow, ErrorBoxesLeaveAnEarlierRunAsItWas)
     script.expect(DialogKind::Error);
     form->execute();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->survival_HTMLText->text(), report);
-    EXPECT_EQ(form->groups().size(), 2u);
-    form->censorCheck->setChecked(true);
+    EXPECT_EQ(control<ui::ReportView>(form, "survival_HTMLText")->text(), report);
+    EXPECT_EQ(form->result().groups.size(), 2u);
+    control<QCheckBox>(form, "censorCheck")->setChecked(true);
     EXPECT_EQ(form->graph()->grobjects.size(), objects + 5);
 }
