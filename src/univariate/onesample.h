@@ -103,8 +103,3 @@ std::string reportBinomial(const BinomialResult& result);
 double wilcoxonexact(const TarrayE& ranks, const std::vector<bool>& positive, double W);
 
 } // namespace univariate::onesample
-
-// Code outside the univariate namespace reaches the exact signed-rank p by this name.
-namespace onesample {
-using univariate::onesample::wilcoxonexact;
-}

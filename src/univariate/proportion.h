@@ -42,8 +42,3 @@ std::int64_t successes(double observed, std::int32_t N);
 void exactlimits(double x, double n, double& lower, double& upper);
 
 } // namespace univariate::proportion
-
-// The multiple proportions window reaches the exact limits by this name.
-namespace proportion {
-using univariate::proportion::exactlimits;
-}

@@ -262,7 +262,7 @@ TEST(PairedTests, FastLoopsEqualThePlainLoops)
     std::vector<bool> signs(static_cast<std::size_t>(N0) + 1, false);
     for (std::int32_t l = 1; l <= N0; ++l)
         signs[l] = positive[l] != 0;
-    EXPECT_EQ(onesample::wilcoxonexact(a, signs, W), static_cast<double>(plainExact) / (1 << N0));
+    EXPECT_EQ(univariate::onesample::wilcoxonexact(a, signs, W), static_cast<double>(plainExact) / (1 << N0));
 
     base::platformRandom().setSeed(4242u);
     const std::int64_t fast = tp::wilcoxonmontecarlo(a, positive, N0, W, 2000);
