@@ -51,7 +51,7 @@ public:
 
     // The document: the sheet, the selection, undo and the window's fields
     // (dirtyflag, doundo, pasting, PathName, decimals, mainForest, ...).
-    shell::Document& document() { return *m_document; }
+    shell::Document& document() override { return *m_document; }
     const shell::Document& document() const { return *m_document; }
 
     // --- Controls (objectName = member name) ----------------------------------------------------

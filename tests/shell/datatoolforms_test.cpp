@@ -143,7 +143,7 @@ TEST_F(DataToolWindows, BoxCoxOfEqualValuesStaysHiddenAndHelpOpensItsPage)
     column(1, {"3", "4"});
     choose<TboxcoxForm>("MenuItemBoxcox");
     EXPECT_TRUE(w->isVisible());
-    QTest::mouseClick(w->helpButton, Qt::LeftButton);
+    QTest::mouseClick(w->helpButton(), Qt::LeftButton);
     auto* help = w->findChild<ui::ThelpForm*>();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->address().endsWith("boxcox.html")) << help->address().toStdString();

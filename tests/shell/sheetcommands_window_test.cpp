@@ -272,7 +272,7 @@ TEST(ExpressionWindow, ListsClicksHistoryAndCompute)
                                         "round ()", "sin ()", "sqr ()", "sqrt ()", "trunc ()"}));
     EXPECT_EQ(items(f->opsListBox), (QStringList{"+", "-", "*", "/", "^", "mod"}));
     EXPECT_EQ(f->computeButton->text(), "Compute");
-    EXPECT_EQ(f->closeButton->text(), "Close");
+    EXPECT_EQ(f->closeButton()->text(), "Close");
     EXPECT_EQ(f->exprGroup->title(), "Expression (type and/or click in lists, arrow up-down for history)");
 
     // Clicks insert at the caret; values without their explanation.
@@ -313,7 +313,7 @@ TEST(ExpressionWindow, ListsClicksHistoryAndCompute)
     f->computeButton->click();
     EXPECT_EQ(dialogs.texts(DialogKind::Warning), QStringList{"There were math errors, cells marked with \"Error\""});
 
-    f->closeButton->click();
+    f->closeButton()->click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(expressionForm(), f);
 }
