@@ -4,6 +4,7 @@
 #include "shell/importsettingsform.h"
 #include "shell/mainform.h"
 #include "shell/textimport.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 
 #include <QCloseEvent>
@@ -20,26 +21,21 @@ TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     buildImportChoices(this);
 
-    separatorGroup = new QGroupBox("Separator", this);
-    separatorGroup->setObjectName("separatorGroup");
+    separatorGroup = ui::groupBox("Separator", "separatorGroup", this);
     auto* sepLayout = new QVBoxLayout(separatorGroup);
     const char* sepNames[] = {"tabRadio", "whitespaceRadio", "commaRadio"};
     QRadioButton* seps[3];
-    for (int k = 0; k < 3; ++k) {
-        seps[k] = new QRadioButton(QString::fromLatin1(shell::kSeparators[static_cast<std::size_t>(k)]), separatorGroup);
-        seps[k]->setObjectName(QString::fromLatin1(sepNames[k]));
-        sepLayout->addWidget(seps[k]);
-    }
+    for (int k = 0; k < 3; ++k)
+        seps[k] = ui::added(sepLayout, ui::radioButton(QString::fromLatin1(shell::kSeparators[static_cast<std::size_t>(k)]),
+                                                       sepNames[k], separatorGroup));
     tabRadio = seps[0];
     whitespaceRadio = seps[1];
     commaRadio = seps[2];
     tabRadio->setChecked(true);
 
-    okButton = new QPushButton("Import", this);
-    okButton->setObjectName("okButton");
+    okButton = ui::named(new QPushButton("Import", this), "okButton");
     okButton->setDefault(true);
-    cancelButton = new QPushButton("Cancel", this);
-    cancelButton->setObjectName("cancelButton");
+    cancelButton = ui::named(new QPushButton("Cancel", this), "cancelButton");
     connect(okButton, &QPushButton::clicked, this, &TimportfileForm::okButtonClick);
     connect(cancelButton, &QPushButton::clicked, this, &TimportfileForm::cancelButtonClick);
 
