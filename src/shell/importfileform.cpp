@@ -6,6 +6,7 @@
 #include "shell/textimport.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -108,7 +109,7 @@ void TimportfileForm::cancelButtonClick()
 void TimportfileForm::closeEvent(QCloseEvent* event)
 {
     // Recording resumes whether the file was imported or not.
-    if (TmainForm* main = mainForm())
+    if (ui::MainServices* main = ui::mainForm())
         main->document().doundo = true;
     event->accept();
 }

@@ -33,8 +33,6 @@
 
 namespace {
 
-TmainForm* g_mainForm = nullptr;
-
 QString toQString(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -53,7 +51,8 @@ public:
 
 TmainForm* mainForm()
 {
-    return g_mainForm;
+    // The one registration is ui::mainForm's.
+    return dynamic_cast<TmainForm*>(ui::mainForm());
 }
 
 TmainForm::TmainForm(QWidget* parent)
@@ -62,8 +61,7 @@ TmainForm::TmainForm(QWidget* parent)
       // document changed, undopt 0), the empty lists and image names.
       m_document(std::make_unique<shell::Document>())
 {
-    if (!g_mainForm) {
-        g_mainForm = this;
+    if (!::mainForm()) {
         ui::setMainForm(this);
         // Plots draw "Image 1" .. "Image 8" from this window's pictures.
         graph::setImageSymbolProvider([this](int k) {
@@ -119,8 +117,7 @@ TmainForm::~TmainForm()
     // The sheet view reads the document: it goes first.
     delete centralWidget();
     MainGrid = nullptr;
-    if (g_mainForm == this) {
-        g_mainForm = nullptr;
+    if (ui::mainForm() == this) {
         ui::setMainForm(nullptr);
         graph::setImageSymbolProvider({});
     }

@@ -223,6 +223,8 @@ private:
     std::vector<std::pair<const shell::MenuRow*, QAction*>> m_menuActions;
 };
 
-// The main window of the run (null before it exists and after it is gone).
-// The same window is the windows' ui::mainForm().
+// The main window of the run (null before it exists and after it is gone):
+// ui::mainForm() as the window itself, for the few callers that drive it (its
+// sheet view, its image symbols, its text import, its menu commands). Windows
+// that need only the selection or the document use ui::mainForm().
 TmainForm* mainForm();
