@@ -70,11 +70,17 @@ void DataToolForm::showEvent(QShowEvent* event)
         QWidget* last = previousInFocusChain();
         while (last != this && bottomPanel()->isAncestorOf(last))
             last = last->previousInFocusChain();
+        // The chain is a ring through the window: while the window takes no
+        // focus, a button first after it counts as already following the
+        // last control, and setTabOrder would leave it in place.
+        const Qt::FocusPolicy policy = focusPolicy();
+        setFocusPolicy(Qt::TabFocus);
         for (int k = 0; last != this && k < bottomLayout()->count(); ++k)
             if (QWidget* button = bottomLayout()->itemAt(k)->widget()) {
                 QWidget::setTabOrder(last, button);
                 last = button;
             }
+        setFocusPolicy(policy);
     }
     ui::ToolWindow::showEvent(event);
 }
