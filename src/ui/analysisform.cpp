@@ -3,7 +3,6 @@
 #include "numlib/windowtext.h"
 #include "ui/busyindicator.h"
 #include "ui/controls.h"
-#include "ui/helpform.h"
 #include "ui/imagesource.h"
 #include "ui/printing.h"
 #include "ui/reportview.h"
@@ -34,11 +33,8 @@ QPushButton* speedButton(const QString& caption, const QString& name, QWidget* p
 
 } // namespace
 
-AnalysisForm::AnalysisForm(QWidget* owner) : QWidget(owner, Qt::Window)
+AnalysisForm::AnalysisForm(QWidget* owner) : ToolWindow(owner)
 {
-    setAttribute(Qt::WA_DeleteOnClose, true);
-    installQuitWatcher();
-
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -56,39 +52,35 @@ AnalysisForm::AnalysisForm(QWidget* owner) : QWidget(owner, Qt::Window)
     m_clientLayout->setContentsMargins(4, 4, 4, 0);
     content->addWidget(m_client, 1);
 
-    m_bottomPanel = new QWidget(m_layout1);
-    m_bottomPanel->setObjectName("bottomPanel");
-    m_bottomPanel->setFixedHeight(40);
-    content->addWidget(m_bottomPanel);
-    m_bottomLayout = new QHBoxLayout(m_bottomPanel);
-    m_bottomLayout->setContentsMargins(8, 6, 8, 6);
+    // Close, Copy, Print, Help, then the busy displays at the right.
+    QWidget* panel = bottomPanel();
+    panel->setFixedHeight(40);
+    content->addWidget(panel);
+    QHBoxLayout* bar = bottomLayout();
+    bar->setContentsMargins(8, 6, 8, 6);
+    closeButton()->setFocusPolicy(Qt::TabFocus);
+    helpButton()->setFocusPolicy(Qt::TabFocus);
+    m_copyButton = speedButton("Copy", "copyButton", panel);
+    m_printButton = speedButton("Print", "printButton", panel);
+    bar->insertWidget(1, m_copyButton);
+    bar->insertWidget(2, m_printButton);
 
-    m_closeButton = speedButton("Close", "closeButton", m_bottomPanel);
-    m_copyButton = speedButton("Copy", "copyButton", m_bottomPanel);
-    m_printButton = speedButton("Print", "printButton", m_bottomPanel);
-    m_helpButton = speedButton("Help", "helpButton", m_bottomPanel);
-    for (QPushButton* b : {m_closeButton, m_copyButton, m_printButton, m_helpButton})
-        m_bottomLayout->addWidget(b);
-    m_bottomLayout->addStretch(1);
-
-    m_indicator = new BusyIndicator(m_bottomPanel);
+    m_indicator = new BusyIndicator(panel);
     m_indicator->setObjectName("AniIndicator1");
     m_indicator->setFixedSize(24, 24);
     m_indicator->hide();
-    m_bottomLayout->addWidget(m_indicator);
+    bar->addWidget(m_indicator);
 
-    m_progressBar = new QProgressBar(m_bottomPanel);
+    m_progressBar = new QProgressBar(panel);
     m_progressBar->setObjectName("ProgressBar1");
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedWidth(200);
     m_progressBar->hide();
-    m_bottomLayout->addWidget(m_progressBar);
+    bar->addWidget(m_progressBar);
 
-    connect(m_closeButton, &QPushButton::clicked, this, &AnalysisForm::closeButtonClick);
     connect(m_copyButton, &QPushButton::clicked, this, &AnalysisForm::copyButtonClick);
     connect(m_printButton, &QPushButton::clicked, this, &AnalysisForm::printButtonClick);
-    connect(m_helpButton, &QPushButton::clicked, this, &AnalysisForm::helpButtonClick);
 }
 
 AnalysisForm::~AnalysisForm() = default;
@@ -242,8 +234,8 @@ const AnalysisForm::PageSource* AnalysisForm::activeSource() const
 QPushButton* AnalysisForm::addGraphSettingsButton(const QString& caption, const QString& name, std::function<void()> open)
 {
     if (!m_graphsetButton) {
-        m_graphsetButton = speedButton(caption, name, m_bottomPanel);
-        m_bottomLayout->insertWidget(4, m_graphsetButton);
+        m_graphsetButton = speedButton(caption, name, bottomPanel());
+        bottomLayout()->insertWidget(4, m_graphsetButton);
         connect(m_graphsetButton, &QPushButton::clicked, this, [this] {
             if (m_graphSettings)
                 m_graphSettings();
@@ -253,11 +245,6 @@ QPushButton* AnalysisForm::addGraphSettingsButton(const QString& caption, const 
     m_graphsetButton->setObjectName(name);
     m_graphSettings = std::move(open);
     return m_graphsetButton;
-}
-
-void AnalysisForm::setKeepOnClose(bool keep)
-{
-    setAttribute(Qt::WA_DeleteOnClose, !keep);
 }
 
 void AnalysisForm::registerComputeControl(QWidget* control)
@@ -278,7 +265,7 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
                 m_wasEnabled.emplace_back(c, c->isEnabled());
                 c->setEnabled(false);
             }
-        m_closeButton->setEnabled(false);
+        closeButton()->setEnabled(false);
         if (display == BusyDisplay::Progress) {
             m_progressBar->setValue(0);
             m_progressBar->show();
@@ -290,7 +277,7 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
             if (c)
                 c->setEnabled(enabled);
         m_wasEnabled.clear();
-        m_closeButton->setEnabled(true);
+        closeButton()->setEnabled(true);
         m_indicator->hide();
         m_progressBar->hide();
     }
@@ -299,11 +286,6 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
 void AnalysisForm::setProgress(int percent)
 {
     m_progressBar->setValue(std::clamp(percent, 0, 100));
-}
-
-void AnalysisForm::closeButtonClick()
-{
-    close();
 }
 
 void AnalysisForm::copyButtonClick()
@@ -340,19 +322,13 @@ void AnalysisForm::printButtonClick()
     printLayout(m_layout1);
 }
 
-void AnalysisForm::helpButtonClick()
-{
-    auto* help = new ThelpForm(this);
-    help->execute(m_helpPage);
-}
-
 void AnalysisForm::closeEvent(QCloseEvent* event)
 {
     if (m_processing && !quitting()) {
         event->ignore();
         return;
     }
-    QWidget::closeEvent(event);
+    ToolWindow::closeEvent(event);
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
 // The frame of every analysis window: the content widget Layout1, the bottom
-// panel with the common buttons (Close, Copy, Print, Help, an optional graph
-// settings button), the busy indicator and the progress bar, the optional tab
+// panel with the common buttons (the tool window's Close and Help with Copy
+// and Print between them, an optional graph settings button), the busy indicator and the progress bar, the optional tab
 // control whose pages declare what Copy takes, and the `processing` state.
 //
 // A window's execute follows one pattern: return while processing(); fetch
@@ -9,6 +9,8 @@
 // window's own check fails (its message through Dialogs), return and leave
 // everything as it was; otherwise move the record into the window's member,
 // show the window and compute through runOperation or runTask (ui/tasks.h).
+
+#include "ui/toolwindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -68,7 +70,7 @@ private:
     QPushButton* m_button = nullptr;
 };
 
-class AnalysisForm : public QWidget {
+class AnalysisForm : public ToolWindow {
     Q_OBJECT
 public:
     // A top-level window owned by `owner`, freed when closed.
@@ -79,13 +81,9 @@ public:
     QWidget* Layout1() const { return m_layout1; }
     // Where the window's own controls go, above the bottom panel.
     QWidget* client() const { return m_client; }
-    // The bottom panel, 40 pixels high; windows may add controls to its layout.
-    QWidget* bottomPanel() const { return m_bottomPanel; }
-    QHBoxLayout* bottomLayout() const { return m_bottomLayout; }
-    QPushButton* closeButton() const { return m_closeButton; }
+    // The bottom panel is 40 pixels high; windows may add controls to its layout.
     QPushButton* copyButton() const { return m_copyButton; }
     QPushButton* printButton() const { return m_printButton; }
-    QPushButton* helpButton() const { return m_helpButton; }
     QPushButton* graphsetButton() const { return m_graphsetButton; }
     BusyIndicator* AniIndicator1() const { return m_indicator; }
     QProgressBar* progressBar() const { return m_progressBar; }
@@ -116,14 +114,8 @@ public:
     // A window whose Copy differs from the page rule sets its own.
     void setCopyAction(std::function<void()> action) { m_copyAction = std::move(action); }
 
-    // The page Help opens, as "twosample.html".
-    void setHelpPage(const QString& page) { m_helpPage = page; }
-    const QString& helpPage() const { return m_helpPage; }
     // The graph settings button, added where the window attaches a graph.
     QPushButton* addGraphSettingsButton(const QString& caption, const QString& name, std::function<void()> open);
-
-    // Start-up windows only hide when closed.
-    void setKeepOnClose(bool keep);
 
     // The busy state: while set, execute returns at once, closing is refused
     // and Close and every registered compute control are disabled.
@@ -134,11 +126,9 @@ public:
     // 0 to 100; shown on the next repaint (a GUI-thread loop calls pump()).
     void setProgress(int percent);
 
-    // The common buttons' actions.
-    void closeButtonClick();
+    // Copy's and Print's actions.
     void copyButtonClick();
     void printButtonClick();
-    void helpButtonClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,12 +147,8 @@ private:
     QWidget* m_layout1;
     QWidget* m_client;
     QVBoxLayout* m_clientLayout;
-    QWidget* m_bottomPanel;
-    QHBoxLayout* m_bottomLayout;
-    QPushButton* m_closeButton;
     QPushButton* m_copyButton;
     QPushButton* m_printButton;
-    QPushButton* m_helpButton;
     QPushButton* m_graphsetButton = nullptr;
     BusyIndicator* m_indicator;
     QProgressBar* m_progressBar;
@@ -172,7 +158,6 @@ private:
     std::vector<std::pair<QPointer<QWidget>, bool>> m_wasEnabled;
     std::function<void()> m_copyAction;
     std::function<void()> m_graphSettings;
-    QString m_helpPage;
     bool m_processing = false;
 };
 

@@ -1,9 +1,16 @@
 #include "ui/mainservices.h"
 
+#include <stdexcept>
+
 namespace ui {
 
 namespace {
 MainServices* g_main = nullptr;
+}
+
+shell::Document& MainServices::document()
+{
+    throw std::logic_error("This main window holds no document");
 }
 
 MainServices* mainForm()

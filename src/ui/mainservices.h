@@ -1,9 +1,15 @@
 #pragma once
-// What the windows ask of the main window: the selection contract. The main
-// window implements it and registers itself at start-up; a window fetches
-// with mainForm()->getcolumns(...) into a temporary record, as documented.
+// What the windows ask of the main window: the selection contract and the
+// document. The main window implements it and registers itself at start-up;
+// a window fetches with mainForm()->getcolumns(...) into a temporary record,
+// as documented, and the data tools change the sheet through
+// mainForm()->document(). This is the one way windows reach the main window.
 
 #include "numlib/records.h"
+
+namespace shell {
+class Document;
+}
 
 namespace ui {
 
@@ -14,6 +20,9 @@ public:
     virtual bool getarray(numlib::TmyarrayP& arr, bool acceptempty) = 0;
     // The selection column by column; on failure the message has been shown.
     virtual bool getcolumns(numlib::TcolumnsP& columns) = 0;
+    // The open document. A stand-in main window that only serves selections
+    // does not override it; asking it then throws std::logic_error.
+    virtual shell::Document& document();
 };
 
 // The registered main window; null before it registers.

@@ -1,6 +1,7 @@
 #include "ui/mixeddistform.h"
 
 #include "numlib/mixeddist.h"
+#include "ui/controls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,31 +10,9 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <utility>
+
 namespace ui {
-
-namespace {
-
-template <std::size_t N>
-QComboBox* makeList(QWidget* parent, const char* name, const std::array<std::string_view, N>& entries, int top)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    for (std::string_view e : entries)
-        combo->addItem(QString::fromUtf8(e.data(), static_cast<int>(e.size())));
-    combo->setGeometry(41, top, 201, 24);
-    return combo;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, int top)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    // Wider than its list: the first caption is longer than 201 pixels.
-    label->setGeometry(41, top, 238, 18);
-    return label;
-}
-
-} // namespace
 
 TmixeddistForm::TmixeddistForm(QWidget* owner) : QDialog(owner)
 {
@@ -42,17 +21,25 @@ TmixeddistForm::TmixeddistForm(QWidget* owner) : QDialog(owner)
     setFixedSize(283, 276);
     setModal(true);
     // Four labelled lists, 56 pixels apart from top to bottom, Close below.
+    m_label1 = named(new QLabel("Continuous or unspecified variables", this), "Label1");
+    m_contCombo = comboBox("contCombo", numlib::kMixedContinuousNames, this);
+    m_label2 = named(new QLabel("Ordinal variates", this), "Label2");
+    m_ordinalCombo = comboBox("ordinalCombo", numlib::kMixedOrdinalNames, this);
+    m_label3 = named(new QLabel("Nominal variates", this), "Label3");
+    m_nominalCombo = comboBox("nominalCombo", numlib::kMixedNominalNames, this);
+    m_label4 = named(new QLabel("Binary variates", this), "Label4");
+    m_binaryCombo = comboBox("binaryCombo", numlib::kMixedBinaryNames, this);
     constexpr int kFirstList = 30, kStep = 56, kLabelAbove = 20;
-    m_label1 = makeLabel(this, "Label1", "Continuous or unspecified variables", kFirstList - kLabelAbove);
-    m_contCombo = makeList(this, "contCombo", numlib::kMixedContinuousNames, kFirstList);
-    m_label2 = makeLabel(this, "Label2", "Ordinal variates", kFirstList + kStep - kLabelAbove);
-    m_ordinalCombo = makeList(this, "ordinalCombo", numlib::kMixedOrdinalNames, kFirstList + kStep);
-    m_label3 = makeLabel(this, "Label3", "Nominal variates", kFirstList + 2 * kStep - kLabelAbove);
-    m_nominalCombo = makeList(this, "nominalCombo", numlib::kMixedNominalNames, kFirstList + 2 * kStep);
-    m_label4 = makeLabel(this, "Label4", "Binary variates", kFirstList + 3 * kStep - kLabelAbove);
-    m_binaryCombo = makeList(this, "binaryCombo", numlib::kMixedBinaryNames, kFirstList + 3 * kStep);
-    m_closeButton = new QPushButton("Close", this);
-    m_closeButton->setObjectName("closeButton");
+    int top = kFirstList;
+    for (auto [label, list] : {std::pair{m_label1, m_contCombo}, std::pair{m_label2, m_ordinalCombo},
+                               std::pair{m_label3, m_nominalCombo}, std::pair{m_label4, m_binaryCombo}}) {
+        // Each label is wider than its list: the first caption is longer than 201 pixels.
+        label->setGeometry(41, top - kLabelAbove, 238, 18);
+        list->setGeometry(41, top, 201, 24);
+        top += kStep;
+    }
+    // A dialog's button: the default, pressed by Enter.
+    m_closeButton = named(new QPushButton("Close", this), "closeButton");
     m_closeButton->setGeometry(95, 236, 93, 26);
     m_closeButton->setDefault(true);
     connect(m_closeButton, &QPushButton::clicked, this, &TmixeddistForm::closeButtonClick);

@@ -2,6 +2,7 @@
 // preferences window, deleting, files saved and loaded through the dialogs,
 // and the merged view's ranges, resizing, copy and settings.
 
+#include "common/controls.h"
 #include "common/dialogscript.h"
 #include "graph/core/basketfile.h"
 #include "graph/core/lines.h"
@@ -75,7 +76,7 @@ TEST(BasketForm, PutInBasketShowDeleteAndFiles)
     EXPECT_EQ(basket.selectedLabel->text(), "Selected graphic:");
     EXPECT_EQ(basket.allLabel->text(), "All graphics:");
     for (const char* name : {"showButton", "deleteButton", "mergeButton", "saveButton", "loadButton", "closeButton"})
-        EXPECT_NE(basket.findChild<QPushButton*>(name), nullptr) << name;
+        EXPECT_NO_THROW(testutil::control<QPushButton>(basket, name)) << name;
     EXPECT_EQ(basket.BitmapSelector1->objectName(), "BitmapSelector1");
 
     PlotWindow w(420, 320);

@@ -3,6 +3,7 @@
 // exports with scripted dialogs and the ellipse file.
 
 #include "base/format.h"
+#include "common/controls.h"
 #include "common/dialogscript.h"
 #include "common/tolerance.h"
 #include "graph/core/ellipses.h"
@@ -124,8 +125,7 @@ TEST_F(PrefFixture, EveryControlWithItsCaptionRangeAndDefault)
                            {"ystartEdit", "Y start:"}, {"yendEdit", "Y end:"}, {"xlabelEdit", "X label:"},
                            {"ylabelEdit", "Y label:"}, {"colorminEdit", "Min:"}, {"colormaxEdit", "Max:"},
                            {"FontNamePicker1", "Font"}}) {
-        auto* control = fresh.findChild<QWidget*>(c.name);
-        ASSERT_NE(control, nullptr) << c.name;
+        auto* control = testutil::control<QWidget>(fresh, c.name);
         EXPECT_EQ(caption(&fresh, control), c.caption) << c.name;
     }
     struct Spin {
@@ -137,23 +137,20 @@ TEST_F(PrefFixture, EveryControlWithItsCaptionRangeAndDefault)
                           {"xtickSpinBox", "Minimal tick marks x:", 1, 25, 11},
                           {"ytickSpinBox", "Minimal tick marks y:", 1, 25, 11},
                           {"widthNumberBox", "Width:", 1, 2000, 150}, {"heightNumberBox", "Height:", 150, 8000, 150}}) {
-        auto* spin = fresh.findChild<QSpinBox*>(s.name);
-        ASSERT_NE(spin, nullptr) << s.name;
+        auto* spin = testutil::control<QSpinBox>(fresh, s.name);
         EXPECT_EQ(caption(&fresh, spin), s.caption);
         EXPECT_EQ(spin->minimum(), s.lo) << s.name;
         EXPECT_EQ(spin->maximum(), s.hi) << s.name;
         EXPECT_EQ(spin->value(), s.value) << s.name;
     }
-    auto* symbol = fresh.findChild<QDoubleSpinBox*>("symbolsizeSpin");
-    ASSERT_NE(symbol, nullptr);
+    auto* symbol = testutil::control<QDoubleSpinBox>(fresh, "symbolsizeSpin");
     EXPECT_EQ(caption(&fresh, symbol), "Symbol size:");
     EXPECT_EQ(symbol->minimum(), 0);
     EXPECT_EQ(symbol->maximum(), 15);
     EXPECT_EQ(symbol->decimals(), 1);
     EXPECT_EQ(symbol->value(), 3);
-    EXPECT_NE(fresh.findChild<QFontComboBox*>("FontNamePicker1"), nullptr);
-    auto* sizes = fresh.findChild<QComboBox*>("FontSizePicker1");
-    ASSERT_NE(sizes, nullptr);
+    EXPECT_NO_THROW(testutil::control<QFontComboBox>(fresh, "FontNamePicker1"));
+    auto* sizes = testutil::control<QComboBox>(fresh, "FontSizePicker1");
     EXPECT_TRUE(items(sizes).contains("11"));
     struct Combo {
         const char* name;
@@ -163,8 +160,7 @@ TEST_F(PrefFixture, EveryControlWithItsCaptionRangeAndDefault)
          {Combo{"colorCombo", {"Cold-hot", "Grayscale", "Flame", "Autumn", "Correlation", "Blue-yellow"}},
           Combo{"schemeCombo", {"Blue-yellow", "Pastels", "Primaries", "Grays"}},
           Combo{"ComboBox1", {"SVG", "PDF", "JPG", "TIF", "GIF", "PNG", "BMP"}}}) {
-        auto* combo = fresh.findChild<QComboBox*>(c.name);
-        ASSERT_NE(combo, nullptr) << c.name;
+        auto* combo = testutil::control<QComboBox>(fresh, c.name);
         EXPECT_EQ(items(combo), c.items);
         EXPECT_EQ(combo->currentIndex(), 0);
     }

@@ -1,3 +1,4 @@
+#include "common/controls.h"
 #include "common/dialogscript.h"
 
 #include "numlib/windowtext.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +40,16 @@ struct Frame {
     ui::AnalysisForm* form = new ui::AnalysisForm(&owner);
 };
 
+// The objectNames of the bottom panel's widgets, left to right.
+QStringList panelOrder(const ui::ToolWindow& window)
+{
+    QStringList names;
+    for (int k = 0; k < window.bottomLayout()->count(); ++k)
+        if (const QWidget* w = window.bottomLayout()->itemAt(k)->widget())
+            names << w->objectName();
+    return names;
+}
+
 TEST(AnalysisForm, HasTheCommonFrame)
 {
     Frame f;
@@ -47,8 +59,12 @@ TEST(AnalysisForm, HasTheCommonFrame)
     EXPECT_TRUE(form->isWindow());
     EXPECT_TRUE(form->testAttribute(Qt::WA_DeleteOnClose));
     for (const char* name : {"Layout1", "closeButton", "copyButton", "printButton", "helpButton", "AniIndicator1", "ProgressBar1"})
-        EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name;
+        EXPECT_NO_THROW(testutil::control<QWidget>(form, name)) << name;
     EXPECT_EQ(form->closeButton()->text(), "Close");
+    EXPECT_EQ(panelOrder(*form),
+              (QStringList{"closeButton", "copyButton", "printButton", "helpButton", "AniIndicator1", "ProgressBar1"}));
+    for (QPushButton* b : {form->closeButton(), form->copyButton(), form->printButton(), form->helpButton()})
+        EXPECT_EQ(b->focusPolicy(), Qt::TabFocus) << b->objectName().toStdString();
     EXPECT_EQ(form->bottomPanel()->height(), 40);
     EXPECT_TRUE(form->Layout1()->isAncestorOf(form->bottomPanel()));
     EXPECT_FALSE(form->AniIndicator1()->isVisible());
@@ -57,9 +73,26 @@ TEST(AnalysisForm, HasTheCommonFrame)
 
     int opened = 0;
     QPushButton* g = form->addGraphSettingsButton("Graph settings", "graphsetButton", [&] { ++opened; });
-    EXPECT_EQ(form->findChild<QPushButton*>("graphsetButton"), g);
+    EXPECT_EQ(testutil::control<QPushButton>(form, "graphsetButton"), g);
     g->click();
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(panelOrder(*form).indexOf("graphsetButton"), 4);
+}
+
+// The data tools on this frame put their action button before Close.
+TEST(AnalysisForm, ActionButtonGoesWhereTheWindowAsks)
+{
+    Frame f;
+    EXPECT_EQ(f.form->actionButton(), nullptr);
+    QPushButton* ok = f.form->addActionButton("OK", "computeButton", ui::ToolWindow::ActionSide::Left);
+    EXPECT_EQ(f.form->actionButton(), ok);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_FALSE(ok->autoDefault());
+    EXPECT_EQ(panelOrder(*f.form).mid(0, 2), (QStringList{"computeButton", "closeButton"}));
+
+    Frame g;
+    g.form->addActionButton("Apply", "applyButton");
+    EXPECT_EQ(panelOrder(*g.form).back(), "applyButton");
 }
 
 TEST(AnalysisForm, CopyTakesTheActivePageByItsKind)
@@ -76,8 +109,8 @@ TEST(AnalysisForm, CopyTakesTheActivePageByItsKind)
     grid->setCell(1, 1, "7");
     auto* plot = new SwatchPlot;
     form->addPlotPage("Plot", plot);
-    EXPECT_EQ(form->findChild<QTabWidget*>("TabControl1")->count(), 3);
-    EXPECT_EQ(form->findChild<ui::ReportView*>("reportView"), report);
+    EXPECT_EQ(testutil::control<QTabWidget>(form, "TabControl1")->count(), 3);
+    EXPECT_EQ(testutil::control<ui::ReportView>(form, "reportView"), report);
 
     QClipboard* clipboard = QGuiApplication::clipboard();
     form->TabControl1()->setCurrentIndex(0);

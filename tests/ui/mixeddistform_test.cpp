@@ -1,3 +1,4 @@
+#include "common/controls.h"
 #include "common/dialogscript.h"
 
 #include "numlib/distances.h"
@@ -90,8 +91,7 @@ TEST(MixeddistForm, ShowsTheDocumentedControls)
                                                         "Raup-Crick", "Hamming/p-distance"}));
     EXPECT_EQ(form.numcont(), 2);
     EXPECT_EQ(form.numbin(), 1);
-    auto* close = form.findChild<QPushButton*>("closeButton");
-    ASSERT_NE(close, nullptr);
+    auto* close = testutil::control<QPushButton>(form, "closeButton");
     EXPECT_EQ(close->text(), "Close");
     EXPECT_GT(close->y(), form.binaryCombo()->geometry().bottom());
     EXPECT_LE(close->geometry().bottom(), form.height());

@@ -4,6 +4,7 @@
 #include "graph/core/grcontext.h"
 #include "graph/render/pictures.h"
 #include "graph/ui/basketmergeform.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 
@@ -32,14 +33,6 @@ QPointer<TbasketForm>& currentBasket()
 constexpr int kColumns = 8;
 constexpr int kRows = 3;
 constexpr int kCaptionHeight = 18;
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QIcon thumbnailIcon(const Picture& thumbnail)
 {
@@ -70,8 +63,7 @@ TbasketForm::TbasketForm(QWidget* parent) : QWidget(parent, Qt::Window)
     outer->setContentsMargins(0, 0, 0, 8);
     outer->setSpacing(4);
 
-    BitmapSelector1 = new QListWidget(this);
-    BitmapSelector1->setObjectName("BitmapSelector1");
+    BitmapSelector1 = ui::named(new QListWidget(this), "BitmapSelector1");
     BitmapSelector1->setViewMode(QListView::IconMode);
     BitmapSelector1->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
     BitmapSelector1->setGridSize(QSize(kThumbnailSize, kThumbnailSize + kCaptionHeight));
@@ -88,16 +80,14 @@ TbasketForm::TbasketForm(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* bottom = new QGridLayout;
     bottom->setContentsMargins(8, 0, 8, 0);
     bottom->setHorizontalSpacing(6);
-    selectedLabel = new QLabel("Selected graphic:", this);
-    selectedLabel->setObjectName("selectedLabel");
-    allLabel = new QLabel("All graphics:", this);
-    allLabel->setObjectName("allLabel");
-    showButton = button("Show", "showButton", this);
-    deleteButton = button("Delete", "deleteButton", this);
-    mergeButton = button("Show merged", "mergeButton", this);
-    saveButton = button("Save", "saveButton", this);
-    loadButton = button("Load", "loadButton", this);
-    closeButton = button("Close", "closeButton", this);
+    selectedLabel = ui::named(new QLabel("Selected graphic:", this), "selectedLabel");
+    allLabel = ui::named(new QLabel("All graphics:", this), "allLabel");
+    showButton = ui::pushButton("Show", "showButton", this);
+    deleteButton = ui::pushButton("Delete", "deleteButton", this);
+    mergeButton = ui::pushButton("Show merged", "mergeButton", this);
+    saveButton = ui::pushButton("Save", "saveButton", this);
+    loadButton = ui::pushButton("Load", "loadButton", this);
+    closeButton = ui::pushButton("Close", "closeButton", this);
     bottom->addWidget(selectedLabel, 0, 0, 1, 2);
     bottom->addWidget(allLabel, 0, 3, 1, 3);
     bottom->addWidget(showButton, 1, 0);

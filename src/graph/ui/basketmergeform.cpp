@@ -3,6 +3,7 @@
 #include "graph/ui/basketform.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/plotbox.h"
+#include "ui/controls.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -27,12 +28,10 @@ TbasketmergeForm::TbasketmergeForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    PaintBox1 = new PlotBox(client());
-    PaintBox1->setObjectName("PaintBox1");
+    PaintBox1 = ui::named(new PlotBox(client()), "PaintBox1");
     PaintBox1->resizeBitmap(QSize(392, 360));
     row->addWidget(PaintBox1, 1);
-    Panel2 = new QWidget(client());
-    Panel2->setObjectName("Panel2");
+    Panel2 = ui::named(new QWidget(client()), "Panel2");
     Panel2->setFixedWidth(148);
     row->addWidget(Panel2);
     client()->layout()->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "graph/ui/basketform.h"
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/plotbox.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 
 #include <QCheckBox>
@@ -42,53 +43,6 @@ constexpr std::array<const char*, 6> kColorSchemeNames = {"Cold-hot", "Grayscale
 constexpr std::array<const char*, 4> kDiscreteSchemeNames = {"Blue-yellow", "Pastels", "Primaries", "Grays"};
 constexpr std::array<const char*, 7> kExportNames = {"SVG", "PDF", "JPG", "TIF", "GIF", "PNG", "BMP"};
 constexpr std::array<const char*, 7> kExportExtensions = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
-
-QCheckBox* check(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    return c;
-}
-
-QSpinBox* spin(const char* name, int lo, int hi, int value, QWidget* parent)
-{
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(name);
-    s->setRange(lo, hi);
-    s->setValue(value);
-    return s;
-}
-
-QLineEdit* edit(const char* name, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QComboBox* combo(const char* name, std::initializer_list<const char*> items, QWidget* parent)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    for (const char* item : items)
-        c->addItem(QString::fromUtf8(item));
-    return c;
-}
-
-QGroupBox* group(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* g = new QGroupBox(caption, parent);
-    g->setObjectName(name);
-    return g;
-}
 
 QFormLayout* form(QWidget* parent)
 {
@@ -162,148 +116,10 @@ void TgraphprefForm::build()
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-
-    auto* appearance = group("Appearance", "appearanceGroup", this);
-    auto* av = new QVBoxLayout(appearance);
-    av->setContentsMargins(8, 4, 8, 6);
-    av->setSpacing(4);
-    colorsCheck = check("Colors", "colorsCheck", appearance);
-    thickCheck = check("Thick lines", "thickCheck", appearance);
-    filledregionsCheck = check("Filled regions", "filledregionsCheck", appearance);
-    frameCheck = check("Frame", "frameCheck", appearance);
-    pointCheck = check("Point symbols", "pointCheck", appearance);
-    for (QCheckBox* c : {colorsCheck, thickCheck, filledregionsCheck, frameCheck, pointCheck})
-        av->addWidget(c);
-    auto* af = form(nullptr);
-    af->setContentsMargins(0, 6, 0, 0);
-    symbolsizeSpin = new QDoubleSpinBox(appearance);
-    symbolsizeSpin->setObjectName("symbolsizeSpin");
-    symbolsizeSpin->setRange(0, 15);
-    symbolsizeSpin->setDecimals(1);
-    symbolsizeSpin->setSingleStep(0.5);
-    symbolsizeSpin->setValue(3);
-    af->addRow("Symbol size:", symbolsizeSpin);
-    rotationSpin = spin("rotationSpin", 0, 90, 90, appearance);
-    af->addRow("Font rotation:", rotationSpin);
-    ellipseSpin = spin("ellipseSpin", 1, 99, 95, appearance);
-    af->addRow("Conc. ellipse %:", ellipseSpin);
-    av->addLayout(af);
-    auto* fontLabel = new QLabel("Font", appearance);
-    av->addSpacing(6);
-    av->addWidget(fontLabel);
-    FontNamePicker1 = new QFontComboBox(appearance);
-    FontNamePicker1->setObjectName("FontNamePicker1");
-    FontNamePicker1->setMinimumContentsLength(8);
-    FontNamePicker1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    fontLabel->setBuddy(FontNamePicker1);
-    av->addWidget(FontNamePicker1);
-    FontSizePicker1 = new QComboBox(appearance);
-    FontSizePicker1->setObjectName("FontSizePicker1");
-    for (int size : QFontDatabase::standardSizes())
-        FontSizePicker1->addItem(QString::number(size), double(size));
-    av->addWidget(FontSizePicker1, 0, Qt::AlignLeft);
-    av->addStretch(1);
-    grid->addWidget(appearance, 0, 0, 2, 1);
-
-    auto* viewport = group("Viewport", "viewportGroup", this);
-    auto* vf = form(viewport);
-    xstartEdit = edit("xstartEdit", viewport);
-    xendEdit = edit("xendEdit", viewport);
-    ystartEdit = edit("ystartEdit", viewport);
-    yendEdit = edit("yendEdit", viewport);
-    vf->addRow("X start:", xstartEdit);
-    vf->addRow("X end:", xendEdit);
-    vf->addRow("Y start:", ystartEdit);
-    vf->addRow("Y end:", yendEdit);
-    equalButton = button("Equal axes", "equalButton", viewport);
-    vf->addRow(equalButton);
-    grid->addWidget(viewport, 0, 1);
-
-    auto* axes = group("Axes", "axesGroup", this);
-    auto* xv = new QVBoxLayout(axes);
-    xv->setContentsMargins(8, 4, 8, 6);
-    xv->setSpacing(4);
-    axesCheck = check("Axes", "axesCheck", axes);
-    centerAxCheck = check("Centered axes", "centerAxCheck", axes);
-    gridCheck = check("Grid", "gridCheck", axes);
-    logxCheck = check("Log x", "logxCheck", axes);
-    logyCheck = check("Log y", "logyCheck", axes);
-    auto* checks = new QGridLayout;
-    checks->setContentsMargins(0, 0, 0, 0);
-    checks->setVerticalSpacing(4);
-    checks->addWidget(axesCheck, 0, 0);
-    checks->addWidget(centerAxCheck, 0, 1);
-    checks->addWidget(gridCheck, 1, 0);
-    checks->addWidget(logxCheck, 2, 0);
-    checks->addWidget(logyCheck, 2, 1);
-    xv->addLayout(checks);
-    auto* ticks = form(nullptr);
-    ticks->setContentsMargins(0, 4, 0, 0);
-    xtickSpinBox = spin("xtickSpinBox", 1, 25, 11, axes);
-    ytickSpinBox = spin("ytickSpinBox", 1, 25, 11, axes);
-    ticks->addRow("Minimal tick marks x:", xtickSpinBox);
-    ticks->addRow("Minimal tick marks y:", ytickSpinBox);
-    xv->addLayout(ticks);
-    auto* labels = form(nullptr);
-    labels->setContentsMargins(0, 0, 0, 0);
-    xlabelEdit = edit("xlabelEdit", axes);
-    ylabelEdit = edit("ylabelEdit", axes);
-    labels->addRow("X label:", xlabelEdit);
-    labels->addRow("Y label:", ylabelEdit);
-    xv->addLayout(labels);
-    xv->addStretch(1);
-    grid->addWidget(axes, 1, 1);
-
-    auto* size = group("Size (pixels)", "sizeGroup", this);
-    auto* sf = form(size);
-    widthNumberBox = spin("widthNumberBox", 1, 2000, 150, size);
-    heightNumberBox = spin("heightNumberBox", 150, 8000, 150, size);
-    sf->addRow("Width:", widthNumberBox);
-    sf->addRow("Height:", heightNumberBox);
-
-    auto* gradient = group("Color gradient", "gradientGroup", this);
-    auto* gf = form(gradient);
-    colorCombo = combo("colorCombo", {}, gradient);
-    for (const char* name : kColorSchemeNames)
-        colorCombo->addItem(name);
-    gf->addRow(colorCombo);
-    colorminEdit = edit("colorminEdit", gradient);
-    colormaxEdit = edit("colormaxEdit", gradient);
-    gf->addRow("Min:", colorminEdit);
-    gf->addRow("Max:", colormaxEdit);
-
-    auto* scheme = group("Color scheme", "schemeGroup", this);
-    auto* cf = form(scheme);
-    schemeCombo = combo("schemeCombo", {}, scheme);
-    for (const char* name : kDiscreteSchemeNames)
-        schemeCombo->addItem(name);
-    cf->addRow(schemeCombo);
-
-    auto* exportBox = group("Export", "exportGroup", this);
-    auto* ef = new QGridLayout(exportBox);
-    ef->setContentsMargins(8, 4, 8, 6);
-    ef->setSpacing(4);
-    ComboBox1 = combo("ComboBox1", {}, exportBox);
-    for (const char* name : kExportNames)
-        ComboBox1->addItem(name);
-    expImageButton = button("Save as...", "expImageButton", exportBox);
-    basketButton = button("Put in basket", "basketButton", exportBox);
-    expEllipsButton = button("Save ellipses", "expEllipsButton", exportBox);
-    ef->addWidget(ComboBox1, 0, 0);
-    ef->addWidget(expImageButton, 0, 1);
-    ef->addWidget(basketButton, 1, 0, 1, 2);
-    ef->addWidget(expEllipsButton, 2, 0, 1, 2);
-
-    auto* right = new QVBoxLayout;
-    right->setSpacing(6);
-    right->addWidget(size);
-    right->addWidget(gradient);
-    right->addWidget(scheme);
-    right->addWidget(exportBox);
-    right->addStretch(1);
-    closeButton = button("Close", "closeButton", this);
-    right->addWidget(closeButton, 0, Qt::AlignRight);
-    grid->addLayout(right, 0, 2, 2, 1);
+    grid->addWidget(buildAppearance(), 0, 0, 2, 1);
+    grid->addWidget(buildViewport(), 0, 1);
+    grid->addWidget(buildAxes(), 1, 1);
+    grid->addLayout(buildOutputColumn(), 0, 2, 2, 1);
     // Widths in the proportion of what the columns hold.
     grid->setColumnStretch(0, 32);
     grid->setColumnStretch(1, 38);
@@ -320,6 +136,155 @@ void TgraphprefForm::build()
         c->setMinimumWidth(60);
     ComboBox1->setMinimumWidth(52);
     resize(577, 495);
+}
+
+// The left column: the drawing's flags, symbol size, rotation, ellipse level and font.
+QGroupBox* TgraphprefForm::buildAppearance()
+{
+    auto* appearance = ui::groupBox("Appearance", "appearanceGroup", this);
+    auto* av = new QVBoxLayout(appearance);
+    av->setContentsMargins(8, 4, 8, 6);
+    av->setSpacing(4);
+    colorsCheck = ui::checkBox("Colors", "colorsCheck", appearance);
+    thickCheck = ui::checkBox("Thick lines", "thickCheck", appearance);
+    filledregionsCheck = ui::checkBox("Filled regions", "filledregionsCheck", appearance);
+    frameCheck = ui::checkBox("Frame", "frameCheck", appearance);
+    pointCheck = ui::checkBox("Point symbols", "pointCheck", appearance);
+    for (QCheckBox* c : {colorsCheck, thickCheck, filledregionsCheck, frameCheck, pointCheck})
+        av->addWidget(c);
+    auto* af = form(nullptr);
+    af->setContentsMargins(0, 6, 0, 0);
+    symbolsizeSpin = ui::named(new QDoubleSpinBox(appearance), "symbolsizeSpin");
+    symbolsizeSpin->setRange(0, 15);
+    symbolsizeSpin->setDecimals(1);
+    symbolsizeSpin->setSingleStep(0.5);
+    symbolsizeSpin->setValue(3);
+    af->addRow("Symbol size:", symbolsizeSpin);
+    rotationSpin = ui::spinBox("rotationSpin", 0, 90, 90, appearance);
+    af->addRow("Font rotation:", rotationSpin);
+    ellipseSpin = ui::spinBox("ellipseSpin", 1, 99, 95, appearance);
+    af->addRow("Conc. ellipse %:", ellipseSpin);
+    av->addLayout(af);
+    auto* fontLabel = new QLabel("Font", appearance);
+    av->addSpacing(6);
+    av->addWidget(fontLabel);
+    FontNamePicker1 = ui::named(new QFontComboBox(appearance), "FontNamePicker1");
+    FontNamePicker1->setMinimumContentsLength(8);
+    FontNamePicker1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fontLabel->setBuddy(FontNamePicker1);
+    av->addWidget(FontNamePicker1);
+    FontSizePicker1 = ui::named(new QComboBox(appearance), "FontSizePicker1");
+    for (int size : QFontDatabase::standardSizes())
+        FontSizePicker1->addItem(QString::number(size), double(size));
+    av->addWidget(FontSizePicker1, 0, Qt::AlignLeft);
+    av->addStretch(1);
+    return appearance;
+}
+
+// The middle column's top: the ranges shown.
+QGroupBox* TgraphprefForm::buildViewport()
+{
+    auto* viewport = ui::groupBox("Viewport", "viewportGroup", this);
+    auto* vf = form(viewport);
+    xstartEdit = ui::lineEdit("xstartEdit", viewport);
+    xendEdit = ui::lineEdit("xendEdit", viewport);
+    ystartEdit = ui::lineEdit("ystartEdit", viewport);
+    yendEdit = ui::lineEdit("yendEdit", viewport);
+    vf->addRow("X start:", xstartEdit);
+    vf->addRow("X end:", xendEdit);
+    vf->addRow("Y start:", ystartEdit);
+    vf->addRow("Y end:", yendEdit);
+    equalButton = ui::pushButton("Equal axes", "equalButton", viewport);
+    vf->addRow(equalButton);
+    return viewport;
+}
+
+// The middle column's foot: axes, ticks and labels.
+QGroupBox* TgraphprefForm::buildAxes()
+{
+    auto* axes = ui::groupBox("Axes", "axesGroup", this);
+    auto* xv = new QVBoxLayout(axes);
+    xv->setContentsMargins(8, 4, 8, 6);
+    xv->setSpacing(4);
+    axesCheck = ui::checkBox("Axes", "axesCheck", axes);
+    centerAxCheck = ui::checkBox("Centered axes", "centerAxCheck", axes);
+    gridCheck = ui::checkBox("Grid", "gridCheck", axes);
+    logxCheck = ui::checkBox("Log x", "logxCheck", axes);
+    logyCheck = ui::checkBox("Log y", "logyCheck", axes);
+    auto* checks = new QGridLayout;
+    checks->setContentsMargins(0, 0, 0, 0);
+    checks->setVerticalSpacing(4);
+    checks->addWidget(axesCheck, 0, 0);
+    checks->addWidget(centerAxCheck, 0, 1);
+    checks->addWidget(gridCheck, 1, 0);
+    checks->addWidget(logxCheck, 2, 0);
+    checks->addWidget(logyCheck, 2, 1);
+    xv->addLayout(checks);
+    auto* ticks = form(nullptr);
+    ticks->setContentsMargins(0, 4, 0, 0);
+    xtickSpinBox = ui::spinBox("xtickSpinBox", 1, 25, 11, axes);
+    ytickSpinBox = ui::spinBox("ytickSpinBox", 1, 25, 11, axes);
+    ticks->addRow("Minimal tick marks x:", xtickSpinBox);
+    ticks->addRow("Minimal tick marks y:", ytickSpinBox);
+    xv->addLayout(ticks);
+    auto* labels = form(nullptr);
+    labels->setContentsMargins(0, 0, 0, 0);
+    xlabelEdit = ui::lineEdit("xlabelEdit", axes);
+    ylabelEdit = ui::lineEdit("ylabelEdit", axes);
+    labels->addRow("X label:", xlabelEdit);
+    labels->addRow("Y label:", ylabelEdit);
+    xv->addLayout(labels);
+    xv->addStretch(1);
+    return axes;
+}
+
+// The right column: size, colour gradient, colour scheme, export and Close.
+QVBoxLayout* TgraphprefForm::buildOutputColumn()
+{
+    auto* size = ui::groupBox("Size (pixels)", "sizeGroup", this);
+    auto* sf = form(size);
+    widthNumberBox = ui::spinBox("widthNumberBox", 1, 2000, 150, size);
+    heightNumberBox = ui::spinBox("heightNumberBox", 150, 8000, 150, size);
+    sf->addRow("Width:", widthNumberBox);
+    sf->addRow("Height:", heightNumberBox);
+
+    auto* gradient = ui::groupBox("Color gradient", "gradientGroup", this);
+    auto* gf = form(gradient);
+    colorCombo = ui::comboBox("colorCombo", kColorSchemeNames, gradient);
+    gf->addRow(colorCombo);
+    colorminEdit = ui::lineEdit("colorminEdit", gradient);
+    colormaxEdit = ui::lineEdit("colormaxEdit", gradient);
+    gf->addRow("Min:", colorminEdit);
+    gf->addRow("Max:", colormaxEdit);
+
+    auto* scheme = ui::groupBox("Color scheme", "schemeGroup", this);
+    auto* cf = form(scheme);
+    schemeCombo = ui::comboBox("schemeCombo", kDiscreteSchemeNames, scheme);
+    cf->addRow(schemeCombo);
+
+    auto* exportBox = ui::groupBox("Export", "exportGroup", this);
+    auto* ef = new QGridLayout(exportBox);
+    ef->setContentsMargins(8, 4, 8, 6);
+    ef->setSpacing(4);
+    ComboBox1 = ui::comboBox("ComboBox1", kExportNames, exportBox);
+    expImageButton = ui::pushButton("Save as...", "expImageButton", exportBox);
+    basketButton = ui::pushButton("Put in basket", "basketButton", exportBox);
+    expEllipsButton = ui::pushButton("Save ellipses", "expEllipsButton", exportBox);
+    ef->addWidget(ComboBox1, 0, 0);
+    ef->addWidget(expImageButton, 0, 1);
+    ef->addWidget(basketButton, 1, 0, 1, 2);
+    ef->addWidget(expEllipsButton, 2, 0, 1, 2);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addWidget(size);
+    right->addWidget(gradient);
+    right->addWidget(scheme);
+    right->addWidget(exportBox);
+    right->addStretch(1);
+    closeButton = ui::pushButton("Close", "closeButton", this);
+    right->addWidget(closeButton, 0, Qt::AlignRight);
+    return right;
 }
 
 void TgraphprefForm::connectControls()

@@ -19,6 +19,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace graph {
 
@@ -96,6 +97,11 @@ public:
 
 private:
     void build();
+    // One builder per column part, in the order Tab visits them.
+    QGroupBox* buildAppearance();
+    QGroupBox* buildViewport();
+    QGroupBox* buildAxes();
+    QVBoxLayout* buildOutputColumn();
     void connectControls();
     // A number edit's text as a value: empty, starting or ending with "," or
     // ".", unparsable or not finite gives nothing.

@@ -2,58 +2,39 @@
 
 #include "base/format.h"
 #include "shell/mainwindow/mainform.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TboxcoxForm::TboxcoxForm(QWidget* owner) : DataToolForm(owner)
 {
     setWindowTitle("Box-Cox transformation");
     resize(303, 160);
+    setHelpPage("boxcox.html");
 
-    auto* outer = new QVBoxLayout(this);
     auto* fields = new QGridLayout;
-    Label1 = new QLabel("Lambda:", this);
-    Label1->setObjectName("Label1");
-    lambdaEdit = new QLineEdit(this);
-    lambdaEdit->setObjectName("lambdaEdit");
+    Label1 = ui::named(new QLabel("Lambda:", this), "Label1");
+    lambdaEdit = ui::lineEdit("lambdaEdit", this);
     Label1->setBuddy(lambdaEdit);
-    Label2 = new QLabel("Log likelihood:", this);
-    Label2->setObjectName("Label2");
-    loglikeLabel = new QLabel("loglikeLabel", this);
-    loglikeLabel->setObjectName("loglikeLabel");
+    Label2 = ui::named(new QLabel("Log likelihood:", this), "Label2");
+    loglikeLabel = ui::named(new QLabel("loglikeLabel", this), "loglikeLabel");
     loglikeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     fields->addWidget(Label1, 0, 0);
     fields->addWidget(lambdaEdit, 0, 1);
     fields->addWidget(Label2, 1, 0);
     fields->addWidget(loglikeLabel, 1, 1);
-    outer->addLayout(fields);
-    outer->addStretch(1);
+    clientLayout()->addLayout(fields);
+    clientLayout()->addStretch(1);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName("Panel1");
-    auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(0, 0, 0, 0);
-    closeButton = new QPushButton("Close", Panel1);
-    closeButton->setObjectName("closeButton");
-    helpButton = new QPushButton("Help", Panel1);
-    helpButton->setObjectName("helpButton");
-    computeButton = new QPushButton("Transform", Panel1);
-    computeButton->setObjectName("computeButton");
-    bar->addWidget(closeButton);
-    bar->addWidget(helpButton);
-    bar->addStretch(1);
-    bar->addWidget(computeButton);
-    outer->addWidget(Panel1);
+    bottomPanel()->setObjectName("Panel1");
+    computeButton = addActionButton("Transform", "computeButton");
 
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(helpButton, &QPushButton::clicked, this, &TboxcoxForm::helpButtonClick);
     connect(computeButton, &QPushButton::clicked, this, &TboxcoxForm::computeButtonClick);
     connect(lambdaEdit, &QLineEdit::editingFinished, this, &TboxcoxForm::lambdaEditChange);
 }
@@ -61,7 +42,7 @@ TboxcoxForm::TboxcoxForm(QWidget* owner) : DataToolForm(owner)
 void TboxcoxForm::execute()
 {
     numlib::TcolumnsP columns;
-    if (!::mainForm()->getcolumns(columns))
+    if (!ui::mainForm()->getcolumns(columns))
         return;
     boxcox::Sample sample = boxcox::pool(*columns);
     if (!sample.error.empty()) {

@@ -23,13 +23,10 @@ public:
     void lambdaEditChange();
     // Writes the transform with lambdaval, then closes.
     void computeButtonClick();
-    void helpButtonClick() { openHelp("boxcox.html"); }
 
     double lambdaval() const { return m_lambdaval; }
 
-    QWidget* Panel1 = nullptr;
-    QPushButton* closeButton = nullptr;
-    QPushButton* helpButton = nullptr;
+    // The frame's bottom panel is named Panel1 here.
     QPushButton* computeButton = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* lambdaEdit = nullptr;

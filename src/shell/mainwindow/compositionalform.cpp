@@ -2,7 +2,9 @@
 
 #include "base/format.h"
 #include "shell/mainwindow/mainform.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QGroupBox>
@@ -19,17 +21,14 @@ TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolForm(owner)
 {
     setWindowTitle("Compositional data");
     resize(330, 210);
+    setHelpPage("compositional.html");
 
-    auto* outer = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
-    transformGroup = new QGroupBox("Transform", this);
-    transformGroup->setObjectName("transformGroup");
+    transformGroup = ui::groupBox("Transform", "transformGroup", this);
     auto* radios = new QVBoxLayout(transformGroup);
     auto radio = [&](Transform t, const char* name) {
-        auto* r = new QRadioButton(compositional::kTransformNames[static_cast<std::size_t>(t)], transformGroup);
-        r->setObjectName(name);
-        radios->addWidget(r);
-        return r;
+        return ui::added(radios, ui::radioButton(compositional::kTransformNames[static_cast<std::size_t>(t)], name,
+                                                 transformGroup));
     };
     alrRadio = radio(Transform::ALR, "alrRadio");
     clrRadio = radio(Transform::CLR, "clrRadio");
@@ -38,37 +37,19 @@ TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolForm(owner)
     body->addWidget(transformGroup);
 
     auto* zeroColumn = new QVBoxLayout;
-    zeroLabel = new QLabel("Zero threshold", this);
-    zeroLabel->setObjectName("zeroLabel");
-    zeroEdit = new QLineEdit(QString::fromStdString(base::formatDefault(compositional::kDefaultZero)), this);
-    zeroEdit->setObjectName("zeroEdit");
+    zeroLabel = ui::named(new QLabel("Zero threshold", this), "zeroLabel");
+    zeroEdit = ui::lineEdit("zeroEdit", this, QString::fromStdString(base::formatDefault(compositional::kDefaultZero)));
     zeroEdit->setMaximumWidth(90);
     zeroLabel->setBuddy(zeroEdit);
     zeroColumn->addWidget(zeroLabel);
     zeroColumn->addWidget(zeroEdit);
     zeroColumn->addStretch(1);
     body->addLayout(zeroColumn);
-    outer->addLayout(body);
-    outer->addStretch(1);
+    clientLayout()->addLayout(body);
+    clientLayout()->addStretch(1);
 
-    bottomPanel = new QWidget(this);
-    bottomPanel->setObjectName("bottomPanel");
-    auto* bar = new QHBoxLayout(bottomPanel);
-    bar->setContentsMargins(0, 0, 0, 0);
-    closeButton = new QPushButton("Close", bottomPanel);
-    closeButton->setObjectName("closeButton");
-    helpButton = new QPushButton("Help", bottomPanel);
-    helpButton->setObjectName("helpButton");
-    computeButton = new QPushButton("Transform", bottomPanel);
-    computeButton->setObjectName("computeButton");
-    bar->addWidget(closeButton);
-    bar->addWidget(helpButton);
-    bar->addStretch(1);
-    bar->addWidget(computeButton);
-    outer->addWidget(bottomPanel);
+    computeButton = addActionButton("Transform", "computeButton");
 
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(helpButton, &QPushButton::clicked, this, &TcompositionalForm::helpButtonClick);
     connect(computeButton, &QPushButton::clicked, this, &TcompositionalForm::computeButtonClick);
     connect(zeroEdit, &QLineEdit::editingFinished, this, &TcompositionalForm::zeroEditChange);
 }
@@ -76,7 +57,7 @@ TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolForm(owner)
 void TcompositionalForm::execute()
 {
     numlib::TmyarrayP arr;
-    if (!::mainForm()->getarray(arr, false))
+    if (!ui::mainForm()->getarray(arr, false))
         return;
     bool haszero = false;
     const std::string error = compositional::check(*arr, haszero);

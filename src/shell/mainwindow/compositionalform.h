@@ -23,7 +23,6 @@ public:
     void zeroEditChange();
     // Writes the transform over the block, then closes.
     void computeButtonClick();
-    void helpButtonClick() { openHelp("compositional.html"); }
 
     double zeroval() const { return m_zeroval; }
 
@@ -33,9 +32,6 @@ public:
     QRadioButton* ilrRadio = nullptr;
     QLabel* zeroLabel = nullptr;
     QLineEdit* zeroEdit = nullptr;
-    QWidget* bottomPanel = nullptr;
-    QPushButton* closeButton = nullptr;
-    QPushButton* helpButton = nullptr;
     QPushButton* computeButton = nullptr;
 
 private:

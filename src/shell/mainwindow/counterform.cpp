@@ -3,7 +3,9 @@
 #include "base/tone.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/document/sheetlayout.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -41,31 +43,24 @@ Tcpanel::Tcpanel(QWidget* parent) : QFrame(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    namelabel = new QLabel(this);
-    namelabel->setObjectName("namelabel");
+    namelabel = ui::named(new QLabel(this), "namelabel");
     namelabel->setFixedHeight(32);
     namelabel->setContentsMargins(10, 0, 0, 0);
-    progressbar = new QProgressBar(this);
-    progressbar->setObjectName("progressbar");
+    progressbar = ui::named(new QProgressBar(this), "progressbar");
     progressbar->setRange(0, 100);
     progressbar->setValue(0);
     progressbar->setTextVisible(false);
     progressbar->setFixedHeight(20);
-    edit = new QLineEdit(this);
-    edit->setObjectName("edit");
+    edit = ui::lineEdit("edit", this);
     edit->setReadOnly(true);
     edit->setFixedHeight(24);
     edit->setFocusPolicy(Qt::NoFocus);
-    plusbutton = new QPushButton(this);
-    plusbutton->setObjectName("plusbutton");
+    plusbutton = ui::pushButton({}, "plusbutton", this);
     plusbutton->setFixedHeight(30);
-    minusbutton = new QPushButton("-", this);
-    minusbutton->setObjectName("minusbutton");
+    minusbutton = ui::pushButton("-", "minusbutton", this);
     minusbutton->setFixedHeight(21);
-    for (QPushButton* b : {plusbutton, minusbutton}) {
+    for (QPushButton* b : {plusbutton, minusbutton})
         b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-    }
     for (QWidget* w : std::initializer_list<QWidget*>{namelabel, progressbar, edit, plusbutton, minusbutton})
         layout->addWidget(w);
     layout->addStretch(1);
@@ -83,31 +78,25 @@ TcounterForm::TcounterForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* layout = new QHBoxLayout;
     layout->setSpacing(4);
     client()->layout()->addItem(layout);
-    ScrollBox1 = new QScrollArea(client());
-    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1 = ui::named(new QScrollArea(client()), "ScrollBox1");
     ScrollBox1->setFocusPolicy(Qt::NoFocus);
-    Rectangle1 = new QWidget;
-    Rectangle1->setObjectName("Rectangle1");
+    Rectangle1 = ui::named(new QWidget, "Rectangle1");
     Rectangle1->setAutoFillBackground(true);
     QPalette pal = Rectangle1->palette();
     pal.setColor(QPalette::Window, QColor(0x2F, 0x4F, 0x4F)); // dark slate grey
     Rectangle1->setPalette(pal);
     ScrollBox1->setWidget(Rectangle1);
     layout->addWidget(ScrollBox1, 1);
-    Memo1 = new QPlainTextEdit(client());
-    Memo1->setObjectName("Memo1");
+    Memo1 = ui::named(new QPlainTextEdit(client()), "Memo1");
     Memo1->setReadOnly(true);
     Memo1->setFixedWidth(100);
     Memo1->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(Memo1);
 
-    beepCheck = new QCheckBox("Beep each", bottomPanel());
-    beepCheck->setObjectName("beepCheck");
-    beep10Check = new QCheckBox("Beep every 10", bottomPanel());
-    beep10Check->setObjectName("beep10Check");
+    beepCheck = ui::checkBox("Beep each", "beepCheck", bottomPanel());
+    beep10Check = ui::checkBox("Beep every 10", "beep10Check", bottomPanel());
     auto* totalLabel = new QLabel("Total:", bottomPanel());
-    Edit1 = new QLineEdit("0", bottomPanel());
-    Edit1->setObjectName("Edit1");
+    Edit1 = ui::lineEdit("Edit1", bottomPanel(), "0");
     Edit1->setReadOnly(true);
     Edit1->setFixedWidth(90);
     setFontSize(Edit1, 18);
@@ -124,7 +113,7 @@ TcounterForm::~TcounterForm() = default;
 
 void TcounterForm::execute()
 {
-    TmainForm* main = mainForm();
+    ui::MainServices* main = ui::mainForm();
     if (!main)
         return;
     const shell::Document& doc = main->document();
@@ -245,7 +234,7 @@ void TcounterForm::writeBack()
     if (m_written || N == 0)
         return;
     m_written = true;
-    TmainForm* main = mainForm();
+    ui::MainServices* main = ui::mainForm();
     if (!main)
         return;
     std::vector<int> counts;

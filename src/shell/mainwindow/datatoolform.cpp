@@ -2,27 +2,38 @@
 
 #include "shell/document/document.h"
 #include "shell/mainwindow/mainform.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/helpform.h"
+#include "ui/mainservices.h"
 
-DataToolForm::DataToolForm(QWidget* owner) : QWidget(owner)
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DataToolForm::DataToolForm(QWidget* owner) : ui::ToolWindow(owner)
 {
-    setAttribute(Qt::WA_DeleteOnClose, true);
+    auto* outer = new QVBoxLayout(this);
+    m_client = ui::named(new QWidget(this), "client");
+    m_clientLayout = new QVBoxLayout(m_client);
+    m_clientLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_client, 1);
+    bottomLayout()->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(bottomPanel());
 }
 
 shell::Document& DataToolForm::document()
 {
-    return ::mainForm()->document();
+    return ui::mainForm()->document();
 }
 
 void SheetRevision::note()
 {
-    m_revision = ::mainForm()->document().sheet.revision();
+    m_revision = ui::mainForm()->document().sheet.revision();
 }
 
 bool SheetRevision::changed() const
 {
-    if (::mainForm()->document().sheet.revision() == m_revision)
+    if (ui::mainForm()->document().sheet.revision() == m_revision)
         return false;
     ui::Dialogs::error(shell::kDataChanged);
     return true;
@@ -50,8 +61,26 @@ void DataToolForm::writeResult(std::vector<shell::CellText> cells, int rowCount)
     noteRevision();
 }
 
-void DataToolForm::openHelp(const QString& page)
+void DataToolForm::showEvent(QShowEvent* event)
 {
-    auto* help = new ui::ThelpForm(this);
-    help->execute(page);
+    // The frame's buttons exist before the window's own controls; Tab reaches
+    // them last, in the panel's order, and the first control gets the focus.
+    if (!m_tabOrderSet) {
+        m_tabOrderSet = true;
+        QWidget* last = previousInFocusChain();
+        while (last != this && bottomPanel()->isAncestorOf(last))
+            last = last->previousInFocusChain();
+        // The chain is a ring through the window: while the window takes no
+        // focus, a button first after it counts as already following the
+        // last control, and setTabOrder would leave it in place.
+        const Qt::FocusPolicy policy = focusPolicy();
+        setFocusPolicy(Qt::TabFocus);
+        for (int k = 0; last != this && k < bottomLayout()->count(); ++k)
+            if (QWidget* button = bottomLayout()->itemAt(k)->widget()) {
+                QWidget::setTabOrder(last, button);
+                last = button;
+            }
+        setFocusPolicy(policy);
+    }
+    ui::ToolWindow::showEvent(event);
 }

@@ -1,15 +1,20 @@
 #pragma once
 // The frame shared by the data-tool windows (the Edit and Transform windows
-// that change the sheet in place): a top-level window owned by the main
-// window and freed when closed, the sheet's revision noted when the window
-// reads its data, and the one way results are written back.
+// that change the sheet in place): the tool window's frame with the window's
+// controls above Close, Help and the action button, the sheet's revision
+// noted when the window reads its data, and the one way results are written
+// back.
 
 #include "shell/document/celltexts.h"
+#include "ui/toolwindow.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+
+class QShowEvent;
+class QVBoxLayout;
 
 namespace shell {
 class Document;
@@ -29,13 +34,17 @@ private:
     std::uint64_t m_revision = 0;
 };
 
-class DataToolForm : public QWidget {
+class DataToolForm : public ui::ToolWindow {
     Q_OBJECT
 public:
     // The message for a typed number that does not read.
     static constexpr const char* kInvalidNumber = "Invalid numerical value";
 
     explicit DataToolForm(QWidget* owner);
+
+    // Where the window's own controls go, above the bottom panel.
+    QWidget* client() const { return m_client; }
+    QVBoxLayout* clientLayout() const { return m_clientLayout; }
 
 protected:
     // The main window's document; the main window outlives its tool windows.
@@ -49,9 +58,12 @@ protected:
     // rowCount rows when it has fewer), marks the document changed, records
     // one undo snapshot (bound true), and notes the new revision.
     void writeResult(std::vector<shell::CellText> cells, int rowCount = 0);
-    // Opens a new help window, owned by this one, on `page`.
-    void openHelp(const QString& page);
+
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* m_client;
+    QVBoxLayout* m_clientLayout;
     SheetRevision m_revision;
+    bool m_tabOrderSet = false;
 };

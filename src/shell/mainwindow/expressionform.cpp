@@ -6,7 +6,9 @@
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/sheetview.h"
 #include "shell/mainwindow/startup.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QGridLayout>
@@ -31,8 +33,7 @@ void fill(QListWidget* list, const std::array<std::string_view, N>& items)
 
 QListWidget* listIn(QGroupBox* group, const char* name)
 {
-    auto* list = new QListWidget(group);
-    list->setObjectName(QString::fromLatin1(name));
+    auto* list = ui::named(new QListWidget(group), name);
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(list);
     return list;
@@ -40,8 +41,10 @@ QListWidget* listIn(QGroupBox* group, const char* name)
 
 } // namespace
 
-TexpressionForm::TexpressionForm(QWidget* parent) : QWidget(parent, Qt::Window)
+TexpressionForm::TexpressionForm(QWidget* parent) : DataToolForm(parent)
 {
+    // Lives for the whole run; Close only hides it.
+    setKeepOnClose(true);
     setObjectName("expressionForm");
     setWindowTitle("Evaluate expression");
     resize(kClientWidth, kClientHeight);
@@ -61,15 +64,9 @@ TexpressionForm::TexpressionForm(QWidget* parent) : QWidget(parent, Qt::Window)
     valListBox->setMinimumWidth(valListBox->sizeHintForColumn(0) + 2 * valListBox->frameWidth() + 8);
 
     exprGroup = new QGroupBox("Expression (type and/or click in lists, arrow up-down for history)", this);
-    Edit1 = new QLineEdit(exprGroup);
-    Edit1->setObjectName("Edit1");
+    Edit1 = ui::lineEdit("Edit1", exprGroup);
     Edit1->installEventFilter(this);
     (new QVBoxLayout(exprGroup))->addWidget(Edit1);
-
-    closeButton = new QPushButton("Close", this);
-    closeButton->setObjectName("closeButton");
-    computeButton = new QPushButton("Compute", this);
-    computeButton->setObjectName("computeButton");
 
     auto* lists = new QHBoxLayout;
     for (QGroupBox* g : {colGroup, valGroup, funGroup, opsGroup})
@@ -78,29 +75,25 @@ TexpressionForm::TexpressionForm(QWidget* parent) : QWidget(parent, Qt::Window)
     lists->setStretch(1, 4);
     lists->setStretch(2, 2);
     lists->setStretch(3, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(closeButton);
-    bottom->addWidget(computeButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(lists, 1);
-    layout->addWidget(exprGroup);
-    layout->addLayout(bottom);
+    clientLayout()->addLayout(lists, 1);
+    clientLayout()->addWidget(exprGroup);
+
+    helpButton()->hide();
+    computeButton = addActionButton("Compute", "computeButton");
 
     connect(colListBox, &QListWidget::itemClicked, this, &TexpressionForm::colListBoxItemClick);
     connect(valListBox, &QListWidget::itemClicked, this, &TexpressionForm::valListBoxItemClick);
     connect(funListBox, &QListWidget::itemClicked, this, &TexpressionForm::funListBoxItemClick);
     connect(opsListBox, &QListWidget::itemClicked, this, &TexpressionForm::opsListBoxItemClick);
     connect(computeButton, &QPushButton::clicked, this, &TexpressionForm::computeButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &TexpressionForm::closeButtonClick);
     connect(Edit1, &QLineEdit::returnPressed, this, &TexpressionForm::computeButtonClick);
 }
 
 void TexpressionForm::execute()
 {
     colListBox->clear();
-    if (TmainForm* main = mainForm()) {
-        const shell::Sheet& sheet = main->document().sheet;
+    if (ui::mainForm()) {
+        const shell::Sheet& sheet = document().sheet;
         for (int c = shell::kFirstDataCol; c < sheet.colCount(); ++c) {
             const std::string_view name = sheet.text(c, shell::kNameRow);
             colListBox->addItem("%" + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
@@ -171,7 +164,7 @@ bool TexpressionForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return DataToolForm::eventFilter(watched, event);
 }
 
 void TexpressionForm::computeButtonClick()

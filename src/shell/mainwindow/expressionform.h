@@ -5,6 +5,8 @@
 // Compute evaluates it over the selected cells (shell/datatools/expression). A start-up
 // window: it lives for the whole run and Close only hides it.
 
+#include "shell/mainwindow/datatoolform.h"
+
 #include <QWidget>
 
 #include <QStringList>
@@ -18,7 +20,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-class TexpressionForm : public QWidget {
+class TexpressionForm : public DataToolForm {
     Q_OBJECT
 public:
     explicit TexpressionForm(QWidget* parent = nullptr);
@@ -45,14 +47,12 @@ public:
     QListWidget* opsListBox = nullptr;
     QGroupBox* exprGroup = nullptr;
     QLineEdit* Edit1 = nullptr;
-    QPushButton* closeButton = nullptr;   // "Close"
     QPushButton* computeButton = nullptr; // "Compute"
 
     // Fills the column list from the sheet's column names and shows the window.
     Q_INVOKABLE void execute();
 
     void computeButtonClick();
-    void closeButtonClick() { hide(); }
     void colListBoxItemClick(QListWidgetItem* item);
     void valListBoxItemClick(QListWidgetItem* item);
     void funListBoxItemClick(QListWidgetItem* item);

@@ -3,6 +3,7 @@
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/sheetview.h"
 #include "shell/commands/sortfind.h"
+#include "ui/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,13 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 std::string toStd(const QString& s)
 {
@@ -43,22 +37,22 @@ TfindDialog::TfindDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_owner(o
     setModal(false);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel("Find what:", this), 0, 0);
-    findEdit = named(new QLineEdit(this), "findEdit");
+    findEdit = ui::lineEdit("findEdit", this);
     grid->addWidget(findEdit, 0, 1);
     auto* checks = new QVBoxLayout;
-    caseCheck = named(new QCheckBox("Case sensitive", this), "caseCheck");
-    closeCheck = named(new QCheckBox("Close if Found", this), "closeCheck");
-    closeCheck->setChecked(true);
-    wholeCheck = named(new QCheckBox("Whole word Only", this), "wholeCheck");
+    caseCheck = ui::checkBox("Case sensitive", "caseCheck", this);
+    closeCheck = ui::checkBox("Close if Found", "closeCheck", this, true);
+    wholeCheck = ui::checkBox("Whole word Only", "wholeCheck", this);
     checks->addWidget(caseCheck);
     checks->addWidget(closeCheck);
     checks->addWidget(wholeCheck);
     grid->addLayout(checks, 1, 0, 1, 2);
+    // Plain dialog buttons: Enter presses the focused one, as in any dialog.
     auto* buttons = new QVBoxLayout;
-    findButton = named(new QPushButton("Find", this), "findButton");
+    findButton = ui::named(new QPushButton("Find", this), "findButton");
     findButton->setDefault(true);
-    previousButton = named(new QPushButton("Previous", this), "previousButton");
-    closeButton = named(new QPushButton("Close", this), "closeButton");
+    previousButton = ui::named(new QPushButton("Previous", this), "previousButton");
+    closeButton = ui::named(new QPushButton("Close", this), "closeButton");
     buttons->addWidget(findButton);
     buttons->addWidget(previousButton);
     buttons->addWidget(closeButton);
@@ -98,24 +92,24 @@ TreplaceDialog::TreplaceDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_o
     setModal(false);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel("Find what:", this), 0, 0);
-    findCombo = named(new QComboBox(this), "findCombo");
+    findCombo = ui::named(new QComboBox(this), "findCombo");
     findCombo->setEditable(true);
     findCombo->setInsertPolicy(QComboBox::NoInsert);
     findCombo->addItem("empty");
     grid->addWidget(findCombo, 0, 1);
     grid->addWidget(new QLabel("Replace with:", this), 1, 0);
-    replaceEdit = named(new QLineEdit(this), "replaceEdit");
+    replaceEdit = ui::lineEdit("replaceEdit", this);
     grid->addWidget(replaceEdit, 1, 1);
     auto* checks = new QVBoxLayout;
-    caseCheck = named(new QCheckBox("Case sensitive", this), "caseCheck");
-    wholeCheck = named(new QCheckBox("Whole word Only", this), "wholeCheck");
+    caseCheck = ui::checkBox("Case sensitive", "caseCheck", this);
+    wholeCheck = ui::checkBox("Whole word Only", "wholeCheck", this);
     checks->addWidget(caseCheck);
     checks->addWidget(wholeCheck);
     grid->addLayout(checks, 2, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
-    replaceButton = named(new QPushButton("Replace", this), "replaceButton");
+    replaceButton = ui::named(new QPushButton("Replace", this), "replaceButton");
     replaceButton->setDefault(true);
-    closeButton = named(new QPushButton("Close", this), "closeButton");
+    closeButton = ui::named(new QPushButton("Close", this), "closeButton");
     buttons->addWidget(replaceButton);
     buttons->addWidget(closeButton);
     buttons->addStretch();

@@ -4,7 +4,9 @@
 #include "shell/mainwindow/importsettingsform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/formats/textimport.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -20,26 +22,21 @@ TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     buildImportChoices(this);
 
-    separatorGroup = new QGroupBox("Separator", this);
-    separatorGroup->setObjectName("separatorGroup");
+    separatorGroup = ui::groupBox("Separator", "separatorGroup", this);
     auto* sepLayout = new QVBoxLayout(separatorGroup);
     const char* sepNames[] = {"tabRadio", "whitespaceRadio", "commaRadio"};
     QRadioButton* seps[3];
-    for (int k = 0; k < 3; ++k) {
-        seps[k] = new QRadioButton(QString::fromLatin1(shell::kSeparators[static_cast<std::size_t>(k)]), separatorGroup);
-        seps[k]->setObjectName(QString::fromLatin1(sepNames[k]));
-        sepLayout->addWidget(seps[k]);
-    }
+    for (int k = 0; k < 3; ++k)
+        seps[k] = ui::added(sepLayout, ui::radioButton(QString::fromLatin1(shell::kSeparators[static_cast<std::size_t>(k)]),
+                                                       sepNames[k], separatorGroup));
     tabRadio = seps[0];
     whitespaceRadio = seps[1];
     commaRadio = seps[2];
     tabRadio->setChecked(true);
 
-    okButton = new QPushButton("Import", this);
-    okButton->setObjectName("okButton");
+    okButton = ui::named(new QPushButton("Import", this), "okButton");
     okButton->setDefault(true);
-    cancelButton = new QPushButton("Cancel", this);
-    cancelButton->setObjectName("cancelButton");
+    cancelButton = ui::named(new QPushButton("Cancel", this), "cancelButton");
     connect(okButton, &QPushButton::clicked, this, &TimportfileForm::okButtonClick);
     connect(cancelButton, &QPushButton::clicked, this, &TimportfileForm::cancelButtonClick);
 
@@ -112,7 +109,7 @@ void TimportfileForm::cancelButtonClick()
 void TimportfileForm::closeEvent(QCloseEvent* event)
 {
     // Recording resumes whether the file was imported or not.
-    if (TmainForm* main = mainForm())
+    if (ui::MainServices* main = ui::mainForm())
         main->document().doundo = true;
     event->accept();
 }

@@ -2,6 +2,7 @@
 
 #include "shell/mainwindow/startup.h"
 #include "shell/formats/textimport.h"
+#include "ui/controls.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,26 +14,21 @@ namespace {
 
 QRadioButton* radio(QGroupBox* group, const char* name, const char* caption)
 {
-    auto* r = new QRadioButton(QString::fromUtf8(caption), group);
-    r->setObjectName(QString::fromLatin1(name));
-    group->layout()->addWidget(r);
-    return r;
+    return ui::added(group->layout(), ui::radioButton(QString::fromUtf8(caption), name, group));
 }
 
 } // namespace
 
 void ImportChoices::buildImportChoices(QWidget* owner)
 {
-    rowGroup = new QGroupBox("Rows contain", owner);
-    rowGroup->setObjectName("rowGroup");
+    rowGroup = ui::groupBox("Rows contain", "rowGroup", owner);
     new QVBoxLayout(rowGroup);
     QRadioButton** rows[] = {&norowRadio, &rownameRadio, &rowsymRadio, &rowcolorRadio};
     const char* rowNames[] = {"norowRadio", "rownameRadio", "rowsymRadio", "rowcolorRadio"};
     for (std::size_t k = 0; k < 4; ++k)
         *rows[k] = radio(rowGroup, rowNames[k], shell::kRowsContain[k]);
     rownameRadio->setChecked(true);
-    columnGroup = new QGroupBox("Columns contain", owner);
-    columnGroup->setObjectName("columnGroup");
+    columnGroup = ui::groupBox("Columns contain", "columnGroup", owner);
     new QVBoxLayout(columnGroup);
     QRadioButton** columns[] = {&nocolumnRadio, &columnnameRadio, &columntypeRadio};
     const char* columnNames[] = {"nocolumnRadio", "columnnameRadio", "columntypeRadio"};
@@ -47,11 +43,9 @@ TimportsettingsForm::TimportsettingsForm(QWidget* parent) : QDialog(parent)
     setWindowTitle("Form1");
     setModal(true);
     buildImportChoices(this);
-    okButton = new QPushButton("OK", this);
-    okButton->setObjectName("okButton");
+    okButton = ui::named(new QPushButton("OK", this), "okButton");
     okButton->setDefault(true);
-    cancelButton = new QPushButton("Cancel", this);
-    cancelButton->setObjectName("cancelButton");
+    cancelButton = ui::named(new QPushButton("Cancel", this), "cancelButton");
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

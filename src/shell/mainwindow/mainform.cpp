@@ -9,6 +9,7 @@
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/sheetmodel.h"
 #include "shell/mainwindow/sheetview.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-TmainForm* g_mainForm = nullptr;
-
 QString toQString(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -52,7 +51,8 @@ public:
 
 TmainForm* mainForm()
 {
-    return g_mainForm;
+    // The one registration is ui::mainForm's.
+    return dynamic_cast<TmainForm*>(ui::mainForm());
 }
 
 TmainForm::TmainForm(QWidget* parent)
@@ -61,8 +61,7 @@ TmainForm::TmainForm(QWidget* parent)
       // document changed, undopt 0), the empty lists and image names.
       m_document(std::make_unique<shell::Document>())
 {
-    if (!g_mainForm) {
-        g_mainForm = this;
+    if (!::mainForm()) {
         ui::setMainForm(this);
         // Plots draw "Image 1" .. "Image 8" from this window's pictures.
         graph::setImageSymbolProvider([this](int k) {
@@ -118,8 +117,7 @@ TmainForm::~TmainForm()
     // The sheet view reads the document: it goes first.
     delete centralWidget();
     MainGrid = nullptr;
-    if (g_mainForm == this) {
-        g_mainForm = nullptr;
+    if (ui::mainForm() == this) {
         ui::setMainForm(nullptr);
         graph::setImageSymbolProvider({});
     }
@@ -134,17 +132,12 @@ void TmainForm::buildToolBar()
     bar->setContentsMargins(4, 0, 4, 2);
     bar->setSpacing(6);
     auto group = [&](const char* name, const char* caption) {
-        auto* g = new QGroupBox(caption, ToolBar1);
-        g->setObjectName(name);
-        bar->addWidget(g);
-        return g;
+        return ui::added(bar, ui::groupBox(caption, name, ToolBar1));
     };
 
     showGroup = group("showGroup", "Show");
-    rowAttribCheck = new QCheckBox("Row attributes", showGroup);
-    rowAttribCheck->setObjectName("rowAttribCheck");
-    colAttribCheck = new QCheckBox("Column attributes", showGroup);
-    colAttribCheck->setObjectName("colAttribCheck");
+    rowAttribCheck = ui::checkBox("Row attributes", "rowAttribCheck", showGroup);
+    colAttribCheck = ui::checkBox("Column attributes", "colAttribCheck", showGroup);
     auto* showLayout = new QVBoxLayout(showGroup);
     showLayout->setContentsMargins(6, 2, 6, 2);
     showLayout->setSpacing(0);
@@ -152,11 +145,8 @@ void TmainForm::buildToolBar()
     showLayout->addWidget(colAttribCheck);
 
     clickGroup = group("clickGroup", "Click mode");
-    selectRadio = new QRadioButton("Select", clickGroup);
-    selectRadio->setObjectName("selectRadio");
-    dragRadio = new QRadioButton("Drag rows/columns", clickGroup);
-    dragRadio->setObjectName("dragRadio");
-    selectRadio->setChecked(true);
+    selectRadio = ui::radioButton("Select", "selectRadio", clickGroup, true);
+    dragRadio = ui::radioButton("Drag rows/columns", "dragRadio", clickGroup);
     auto* clickLayout = new QVBoxLayout(clickGroup);
     clickLayout->setContentsMargins(6, 2, 6, 2);
     clickLayout->setSpacing(0);
@@ -164,9 +154,9 @@ void TmainForm::buildToolBar()
     clickLayout->addWidget(dragRadio);
 
     editGroup = group("editGroup", "Edit");
+    // The toolbar's buttons never take the focus from the sheet.
     auto button = [&](QWidget* parent, const char* name, const char* caption) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(name);
+        QPushButton* b = ui::pushButton(caption, name, parent);
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
@@ -183,19 +173,12 @@ void TmainForm::buildToolBar()
     editLayout->addWidget(selallButton, 1, 1);
 
     viewGroup = group("viewGroup", "View");
-    bandCheck = new QCheckBox("Bands", viewGroup);
-    bandCheck->setObjectName("bandCheck");
-    squareCheck = new QCheckBox("Binary", viewGroup);
-    squareCheck->setObjectName("squareCheck");
+    bandCheck = ui::checkBox("Bands", "bandCheck", viewGroup);
+    squareCheck = ui::checkBox("Binary", "squareCheck", viewGroup);
     recoverButton = button(viewGroup, "recoverButton", "Recover windows");
-    decimalCombo = new QComboBox(viewGroup);
-    decimalCombo->setObjectName("decimalCombo");
+    decimalCombo = ui::comboBox("decimalCombo", shell::kDecimalItems, viewGroup);
     decimalCombo->setFocusPolicy(Qt::NoFocus);
-    for (std::string_view item : shell::kDecimalItems)
-        decimalCombo->addItem(toQString(item));
-    decimalCombo->setCurrentIndex(0);
-    auto* decimalsLabel = new QLabel("Decimals:", viewGroup);
-    decimalsLabel->setObjectName("decimalsLabel");
+    auto* decimalsLabel = ui::named(new QLabel("Decimals:", viewGroup), "decimalsLabel");
     decimalsLabel->setBuddy(decimalCombo);
     auto* viewLayout = new QGridLayout(viewGroup);
     viewLayout->setContentsMargins(6, 2, 6, 2);

@@ -51,7 +51,7 @@ public:
 
     // The document: the sheet, the selection, undo and the window's fields
     // (dirtyflag, doundo, pasting, PathName, decimals, mainForest, ...).
-    shell::Document& document() { return *m_document; }
+    shell::Document& document() override { return *m_document; }
     const shell::Document& document() const { return *m_document; }
 
     // --- Controls (objectName = member name) ----------------------------------------------------
@@ -223,6 +223,8 @@ private:
     std::vector<std::pair<const shell::MenuRow*, QAction*>> m_menuActions;
 };
 
-// The main window of the run (null before it exists and after it is gone).
-// The same window is the windows' ui::mainForm().
+// The main window of the run (null before it exists and after it is gone):
+// ui::mainForm() as the window itself, for the few callers that drive it (its
+// sheet view, its image symbols, its text import, its menu commands). Windows
+// that need only the selection or the document use ui::mainForm().
 TmainForm* mainForm();

@@ -3,7 +3,9 @@
 #include "base/format.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/datatools/procrustes.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -24,13 +26,6 @@ QString qs(const std::string& s)
     return QString::fromStdString(s);
 }
 
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 // The data tools' windows have no Copy, Print or Help of their own.
 void hideAnalysisButtons(ui::AnalysisForm* form)
 {
@@ -39,17 +34,15 @@ void hideAnalysisButtons(ui::AnalysisForm* form)
     form->helpButton()->hide();
 }
 
+// "OK" before Close.
 QPushButton* addOkButton(ui::AnalysisForm* form)
 {
-    auto* b = named(new QPushButton("OK", form->bottomPanel()), "computeButton");
-    b->setAutoDefault(false);
-    form->bottomLayout()->insertWidget(0, b);
-    return b;
+    return form->addActionButton("OK", "computeButton", ui::ToolWindow::ActionSide::Left);
 }
 
 shell::Document& document()
 {
-    return mainForm()->document();
+    return ui::mainForm()->document();
 }
 
 } // namespace
@@ -63,22 +56,14 @@ TprocrustesForm::TprocrustesForm(QWidget* owner) : ui::AnalysisForm(owner)
     hideAnalysisButtons(this);
     auto* layout = new QVBoxLayout;
     client()->layout()->addItem(layout);
-    dimGroup = named(new QGroupBox("Dimensionality", client()), "dimGroup");
+    dimGroup = ui::added(layout, ui::groupBox("Dimensionality", "dimGroup", client()));
     auto* dims = new QHBoxLayout(dimGroup);
-    Radio2D = named(new QRadioButton("2D", dimGroup), "Radio2D");
-    Radio3D = named(new QRadioButton("3D", dimGroup), "Radio3D");
-    Radio2D->setChecked(true);
-    dims->addWidget(Radio2D);
-    dims->addWidget(Radio3D);
-    layout->addWidget(dimGroup);
-    majorCheck = named(new QCheckBox("Rotate to major axis", client()), "majorCheck");
-    majorCheck->setChecked(true);
-    rescaleCheck = named(new QCheckBox("Keep size (only translate+rotate)", client()), "rescaleCheck");
-    addsizeCheck = named(new QCheckBox("Add size column", client()), "addsizeCheck");
-    mirrorCheck = named(new QCheckBox("Allow mirroring", client()), "mirrorCheck");
-    mirrorCheck->setChecked(true);
-    for (QCheckBox* c : {majorCheck, rescaleCheck, addsizeCheck, mirrorCheck})
-        layout->addWidget(c);
+    Radio2D = ui::added(dims, ui::radioButton("2D", "Radio2D", dimGroup, true));
+    Radio3D = ui::added(dims, ui::radioButton("3D", "Radio3D", dimGroup));
+    majorCheck = ui::added(layout, ui::checkBox("Rotate to major axis", "majorCheck", client(), true));
+    rescaleCheck = ui::added(layout, ui::checkBox("Keep size (only translate+rotate)", "rescaleCheck", client()));
+    addsizeCheck = ui::added(layout, ui::checkBox("Add size column", "addsizeCheck", client()));
+    mirrorCheck = ui::added(layout, ui::checkBox("Allow mirroring", "mirrorCheck", client(), true));
     layout->addStretch(1);
     computeButton = addOkButton(this);
     registerComputeControl(computeButton);
@@ -94,7 +79,7 @@ void TprocrustesForm::execute()
     if (processing())
         return;
     numlib::TmyarrayP fetched;
-    if (!mainForm()->getarray(fetched, false))
+    if (!ui::mainForm()->getarray(fetched, false))
         return;
     arr = std::move(fetched);
     m_revision.note();
@@ -182,25 +167,19 @@ TlandtransForm::TlandtransForm(QWidget* owner) : ui::AnalysisForm(owner)
     hideAnalysisButtons(this);
     auto* layout = new QHBoxLayout;
     client()->layout()->addItem(layout);
-    auto* rotGroup = named(new QGroupBox("Rotation (degrees)", client()), "rotGroup");
+    auto* rotGroup = ui::groupBox("Rotation (degrees)", "rotGroup", client());
     auto* rl = new QVBoxLayout(rotGroup);
-    rot0Radio = named(new QRadioButton("0", rotGroup), "rot0Radio");
-    rotm90Radio = named(new QRadioButton("-90", rotGroup), "rotm90Radio");
-    rot90Radio = named(new QRadioButton("90", rotGroup), "rot90Radio");
-    rot180Radio = named(new QRadioButton("180", rotGroup), "rot180Radio");
-    rotarbRadio = named(new QRadioButton("Arbitrary", rotGroup), "rotarbRadio");
-    rotEdit = named(new QLineEdit("0", rotGroup), "rotEdit");
-    rot0Radio->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{rot0Radio, rotm90Radio, rot90Radio, rot180Radio, rotarbRadio, rotEdit})
-        rl->addWidget(w);
-    auto* flipGroup = named(new QGroupBox("Flip", client()), "flipGroup");
+    rot0Radio = ui::added(rl, ui::radioButton("0", "rot0Radio", rotGroup, true));
+    rotm90Radio = ui::added(rl, ui::radioButton("-90", "rotm90Radio", rotGroup));
+    rot90Radio = ui::added(rl, ui::radioButton("90", "rot90Radio", rotGroup));
+    rot180Radio = ui::added(rl, ui::radioButton("180", "rot180Radio", rotGroup));
+    rotarbRadio = ui::added(rl, ui::radioButton("Arbitrary", "rotarbRadio", rotGroup));
+    rotEdit = ui::added(rl, ui::lineEdit("rotEdit", rotGroup, "0"));
+    auto* flipGroup = ui::groupBox("Flip", "flipGroup", client());
     auto* fl = new QVBoxLayout(flipGroup);
-    flipnoneRadio = named(new QRadioButton("None", flipGroup), "flipnoneRadio");
-    fliptopRadio = named(new QRadioButton("Top-bottom", flipGroup), "fliptopRadio");
-    flipleftRadio = named(new QRadioButton("Left-right", flipGroup), "flipleftRadio");
-    flipnoneRadio->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{flipnoneRadio, fliptopRadio, flipleftRadio})
-        fl->addWidget(w);
+    flipnoneRadio = ui::added(fl, ui::radioButton("None", "flipnoneRadio", flipGroup, true));
+    fliptopRadio = ui::added(fl, ui::radioButton("Top-bottom", "fliptopRadio", flipGroup));
+    flipleftRadio = ui::added(fl, ui::radioButton("Left-right", "flipleftRadio", flipGroup));
     fl->addStretch(1);
     layout->addWidget(rotGroup);
     layout->addWidget(flipGroup);
@@ -217,7 +196,7 @@ TlandtransForm::~TlandtransForm() = default;
 void TlandtransForm::execute()
 {
     numlib::TmyarrayP fetched;
-    if (!mainForm()->getarray(fetched, false))
+    if (!ui::mainForm()->getarray(fetched, false))
         return;
     arr = std::move(fetched);
     m_revision.note();
@@ -283,7 +262,7 @@ void TlandtransForm::computeButtonClick()
 
 void booksteinCommand()
 {
-    TmainForm* main = mainForm();
+    ui::MainServices* main = ui::mainForm();
     if (!main)
         return;
     numlib::TmyarrayP arr;

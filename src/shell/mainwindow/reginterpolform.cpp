@@ -3,7 +3,9 @@
 #include "base/format.h"
 #include "shell/document/document.h"
 #include "shell/mainwindow/mainform.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QGridLayout>
@@ -22,45 +24,38 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolForm(owner)
     setWindowTitle("Regular interpolation");
     resize(360, 250);
 
-    auto* outer = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
     auto* left = new QGridLayout;
     auto label = [this](const char* text) { return new QLabel(text, this); };
+    auto edit = [this](const char* name) {
+        QLineEdit* e = ui::lineEdit(name, this);
+        e->setMinimumWidth(80);
+        return e;
+    };
     left->addWidget(label("N:"), 0, 0);
-    nLabel = label("");
-    nLabel->setObjectName("nLabel");
+    nLabel = ui::named(label(""), "nLabel");
     left->addWidget(nLabel, 0, 1);
     left->addWidget(label("Mean spacing:"), 1, 0);
-    dtLabel = label("");
-    dtLabel->setObjectName("dtLabel");
+    dtLabel = ui::named(label(""), "dtLabel");
     left->addWidget(dtLabel, 1, 1);
     left->addWidget(label("New N:"), 2, 0);
-    nEdit = new QLineEdit(this);
-    nEdit->setObjectName("nEdit");
-    nEdit->setMinimumWidth(80);
+    nEdit = edit("nEdit");
     left->addWidget(nEdit, 2, 1);
-    nButton = new QPushButton("Apply", this);
-    nButton->setObjectName("nButton");
+    nButton = ui::pushButton("Apply", "nButton", this);
     left->addWidget(nButton, 2, 2);
     left->addWidget(label("New spacing:"), 3, 0);
-    dtEdit = new QLineEdit(this);
-    dtEdit->setObjectName("dtEdit");
-    dtEdit->setMinimumWidth(80);
+    dtEdit = edit("dtEdit");
     left->addWidget(dtEdit, 3, 1);
-    dtButton = new QPushButton("Apply", this);
-    dtButton->setObjectName("dtButton");
+    dtButton = ui::pushButton("Apply", "dtButton", this);
     left->addWidget(dtButton, 3, 2);
     left->setRowStretch(4, 1);
     body->addLayout(left);
 
-    methodGroup = new QGroupBox("Interpolation method", this);
-    methodGroup->setObjectName("methodGroup");
+    methodGroup = ui::groupBox("Interpolation method", "methodGroup", this);
     auto* radios = new QVBoxLayout(methodGroup);
     auto radio = [&](Method m, const char* name) {
-        auto* r = new QRadioButton(reginterpol::kMethodNames[static_cast<std::size_t>(m)], methodGroup);
-        r->setObjectName(name);
-        radios->addWidget(r);
-        return r;
+        return ui::added(radios, ui::radioButton(reginterpol::kMethodNames[static_cast<std::size_t>(m)], name,
+                                                 methodGroup));
     };
     nearestRadio = radio(Method::Nearest, "nearestRadio");
     linearRadio = radio(Method::Linear, "linearRadio");
@@ -68,16 +63,9 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolForm(owner)
     sincRadio = radio(Method::Antialiasing, "sincRadio");
     linearRadio->setChecked(true);
     body->addWidget(methodGroup);
-    outer->addLayout(body);
+    clientLayout()->addLayout(body);
 
-    auto* bar = new QHBoxLayout;
-    closeButton = new QPushButton("Close", this);
-    closeButton->setObjectName("closeButton");
-    bar->addWidget(closeButton);
-    bar->addStretch(1);
-    outer->addLayout(bar);
-
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    helpButton()->hide();
     connect(nButton, &QPushButton::clicked, this, &TreginterpolForm::nButtonClick);
     connect(dtButton, &QPushButton::clicked, this, &TreginterpolForm::dtButtonClick);
 }
@@ -85,7 +73,7 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolForm(owner)
 void TreginterpolForm::execute()
 {
     numlib::TmyarrayP arr;
-    if (!::mainForm()->getarray(arr, false))
+    if (!ui::mainForm()->getarray(arr, false))
         return;
     reginterpol::Series series = reginterpol::prepare(*arr);
     if (!series.error.empty()) {

@@ -35,7 +35,6 @@ public:
     QPushButton* nButton = nullptr;
     QLineEdit* dtEdit = nullptr;
     QPushButton* dtButton = nullptr;
-    QPushButton* closeButton = nullptr;
 
 private:
     // Interpolates newM points spaced newdt and writes them; closes when written.

@@ -3,29 +3,24 @@
 #include "shell/document/document.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/sheetview.h"
+#include "ui/controls.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 TremovenodataForm::TremovenodataForm(QWidget* owner) : DataToolForm(owner)
 {
     setWindowTitle("Remove uninformative rows/columns");
     resize(330, 200);
 
-    auto* outer = new QVBoxLayout(this);
-    removeLabel = new QLabel("Remove:", this);
-    removeLabel->setObjectName("removeLabel");
-    outer->addWidget(removeLabel);
+    removeLabel = ui::added(clientLayout(), ui::named(new QLabel("Remove:", this), "removeLabel"));
     auto* grid = new QGridLayout;
     auto check = [&](const char* caption, const char* name, int row, int col) {
-        auto* box = new QCheckBox(caption, this);
-        box->setObjectName(name);
+        QCheckBox* box = ui::checkBox(caption, name, this);
         grid->addWidget(box, row, col);
         return box;
     };
@@ -37,20 +32,11 @@ TremovenodataForm::TremovenodataForm(QWidget* owner) : DataToolForm(owner)
     allmisscolumnCheck = check("All-missing columns", "allmisscolumnCheck", 1, 1);
     singletoncolumnCheck = check("Singleton columns", "singletoncolumnCheck", 2, 1);
     constantcolumnCheck = check("Constant columns", "constantcolumnCheck", 3, 1);
-    outer->addLayout(grid);
-    outer->addStretch(1);
+    clientLayout()->addLayout(grid);
+    clientLayout()->addStretch(1);
 
-    auto* bar = new QHBoxLayout;
-    closeButton = new QPushButton("Close", this);
-    closeButton->setObjectName("closeButton");
-    computeButton = new QPushButton("Remove", this);
-    computeButton->setObjectName("computeButton");
-    bar->addWidget(closeButton);
-    bar->addStretch(1);
-    bar->addWidget(computeButton);
-    outer->addLayout(bar);
-
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    helpButton()->hide();
+    computeButton = addActionButton("Remove", "computeButton");
     connect(computeButton, &QPushButton::clicked, this, &TremovenodataForm::computeButtonClick);
 }
 

@@ -30,6 +30,5 @@ public:
     QCheckBox* allmisscolumnCheck = nullptr;
     QCheckBox* singletoncolumnCheck = nullptr;
     QCheckBox* constantcolumnCheck = nullptr;
-    QPushButton* closeButton = nullptr;
     QPushButton* computeButton = nullptr;
 };

@@ -1,11 +1,12 @@
 #include "shell/mainwindow/remsizedistform.h"
 
 #include "shell/mainwindow/mainform.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -17,41 +18,28 @@ TremsizedistForm::TremsizedistForm(QWidget* owner) : DataToolForm(owner)
     setWindowTitle("Remove size from distances");
     resize(260, 190);
 
-    auto* outer = new QVBoxLayout(this);
-    methodGroup = new QGroupBox("Method", this);
-    methodGroup->setObjectName("methodGroup");
+    methodGroup = ui::groupBox("Method", "methodGroup", this);
     auto* radios = new QVBoxLayout(methodGroup);
     auto radio = [&](Method m, const char* name) {
-        auto* r = new QRadioButton(remsizedist::kMethodNames[static_cast<std::size_t>(m)], methodGroup);
-        r->setObjectName(name);
-        radios->addWidget(r);
-        return r;
+        return ui::added(radios, ui::radioButton(remsizedist::kMethodNames[static_cast<std::size_t>(m)], name,
+                                                 methodGroup));
     };
     RadioIsoBurnaby = radio(Method::IsoBurnaby, "RadioIsoBurnaby");
     RadioAlloBurnaby = radio(Method::AlloBurnaby, "RadioAlloBurnaby");
     RadioAlloStandard = radio(Method::AlloStandard, "RadioAlloStandard");
     RadioIsoBurnaby->setChecked(true);
-    outer->addWidget(methodGroup);
-    outer->addStretch(1);
+    clientLayout()->addWidget(methodGroup);
+    clientLayout()->addStretch(1);
 
-    auto* bar = new QHBoxLayout;
-    closeButton = new QPushButton("Close", this);
-    closeButton->setObjectName("closeButton");
-    computeButton = new QPushButton("OK", this);
-    computeButton->setObjectName("computeButton");
-    bar->addWidget(closeButton);
-    bar->addStretch(1);
-    bar->addWidget(computeButton);
-    outer->addLayout(bar);
-
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    helpButton()->hide();
+    computeButton = addActionButton("OK", "computeButton");
     connect(computeButton, &QPushButton::clicked, this, &TremsizedistForm::computeButtonClick);
 }
 
 void TremsizedistForm::execute()
 {
     numlib::TmyarrayP arr;
-    if (!::mainForm()->getarray(arr, false))
+    if (!ui::mainForm()->getarray(arr, false))
         return;
     const std::string error = remsizedist::check(*arr);
     if (!error.empty()) {

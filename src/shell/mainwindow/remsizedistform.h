@@ -23,7 +23,6 @@ public:
     QRadioButton* RadioIsoBurnaby = nullptr;
     QRadioButton* RadioAlloBurnaby = nullptr;
     QRadioButton* RadioAlloStandard = nullptr;
-    QPushButton* closeButton = nullptr;
     QPushButton* computeButton = nullptr;
 
 private:

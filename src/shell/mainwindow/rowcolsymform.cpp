@@ -6,7 +6,9 @@
 #include "shell/mainwindow/mainform.h"
 #include "shell/document/sheetdisplay.h"
 #include "shell/document/sheetlayout.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -52,8 +54,7 @@ public:
     {
         if (index.column() == 1 && m_alternative->isChecked())
             return nullptr;
-        auto* combo = new QComboBox(parent);
-        combo->setObjectName("cellCombo");
+        auto* combo = ui::named(new QComboBox(parent), "cellCombo");
         if (index.column() == 1) {
             for (const base::NamedColor& c : base::namedColors())
                 combo->addItem(swatch(c.argb), qs(c.name), QVariant::fromValue<quint32>(c.argb));
@@ -117,11 +118,9 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* layout = new QHBoxLayout;
     client()->layout()->addItem(layout);
     auto* left = new QVBoxLayout;
-    auto* title = new QLabel("Set color and symbol according to group", client());
-    title->setObjectName("titleLabel");
+    auto* title = ui::named(new QLabel("Set color and symbol according to group", client()), "titleLabel");
     left->addWidget(title);
-    symGrid = new QTableWidget(0, 3, client());
-    symGrid->setObjectName("symGrid");
+    symGrid = ui::named(new QTableWidget(0, 3, client()), "symGrid");
     symGrid->setHorizontalHeaderLabels({"Group", "Color", "Symbol"});
     symGrid->verticalHeader()->hide();
     symGrid->horizontalHeader()->setStretchLastSection(true);
@@ -134,26 +133,14 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     layout->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
-    colorCheck = new QCheckBox("Alternative color selector", client());
-    colorCheck->setObjectName("colorCheck");
-    autocolorButton = new QPushButton("Auto colors", client());
-    autocolorButton->setObjectName("autocolorButton");
-    schemeCombo = new QComboBox(client());
-    schemeCombo->setObjectName("schemeCombo");
-    for (std::string_view s : shell::kRowColorSchemes)
-        schemeCombo->addItem(qs(s));
-    colscaleButton = new QPushButton("Value colors", client());
-    colscaleButton->setObjectName("colscaleButton");
-    colorCombo = new QComboBox(client());
-    colorCombo->setObjectName("colorCombo");
-    for (std::string_view s : shell::kRowColorScales)
-        colorCombo->addItem(qs(s));
-    autosymbolButton = new QPushButton("Auto symbols", client());
-    autosymbolButton->setObjectName("autosymbolButton");
-    keepcolCheck = new QCheckBox("Keep row colors", client());
-    keepcolCheck->setObjectName("keepcolCheck");
-    keepsymCheck = new QCheckBox("Keep row symbols", client());
-    keepsymCheck->setObjectName("keepsymCheck");
+    colorCheck = ui::checkBox("Alternative color selector", "colorCheck", client());
+    autocolorButton = ui::pushButton("Auto colors", "autocolorButton", client());
+    schemeCombo = ui::comboBox("schemeCombo", shell::kRowColorSchemes, client());
+    colscaleButton = ui::pushButton("Value colors", "colscaleButton", client());
+    colorCombo = ui::comboBox("colorCombo", shell::kRowColorScales, client());
+    autosymbolButton = ui::pushButton("Auto symbols", "autosymbolButton", client());
+    keepcolCheck = ui::checkBox("Keep row colors", "keepcolCheck", client());
+    keepsymCheck = ui::checkBox("Keep row symbols", "keepsymCheck", client());
     right->addWidget(colorCheck);
     auto* autoRow = new QHBoxLayout;
     autoRow->addWidget(autocolorButton);
@@ -167,13 +154,11 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     right->addWidget(keepcolCheck);
     right->addWidget(keepsymCheck);
     right->addWidget(new QLabel("Load image symbol", client()));
-    auto* panel2 = new QWidget(client());
-    panel2->setObjectName("Panel2");
+    auto* panel2 = ui::named(new QWidget(client()), "Panel2");
     auto* images = new QGridLayout(panel2);
     images->setContentsMargins(0, 0, 0, 0);
     for (int k = 1; k <= 8; ++k) {
-        auto* b = new QPushButton(QStringLiteral("Image %1").arg(k), panel2);
-        b->setObjectName(QStringLiteral("imageButton%1").arg(k));
+        QPushButton* b = ui::pushButton(QStringLiteral("Image %1").arg(k), QStringLiteral("imageButton%1").arg(k), panel2);
         b->setProperty("tag", k);
         b->setIconSize(QSize(16, 16));
         images->addWidget(b, (k - 1) / 2, (k - 1) % 2);
@@ -213,7 +198,7 @@ TrowcolsymForm::~TrowcolsymForm() = default;
 
 void TrowcolsymForm::execute()
 {
-    TmainForm* main = mainForm();
+    ui::MainServices* main = ui::mainForm();
     if (!main)
         return;
     numlib::TmyarrayP fetched;
@@ -293,7 +278,7 @@ bool TrowcolsymForm::dataUnchanged()
 
 void TrowcolsymForm::commit(std::vector<shell::CellText> cells)
 {
-    shell::Document& doc = mainForm()->document();
+    shell::Document& doc = ui::mainForm()->document();
     shell::commitCellTexts(doc, std::move(cells));
     m_revision.note();
 }

@@ -2,6 +2,7 @@
 // items, their edits read on commit, their messages, what they write and
 // record for undo, and their refusal to write over a sheet that changed.
 
+#include "common/controls.h"
 #include "common/dialogscript.h"
 #include "common/tolerance.h"
 
@@ -11,6 +12,7 @@
 #include "shell/mainwindow/boxcoxform.h"
 #include "shell/mainwindow/compositionalform.h"
 #include "shell/document/document.h"
+#include "shell/mainwindow/expressionform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/registration.h"
 #include "shell/mainwindow/reginterpolform.h"
@@ -22,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using ui::DialogKind;
 
@@ -90,6 +94,68 @@ protected:
 
 } // namespace
 
+// Every data-tool window's bottom bar: the buttons it shows, left to right,
+// as objectName and caption; the bar's own name; Close frees the window
+// (the expression window lives for the run and only hides); Tab reaches the
+// bar after the window's own controls.
+TEST_F(DataToolWindows, EachWindowHasTheFramesBottomBar)
+{
+    struct Case {
+        const char* name;
+        std::function<DataToolForm*(QWidget*)> make;
+        QStringList buttons;
+        const char* panel;
+        bool freedOnClose;
+    };
+    const Case cases[] = {
+        {"boxcox", [](QWidget* o) { return new TboxcoxForm(o); },
+         {"closeButton:Close", "helpButton:Help", "computeButton:Transform"}, "Panel1", true},
+        {"compositional", [](QWidget* o) { return new TcompositionalForm(o); },
+         {"closeButton:Close", "helpButton:Help", "computeButton:Transform"}, "bottomPanel", true},
+        {"reginterpol", [](QWidget* o) { return new TreginterpolForm(o); }, {"closeButton:Close"}, "bottomPanel", true},
+        {"remsizedist", [](QWidget* o) { return new TremsizedistForm(o); },
+         {"closeButton:Close", "computeButton:OK"}, "bottomPanel", true},
+        {"removenodata", [](QWidget* o) { return new TremovenodataForm(o); },
+         {"closeButton:Close", "computeButton:Remove"}, "bottomPanel", true},
+        {"expression", [](QWidget* o) { return new TexpressionForm(o); },
+         {"closeButton:Close", "computeButton:Compute"}, "bottomPanel", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<DataToolForm> w = c.make(&form);
+        w->show();
+        QStringList shown;
+        for (int k = 0; k < w->bottomLayout()->count(); ++k)
+            if (const auto* b = qobject_cast<QPushButton*>(w->bottomLayout()->itemAt(k)->widget()); b && !b->isHidden())
+                shown << b->objectName() + ":" + b->text();
+        EXPECT_EQ(shown, c.buttons);
+        EXPECT_EQ(testutil::control<QWidget>(w, c.panel), w->bottomPanel());
+        EXPECT_TRUE(w->isWindow());
+        EXPECT_GT(w->bottomPanel()->y(), w->client()->y());
+
+        // Walking the focus chain back from the window: the bar's buttons
+        // come last, in the bar's order.
+        QStringList tail;
+        for (QWidget* at = w->previousInFocusChain(); w->bottomPanel()->isAncestorOf(at); at = at->previousInFocusChain())
+            tail.prepend(at->objectName());
+        QStringList barNames;
+        for (int k = 0; k < w->bottomLayout()->count(); ++k)
+            if (QWidget* b = w->bottomLayout()->itemAt(k)->widget())
+                barNames << b->objectName();
+        EXPECT_EQ(tail, barNames);
+        // The first stop of Tab, where the focus starts, is the window's own.
+        QWidget* first = w->nextInFocusChain();
+        while (first != w.data() && !((first->focusPolicy() & Qt::TabFocus) && first->isVisibleTo(w)))
+            first = first->nextInFocusChain();
+        EXPECT_FALSE(w->bottomPanel()->isAncestorOf(first)) << first->objectName().toStdString();
+
+        w->closeButton()->click();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(freed(w), c.freedOnClose);
+        delete w.data();
+    }
+}
+
 TEST_F(DataToolWindows, BoxCoxShiftsTypesLambdaAndTransforms)
 {
     column(1, {"0", "1", "2"});
@@ -143,7 +209,7 @@ TEST_F(DataToolWindows, BoxCoxOfEqualValuesStaysHiddenAndHelpOpensItsPage)
     column(1, {"3", "4"});
     choose<TboxcoxForm>("MenuItemBoxcox");
     EXPECT_TRUE(w->isVisible());
-    QTest::mouseClick(w->helpButton, Qt::LeftButton);
+    QTest::mouseClick(w->helpButton(), Qt::LeftButton);
     auto* help = w->findChild<ui::ThelpForm*>();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->address().endsWith("boxcox.html")) << help->address().toStdString();

@@ -1,5 +1,6 @@
 // The main window: start-up, the start-up windows, the toolbar and the close query.
 
+#include "common/controls.h"
 #include "common/dialogscript.h"
 #include "graph/render/pictures.h"
 #include "graph/ui/basketform.h"
@@ -8,6 +9,7 @@
 #include "shell/mainwindow/sheetmodel.h"
 #include "shell/mainwindow/sheetview.h"
 #include "shell/mainwindow/startup.h"
+#include "ui/mainservices.h"
 #include "ui/windowregistry.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -52,6 +55,7 @@ TEST(MainForm, StartsUntitledWithTheEmptySheet)
         EXPECT_EQ(form.objectName(), "mainForm");
         EXPECT_EQ(mainForm(), &form);
         EXPECT_EQ(ui::mainForm(), &form);
+        EXPECT_EQ(&ui::mainForm()->document(), &form.document());
         ASSERT_NE(form.centralWidget(), nullptr);
         EXPECT_EQ(form.centralWidget()->width(), TmainForm::kClientWidth);
         EXPECT_EQ(form.centralWidget()->height(), TmainForm::kClientHeight);
@@ -104,6 +108,31 @@ TEST(MainForm, StartsUntitledWithTheEmptySheet)
     EXPECT_EQ(ui::mainForm(), nullptr);
 }
 
+// The windows reach the main window through one registration: a second
+// main window does not take it over, and a stand-in that only serves
+// selections is no TmainForm and holds no document.
+TEST(MainForm, IsRegisteredOnceThroughTheWindowsServices)
+{
+    testutil::ScriptedDialogs dialogs;
+    {
+        TmainForm first;
+        TmainForm second;
+        EXPECT_EQ(ui::mainForm(), &first);
+        EXPECT_EQ(mainForm(), &first);
+    }
+    EXPECT_EQ(ui::mainForm(), nullptr);
+
+    class SelectionsOnly : public ui::MainServices {
+    public:
+        bool getarray(numlib::TmyarrayP&, bool) override { return false; }
+        bool getcolumns(numlib::TcolumnsP&) override { return false; }
+    } standIn;
+    ui::setMainForm(&standIn);
+    EXPECT_EQ(mainForm(), nullptr);
+    EXPECT_THROW(ui::mainForm()->document(), std::logic_error);
+    ui::setMainForm(nullptr);
+}
+
 TEST(MainForm, ToolBarControlsCarryTheirNames)
 {
     testutil::ScriptedDialogs dialogs;
@@ -115,33 +144,28 @@ TEST(MainForm, ToolBarControlsCarryTheirNames)
     const Named checks[] = {{"rowAttribCheck", "Row attributes"}, {"colAttribCheck", "Column attributes"},
         {"bandCheck", "Bands"}, {"squareCheck", "Binary"}};
     for (const Named& n : checks) {
-        auto* box = form.findChild<QCheckBox*>(n.name);
-        ASSERT_NE(box, nullptr) << n.name;
+        auto* box = testutil::control<QCheckBox>(form, n.name);
         EXPECT_EQ(box->text(), n.caption);
         EXPECT_FALSE(box->isChecked());
     }
     const Named buttons[] = {{"cutButton", " Cut"}, {"copyButton", " Copy"}, {"pasteButton", " Paste"},
         {"selallButton", " Select all"}, {"recoverButton", "Recover windows"}};
     for (const Named& n : buttons) {
-        auto* b = form.findChild<QPushButton*>(n.name);
-        ASSERT_NE(b, nullptr) << n.name;
+        auto* b = testutil::control<QPushButton>(form, n.name);
         EXPECT_EQ(b->text(), n.caption);
     }
-    auto* select = form.findChild<QRadioButton*>("selectRadio");
-    auto* drag = form.findChild<QRadioButton*>("dragRadio");
-    ASSERT_TRUE(select && drag);
+    auto* select = testutil::control<QRadioButton>(form, "selectRadio");
+    auto* drag = testutil::control<QRadioButton>(form, "dragRadio");
     EXPECT_EQ(select->text(), "Select");
     EXPECT_EQ(drag->text(), "Drag rows/columns");
     EXPECT_TRUE(select->isChecked());
     QStringList groups;
     for (const char* name : {"showGroup", "clickGroup", "editGroup", "viewGroup"}) {
-        auto* g = form.findChild<QGroupBox*>(name);
-        ASSERT_NE(g, nullptr) << name;
+        auto* g = testutil::control<QGroupBox>(form, name);
         groups << g->title();
     }
     EXPECT_EQ(groups, (QStringList{"Show", "Click mode", "Edit", "View"}));
-    auto* decimals = form.findChild<QComboBox*>("decimalCombo");
-    ASSERT_NE(decimals, nullptr);
+    auto* decimals = testutil::control<QComboBox>(form, "decimalCombo");
     QStringList items;
     for (int k = 0; k < decimals->count(); ++k)
         items << decimals->itemText(k);

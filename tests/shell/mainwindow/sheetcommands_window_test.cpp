@@ -2,6 +2,7 @@
 // menu, their questions answered in the dialogs, the find and replace dialogs
 // and the expression window.
 
+#include "common/controls.h"
 #include "common/dialogscript.h"
 #include "shell/mainwindow/expressionform.h"
 #include "shell/mainwindow/findreplace.h"
@@ -156,8 +157,7 @@ TEST_F(Window, FindDialogSearchesAndKeepsItsSettings)
     column(1, {"apple", "pear"});
     column(2, {"Pear"});
     form.MenuItemFindClick();
-    TfindDialog* d = form.findChild<TfindDialog*>("FindDialog1");
-    ASSERT_NE(d, nullptr);
+    TfindDialog* d = testutil::control<TfindDialog>(form, "FindDialog1");
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(d->isModal());
     EXPECT_EQ(d->windowTitle(), "Find");
@@ -186,7 +186,7 @@ TEST_F(Window, FindDialogSearchesAndKeepsItsSettings)
     d->closeButton->click();
     EXPECT_FALSE(d->isVisible());
     form.MenuItemFindClick();
-    EXPECT_EQ(form.findChild<TfindDialog*>("FindDialog1"), d);
+    EXPECT_EQ(testutil::control<TfindDialog>(form, "FindDialog1"), d);
     EXPECT_EQ(d->findEdit->text(), "PEAR");
     EXPECT_TRUE(d->caseCheck->isChecked());
     d->caseCheck->setChecked(false);
@@ -202,8 +202,7 @@ TEST_F(Window, ReplaceDialogStartsWithEmptyAndReplacesTheSelection)
     column(1, {"1", "", "10"});
     select(1, 1, 1, 3);
     form.MenuItemReplaceClick();
-    TreplaceDialog* d = form.findChild<TreplaceDialog*>("ReplaceDialog1");
-    ASSERT_NE(d, nullptr);
+    TreplaceDialog* d = testutil::control<TreplaceDialog>(form, "ReplaceDialog1");
     EXPECT_EQ(d->windowTitle(), "Replace");
     ASSERT_EQ(d->findCombo->count(), 1);
     EXPECT_EQ(d->findCombo->itemText(0), "empty");
@@ -244,8 +243,7 @@ TEST(ExpressionWindow, ListsClicksHistoryAndCompute)
     TexpressionForm* f = expressionForm();
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->isVisible());
-    QAction* item = main->menuBar()->findChild<QAction*>("MenuItemExpr");
-    ASSERT_NE(item, nullptr);
+    QAction* item = testutil::control<QAction>(main->menuBar(), "MenuItemExpr");
     EXPECT_TRUE(item->isEnabled());
 
     shell::Document& doc = main->document();
@@ -272,7 +270,7 @@ TEST(ExpressionWindow, ListsClicksHistoryAndCompute)
                                         "round ()", "sin ()", "sqr ()", "sqrt ()", "trunc ()"}));
     EXPECT_EQ(items(f->opsListBox), (QStringList{"+", "-", "*", "/", "^", "mod"}));
     EXPECT_EQ(f->computeButton->text(), "Compute");
-    EXPECT_EQ(f->closeButton->text(), "Close");
+    EXPECT_EQ(f->closeButton()->text(), "Close");
     EXPECT_EQ(f->exprGroup->title(), "Expression (type and/or click in lists, arrow up-down for history)");
 
     // Clicks insert at the caret; values without their explanation.
@@ -313,7 +311,7 @@ TEST(ExpressionWindow, ListsClicksHistoryAndCompute)
     f->computeButton->click();
     EXPECT_EQ(dialogs.texts(DialogKind::Warning), QStringList{"There were math errors, cells marked with \"Error\""});
 
-    f->closeButton->click();
+    f->closeButton()->click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(expressionForm(), f);
 }

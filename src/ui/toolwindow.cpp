@@ -1,0 +1,55 @@
+#include "ui/toolwindow.h"
+
+#include "ui/controls.h"
+#include "ui/helpform.h"
+#include "ui/tasks.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace ui {
+
+ToolWindow::ToolWindow(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    installQuitWatcher();
+
+    m_bottomPanel = named(new QWidget(this), "bottomPanel");
+    m_bottomLayout = new QHBoxLayout(m_bottomPanel);
+    m_closeButton = pushButton("Close", "closeButton", m_bottomPanel);
+    m_helpButton = pushButton("Help", "helpButton", m_bottomPanel);
+    m_bottomLayout->addWidget(m_closeButton);
+    m_bottomLayout->addWidget(m_helpButton);
+    m_bottomLayout->addStretch(1);
+
+    connect(m_closeButton, &QPushButton::clicked, this, &ToolWindow::closeButtonClick);
+    connect(m_helpButton, &QPushButton::clicked, this, &ToolWindow::helpButtonClick);
+}
+
+QPushButton* ToolWindow::addActionButton(const QString& caption, const QString& name, ActionSide side)
+{
+    m_actionButton = pushButton(caption, name, m_bottomPanel);
+    if (side == ActionSide::Left)
+        m_bottomLayout->insertWidget(0, m_actionButton);
+    else
+        m_bottomLayout->addWidget(m_actionButton);
+    return m_actionButton;
+}
+
+void ToolWindow::setKeepOnClose(bool keep)
+{
+    setAttribute(Qt::WA_DeleteOnClose, !keep);
+}
+
+void ToolWindow::closeButtonClick()
+{
+    close();
+}
+
+void ToolWindow::helpButtonClick()
+{
+    auto* help = new ThelpForm(this);
+    help->execute(m_helpPage);
+}
+
+} // namespace ui
