@@ -186,6 +186,19 @@ void ResultGrid::clearCells()
     reshaped();
 }
 
+void ResultGrid::setCells(const numlib::TextGrid& cells)
+{
+    const int rows = static_cast<int>(cells.size());
+    const int cols = rows > 0 ? static_cast<int>(cells[0].size()) : 0;
+    beginUpdate();
+    clearCells();
+    setSize(cols, rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            setCell(c, r, std::string_view(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+    endUpdate();
+}
+
 void ResultGrid::setDefaultColWidth(int width)
 {
     m_defaultColWidth = width;

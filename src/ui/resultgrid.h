@@ -3,6 +3,7 @@
 // the table (so Copy includes them) drawn as the fixed header row and column,
 // which stay in place while the rest scrolls. Cells are addressed column first.
 
+#include "numlib/windowtext.h"
 #include "ui/stringtable.h"
 
 #include <QAbstractTableModel>
@@ -52,6 +53,9 @@ public:
     void setCell(int c, int r, std::string_view text);
     void setCell(int c, int r, const char* text) { setCell(c, r, std::string_view(text)); }
     void clearCells();
+    // Clears the cells and their settings and shows cells instead, row r of it
+    // as grid row r: as many rows as it holds, as many columns as its first row.
+    void setCells(const numlib::TextGrid& cells);
 
     // Widths of the columns, column 0 (the header column) included.
     void setDefaultColWidth(int width);

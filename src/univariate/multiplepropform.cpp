@@ -78,13 +78,8 @@ void TmultiplepropForm::execute()
 
 void TmultiplepropForm::filltable()
 {
-    const numlib::TextGrid& cells = m_result.table;
     Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(5, static_cast<int>(cells.size()));
-    for (std::size_t r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < 5; ++c)
-            Grid1->setCell(c, static_cast<int>(r), cells[r][static_cast<std::size_t>(c)]);
+    Grid1->setCells(m_result.table);
     // Values of up to 15 digits: wider columns rather than cut texts.
     Grid1->widenToText();
     Grid1->endUpdate();

@@ -60,16 +60,12 @@ void ToutlierForm::fillmultiple(const univariate::outlier::Result& result)
 {
     const numlib::TextGrid cells = univariate::outlier::esdgrid(result);
     Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(5, static_cast<int>(cells.size()));
-    for (std::size_t r = 0; r < cells.size(); ++r) {
-        const bool marked = r > 0 && result.esd[r - 1].significant;
+    Grid1->setCells(cells);
+    for (std::size_t r = 1; r < cells.size(); ++r) {
+        const bool marked = result.esd[r - 1].significant;
         const QColor colour = QColor::fromRgba(marked ? univariate::outlier::kSignificantColour : univariate::outlier::kWhite);
-        for (int c = 0; c < 5; ++c) {
-            Grid1->setCell(c, static_cast<int>(r), cells[r][static_cast<std::size_t>(c)]);
-            if (r > 0)
-                Grid1->setCellColor(c, static_cast<int>(r), colour);
-        }
+        for (int c = 0; c < 5; ++c)
+            Grid1->setCellColor(c, static_cast<int>(r), colour);
     }
     // Values of up to 15 digits: wider columns rather than cut texts.
     Grid1->widenToText();

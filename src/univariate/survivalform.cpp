@@ -123,13 +123,5 @@ void TsurvivalForm::columnsplot()
 
 void TsurvivalForm::fillgrid()
 {
-    const numlib::TextGrid& cells = m_result.table;
-    const int cols = cells.empty() ? 0 : static_cast<int>(cells[0].size());
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(cols, static_cast<int>(cells.size()));
-    for (std::size_t r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < cols; ++c)
-            Grid1->setCell(c, static_cast<int>(r), cells[r][static_cast<std::size_t>(c)]);
-    Grid1->endUpdate();
+    Grid1->setCells(m_result.table);
 }

@@ -126,14 +126,5 @@ void TunisummaryForm::compute()
 
 void TunisummaryForm::fillgrid(const unisummary::Result& result)
 {
-    const numlib::TextGrid cells = unisummary::grid(result);
-    const int rows = static_cast<int>(cells.size());
-    const int cols = rows > 0 ? static_cast<int>(cells[0].size()) : 0;
-    univarGrid->beginUpdate();
-    univarGrid->clearCells();
-    univarGrid->setSize(cols, rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            univarGrid->setCell(c, r, std::string_view(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
-    univarGrid->endUpdate();
+    univarGrid->setCells(unisummary::grid(result));
 }

@@ -36,6 +36,29 @@ TEST(ResultGrid, CopyIncludesHeaderCellsAsTabbedLines)
     EXPECT_EQ(grid.cell(2, 1), QString::fromUtf8("\u00b5"));
 }
 
+// A filled grid replaces a larger earlier one: its shape, its texts, and none
+// of the earlier cells or colours left; an empty grid leaves no cells.
+TEST(ResultGrid, SetCellsReplacesTheWholeGrid)
+{
+    ui::ResultGrid grid;
+    grid.setSize(4, 5);
+    grid.setCell(3, 4, "old");
+    grid.setCellColor(1, 1, Qt::red);
+    const numlib::TextGrid rows{{"", "A", "B"}, {"Mean", "1.5", "\u00b5"}};
+    grid.setCells(rows);
+    EXPECT_EQ(grid.colCount(), 3);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.toText(), numlib::gridtotext(rows));
+    EXPECT_FALSE(grid.cellColor(1, 1).isValid());
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(grid.model()->columnCount(), 2);
+
+    grid.setCells({});
+    EXPECT_EQ(grid.colCount(), 0);
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_EQ(grid.toText(), "");
+}
+
 TEST(ResultGrid, HeaderRowAndColumnAreTheFixedSections)
 {
     ui::ResultGrid grid;
