@@ -13,6 +13,13 @@ shell::Document& MainServices::document()
     throw std::logic_error("This main window holds no document");
 }
 
+QImage MainServices::symbolImage(int) const
+{
+    return {};
+}
+
+void MainServices::setSymbolImage(int, const QImage&) {}
+
 MainServices* mainForm()
 {
     return g_main;

@@ -1,11 +1,13 @@
 #pragma once
-// What the windows ask of the main window: the selection contract and the
-// document. The main window implements it and registers itself at start-up;
+// What the windows ask of the main window: the selection contract, the
+// document, the sheet's edit and scroll position and the image symbols. The main window implements it and registers itself at start-up;
 // a window fetches with mainForm()->getcolumns(...) into a temporary record,
 // as documented, and the data tools change the sheet through
 // mainForm()->document(). This is the one way windows reach the main window.
 
 #include "numlib/records.h"
+
+#include <QImage>
 
 namespace shell {
 class Document;
@@ -23,6 +25,15 @@ public:
     // The open document. A stand-in main window that only serves selections
     // does not override it; asking it then throws std::logic_error.
     virtual shell::Document& document();
+    // Ends a cell edit in progress on the sheet, keeping what was typed.
+    virtual void commitEdit() {}
+    // Scrolls the sheet to its top left corner.
+    virtual void showSheetOrigin() {}
+    // The picture of image symbol k (1..8); null when it has none.
+    virtual QImage symbolImage(int k) const;
+    // Sets the picture of image symbol k (1..8; null empties it) and redraws
+    // the row symbols.
+    virtual void setSymbolImage(int k, const QImage& image);
 };
 
 // The registered main window; null before it registers.

@@ -6,7 +6,7 @@
 #include "shell/mainwindow/importsettingsform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/formats/nativefile.h"
-#include "shell/mainwindow/rowcolsymform.h"
+#include "shell/datatools/rowcolsymform.h"
 #include "shell/mainwindow/sheetview.h"
 #include "ui/commandregistry.h"
 #include "ui/dialogs.h"

@@ -3,7 +3,7 @@
 #include "base/platformrandom.h"
 #include "graph/render/pictures.h"
 #include "numlib/random.h"
-#include "shell/mainwindow/counterform.h"
+#include "shell/datatools/counterform.h"
 #include "shell/document/sheetedit.h"
 #include "shell/document/sheetdisplay.h"
 #include "shell/document/sheetlayout.h"
@@ -64,9 +64,7 @@ TmainForm::TmainForm(QWidget* parent)
     if (!::mainForm()) {
         ui::setMainForm(this);
         // Plots draw "Image 1" .. "Image 8" from this window's pictures.
-        graph::setImageSymbolProvider([this](int k) {
-            return k >= 1 && k <= 8 ? symbitmaps[static_cast<std::size_t>(k)] : QImage();
-        });
+        graph::setImageSymbolProvider([this](int k) { return symbolImage(k); });
     }
     setObjectName("mainForm");
     menuBar()->setObjectName("MainMenu");
@@ -228,6 +226,30 @@ void TmainForm::attributesShownChanged()
 void TmainForm::symbitmapsChanged()
 {
     MainGrid->verticalHeader()->viewport()->update();
+}
+
+void TmainForm::commitEdit()
+{
+    MainGrid->endEdit();
+}
+
+void TmainForm::showSheetOrigin()
+{
+    MainGrid->scrollToTop();
+    MainGrid->horizontalScrollBar()->setValue(0);
+}
+
+QImage TmainForm::symbolImage(int k) const
+{
+    return k >= 1 && k <= 8 ? symbitmaps[static_cast<std::size_t>(k)] : QImage();
+}
+
+void TmainForm::setSymbolImage(int k, const QImage& image)
+{
+    if (k < 1 || k > 8)
+        return;
+    symbitmaps[static_cast<std::size_t>(k)] = image;
+    symbitmapsChanged();
 }
 
 // --- Edit operations ---------------------------------------------------------------------------

@@ -163,6 +163,11 @@ public:
     // The selection contract (also the windows' ui::mainForm() services).
     bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return m_document->getarray(arr, acceptempty); }
     bool getcolumns(numlib::TcolumnsP& columns) override { return m_document->getcolumns(columns); }
+    // The sheet and image symbol services of ui::mainForm().
+    void commitEdit() override;
+    void showSheetOrigin() override;
+    QImage symbolImage(int k) const override;
+    void setSymbolImage(int k, const QImage& image) override;
     static void getgroups_ascolumns(const numlib::TcolumnsP& srcols, numlib::TcolumnsP& destcols)
     {
         shell::Document::getgroups_ascolumns(srcols, destcols);

@@ -1,13 +1,13 @@
 #include "shell/mainwindow/registration.h"
 
-#include "shell/mainwindow/boxcoxform.h"
-#include "shell/mainwindow/compositionalform.h"
-#include "shell/mainwindow/counterform.h"
-#include "shell/mainwindow/procrustesform.h"
-#include "shell/mainwindow/reginterpolform.h"
-#include "shell/mainwindow/removenodataform.h"
-#include "shell/mainwindow/remsizedistform.h"
-#include "shell/mainwindow/rowcolsymform.h"
+#include "shell/datatools/boxcoxform.h"
+#include "shell/datatools/compositionalform.h"
+#include "shell/datatools/counterform.h"
+#include "shell/datatools/procrustesform.h"
+#include "shell/datatools/reginterpolform.h"
+#include "shell/datatools/removenodataform.h"
+#include "shell/datatools/remsizedistform.h"
+#include "shell/datatools/rowcolsymform.h"
 #include "ui/commandregistry.h"
 
 namespace shell {

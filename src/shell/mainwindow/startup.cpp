@@ -1,7 +1,7 @@
 #include "shell/mainwindow/startup.h"
 
 #include "graph/ui/basketform.h"
-#include "shell/mainwindow/expressionform.h"
+#include "shell/datatools/expressionform.h"
 #include "shell/mainwindow/importsettingsform.h"
 #include "shell/mainwindow/mainform.h"
 #include "ui/windowregistry.h"
@@ -48,6 +48,11 @@ std::vector<QWidget*> startupWindows()
         if (w)
             out.push_back(w.data());
     return out;
+}
+
+TexpressionForm* expressionForm()
+{
+    return static_cast<TexpressionForm*>(startupWindow(StartupSlot::expressionForm));
 }
 
 StartupWindows::StartupWindows(std::function<TmainForm*()> makeMain)

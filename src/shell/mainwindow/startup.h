@@ -5,8 +5,9 @@
 // script output window. Only the main window is shown; the others stay
 // hidden until used. A window class fills its slot in startup.cpp with one
 // line, and its accessor reads the slot:
-//     TexpressionForm* expressionForm()
-//     { return static_cast<TexpressionForm*>(startupWindow(StartupSlot::expressionForm)); }
+//     TimportsettingsForm* importsettingsForm()
+//     { return static_cast<TimportsettingsForm*>(startupWindow(StartupSlot::importsettingsForm)); }
+// A window from a library below this one has its accessor here.
 
 #include <QStringList>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 class QWidget;
+class TexpressionForm;
 class TmainForm;
 
 enum class StartupSlot {
@@ -32,6 +34,8 @@ inline constexpr int kStartupSlotCount = 7;
 QWidget* startupWindow(StartupSlot slot);
 // The live start-up windows in creation order.
 std::vector<QWidget*> startupWindows();
+// The start-up expression window (null outside the run).
+TexpressionForm* expressionForm();
 
 // Owns the start-up windows for the length of the run.
 class StartupWindows {

@@ -4,7 +4,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
-#include "shell/mainwindow/expressionform.h"
+#include "shell/datatools/expressionform.h"
 #include "shell/mainwindow/findreplace.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/sheetcommands.h"

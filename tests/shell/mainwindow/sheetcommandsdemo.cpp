@@ -5,7 +5,7 @@
 // leaves the find dialog on a match. The questions are answered by a script.
 // It quits after a few seconds without asking.
 
-#include "shell/mainwindow/expressionform.h"
+#include "shell/datatools/expressionform.h"
 #include "shell/mainwindow/findreplace.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/sheetcommands.h"

@@ -2,13 +2,14 @@
 // clipboard, header clicks, drags and file drops.
 
 #include "common/dialogscript.h"
-#include "shell/mainwindow/counterform.h"
+#include "shell/datatools/counterform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/registration.h"
 #include "shell/document/sheetdisplay.h"
 #include "shell/mainwindow/sheetmodel.h"
 #include "shell/mainwindow/sheetview.h"
 #include "shell/mainwindow/typeicons.h"
+#include "ui/mainservices.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -19,7 +20,9 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -284,6 +287,43 @@ TEST_F(SheetWindow, MenuCommandsSeeACellEditInProgress)
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->Edit1->text(), "7");
     counter->close();
+}
+
+// What the data-tool windows ask of the main window through ui::mainForm():
+// a cell edit in progress ends with its text written, the sheet scrolls back
+// to its top left, and the image symbols are read and set by number 1..8 only.
+TEST_F(SheetWindow, WindowServicesReachTheSheet)
+{
+    ui::MainServices& main = form;
+    grid->setCurrentIndex(grid->cellIndex(5, 5));
+    grid->edit(grid->cellIndex(5, 5));
+    QPointer<QLineEdit> editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("42");
+    main.commitEdit();
+    EXPECT_EQ(sheet.text(5, 5), "42");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull()) << "the editor closed";
+
+    grid->scrollToOrigin(20, 60);
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+    main.showSheetOrigin();
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+
+    QImage picture(3, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    main.setSymbolImage(8, picture);
+    EXPECT_EQ(form.symbitmaps[8].size(), QSize(3, 4));
+    EXPECT_EQ(main.symbolImage(8).size(), QSize(3, 4));
+    main.setSymbolImage(9, picture);
+    main.setSymbolImage(0, picture);
+    EXPECT_TRUE(form.symbitmaps[0].isNull());
+    EXPECT_TRUE(main.symbolImage(0).isNull());
+    EXPECT_TRUE(main.symbolImage(9).isNull());
+    main.setSymbolImage(8, QImage());
+    EXPECT_TRUE(form.symbitmaps[8].isNull());
 }
 
 TEST_F(SheetWindow, ClipboardThroughTheToolbar)

@@ -1,20 +1,20 @@
 // Opens each data-tool window over the main window on real data for a look
 // (a manual check, not run by CTest):
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/shell/mainwindow/transformtoolsdemo [seconds]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/shell/datatools/transformtoolsdemo [seconds]
 // Each window also writes its picture, with the sheet behind it, as
 // /tmp/transformtoolsdemo_<window>.png.
 
 #include "common/tolerance.h"
 
 #include "base/format.h"
-#include "shell/mainwindow/boxcoxform.h"
-#include "shell/mainwindow/compositionalform.h"
+#include "shell/datatools/boxcoxform.h"
+#include "shell/datatools/compositionalform.h"
 #include "shell/document/document.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/registration.h"
-#include "shell/mainwindow/reginterpolform.h"
-#include "shell/mainwindow/removenodataform.h"
-#include "shell/mainwindow/remsizedistform.h"
+#include "shell/datatools/reginterpolform.h"
+#include "shell/datatools/removenodataform.h"
+#include "shell/datatools/remsizedistform.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"

@@ -1,11 +1,9 @@
-#include "shell/mainwindow/expressionform.h"
+#include "shell/datatools/expressionform.h"
 
 #include "numlib/random.h"
 #include "shell/datatools/expression.h"
-#include "shell/mainwindow/mainform.h"
+#include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
-#include "shell/mainwindow/sheetview.h"
-#include "shell/mainwindow/startup.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -169,10 +167,10 @@ bool TexpressionForm::eventFilter(QObject* watched, QEvent* event)
 
 void TexpressionForm::computeButtonClick()
 {
-    TmainForm* main = mainForm();
+    ui::MainServices* main = ui::mainForm();
     if (!main)
         return;
-    main->MainGrid->endEdit();
+    main->commitEdit();
     const QString text = Edit1->text();
     const std::string expr = text.toUtf8().toStdString();
     // RANDOM and NORMAL draw on this thread: refused while a task holds the generators.
@@ -193,9 +191,4 @@ void TexpressionForm::computeButtonClick()
         return;
     m_history.append(text);
     m_historypos = static_cast<int>(m_history.size()) - 1;
-}
-
-TexpressionForm* expressionForm()
-{
-    return static_cast<TexpressionForm*>(startupWindow(StartupSlot::expressionForm));
 }

@@ -1,8 +1,7 @@
-#include "shell/mainwindow/reginterpolform.h"
+#include "shell/datatools/reginterpolform.h"
 
 #include "base/format.h"
 #include "shell/document/document.h"
-#include "shell/mainwindow/mainform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"

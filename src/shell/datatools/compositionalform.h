@@ -3,7 +3,7 @@
 // zero replacement, written over the block by "Transform".
 
 #include "shell/datatools/compositional.h"
-#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/datatoolform.h"
 
 class QGroupBox;
 class QLabel;

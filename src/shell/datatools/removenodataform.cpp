@@ -1,16 +1,14 @@
-#include "shell/mainwindow/removenodataform.h"
+#include "shell/datatools/removenodataform.h"
 
 #include "shell/document/document.h"
-#include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/sheetview.h"
 #include "ui/controls.h"
+#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 
 TremovenodataForm::TremovenodataForm(QWidget* owner) : DataToolForm(owner)
 {
@@ -52,13 +50,12 @@ removenodata::Options TremovenodataForm::options() const
 
 void TremovenodataForm::computeButtonClick()
 {
-    TmainForm* main = ::mainForm();
-    main->MainGrid->endEdit();
+    ui::MainServices* main = ui::mainForm();
+    main->commitEdit();
     const removenodata::Options o = options();
     if (!ui::runOperation(nullptr, [&] { removenodata::removeUninformative(main->document(), o); }))
         return;
-    main->MainGrid->scrollToTop();
-    main->MainGrid->horizontalScrollBar()->setValue(0);
+    main->showSheetOrigin();
     main->document().undosave(false);
     main->document().dirtyflag = true;
     close();

@@ -1,7 +1,6 @@
-#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/datatoolform.h"
 
 #include "shell/document/document.h"
-#include "shell/mainwindow/mainform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"

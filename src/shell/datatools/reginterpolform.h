@@ -3,7 +3,7 @@
 // method, and a new number of points or a new spacing, whose "Apply" writes
 // the resampled series over the selected block.
 
-#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/datatoolform.h"
 #include "shell/datatools/reginterpol.h"
 
 class QGroupBox;

@@ -4,7 +4,7 @@
 // pictures of the eight image symbols.
 
 #include "numlib/records.h"
-#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/datatoolform.h"
 #include "shell/datatools/rowcolsym.h"
 #include "ui/analysisform.h"
 

@@ -1,8 +1,8 @@
-#include "shell/mainwindow/procrustesform.h"
+#include "shell/datatools/procrustesform.h"
 
 #include "base/format.h"
-#include "shell/mainwindow/mainform.h"
 #include "shell/datatools/procrustes.h"
+#include "shell/document/document.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"

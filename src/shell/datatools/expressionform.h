@@ -5,7 +5,7 @@
 // Compute evaluates it over the selected cells (shell/datatools/expression). A start-up
 // window: it lives for the whole run and Close only hides it.
 
-#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/datatoolform.h"
 
 #include <QWidget>
 
@@ -72,6 +72,3 @@ private:
     QStringList m_history;
     int m_historypos = 0;
 };
-
-// The start-up expression window (null outside the run).
-TexpressionForm* expressionForm();

@@ -2,7 +2,7 @@
 // The window that removes uninformative rows and columns from the whole
 // sheet by the criteria ticked.
 
-#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/datatoolform.h"
 #include "shell/datatools/removenodata.h"
 
 class QCheckBox;

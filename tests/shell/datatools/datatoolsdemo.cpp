@@ -3,10 +3,10 @@
 // iris rows of three species after "Auto colors" and "Auto symbols", "counter"
 // a counter of twelve columns after some counting. It quits after a few seconds.
 
-#include "shell/mainwindow/counterform.h"
+#include "shell/datatools/counterform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/registration.h"
-#include "shell/mainwindow/rowcolsymform.h"
+#include "shell/datatools/rowcolsymform.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/startup.h"
 #include "ui/dialogs.h"

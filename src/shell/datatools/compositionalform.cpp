@@ -1,7 +1,6 @@
-#include "shell/mainwindow/compositionalform.h"
+#include "shell/datatools/compositionalform.h"
 
 #include "base/format.h"
-#include "shell/mainwindow/mainform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"

@@ -1,6 +1,5 @@
-#include "shell/mainwindow/remsizedistform.h"
+#include "shell/datatools/remsizedistform.h"
 
-#include "shell/mainwindow/mainform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"

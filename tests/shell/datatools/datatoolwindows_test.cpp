@@ -7,12 +7,12 @@
 #include "base/colors.h"
 #include "base/format.h"
 #include "base/tone.h"
-#include "shell/mainwindow/counterform.h"
+#include "shell/datatools/counterform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/datatools/procrustes.h"
-#include "shell/mainwindow/procrustesform.h"
+#include "shell/datatools/procrustesform.h"
 #include "shell/mainwindow/registration.h"
-#include "shell/mainwindow/rowcolsymform.h"
+#include "shell/datatools/rowcolsymform.h"
 #include "shell/document/sheetlayout.h"
 
 #include <QCheckBox>
@@ -43,15 +43,15 @@ public:
     std::vector<std::pair<int, int>> heard;
 };
 
-class DataToolWindows : public ::testing::Test {
+class DataToolWindowsOnSheet : public ::testing::Test {
 protected:
-    DataToolWindows()
+    DataToolWindowsOnSheet()
     {
         shell::registerWindows();
         form = std::make_unique<TmainForm>();
         dialogs = std::make_unique<testutil::ScriptedDialogs>();
     }
-    ~DataToolWindows() override
+    ~DataToolWindowsOnSheet() override
     {
         dialogs.reset();
         form.reset();
@@ -91,7 +91,7 @@ std::vector<std::vector<std::string>> gorfRows()
 
 } // namespace
 
-TEST_F(DataToolWindows, ProcrustesWritesOneUndoStepWithTheSizeColumn)
+TEST_F(DataToolWindowsOnSheet, ProcrustesWritesOneUndoStepWithTheSizeColumn)
 {
     fill(4, 3, gorfRows());
     select(4, 3, 19, 32);
@@ -127,7 +127,7 @@ TEST_F(DataToolWindows, ProcrustesWritesOneUndoStepWithTheSizeColumn)
     EXPECT_EQ(text(19, 32), gorfRows()[29][15]);
 }
 
-TEST_F(DataToolWindows, WindowsWriteNothingOnAChangedSheet)
+TEST_F(DataToolWindowsOnSheet, WindowsWriteNothingOnAChangedSheet)
 {
     fill(4, 3, {{"0", "0", "4", "0", "1", "3"}, {"1", "1", "5", "2", "2", "5"}});
     fill(10, 3, {{"1"}, {"2"}});
@@ -166,7 +166,7 @@ TEST_F(DataToolWindows, WindowsWriteNothingOnAChangedSheet)
     EXPECT_EQ(text(4, 3), "1.833333"); // (10, 0) about the centre (23/6, 11/6), turned
 }
 
-TEST_F(DataToolWindows, TransformAndBookstein)
+TEST_F(DataToolWindowsOnSheet, TransformAndBookstein)
 {
     fill(4, 3, {{"1", "0", "-1", "0", "x"}});
     select(4, 3, 7, 3);
@@ -207,7 +207,7 @@ TEST_F(DataToolWindows, TransformAndBookstein)
     EXPECT_EQ(text(4, 3), "3");
 }
 
-TEST_F(DataToolWindows, RowColorsByGroup)
+TEST_F(DataToolWindowsOnSheet, RowColorsByGroup)
 {
     sheet().setText(4, shell::kTypeRow, "Group");
     fill(4, 3, {{"a", "0"}, {"b", "5"}, {"c", "10"}, {"a", "?"}, {"?", "2"}});
@@ -253,7 +253,7 @@ TEST_F(DataToolWindows, RowColorsByGroup)
     EXPECT_EQ(text(shell::kColorCol, 6), before); // "?" keeps its colour
 }
 
-TEST_F(DataToolWindows, ImageSymbols)
+TEST_F(DataToolWindowsOnSheet, ImageSymbols)
 {
     fill(4, 3, {{"1"}});
     select(4, 3, 4, 3);
@@ -288,7 +288,7 @@ TEST_F(DataToolWindows, ImageSymbols)
     EXPECT_EQ(dialogs->texts(DialogKind::Error), QStringList(2, "Could not open file"));
 }
 
-TEST_F(DataToolWindows, CounterCountsAndWritesBackOnlyChanges)
+TEST_F(DataToolWindowsOnSheet, CounterCountsAndWritesBackOnlyChanges)
 {
     fill(6, 5, {{"3", "word", "2.9"}});
     select(6, 5, 8, 5);
@@ -343,7 +343,7 @@ TEST_F(DataToolWindows, CounterCountsAndWritesBackOnlyChanges)
     w->close();
 }
 
-TEST_F(DataToolWindows, QuittingWithTheCounterOpenKeepsItsCountsAndAsks)
+TEST_F(DataToolWindowsOnSheet, QuittingWithTheCounterOpenKeepsItsCountsAndAsks)
 {
     fill(6, 5, {{"3"}});
     doc().dirtyflag = false;
@@ -360,7 +360,7 @@ TEST_F(DataToolWindows, QuittingWithTheCounterOpenKeepsItsCountsAndAsks)
     EXPECT_EQ(dialogs->texts(ui::DialogKind::Confirmation).size(), 1);
 }
 
-TEST_F(DataToolWindows, TwelveCountersKeysAndBeeps)
+TEST_F(DataToolWindowsOnSheet, TwelveCountersKeysAndBeeps)
 {
     RecordingTones tones;
     base::setTonePlayer(&tones);

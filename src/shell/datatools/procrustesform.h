@@ -4,7 +4,7 @@
 // writes its results into the cells the coordinates came from.
 
 #include "numlib/records.h"
-#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/datatoolform.h"
 #include "ui/analysisform.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // the transformed values over the selected cells.
 
 #include "shell/datatools/boxcox.h"
-#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/datatoolform.h"
 
 class QLabel;
 class QLineEdit;

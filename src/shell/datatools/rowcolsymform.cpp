@@ -1,9 +1,9 @@
-#include "shell/mainwindow/rowcolsymform.h"
+#include "shell/datatools/rowcolsymform.h"
 
 #include "base/colors.h"
 #include "shell/document/celltexts.h"
+#include "shell/document/document.h"
 #include "shell/formats/filereaders.h"
-#include "shell/mainwindow/mainform.h"
 #include "shell/document/sheetdisplay.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/controls.h"
@@ -234,9 +234,9 @@ void TrowcolsymForm::fillGrid()
 
 void TrowcolsymForm::showImages()
 {
-    TmainForm* main = mainForm();
+    const ui::MainServices* main = ui::mainForm();
     for (int k = 1; k <= 8; ++k) {
-        const QImage& img = main->symbitmaps[static_cast<std::size_t>(k)];
+        const QImage img = main->symbolImage(k);
         imageButtons[static_cast<std::size_t>(k)]->setIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
     }
 }
@@ -336,17 +336,17 @@ void TrowcolsymForm::openimage(const QString& fname, int num)
 {
     if (num < 1 || num > 8)
         return;
-    TmainForm* main = mainForm();
+    ui::MainServices* main = ui::mainForm();
     const auto k = static_cast<std::size_t>(num);
     // The image names are saved with the document, so a changed one is a change to save.
     const std::string before = main->document().symbitmapnames[k];
     QImage img;
     if (loadImageFile(fname, img)) {
-        main->symbitmaps[k] = std::move(img);
+        main->setSymbolImage(num, img);
         main->document().symbitmapnames[k] = fname.toStdString();
     } else {
         // The slot is emptied, so that the sheet shows what the file will store.
-        main->symbitmaps[k] = QImage();
+        main->setSymbolImage(num, QImage());
         main->document().symbitmapnames[k].clear();
         ui::Dialogs::error(shell::kCouldNotOpenText);
     }
@@ -354,7 +354,6 @@ void TrowcolsymForm::openimage(const QString& fname, int num)
         main->document().dirtyflag = true;
     QPushButton* button = imageButtons[k];
     button->setUpdatesEnabled(false);
-    button->setIcon(main->symbitmaps[k].isNull() ? QIcon() : QIcon(QPixmap::fromImage(main->symbitmaps[k])));
+    button->setIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
     button->setUpdatesEnabled(true);
-    main->symbitmapsChanged();
 }

@@ -1,7 +1,7 @@
-#include "shell/mainwindow/counterform.h"
+#include "shell/datatools/counterform.h"
 
 #include "base/tone.h"
-#include "shell/mainwindow/mainform.h"
+#include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"

@@ -2,7 +2,7 @@
 // The size removal window: the method, and "OK", which writes the corrected
 // values over the selected block and closes.
 
-#include "shell/mainwindow/datatoolform.h"
+#include "shell/datatools/datatoolform.h"
 #include "shell/datatools/remsizedist.h"
 
 class QGroupBox;

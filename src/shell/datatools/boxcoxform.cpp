@@ -1,7 +1,6 @@
-#include "shell/mainwindow/boxcoxform.h"
+#include "shell/datatools/boxcoxform.h"
 
 #include "base/format.h"
-#include "shell/mainwindow/mainform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
