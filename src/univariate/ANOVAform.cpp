@@ -48,7 +48,8 @@ void shapeGrid(ui::ResultGrid* grid, const std::vector<std::string>& names)
     }
 }
 
-// Writes cells[i][j] to row i, column j, i, j = 1..k, every cell repainted.
+// Writes cells[i][j] to row i, column j, i, j = 1..k, every cell repainted,
+// and widens the columns whose texts would be cut.
 void writeCells(ui::ResultGrid* grid, const pw::Cells& cells)
 {
     grid->beginUpdate();
@@ -59,6 +60,7 @@ void writeCells(ui::ResultGrid* grid, const pw::Cells& cells)
             grid->setCellColor(j, i, QColor::fromRgba(cells[i][j].color));
         }
     grid->endUpdate();
+    grid->widenToText();
 }
 
 QComboBox* pairCombo(const char* name, const char* statistic, QWidget* parent)

@@ -1,7 +1,7 @@
 # The 99,999 relabellings of the one-way ANOVA's permutation test in R, beside
 # bench/anova_bench.cpp (univariate_bench): k = 5 samples of N / 5 values,
 # N = 1,000 and 10,000, the same data. F* from sample() and rowsum().
-# Run by hand: Rscript tests/reference/bench_anova.R
+# Run by hand: Rscript tests/reference/bench_anova.R [N] (both sizes without N)
 samples <- function(N) {
   v <- c(); g <- c()
   for (i in 0:4) {
@@ -11,7 +11,9 @@ samples <- function(N) {
   }
   list(v = v, g = g)
 }
-for (N in c(1000, 10000)) {
+args <- commandArgs(trailingOnly = TRUE)
+sizes <- if (length(args) > 0) as.numeric(args) else c(1000, 10000)
+for (N in sizes) {
   s <- samples(N)
   v <- s$v; g <- s$g
   k <- 5
