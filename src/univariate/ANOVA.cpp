@@ -160,11 +160,7 @@ Selection anovasamples(numlib::TcolumnsP fetched)
         out.error = kNoDataSelected;
         return out;
     }
-    numlib::TcolumnsP columns;
-    if (fetched->columnlist.size() == 1)
-        shell::getgroups_ascolumns(fetched, columns);
-    else
-        columns = std::move(fetched);
+    numlib::TcolumnsP columns = shell::samplesAsColumns(std::move(fetched));
     if (!columns || columns->columnlist.size() < 2) {
         out.error = kTwoSamples;
         return out;

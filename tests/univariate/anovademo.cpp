@@ -4,15 +4,8 @@
 // The window writes a picture of each tab, and of the residual histogram with
 // the normal fit, as <folder>/anovademo_<tab>.png (default /tmp).
 
-#include "common/tolerance.h"
+#include "windowtest.h"
 
-#include "base/format.h"
-#include "shell/document/document.h"
-#include "shell/document/sheetlayout.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
-#include "ui/tasks.h"
-#include "ui/windowregistry.h"
 #include "univariate/ANOVAform.h"
 
 #include <QApplication>
@@ -21,18 +14,6 @@
 #include <QTabWidget>
 
 #include <string>
-
-namespace {
-
-class DocumentMain : public ui::MainServices {
-public:
-    shell::Document doc;
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
-    void cell(int k, int row, const std::string& text) { doc.sheet.setText(shell::kFirstDataCol + k - 1, row, text); }
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -44,15 +25,16 @@ int main(int argc, char* argv[])
     // PlantGrowth as one column with its group column.
     static const char* kLabels[] = {"ctrl", "trt1", "trt2"};
     const auto t = testutil::readRefTable(testutil::dataPath("univariate/anova_data.csv"));
-    DocumentMain main;
-    main.cell(1, shell::kNameRow, "weight");
-    main.cell(2, shell::kNameRow, "group");
-    main.cell(2, shell::kTypeRow, "Group");
+    unitest::DocumentMain main;
+    auto& sheet = main.doc.sheet;
+    sheet.setText(shell::kFirstDataCol, shell::kNameRow, "weight");
+    sheet.setText(shell::kFirstDataCol + 1, shell::kNameRow, "group");
+    sheet.setText(shell::kFirstDataCol + 1, shell::kTypeRow, "Group");
     int rows = 0;
     for (const auto& row : t.rows)
         if (row[0] == 1) {
-            main.cell(1, shell::kFirstDataRow + rows, base::formatGeneral(row[2], 15));
-            main.cell(2, shell::kFirstDataRow + rows, kLabels[static_cast<int>(row[1]) - 1]);
+            sheet.setText(shell::kFirstDataCol, shell::kFirstDataRow + rows, base::formatGeneral(row[2], 15));
+            sheet.setText(shell::kFirstDataCol + 1, shell::kFirstDataRow + rows, kLabels[static_cast<int>(row[1]) - 1]);
             ++rows;
         }
     main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
