@@ -358,7 +358,7 @@ TEST(Anova, PermutationPRepeatsAndAgreesWithR)
     const auto t = testutil::readRefTable(testutil::dataPath("univariate/anova_perm_r.csv"));
     const double pr = t.rows[0][1] / t.rows[0][0];
     const double se = std::sqrt(pr * (1.0 - pr) / 1e5);
-    EXPECT_LT(std::abs(p1 - pr), 4.0 * std::sqrt(2.0) * se) << p1 << " " << pr;
+    EXPECT_LT(std::abs(p1 - pr), 4.0 * se) << p1 << " " << pr;
     // No shuffle reaches the F of three far apart groups of ten: the p is 1/100000.
     std::vector<std::vector<double>> apart(3);
     for (int g = 0; g < 3; ++g)
