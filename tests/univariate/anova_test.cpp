@@ -383,6 +383,33 @@ TEST(Anova, UnusableSamples)
     EXPECT_EQ(an::oneway(inputOf({{1, 2, 3}, {}}), quick()).error, an::kOneValue);
 }
 
+TEST(Anova, ReportEdgeCases)
+{
+    // Samples of two values: the deviations within each are equal, so both
+    // Levene tests have a within part of 0.
+    const an::Oneway two = an::oneway(inputOf({{1, 3}, {2, 5}, {4, 8}}), {.permutations = 0});
+    EXPECT_TRUE(two.leveneMeanNA);
+    EXPECT_TRUE(two.leveneMedianNA);
+    const std::string s = an::report(two);
+    EXPECT_EQ(fieldAfter(s, "Levene\u00B4s test for homogeneity of variance, from means", 1), "N/A");
+    EXPECT_EQ(fieldAfter(s, "Levene\u00B4s test, from medians", 1), "N/A");
+    // Means closer than the spread: omega squared is shown as 0, Var(group)
+    // and ICC negative; equal sizes make n_e the group size.
+    const an::Oneway close = an::oneway(inputOf({{1, 5, 9}, {2, 5, 8}, {1, 6, 8}}), {.permutations = 0});
+    EXPECT_LT(close.msb, close.msw);
+    EXPECT_EQ(close.omega2, 0.0);
+    EXPECT_DOUBLE_EQ(close.varGroup, (close.msb - close.msw) / 3.0);
+    EXPECT_LT(close.icc, 0.0);
+    EXPECT_EQ(fieldAfter(an::report(close), "omega2:"), "0");
+    // Two samples: Welch's correction term vanishes and p follows (1, df).
+    const an::Oneway pair = an::oneway(inputOf({{1, 2, 4}, {3, 5, 6, 9}}), {.permutations = 0});
+    double A = 0.0;
+    const double w1 = 3.0 / numlib::varvec(vec({1, 2, 4})), w2 = 4.0 / numlib::varvec(vec({3, 5, 6, 9}));
+    const double mw = (w1 * pair.means[1] + w2 * pair.means[2]) / (w1 + w2);
+    A = w1 * (pair.means[1] - mw) * (pair.means[1] - mw) + w2 * (pair.means[2] - mw) * (pair.means[2] - mw);
+    EXPECT_DOUBLE_EQ(pair.welchF, A);
+}
+
 TEST(Anova, KruskalWithoutValuesOrSpread)
 {
     // A sample without values takes no part: the other three are compared.
