@@ -78,7 +78,7 @@ an::Options quick()
     return {.permutations = 999};
 }
 
-// The Part's integrand, as written, and its 13 midpoint stages.
+// The Bayes integrand in its plain form and its 13 midpoint stages.
 double plainBayes(const an::Input& in, double ssw, double ssb)
 {
     const int k = in.k();
@@ -126,7 +126,7 @@ double plainBayes(const an::Input& in, double ssw, double ssb)
     return s;
 }
 
-// The Part's permutation loop, as written: means and variances of every
+// The plain permutation loop: means and variances of every
 // relabelled sample.
 std::int64_t plainPermutations(const an::Input& in, double F, int perms)
 {
