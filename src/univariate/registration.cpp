@@ -1,6 +1,7 @@
 #include "univariate/registration.h"
 
 #include "ui/commandregistry.h"
+#include "univariate/ANOVAform.h"
 #include "univariate/Fandtform.h"
 #include "univariate/combineErrorsform.h"
 #include "univariate/contingencyform.h"
@@ -38,6 +39,7 @@ void registerWindows()
     ui::registerWindowClass<TcountratioForm>();
     ui::registerWindowClass<TsurvivalForm>();
     ui::registerWindowClass<TcombineErrorsForm>();
+    ui::registerWindowClass<TANOVAForm>();
 }
 
 } // namespace univariate

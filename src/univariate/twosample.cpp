@@ -104,11 +104,7 @@ Selection twosamplesamples(numlib::TcolumnsP fetched)
         out.error = kNoDataSelected;
         return out;
     }
-    numlib::TcolumnsP columns;
-    if (fetched->columnlist.size() == 1)
-        shell::getgroups_ascolumns(fetched, columns);
-    else
-        columns = std::move(fetched);
+    numlib::TcolumnsP columns = shell::samplesAsColumns(std::move(fetched));
     if (!columns || columns->columnlist.size() != 2) {
         out.error = kTwoColumnsOrGroups;
         return out;
@@ -664,17 +660,25 @@ void MannWhitney::mannwhit(const TarrayE& ix1, const TarrayE& ix2, std::int32_t 
         exactsig = extreme / numexact;
     }
 
+    const MannNormal normal = mannwhitnormal(u, n1, n2, T);
+    zz = normal.z;
+    sig = normal.p;
+}
+
+MannNormal mannwhitnormal(double u, std::int32_t n1, std::int32_t n2, double tiesum)
+{
     // U is the smaller of U1 and N1 N2 - U1, so U - N1 N2 / 2 <= 0; the
     // continuity correction moves it toward 0 but never past it (U at the
     // centre, as for two identical samples, gives z = 0, not 0.5 / sigma).
+    const double nn = static_cast<double>(n1) * n2;
     const double dz = std::max(0.0, nn / 2.0 - u - 0.5);
-    if (dz < 1e-12) {
-        zz = 0.0;
-    } else {
-        const double Nd = N;
-        zz = dz / std::sqrt(nn / (Nd * (Nd - 1.0)) * (Nd * Nd * Nd - Nd - T) / 12.0);
+    MannNormal out;
+    if (dz >= 1e-12) {
+        const double Nd = static_cast<double>(n1) + n2;
+        out.z = dz / std::sqrt(nn / (Nd * (Nd - 1.0)) * (Nd * Nd * Nd - Nd - tiesum) / 12.0);
     }
-    sig = numlib::erfcomp(zz / std::sqrt(2.0));
+    out.p = numlib::erfcomp(out.z / std::sqrt(2.0));
+    return out;
 }
 
 MannResult manntests(const Twosample& s, const Options& options, const base::ProgressCallback& progress)

@@ -209,6 +209,15 @@ std::int64_t exactmeansplits(const TarrayE& z, std::int32_t N, std::int32_t k, d
 std::int64_t exactvariancesplits(const TarrayE& z, std::int32_t N, std::int32_t k, double F, std::int64_t& valid,
                                  const base::ProgressCallback& progress = {});
 
+// The normal approximation of Mann-Whitney's U (the smaller of U1 and
+// n1 n2 - U1) with tie sum T = sum of t^3 - t over groups of t equal values:
+// z with the continuity correction toward 0 (never past it) and its
+// two-sided p.
+struct MannNormal {
+    double z = 0.0, p = 1.0;
+};
+MannNormal mannwhitnormal(double u, std::int32_t n1, std::int32_t n2, double tiesum);
+
 // The Mann-Whitney computation with its own scratch state.
 struct MannWhitney {
     double c1 = 0.0, c2 = 0.0;     // constants of the exact enumeration

@@ -373,6 +373,15 @@ bool getcolumns(const Sheet& sheet, const SelectionState& selection, TcolumnsP& 
     return true;
 }
 
+TcolumnsP samplesAsColumns(TcolumnsP fetched)
+{
+    if (!fetched || fetched->columnlist.size() != 1)
+        return fetched;
+    TcolumnsP columns;
+    getgroups_ascolumns(fetched, columns);
+    return columns;
+}
+
 void getgroups_ascolumns(const TcolumnsP& srcols, TcolumnsP& destcols)
 {
     destcols.reset();

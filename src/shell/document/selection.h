@@ -61,6 +61,11 @@ bool getcolumns(const Sheet& sheet, const SelectionState& selection, numlib::Tco
 // Shows nothing and cannot fail (an empty srcols gives an empty destcols).
 void getgroups_ascolumns(const numlib::TcolumnsP& srcols, numlib::TcolumnsP& destcols);
 
+// The samples of a window comparing samples: a record of one data column
+// split by its group column (getgroups_ascolumns), or of two or more data
+// columns as it is. An empty pointer gives an empty pointer.
+numlib::TcolumnsP samplesAsColumns(numlib::TcolumnsP fetched);
+
 // Release a record and empty the pointer; an empty pointer is accepted.
 void freearray(numlib::TmyarrayP& arr);
 void freecolumns(numlib::TcolumnsP& columns);

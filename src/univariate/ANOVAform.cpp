@@ -1,0 +1,325 @@
+#include "univariate/ANOVAform.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "graph/core/boxhistogram.h"
+#include "graph/core/builders.h"
+#include "graph/core/grcontext.h"
+#include "graph/core/lines.h"
+#include "graph/ui/graphprefform.h"
+#include "numlib/descstat.h"
+#include "numlib/distrib.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+#include "univariate/imageplotbox.h"
+#include "univariate/posthoc.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace an = univariate::anova;
+namespace pw = numlib::pairwise;
+
+namespace {
+
+constexpr std::initializer_list<const char*> kPairModes = {
+    "Raw p values, uncorrected significance", "Raw p values, sequential Bonferroni significance",
+    "Bonferroni corrected p values"};
+
+// A grid of k samples: k + 1 rows and columns, the names in row 0 and column 0.
+void shapeGrid(ui::ResultGrid* grid, const std::vector<std::string>& names)
+{
+    const int k = static_cast<int>(names.size());
+    grid->setSize(k + 1, k + 1);
+    grid->setCell(0, 0, "");
+    for (int i = 1; i <= k; ++i) {
+        grid->setCell(i, 0, names[static_cast<std::size_t>(i) - 1]);
+        grid->setCell(0, i, names[static_cast<std::size_t>(i) - 1]);
+    }
+}
+
+// Writes cells[i][j] to row i, column j, i, j = 1..k, every cell repainted,
+// and widens the columns whose texts would be cut.
+void writeCells(ui::ResultGrid* grid, const pw::Cells& cells)
+{
+    grid->beginUpdate();
+    const int k = static_cast<int>(cells.size()) - 1;
+    for (int i = 1; i <= k; ++i)
+        for (int j = 1; j <= k; ++j) {
+            grid->setCell(j, i, cells[i][j].text);
+            grid->setCellColor(j, i, QColor::fromRgba(cells[i][j].color));
+        }
+    grid->endUpdate();
+    grid->widenToText();
+}
+
+QComboBox* pairCombo(const char* name, const char* statistic, QWidget* parent)
+{
+    auto* box = ui::comboBox(name, kPairModes, parent);
+    box->addItem(statistic);
+    return box;
+}
+
+// A grid page with a row of widgets above the grid.
+QHBoxLayout* rowAbove(ui::ResultGrid* grid)
+{
+    auto* layout = static_cast<QVBoxLayout*>(grid->parentWidget()->layout());
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(6, 4, 6, 4);
+    layout->insertLayout(0, row);
+    return row;
+}
+
+} // namespace
+
+TANOVAForm::TANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Several-sample tests");
+    resize(739, 409);
+    setHelpPage("anova.html");
+    TabControl1()->setObjectName("TabControl1");
+
+    anova_HTMLText = addReportPage("One-way ANOVA", "anova_HTMLText");
+
+    Grid4 = addGridPage("Effects", "Grid4");
+    Label8 = ui::named(new QLabel("95% confidence intervals for group differences (Multiple-t), row-column"), "Label8");
+    rowAbove(Grid4)->addWidget(Label8);
+
+    Grid1 = addGridPage("Tukey's pairwise", "Grid1");
+    {
+        QHBoxLayout* row = rowAbove(Grid1);
+        Label7 = ui::named(new QLabel("Tukey's Q below the diagonal, p(same) above the diagonal. Significant "
+                                      "comparisons are pink."),
+                           "Label7");
+        ComboBox2 = ui::comboBox("ComboBox2", {"Lund-Lund 1983", "Copenhaver-Holland 1988"}, Grid1->parentWidget());
+        ComboBox2->setCurrentIndex(1);
+        row->addWidget(Label7, 1);
+        row->addWidget(ComboBox2);
+    }
+
+    PaintBox1 = ui::named(new univariate::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Residuals", PaintBox1);
+    plot.add(new QLabel("Plot type", plot.page));
+    ComboBox1 = plot.add(ui::comboBox("ComboBox1", {"Normal probability", "Residuals vs means", "Histogram"}, plot.page));
+    plot.add(new QLabel("Bins:", plot.page));
+    binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 1, plot.page));
+    plot.add(new QLabel("Start:", plot.page));
+    startEdit = plot.add(ui::lineEdit("startEdit", plot.page));
+    plot.add(new QLabel("End:", plot.page));
+    endEdit = plot.add(ui::lineEdit("endEdit", plot.page));
+    normalCheck = plot.add(ui::checkBox("Fit normal", "normalCheck", plot.page));
+    kernelCheck = plot.add(ui::checkBox("Kernel density", "kernelCheck", plot.page));
+    flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
+    plot.add(new QLabel("Shapiro-Wilk W:", plot.page));
+    WLabel = plot.add(ui::named(new QLabel(plot.page), "WLabel"));
+    plot.add(new QLabel("p(normal)", plot.page));
+    pLabel = plot.add(ui::named(new QLabel(plot.page), "pLabel"));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    for (QWidget* w : std::initializer_list<QWidget*>{startEdit, endEdit, binsSpin, normalCheck, kernelCheck})
+        w->setEnabled(false);
+
+    kruskal_HTMLText = addReportPage("Kruskal-Wallis", "kruskal_HTMLText");
+    Grid2 = addGridPage("Mann-Whitney pairwise", "Grid2");
+    mannwhitCombo = pairCombo("mannwhitCombo", "Mann-Whitney U", Grid2->parentWidget());
+    rowAbove(Grid2)->addWidget(mannwhitCombo, 0, Qt::AlignLeft);
+    Grid3 = addGridPage("Dunn's post hoc", "Grid3");
+    dunnsCombo = pairCombo("dunnsCombo", "z statistic", Grid3->parentWidget());
+    rowAbove(Grid3)->addWidget(dunnsCombo, 0, Qt::AlignLeft);
+    TabControl1()->setCurrentIndex(0);
+
+    anova_HTMLText->setText("Computing ...");
+    kruskal_HTMLText->setText("Computing ...");
+
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { filltukey(); });
+    connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillmannwhit(); });
+    connect(dunnsCombo, &QComboBox::currentIndexChanged, this, [this] { filldunns(); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(binsSpin, &QSpinBox::valueChanged, this, [this] { columnsplot(); });
+    for (QCheckBox* c : {normalCheck, kernelCheck, flipCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(startEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(startEdit, m_startbin); });
+    connect(endEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(endEdit, m_endbin); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+}
+
+TANOVAForm::~TANOVAForm()
+{
+    graph::freegraph(grc);
+}
+
+void TANOVAForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+        return;
+    an::Selection selection = an::anovasamples(std::move(fetched));
+    if (!selection.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(selection.error));
+        return;
+    }
+    m_columns = std::move(selection.columns);
+    m_input = std::make_shared<const an::Input>(std::move(selection.input));
+    show();
+    ui::runTask(
+        this,
+        [input = m_input](const base::ProgressCallback& progress) {
+            an::Result r = an::compute(*input, an::Options{}, progress);
+            if (!r.ok())
+                base::showError(r.oneway.error);
+            return r;
+        },
+        [this](an::Result r) { deliver(std::move(r)); }, {.random = true});
+}
+
+void TANOVAForm::deliver(an::Result r)
+{
+    m_result = std::move(r);
+    const an::Result& res = *m_result;
+    const std::vector<std::string>& names = m_input->names;
+    m_anovaOK = res.ok();
+    anova_HTMLText->setText(res.anovaReport);
+    kruskal_HTMLText->setText(res.kruskalReport);
+    shapeGrid(Grid2, names);
+    shapeGrid(Grid3, names);
+    fillmannwhit();
+    filldunns();
+    if (m_anovaOK) {
+        m_oneway = res.oneway;
+        m_residuals = res.residuals;
+        shapeGrid(Grid1, names);
+        shapeGrid(Grid4, names);
+        filleffects();
+        filltukey();
+        m_numbins = m_residuals.numbins;
+        m_startbin = m_residuals.startbin;
+        m_endbin = m_residuals.endbin;
+        for (QWidget* w : std::initializer_list<QWidget*>{startEdit, endEdit, binsSpin})
+            w->setEnabled(true);
+        {
+            const QSignalBlocker blockStart(startEdit), blockEnd(endEdit), blockBins(binsSpin);
+            startEdit->setText(QString::fromStdString(numlib::num(m_startbin, 4)));
+            endEdit->setText(QString::fromStdString(numlib::num(m_endbin, 4)));
+            binsSpin->setValue(m_numbins);
+        }
+        WLabel->setText(QString::fromStdString(numlib::num(m_residuals.W, 4)));
+        pLabel->setText(QString::fromStdString(numlib::num(m_residuals.pW, 4)));
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{startEdit, endEdit, binsSpin})
+            w->setEnabled(false);
+        WLabel->setText("N/A");
+        pLabel->setText("N/A");
+    }
+    columnsplot();
+}
+
+void TANOVAForm::filleffects()
+{
+    if (m_oneway)
+        writeCells(Grid4, an::effectcells(*m_oneway));
+}
+
+void TANOVAForm::filltukey()
+{
+    if (!m_oneway)
+        return;
+    const TarrayDD& p = ComboBox2->currentIndex() == 0 ? m_oneway->lundP : m_oneway->copenhaverP;
+    writeCells(Grid1, univariate::posthoc::tukeycells(m_oneway->Q, p, m_oneway->k));
+}
+
+void TANOVAForm::fillmannwhit()
+{
+    if (!m_result)
+        return;
+    const an::Kruskal& kw = m_result->kruskal;
+    writeCells(Grid2, pw::pairwisecells(static_cast<pw::Mode>(mannwhitCombo->currentIndex()), kw.mannwhitP,
+                                        kw.seqbonfsig, kw.mannwhitU, kw.samples, 15, kw.pairs()));
+}
+
+void TANOVAForm::filldunns()
+{
+    if (!m_result)
+        return;
+    const an::Kruskal& kw = m_result->kruskal;
+    writeCells(Grid3, pw::pairwisecells(static_cast<pw::Mode>(dunnsCombo->currentIndex()), kw.dunnsP,
+                                        kw.seqbonfsig_dunn, kw.dunnsZ, kw.samples, 4, kw.pairs()));
+}
+
+void TANOVAForm::rangeEdited(QLineEdit* edit, double& bound)
+{
+    const auto value = base::tryParseReal(edit->text().toStdString());
+    if (!value || !std::isfinite(*value))
+        return;
+    bound = *value;
+    columnsplot();
+}
+
+void TANOVAForm::columnsplot()
+{
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+    } else {
+        graph::cleargraph(*grc);
+    }
+    graph::setscale(*grc);
+    const bool flip = flipCheck->isChecked();
+    grc->flipaxes = flip;
+    if (!m_anovaOK)
+        return;
+    const TarrayE& res = m_residuals.values;
+    const auto N = static_cast<std::int32_t>(res.size()) - 1;
+    const int mode = ComboBox1->currentIndex();
+    for (QWidget* w : std::initializer_list<QWidget*>{startEdit, endEdit, binsSpin, kernelCheck, normalCheck})
+        w->setEnabled(mode == 2);
+    if (mode == 0) {
+        grc->xlabeltext = "Normal order statistic medians";
+        grc->ylabeltext = "Residual";
+        TarrayE sorted = res, x(static_cast<std::size_t>(N) + 1);
+        numlib::heapsortvec(N, sorted);
+        for (std::int32_t t = 1; t <= N; ++t)
+            x[t] = numlib::normquantile(numlib::normplotpos(t, N));
+        const double sx = numlib::stdevvec(x), sy = numlib::stdevvec(sorted);
+        if (sx == 0.0)
+            ui::Dialogs::error("Zero variance on X");
+        if (sy == 0.0)
+            ui::Dialogs::error("Zero variance on Y");
+        if (sx != 0.0 && sy != 0.0) {
+            const double b = sy / sx, a = numlib::meanvec(sorted) - b * numlib::meanvec(x);
+            const double x1 = x[1], x2 = x[static_cast<std::size_t>(N)];
+            if (flip)
+                graph::addline(*grc, a + b * x1, x1, a + b * x2, x2, 1, 0xFFFF0000, graph::DashStyle::Solid, -1);
+            else
+                graph::addline(*grc, x1, a + b * x1, x2, a + b * x2, 1, 0xFFFF0000, graph::DashStyle::Solid, -1);
+        }
+        graph::adddots(*grc, x, sorted, 0xFF000000, flip);
+    } else if (mode == 1) {
+        grc->xlabeltext = "Group means";
+        grc->ylabeltext = "Residual";
+        graph::adddots(*grc, m_oneway->resmeans, res, 0xFF000000, flip);
+    } else {
+        grc->xlabeltext = "Residual";
+        grc->ylabeltext = "Frequency";
+        m_numbins = binsSpin->value();
+        graph::addhistogram(*grc, res, 0, 1, 0xFF0000FF, m_numbins, m_startbin, m_endbin, normalCheck->isChecked(),
+                            kernelCheck->isChecked(), flip, false, false);
+    }
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The several-sample tests window: two or more samples (columns, or one
+// column split by its group column) compared by the one-way ANOVA with its
+// effects and Tukey grids and residual plots, and by Kruskal-Wallis with
+// Mann-Whitney and Dunn's pairwise grids. One worker task computes every
+// result; the grids' combos and the residual plot options only redisplay the
+// results last delivered, and stay usable while a run computes.
+
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+#include "univariate/ANOVA.h"
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+namespace univariate {
+class ImagePlotBox;
+}
+
+class TANOVAForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TANOVAForm(QWidget* owner);
+    ~TANOVAForm() override;
+
+    void execute();
+
+    // Display functions over the stored results.
+    void filleffects();
+    void filltukey();
+    void fillmannwhit();
+    void filldunns();
+    // Rebuilds and draws the residual plot from the current options.
+    void columnsplot();
+
+    // The samples of the last accepted run (none before it).
+    const univariate::anova::Input* samples() const { return m_input.get(); }
+    // The results last delivered (none before the first).
+    const univariate::anova::Result* result() const { return m_result ? &*m_result : nullptr; }
+    bool anovaOK() const { return m_anovaOK; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+    int numbins() const { return m_numbins; }
+    double startbin() const { return m_startbin; }
+    double endbin() const { return m_endbin; }
+
+    ui::ReportView* anova_HTMLText = nullptr;
+    ui::ReportView* kruskal_HTMLText = nullptr;
+    ui::ResultGrid* Grid1 = nullptr; // Tukey
+    ui::ResultGrid* Grid2 = nullptr; // Mann-Whitney
+    ui::ResultGrid* Grid3 = nullptr; // Dunn
+    ui::ResultGrid* Grid4 = nullptr; // effects
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QComboBox* mannwhitCombo = nullptr;
+    QComboBox* dunnsCombo = nullptr;
+    univariate::ImagePlotBox* PaintBox1 = nullptr;
+    QSpinBox* binsSpin = nullptr;
+    QLineEdit* startEdit = nullptr;
+    QLineEdit* endEdit = nullptr;
+    QCheckBox* normalCheck = nullptr;
+    QCheckBox* kernelCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QLabel* WLabel = nullptr;
+    QLabel* pLabel = nullptr;
+    QPushButton* graphsetButton = nullptr;
+
+private:
+    void deliver(univariate::anova::Result result);
+    void rangeEdited(QLineEdit* edit, double& bound);
+
+    numlib::TcolumnsP m_columns;
+    std::shared_ptr<const univariate::anova::Input> m_input;
+    std::optional<univariate::anova::Result> m_result;   // last delivered
+    std::optional<univariate::anova::Oneway> m_oneway;   // last successful ANOVA
+    univariate::anova::Residuals m_residuals;            // of the last successful ANOVA
+    bool m_anovaOK = false;
+    graph::grcontextP grc;
+    std::int32_t m_numbins = 1;
+    double m_startbin = 0.0, m_endbin = 0.0;
+};
