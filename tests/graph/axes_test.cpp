@@ -225,10 +225,10 @@ TEST(Axes, GoldenCategoryLabels)
     EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_categories.pdf"));
     const std::vector<std::string> expected = {"Alpha", "A label of 25 charac", "C&#38;D", "first", "second", "third"};
     EXPECT_EQ(svgtexts(svg), expected);
-    EXPECT_NE(svg.find("<text x=\"57\" y=\"113\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"Segoe UI\" "
+    EXPECT_NE(svg.find("<text x=\"57\" y=\"113\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
                        "text-anchor=\"end\">first</text>"),
               std::string::npos);
-    EXPECT_NE(svg.find("fill=\"rgb(0,0,0)\" font-family=\"Segoe UI\" text-anchor=\"end\">third</text>"),
+    EXPECT_NE(svg.find("fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\" text-anchor=\"end\">third</text>"),
               std::string::npos);
     // Without a frame both axis lines are drawn.
     EXPECT_NE(svg.find("<line x1=\"60\" y1=\"70\" x2=\"60\" y2=\"230\" stroke-width=\"1\" stroke=\"black\"/>"),
@@ -345,9 +345,9 @@ TEST(Axes, FlipAxesExchangesTitlesAndPutsCategoriesOnY)
     RecordingCanvas c(400, 300);
     std::string svg = drawsvg(g, c);
     EXPECT_NE(svg.find("<text x=\"200\" y=\"265\" font-size=\"11\" text-anchor=\"middle\" fill=\"black\" "
-                       "font-family=\"Segoe UI\">Y title</text>"),
+                       "font-family=\"'Segoe UI', sans-serif\">Y title</text>"),
               std::string::npos);
-    EXPECT_NE(svg.find("rotate(-90)\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"Segoe UI\">X title</text>"),
+    EXPECT_NE(svg.find("rotate(-90)\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\">X title</text>"),
               std::string::npos);
 
     // x categories stand along the y axis, in black, and replace the y numbers.
@@ -355,7 +355,7 @@ TEST(Axes, FlipAxesExchangesTitlesAndPutsCategoriesOnY)
     g.M = 2;
     g.xlabelstringlist = {"one", "two"};
     svg = drawsvg(g, c);
-    EXPECT_NE(svg.find("<text x=\"57\" y=\"193\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"Segoe UI\" "
+    EXPECT_NE(svg.find("<text x=\"57\" y=\"193\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
                        "text-anchor=\"end\">one</text>"),
               std::string::npos);
     const auto texts = svgtexts(svg);

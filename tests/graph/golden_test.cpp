@@ -75,7 +75,7 @@ TEST(Golden, SampleGraphAsSvg)
     const std::string svg = exported(g, ExportFormat::Svg, dir);
     EXPECT_TRUE(matchesgolden(svg, "sample.svg"));
     EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/"
-                        "1999/xlink\" viewBox=\"0 0 400 300\" width=\"100%\" height=\"100%\">\r\n<defs>\r\n",
+                        "1999/xlink\" viewBox=\"0 0 400 300\" width=\"400\" height=\"300\">\r\n<defs>\r\n",
                         0),
               0u);
     EXPECT_NE(svg.find("    <rect x=\"60\" y=\"70\" width=\"280\" height=\"160\" />\r\n"), std::string::npos);

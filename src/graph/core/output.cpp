@@ -239,6 +239,64 @@ std::string pdfnum(double x)
     return s;
 }
 
+std::vector<double> dashpattern(DashStyle style, double width)
+{
+    // Multiples of the stroke width, at least one pixel, with flat caps.
+    std::vector<double> units;
+    switch (style) {
+    case DashStyle::Solid: return {};
+    case DashStyle::Dot: units = {1, 2}; break;
+    case DashStyle::DashDot: units = {4, 2, 1, 2}; break;
+    case DashStyle::DashDotDot: units = {4, 2, 1, 2, 1, 2}; break;
+    case DashStyle::Dash:
+    case DashStyle::Custom: units = {4, 2}; break;
+    }
+    const double w = std::isfinite(width) && width > 1 ? width : 1;
+    for (double& u : units)
+        u *= w;
+    return units;
+}
+
+std::string svgdasharray(DashStyle style, double width)
+{
+    const std::vector<double> d = dashpattern(style, width);
+    if (d.empty())
+        return {};
+    std::string s = " stroke-dasharray=\"";
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (i > 0)
+            s += ',';
+        appendsvgnum(s, d[i]);
+    }
+    return s + "\"";
+}
+
+std::string pdfdash(DashStyle style, double width)
+{
+    std::string s = "[";
+    for (const double v : dashpattern(style, width)) {
+        if (s.size() > 1)
+            s += ' ';
+        appendpdfnum(s, v);
+    }
+    return s + "] 0 d ";
+}
+
+std::string svgfontfamily(std::string_view font)
+{
+    std::string list;
+    if (!font.empty()) {
+        list = "'";
+        for (const char ch : font) {
+            if (ch == '\'' || ch == '\\')
+                list += '\\';
+            list += ch;
+        }
+        list += "', ";
+    }
+    return xmlescapeattr(list + "sans-serif");
+}
+
 std::string svgrgb(std::uint32_t argb)
 {
     return "rgb(" + std::to_string((argb >> 16) & 0xFF) + "," + std::to_string((argb >> 8) & 0xFF) + ","
@@ -415,8 +473,8 @@ void svgbegin(grcontext& g, int W, int H)
         return;
     s->write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" ");
     s->write("xmlns:xlink=\"http://www.w3.org/1999/xlink\" ");
-    s->writeln("viewBox=\"0 0 " + std::to_string(W) + " " + std::to_string(H)
-               + "\" width=\"100%\" height=\"100%\">");
+    s->writeln("viewBox=\"0 0 " + std::to_string(W) + " " + std::to_string(H) + "\" width=\"" + std::to_string(W)
+               + "\" height=\"" + std::to_string(H) + "\">");
     s->writeln("<defs>");
     s->writeln("  <clipPath id=\"cliprect\">");
     s->writeln("    <rect x=\"" + std::to_string(kLeftMargin) + "\" y=\"" + std::to_string(kTopMargin)
@@ -459,7 +517,7 @@ void svgtitle(grcontext& g, int W)
     line += "\" y=\"45\" font-size=\"";
     appendsvgnum(line, static_cast<double>(g.fontsize));
     line += "\" text-anchor=\"middle\" fill=\"black\" font-family=\"";
-    line += xmlescapeattr(g.font);
+    line += svgfontfamily(g.font);
     line += "\">";
     line += xmlescape(g.title);
     line += "</text>";

@@ -107,6 +107,18 @@ private:
 // them is followed by this one.
 inline constexpr const char* kPdfStrokeReset = "[] 0 d 1 w ";
 
+// The dash pattern the bitmap draws for a stroke `width` pixels wide (lengths
+// in pixels, dash first; empty for a solid stroke), and the same as an SVG
+// attribute (' stroke-dasharray="a,b"', empty when solid) and as the PDF dash
+// operator ("[a b] 0 d ", "[] 0 d " when solid).
+std::vector<double> dashpattern(DashStyle style, double width);
+std::string svgdasharray(DashStyle style, double width);
+std::string pdfdash(DashStyle style, double width);
+
+// The value of an SVG font-family attribute (escaped): the graph's font,
+// quoted, then the generic family a renderer falls back on.
+std::string svgfontfamily(std::string_view font);
+
 // The writer attached to the context while its export runs, else null.
 SvgWriter* svgout(grcontext& g);
 PdfWriter* pdfout(grcontext& g);

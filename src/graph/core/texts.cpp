@@ -217,7 +217,7 @@ void rotatedtext(grcontext& g, Canvas& c, double x, double y, double angle, std:
         appendsvgnum(e, angle);
         e += ")\" font-size=\"";
         appendsvgnum(e, fs);
-        e += "\" fill=\"" + svgrgb(colour) + "\" font-family=\"" + xmlescapeattr(g.font) + "\">";
+        e += "\" fill=\"" + svgrgb(colour) + "\" font-family=\"" + svgfontfamily(g.font) + "\">";
         e += xmlescape(text);
         e += "</text>";
         s->writeln(e);
@@ -257,7 +257,7 @@ std::string svgtextelement(const grcontext& g, double x, double y, std::string_v
     e += "\" ";
     e += middle;
     e += "font-family=\"";
-    e += xmlescapeattr(g.font);
+    e += svgfontfamily(g.font);
     e += '"';
     e += tail;
     e += '>';
