@@ -3,6 +3,7 @@
 
 #include "datasets.h"
 
+#include "base/colors.h"
 #include "base/messages.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/grcontext.h"
@@ -627,7 +628,24 @@ TEST(Correlation, PlotCells)
     });
     ASSERT_NE(text, g.grobjects.end());
     EXPECT_EQ(text->text, "1.00");
-    EXPECT_EQ(text->Color, 0xFF808080u);
+    // Numbers on dark fills are white (r = 1 is deep blue in this scheme),
+    // on light ones black, or grey above 0.7 when the fill is light.
+    EXPECT_TRUE(base::darkSwatch(graph::colormap(g, 1.0)));
+    EXPECT_EQ(text->Color, 0xFFFFFFFFu);
+    for (const auto& ob : g.grobjects)
+        if (ob.otyp == graph::otype::TxtCenter) {
+            const double v = std::stod(ob.text);
+            const std::uint32_t fill = graph::colormap(g, v);
+            EXPECT_EQ(ob.Color, base::darkSwatch(fill) ? 0xFFFFFFFFu : v > 0.7 ? 0xFF808080u : 0xFF000000u) << ob.text;
+        }
+    graph::grcontext grey;
+    grey.colorscheme = 1;
+    buildplot(grey, m, names, o);
+    for (const auto& ob : grey.grobjects) {
+        if (ob.otyp == graph::otype::TxtCenter && ob.text == "1.00") {
+            EXPECT_EQ(ob.Color, base::darkSwatch(graph::colormap(grey, 1.0)) ? 0xFFFFFFFFu : 0xFF808080u);
+        }
+    }
 
     // Circles without ellipses; boxed cells where p < 0.05 (the diagonal's p is 0);
     // without the lower triangle only j <= i remains.
