@@ -380,11 +380,46 @@ std::string pdfescape(std::string_view text)
     return out;
 }
 
+std::vector<std::string_view> graphtexts(const grcontext& g)
+{
+    std::vector<std::string_view> texts = {g.xlabeltext, g.ylabeltext, g.title, g.ternarylabel1, g.ternarylabel2,
+                                           g.ternarylabel3};
+    for (const StringList* list : {&g.xlabelstringlist, &g.ylabelstringlist, &g.legendstringlist})
+        texts.insert(texts.end(), list->begin(), list->end());
+    for (const grobject& o : g.grobjects)
+        if (!o.text.empty())
+            texts.push_back(o.text);
+    return texts;
+}
+
+bool graphneedsunicode(const grcontext& g)
+{
+    const auto texts = graphtexts(g);
+    return std::any_of(texts.begin(), texts.end(), [](std::string_view s) { return pdffont::needsUnicode(s); });
+}
+
+bool pdfunicodetext(const PdfWriter& p, std::string_view text)
+{
+    return p.unicode && pdffont::needsUnicode(text);
+}
+
 void pdfputtext(grcontext& g, std::string_view text, double x, double y, std::uint32_t argb, double size)
 {
     PdfWriter* p = pdfout(g);
     if (p == nullptr)
         return;
+    if (pdfunicodetext(*p, text)) {
+        std::string line = pdfrgb(argb);
+        line += " rg BT ";
+        appendpdfnum(line, x);
+        line += ' ';
+        appendpdfnum(line, y);
+        line += " Td ";
+        line += p->unicode->show(text, size);
+        line += "ET ";
+        p->add(line);
+        return;
+    }
     std::string line = pdfrgb(argb);
     line += " rg BT /F1 ";
     appendpdfnum(line, size);
@@ -550,8 +585,14 @@ void pdfbegin(grcontext& g, int W, int H, int matrices)
     p->writeln("3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(W) + " "
                + std::to_string(H) + "] /Contents " + std::to_string(C) + " 0 R>>");
     p->writeln("endobj");
+    if (graphneedsunicode(g))
+        p->unicode = pdffont::UnicodeFonts::load(graphtexts(g));
+    std::string fonts = "/F1 5 0 R";
+    for (int k = 0; p->unicode && k < p->unicode->count(); ++k)
+        fonts += " /F" + std::to_string(k + 2) + " " + std::to_string(C + 1 + k * pdffont::UnicodeFonts::kObjectsPerFont)
+            + " 0 R";
     p->beginobject(4);
-    p->writeln("4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
+    p->writeln("4 0 obj<</Font <<" + fonts + ">> /ExtGState << /GS1 <</ca 0.25>> >>");
     if (matrices > 0) {
         std::string images = "/ProcSet [/PDF /ImageB] /XObject << ";
         for (int k = 1; k <= matrices; ++k)
@@ -601,16 +642,23 @@ void pdfend(grcontext& g, int matrices)
     p->writecontentstream();
     p->writeln("endstream");
     p->writeln("endobj");
+    int last = C;
+    for (int k = 0; p->unicode && k < p->unicode->count(); ++k) {
+        for (const std::string& object : p->unicode->objects(k, last + 1)) {
+            p->beginobject(++last);
+            p->writeln(object);
+        }
+    }
     const std::int64_t xref = p->offset();
     p->writeln("xref");
-    p->writeln("0 " + std::to_string(C + 1));
+    p->writeln("0 " + std::to_string(last + 1));
     p->writeln("0000000000 65535 f");
     char entry[32];
-    for (int n = 1; n <= C; ++n) {
+    for (int n = 1; n <= last; ++n) {
         std::snprintf(entry, sizeof entry, "%.*lld 00000 n", 10, static_cast<long long>(p->objectoffset(n)));
         p->writeln(entry);
     }
-    p->writeln("trailer <</Size " + std::to_string(C + 1) + "/Root 1 0 R>>");
+    p->writeln("trailer <</Size " + std::to_string(last + 1) + "/Root 1 0 R>>");
     p->writeln("startxref");
     p->writeln(std::to_string(xref));
     p->writeln("%%EOF");

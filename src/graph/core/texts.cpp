@@ -228,6 +228,14 @@ void rotatedtext(grcontext& g, Canvas& c, double x, double y, double angle, std:
         const double a = clean(std::cos(-rad));
         const double b = clean(std::sin(-rad));
         std::string piece;
+        if (pdfunicodetext(*p, text)) {
+            pdftokens(piece, pdfrgb(colour), "rg", "BT", a, b, -b, a, x + 10, c.height() - (y + fs * std::cos(rad)),
+                      "Tm");
+            piece += p->unicode->show(text, fs);
+            piece += "ET ";
+            p->add(piece);
+            return;
+        }
         pdftokens(piece, pdfrgb(colour), "rg", "BT", "/F1", fs, "Tf", a, b, -b, a, x + 10,
                   c.height() - (y + fs * std::cos(rad)), "Tm", 0.0, 0.0, "Td");
         piece += '(';
