@@ -218,12 +218,15 @@ TEST(Axes, GoldenCategoryLabels)
     g.N = 3;
     g.ylabelstringlist = {"first", "second", "third"};
     g.ylabelcolors = {0, 0xFFFF0000u, 0xFF008000u}; // the third colour is missing: black
-    g.xlabeltext = "not drawn with x categories";
+    // The titles stay with category labels in place of numbers.
+    g.xlabeltext = "x title under the categories";
+    g.ylabeltext = "y title";
     RecordingCanvas c(400, 300);
     const std::string svg = drawsvg(g, c);
     EXPECT_TRUE(matchesgolden(svg, "axes_categories.svg"));
     EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_categories.pdf"));
-    const std::vector<std::string> expected = {"Alpha", "A label of 25 charac", "C&#38;D", "first", "second", "third"};
+    const std::vector<std::string> expected = {"Alpha", "A label of 25 charac", "C&#38;D", "first", "second", "third",
+                                               "x title under the categories", "y title"};
     EXPECT_EQ(svgtexts(svg), expected);
     EXPECT_NE(svg.find("<text x=\"57\" y=\"113\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
                        "text-anchor=\"end\">first</text>"),
@@ -360,10 +363,11 @@ TEST(Axes, FlipAxesExchangesTitlesAndPutsCategoriesOnY)
               std::string::npos);
     const auto texts = svgtexts(svg);
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3), (std::vector<std::string>{"one", "two", "0.0"}));
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "X title"), 0); // no y axis, no y title
+    // No y numbers, but the title stays beside the category labels.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "X title"), 1);
 }
 
-TEST(Axes, HiddenAxesWriteNoTicks)
+TEST(Axes, HiddenAxesWriteNoTicksButKeepTheirTitles)
 {
     grcontext g = ranged(0, 10, 0, 10);
     g.frame = false;
@@ -371,6 +375,12 @@ TEST(Axes, HiddenAxesWriteNoTicks)
     g.novertaxis = true;
     g.xlabeltext = "x";
     RecordingCanvas c(400, 300);
-    EXPECT_TRUE(svgtexts(drawsvg(g, c)).empty());
+    EXPECT_EQ(svgtexts(drawsvg(g, c)), std::vector<std::string>{"x"});
     EXPECT_EQ(c.count("drawLine"), 0);
+    g.xlabeltext.clear();
+    g.ylabeltext = "y";
+    EXPECT_EQ(svgtexts(drawsvg(g, c)), std::vector<std::string>{"y"});
+    // Without titles nothing at all.
+    g.ylabeltext.clear();
+    EXPECT_TRUE(svgtexts(drawsvg(g, c)).empty());
 }

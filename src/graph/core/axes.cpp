@@ -435,8 +435,10 @@ void drawaxes(grcontext& g, Canvas& c)
     }
     c.setFillColor(kBlack);
 
-    // x ticks, numbers and title.
-    if (!g.nohorizaxis && !(g.xlabels && !g.flipaxes)) {
+    // x ticks and numbers, then the title, which a hidden axis or category
+    // labels leave in place.
+    const bool xticks = !g.nohorizaxis && !(g.xlabels && !g.flipaxes);
+    if (xticks) {
         const NiceTicks t = niceticks(g.xscalestart, g.xscaleend, g.mintick);
         foreachtick(t, g.mintick, [&](double v) {
             if (v < g.xscalestart || v > g.xscaleend)
@@ -463,15 +465,17 @@ void drawaxes(grcontext& g, Canvas& c)
                          px - tw / 2, H - y0 - 16);
             }
         });
-        const std::string& title = g.flipaxes ? g.ylabeltext : g.xlabeltext;
+    }
+    if (const std::string& title = g.flipaxes ? g.ylabeltext : g.xlabeltext; xticks || !title.empty()) {
         const double tw = c.textWidth(title);
         const double th = c.textHeight(title);
         axistext(g, c, {W / 2 - tw / 2, H - 45, W / 2 + tw / 2, H - 45 + th}, TextAlign::Center, TextAlign::Leading,
                  title, svgtextelement(g, W / 2, H - 35, kMiddleBlack, "", xmlescape(title)), W / 2 - tw / 2, 35);
     }
 
-    // y ticks, numbers and title.
-    if (!g.novertaxis && !g.ylabels && !(g.xlabels && g.flipaxes)) {
+    // y ticks and numbers, then the title.
+    const bool yticks = !g.novertaxis && !g.ylabels && !(g.xlabels && g.flipaxes);
+    if (yticks) {
         const NiceTicks t = niceticks(g.yscalestart, g.yscaleend, g.mintick2);
         foreachtick(t, g.mintick2, [&](double v) {
             if (v < g.yscalestart || v > g.yscaleend)
@@ -502,9 +506,9 @@ void drawaxes(grcontext& g, Canvas& c)
                          x0 - 7 - tw, H - py - 4);
             }
         });
-        const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext;
-        rotatedtext(g, c, 10, (H + c.textWidth(title)) / 2, -90, title, kBlack);
     }
+    if (const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext; yticks || !title.empty())
+        rotatedtext(g, c, 10, (H + c.textWidth(title)) / 2, -90, title, kBlack);
 }
 
 } // namespace graph
