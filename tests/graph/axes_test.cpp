@@ -384,3 +384,42 @@ TEST(Axes, HiddenAxesWriteNoTicksButKeepTheirTitles)
     g.ylabeltext.clear();
     EXPECT_TRUE(svgtexts(drawsvg(g, c)).empty());
 }
+
+TEST(Axes, SecondScaleOfTheCountAxis)
+{
+    // Counts 0..20 on y, the factor 1/50 turns them into densities 0..0.4:
+    // marked on the right at the heights of the counts 0, 5, 10, 15, 20.
+    grcontext g = ranged(0, 10, 0, 20);
+    g.doublescale = true;
+    g.doublescalefact = 1.0 / 50;
+    RecordingCanvas c(400, 300);
+    const std::string svg = drawsvg(g, c);
+    const std::regex right("<text x=\"348\" y=\"([0-9.]+)\"[^>]*fill=\"black\" font-family[^>]*>([^<]*)</text>");
+    std::vector<std::pair<double, std::string>> marks;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), right); it != std::sregex_iterator(); ++it)
+        marks.emplace_back(std::stod((*it)[1]), (*it)[2]);
+    ASSERT_GE(marks.size(), 3u) << svg;
+    for (const auto& [y, text] : marks) {
+        const double count = std::stod(text) * 50;
+        EXPECT_NEAR(y, 230 - count * 8 + 4, 1e-9) << text;
+    }
+    EXPECT_EQ(marks.front().second, "0.00");
+    EXPECT_EQ(std::stod(marks.back().second), 0.4);
+    // Its axis line and ticks: the ticks run right from x = 340.
+    EXPECT_NE(svg.find("<line x1=\"340\" y1=\"70\" x2=\"340\" y2=\"230\""), std::string::npos);
+    EXPECT_NE(svg.find("<line x1=\"340\" y1=\"230\" x2=\"345\" y2=\"230\""), std::string::npos);
+
+    // Flipped, the counts run along x and the densities stand above the plot.
+    grcontext f = ranged(0, 20, 0, 10);
+    f.doublescale = true;
+    f.doublescalefact = 1.0 / 50;
+    f.flipaxes = true;
+    const std::string top = drawsvg(f, c);
+    EXPECT_NE(top.find("<text x=\"60\" y=\"61\" font-size=\"11\" text-anchor=\"middle\""), std::string::npos) << top;
+    // No factor, or no second scale asked for: nothing on the right.
+    g.doublescalefact = 0;
+    EXPECT_EQ(drawsvg(g, c).find("<text x=\"348\""), std::string::npos);
+    g.doublescalefact = 0.02;
+    g.doublescale = false;
+    EXPECT_EQ(drawsvg(g, c).find("<text x=\"348\""), std::string::npos);
+}

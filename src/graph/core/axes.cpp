@@ -252,6 +252,7 @@ void axistext(grcontext& g, Canvas& c, const RectF& r, TextAlign h, TextAlign v,
 
 const char* kMiddleBlack = "text-anchor=\"middle\" fill=\"black\" ";
 const char* kEndBlack = "text-anchor=\"end\" fill=\"black\" ";
+const char* kStartBlack = "fill=\"black\" ";
 
 std::string fillattr(std::uint32_t colour)
 {
@@ -358,6 +359,53 @@ void drawgrid(grcontext& g, Canvas& c)
     pdfadd(g, "Q ");
     c.setStrokeDash(DashStyle::Solid);
 }
+
+namespace {
+
+// The second scale of the count axis (values times doublescalefact), on the
+// right of the plot, or above it when the axes are flipped.
+void drawsecondscale(grcontext& g, Canvas& c)
+{
+    // The count axis is y, or x when the axes are flipped; its values times
+    // the factor are marked on the opposite side of the plot.
+    const double W = c.width(), H = c.height();
+    const double f = g.doublescalefact;
+    const bool top = g.flipaxes;
+    const double start = top ? g.xscalestart : g.yscalestart, end = top ? g.xscaleend : g.yscaleend;
+    if (top ? g.nohorizaxis : g.novertaxis)
+        return;
+    const double lo = start * f, hi = end * f;
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
+        return;
+    if (top)
+        axisline(g, c, kLeftMargin, kTopMargin, W - kRightMargin, kTopMargin);
+    else
+        axisline(g, c, W - kRightMargin, kTopMargin, W - kRightMargin, H - kBottomMargin);
+    const int minor = top ? g.mintick : g.mintick2;
+    const NiceTicks t = niceticks(lo, hi, minor);
+    foreachtick(t, minor, [&](double v) {
+        if (v < lo || v > hi)
+            return;
+        const std::string text = ticktext(iszerotick(v, t) ? 0.0 : v, t);
+        const double tw = c.textWidth(text);
+        const double th = c.textHeight(text);
+        if (top) {
+            const double px = g.scalex * (v / f - g.xscalestart) + kLeftMargin;
+            axisline(g, c, px, kTopMargin - 5, px, kTopMargin);
+            axistext(g, c, {px - tw / 2, kTopMargin - 7 - th, px + tw / 2, kTopMargin - 7}, TextAlign::Center,
+                     TextAlign::Trailing, text, svgtextelement(g, px, kTopMargin - 9, kMiddleBlack, "", text),
+                     px - tw / 2, H - kTopMargin + 9);
+        } else {
+            const double py = H - g.scaley * (v / f - g.yscalestart) - kBottomMargin;
+            const double x = W - kRightMargin;
+            axisline(g, c, x, py, x + 5, py);
+            axistext(g, c, {x + 7, py - th / 2, x + 7 + tw, py + th / 2}, TextAlign::Leading, TextAlign::Center, text,
+                     svgtextelement(g, x + 8, py + 4, kStartBlack, "", text), x + 7, H - py - 4);
+        }
+    });
+}
+
+} // namespace
 
 void drawaxes(grcontext& g, Canvas& c)
 {
@@ -509,6 +557,9 @@ void drawaxes(grcontext& g, Canvas& c)
     }
     if (const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext; yticks || !title.empty())
         rotatedtext(g, c, 10, (H + c.textWidth(title)) / 2, -90, title, kBlack);
+
+    if (g.doublescale && g.doublescalefact > 0 && std::isfinite(g.doublescalefact) && !g.centerAx)
+        drawsecondscale(g, c);
 }
 
 } // namespace graph
