@@ -423,3 +423,35 @@ TEST(Axes, SecondScaleOfTheCountAxis)
     g.doublescale = false;
     EXPECT_EQ(drawsvg(g, c).find("<text x=\"348\""), std::string::npos);
 }
+
+TEST(Axes, GoldenCrowdedNumbersAreThinned)
+{
+    // Ticks 0.05 apart are 28 pixels apart; "10.05" is 30 pixels wide here.
+    grcontext g = ranged(10, 10.5, 0, 1);
+    g.xlabeltext = "x";
+    RecordingCanvas c(400, 300);
+    const std::string svg = drawsvg(g, c);
+    EXPECT_TRUE(matchesgolden(svg, "axes_crowded.svg"));
+    EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_crowded.pdf"));
+    const std::regex number("<text x=\"([0-9.]+)\" y=\"246\"[^>]*>([^<]*)</text>");
+    std::vector<std::pair<double, std::string>> shown;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), number); it != std::sregex_iterator(); ++it)
+        shown.emplace_back(std::stod((*it)[1]), (*it)[2]);
+    // Every tick keeps its mark below the axis; every second one its number.
+    const std::regex mark("<line x1=\"([0-9.]+)\" y1=\"230\" x2=\"\\1\" y2=\"235\"");
+    const auto marks = std::distance(std::sregex_iterator(svg.begin(), svg.end(), mark), std::sregex_iterator());
+    EXPECT_GE(marks, 10);
+    ASSERT_EQ(static_cast<long>(shown.size()), (marks + 1) / 2) << svg;
+    EXPECT_EQ(shown.front().second, "10.00");
+    EXPECT_EQ(shown[1].second, "10.10");
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        const double gap = (shown[i].first - shown[i - 1].first)
+            - RecordingCanvas::kCharWidth * static_cast<double>(shown[i].second.size() + shown[i - 1].second.size()) / 2;
+        EXPECT_GE(gap, 4) << shown[i].second;
+    }
+    // With room for every number none is left out.
+    RecordingCanvas wide(800, 300);
+    grcontext w = ranged(10, 10.5, 0, 1, 800, 300);
+    const std::string all = drawsvg(w, wide);
+    EXPECT_EQ(std::distance(std::sregex_iterator(all.begin(), all.end(), number), std::sregex_iterator()), marks);
+}

@@ -254,6 +254,9 @@ const char* kMiddleBlack = "text-anchor=\"middle\" fill=\"black\" ";
 const char* kEndBlack = "text-anchor=\"end\" fill=\"black\" ";
 const char* kStartBlack = "fill=\"black\" ";
 
+// The least room between two numbers of the x axis, in pixels.
+constexpr double kTickTextGap = 4;
+
 std::string fillattr(std::uint32_t colour)
 {
     return "fill=\"" + svgrgb(colour) + "\" ";
@@ -488,29 +491,58 @@ void drawaxes(grcontext& g, Canvas& c)
     const bool xticks = !g.nohorizaxis && !(g.xlabels && !g.flipaxes);
     if (xticks) {
         const NiceTicks t = niceticks(g.xscalestart, g.xscaleend, g.mintick);
-        foreachtick(t, g.mintick, [&](double v) {
-            if (v < g.xscalestart || v > g.xscaleend)
-                return;
-            const double px = g.scalex * (v - g.xscalestart) + kLeftMargin;
-            double u = g.negativex ? -v : v;
+        const auto tick = [&](double v, double& px, double& u, std::string& text) {
+            px = g.scalex * (v - g.xscalestart) + kLeftMargin;
+            u = g.negativex ? -v : v;
             if (g.absolutex || (g.flipaxes && g.absolutey))
                 u = std::fabs(u);
             if (iszerotick(v, t))
                 u = 0;
-            const std::string text =
-                g.logx ? powertext(std::pow(10.0, u), t.decimals) : ticktext(u, t);
+            text = g.logx ? powertext(std::pow(10.0, u), t.decimals) : ticktext(u, t);
+        };
+        // Numbers that would touch their neighbours are thinned: only every
+        // k-th tick, k the smallest step that leaves a gap between them all.
+        std::vector<std::pair<double, double>> spans; // left and right of each number
+        foreachtick(t, g.mintick, [&](double v) {
+            if (v < g.xscalestart || v > g.xscaleend)
+                return;
+            double px, u;
+            std::string text;
+            tick(v, px, u, text);
+            const double tw = c.textWidth(text);
+            spans.emplace_back(px - tw / 2, px + tw / 2);
+        });
+        std::size_t every = 1;
+        const auto fits = [&spans](std::size_t k) {
+            for (std::size_t i = k; i < spans.size(); i += k)
+                if (spans[i].first - spans[i - k].second < kTickTextGap - 1e-6)
+                    return false;
+            return true;
+        };
+        while (every < spans.size() && !fits(every))
+            ++every;
+        std::size_t index = 0;
+        foreachtick(t, g.mintick, [&](double v) {
+            if (v < g.xscalestart || v > g.xscaleend)
+                return;
+            double px, u;
+            std::string text;
+            tick(v, px, u, text);
+            const bool number = index++ % every == 0;
             const double tw = c.textWidth(text);
             const double th = c.textHeight(text);
             if (!g.centerAx) {
                 axisline(g, c, px, H - 70, px, H - 65);
-                axistext(g, c, {px - tw / 2, H - 65, px + tw / 2, H - 65 + th}, TextAlign::Center,
-                         TextAlign::Leading, text, svgtextelement(g, px, H - 54, kMiddleBlack, "", text),
-                         px - tw / 2, 54);
+                if (number)
+                    axistext(g, c, {px - tw / 2, H - 65, px + tw / 2, H - 65 + th}, TextAlign::Center,
+                             TextAlign::Leading, text, svgtextelement(g, px, H - 54, kMiddleBlack, "", text),
+                             px - tw / 2, 54);
             } else if (u != 0) {
                 axisline(g, c, px, y0, px, y0 + 5);
-                axistext(g, c, {px - tw / 2, y0 + 7, px + tw / 2, y0 + 7 + th}, TextAlign::Center,
-                         TextAlign::Leading, text, svgtextelement(g, px, y0 + 16, kMiddleBlack, "", text),
-                         px - tw / 2, H - y0 - 16);
+                if (number)
+                    axistext(g, c, {px - tw / 2, y0 + 7, px + tw / 2, y0 + 7 + th}, TextAlign::Center,
+                             TextAlign::Leading, text, svgtextelement(g, px, y0 + 16, kMiddleBlack, "", text),
+                             px - tw / 2, H - y0 - 16);
             }
         });
     }
