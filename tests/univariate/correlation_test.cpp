@@ -628,22 +628,23 @@ TEST(Correlation, PlotCells)
     });
     ASSERT_NE(text, g.grobjects.end());
     EXPECT_EQ(text->text, "1.00");
-    // Numbers on dark fills are white (r = 1 is deep blue in this scheme),
-    // on light ones black, or grey above 0.7 when the fill is light.
+    // Numbers on dark ellipses are white; r = 1 is a line over the cell's
+    // light background and keeps its grey; light fills keep black.
     EXPECT_TRUE(base::darkSwatch(graph::colormap(g, 1.0)));
-    EXPECT_EQ(text->Color, 0xFFFFFFFFu);
+    EXPECT_EQ(text->Color, 0xFF808080u);
     for (const auto& ob : g.grobjects)
         if (ob.otyp == graph::otype::TxtCenter) {
             const double v = std::stod(ob.text);
-            const std::uint32_t fill = graph::colormap(g, v);
-            EXPECT_EQ(ob.Color, base::darkSwatch(fill) ? 0xFFFFFFFFu : v > 0.7 ? 0xFF808080u : 0xFF000000u) << ob.text;
+            const bool dark = std::fabs(v) < 0.9999 && base::darkSwatch(graph::colormap(g, v));
+            EXPECT_EQ(ob.Color, dark ? 0xFFFFFFFFu : v > 0.7 ? 0xFF808080u : 0xFF000000u) << ob.text;
         }
     graph::grcontext grey;
     grey.colorscheme = 1;
     buildplot(grey, m, names, o);
     for (const auto& ob : grey.grobjects) {
-        if (ob.otyp == graph::otype::TxtCenter && ob.text == "1.00") {
-            EXPECT_EQ(ob.Color, base::darkSwatch(graph::colormap(grey, 1.0)) ? 0xFFFFFFFFu : 0xFF808080u);
+        if (ob.otyp == graph::otype::TxtCenter && ob.text != "1.00") {
+            const double v = std::stod(ob.text);
+            EXPECT_EQ(ob.Color, base::darkSwatch(graph::colormap(grey, v)) ? 0xFFFFFFFFu : 0xFF000000u) << ob.text;
         }
     }
 
