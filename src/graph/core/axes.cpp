@@ -491,44 +491,41 @@ void drawaxes(grcontext& g, Canvas& c)
     const bool xticks = !g.nohorizaxis && !(g.xlabels && !g.flipaxes);
     if (xticks) {
         const NiceTicks t = niceticks(g.xscalestart, g.xscaleend, g.mintick);
-        const auto tick = [&](double v, double& px, double& u, std::string& text) {
-            px = g.scalex * (v - g.xscalestart) + kLeftMargin;
-            u = g.negativex ? -v : v;
+        // The ticks in range: position, value shown and its text.
+        struct Tick {
+            double px, u;
+            std::string text;
+        };
+        std::vector<Tick> ticks;
+        foreachtick(t, g.mintick, [&](double v) {
+            if (v < g.xscalestart || v > g.xscaleend)
+                return;
+            double u = g.negativex ? -v : v;
             if (g.absolutex || (g.flipaxes && g.absolutey))
                 u = std::fabs(u);
             if (iszerotick(v, t))
                 u = 0;
-            text = g.logx ? powertext(std::pow(10.0, u), t.decimals) : ticktext(u, t);
-        };
+            ticks.push_back({g.scalex * (v - g.xscalestart) + kLeftMargin, u,
+                             g.logx ? powertext(std::pow(10.0, u), t.decimals) : ticktext(u, t)});
+        });
         // Numbers that would touch their neighbours are thinned: only every
         // k-th tick, k the smallest step that leaves a gap between them all.
-        std::vector<std::pair<double, double>> spans; // left and right of each number
-        foreachtick(t, g.mintick, [&](double v) {
-            if (v < g.xscalestart || v > g.xscaleend)
-                return;
-            double px, u;
-            std::string text;
-            tick(v, px, u, text);
-            const double tw = c.textWidth(text);
-            spans.emplace_back(px - tw / 2, px + tw / 2);
-        });
-        std::size_t every = 1;
-        const auto fits = [&spans](std::size_t k) {
-            for (std::size_t i = k; i < spans.size(); i += k)
-                if (spans[i].first - spans[i - k].second < kTickTextGap - 1e-6)
+        const auto fits = [&](std::size_t k) {
+            for (std::size_t i = k; i < ticks.size(); i += k) {
+                const double left = ticks[i].px - c.textWidth(ticks[i].text) / 2;
+                const double right = ticks[i - k].px + c.textWidth(ticks[i - k].text) / 2;
+                if (left - right < kTickTextGap - 1e-6)
                     return false;
+            }
             return true;
         };
-        while (every < spans.size() && !fits(every))
+        std::size_t every = 1;
+        while (every < ticks.size() && !fits(every))
             ++every;
-        std::size_t index = 0;
-        foreachtick(t, g.mintick, [&](double v) {
-            if (v < g.xscalestart || v > g.xscaleend)
-                return;
-            double px, u;
-            std::string text;
-            tick(v, px, u, text);
-            const bool number = index++ % every == 0;
+        for (std::size_t index = 0; index < ticks.size(); ++index) {
+            const double px = ticks[index].px, u = ticks[index].u;
+            const std::string& text = ticks[index].text;
+            const bool number = index % every == 0;
             const double tw = c.textWidth(text);
             const double th = c.textHeight(text);
             if (!g.centerAx) {
@@ -544,7 +541,7 @@ void drawaxes(grcontext& g, Canvas& c)
                              TextAlign::Leading, text, svgtextelement(g, px, y0 + 16, kMiddleBlack, "", text),
                              px - tw / 2, H - y0 - 16);
             }
-        });
+        }
     }
     if (const std::string& title = g.flipaxes ? g.ylabeltext : g.xlabeltext; xticks || !title.empty()) {
         const double tw = c.textWidth(title);

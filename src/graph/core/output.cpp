@@ -408,28 +408,24 @@ void pdfputtext(grcontext& g, std::string_view text, double x, double y, std::ui
     PdfWriter* p = pdfout(g);
     if (p == nullptr)
         return;
-    if (pdfunicodetext(*p, text)) {
-        std::string line = pdfrgb(argb);
-        line += " rg BT ";
-        appendpdfnum(line, x);
-        line += ' ';
-        appendpdfnum(line, y);
-        line += " Td ";
-        line += p->unicode->show(text, size);
-        line += "ET ";
-        p->add(line);
-        return;
-    }
+    // Windows-1252 text selects /F1 before its position; the Unicode fonts
+    // are selected run by run after it.
+    const bool unicode = pdfunicodetext(*p, text);
     std::string line = pdfrgb(argb);
-    line += " rg BT /F1 ";
-    appendpdfnum(line, size);
-    line += " Tf ";
+    line += " rg BT ";
+    if (!unicode) {
+        line += "/F1 ";
+        appendpdfnum(line, size);
+        line += " Tf ";
+    }
     appendpdfnum(line, x);
     line += ' ';
     appendpdfnum(line, y);
-    line += " Td (";
-    line += pdfescape(text);
-    line += ")Tj ET ";
+    line += " Td ";
+    if (unicode)
+        line += p->unicode->show(text, size) + "ET ";
+    else
+        line += "(" + pdfescape(text) + ")Tj ET ";
     p->add(line);
 }
 
