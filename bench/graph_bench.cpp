@@ -4,6 +4,7 @@
 
 #include "graph/core/builders.h"
 #include "graph/core/drawgraph.h"
+#include "graph/core/groupoverlays.h"
 #include "graph/core/matrix.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
@@ -186,6 +187,27 @@ void BM_MatrixExportPdf(benchmark::State& state)
     exportBench(state, graph::ExportFormat::Pdf, matrixGraph);
 }
 BENCHMARK(BM_MatrixExportPdf)->Unit(benchmark::kMillisecond);
+
+// The spanning tree of n uniform points in the unit square (seed 5), as the
+// peers are timed on: vegan::spantree(dist(x)) and SciPy's
+// minimum_spanning_tree(squareform(pdist(x))).
+void BM_SpanningTree(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    TarrayE x(1, 0.0), y(1, 0.0);
+    for (int i = 0; i < n; ++i) {
+        x.push_back(u(gen));
+        y.push_back(u(gen));
+    }
+    for (auto _ : state) {
+        graph::grcontext g;
+        graph::addmst(g, x, y, n, TarrayDD(), false, false);
+        benchmark::DoNotOptimize(g.grobjects.data());
+    }
+}
+BENCHMARK(BM_SpanningTree)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A 10^4 x 10^4 Matrix (800 MB of values, and the object's own copy) exported
 // as PDF: the image is written from the screen picture, 5000 x 5000.

@@ -214,4 +214,10 @@ std::string colorToText(std::uint32_t argb)
     return buf;
 }
 
+bool darkSwatch(std::uint32_t argb)
+{
+    const double r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    return (argb >> 24) > 127 && 0.299 * r + 0.587 * g + 0.114 * b < 128;
+}
+
 } // namespace base

@@ -26,4 +26,8 @@ std::uint32_t colorFromText(std::string_view text);
 // The colour's name when it has one, else "#AARRGGBB" in upper-case hex.
 std::string colorToText(std::uint32_t argb);
 
+// Whether text on a swatch of this colour is written in white: an opaque
+// colour of low luminance.
+bool darkSwatch(std::uint32_t argb);
+
 } // namespace base

@@ -739,7 +739,7 @@ void tajimaneidist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
             double h = 0.0;
             for (int t = 1; t <= 3; ++t)
                 for (int u = t + 1; u <= 4; ++u)
-                    h += pairs[t][u] / (2.0 * g[t] * g[u]);
+                    h += pairs[t][u] * pairs[t][u] / (2.0 * g[t] * g[u]);
             if (h == 0.0)
                 h = 1e-10;
             double sg2 = 0.0;

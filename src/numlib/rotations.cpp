@@ -235,8 +235,8 @@ void varimax(int k, int n, [[maybe_unused]] int unused, TarrayDD& a, TarrayDD& T
             throw NumericError(kInvalidOperation);
     }
 
-    constexpr double kHalfRoot2 = 0.70710678;
-    constexpr double kTan4Degrees = 0.06993;
+    // A sweep that turns no pair by more than this many radians ends the rotation.
+    constexpr double kSettledAngle = 1e-12;
     constexpr int kMaxSweeps = 1000;
 
     for (int i = 1; i <= k; ++i)
@@ -252,9 +252,17 @@ void varimax(int k, int n, [[maybe_unused]] int unused, TarrayDD& a, TarrayDD& T
             ai[j] /= h[i];
     }
 
-    const int pairs = k * (k - 1) / 2;
+    const auto turn = [](TarrayDD& m, int rows, int j, int l, double cs, double sn) {
+        for (int r = 1; r <= rows; ++r) {
+            double* mr = m.row(r);
+            const double x = mr[j];
+            const double y = mr[l];
+            mr[j] = x * cs + y * sn;
+            mr[l] = y * cs - x * sn;
+        }
+    };
     for (int sweep = 1; sweep <= kMaxSweeps; ++sweep) {
-        int settled = 0;
+        double largest = 0.0;
         for (int j = 1; j <= k - 1; ++j) {
             for (int l = j + 1; l <= k; ++l) {
                 double A = 0.0, B = 0.0, C = 0.0, D = 0.0;
@@ -270,70 +278,18 @@ void varimax(int k, int n, [[maybe_unused]] int unused, TarrayDD& a, TarrayDD& T
                 }
                 const double num = D - 2.0 * A * B / n;
                 const double den = C - (A * A - B * B) / n;
-                double cs, sn;
-                if (std::fabs(num) + std::fabs(den) == 0.0) {
-                    ++settled;
+                // The pair's criterion is largest where tan 4 theta = num / den
+                // with 4 theta in the quadrant of (den, num).
+                const double theta = std::atan2(num, den) / 4.0;
+                largest = std::max(largest, std::fabs(theta));
+                if (theta == 0.0)
                     continue;
-                }
-                bool direct = false;
-                double cos4 = 0.0, sin4 = 0.0;
-                if (std::fabs(num) == std::fabs(den)) {
-                    cos4 = kHalfRoot2;
-                    sin4 = kHalfRoot2;
-                } else if (std::fabs(num) > std::fabs(den)) {
-                    const double t = std::fabs(den / num);
-                    if (t < kTan4Degrees) {
-                        cos4 = 0.0;
-                        sin4 = 1.0;
-                    } else {
-                        sin4 = 1.0 / std::sqrt(t * t + 1.0);
-                        cos4 = t * sin4;
-                    }
-                } else {
-                    const double t = std::fabs(num / den);
-                    if (t < kTan4Degrees) {
-                        if (den >= 0.0) {
-                            ++settled;
-                            continue;
-                        }
-                        direct = true;
-                    } else {
-                        cos4 = std::cos(std::atan(t));
-                        sin4 = std::sin(std::atan(t));
-                    }
-                }
-                if (direct) {
-                    cs = kHalfRoot2;
-                    sn = kHalfRoot2;
-                } else {
-                    const double cos2 = std::sqrt((cos4 + 1.0) / 2.0);
-                    cs = std::sqrt((cos2 + 1.0) / 2.0);
-                    sn = sin4 / (4.0 * cs * cos2);
-                    if (den < 0.0) {
-                        const double c0 = cs;
-                        cs = (c0 + sn) * kHalfRoot2;
-                        sn = (c0 - sn) * kHalfRoot2;
-                    }
-                    if (num < 0.0)
-                        sn = -sn;
-                }
-                for (int m = 1; m <= n; ++m) {
-                    double* am = a.row(m);
-                    const double x = am[j];
-                    const double y = am[l];
-                    am[j] = x * cs + y * sn;
-                    am[l] = y * cs - x * sn;
-                }
-                for (int m = 1; m <= k; ++m) {
-                    double* tm = T.row(m);
-                    const double x = tm[j];
-                    const double y = tm[l];
-                    tm[j] = x * cs + y * sn;
-                    tm[l] = y * cs - x * sn;
-                }
+                const double cs = std::cos(theta), sn = std::sin(theta);
+                turn(a, n, j, l, cs, sn);
+                turn(T, k, j, l, cs, sn);
             }
         }
-        if (settled == pairs)
+        if (largest <= kSettledAngle)
             break;
     }
 

@@ -34,7 +34,8 @@ void convexhull(const TarrayE& x, const TarrayE& y, TarrayE& hx, TarrayE& hy);
 // Varimax rotation (Kaiser row normalisation, pairwise planar rotations) of
 // the n x k loadings a, k <= n. T ((k + 1) x (k + 1), allocated by the caller)
 // receives the accumulated rotation, h[1..n] the communalities. The third
-// argument is not used. Stops after 1000 sweeps at most. Throws NumericError
+// argument is not used. Each pair turns by its exact varimax angle; sweeps go on
+// until none turns a pair by more than 1e-12 rad (1000 at most). Throws NumericError
 // "Invalid floating point operation", with a unchanged, when a row of a is
 // all zero (or n = 0 with k >= 2).
 void varimax(int k, int n, int unused, TarrayDD& a, TarrayDD& T, TarrayE& h);

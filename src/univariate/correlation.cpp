@@ -1,5 +1,6 @@
 #include "univariate/correlation.h"
 
+#include "base/colors.h"
 #include "base/format.h"
 #include "graph/core/areas.h"
 #include "graph/core/colormaps.h"
@@ -987,8 +988,12 @@ void buildplot(graph::grcontext& g, const Result& m, const StringList& names, co
                                   graph::colormap(g, v), graph::DashStyle::Solid, 0, false, false);
             }
             if (o.numbers) {
-                const std::uint32_t colour
-                    = (g.colorscheme == 1 || g.colorscheme == 4) && v > 0.7 ? 0xFF808080u : kBlack;
+                // White on a dark fill, as the sheet's colour cells (r = +-1 is
+                // a line, not a fill).
+                const bool filled = !o.ellipses || std::fabs(v) <= 0.9999;
+                const std::uint32_t colour = filled && base::darkSwatch(graph::colormap(g, v)) ? 0xFFFFFFFFu
+                    : (g.colorscheme == 1 || g.colorscheme == 4) && v > 0.7           ? 0xFF808080u
+                                                                                      : kBlack;
                 graph::addtextcenter(g, cx, cy, 2, colour, base::formatFixed(v, 2), true);
             }
         }

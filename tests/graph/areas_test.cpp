@@ -260,7 +260,8 @@ TEST(Arc, CentreUnflippedLongArcsAndPdfSegments)
     const auto quarter = paintwritten(g, 1, c, paintarc);
     EXPECT_NE(quarter.svg.find("A 50 50 0 0 0 "), std::string::npos) << quarter.svg;
     EXPECT_NE(quarter.svg.find("stroke-width=\"2\""), std::string::npos);
-    EXPECT_EQ(quarter.pdf.rfind("2 w 1 0 0 RG ", 0), 0u) << quarter.pdf;
+    EXPECT_EQ(quarter.pdf.rfind("[8 4] 0 d 2 w 1 0 0 RG ", 0), 0u) << quarter.pdf;
+    EXPECT_NE(quarter.svg.find("stroke-width=\"2\" stroke-dasharray=\"8,4\"/>"), std::string::npos);
     EXPECT_EQ(countof(quarter.pdf, " c "), 11);
     EXPECT_NE(quarter.pdf.find("S \r\n[] 0 d 1 w \r\n"), std::string::npos) << quarter.pdf;
     const auto narrow = paintwritten(g, 2, c, paintarc);

@@ -218,17 +218,20 @@ TEST(Axes, GoldenCategoryLabels)
     g.N = 3;
     g.ylabelstringlist = {"first", "second", "third"};
     g.ylabelcolors = {0, 0xFFFF0000u, 0xFF008000u}; // the third colour is missing: black
-    g.xlabeltext = "not drawn with x categories";
+    // The titles stay with category labels in place of numbers.
+    g.xlabeltext = "x title under the categories";
+    g.ylabeltext = "y title";
     RecordingCanvas c(400, 300);
     const std::string svg = drawsvg(g, c);
     EXPECT_TRUE(matchesgolden(svg, "axes_categories.svg"));
     EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_categories.pdf"));
-    const std::vector<std::string> expected = {"Alpha", "A label of 25 charac", "C&#38;D", "first", "second", "third"};
+    const std::vector<std::string> expected = {"Alpha", "A label of 25 charac", "C&#38;D", "first", "second", "third",
+                                               "x title under the categories", "y title"};
     EXPECT_EQ(svgtexts(svg), expected);
-    EXPECT_NE(svg.find("<text x=\"57\" y=\"113\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"Segoe UI\" "
+    EXPECT_NE(svg.find("<text x=\"57\" y=\"113\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
                        "text-anchor=\"end\">first</text>"),
               std::string::npos);
-    EXPECT_NE(svg.find("fill=\"rgb(0,0,0)\" font-family=\"Segoe UI\" text-anchor=\"end\">third</text>"),
+    EXPECT_NE(svg.find("fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\" text-anchor=\"end\">third</text>"),
               std::string::npos);
     // Without a frame both axis lines are drawn.
     EXPECT_NE(svg.find("<line x1=\"60\" y1=\"70\" x2=\"60\" y2=\"230\" stroke-width=\"1\" stroke=\"black\"/>"),
@@ -345,9 +348,9 @@ TEST(Axes, FlipAxesExchangesTitlesAndPutsCategoriesOnY)
     RecordingCanvas c(400, 300);
     std::string svg = drawsvg(g, c);
     EXPECT_NE(svg.find("<text x=\"200\" y=\"265\" font-size=\"11\" text-anchor=\"middle\" fill=\"black\" "
-                       "font-family=\"Segoe UI\">Y title</text>"),
+                       "font-family=\"'Segoe UI', sans-serif\">Y title</text>"),
               std::string::npos);
-    EXPECT_NE(svg.find("rotate(-90)\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"Segoe UI\">X title</text>"),
+    EXPECT_NE(svg.find("rotate(-90)\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\">X title</text>"),
               std::string::npos);
 
     // x categories stand along the y axis, in black, and replace the y numbers.
@@ -355,15 +358,16 @@ TEST(Axes, FlipAxesExchangesTitlesAndPutsCategoriesOnY)
     g.M = 2;
     g.xlabelstringlist = {"one", "two"};
     svg = drawsvg(g, c);
-    EXPECT_NE(svg.find("<text x=\"57\" y=\"193\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"Segoe UI\" "
+    EXPECT_NE(svg.find("<text x=\"57\" y=\"193\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
                        "text-anchor=\"end\">one</text>"),
               std::string::npos);
     const auto texts = svgtexts(svg);
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3), (std::vector<std::string>{"one", "two", "0.0"}));
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "X title"), 0); // no y axis, no y title
+    // No y numbers, but the title stays beside the category labels.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "X title"), 1);
 }
 
-TEST(Axes, HiddenAxesWriteNoTicks)
+TEST(Axes, HiddenAxesWriteNoTicksButKeepTheirTitles)
 {
     grcontext g = ranged(0, 10, 0, 10);
     g.frame = false;
@@ -371,6 +375,83 @@ TEST(Axes, HiddenAxesWriteNoTicks)
     g.novertaxis = true;
     g.xlabeltext = "x";
     RecordingCanvas c(400, 300);
-    EXPECT_TRUE(svgtexts(drawsvg(g, c)).empty());
+    EXPECT_EQ(svgtexts(drawsvg(g, c)), std::vector<std::string>{"x"});
     EXPECT_EQ(c.count("drawLine"), 0);
+    g.xlabeltext.clear();
+    g.ylabeltext = "y";
+    EXPECT_EQ(svgtexts(drawsvg(g, c)), std::vector<std::string>{"y"});
+    // Without titles nothing at all.
+    g.ylabeltext.clear();
+    EXPECT_TRUE(svgtexts(drawsvg(g, c)).empty());
+}
+
+TEST(Axes, SecondScaleOfTheCountAxis)
+{
+    // Counts 0..20 on y, the factor 1/50 turns them into densities 0..0.4:
+    // marked on the right at the heights of the counts 0, 5, 10, 15, 20.
+    grcontext g = ranged(0, 10, 0, 20);
+    g.doublescale = true;
+    g.doublescalefact = 1.0 / 50;
+    RecordingCanvas c(400, 300);
+    const std::string svg = drawsvg(g, c);
+    const std::regex right("<text x=\"348\" y=\"([0-9.]+)\"[^>]*fill=\"black\" font-family[^>]*>([^<]*)</text>");
+    std::vector<std::pair<double, std::string>> marks;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), right); it != std::sregex_iterator(); ++it)
+        marks.emplace_back(std::stod((*it)[1]), (*it)[2]);
+    ASSERT_GE(marks.size(), 3u) << svg;
+    for (const auto& [y, text] : marks) {
+        const double count = std::stod(text) * 50;
+        EXPECT_NEAR(y, 230 - count * 8 + 4, 1e-9) << text;
+    }
+    EXPECT_EQ(marks.front().second, "0.00");
+    EXPECT_EQ(std::stod(marks.back().second), 0.4);
+    // Its axis line and ticks: the ticks run right from x = 340.
+    EXPECT_NE(svg.find("<line x1=\"340\" y1=\"70\" x2=\"340\" y2=\"230\""), std::string::npos);
+    EXPECT_NE(svg.find("<line x1=\"340\" y1=\"230\" x2=\"345\" y2=\"230\""), std::string::npos);
+
+    // Flipped, the counts run along x and the densities stand above the plot.
+    grcontext f = ranged(0, 20, 0, 10);
+    f.doublescale = true;
+    f.doublescalefact = 1.0 / 50;
+    f.flipaxes = true;
+    const std::string top = drawsvg(f, c);
+    EXPECT_NE(top.find("<text x=\"60\" y=\"61\" font-size=\"11\" text-anchor=\"middle\""), std::string::npos) << top;
+    // No factor, or no second scale asked for: nothing on the right.
+    g.doublescalefact = 0;
+    EXPECT_EQ(drawsvg(g, c).find("<text x=\"348\""), std::string::npos);
+    g.doublescalefact = 0.02;
+    g.doublescale = false;
+    EXPECT_EQ(drawsvg(g, c).find("<text x=\"348\""), std::string::npos);
+}
+
+TEST(Axes, GoldenCrowdedNumbersAreThinned)
+{
+    // Ticks 0.05 apart are 28 pixels apart; "10.05" is 30 pixels wide here.
+    grcontext g = ranged(10, 10.5, 0, 1);
+    g.xlabeltext = "x";
+    RecordingCanvas c(400, 300);
+    const std::string svg = drawsvg(g, c);
+    EXPECT_TRUE(matchesgolden(svg, "axes_crowded.svg"));
+    EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_crowded.pdf"));
+    const std::regex number("<text x=\"([0-9.]+)\" y=\"246\"[^>]*>([^<]*)</text>");
+    std::vector<std::pair<double, std::string>> shown;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), number); it != std::sregex_iterator(); ++it)
+        shown.emplace_back(std::stod((*it)[1]), (*it)[2]);
+    // Every tick keeps its mark below the axis; every second one its number.
+    const std::regex mark("<line x1=\"([0-9.]+)\" y1=\"230\" x2=\"\\1\" y2=\"235\"");
+    const auto marks = std::distance(std::sregex_iterator(svg.begin(), svg.end(), mark), std::sregex_iterator());
+    EXPECT_GE(marks, 10);
+    ASSERT_EQ(static_cast<long>(shown.size()), (marks + 1) / 2) << svg;
+    EXPECT_EQ(shown.front().second, "10.00");
+    EXPECT_EQ(shown[1].second, "10.10");
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        const double gap = (shown[i].first - shown[i - 1].first)
+            - RecordingCanvas::kCharWidth * static_cast<double>(shown[i].second.size() + shown[i - 1].second.size()) / 2;
+        EXPECT_GE(gap, 4) << shown[i].second;
+    }
+    // With room for every number none is left out.
+    RecordingCanvas wide(800, 300);
+    grcontext w = ranged(10, 10.5, 0, 1, 800, 300);
+    const std::string all = drawsvg(w, wide);
+    EXPECT_EQ(std::distance(std::sregex_iterator(all.begin(), all.end(), number), std::sregex_iterator()), marks);
 }

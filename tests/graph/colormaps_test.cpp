@@ -131,7 +131,7 @@ TEST(Legend, FourEntriesPerColumnInTheTopMargin)
     EXPECT_EQ(c.matching("fillText")[4], "fillText 395 9.5 425 22.5 \"B & C\" h=0 v=1 fill=#FF000000 op=1");
     EXPECT_NE(w.svg.find("<line x1=\"380\" y1=\"16\" x2=\"390\" y2=\"16\" stroke-width=\"5\" stroke=\"rgb(0,0,0)\"/>\r\n"
                          "<text x=\"395\" y=\"20\" font-size=\"11\" text-anchor=\"leading\" fill=\"black\" "
-                         "font-family=\"Segoe UI\">B &#38; C</text>\r\n"),
+                         "font-family=\"'Segoe UI', sans-serif\">B &#38; C</text>\r\n"),
               std::string::npos);
     EXPECT_NE(w.pdf.find("1 0 0 RG 5 w 60 284 m 70 284 l S \r\n0 0 0 rg BT /F1 11 Tf 75 280 Td (one)Tj ET \r\n"),
               std::string::npos);
@@ -159,7 +159,7 @@ TEST(ColorScale, BarAndFourNumbers)
     EXPECT_NE(texts[3].find("\"1\""), std::string::npos);
     EXPECT_EQ(c.count("drawLine"), 2 * 53);
     EXPECT_NE(w.svg.find("<text x=\"358\" y=\"179.666666666667\" font-size=\"11\" fill=\"rgb(0,0,0)\" "
-                         "font-family=\"Segoe UI\" text-anchor=\"leading\">0</text>"),
+                         "font-family=\"'Segoe UI', sans-serif\" text-anchor=\"leading\">0</text>"),
               std::string::npos);
     // The first bar line is white (Grayscale at the minimum), 2.2 wide in SVG, 2.0 in PDF.
     EXPECT_NE(w.svg.find("<line x1=\"345\" y1=\"175.666666666667\" x2=\"355\" y2=\"175.666666666667\" "

@@ -225,9 +225,9 @@ TEST(Ellipse, FillTransparencyAndColours)
         EXPECT_EQ(w.svg.find("fill-opacity=\"0.25\" \r\n") != std::string::npos, k.opacity);
         EXPECT_EQ(w.pdf.find("/GS1 gs ") != std::string::npos, k.transparent);
         EXPECT_EQ(w.pdf.substr(w.pdf.size() - 8), std::string(k.pdfend) + "\r\n");
-        // Every style but Solid is dashed on the outline; the PDF outline is solid.
-        EXPECT_NE(w.svg.find(" stroke-dasharray=\"5,5\"/>"), std::string::npos);
-        EXPECT_EQ(w.pdf.find(" d "), std::string::npos);
+        // Every style but Solid is dashed on the outline, as on the bitmap.
+        EXPECT_NE(w.svg.find(" stroke-dasharray=\"4,2\"/>"), std::string::npos);
+        EXPECT_EQ(w.pdf.rfind("q [4 2] 0 d ", 0), 0u) << w.pdf;
         EXPECT_NE(c.matching("drawPath")[0].find(k.colors ? "stroke=#FF0000FF" : "stroke=#FF000000"), std::string::npos);
     }
 }

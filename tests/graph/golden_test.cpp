@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -75,7 +76,7 @@ TEST(Golden, SampleGraphAsSvg)
     const std::string svg = exported(g, ExportFormat::Svg, dir);
     EXPECT_TRUE(matchesgolden(svg, "sample.svg"));
     EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/"
-                        "1999/xlink\" viewBox=\"0 0 400 300\" width=\"100%\" height=\"100%\">\r\n<defs>\r\n",
+                        "1999/xlink\" viewBox=\"0 0 400 300\" width=\"400\" height=\"300\">\r\n<defs>\r\n",
                         0),
               0u);
     EXPECT_NE(svg.find("    <rect x=\"60\" y=\"70\" width=\"280\" height=\"160\" />\r\n"), std::string::npos);
@@ -149,7 +150,53 @@ TEST(Golden, ShowcaseGraphWithLegendScaleEllipsesAndTexts)
     EXPECT_TRUE(matchesgolden(readbytes(svgfile), "showcase.svg"));
     const std::string pdf = readbytes(pdffile);
     EXPECT_TRUE(matchesgolden(pdf, "showcase.pdf"));
-    checkPdfStructure(pdf, 6);
+    // The Cyrillic legend name brings one embedded font: five more objects.
+    checkPdfStructure(pdf, 11);
+}
+
+TEST(Golden, TextOutsideWindows1252InEmbeddedFontSubsets)
+{
+    if (!haveTool("qpdf") || !haveTool("pdftotext") || !haveTool("pdftoppm"))
+        GTEST_SKIP() << "qpdf, pdftotext or pdftoppm missing (scripts/install-deps installs them)";
+    // Cyrillic and Greek from the first font, Chinese from the second, Latin-1
+    // text beside them as it was.
+    const std::string xtitle = "\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0 \xCE\xB1\xCE\xB2 (mm)";
+    const std::string ytitle = "\xE7\xBF\xBC\xE9\x95\xBF \xE4\xB8\xAD\xE6\x96\x87";
+    grcontext g;
+    buildsamplegraph(g);
+    g.xlabeltext = xtitle;
+    g.ylabeltext = ytitle;
+    g.title = "Caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA";
+    TempDir dir;
+    RecordingCanvas c(kSampleWidth, kSampleHeight);
+    const std::string file = dir.file("unicode.pdf");
+    ASSERT_FALSE(exportgraph(g, c, file, ExportFormat::Pdf).has_value());
+    const std::string pdf = readbytes(file);
+    checkPdfStructure(pdf, 16);
+    EXPECT_NE(pdf.find("/Font <</F1 5 0 R /F2 7 0 R /F3 12 0 R>>"), std::string::npos);
+    EXPECT_NE(pdf.find("/Subtype /CIDFontType2"), std::string::npos);
+    EXPECT_NE(pdf.find("/FontFile2 "), std::string::npos);
+    // Subsets: a few glyphs each, far below the whole fonts.
+    EXPECT_LT(pdf.size(), 120000u);
+    const std::string check = file + ".check";
+    EXPECT_EQ(std::system(("qpdf --check '" + file + "' > '" + check + "' 2>&1").c_str()), 0) << readbytes(check);
+    const std::string text = file + ".txt";
+    ASSERT_EQ(std::system(("pdftotext -enc UTF-8 '" + file + "' '" + text + "' 2>/dev/null").c_str()), 0);
+    const std::string back = readbytes(text);
+    for (const std::string& s : {xtitle, ytitle, g.title})
+        EXPECT_NE(back.find(s), std::string::npos) << s << " in " << back;
+    // Both subsets embedded with their Unicode maps, and the page renders.
+    if (haveTool("pdffonts")) {
+        ASSERT_EQ(std::system(("pdffonts '" + file + "' > '" + check + "' 2>&1").c_str()), 0);
+        const std::string fonts = readbytes(check);
+        EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 5) << fonts; // header, rule, three fonts
+        EXPECT_EQ(std::regex_search(fonts, std::regex("CID TrueType +Identity-H +yes yes yes")), true) << fonts;
+        EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos);
+        EXPECT_NE(fonts.find("DroidSansFallback"), std::string::npos);
+    }
+    const std::string page = dir.file("page");
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -gray '" + file + "' '" + page + "' 2>/dev/null").c_str()), 0);
+    EXPECT_FALSE(readbytes(page + "-1.pgm").empty());
 }
 
 TEST(Golden, ShapesGraphWithEveryAreaAndPathKind)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <set>
 #include <utility>
@@ -258,7 +259,8 @@ TEST(SpanningTree, UnitSquareOrderAndSmallInputs)
     addmst(g, vec({0, 1, 1, 0}), vec({0, 0, 1, 1}), 4, none, false, false);
     ASSERT_EQ(g.grobjects.size(), 3u);
     using L = std::vector<double>;
-    const L expected[] = {{1, 1, 0, 1}, {0, 0, 0, 1}, {1, 0, 1, 1}}; // 3-4, 1-4, 2-3
+    // Four equal sides: ties go to the smaller first point, then the smaller second.
+    const L expected[] = {{0, 0, 1, 0}, {0, 0, 0, 1}, {1, 0, 1, 1}}; // 1-2, 1-4, 2-3
     for (std::size_t k = 0; k < 3; ++k) {
         const grobject& o = g.grobjects[k];
         EXPECT_EQ((L{o.x1, o.y1, o.x2, o.y2}), expected[k]) << "edge " << k + 1;
@@ -365,6 +367,65 @@ TEST(SpanningTree, TiesKeepTheHeapsortOrder)
         EXPECT_TRUE(fast[k].a == heap[k].a && fast[k].b == heap[k].b) << k;
         EXPECT_EQ(fast[k].distance, 1);
     }
+}
+
+TEST(SpanningTree, WithoutPairListSameEdgesInKruskalsOrder)
+{
+    // Distinct distances: the edges and their order of today's Kruskal.
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> u(0.0, 100.0);
+    for (const int m : {2, 3, 17, 400, 1500}) {
+        std::vector<std::pair<double, double>> p(static_cast<std::size_t>(m));
+        for (auto& q : p)
+            q = {u(gen), u(gen)};
+        const auto dist = [&](std::int32_t a, std::int32_t b) {
+            return std::hypot(p[static_cast<std::size_t>(a)].first - p[static_cast<std::size_t>(b)].first,
+                              p[static_cast<std::size_t>(a)].second - p[static_cast<std::size_t>(b)].second);
+        };
+        std::vector<Tmstpair> kruskal, tree;
+        kruskalmst(m, dist, kruskal);
+        spanningtreemst(m, dist, tree);
+        ASSERT_EQ(tree.size(), kruskal.size()) << m;
+        for (std::size_t k = 0; k < tree.size(); ++k)
+            EXPECT_TRUE(tree[k].a == kruskal[k].a && tree[k].b == kruskal[k].b && tree[k].distance == kruskal[k].distance)
+                << m << " edge " << k;
+    }
+    // Ties and NaN: Kruskal over all pairs sorted by (distance, a, b), NaN last.
+    std::uniform_int_distribution<int> small(0, 4);
+    const int m = 40;
+    std::vector<double> d(static_cast<std::size_t>(m * m));
+    for (int a = 0; a < m; ++a)
+        for (int b = a + 1; b < m; ++b)
+            d[static_cast<std::size_t>(a * m + b)] = small(gen) == 0 ? NAN : small(gen);
+    const auto dist = [&](std::int32_t a, std::int32_t b) { return d[static_cast<std::size_t>(a * m + b)]; };
+    std::vector<Tmstpair> pairs;
+    for (int a = 0; a < m; ++a)
+        for (int b = a + 1; b < m; ++b)
+            pairs.push_back({a, b, dist(a, b)});
+    const auto rank = [](double x) { return std::isnan(x) ? INFINITY : x; };
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [&](const Tmstpair& x, const Tmstpair& y) { return rank(x.distance) < rank(y.distance); });
+    std::vector<int> root(static_cast<std::size_t>(m));
+    std::iota(root.begin(), root.end(), 0);
+    const auto find = [&](int x) {
+        while (root[static_cast<std::size_t>(x)] != x)
+            x = root[static_cast<std::size_t>(x)];
+        return x;
+    };
+    std::vector<std::pair<int, int>> expected;
+    for (const auto& e : pairs) {
+        const int ra = find(e.a), rb = find(e.b);
+        if (ra != rb) {
+            root[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+            expected.emplace_back(e.a, e.b);
+        }
+    }
+    std::vector<Tmstpair> tree;
+    spanningtreemst(m, dist, tree);
+    std::vector<std::pair<int, int>> found;
+    for (const auto& e : tree)
+        found.emplace_back(e.a, e.b);
+    EXPECT_EQ(found, expected);
 }
 
 TEST(SpanningTree, HeapsortSortsAscending)

@@ -49,9 +49,9 @@ TEST(Lines, ClippedToTheRangeEndInAllOutputs)
     // (12, 3) clipped to x = 10: y = 1 + 2 * 9 / 11.
     const double y = 230 - 16 * (1 + 2.0 * 9 / 11);
     EXPECT_EQ(w.svg, "<line x1=\"88\" y1=\"214\" x2=\"340\" y2=\"" + svgnum(y)
-                         + "\" stroke-width=\"1\" stroke=\"rgb(30,144,255)\"\r\n stroke-dasharray=\"5,5\"\r\n/>\r\n");
+                         + "\" stroke-width=\"1\" stroke=\"rgb(30,144,255)\"\r\n stroke-dasharray=\"4,2\"\r\n/>\r\n");
     // The dash is reset after the line, so that later strokes are solid again.
-    EXPECT_EQ(w.pdf, "[5] 0 d 1 w 0.118 0.565 1 RG 88 86 m 340 " + pdfnum(300 - y) + " l S \r\n[] 0 d 1 w \r\n");
+    EXPECT_EQ(w.pdf, "[4 2] 0 d 1 w 0.118 0.565 1 RG 88 86 m 340 " + pdfnum(300 - y) + " l S \r\n[] 0 d 1 w \r\n");
     EXPECT_EQ(c.ops[0], "drawLine 88 214 340 " + svgnum(y) + " stroke=#FF1E90FF w=1 dash=1 op=1");
 }
 
@@ -76,9 +76,9 @@ TEST(Lines, WidthAndDashStyles)
     const auto dotted = paintwritten(g, 1, c, paintline);
     EXPECT_NE(solid.svg.find("stroke-width=\"2\" stroke=\"rgb(0,0,0)\"\r\n/>"), std::string::npos) << solid.svg;
     EXPECT_EQ(solid.pdf.rfind("[] 0 d 2 w 0 0 0 RG ", 0), 0u) << solid.pdf;
-    EXPECT_NE(dotted.svg.find("stroke-width=\"3.5\" stroke=\"rgb(0,0,0)\"\r\n stroke-dasharray=\"5,5\"\r\n/>"),
+    EXPECT_NE(dotted.svg.find("stroke-width=\"3.5\" stroke=\"rgb(0,0,0)\"\r\n stroke-dasharray=\"3.5,7\"\r\n/>"),
               std::string::npos);
-    EXPECT_EQ(dotted.pdf.rfind("[5] 0 d 3.5 w ", 0), 0u);
+    EXPECT_EQ(dotted.pdf.rfind("[3.5 7] 0 d 3.5 w ", 0), 0u);
     EXPECT_EQ(solid.pdf.substr(solid.pdf.size() - 15), "\r\n[] 0 d 1 w \r\n");
     EXPECT_EQ(dotted.pdf.substr(dotted.pdf.size() - 15), "\r\n[] 0 d 1 w \r\n");
     g.penwidth = 1;
@@ -141,8 +141,9 @@ TEST(ErrorBars, DrawnWholeWithSixPixelTicks)
     RecordingCanvas c(400, 300);
     const auto hori = paintwritten(g, 0, c, painthoribarline);
     EXPECT_EQ(hori.svg, "<path d=\"M 4 190 L 144 190 M 4 187 L 4 193 M 144 187 L 144 193\" stroke=\"rgb(0,0,0)\" "
-                        "fill=\"none\" stroke-width=\"1\"/>\r\n");
-    EXPECT_EQ(hori.pdf, "0 0 0 RG 1 w 4 110 m 144 110 l 4 113 m 4 107 l 144 113 m 144 107 l S \r\n");
+                        "fill=\"none\" stroke-width=\"1\" stroke-dasharray=\"4,2\"/>\r\n");
+    EXPECT_EQ(hori.pdf,
+              "[4 2] 0 d 0 0 0 RG 1 w 4 110 m 144 110 l 4 113 m 4 107 l 144 113 m 144 107 l S \r\n[] 0 d 1 w \r\n");
     EXPECT_EQ(c.ops[0], "drawLine 4 190 144 190 stroke=#FF000000 w=1 dash=1 op=1");
     const auto vert = paintwritten(g, 1, c, paintvertbarline);
     EXPECT_EQ(vert.svg, "<path d=\"M 312 278 L 312 190 M 309 278 L 315 278 M 309 190 L 315 190\" stroke=\"rgb(0,0,0)\" "

@@ -157,7 +157,9 @@ TEST(Pipeline, NumbersUseAPointWhateverTheSharedSeparator)
         numbers.erase(p, numbers.find(')', p) - p + 1);
     for (auto p = numbers.find("\"5,5\""); p != std::string::npos; p = numbers.find("\"5,5\""))
         numbers.erase(p, 5);
-    // Transforms separate their numbers by commas.
+    // Font lists and transforms separate their items by commas.
+    for (auto p = numbers.find("font-family=\""); p != std::string::npos; p = numbers.find("font-family=\""))
+        numbers.erase(p, numbers.find('"', p + 13) - p + 1);
     for (auto p = numbers.find("transform=\""); p != std::string::npos; p = numbers.find("transform=\""))
         numbers.erase(p, numbers.find('"', p + 11) - p + 1);
     EXPECT_EQ(numbers.find(','), std::string::npos) << numbers;
@@ -191,7 +193,7 @@ TEST(Pipeline, TitleCentredAndLeftOutWithALegend)
     // 8 characters of 6 pixels, 13 high, centred on (200, 35).
     EXPECT_GE(indexOf(c, "fillText 176 28.5 224 41.5 \"Title (x\" h=1 v=1 fill=#FF000000"), 0);
     EXPECT_NE(svg.find("<text x=\"200\" y=\"45\" font-size=\"11\" text-anchor=\"middle\" fill=\"black\" "
-                       "font-family=\"Segoe UI\">Title (x</text>\r\n</svg>\r\n"),
+                       "font-family=\"'Segoe UI', sans-serif\">Title (x</text>\r\n</svg>\r\n"),
               std::string::npos);
     const std::string pdf = graphtest::drawpdf(g, c);
     EXPECT_NE(pdf.find("\r\n0 0 0 rg BT /F1 11 Tf 176 255 Td (Title \\(x)Tj ET \r\n\r\nendstream"), std::string::npos);
@@ -207,7 +209,7 @@ TEST(Pipeline, FontFamilyIsEscapedInSvg)
     g.title = "t";
     g.font = "A&B \"C\"";
     RecordingCanvas c(400, 300);
-    EXPECT_NE(graphtest::drawsvg(g, c).find("font-family=\"A&#38;B &#34;C&#34;\">t</text>"), std::string::npos);
+    EXPECT_NE(graphtest::drawsvg(g, c).find("font-family=\"'A&#38;B &#34;C&#34;', sans-serif\">t</text>"), std::string::npos);
     EXPECT_EQ(c.font(), "A&B \"C\" 11");
 }
 

@@ -131,8 +131,9 @@ TEST(Polyline, SinglePrecisionVerticesUnclippedAndLogMapped)
     o.style = DashStyle::Dash;
     RecordingCanvas d(400, 300);
     const auto l = paintwritten(g, 0, d, paintpolyline);
-    EXPECT_EQ(l.svg, "<path d=\"M 60 230 L 340 70\" stroke=\"rgb(0,0,0)\" fill=\"none\" stroke-width=\"2\"/>\r\n");
-    EXPECT_EQ(l.pdf, "0 0 0 RG 2 w 60 70 m \r\n340 230 l \r\nS \r\n[] 0 d 1 w \r\n");
+    EXPECT_EQ(l.svg, "<path d=\"M 60 230 L 340 70\" stroke=\"rgb(0,0,0)\" fill=\"none\" stroke-width=\"2\" "
+                     "stroke-dasharray=\"8,4\"/>\r\n");
+    EXPECT_EQ(l.pdf, "[8 4] 0 d 0 0 0 RG 2 w 60 70 m \r\n340 230 l \r\nS \r\n[] 0 d 1 w \r\n");
     EXPECT_EQ(d.ops[0], "drawPolyline 2 60 230 340 70 stroke=#FF000000 w=2 dash=1 op=1");
 }
 

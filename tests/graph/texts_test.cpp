@@ -39,15 +39,15 @@ TEST(Texts, AnchoredKindsPlacementAndDocuments)
         const char* pdf;
     } const cases[] = {
         {addtext, painttext, "fillText 200 143.5 242 156.5",
-         "<text x=\"200\" y=\"153.25\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"Segoe UI\">A&#38;B "
+         "<text x=\"200\" y=\"153.25\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\">A&#38;B "
          "&#60;x&#62;</text>\r\n",
          "1 0 0 rg BT /F1 11 Tf 200 146.75 Td (A&B <x>)Tj ET \r\n"},
         {addtextright, painttextright, "fillText 158 143.5 200 156.5",
-         "<text x=\"200\" y=\"160\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"Segoe UI\" "
+         "<text x=\"200\" y=\"160\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
          "text-anchor=\"end\">A&#38;B &#60;x&#62;</text>\r\n",
          "1 0 0 rg BT /F1 11 Tf 158 140 Td (A&B <x>)Tj ET \r\n"},
         {addtextcenter, painttextcenter, "fillText 179 143.5 221 156.5",
-         "<text x=\"200\" y=\"155\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"Segoe UI\" "
+         "<text x=\"200\" y=\"155\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
          "text-anchor=\"middle\">A&#38;B &#60;x&#62;</text>\r\n",
          "1 0 0 rg BT /F1 11 Tf 179 145 Td (A&B <x>)Tj ET \r\n"},
     };
@@ -99,7 +99,7 @@ TEST(Texts, RotatedTextMatrixAndTransform)
     EXPECT_EQ(move.substr(move.size() - 10), " 191.5 148") << move;
     EXPECT_EQ(c.matching("fillText")[0], "fillText 0 0 24 13 \"abcd\" h=0 v=0 fill=#FF0000FF op=1");
     EXPECT_EQ(w.svg, "<text transform=\"translate(201.5,148),rotate(-90)\" font-size=\"11\" fill=\"rgb(0,0,255)\" "
-                     "font-family=\"Segoe UI\">abcd</text>\r\n");
+                     "font-family=\"'Segoe UI', sans-serif\">abcd</text>\r\n");
     EXPECT_EQ(w.pdf, "0 0 1 rg BT /F1 11 Tf 0 1 -1 0 201.5 152 Tm 0 0 Td (abcd)Tj ET \r\n");
     EXPECT_EQ(c.transformDepth(), 0);
 

@@ -165,6 +165,20 @@ TEST(Distances, SequencesMatchApeAndFormulas)
     EXPECT_TRUE(sink.messages.empty());
 }
 
+TEST(Distances, TajimaNeiSquaresThePairFrequencies)
+{
+    // Unequal base frequencies and missing cells: the squared pair frequencies
+    // of the published formula move every distance well beyond the tolerance.
+    int n, m;
+    const TarrayDD x = loadMatrix("distances_data_simulated_dna.csv", n, m);
+    ASSERT_EQ(n, 12);
+    TarrayDD d;
+    int err = 0;
+    tajimaneidist(x, d, n, m, err, false);
+    EXPECT_EQ(err, 0);
+    compareWithReference("distances_simulated_dna_r.csv", "tajimanei", d, 1e-10);
+}
+
 TEST(Distances, GeodesicMatchesVincentyWithinAMillimetre)
 {
     int n, m;

@@ -305,6 +305,45 @@ double varimaxCriterion(const TarrayDD& a, int n, int k)
     return total;
 }
 
+// Largest |ours - R's| over the loadings after matching our columns to R's in
+// order and sign: the best of all permutations and signs.
+double matchedColumnsError(const TarrayDD& a, const TarrayDD& R, int n, int k)
+{
+    std::vector<int> perm(static_cast<std::size_t>(k));
+    std::iota(perm.begin(), perm.end(), 1);
+    double best = INFINITY;
+    do {
+        double worst = 0.0;
+        for (int j = 1; j <= k; ++j) {
+            const int rj = perm[static_cast<std::size_t>(j - 1)];
+            const double sign = testutil::columnSign(a, j, R, rj, n);
+            for (int i = 1; i <= n; ++i)
+                worst = std::max(worst, std::fabs(sign * a[i][j] - R[i][rj]));
+        }
+        best = std::min(best, worst);
+    } while (std::next_permutation(perm.begin(), perm.end()));
+    return best;
+}
+
+TEST(Varimax, ConvergedLoadingsEqualR)
+{
+    // Principal-component loadings of state.x77 and USJudgeRatings: the rotation
+    // runs to the criterion's maximum, where small loadings are settled too.
+    const auto cases = testutil::readRefMatrices("numlib/varimax_converged_ref.csv");
+    for (int c : {1, 2}) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        const auto& L = cases.at({c, 1});
+        const int n = L.rows, k = L.cols;
+        TarrayDD a = L.m;
+        TarrayDD T(k + 1, k + 1);
+        TarrayE h(static_cast<std::size_t>(n) + 1, 0.0);
+        varimax(k, n, 0, a, T, h);
+        EXPECT_LE(matchedColumnsError(a, cases.at({c, 2}).m, n, k), 1e-8);
+        EXPECT_TRUE(testutil::nearRel(varimaxCriterion(a, n, k), cases.at({c, 4}).m[1][1], 1e-12));
+        EXPECT_LE(matchedColumnsError(T, cases.at({c, 3}).m, k, k), 1e-8);
+    }
+}
+
 TEST(Varimax, MtcarsFactorLoadingsLikeR)
 {
     const auto cases = testutil::readRefMatrices("numlib/varimax_ref.csv");
@@ -318,31 +357,18 @@ TEST(Varimax, MtcarsFactorLoadingsLikeR)
         TarrayE h(static_cast<std::size_t>(n) + 1, 0.0);
         varimax(k, n, 0, a, T, h);
 
-        // Match columns to R's in order and sign: the best of all permutations and signs.
-        std::vector<int> perm(static_cast<std::size_t>(k));
-        std::iota(perm.begin(), perm.end(), 1);
-        double best = INFINITY;
-        do {
-            double worst = 0.0;
-            for (int j = 1; j <= k; ++j) {
-                const int rj = perm[static_cast<std::size_t>(j - 1)];
-                const double sign = testutil::columnSign(a, j, R, rj, n);
-                for (int i = 1; i <= n; ++i)
-                    worst = std::max(worst, std::fabs(sign * a[i][j] - R[i][rj]));
-            }
-            best = std::min(best, worst);
-        } while (std::next_permutation(perm.begin(), perm.end()));
+        const double best = matchedColumnsError(a, R, n, k);
         EXPECT_LE(best, 0.02);
         EXPECT_TRUE(testutil::nearRel(varimaxCriterion(a, n, k), cases.at({c, 4}).m[1][1], 1e-4));
 
-        // T is orthogonal (to the 8 digits of the constant 0.70710678), rotates
+        // T is orthogonal, rotates
         // the input loadings into ours, and h holds the communalities.
         for (int i = 1; i <= k; ++i)
             for (int j = 1; j <= k; ++j) {
                 double dot = 0.0;
                 for (int l = 1; l <= k; ++l)
                     dot += T[l][i] * T[l][j];
-                EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-8);
+                EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-12);
             }
         for (int i = 1; i <= n; ++i) {
             double comm = 0.0;

@@ -31,24 +31,31 @@ writeLines(c(paste0("# source: ", ver, "; set.seed(1); rtree(6) and set.seed(2);
              write.tree(t), write.tree(t2)), con)
 close(con)
 
-# The hand-derived NEXUS export of a 3 x 4 sheet, read back by R. ape 5.7's
-# read.nexus.data stops at any blank inside a matrix row ("does not handle
-# spaces in sequences"), and the export separates cells by blanks, so the
-# matrix rows are split by scan() with NEXUS quoting; ape's read.nexus does
-# not know the UTREE command, so it reads the file with "utree" as "tree".
-l <- readLines(file.path(out, "nexus_export.nex"))
-i <- grep("^  matrix", l)
-j <- grep("^;", l)[1]
-rows <- sapply((i + 1):(j - 1), function(k)
-  paste(scan(text = l[k], what = "", quote = "'", quiet = TRUE), collapse = ","))
-tf <- tempfile(fileext = ".nex")
-writeLines(sub("^utree", "tree", l), tf)
-tr <- read.nexus(tf)
-con <- file(file.path(out, "nexus_export_read.csv"), "w")
-writeLines(c(paste0("# source: ", ver, "; nexus_export.nex: matrix rows by scan(quote = \"'\") as name,cells...; ",
-                    "last line write.tree(read.nexus()) with utree read as tree"),
-             rows, write.tree(tr)), con)
+# The NEXUS export of a 5 x 8 sheet (written by the program's test from the
+# sheet it builds: quoted names with blanks, brackets and Cyrillic, DNA states
+# and one tree), read back by ape. nexus_export_read.csv holds, per taxon,
+# name,states from read.nexus.data; then the tip labels of read.nexus joined
+# by "|"; then its tree by write.tree with each tip replaced by its number in
+# the file's TRANSLATE table. ape then writes what it read, for the program to
+# read back: the tree by write.nexus, the matrix by write.nexus.data.
+nx <- file.path(out, "nexus_export.nex")
+dd <- read.nexus.data(nx)
+tr <- read.nexus(nx)
+l <- readLines(nx, encoding = "UTF-8")
+tl <- l[(grep("^  translate", l) + 1):(grep("^  ;", l)[2] - 1)]
+tl <- sub(",$", "", sub("^ +[0-9]+ ", "", tl))
+tl <- gsub("''", "'", sub("^'(.*)'$", "\\1", tl))
+numbered <- tr
+numbered$tip.label <- as.character(match(tr$tip.label, tl))
+con <- file(file.path(out, "nexus_export_read.csv"), "w", encoding = "UTF-8")
+writeLines(c(paste0("# source: ", ver, "; nexus_export.nex: names(read.nexus.data()) and the states of each",
+                    " as name,states; read.nexus()$tip.label joined by |; write.tree of read.nexus() with tips",
+                    " numbered as in TRANSLATE"),
+             paste0(names(dd), ",", sapply(dd, paste, collapse = "")),
+             paste(tr$tip.label, collapse = "|"), write.tree(numbered)), con)
 close(con)
+write.nexus(tr, file = file.path(out, "nexus_export_ape_tree.nex"))
+write.nexus.data(dd, file = file.path(out, "nexus_export_ape_data.nex"), format = "dna", interleaved = FALSE)
 
 # Landmarks of shapes::gorf.dat (8 landmarks, 2 dimensions, 30 specimens) as TPS.
 data(gorf.dat)

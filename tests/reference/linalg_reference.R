@@ -134,3 +134,26 @@ write_table("varimax_ref.csv", c(
   "2 = varimax(L, normalize = TRUE, eps = 1e-5)$loadings, 3 = its rotmat,",
   "4 = criterion of kind 2: sum over columns of mean(c^2) - mean(c)^2, c = squared row-normalised loadings."),
   rbind(vm_rows(1, fa1), vm_rows(2, fa2)))
+
+# ---- varimax to convergence -----------------------------------------------
+# Principal-component loadings (eigenvectors of the correlation matrix scaled by
+# the square roots of their eigenvalues) of two public data sets, rotated by
+# varimax with Kaiser's row normalisation. eps = 1e-30 runs R's iteration until
+# the criterion stops growing: with eps = 1e-14 its loadings are still up to
+# 3e-8 from the converged ones.
+pc_loadings <- function(x, k) {
+  e <- eigen(cor(x), symmetric = TRUE)
+  e$vectors[, 1:k] %*% diag(sqrt(e$values[1:k]))
+}
+vm_converged_rows <- function(case, L) {
+  v <- varimax(L, normalize = TRUE, eps = 1e-30)
+  LR <- unclass(v$loadings)
+  dimnames(LR) <- NULL
+  rbind(long_rows(case, 1, L), long_rows(case, 2, LR), long_rows(case, 3, unname(v$rotmat)),
+        long_rows(case, 4, criterion(LR)))
+}
+write_table("varimax_converged_ref.csv", c(
+  "case 1 state.x77, 3 components; case 2 USJudgeRatings, 3 components: kind 1 = loadings L,",
+  "eigen(cor(x))$vectors[, 1:3] %*% diag(sqrt(eigen(cor(x))$values[1:3])),",
+  "2 = varimax(L, normalize = TRUE, eps = 1e-30)$loadings, 3 = its rotmat, 4 = criterion of kind 2 as above."),
+  rbind(vm_converged_rows(1, pc_loadings(state.x77, 3)), vm_converged_rows(2, pc_loadings(USJudgeRatings, 3))))

@@ -139,8 +139,9 @@ codes <- matrix(match(wm, c("a", "t", "c", "g")), nrow(wm))
 write_data("distances_data_woodmouse.csv",
   "ape woodmouse (15 x 965) coded a, t, c, g = 1, 2, 3, 4, every other character NA", codes)
 
-# Tajima-Nei and Tamura (with the pair's own G + C content) by their formulas,
-# over the sites where both sequences have a known base.
+# Tajima-Nei (Tajima and Nei 1984, h = sum over pairs of bases x_ij^2 / (2 g_i g_j))
+# and Tamura (with the pair's own G + C content) by their formulas, over the sites
+# where both sequences have a known base.
 seq_pair_stats <- function(a, b) {
   ok <- !is.na(a) & !is.na(b)
   list(a = a[ok], b = b[ok], k = sum(ok))
@@ -155,7 +156,7 @@ tajima_nei <- function(x) {
     h <- 0
     for (t in 1:3) for (u in (t + 1):4) {
       X <- sum(pmin(s$a, s$b) == t & pmax(s$a, s$b) == u) / s$k
-      h <- h + X / (2 * g[t] * g[u])
+      h <- h + X^2 / (2 * g[t] * g[u])
     }
     if (h == 0) h <- 1e-10
     bb <- 0.5 * (1 - sum(g^2) + P^2 / h)
@@ -181,6 +182,24 @@ write_table("distances_woodmouse_r.csv",
         "Tajima-Nei and Tamura (pair's own GC content) by their formulas"),
   lower_pairs(list(hamming = dna("raw"), jukescantor = dna("JC69"), kimura = dna("K80"),
                    tajimanei = tajima_nei(codes), tamura = tamura(codes))))
+
+# --- a simulated alignment with unequal base frequencies ------------------------
+# 12 sequences of 600 sites: a root drawn with frequencies a, t, c, g = 0.4, 0.3,
+# 0.2, 0.1, each sequence a copy with 3% to 25% of its sites redrawn, and 2% of
+# the cells missing.
+set.seed(19840101)
+sim_root <- sample(1:4, 600, replace = TRUE, prob = c(0.4, 0.3, 0.2, 0.1))
+sim <- t(sapply(seq(0.03, 0.25, length.out = 12), function(rate) {
+  s <- sim_root
+  hit <- runif(600) < rate
+  s[hit] <- sample(1:4, sum(hit), replace = TRUE, prob = c(0.4, 0.3, 0.2, 0.1))
+  s[runif(600) < 0.02] <- NA
+  s
+}))
+write_data("distances_data_simulated_dna.csv",
+  "set.seed(19840101); 12 x 600 codes 1..4 drawn as in tests/reference/numlib_distances.R, NA = missing", sim)
+write_table("distances_simulated_dna_r.csv", "Tajima-Nei by its formula on the simulated alignment",
+  lower_pairs(list(tajimanei = tajima_nei(sim))))
 
 # --- quakes: geodesic distances ------------------------------------------------
 qk <- as.matrix(quakes[1:30, c("lat", "long")])

@@ -3,6 +3,7 @@
 
 #include "datasets.h"
 
+#include "base/colors.h"
 #include "base/messages.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/grcontext.h"
@@ -627,7 +628,25 @@ TEST(Correlation, PlotCells)
     });
     ASSERT_NE(text, g.grobjects.end());
     EXPECT_EQ(text->text, "1.00");
+    // Numbers on dark ellipses are white; r = 1 is a line over the cell's
+    // light background and keeps its grey; light fills keep black.
+    EXPECT_TRUE(base::darkSwatch(graph::colormap(g, 1.0)));
     EXPECT_EQ(text->Color, 0xFF808080u);
+    for (const auto& ob : g.grobjects)
+        if (ob.otyp == graph::otype::TxtCenter) {
+            const double v = std::stod(ob.text);
+            const bool dark = std::fabs(v) < 0.9999 && base::darkSwatch(graph::colormap(g, v));
+            EXPECT_EQ(ob.Color, dark ? 0xFFFFFFFFu : v > 0.7 ? 0xFF808080u : 0xFF000000u) << ob.text;
+        }
+    graph::grcontext grey;
+    grey.colorscheme = 1;
+    buildplot(grey, m, names, o);
+    for (const auto& ob : grey.grobjects) {
+        if (ob.otyp == graph::otype::TxtCenter && ob.text != "1.00") {
+            const double v = std::stod(ob.text);
+            EXPECT_EQ(ob.Color, base::darkSwatch(graph::colormap(grey, v)) ? 0xFFFFFFFFu : 0xFF000000u) << ob.text;
+        }
+    }
 
     // Circles without ellipses; boxed cells where p < 0.05 (the diagonal's p is 0);
     // without the lower triangle only j <= i remains.

@@ -1,4 +1,4 @@
-// Opens the correlation, normality and outlier windows on R's data sets for a
+// Opens the correlation, normality, outlier and combined errors windows on R's data sets for a
 // look (a manual check, not run by CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/univariate/univariatedemo [seconds]
 // Each window also writes its picture as /tmp/univariatedemo_<window>.png.
@@ -12,6 +12,7 @@
 #include "ui/mainservices.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
+#include "univariate/combineErrorsform.h"
 #include "univariate/correlationform.h"
 #include "univariate/normalityform.h"
 #include "univariate/outlierform.h"
@@ -55,7 +56,7 @@ int main(int argc, char* argv[])
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
     QWidget owner;
 
-    DocumentMain iris, faithful, morley;
+    DocumentMain iris, faithful, morley, errors;
     iris.load(unitest::loadDataset("iris.csv"), {0, 1, 2, 3});
     faithful.load(unitest::loadDataset("faithful.csv"), {0, 1});
     const auto samples = unitest::loadDataset("outlier_samples.csv");
@@ -66,6 +67,16 @@ int main(int argc, char* argv[])
         if (samples.columns[0][static_cast<std::size_t>(i)] == 1)
             m1.columns[0].push_back(samples.columns[2][static_cast<std::size_t>(i)]);
     morley.load(m1, {0});
+    // Combined errors: the Morley speeds as values (x 1e-3), each with an error
+    // of 0.05 to 0.09.
+    unitest::Dataset e;
+    e.names = {"Speed", "Error"};
+    e.columns = {{}, {}};
+    for (std::size_t i = 0; i < m1.columns[0].size(); ++i) {
+        e.columns[0].push_back(10 + m1.columns[0][i] / 1000);
+        e.columns[1].push_back(0.05 + 0.01 * static_cast<double>(i % 5));
+    }
+    errors.load(e, {0, 1});
 
     ui::setMainForm(&iris);
     auto* corr = ui::showform<TcorrelationForm>(&owner);
@@ -89,7 +100,13 @@ int main(int argc, char* argv[])
     outl->execute();
     outl->move(670, 480);
 
+    ui::setMainForm(&errors);
+    auto* comb = ui::showform<TcombineErrorsForm>(&owner);
+    comb->execute();
+    comb->move(0, 480);
+
     QTimer::singleShot(seconds * 1000, &app, [&] {
+        comb->grab().save("/tmp/univariatedemo_combineerrors.png");
         corr->grab().save("/tmp/univariatedemo_correlation.png");
         norm->grab().save("/tmp/univariatedemo_normality.png");
         outl->grab().save("/tmp/univariatedemo_outliers.png");

@@ -234,13 +234,19 @@ void paintbubble(grcontext& g, int index, Canvas& c)
         e += "\" r=\"";
         appendsvgnum(e, R);
         e += "\" stroke=\"" + svgrgb(stroke) + "\" fill=\"" + (filled ? svgrgb(written) : std::string("none"))
-            + "\" stroke-width=\"" + std::to_string(g.penwidth) + "\" fill-opacity=\"" + opacity + "\"/>";
+            + "\" stroke-width=\"" + std::to_string(g.penwidth) + "\" fill-opacity=\"" + opacity + "\""
+            + svgdasharray(o.style, P) + "/>";
         // The next element continues on the same line.
         s->write(e);
     }
-    if (pdfout(g) != nullptr)
-        pdfadd(g, pdfellipsepath(X, c.height() - Y, R, R, true, filled, false, pdfrgb(stroke),
-                                 filled ? pdfrgb(written) : std::string(), P, opacity + " ca", ""));
+    if (pdfout(g) != nullptr) {
+        std::string path = pdfellipsepath(X, c.height() - Y, R, R, true, filled, false, pdfrgb(stroke),
+                                          filled ? pdfrgb(written) : std::string(), P, opacity + " ca", "");
+        // The dash goes inside the path's own q ... Q.
+        if (o.style != DashStyle::Solid)
+            path.insert(2, pdfdash(o.style, P));
+        pdfadd(g, path);
+    }
 }
 
 // ---------------------------------------------------------------- Bezier arcs
@@ -379,12 +385,13 @@ void paintarc(grcontext& g, int index, Canvas& c)
         svgtokens(e, "M", Sx, Sy, "A", R, R, "0", sweep > 180 ? "1" : "0", "0", Ex, Ey);
         e += "\" fill=\"none\" stroke=\"" + svgrgb(o.Color) + "\" stroke-width=\"";
         appendsvgnum(e, T);
-        s->writeln(e + "\"/>");
+        s->writeln(e + "\"" + svgdasharray(o.style, T) + "/>");
     }
     if (pdfout(g) != nullptr) {
         const double H = c.height();
-        pdfadd(g, pdfarcpath(T, pdfrgb(o.Color), Xc - R, H - Yc - R, 2 * R, 2 * R, -a2, sweep));
-        if (T != 1)
+        const std::string dash = o.style != DashStyle::Solid ? pdfdash(o.style, T) : std::string();
+        pdfadd(g, dash + pdfarcpath(T, pdfrgb(o.Color), Xc - R, H - Yc - R, 2 * R, 2 * R, -a2, sweep));
+        if (T != 1 || o.style != DashStyle::Solid)
             pdfadd(g, kPdfStrokeReset);
     }
 }

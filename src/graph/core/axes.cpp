@@ -252,6 +252,10 @@ void axistext(grcontext& g, Canvas& c, const RectF& r, TextAlign h, TextAlign v,
 
 const char* kMiddleBlack = "text-anchor=\"middle\" fill=\"black\" ";
 const char* kEndBlack = "text-anchor=\"end\" fill=\"black\" ";
+const char* kStartBlack = "fill=\"black\" ";
+
+// The least room between two numbers of the x axis, in pixels.
+constexpr double kTickTextGap = 4;
 
 std::string fillattr(std::uint32_t colour)
 {
@@ -359,6 +363,53 @@ void drawgrid(grcontext& g, Canvas& c)
     c.setStrokeDash(DashStyle::Solid);
 }
 
+namespace {
+
+// The second scale of the count axis (values times doublescalefact), on the
+// right of the plot, or above it when the axes are flipped.
+void drawsecondscale(grcontext& g, Canvas& c)
+{
+    // The count axis is y, or x when the axes are flipped; its values times
+    // the factor are marked on the opposite side of the plot.
+    const double W = c.width(), H = c.height();
+    const double f = g.doublescalefact;
+    const bool top = g.flipaxes;
+    const double start = top ? g.xscalestart : g.yscalestart, end = top ? g.xscaleend : g.yscaleend;
+    if (top ? g.nohorizaxis : g.novertaxis)
+        return;
+    const double lo = start * f, hi = end * f;
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
+        return;
+    if (top)
+        axisline(g, c, kLeftMargin, kTopMargin, W - kRightMargin, kTopMargin);
+    else
+        axisline(g, c, W - kRightMargin, kTopMargin, W - kRightMargin, H - kBottomMargin);
+    const int minor = top ? g.mintick : g.mintick2;
+    const NiceTicks t = niceticks(lo, hi, minor);
+    foreachtick(t, minor, [&](double v) {
+        if (v < lo || v > hi)
+            return;
+        const std::string text = ticktext(iszerotick(v, t) ? 0.0 : v, t);
+        const double tw = c.textWidth(text);
+        const double th = c.textHeight(text);
+        if (top) {
+            const double px = g.scalex * (v / f - g.xscalestart) + kLeftMargin;
+            axisline(g, c, px, kTopMargin - 5, px, kTopMargin);
+            axistext(g, c, {px - tw / 2, kTopMargin - 7 - th, px + tw / 2, kTopMargin - 7}, TextAlign::Center,
+                     TextAlign::Trailing, text, svgtextelement(g, px, kTopMargin - 9, kMiddleBlack, "", text),
+                     px - tw / 2, H - kTopMargin + 9);
+        } else {
+            const double py = H - g.scaley * (v / f - g.yscalestart) - kBottomMargin;
+            const double x = W - kRightMargin;
+            axisline(g, c, x, py, x + 5, py);
+            axistext(g, c, {x + 7, py - th / 2, x + 7 + tw, py + th / 2}, TextAlign::Leading, TextAlign::Center, text,
+                     svgtextelement(g, x + 8, py + 4, kStartBlack, "", text), x + 7, H - py - 4);
+        }
+    });
+}
+
+} // namespace
+
 void drawaxes(grcontext& g, Canvas& c)
 {
     const double W = c.width(), H = c.height();
@@ -435,43 +486,73 @@ void drawaxes(grcontext& g, Canvas& c)
     }
     c.setFillColor(kBlack);
 
-    // x ticks, numbers and title.
-    if (!g.nohorizaxis && !(g.xlabels && !g.flipaxes)) {
+    // x ticks and numbers, then the title, which a hidden axis or category
+    // labels leave in place.
+    const bool xticks = !g.nohorizaxis && !(g.xlabels && !g.flipaxes);
+    if (xticks) {
         const NiceTicks t = niceticks(g.xscalestart, g.xscaleend, g.mintick);
+        // The ticks in range: position, value shown and its text.
+        struct Tick {
+            double px, u;
+            std::string text;
+        };
+        std::vector<Tick> ticks;
         foreachtick(t, g.mintick, [&](double v) {
             if (v < g.xscalestart || v > g.xscaleend)
                 return;
-            const double px = g.scalex * (v - g.xscalestart) + kLeftMargin;
             double u = g.negativex ? -v : v;
             if (g.absolutex || (g.flipaxes && g.absolutey))
                 u = std::fabs(u);
             if (iszerotick(v, t))
                 u = 0;
-            const std::string text =
-                g.logx ? powertext(std::pow(10.0, u), t.decimals) : ticktext(u, t);
+            ticks.push_back({g.scalex * (v - g.xscalestart) + kLeftMargin, u,
+                             g.logx ? powertext(std::pow(10.0, u), t.decimals) : ticktext(u, t)});
+        });
+        // Numbers that would touch their neighbours are thinned: only every
+        // k-th tick, k the smallest step that leaves a gap between them all.
+        const auto fits = [&](std::size_t k) {
+            for (std::size_t i = k; i < ticks.size(); i += k) {
+                const double left = ticks[i].px - c.textWidth(ticks[i].text) / 2;
+                const double right = ticks[i - k].px + c.textWidth(ticks[i - k].text) / 2;
+                if (left - right < kTickTextGap - 1e-6)
+                    return false;
+            }
+            return true;
+        };
+        std::size_t every = 1;
+        while (every < ticks.size() && !fits(every))
+            ++every;
+        for (std::size_t index = 0; index < ticks.size(); ++index) {
+            const double px = ticks[index].px, u = ticks[index].u;
+            const std::string& text = ticks[index].text;
+            const bool number = index % every == 0;
             const double tw = c.textWidth(text);
             const double th = c.textHeight(text);
             if (!g.centerAx) {
                 axisline(g, c, px, H - 70, px, H - 65);
-                axistext(g, c, {px - tw / 2, H - 65, px + tw / 2, H - 65 + th}, TextAlign::Center,
-                         TextAlign::Leading, text, svgtextelement(g, px, H - 54, kMiddleBlack, "", text),
-                         px - tw / 2, 54);
+                if (number)
+                    axistext(g, c, {px - tw / 2, H - 65, px + tw / 2, H - 65 + th}, TextAlign::Center,
+                             TextAlign::Leading, text, svgtextelement(g, px, H - 54, kMiddleBlack, "", text),
+                             px - tw / 2, 54);
             } else if (u != 0) {
                 axisline(g, c, px, y0, px, y0 + 5);
-                axistext(g, c, {px - tw / 2, y0 + 7, px + tw / 2, y0 + 7 + th}, TextAlign::Center,
-                         TextAlign::Leading, text, svgtextelement(g, px, y0 + 16, kMiddleBlack, "", text),
-                         px - tw / 2, H - y0 - 16);
+                if (number)
+                    axistext(g, c, {px - tw / 2, y0 + 7, px + tw / 2, y0 + 7 + th}, TextAlign::Center,
+                             TextAlign::Leading, text, svgtextelement(g, px, y0 + 16, kMiddleBlack, "", text),
+                             px - tw / 2, H - y0 - 16);
             }
-        });
-        const std::string& title = g.flipaxes ? g.ylabeltext : g.xlabeltext;
+        }
+    }
+    if (const std::string& title = g.flipaxes ? g.ylabeltext : g.xlabeltext; xticks || !title.empty()) {
         const double tw = c.textWidth(title);
         const double th = c.textHeight(title);
         axistext(g, c, {W / 2 - tw / 2, H - 45, W / 2 + tw / 2, H - 45 + th}, TextAlign::Center, TextAlign::Leading,
                  title, svgtextelement(g, W / 2, H - 35, kMiddleBlack, "", xmlescape(title)), W / 2 - tw / 2, 35);
     }
 
-    // y ticks, numbers and title.
-    if (!g.novertaxis && !g.ylabels && !(g.xlabels && g.flipaxes)) {
+    // y ticks and numbers, then the title.
+    const bool yticks = !g.novertaxis && !g.ylabels && !(g.xlabels && g.flipaxes);
+    if (yticks) {
         const NiceTicks t = niceticks(g.yscalestart, g.yscaleend, g.mintick2);
         foreachtick(t, g.mintick2, [&](double v) {
             if (v < g.yscalestart || v > g.yscaleend)
@@ -502,9 +583,12 @@ void drawaxes(grcontext& g, Canvas& c)
                          x0 - 7 - tw, H - py - 4);
             }
         });
-        const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext;
-        rotatedtext(g, c, 10, (H + c.textWidth(title)) / 2, -90, title, kBlack);
     }
+    if (const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext; yticks || !title.empty())
+        rotatedtext(g, c, 10, (H + c.textWidth(title)) / 2, -90, title, kBlack);
+
+    if (g.doublescale && g.doublescalefact > 0 && std::isfinite(g.doublescalefact) && !g.centerAx)
+        drawsecondscale(g, c);
 }
 
 } // namespace graph

@@ -173,7 +173,7 @@ bool boxoutside(const grcontext& g, double xl, double xr, double yt, double yb)
 // ellipse over x 0..1000 and y 0..1, and not every renderer honours
 // vector-effect (librsvg 2.54 ignores it).
 void svgellipse(grcontext& g, double cx, double cy, double A, double B, double M, std::uint32_t stroke,
-                bool transparent, std::uint32_t fill, bool dashed, const Path& outline)
+                bool transparent, std::uint32_t fill, DashStyle dash, const Path& outline)
 {
     SvgWriter* s = svgout(g);
     if (s == nullptr || outline.empty())
@@ -208,8 +208,7 @@ void svgellipse(grcontext& g, double cx, double cy, double A, double B, double M
             svgtokens(d, " C", el.v[0], el.v[1], el.v[2], el.v[3], el.v[4], el.v[5]);
     }
     d += "\" stroke-width=\"" + std::to_string(g.penwidth) + "\" stroke=\"" + svgrgb(stroke) + "\" fill=\"none\"";
-    if (dashed)
-        d += " stroke-dasharray=\"5,5\"";
+    d += svgdasharray(dash, g.penwidth);
     d += "/>";
     s->writeln(d);
 }
@@ -238,10 +237,16 @@ void paintellipse(grcontext& g, int index, Canvas& c)
                                                o.force_nofill, stroke, &outline);
     c.setStrokeThickness(1);
     c.setStrokeDash(DashStyle::Solid);
-    svgellipse(g, cx, cy, a, std::fabs(b), M, stroke, o.transparent, fill, o.style != DashStyle::Solid, outline);
-    if (pdfout(g) != nullptr)
-        pdfadd(g, pdfrotellipsepath(g, a, std::fabs(b), M, xl, xr, yt, yb, true, fill != 0, false, pdfrgb(stroke),
-                                    fill != 0 ? pdfrgb(fill) : "", g.penwidth, o.transparent ? "0.25" : ""));
+    svgellipse(g, cx, cy, a, std::fabs(b), M, stroke, o.transparent, fill, o.style, outline);
+    if (pdfout(g) != nullptr) {
+        std::string path = pdfrotellipsepath(g, a, std::fabs(b), M, xl, xr, yt, yb, true, fill != 0, false,
+                                             pdfrgb(stroke), fill != 0 ? pdfrgb(fill) : "", g.penwidth,
+                                             o.transparent ? "0.25" : "");
+        // The dash goes inside the path's own q ... Q.
+        if (o.style != DashStyle::Solid && path.starts_with("q "))
+            path.insert(2, pdfdash(o.style, g.penwidth));
+        pdfadd(g, path);
+    }
 }
 
 void paintcolcircle(grcontext& g, int index, Canvas& c)
@@ -258,7 +263,7 @@ void paintcolcircle(grcontext& g, int index, Canvas& c)
     const std::uint32_t fill =
         paintrotellipse(g, c, cx - r, cx + r, cy + r, cy - r, 0, o.transparent, false, stroke, &outline);
     c.setStrokeThickness(1);
-    svgellipse(g, cx, cy, r, r, 0, stroke, o.transparent, fill, false, outline);
+    svgellipse(g, cx, cy, r, r, 0, stroke, o.transparent, fill, DashStyle::Solid, outline);
     if (pdfout(g) != nullptr) {
         const double X = (cx - g.xscalestart) * g.scalex + kLeftMargin;
         const double Y = (cy - g.yscalestart) * g.scaley + kBottomMargin;

@@ -406,6 +406,27 @@ void kruskalmst(std::int32_t m, const std::function<double(std::int32_t, std::in
 
 namespace {
 
+// The order of edges: by distance (NaN after every number), then by the
+// smaller point, then by the larger. Under this strict order the minimum
+// spanning tree is unique.
+struct EdgeKey {
+    double distance;
+    std::int32_t a; // the smaller point
+    std::int32_t b;
+};
+
+bool before(const EdgeKey& u, const EdgeKey& v)
+{
+    const bool un = std::isnan(u.distance), vn = std::isnan(v.distance);
+    if (un != vn)
+        return vn;
+    if (!un && u.distance != v.distance)
+        return u.distance < v.distance;
+    return u.a != v.a ? u.a < v.a : u.b < v.b;
+}
+
+// Prim's tree from point 0 under the edge order above, O(m^2) time and O(m)
+// memory; edges (tree point, new point) in the order the points join.
 template <class Distance>
 void prim(std::int32_t m, const Distance& distance, std::vector<Tmstpair>& edges)
 {
@@ -413,7 +434,7 @@ void prim(std::int32_t m, const Distance& distance, std::vector<Tmstpair>& edges
     if (m < 2)
         return;
     const auto M = static_cast<std::size_t>(m);
-    std::vector<double> best(M, std::numeric_limits<double>::infinity());
+    std::vector<EdgeKey> best(M, EdgeKey{std::numeric_limits<double>::quiet_NaN(), m, m});
     std::vector<std::int32_t> from(M, 0);
     std::vector<char> intree(M, 0);
     edges.reserve(M - 1);
@@ -421,26 +442,38 @@ void prim(std::int32_t m, const Distance& distance, std::vector<Tmstpair>& edges
     intree[0] = 1;
     for (std::size_t added = 1; added < M; ++added) {
         std::int32_t next = -1;
-        double nearest = std::numeric_limits<double>::infinity();
         for (std::int32_t p = 0; p < m; ++p) {
             const auto ip = static_cast<std::size_t>(p);
             if (intree[ip])
                 continue;
-            const double d = current < p ? distance(current, p) : distance(p, current);
-            if (d < best[ip]) {
-                best[ip] = d;
+            const EdgeKey key = current < p ? EdgeKey{distance(current, p), current, p}
+                                            : EdgeKey{distance(p, current), p, current};
+            if (before(key, best[ip])) {
+                best[ip] = key;
                 from[ip] = current;
             }
-            if (next < 0 || best[ip] < nearest) {
-                nearest = best[ip];
+            if (next < 0 || before(best[ip], best[static_cast<std::size_t>(next)]))
                 next = p;
-            }
         }
         const auto in = static_cast<std::size_t>(next);
         intree[in] = 1;
-        edges.push_back({from[in], next, best[in]});
+        edges.push_back({from[in], next, best[in].distance});
         current = next;
     }
+}
+
+// The minimum spanning tree as Kruskal's method takes it: the edges (a < b)
+// ascending in the edge order above.
+template <class Distance>
+void spanningtree(std::int32_t m, const Distance& distance, std::vector<Tmstpair>& edges)
+{
+    prim(m, distance, edges);
+    for (Tmstpair& e : edges)
+        if (e.a > e.b)
+            std::swap(e.a, e.b);
+    std::sort(edges.begin(), edges.end(), [](const Tmstpair& u, const Tmstpair& v) {
+        return before({u.distance, u.a, u.b}, {v.distance, v.a, v.b});
+    });
 }
 
 } // namespace
@@ -449,6 +482,12 @@ void primmst(std::int32_t m, const std::function<double(std::int32_t, std::int32
              std::vector<Tmstpair>& edges)
 {
     prim(m, distance, edges);
+}
+
+void spanningtreemst(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
+                     std::vector<Tmstpair>& edges)
+{
+    spanningtree(m, distance, edges);
 }
 
 void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance,
@@ -472,16 +511,10 @@ void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, co
         return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
     };
     std::vector<Tmstpair> edges;
-    if (m > kMstPairLimit) {
-        if (usematrix)
-            prim(m, matrixdistance, edges);
-        else
-            prim(m, euclidean, edges);
-    } else if (usematrix) {
-        kruskal(m, matrixdistance, edges);
-    } else {
-        kruskal(m, euclidean, edges);
-    }
+    if (usematrix)
+        spanningtree(m, matrixdistance, edges);
+    else
+        spanningtree(m, euclidean, edges);
     for (const Tmstpair& e : edges) {
         const Pt& p = points[static_cast<std::size_t>(e.a)];
         const Pt& q = points[static_cast<std::size_t>(e.b)];

@@ -41,16 +41,13 @@ void addgrouplabels(grcontext& g, const TarrayE& x, const TarrayE& y, const Tarr
                     const StringList& names, bool flip);
 
 // The minimum spanning tree of the valid rows among rows 1..n: grey Lines in
-// layer 1, width -1, in the order the edges are found. Distances are
-// Euclidean, or with usematrix read from distance[a][b] at the positions
+// layer 1, width -1, in the order Kruskal's method takes the edges. Distances
+// are Euclidean, or with usematrix read from distance[a][b] at the positions
 // a, b = 1..m of the points among the valid rows; a matrix that does not
-// cover m points adds nothing. Fewer than two points add nothing. Above
-// kMstPairLimit points the tree is grown from point 1 (Prim) without a pair
-// list: the same tree when the distances are distinct.
+// cover m points adds nothing. Fewer than two points add nothing. Built by
+// spanningtreemst at every size.
 void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance,
             bool usematrix, bool flip);
-
-inline constexpr std::int32_t kMstPairLimit = 10000;
 
 // One pair of points 0..m-1 and their distance.
 struct Tmstpair {
@@ -78,8 +75,16 @@ void kruskalmstheap(std::int32_t m, const std::function<double(std::int32_t, std
 void mstheapsort(std::vector<Tmstpair>& rows);
 
 // Prim's minimum spanning tree of m points from point 0, O(m^2) time and O(m)
-// memory: edges (tree point, new point) in the order the points join.
+// memory: edges (tree point, new point) in the order the points join. Edges
+// compare by distance (NaN after every number), then by their smaller point,
+// then by their larger one, so the tree is unique.
 void primmst(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
              std::vector<Tmstpair>& edges);
+
+// The tree of primmst, each edge as (a, b) with a < b, in Kruskal's order:
+// ascending in that edge order. Without ties in distance these are the edges
+// and the order of kruskalmst; no list of all pairs is built.
+void spanningtreemst(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
+                     std::vector<Tmstpair>& edges);
 
 } // namespace graph

@@ -149,11 +149,11 @@ void paintline(grcontext& g, int index, Canvas& c)
     if (SvgWriter* w = svgout(g)) {
         w->writeln(lineElement(s, T));
         if (dashed)
-            w->writeln(" stroke-dasharray=\"5,5\"");
+            w->writeln(svgdasharray(o.style, T));
         w->writeln("/>");
     }
     if (PdfWriter* p = pdfout(g)) {
-        std::string piece = dashed ? "[5] 0 d " : "[] 0 d ";
+        std::string piece = pdfdash(o.style, T);
         pdftokens(piece, T, "w", pdfrgb(s.colour), "RG", s.X1, s.pY1, "m", s.X2, s.pY2, "l", "S");
         p->add(piece);
         if (dashed || T != 1)
@@ -253,11 +253,11 @@ void paintbar(grcontext& g, int index, Canvas& c, bool vertical)
         else
             svgtokens(e, "M", X1, Y1, "L", X1, Y2, "M", X1 - 3, Y1, "L", X1 + 3, Y1, "M", X1 - 3, Y2, "L", X1 + 3, Y2);
         e += "\" stroke=\"" + svgrgb(s.colour) + "\" fill=\"none\" stroke-width=\"" + std::to_string(g.penwidth)
-            + "\"/>";
+            + "\"" + svgdasharray(o.style, P) + "/>";
         w->writeln(e);
     }
     if (PdfWriter* p = pdfout(g)) {
-        std::string piece;
+        std::string piece = o.style != DashStyle::Solid ? pdfdash(o.style, P) : std::string();
         pdftokens(piece, pdfrgb(s.colour), "RG", P, "w");
         if (!vertical)
             pdftokens(piece, X1, pY1, "m", X2, pY1, "l", X1, pY1 + 3, "m", X1, pY1 - 3, "l", X2, pY1 + 3, "m", X2,
@@ -266,7 +266,7 @@ void paintbar(grcontext& g, int index, Canvas& c, bool vertical)
             pdftokens(piece, X1, pY1, "m", X1, pY2, "l", X1 - 3, pY1, "m", X1 + 3, pY1, "l", X1 - 3, pY2, "m",
                       X1 + 3, pY2, "l", "S");
         p->add(piece);
-        if (P != 1)
+        if (P != 1 || o.style != DashStyle::Solid)
             p->add(kPdfStrokeReset);
     }
     c.setStrokeDash(DashStyle::Solid);

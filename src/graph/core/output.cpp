@@ -239,6 +239,64 @@ std::string pdfnum(double x)
     return s;
 }
 
+std::vector<double> dashpattern(DashStyle style, double width)
+{
+    // Multiples of the stroke width, at least one pixel, with flat caps.
+    std::vector<double> units;
+    switch (style) {
+    case DashStyle::Solid: return {};
+    case DashStyle::Dot: units = {1, 2}; break;
+    case DashStyle::DashDot: units = {4, 2, 1, 2}; break;
+    case DashStyle::DashDotDot: units = {4, 2, 1, 2, 1, 2}; break;
+    case DashStyle::Dash:
+    case DashStyle::Custom: units = {4, 2}; break;
+    }
+    const double w = std::isfinite(width) && width > 1 ? width : 1;
+    for (double& u : units)
+        u *= w;
+    return units;
+}
+
+std::string svgdasharray(DashStyle style, double width)
+{
+    const std::vector<double> d = dashpattern(style, width);
+    if (d.empty())
+        return {};
+    std::string s = " stroke-dasharray=\"";
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (i > 0)
+            s += ',';
+        appendsvgnum(s, d[i]);
+    }
+    return s + "\"";
+}
+
+std::string pdfdash(DashStyle style, double width)
+{
+    std::string s = "[";
+    for (const double v : dashpattern(style, width)) {
+        if (s.size() > 1)
+            s += ' ';
+        appendpdfnum(s, v);
+    }
+    return s + "] 0 d ";
+}
+
+std::string svgfontfamily(std::string_view font)
+{
+    std::string list;
+    if (!font.empty()) {
+        list = "'";
+        for (const char ch : font) {
+            if (ch == '\'' || ch == '\\')
+                list += '\\';
+            list += ch;
+        }
+        list += "', ";
+    }
+    return xmlescapeattr(list + "sans-serif");
+}
+
 std::string svgrgb(std::uint32_t argb)
 {
     return "rgb(" + std::to_string((argb >> 16) & 0xFF) + "," + std::to_string((argb >> 8) & 0xFF) + ","
@@ -322,21 +380,52 @@ std::string pdfescape(std::string_view text)
     return out;
 }
 
+std::vector<std::string_view> graphtexts(const grcontext& g)
+{
+    std::vector<std::string_view> texts = {g.xlabeltext, g.ylabeltext, g.title, g.ternarylabel1, g.ternarylabel2,
+                                           g.ternarylabel3};
+    for (const StringList* list : {&g.xlabelstringlist, &g.ylabelstringlist, &g.legendstringlist})
+        texts.insert(texts.end(), list->begin(), list->end());
+    for (const grobject& o : g.grobjects)
+        if (!o.text.empty())
+            texts.push_back(o.text);
+    return texts;
+}
+
+bool graphneedsunicode(const grcontext& g)
+{
+    const auto texts = graphtexts(g);
+    return std::any_of(texts.begin(), texts.end(), [](std::string_view s) { return pdffont::needsUnicode(s); });
+}
+
+bool pdfunicodetext(const PdfWriter& p, std::string_view text)
+{
+    return p.unicode && pdffont::needsUnicode(text);
+}
+
 void pdfputtext(grcontext& g, std::string_view text, double x, double y, std::uint32_t argb, double size)
 {
     PdfWriter* p = pdfout(g);
     if (p == nullptr)
         return;
+    // Windows-1252 text selects /F1 before its position; the Unicode fonts
+    // are selected run by run after it.
+    const bool unicode = pdfunicodetext(*p, text);
     std::string line = pdfrgb(argb);
-    line += " rg BT /F1 ";
-    appendpdfnum(line, size);
-    line += " Tf ";
+    line += " rg BT ";
+    if (!unicode) {
+        line += "/F1 ";
+        appendpdfnum(line, size);
+        line += " Tf ";
+    }
     appendpdfnum(line, x);
     line += ' ';
     appendpdfnum(line, y);
-    line += " Td (";
-    line += pdfescape(text);
-    line += ")Tj ET ";
+    line += " Td ";
+    if (unicode)
+        line += p->unicode->show(text, size) + "ET ";
+    else
+        line += "(" + pdfescape(text) + ")Tj ET ";
     p->add(line);
 }
 
@@ -415,8 +504,8 @@ void svgbegin(grcontext& g, int W, int H)
         return;
     s->write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" ");
     s->write("xmlns:xlink=\"http://www.w3.org/1999/xlink\" ");
-    s->writeln("viewBox=\"0 0 " + std::to_string(W) + " " + std::to_string(H)
-               + "\" width=\"100%\" height=\"100%\">");
+    s->writeln("viewBox=\"0 0 " + std::to_string(W) + " " + std::to_string(H) + "\" width=\"" + std::to_string(W)
+               + "\" height=\"" + std::to_string(H) + "\">");
     s->writeln("<defs>");
     s->writeln("  <clipPath id=\"cliprect\">");
     s->writeln("    <rect x=\"" + std::to_string(kLeftMargin) + "\" y=\"" + std::to_string(kTopMargin)
@@ -459,7 +548,7 @@ void svgtitle(grcontext& g, int W)
     line += "\" y=\"45\" font-size=\"";
     appendsvgnum(line, static_cast<double>(g.fontsize));
     line += "\" text-anchor=\"middle\" fill=\"black\" font-family=\"";
-    line += xmlescapeattr(g.font);
+    line += svgfontfamily(g.font);
     line += "\">";
     line += xmlescape(g.title);
     line += "</text>";
@@ -492,8 +581,14 @@ void pdfbegin(grcontext& g, int W, int H, int matrices)
     p->writeln("3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(W) + " "
                + std::to_string(H) + "] /Contents " + std::to_string(C) + " 0 R>>");
     p->writeln("endobj");
+    if (graphneedsunicode(g))
+        p->unicode = pdffont::UnicodeFonts::load(graphtexts(g));
+    std::string fonts = "/F1 5 0 R";
+    for (int k = 0; p->unicode && k < p->unicode->count(); ++k)
+        fonts += " /F" + std::to_string(k + 2) + " " + std::to_string(C + 1 + k * pdffont::UnicodeFonts::kObjectsPerFont)
+            + " 0 R";
     p->beginobject(4);
-    p->writeln("4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
+    p->writeln("4 0 obj<</Font <<" + fonts + ">> /ExtGState << /GS1 <</ca 0.25>> >>");
     if (matrices > 0) {
         std::string images = "/ProcSet [/PDF /ImageB] /XObject << ";
         for (int k = 1; k <= matrices; ++k)
@@ -543,16 +638,23 @@ void pdfend(grcontext& g, int matrices)
     p->writecontentstream();
     p->writeln("endstream");
     p->writeln("endobj");
+    int last = C;
+    for (int k = 0; p->unicode && k < p->unicode->count(); ++k) {
+        for (const std::string& object : p->unicode->objects(k, last + 1)) {
+            p->beginobject(++last);
+            p->writeln(object);
+        }
+    }
     const std::int64_t xref = p->offset();
     p->writeln("xref");
-    p->writeln("0 " + std::to_string(C + 1));
+    p->writeln("0 " + std::to_string(last + 1));
     p->writeln("0000000000 65535 f");
     char entry[32];
-    for (int n = 1; n <= C; ++n) {
+    for (int n = 1; n <= last; ++n) {
         std::snprintf(entry, sizeof entry, "%.*lld 00000 n", 10, static_cast<long long>(p->objectoffset(n)));
         p->writeln(entry);
     }
-    p->writeln("trailer <</Size " + std::to_string(C + 1) + "/Root 1 0 R>>");
+    p->writeln("trailer <</Size " + std::to_string(last + 1) + "/Root 1 0 R>>");
     p->writeln("startxref");
     p->writeln(std::to_string(xref));
     p->writeln("%%EOF");

@@ -11,6 +11,9 @@
 // A failed write throws std::runtime_error with the reason.
 
 #include "graph/core/grcontext.h"
+#include "graph/core/pdffont.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <cstdio>
@@ -91,6 +94,9 @@ public:
     void close() { m_sink.close(); }
     // The file so far, when written to memory.
     const std::string& text() const { return m_sink.memory(); }
+    // The fonts for text outside Windows-1252, when the graph holds such text
+    // and a font was found; else null.
+    std::unique_ptr<pdffont::UnicodeFonts> unicode;
 
 private:
     ByteSink m_sink;
@@ -106,6 +112,27 @@ private:
 // pieces of symbols and texts expect a solid pen 1 wide: a piece that changed
 // them is followed by this one.
 inline constexpr const char* kPdfStrokeReset = "[] 0 d 1 w ";
+
+// The dash pattern the bitmap draws for a stroke `width` pixels wide (lengths
+// in pixels, dash first; empty for a solid stroke), and the same as an SVG
+// attribute (' stroke-dasharray="a,b"', empty when solid) and as the PDF dash
+// operator ("[a b] 0 d ", "[] 0 d " when solid).
+std::vector<double> dashpattern(DashStyle style, double width);
+std::string svgdasharray(DashStyle style, double width);
+std::string pdfdash(DashStyle style, double width);
+
+// The value of an SVG font-family attribute (escaped): the graph's font,
+// quoted, then the generic family a renderer falls back on.
+std::string svgfontfamily(std::string_view font);
+
+// True when a text of the graph (title, axis titles, category and legend
+// labels, text objects) holds a character outside Windows-1252.
+bool graphneedsunicode(const grcontext& g);
+// Those texts (views into the context).
+std::vector<std::string_view> graphtexts(const grcontext& g);
+// Whether a text is shown with the writer's Unicode fonts (it needs them and
+// the writer has them) rather than as Windows-1252 bytes in /F1.
+bool pdfunicodetext(const PdfWriter& p, std::string_view text);
 
 // The writer attached to the context while its export runs, else null.
 SvgWriter* svgout(grcontext& g);

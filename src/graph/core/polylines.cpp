@@ -64,7 +64,7 @@ void paintpolyline(grcontext& g, int index, Canvas& c)
     const int last = static_cast<int>(v.size()) - 1;
     if (SvgWriter* s = svgout(g)) {
         const std::string tail = "\" stroke=\"" + svgrgb(colour) + "\" fill=\"none\" stroke-width=\""
-            + std::to_string(g.penwidth) + "\"/>";
+            + std::to_string(g.penwidth) + "\"" + svgdasharray(o.style, P) + "/>";
         std::string e;
         // Elements of at most 30000 segments, each starting at the last vertex of the one before.
         int first = 0;
@@ -85,7 +85,8 @@ void paintpolyline(grcontext& g, int index, Canvas& c)
     }
     if (PdfWriter* p = pdfout(g)) {
         const double H = c.height();
-        std::string line;
+        const bool dashed = o.style != DashStyle::Solid;
+        std::string line = dashed ? pdfdash(o.style, P) : std::string();
         pdftokens(line, pdfrgb(colour), "RG", P, "w", v[0].x, H - v[0].y, "m");
         p->add(line);
         int end = std::min(last, kPolylineChunk);
@@ -100,7 +101,7 @@ void paintpolyline(grcontext& g, int index, Canvas& c)
                 pdfvertex(*p, line, v[i], H, "l");
             p->add("S ");
         }
-        if (P != 1)
+        if (P != 1 || dashed)
             p->add(kPdfStrokeReset);
     }
 }
@@ -158,12 +159,14 @@ void paintpolygon(grcontext& g, int index, Canvas& c)
         svgtokens(e, v[0].x, v[0].y);
         e += "\" stroke=\"" + (o.nostroke ? std::string("none") : svgrgb(stroke)) + "\" fill=\""
             + (filled ? svgrgb(fill) : std::string("none")) + "\" stroke-width=\"" + std::to_string(g.penwidth)
-            + "\" fill-opacity=\"" + opacity + "\"/>";
+            + "\" fill-opacity=\"" + opacity + "\"" + (o.nostroke ? std::string() : svgdasharray(o.style, P)) + "/>";
         s->writeln(e);
     }
     if (PdfWriter* p = pdfout(g)) {
         const double H = c.height();
         std::string piece = "q ";
+        if (o.style != DashStyle::Solid)
+            piece += pdfdash(o.style, P);
         pdftokens(piece, P, "w", pdfrgb(stroke), "RG");
         if (filled)
             pdftokens(piece, pdfrgb(fill), "rg");

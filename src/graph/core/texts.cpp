@@ -217,7 +217,7 @@ void rotatedtext(grcontext& g, Canvas& c, double x, double y, double angle, std:
         appendsvgnum(e, angle);
         e += ")\" font-size=\"";
         appendsvgnum(e, fs);
-        e += "\" fill=\"" + svgrgb(colour) + "\" font-family=\"" + xmlescapeattr(g.font) + "\">";
+        e += "\" fill=\"" + svgrgb(colour) + "\" font-family=\"" + svgfontfamily(g.font) + "\">";
         e += xmlescape(text);
         e += "</text>";
         s->writeln(e);
@@ -228,6 +228,14 @@ void rotatedtext(grcontext& g, Canvas& c, double x, double y, double angle, std:
         const double a = clean(std::cos(-rad));
         const double b = clean(std::sin(-rad));
         std::string piece;
+        if (pdfunicodetext(*p, text)) {
+            pdftokens(piece, pdfrgb(colour), "rg", "BT", a, b, -b, a, x + 10, c.height() - (y + fs * std::cos(rad)),
+                      "Tm");
+            piece += p->unicode->show(text, fs);
+            piece += "ET ";
+            p->add(piece);
+            return;
+        }
         pdftokens(piece, pdfrgb(colour), "rg", "BT", "/F1", fs, "Tf", a, b, -b, a, x + 10,
                   c.height() - (y + fs * std::cos(rad)), "Tm", 0.0, 0.0, "Td");
         piece += '(';
@@ -257,7 +265,7 @@ std::string svgtextelement(const grcontext& g, double x, double y, std::string_v
     e += "\" ";
     e += middle;
     e += "font-family=\"";
-    e += xmlescapeattr(g.font);
+    e += svgfontfamily(g.font);
     e += '"';
     e += tail;
     e += '>';

@@ -226,7 +226,7 @@ void TrowcolsymForm::fillGrid()
         auto* color = new QTableWidgetItem(qs(base::colorToText(group.color)));
         color->setData(Qt::UserRole, QVariant::fromValue<quint32>(group.color));
         color->setBackground(QColor::fromRgba(group.color));
-        color->setForeground(shell::darkSwatch(group.color) ? Qt::white : Qt::black);
+        color->setForeground(base::darkSwatch(group.color) ? Qt::white : Qt::black);
         symGrid->setItem(g, 1, color);
         symGrid->setItem(g, 2, new QTableWidgetItem(qs(group.symbol)));
     }
@@ -260,7 +260,7 @@ void TrowcolsymForm::symGridCellEditDone(int row, int col)
         if (col == 1) {
             item->setText(qs(base::colorToText(group.color)));
             item->setBackground(QColor::fromRgba(group.color));
-            item->setForeground(shell::darkSwatch(group.color) ? Qt::white : Qt::black);
+            item->setForeground(base::darkSwatch(group.color) ? Qt::white : Qt::black);
         } else {
             item->setText(qs(group.symbol));
         }

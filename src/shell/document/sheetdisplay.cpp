@@ -59,12 +59,6 @@ std::optional<std::uint32_t> binaryFill(const Sheet& sheet, int col, int row)
     return value == 0 ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
-bool darkSwatch(std::uint32_t argb)
-{
-    const double r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-    return (argb >> 24) > 127 && 0.299 * r + 0.587 * g + 0.114 * b < 128;
-}
-
 std::string_view typeIconName(std::string_view type)
 {
     if (type == "Group")

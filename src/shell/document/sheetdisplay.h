@@ -38,10 +38,6 @@ std::string fixedShown(double value, int decimals, char separator);
 // nothing for an empty cell, "?", a word, or the missing value.
 std::optional<std::uint32_t> binaryFill(const Sheet& sheet, int col, int row);
 
-// Whether text on a colour swatch of this colour is written in white: an
-// opaque colour of low luminance.
-bool darkSwatch(std::uint32_t argb);
-
 // The icon of a column type: "g_blue", "o_blue", "n_blue", "b_blue" or
 // "s_blue" for "Group", "Ordinal", "Nominal", "Binary" and "String"; empty
 // for "-" and any other text.

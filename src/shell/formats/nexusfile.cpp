@@ -148,6 +148,17 @@ private:
                 return up;
         }
     }
+    // A taxon name at the start of a matrix row: quoted, or (as some writers
+    // leave brackets unquoted there) the run up to the next blank.
+    std::string rowName()
+    {
+        std::string t = next();
+        if (t.empty() || m_c.text[m_c.tokenStart] == '\'' || t == ";" || t == "=")
+            return t;
+        while (!m_c.eof() && !isBlankSep(m_c.ch()) && m_c.ch() != ';')
+            m_c.advance();
+        return std::string(m_c.text.substr(m_c.tokenStart, m_c.pos - m_c.tokenStart));
+    }
     std::size_t remaining() const { return m_c.text.size() - std::min(m_c.pos, m_c.text.size()); }
 
     void dataCommands();
@@ -311,19 +322,49 @@ void NexusReader::format()
 
 void NexusReader::labels(bool rows)
 {
+    // Each label with the number of line ends before it and where it starts.
+    struct Label {
+        std::string text;
+        std::size_t line;
+        std::size_t at;
+        std::size_t end;
+    };
+    std::vector<Label> found;
+    std::size_t line = 0, counted = m_c.pos;
+    for (std::string t = next(); t != ";" && !atEnd(t); t = next()) {
+        line += static_cast<std::size_t>(std::count(m_c.text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                    m_c.text.begin() + static_cast<std::ptrdiff_t>(m_c.tokenStart), '\n'));
+        counted = m_c.tokenStart;
+        found.push_back({std::move(t), line, m_c.tokenStart, m_c.pos});
+    }
+    // Some writers put one taxon a line with its blanks unquoted: more words
+    // than NTAX on exactly NTAX lines are read a line a label.
+    if (rows && m_ntax > 0 && static_cast<int>(found.size()) > m_ntax && found.back().line - found.front().line + 1 == static_cast<std::size_t>(m_ntax)) {
+        std::vector<Label> joined;
+        for (auto& l : found) {
+            if (!joined.empty() && joined.back().line == l.line) {
+                joined.back().end = l.end;
+                joined.back().text = std::string(m_c.text.substr(joined.back().at, l.end - joined.back().at));
+            } else
+                joined.push_back(std::move(l));
+        }
+        if (static_cast<int>(joined.size()) == m_ntax)
+            found = std::move(joined);
+    }
     int index = 0;
-    for (std::string t = next(); t != ";" && !atEnd(t); t = next(), ++index) {
-        const std::string name = exchange::replaceAll(t, ' ', '_');
+    for (const Label& l : found) {
+        const std::string name = exchange::replaceAll(l.text, ' ', '_');
         if (rows) {
             const int row = kFirstDataRow + index;
-            exchange::growRows(m_sheet, row + 1, m_c.tokenStart, false);
+            exchange::growRows(m_sheet, row + 1, l.at, false);
             m_sheet.setText(kNameCol, row, name);
             useRow(row);
         } else {
             const int col = kFirstDataCol + index;
-            exchange::growColumns(m_sheet, col + 1, m_c.tokenStart);
+            exchange::growColumns(m_sheet, col + 1, l.at);
             m_sheet.setText(col, kNameRow, name);
         }
+        ++index;
     }
 }
 
@@ -375,9 +416,9 @@ void NexusReader::matrix()
                 fail(m_c.pos, "An interleaved matrix needs NTAX above 0");
             i %= m_ntax;
         }
-        std::string name = next();
+        std::string name = rowName();
         while (!atEnd(name) && name != ";" && exchange::charAt(name, 0) == m_match)
-            name = next();
+            name = rowName();
         if (atEnd(name))
             break;
         if (name == ";") {
@@ -485,8 +526,23 @@ void NexusReader::translate()
         const int i = exchange::parseIntAt(idx, at);
         if (i < 0 || i > 9999)
             fail(at, "TRANSLATE index " + idx + " is outside 0..9999");
-        const std::string name = next();
-        if (name == ";" || atEnd(name))
+        NonCommentFileCharacter(m_c);
+        while (!m_c.eof() && (m_c.ch() == ' ' || m_c.ch() == '\t' || m_c.ch() == '\n' || m_c.ch() == '\r'))
+            m_c.advance();
+        std::string name;
+        if (m_c.eof() || m_c.ch() == '\'') {
+            name = next();
+        } else {
+            // Some writers leave blanks and brackets in names unquoted: an
+            // unquoted entry runs to its comma, semicolon or line end.
+            const std::size_t start = m_c.pos;
+            while (!m_c.eof() && m_c.ch() != ',' && m_c.ch() != ';' && m_c.ch() != '\n' && m_c.ch() != '\r')
+                m_c.advance();
+            name = std::string(m_c.text.substr(start, m_c.pos - start));
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+                name.pop_back();
+        }
+        if (name == ";" || name.empty())
             break;
         names[static_cast<std::size_t>(i)] = name;
     }
@@ -513,9 +569,12 @@ void NexusReader::leaf(numlib::nodeP node, const std::string& token)
             name = (*m_draft.translatenames)[static_cast<std::size_t>(*v)];
     }
     node->leafname = name;
-    if (const auto it = m_rowByName.find(name); it != m_rowByName.end()) {
-        node->taxon = it->second - 2;
-        return;
+    // Taxon labels hold "_" for a blank.
+    for (const std::string& key : {name, exchange::replaceAll(name, ' ', '_')}) {
+        if (const auto it = m_rowByName.find(key); it != m_rowByName.end()) {
+            node->taxon = it->second - 2;
+            return;
+        }
     }
     if (const auto v = base::tryParseInteger(name); v && *v >= 1 && *v <= m_sheet.rowCount() - kFirstDataRow) {
         node->taxon = *v;
@@ -602,10 +661,11 @@ numlib::nodeP NexusReader::readNodes(std::vector<numlib::nodeP>& open, numlib::n
     }
 }
 
-// Single quotes around names that the tokenizer would split or change.
+// Single quotes around names holding a blank or NEXUS punctuation (quotes
+// doubled), so that any NEXUS reader takes them as one word.
 std::string quoteName(std::string_view name)
 {
-    const bool plain = !name.empty() && name.find_first_of(" \t\r\n()[],:;='") == std::string_view::npos;
+    const bool plain = !name.empty() && name.find_first_of(" \t\r\n()[]{}/\\,;:=*'\"`+-<>") == std::string_view::npos;
     if (plain)
         return std::string(name);
     std::string out = "'";
@@ -644,37 +704,43 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
     out += "  dimensions ntax=" + std::to_string(ntax) + " nchar=" + std::to_string(nchar) + ";\n";
     out += multi ? "  format datatype=continuous missing=?;\n" : "  format missing=?;\n";
     out += "  matrix\n";
+    std::vector<std::string> names;
+    std::size_t width = 0;
     for (int r = kFirstDataRow; r <= maxrow; ++r) {
-        out += quoteName(sheet.text(kNameCol, r));
-        out += "\t ";
+        names.push_back(quoteName(sheet.text(kNameCol, r)));
+        width = std::max(width, exchange::countChars(names.back()));
+    }
+    // One row a line: the name, blanks to a common column, then the states, run
+    // together when each is one character and blank-separated otherwise.
+    for (int r = kFirstDataRow; r <= maxrow; ++r) {
+        const std::string& name = names[static_cast<std::size_t>(r - kFirstDataRow)];
+        out += "    " + name + std::string(width + 2 - exchange::countChars(name), ' ');
         for (int c = kFirstDataCol; c <= maxcol; ++c) {
             std::string_view t = sheet.text(c, r);
             if (t.empty())
                 t = "?";
-            out += t;
-            // Continuous cells are tokens: each one needs its blank.
-            if (multi || c % 5 == 0)
+            if (multi && c > kFirstDataCol)
                 out += ' ';
+            out += t;
         }
         out += '\n';
     }
-    out += ";\n";
+    out += "  ;\nend;\n";
     if (forest && !forest->empty()) {
-        out += "endblock;\nbegin trees;\n  translate\n";
+        out += "begin trees;\n  translate\n";
         for (int r = kFirstDataRow; r <= maxrow; ++r) {
-            out += "    " + std::to_string(r - 2) + " " + quoteName(sheet.text(kNameCol, r));
+            out += "    " + std::to_string(r - 2) + " " + names[static_cast<std::size_t>(r - kFirstDataRow)];
             out += r < maxrow ? ",\n" : "\n";
         }
-        out += "\n    ;\n";
+        out += "  ;\n";
         int n = 0;
         for (const numlib::treeT* tree : *forest) {
-            out += "utree ORVO_" + std::to_string(++n) + "=\n";
+            out += "  tree ORVO_" + std::to_string(++n) + " = [&U] ";
             writenexusnode(out, tree ? tree->root : nullptr, false, sheet);
             out += ";\n";
         }
-        out += "\n";
+        out += "end;\n";
     }
-    out += "end;\n";
     return out;
 }
 

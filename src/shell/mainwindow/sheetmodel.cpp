@@ -1,5 +1,6 @@
 #include "shell/mainwindow/sheetmodel.h"
 
+#include "base/colors.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetdisplay.h"
 #include "shell/document/sheetlayout.h"
@@ -64,7 +65,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         // Readable text on a dark colour swatch.
         if (col == shell::kColorCol && row >= shell::kFirstDataRow
-            && shell::darkSwatch(shell::rowColor(sheet.text(col, row))))
+            && base::darkSwatch(shell::rowColor(sheet.text(col, row))))
             return QBrush(Qt::white);
         return {};
     default:

@@ -336,7 +336,7 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         const std::string shown = shell::shownText(sheet, col, row, m_doc.decimals);
         if (!shown.empty()) {
             QColor pen = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-            if (!selected && col == shell::kColorCol && background && shell::darkSwatch(*background))
+            if (!selected && col == shell::kColorCol && background && base::darkSwatch(*background))
                 pen = Qt::white;
             painter->save();
             painter->setPen(pen);

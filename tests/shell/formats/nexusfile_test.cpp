@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace shell;
 using shell::ReadStatus;
 using exchangetest::Draft;
@@ -201,9 +203,12 @@ TEST(NexusFile, TranslateAndBranchLengths)
     Draft d;
     const auto r = readNexus(d,
         "#NEXUS\nbegin taxa; dimensions ntax=2; taxlabels Pan Homo; end;\n"
-        "begin trees; translate 1 Homo, 2 Pan; tree * one = [&R] (1:0.25,2:1.5e-3)[&comment]; end;");
+        "begin trees; translate 1 Homo, 2 Pan; tree * one = [&R] (1:0.25,2:1.5e-3)[&comment];\n"
+        "utree two = (2:1,1:2); end;");
     ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
-    ASSERT_EQ(d.draft.trees.size(), 1u);
+    // Older files of this program write UTREE.
+    ASSERT_EQ(d.draft.trees.size(), 2u);
+    EXPECT_EQ(d.draft.trees[1]->root->left->taxon, 1);
     const auto* root = d.draft.trees[0]->root;
     EXPECT_EQ(root->left->leafname, "Homo");
     EXPECT_EQ(root->left->taxon, 2);
@@ -265,36 +270,40 @@ TEST(NexusFile, DeepTreesReadWithoutRecursionUpToTheNestingLimit)
 
 namespace {
 
-// The 3 x 4 sheet of the committed export: a name with a blank, a cell "12"
-// and an empty cell; one tree ((1:0.5,2:0.25):0.125,3:1):1.
+// The 5 x 8 sheet of the committed export: names with blanks, punctuation
+// and Cyrillic, DNA states with an empty cell and a gap; one tree
+// (((1:0.5,2:0.25):0.125,3:1):0.3,(4:0.75,5:0.0625):0.2):1.
 void fillExportSheet(Sheet& s, numlib::Forest& forest)
 {
-    s.setText(3, 3, "Homo sapiens");
-    s.setText(3, 4, "Pan");
-    s.setText(3, 5, "Gorilla");
-    const char* cells[3][4] = {{"0", "1", "1", "0"}, {"1", "12", "0", "1"}, {"0", "0", "1", ""}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            s.setText(4 + c, 3 + r, cells[r][c]);
+    const char* names[5] = {"Homo sapiens", "Mus (wild)", "Pan", "\xD0\x81\xD0\xB6\xD0\xB8\xD0\xBA \xC3\x9F", "sp.-1"};
+    const char* rows[5] = {"acgtacgt", "acgtac t", "acctacgt", "tcgt-cga", "acgaacgg"};
+    for (int r = 0; r < 5; ++r) {
+        s.setText(3, 3 + r, names[r]);
+        for (int c = 0; c < 8; ++c)
+            if (rows[r][c] != ' ')
+                s.setText(4 + c, 3 + r, std::string(1, rows[r][c]));
+    }
     auto leaf = [](int taxon, double len) {
         auto* n = numlib::allocnode(taxon, 0);
         n->branchlength = len;
         return n;
     };
-    auto* inner = numlib::allocnode(0, 0);
-    inner->left = leaf(1, 0.5);
-    inner->right = leaf(2, 0.25);
-    inner->branchlength = 0.125;
-    auto* root = numlib::allocnode(0, 0);
-    root->left = inner;
-    root->right = leaf(3, 1);
-    root->branchlength = 1;
+    auto inner = [](numlib::nodeP l, numlib::nodeP r, double len) {
+        auto* n = numlib::allocnode(0, 0);
+        n->left = l;
+        n->right = r;
+        l->parent = r->parent = n;
+        n->branchlength = len;
+        return n;
+    };
+    auto* root = inner(inner(inner(leaf(1, 0.5), leaf(2, 0.25), 0.125), leaf(3, 1), 0.3),
+                       inner(leaf(4, 0.75), leaf(5, 0.0625), 0.2), 1);
     forest.push_back(new numlib::treeT{0, root});
 }
 
 } // namespace
 
-TEST(NexusFile, ExportEqualsTheCommittedFileThatRReads)
+TEST(NexusFile, ExportIsReadByApeAndApesFilesReadBack)
 {
     Draft d;
     auto forest = std::make_unique<numlib::Forest>();
@@ -302,26 +311,58 @@ TEST(NexusFile, ExportEqualsTheCommittedFileThatRReads)
     const std::string bytes = base::encodeForFile(nexus::nexusText(d.sheet, forest.get()));
     EXPECT_EQ(bytes, exchangetest::fixture("nexus_export.nex"));
 
-    // What R read from that file.
+    // What ape's read.nexus.data and read.nexus read from that file: each
+    // taxon as name,states (ape turns blanks into "_"), the tip labels, and
+    // the tree with its tips numbered as in TRANSLATE.
     const auto read = exchangetest::fixtureLines("nexus_export_read.csv");
-    ASSERT_EQ(read.size(), 4u);
-    for (int r = 0; r < 3; ++r) {
-        std::string expected = d.name(3 + r) + "," + d.row(3 + r, 4, 7);
-        if (expected.back() == ',')
-            expected += "?";
-        EXPECT_EQ(read[static_cast<std::size_t>(r)], expected);
+    ASSERT_EQ(read.size(), 7u);
+    std::string labels;
+    for (int r = 0; r < 5; ++r) {
+        std::string states = d.row(3 + r, 4, 11, "");
+        while (states.size() < 8)
+            states.insert(6, "?");
+        EXPECT_EQ(read[static_cast<std::size_t>(r)], exchange::replaceAll(d.name(3 + r), ' ', '_') + "," + states);
+        labels += (r ? "|" : "") + d.name(3 + r);
     }
-    EXPECT_EQ(read[3], "((Homo_sapiens:0.5,Pan:0.25):0.125,Gorilla:1):1;");
+    EXPECT_EQ(read[5], labels);
+    std::string numbered;
+    writenexusnode(numbered, (*forest)[0]->root, false, d.sheet);
+    EXPECT_EQ(read[6], numbered + ";");
 
-    // And our reader gives the sheet and tree back.
+    // Our reader gives the sheet and tree back.
     Draft back;
     ASSERT_EQ(readNexus(back, bytes).status, ReadStatus::Success);
-    for (int r = 3; r <= 5; ++r)
-        EXPECT_EQ(back.row(r, 3, 7), d.row(r, 3, 7) + (r == 5 ? "?" : ""));
+    for (int r = 3; r <= 7; ++r) {
+        EXPECT_EQ(back.name(r), d.name(r));
+        EXPECT_EQ(back.row(r, 4, 11), r == 4 ? "a,c,g,t,a,c,?,t" : d.row(r, 4, 11));
+    }
     ASSERT_EQ(back.draft.trees.size(), 1u);
     std::string tree;
     writenexusnode(tree, back.draft.trees[0]->root, false, back.sheet);
-    EXPECT_EQ(tree, "((1:0.5,2:0.25):0.125,3:1):1");
+    EXPECT_EQ(tree, numbered);
+    expectLeavesOnRows(back, back.draft.trees[0]->root);
+
+    // Files ape wrote from what it read: the tree (names with blanks and
+    // brackets unquoted in TAXLABELS and TRANSLATE) and the matrix.
+    Draft apeTree;
+    ASSERT_EQ(readNexus(apeTree, exchangetest::fixture("nexus_export_ape_tree.nex")).status, ReadStatus::Success);
+    ASSERT_EQ(apeTree.draft.trees.size(), 1u);
+    for (int r = 3; r <= 7; ++r)
+        EXPECT_EQ(apeTree.name(r), exchange::replaceAll(d.name(r), ' ', '_'));
+    tree.clear();
+    writenexusnode(tree, apeTree.draft.trees[0]->root, false, apeTree.sheet);
+    EXPECT_EQ(tree, numbered);
+    EXPECT_EQ(apeTree.name(8), "6"); // no leaf took a row of its own
+    Draft apeData;
+    ASSERT_EQ(readNexus(apeData, exchangetest::fixture("nexus_export_ape_data.nex")).status, ReadStatus::Success);
+    for (int r = 0; r < 5; ++r) {
+        const auto& line = read[static_cast<std::size_t>(r)];
+        const auto comma = line.find(',');
+        EXPECT_EQ(apeData.name(3 + r), line.substr(0, comma));
+        std::string states = line.substr(comma + 1);
+        std::replace(states.begin(), states.end(), '-', '?'); // ape declares GAP=-
+        EXPECT_EQ(apeData.row(3 + r, 4, 11, ""), states);
+    }
     numlib::disposeforest(forest);
 }
 
@@ -335,14 +376,14 @@ TEST(NexusFile, ExportDetails)
         d.sheet.setText(6, 3, "1");
         const std::string text = nexus::nexusText(d.sheet, nullptr);
         EXPECT_NE(text.find("\n  format missing=?;\n"), std::string::npos);
-        EXPECT_NE(text.find("\na\t 01 1\n"), std::string::npos);
-        EXPECT_TRUE(text.ends_with("\n;\nend;\n"));
+        EXPECT_NE(text.find("\n    a  011\n"), std::string::npos);
+        EXPECT_TRUE(text.ends_with("\n  ;\nend;\n"));
     }
     {
         Draft d;
         const std::string text = nexus::nexusText(d.sheet, nullptr);
         EXPECT_NE(text.find("dimensions ntax=0 nchar=0;"), std::string::npos);
-        EXPECT_TRUE(text.ends_with("  matrix\n;\nend;\n"));
+        EXPECT_TRUE(text.ends_with("  matrix\n  ;\nend;\n"));
     }
     {
         // Branch lengths keep 15 significant digits; quotes in names are doubled.
@@ -360,6 +401,21 @@ TEST(NexusFile, ExportDetails)
         Draft d;
         d.sheet.setText(3, 3, "O'Brien");
         d.sheet.setText(4, 3, "1");
-        EXPECT_NE(nexus::nexusText(d.sheet, nullptr).find("'O''Brien'\t 1"), std::string::npos);
+        EXPECT_NE(nexus::nexusText(d.sheet, nullptr).find("    'O''Brien'  1\n"), std::string::npos);
+    }
+    {
+        // Cells of more than one character are blank-separated tokens.
+        Draft d;
+        const char* rows[2][4] = {{"Pan", "0", "12", ""}, {"a=b", "1", "0", "3"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                d.sheet.setText(3 + c, 3 + r, rows[r][c]);
+        const std::string text = nexus::nexusText(d.sheet, nullptr);
+        EXPECT_NE(text.find("format datatype=continuous missing=?;\n  matrix\n    Pan    0 12 ?\n    'a=b'  1 0 3\n"),
+                  std::string::npos);
+        Draft back;
+        ASSERT_EQ(readNexus(back, text).status, ReadStatus::Success);
+        EXPECT_EQ(back.row(3, 3, 6), "Pan,0,12,?");
+        EXPECT_EQ(back.row(4, 3, 6), "a=b,1,0,3");
     }
 }
