@@ -49,6 +49,11 @@ void addgrouplabels(grcontext& g, const TarrayE& x, const TarrayE& y, const Tarr
 // list: the same tree when the distances are distinct.
 void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance,
             bool usematrix, bool flip);
+// The same with distance(a, b) between the points at positions a, b = 1..m
+// among the valid rows: the tree the matrix of those distances gives,
+// without building it.
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n,
+            const std::function<double(std::int32_t, std::int32_t)>& distance, bool flip);
 
 inline constexpr std::int32_t kMstPairLimit = 10000;
 
