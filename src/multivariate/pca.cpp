@@ -146,29 +146,37 @@ void swapColumns(TarrayDD& v, std::int32_t rows, std::int32_t a, std::int32_t b)
         std::swap(v[i][a], v[i][b]);
 }
 
-// Correlation matrix of the columns of X[1..nrow][1..p].
+// Correlation matrix of the columns of X[1..nrow][1..p]: the columns are
+// centred into contiguous vectors first, so that each pair is one pass.
 TarrayDD correlationMatrix(const TarrayDD& X, std::int32_t nrow, std::int32_t p)
 {
-    TarrayDD R(p + 1, p + 1);
-    TarrayE mean(static_cast<std::size_t>(p) + 1, 0.0);
+    const auto n = static_cast<std::size_t>(nrow);
+    std::vector<double> cols(n * static_cast<std::size_t>(p));
+    std::vector<double> ss(static_cast<std::size_t>(p) + 1, 0.0);
     for (std::int32_t j = 1; j <= p; ++j) {
+        double* c = cols.data() + static_cast<std::size_t>(j - 1) * n;
         double s = 0;
         for (std::int32_t r = 1; r <= nrow; ++r)
             s += X[r][j];
-        mean[static_cast<std::size_t>(j)] = s / nrow;
+        const double mean = s / nrow;
+        double q = 0;
+        for (std::size_t r = 0; r < n; ++r) {
+            c[r] = X[static_cast<std::ptrdiff_t>(r) + 1][j] - mean;
+            q += c[r] * c[r];
+        }
+        ss[static_cast<std::size_t>(j)] = q;
     }
+    TarrayDD R(p + 1, p + 1);
     for (std::int32_t i = 1; i <= p; ++i) {
         R[i][i] = 1;
+        const double* a = cols.data() + static_cast<std::size_t>(i - 1) * n;
         for (std::int32_t j = 1; j < i; ++j) {
-            double sab = 0, saa = 0, sbb = 0;
-            const double ma = mean[static_cast<std::size_t>(i)], mb = mean[static_cast<std::size_t>(j)];
-            for (std::int32_t r = 1; r <= nrow; ++r) {
-                const double a = X[r][i] - ma, b = X[r][j] - mb;
-                sab += a * b;
-                saa += a * a;
-                sbb += b * b;
-            }
-            R[i][j] = R[j][i] = sab / (std::sqrt(saa * sbb) + 1e-20);
+            const double* b = cols.data() + static_cast<std::size_t>(j - 1) * n;
+            double sab = 0;
+            for (std::size_t r = 0; r < n; ++r)
+                sab += a[r] * b[r];
+            R[i][j] = R[j][i] =
+                sab / (std::sqrt(ss[static_cast<std::size_t>(i)] * ss[static_cast<std::size_t>(j)]) + 1e-20);
         }
     }
     return R;
