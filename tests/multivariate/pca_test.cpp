@@ -404,3 +404,71 @@ TEST(Pca, IterativeImputationEdgeCases)
                                                                    std::floor(std::sin(i * 12.9898 + j * 78.233) * 43758.5453);
     EXPECT_EQ(pca::iterate_missing(noise, M, p, false, nmiss, err), 101);
 }
+
+TEST(Pca, IterativeImputationEqualsTheNumPyLoopOnAirquality)
+{
+    const testutil::RefTable data = testutil::readRefTable(testutil::dataPath("multivariate/airquality.csv"));
+    const testutil::RefTable ref = testutil::readRefTable(testutil::dataPath("multivariate/pca_airquality_numpy.csv"));
+    const auto M = static_cast<std::int32_t>(data.rows.size());
+    for (const int correlation : {0, 1}) {
+        SCOPED_TRACE(correlation);
+        TarrayDD a(M + 1, 5);
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= 4; ++j) {
+                const double v = data.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+                a[i][j] = std::isnan(v) ? MISSING : v;
+            }
+        std::int32_t nmiss = 0;
+        int err = 0;
+        const std::int32_t passes = pca::iterate_missing(a, M, 4, correlation == 1, nmiss, err);
+        EXPECT_EQ(nmiss, 44);
+        testutil::WorstRow worst("imputed cells", 1e-8);
+        int cells = 0;
+        for (const auto& row : ref.rows) {
+            if (static_cast<int>(row[0]) != correlation)
+                continue;
+            ++cells;
+            EXPECT_EQ(passes, static_cast<std::int32_t>(row[4]));
+            const auto i = static_cast<int>(row[1]), j = static_cast<int>(row[2]);
+            worst.addAbs(std::to_string(i) + "," + std::to_string(j), a[i][j], row[3]);
+        }
+        EXPECT_EQ(cells, 44);
+        EXPECT_TRUE(worst.check());
+    }
+}
+
+TEST(Pca, BootstrapEndsEarlyOnADegenerateReplicate)
+{
+    // A column whose spread rests on one row: a replicate without that row
+    // has no variance under "Correlation". Two rows: a replicate drawing one
+    // row twice has no variance at all. Each ends the bootstrap with its
+    // message, the computation itself stands and no interval is filled.
+    pca::Input spike;
+    spike.M = 30;
+    spike.N = 2;
+    spike.arr = TarrayDD(31, 3);
+    for (int i = 1; i <= 30; ++i) {
+        spike.arr[i][1] = i == 7 ? 1 : 0;
+        spike.arr[i][2] = std::sin(i * 1.7);
+    }
+    spike.colnames = {"spike", "wave"};
+    pca::Input two = spike;
+    two.M = 2;
+    struct Degenerate {
+        pca::Input input;
+        pca::MatrixType matrix;
+        const char* text;
+    };
+    for (const Degenerate& c : std::vector<Degenerate>{{spike, kCor, pca::kBootZeroVarianceInColumn},
+                                                       {two, kCov, pca::kBootTotalVarianceZero}}) {
+        pca::Options o = opts(c.matrix);
+        o.bootn = 200;
+        base::platformRandom().setSeed(3);
+        base::RecordingSink sink;
+        const pca::Result r = run(c.input, o, &sink);
+        EXPECT_TRUE(r.error.empty()) << r.error;
+        EXPECT_FALSE(r.bootDone);
+        EXPECT_EQ(sink.texts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(r.booteiglo[1], 0);
+    }
+}

@@ -22,7 +22,7 @@
 # determinant of the eigenvalues over their total and the chi-squared of the
 # unconventional test, -(n - (2k + 1 + 2/k)/6) log det, df (k + 2)(k - 1)/2).
 # pca_brokenstick_r.csv: vegan::bstick(n, 100) for n = 1..6.
-# usarrests.csv: datasets::USArrests.
+# usarrests.csv: datasets::USArrests; airquality.csv: airquality[, 1:4].
 # pca_rank2_r.csv: a rank-2 30 x 6 matrix (the full values) and a mask of
 # the 9 cells (5 %) to remove, in 9 different rows, one row per matrix row:
 # x1..x6, m1..m6.
@@ -116,3 +116,7 @@ write_table("pca_rank2_r.csv", "rank-2 30 x 6 matrix a %*% b + column offsets, 9
 
 # usarrests.csv: the data set itself (iris comes from tests/data/univariate/iris.csv).
 write_table("usarrests.csv", "datasets::USArrests", as.matrix(USArrests))
+
+# airquality.csv: datasets::airquality[, 1:4] with its missing values as NA,
+# the input of tests/reference/multivariate_pca_impute.py.
+write_table("airquality.csv", "datasets::airquality[, 1:4]", as.matrix(airquality[, 1:4]))
