@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace multivariate::pca {
 
@@ -492,7 +493,8 @@ std::string sphericitytests(bool correlation, double det, double kmo, std::int32
             df = (n + 2) * (n - 1) / 2;
         }
         chi2 = std::max(chi2, 0.0);
-        const double prob = numlib::gammaq(df / 2, chi2 / 2);
+        // One component leaves the test no degrees of freedom: no p value.
+        const double prob = df > 0 ? numlib::gammaq(df / 2, chi2 / 2) : std::numeric_limits<double>::quiet_NaN();
         w.line("<b><i>chi2</i>:</b>", 150, chi2);
         w.line("<b><i>df</i>:</b>", 150, df);
         w.text("<b><i>p</i> (spherical):</b>").tab(150).num(prob).text("<br><br>");

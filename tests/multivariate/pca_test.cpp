@@ -174,6 +174,15 @@ TEST(Pca, KmoVerdictsAndSingularCases)
         const std::string text = pca::sphericitytests(true, 0.5, value, 10, 3);
         EXPECT_NE(text.find(std::string("(\"") + verdict + "\")"), std::string::npos) << value;
     }
+    // One component: no degrees of freedom, no p value, no message.
+    {
+        base::RecordingSink sink;
+        base::ScopedMessageSink scope(sink);
+        for (const bool correlation : {false, true})
+            EXPECT_NE(pca::sphericitytests(correlation, 0.5, 0, 10, 1).find("(spherical):</b><ind x=\"150\">NA<br>"),
+                      std::string::npos);
+        EXPECT_TRUE(sink.messages.empty());
+    }
     // Fewer rows than variables: the determinant is 0, no test, KMO 0.
     pca::Input in;
     in.M = 3;

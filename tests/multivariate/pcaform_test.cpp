@@ -308,3 +308,65 @@ TEST_F(PcaWindow, BootstrapColumnsAndPlotObjects)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PcaWindow, MessagesOfTheComputationWithTheirTexts)
+{
+    testutil::ScriptedDialogs script;
+    // 10,001 columns of 2 rows are refused, 10,000 accepted as far as the size goes.
+    for (int k = 1; k <= 10001; ++k)
+        column(k, "c" + std::to_string(k), std::vector<std::string>{std::to_string(k % 7), std::to_string(k % 5)});
+    select(1, 10001, 2);
+    script.expect(DialogKind::Error);
+    TpcaForm* form = choose<TpcaForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "PCA handles maximum 10,000 columns");
+    EXPECT_FALSE(form->isVisible());
+    for (const char* name : {"graphsetButton", "graphsetButton2", "graphsetButton3"})
+        EXPECT_FALSE(control<QPushButton>(form, name)->isEnabled()) << name << " before its plot";
+
+    // A column without any value.
+    column(1, "a", std::vector<double>{1, 2, 4, 3});
+    column(2, "empty", std::vector<std::string>{"?", "?", "?", "?"});
+    column(3, "b", std::vector<double>{2, 1, 4, 4});
+    select(1, 3, 4);
+    script.expect(DialogKind::Error);
+    choose<TpcaForm>(multivariate::registerWindows);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "No values for variable empty");
+    EXPECT_FALSE(form->isVisible());
+
+    // A constant supplementary variable: "Zero variance" once, correlation 0.
+    column(2, "const", std::vector<double>{5, 5, 5, 5});
+    select(2, 2, 4);
+    control<QLineEdit>(form, "envirEdit")->setText("1");
+    script.expect(DialogKind::Error);
+    choose<TpcaForm>(multivariate::registerWindows);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList({"PCA handles maximum 10,000 columns",
+                                                             "No values for variable empty", "Zero variance"}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(std::string(control<ui::ResultGrid>(form, "Grid2")->cellText(1, 1)), "0");
+}
+
+TEST_F(PcaWindow, ThreeDimensionalHookAndItsTab)
+{
+    std::vector<bool> calls;
+    TpcaForm::setRebuild3d([&](TpcaForm&, bool build) { calls.push_back(build); });
+    iris();
+    TpcaForm* form = chooseIdle();
+    select(2, 2, 150);
+    choose<TpcaForm>(multivariate::registerWindows);
+    ASSERT_TRUE(idle(form));
+    TpcaForm::setRebuild3d({});
+    EXPECT_EQ(calls, (std::vector<bool>{true, false})) << "four components, then two";
+    // Copy on the empty 3-D tab copies nothing.
+    QGuiApplication::clipboard()->setText("before");
+    form->TabControl1()->setCurrentIndex(7);
+    form->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_EQ(form->TabItem3d()->objectName(), "TabItem3d");
+}
+
+} // namespace
