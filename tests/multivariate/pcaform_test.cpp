@@ -8,6 +8,7 @@
 #include "common/tolerance.h"
 #include "common/windowtest.h"
 
+#include "base/platformrandom.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pca.h"
 #include "multivariate/pcaform.h"
@@ -267,8 +268,25 @@ TEST_F(PcaWindow, BootstrapColumnsAndPlotObjects)
     iris();
     TpcaForm* form = ui::showform<TpcaForm>(owner.get());
     control<QLineEdit>(form, "bootEdit")->setText("100");
+    base::platformRandom().setSeed(42);
     form->execute();
     ASSERT_TRUE(idle(form));
+    // The task's draws are one unbroken stretch: the same intervals as a
+    // plain run from the same seed.
+    {
+        multivariate::pca::Input in;
+        in.arr = form->record()->arr;
+        in.M = form->record()->numrows;
+        in.N = form->record()->numcolumns;
+        multivariate::pca::Options o;
+        o.bootn = 100;
+        base::platformRandom().setSeed(42);
+        const multivariate::pca::Result plain = multivariate::pca::compute(in, o);
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_EQ(plain.booteiglo[static_cast<std::size_t>(k)], form->result().booteiglo[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(plain.bootloadhi[2][k], form->result().bootloadhi[2][k]);
+        }
+    }
     const ui::ResultGrid* summary = control<ui::ResultGrid>(form, "summaryGrid");
     EXPECT_EQ(std::string(summary->cellText(3, 0)), "Eig 2.5%");
     EXPECT_EQ(std::string(summary->cellText(4, 0)), "Eig 97.5%");
