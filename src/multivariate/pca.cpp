@@ -248,7 +248,7 @@ void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation
         work = sample;
         int err = 0;
         std::fill(w.begin(), w.end(), 0.0);
-        numlib::svdecomp(work, M, p, w, Vb, err, {}, true);
+        numlib::svdvalues(work, M, p, w, Vb, err, true);
         if (err != 0) {
             r.error = numlib::kSvdNotConverged;
             return;
@@ -639,7 +639,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.d.assign(static_cast<std::size_t>(p) + 1, 0.0);
     r.V = TarrayDD(p + 1, p + 1);
     int err = 0;
-    numlib::svdecomp(X, nrow, p, r.d, r.V, err, {}, true);
+    numlib::svdvalues(X, nrow, p, r.d, r.V, err, true);
     X = TarrayDD();
     if (err != 0) {
         r.error = numlib::kSvdNotConverged;
