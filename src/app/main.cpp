@@ -5,6 +5,7 @@
 #include "base/platformrandom.h"
 #include "base/tone.h"
 #include "graph/ui/graphprefform.h"
+#include "multivariate/registration.h"
 #include "app/alsatone.h"
 #include "shell/mainwindow/filecommands.h"
 #include "shell/mainwindow/mainform.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     // The subsystems register their windows and menu commands before the main
     // window builds its menu (an item is enabled once registered).
     univariate::registerWindows();
+    multivariate::registerWindows();
     shell::registerSheetCommands();
     shell::registerWindows();
     shell::registerFileCommands();

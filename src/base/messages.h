@@ -10,6 +10,10 @@
 
 namespace base {
 
+// Refusals that many windows share.
+inline constexpr const char* kMissingNotSupported = "Missing values not supported";
+inline constexpr const char* kNegativeNotSupported = "Negative values not supported";
+
 enum class MessageKind { Error, Warning, Information };
 
 class MessageSink {

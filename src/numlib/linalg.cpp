@@ -121,10 +121,11 @@ void reportGauss(const char* text, int& err, bool silent)
         base::showError(text);
 }
 
-} // namespace
-
-void svdecomp(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, const base::PumpCallback& pump,
-              bool silent)
+// The decomposition of svdecomp; without wantu the left-hand
+// transformations are neither accumulated nor rotated, which changes
+// nothing in w and v.
+void decompose(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, const base::PumpCallback& pump,
+               bool silent, bool wantu)
 {
     assert(a.length() > m && a.rowlength() > n);
     assert(length(w) > n && v.length() > n && v.rowlength() > n);
@@ -282,7 +283,7 @@ void svdecomp(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, cons
     }
 
     // 3. Accumulation of the left-hand transformations.
-    for (int i = std::min(m, n); i >= 1; --i) {
+    for (int i = wantu ? std::min(m, n) : 0; i >= 1; --i) {
         base::pumpEvents(pump);
         l = i + 1;
         g = wd[i];
@@ -354,7 +355,8 @@ void svdecomp(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, cons
                     sa[count] = s;
                     ++count;
                 }
-                rotateFan(a, m, nm, l, count, ca, sa);
+                if (wantu)
+                    rotateFan(a, m, nm, l, count, ca, sa);
             }
             double z = wd[k];
             if (l == k) {
@@ -411,12 +413,26 @@ void svdecomp(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, cons
                 ++count;
             }
             rotateChain(v, n, l, count, cv, sv);
-            rotateChain(a, m, l, count, ca, sa);
+            if (wantu)
+                rotateChain(a, m, l, count, ca, sa);
             rv1[l] = 0.0;
             rv1[k] = f;
             wd[k] = x;
         }
     }
+}
+
+} // namespace
+
+void svdecomp(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, const base::PumpCallback& pump,
+              bool silent)
+{
+    decompose(a, m, n, w, v, err, pump, silent, true);
+}
+
+void svdvalues(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, bool silent)
+{
+    decompose(a, m, n, w, v, err, {}, silent, false);
 }
 
 void svdecompext(TarrayEE& a, int m, int n, TarrayE& w, TarrayEE& v, int& err, bool silent)

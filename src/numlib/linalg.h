@@ -25,6 +25,10 @@ inline constexpr const char* kGaussIllConditioned = "Error in Gauss - ill condit
 void svdecomp(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, const base::PumpCallback& pump,
               bool silent);
 
+// svdecomp without U: the same w and v, bit for bit, in less time when U is
+// not needed; a is left holding intermediate values. Without pump.
+void svdvalues(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, bool silent);
+
 // svdecomp on the TarrayEE / TarrayE types, without pump.
 void svdecompext(TarrayEE& a, int m, int n, TarrayE& w, TarrayEE& v, int& err, bool silent);
 

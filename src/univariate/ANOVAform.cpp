@@ -16,7 +16,7 @@
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
-#include "univariate/imageplotbox.h"
+#include "graph/ui/imageplotbox.h"
 #include "univariate/posthoc.h"
 
 #include <QComboBox>
@@ -107,7 +107,7 @@ TANOVAForm::TANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
         row->addWidget(ComboBox2);
     }
 
-    PaintBox1 = ui::named(new univariate::ImagePlotBox(this), "PaintBox1");
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
     PaintBox1->resizeBitmap(QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = addSidePage("Residuals", PaintBox1);

@@ -24,7 +24,7 @@ namespace ui {
 class ReportView;
 class ResultGrid;
 }
-namespace univariate {
+namespace graph {
 class ImagePlotBox;
 }
 
@@ -66,7 +66,7 @@ public:
     QComboBox* ComboBox2 = nullptr;
     QComboBox* mannwhitCombo = nullptr;
     QComboBox* dunnsCombo = nullptr;
-    univariate::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
     QSpinBox* binsSpin = nullptr;
     QLineEdit* startEdit = nullptr;
     QLineEdit* endEdit = nullptr;

@@ -2,12 +2,12 @@
 
 #include "base/format.h"
 #include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/tasks.h"
-#include "univariate/imageplotbox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -30,7 +30,7 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* body = new QWidget(client());
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
-    PaintBox1 = ui::named(new univariate::ImagePlotBox(body), "PaintBox1");
+    PaintBox1 = ui::named(new graph::ImagePlotBox(body), "PaintBox1");
     PaintBox1->resizeBitmap(QSize(392, 360));
     PaintBox1->setMinimumSize(200, 200);
     row->addWidget(PaintBox1, 1);

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 
-namespace univariate {
+namespace graph {
 class ImagePlotBox;
 }
 
@@ -41,7 +41,7 @@ private:
     void showResult(univariate::combineerrors::Result result, const univariate::combineerrors::Options& options,
                     bool announce);
 
-    univariate::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* flipCheck = nullptr;
     QSpinBox* binsSpin = nullptr;
     QLineEdit* startEdit = nullptr;

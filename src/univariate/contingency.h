@@ -5,6 +5,7 @@
 // Tests tab.
 
 #include "base/arrays.h"
+#include "base/messages.h"
 #include "base/progress.h"
 
 #include <array>
@@ -14,8 +15,8 @@
 
 namespace univariate::contingency {
 
-inline constexpr const char* kMissingNotSupported = "Missing values not supported";
-inline constexpr const char* kNegativeNotSupported = "Negative values not supported";
+inline constexpr const char* kMissingNotSupported = base::kMissingNotSupported;
+inline constexpr const char* kNegativeNotSupported = base::kNegativeNotSupported;
 inline constexpr const char* kCountsTooLarge = "Values too large for a table of counts";
 inline constexpr const char* kTwoColumnsRequired = "Two columns required (sample and expected values)";
 inline constexpr const char* kMonteCarloZeroRow = "Error in Monte Carlo: zero row total";

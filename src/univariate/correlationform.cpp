@@ -3,12 +3,12 @@
 #include "graph/core/grcontext.h"
 #include "graph/core/texts.h"
 #include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
-#include "univariate/imageplotbox.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -57,7 +57,7 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
     bonfCheck = table.add(ui::checkBox("Bonferroni correction", "bonfCheck", table.page));
 
     // Tab "Plot": the paint box with the significance marks and the plot options beside it.
-    PaintBox1 = ui::named(new univariate::ImagePlotBox(this), "PaintBox1");
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
     PaintBox1->resizeBitmap(QSize(388, 408));
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = addSidePage("Plot", PaintBox1);

@@ -19,7 +19,7 @@ class QRadioButton;
 namespace ui {
 class ResultGrid;
 }
-namespace univariate {
+namespace graph {
 class ImagePlotBox;
 }
 
@@ -70,7 +70,7 @@ public:
     QCheckBox* ellipseCheck = nullptr;
     QCheckBox* numbersCheck = nullptr;
     QPushButton* graphsetButton = nullptr;
-    univariate::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
 
 private:
     // The statistic controls as options.

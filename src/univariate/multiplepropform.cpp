@@ -1,12 +1,12 @@
 #include "univariate/multiplepropform.h"
 
 #include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
-#include "univariate/imageplotbox.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -20,7 +20,7 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(541, 409);
 
     // Plot
-    PaintBox1 = ui::named(new univariate::ImagePlotBox, "PaintBox1");
+    PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");
     PaintBox1->resizeBitmap(QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plotPage = addSidePage("Plot", PaintBox1);

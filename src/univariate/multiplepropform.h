@@ -13,7 +13,7 @@ class QCheckBox;
 namespace ui {
 class ResultGrid;
 }
-namespace univariate {
+namespace graph {
 class ImagePlotBox;
 }
 
@@ -36,7 +36,7 @@ private:
     std::optional<univariate::multipleprop::Options> readOptions() const;
     void filltable();
 
-    univariate::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* confidenceCheck = nullptr;
     QCheckBox* fenceCheck = nullptr;
     QCheckBox* flipCheck = nullptr;

@@ -1,13 +1,13 @@
 #include "univariate/survivalform.h"
 
 #include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
-#include "univariate/imageplotbox.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,7 +24,7 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(560, 470);
 
     // Kaplan-Meier plot
-    PaintBox1 = ui::named(new univariate::ImagePlotBox, "PaintBox1");
+    PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");
     PaintBox1->resizeBitmap(QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plotPage = addSidePage("Kaplan-Meier plot", PaintBox1);

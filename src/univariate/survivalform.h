@@ -15,7 +15,7 @@ namespace ui {
 class ReportView;
 class ResultGrid;
 }
-namespace univariate {
+namespace graph {
 class ImagePlotBox;
 }
 
@@ -38,7 +38,7 @@ private:
     std::optional<univariate::survival::Options> readOptions() const;
     void fillgrid();
 
-    univariate::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* censorCheck = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ReportView* survival_HTMLText = nullptr;

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <numeric>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -298,6 +300,66 @@ TEST(SpanningTree, MatrixReadAtTheValidRowsPositions)
     grcontext h;
     addmst(h, x, y, 4, small, true, false);
     EXPECT_TRUE(h.grobjects.empty());
+}
+
+TEST(SpanningTree, DistanceFunctionGivesTheMatrixTree)
+{
+    // 80 points in four dimensions, plotted by their first two: the tree from
+    // a distance function over all four equals the tree from their full
+    // distance matrix, and the function is asked at the valid rows' positions.
+    std::mt19937 gen(7);
+    std::normal_distribution<double> normal;
+    const int n = 80;
+    TarrayDD data(n + 1, 5);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= 4; ++j)
+            data[i][j] = normal(gen);
+    const auto dist = [&](std::int32_t a, std::int32_t b) {
+        double s = 0;
+        for (int j = 1; j <= 4; ++j)
+            s += (data[a][j] - data[b][j]) * (data[a][j] - data[b][j]);
+        return std::sqrt(s);
+    };
+    TarrayE x(n + 1), y(n + 1);
+    TarrayDD d(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = data[i][1];
+        y[i] = data[i][2];
+        for (int k = 1; k <= n; ++k)
+            d[i][k] = dist(i, k);
+    }
+    grcontext fromMatrix, fromFunction;
+    addmst(fromMatrix, x, y, n, d, true, false);
+    addmst(fromFunction, x, y, n, std::function<double(std::int32_t, std::int32_t)>(dist), false);
+    ASSERT_EQ(fromMatrix.grobjects.size(), static_cast<std::size_t>(n - 1));
+    ASSERT_EQ(fromFunction.grobjects.size(), fromMatrix.grobjects.size());
+    for (std::size_t e = 0; e < fromMatrix.grobjects.size(); ++e) {
+        const grobject& a = fromMatrix.grobjects[e];
+        const grobject& b = fromFunction.grobjects[e];
+        EXPECT_EQ(std::tie(a.x1, a.y1, a.x2, a.y2), std::tie(b.x1, b.y1, b.x2, b.y2)) << "edge " << e;
+        EXPECT_EQ(b.Color, 0xFF808080u);
+        EXPECT_EQ(b.tag, 1);
+    }
+    // Row 2 not plotted: the function sees positions 1..3 of the three valid rows.
+    const TarrayE px = vec({0, 5, 0.1, 9});
+    const TarrayE py = vec({0, MISSING, 0, 9});
+    std::vector<std::pair<int, int>> asked;
+    grcontext g;
+    addmst(g, px, py, 4,
+           std::function<double(std::int32_t, std::int32_t)>([&](std::int32_t a, std::int32_t b) {
+               asked.emplace_back(a, b);
+               return a + b == 4 ? 10.0 : a + b == 3 ? 1.0 : 2.0;
+           }),
+           false);
+    ASSERT_EQ(g.grobjects.size(), 2u);
+    for (const auto& [a, b] : asked) {
+        EXPECT_GE(std::min(a, b), 1);
+        EXPECT_LE(std::max(a, b), 3);
+    }
+    EXPECT_EQ(g.grobjects[0].x1, 0);
+    EXPECT_EQ(g.grobjects[0].x2, 0.1);
+    EXPECT_EQ(g.grobjects[1].x1, 0.1);
+    EXPECT_EQ(g.grobjects[1].x2, 9);
 }
 
 TEST(SpanningTree, ThreeHundredPointsAgreeWithSciPyByBothMethods)

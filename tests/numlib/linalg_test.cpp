@@ -81,6 +81,14 @@ TEST(Svd, AgreesWithR)
         svdecompext(ae, m, n, we, ve, erre, false);
         EXPECT_EQ(erre, 0);
         EXPECT_TRUE(ae == a && we == w && ve == v);
+        // Without U: the same singular values and V, bit for bit.
+        TarrayDD av = A.m;
+        TarrayE wv(static_cast<std::size_t>(n) + 1, 0.0);
+        TarrayDD vv(n + 1, n + 1);
+        int errv = 0;
+        svdvalues(av, m, n, wv, vv, errv, false);
+        EXPECT_EQ(errv, 0);
+        EXPECT_TRUE(wv == w && vv == v);
 
         shellsorteigen(a, v, w, m, n);
         const TarrayE d = cases.at({c, 2}).vec();

@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     // PlantGrowth as one column with its group column.
     static const char* kLabels[] = {"ctrl", "trt1", "trt2"};
     const auto t = testutil::readRefTable(testutil::dataPath("univariate/anova_data.csv"));
-    unitest::DocumentMain main;
+    testutil::DocumentMain main;
     auto& sheet = main.doc.sheet;
     sheet.setText(shell::kFirstDataCol, shell::kNameRow, "weight");
     sheet.setText(shell::kFirstDataCol + 1, shell::kNameRow, "group");

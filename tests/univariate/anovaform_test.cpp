@@ -14,7 +14,7 @@
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "univariate/ANOVAform.h"
-#include "univariate/imageplotbox.h"
+#include "graph/ui/imageplotbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,8 +9,8 @@
 #include "numlib/teststat.h"
 #include "ui/resultgrid.h"
 #include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
 #include "univariate/correlationform.h"
-#include "univariate/imageplotbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,7 +76,7 @@ TEST_F(CorrelationForm, IrisTableFormatsAndCopy)
     form->copyButton()->click();
     const QImage copied = clipboard->image();
     EXPECT_FALSE(copied.isNull());
-    EXPECT_EQ(copied.size(), testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image().size());
+    EXPECT_EQ(copied.size(), testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image().size());
 }
 
 TEST_F(CorrelationForm, GraphSettingsShowsThePlotsPreferencesWindow)
@@ -208,7 +208,7 @@ TEST_F(CorrelationForm, AFailedRecomputeKeepsTableAndPlot)
     ASSERT_TRUE(idle(form));
     testutil::control<QCheckBox>(form, "ellipseCheck")->click();
     const std::string table = testutil::control<ui::ResultGrid>(form, "corrGrid")->toText();
-    const QImage plot = testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image().copy();
+    const QImage plot = testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image().copy();
     const univariate::correlation::Result before = form->result();
 
     testutil::ScriptedDialogs script;
@@ -217,11 +217,11 @@ TEST_F(CorrelationForm, AFailedRecomputeKeepsTableAndPlot)
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{univariate::correlation::kNotPositive});
     EXPECT_EQ(testutil::control<ui::ResultGrid>(form, "corrGrid")->toText(), table);
-    EXPECT_EQ(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image(), plot);
+    EXPECT_EQ(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image(), plot);
     EXPECT_EQ(form->result().rvals, before.rvals);
     // The plot options still draw the kept results.
     testutil::control<QCheckBox>(form, "numbersCheck")->click();
-    EXPECT_NE(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image(), plot);
+    EXPECT_NE(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image(), plot);
 }
 
 TEST_F(CorrelationForm, PlotOfIdenticalColumns)
@@ -244,7 +244,7 @@ TEST_F(CorrelationForm, PlotOfIdenticalColumns)
     EXPECT_EQ(line->width, 2);
     EXPECT_EQ(line->y2, 3 - 1 + 0.8);
     // The bitmap took the paint box's size and holds a drawing.
-    EXPECT_EQ(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image().size(), testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->size());
-    EXPECT_NE(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->image().pixel(testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->width() / 2, testutil::control<univariate::ImagePlotBox>(form, "PaintBox1")->height() / 2),
+    EXPECT_EQ(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image().size(), testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->size());
+    EXPECT_NE(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image().pixel(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->width() / 2, testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->height() / 2),
               QColor(Qt::white).rgba());
 }

@@ -9,9 +9,9 @@
 
 #include "graph/core/colormaps.h"
 #include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
-#include "univariate/imageplotbox.h"
 #include "univariate/survivalform.h"
 
 #include <QCheckBox>
@@ -93,7 +93,7 @@ TEST_F(SurvivalWindow, AmlTableReportAndPlot)
     // The censored rows: 4 of Maintained, 1 of Nonmaintained.
     control<QCheckBox>(form, "censorCheck")->setChecked(true);
     EXPECT_EQ(count(*g, graph::otype::Line), 5);
-    EXPECT_FALSE(control<univariate::ImagePlotBox>(form, "PaintBox1")->image().isNull());
+    EXPECT_FALSE(control<graph::ImagePlotBox>(form, "PaintBox1")->image().isNull());
 }
 
 TEST_F(SurvivalWindow, CopyTakesEachTabAndTheReportsMarkup)

@@ -1,73 +1,18 @@
 #pragma once
-// The set-up of the window tests: a document behind the main window's seam,
-// cells by data column, the selection, and waiting for a window's task.
+// The univariate window tests' set-up: the shared one, columns from the R
+// data sets, and menu items chosen after univariate's registration.
 
-#include "common/dialogscript.h"
+#include "common/windowtest.h"
 #include "datasets.h"
 
-#include "base/format.h"
-#include "base/messages.h"
-#include "shell/document/document.h"
-#include "shell/document/sheetlayout.h"
-#include "ui/analysisform.h"
-#include "ui/commandregistry.h"
-#include "ui/mainservices.h"
-#include "ui/tasks.h"
-#include "ui/windowregistry.h"
 #include "univariate/registration.h"
 
-#include <QTest>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace unitest {
 
-class DocumentMain : public ui::MainServices {
-public:
-    shell::Document doc;
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
-};
-
-class WindowTest : public ::testing::Test {
+class WindowTest : public testutil::WindowTest {
 protected:
-    WindowTest()
-    {
-        ui::installDialogSink();
-        ui::setMainForm(&main);
-    }
-    ~WindowTest() override
-    {
-        ui::cancelAndWaitTasks();
-        owner.reset();
-        ui::setMainForm(nullptr);
-        base::setDefaultMessageSink(nullptr);
-    }
-    // Data column k (1, 2, ...) named `name` with texts from the first data row.
-    void column(int k, const std::string& name, const std::vector<std::string>& cells, const std::string& type = {})
-    {
-        const int col = shell::kFirstDataCol + k - 1;
-        auto& sheet = main.doc.sheet;
-        const int rows = shell::kFirstDataRow + static_cast<int>(cells.size()) + 1;
-        if (sheet.rowCount() < rows || sheet.colCount() <= col)
-            sheet.resize(std::max(sheet.rowCount(), rows), std::max(sheet.colCount(), col + 2));
-        main.doc.sheet.setText(col, shell::kNameRow, name);
-        if (!type.empty())
-            main.doc.sheet.setText(col, shell::kTypeRow, type);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            main.doc.sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i), cells[i]);
-    }
-    void column(int k, const std::string& name, const std::vector<double>& values)
-    {
-        std::vector<std::string> cells;
-        for (double v : values)
-            cells.push_back(base::formatGeneral(v, 15));
-        column(k, name, cells);
-    }
     // Columns 1 .. count of the data set's listed columns.
     void columns(const Dataset& d, const std::vector<int>& which)
     {
@@ -75,39 +20,11 @@ protected:
             column(static_cast<int>(k) + 1, d.names[static_cast<std::size_t>(which[k])],
                    d.columns[static_cast<std::size_t>(which[k])]);
     }
-    void select(int firstCol, int count, int rows, int firstRow = 1)
-    {
-        main.doc.selection.selectCells(shell::kFirstDataCol + firstCol - 1, shell::kFirstDataRow + firstRow - 1,
-                                       shell::kFirstDataCol + firstCol + count - 2,
-                                       shell::kFirstDataRow + firstRow + rows - 2);
-    }
-    template <typename T>
-    T* open()
-    {
-        T* form = ui::showform<T>(owner.get());
-        form->execute();
-        return form;
-    }
-    // Chooses the window's menu item: the registered opener of its class
-    // (showform and execute), then gives the window.
     template <typename T>
     T* choose()
     {
-        univariate::registerWindows();
-        const ui::Opener* opener = ui::CommandRegistry::instance().opener(T::staticMetaObject.className());
-        EXPECT_NE(opener, nullptr) << T::staticMetaObject.className();
-        if (!opener)
-            return nullptr;
-        (*opener)(owner.get(), 0);
-        return ui::showform<T>(owner.get());
+        return testutil::WindowTest::choose<T>(univariate::registerWindows);
     }
-    static bool idle(ui::AnalysisForm* form)
-    {
-        return QTest::qWaitFor([form] { return !form->processing(); }, 20000);
-    }
-
-    DocumentMain main;
-    std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
 };
 
 } // namespace unitest

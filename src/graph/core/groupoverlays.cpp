@@ -490,8 +490,10 @@ void spanningtreemst(std::int32_t m, const std::function<double(std::int32_t, st
     spanningtree(m, distance, edges);
 }
 
-void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance,
-            bool usematrix, bool flip)
+namespace {
+
+// The valid rows among 1..n as points.
+std::vector<Pt> validpoints(const TarrayE& x, const TarrayE& y, std::int32_t n, bool flip)
 {
     std::vector<Pt> points;
     for (std::int64_t i = 1; i <= n; ++i) {
@@ -499,27 +501,52 @@ void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, co
         if (rowpoint(x, y, static_cast<std::size_t>(i), flip, p))
             points.push_back(p);
     }
+    return points;
+}
+
+// The tree's edges between the points, as grey Lines in layer 1.
+template <class Distance>
+void addtree(grcontext& g, const std::vector<Pt>& points, const Distance& distance)
+{
     const auto m = static_cast<std::int32_t>(points.size());
-    if (m < 2)
-        return;
-    if (usematrix && (distance.length() <= m || distance.rowlength() <= m))
-        return;
-    const auto matrixdistance = [&](std::int32_t a, std::int32_t b) { return distance[a + 1][b + 1]; };
-    const auto euclidean = [&](std::int32_t a, std::int32_t b) {
-        const Pt& p = points[static_cast<std::size_t>(a)];
-        const Pt& q = points[static_cast<std::size_t>(b)];
-        return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
-    };
     std::vector<Tmstpair> edges;
-    if (usematrix)
-        spanningtree(m, matrixdistance, edges);
-    else
-        spanningtree(m, euclidean, edges);
+    spanningtree(m, distance, edges);
     for (const Tmstpair& e : edges) {
         const Pt& p = points[static_cast<std::size_t>(e.a)];
         const Pt& q = points[static_cast<std::size_t>(e.b)];
         addline(g, p.x, p.y, q.x, q.y, 1, kTreeGrey, DashStyle::Solid, -1);
     }
+}
+
+} // namespace
+
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance,
+            bool usematrix, bool flip)
+{
+    const std::vector<Pt> points = validpoints(x, y, n, flip);
+    const auto m = static_cast<std::int32_t>(points.size());
+    if (m < 2)
+        return;
+    if (usematrix) {
+        if (distance.length() <= m || distance.rowlength() <= m)
+            return;
+        addtree(g, points, [&](std::int32_t a, std::int32_t b) { return distance[a + 1][b + 1]; });
+        return;
+    }
+    addtree(g, points, [&](std::int32_t a, std::int32_t b) {
+        const Pt& p = points[static_cast<std::size_t>(a)];
+        const Pt& q = points[static_cast<std::size_t>(b)];
+        return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
+    });
+}
+
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n,
+            const std::function<double(std::int32_t, std::int32_t)>& distance, bool flip)
+{
+    const std::vector<Pt> points = validpoints(x, y, n, flip);
+    if (points.size() < 2)
+        return;
+    addtree(g, points, [&](std::int32_t a, std::int32_t b) { return distance(a + 1, b + 1); });
 }
 
 } // namespace graph

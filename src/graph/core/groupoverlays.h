@@ -48,6 +48,11 @@ void addgrouplabels(grcontext& g, const TarrayE& x, const TarrayE& y, const Tarr
 // spanningtreemst at every size.
 void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance,
             bool usematrix, bool flip);
+// The same with distance(a, b) between the points at positions a, b = 1..m
+// among the valid rows: the tree the matrix of those distances gives,
+// without building it.
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n,
+            const std::function<double(std::int32_t, std::int32_t)>& distance, bool flip);
 
 // One pair of points 0..m-1 and their distance.
 struct Tmstpair {

@@ -5,6 +5,7 @@
 // zeros were replaced by a small positive value.
 
 #include "base/arrays.h"
+#include "base/messages.h"
 #include "numlib/records.h"
 #include "shell/document/celltexts.h"
 
@@ -18,7 +19,7 @@ inline constexpr std::array<const char*, 3> kTransformNames = {"Additive lograti
                                                                "Isometric logratio (ILR)"};
 
 inline constexpr const char* kNegative = "Negative values not allowed for compositional data";
-inline constexpr const char* kMissing = "Missing values not supported";
+inline constexpr const char* kMissing = base::kMissingNotSupported;
 inline constexpr const char* kThresholdPositive = "Zero threshold must be positive";
 inline constexpr const char* kThresholdTooLarge = "Zero threshold too large for the data";
 inline constexpr double kDefaultZero = 0.01;

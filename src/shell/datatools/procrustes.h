@@ -9,6 +9,7 @@
 // write, or the message that refuses the data (nothing is then written).
 
 #include "base/arrays.h"
+#include "base/messages.h"
 #include "numlib/records.h"
 #include "shell/document/celltexts.h"
 #include "shell/document/commandutil.h"
@@ -22,7 +23,7 @@ inline constexpr const char* kAtLeast2Rows4Cols = "At least 2 rows and 4 columns
 inline constexpr const char* kWrongNumberOfColumns = "Wrong number of columns";
 inline constexpr const char* kZeroVarianceInColumn = "Zero variance in column";
 inline constexpr const char* kAtLeastSixColumns = "At least six columns (three landmarks) must be selected";
-inline constexpr const char* kMissingNotSupported = "Missing values not supported";
+inline constexpr const char* kMissingNotSupported = base::kMissingNotSupported;
 inline constexpr const char* kZeroSizeSpecimen = "Specimen of zero size in row "; // + row name
 inline constexpr const char* kBaselineCoincides = "Landmarks 1 and 2 coincide in row "; // + row name
 

@@ -6,6 +6,7 @@
 // its top row.
 
 #include "base/arrays.h"
+#include "base/messages.h"
 #include "numlib/records.h"
 #include "shell/document/celltexts.h"
 
@@ -26,7 +27,7 @@ inline constexpr const char* kDistinct = "Positions must be distinct";
 inline constexpr const char* kQuadraticRows = "Quadratic interpolation needs at least three rows";
 inline constexpr const char* kNoRoom = "Not enough empty rows below the selected block";
 inline constexpr const char* kTooManyRows = "Too many rows";
-inline constexpr const char* kMissingValues = "Missing values not supported";
+inline constexpr const char* kMissingValues = base::kMissingNotSupported;
 
 // The series as fetched and prepared.
 struct Series {

@@ -5,13 +5,13 @@
 #include "graph/ui/plotbox.h"
 #include "ui/imagesource.h"
 
-namespace univariate {
+namespace graph {
 
-class ImagePlotBox : public graph::PlotBox, public ui::ImageSource {
+class ImagePlotBox : public PlotBox, public ui::ImageSource {
     Q_OBJECT
 public:
-    explicit ImagePlotBox(QWidget* parent = nullptr) : graph::PlotBox(parent) {}
+    explicit ImagePlotBox(QWidget* parent = nullptr) : PlotBox(parent) {}
     QImage renderImage() const override { return image(); }
 };
 
-} // namespace univariate
+} // namespace graph

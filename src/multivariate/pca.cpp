@@ -1,0 +1,699 @@
+#include "multivariate/pca.h"
+
+#include "base/messages.h"
+#include "base/platformrandom.h"
+#include "numlib/descstat.h"
+#include "numlib/eigen.h"
+#include "numlib/linalg.h"
+#include "numlib/reportwriter.h"
+#include "numlib/specfun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace multivariate::pca {
+
+namespace {
+
+bool present(double x) { return x != MISSING; }
+
+// Mean and count of the present values of column j of a over rows 1..n.
+double columnMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32_t& count)
+{
+    double sum = 0;
+    count = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (present(a[i][j])) {
+            sum += a[i][j];
+            ++count;
+        }
+    return count > 0 ? sum / count : 0.0;
+}
+
+// Subtracts the mean of the present values from each present value of every
+// column 1..p.
+void centre(TarrayDD& a, std::int32_t n, std::int32_t p)
+{
+    for (std::int32_t j = 1; j <= p; ++j) {
+        std::int32_t count = 0;
+        const double mean = columnMean(a, n, j, count);
+        for (std::int32_t i = 1; i <= n; ++i)
+            if (present(a[i][j]))
+                a[i][j] -= mean;
+    }
+}
+
+// Divides every column by sqrt(S / (n - 1)) over its present (centred) values;
+// false when a divisor is 0 (the matrix is then partly divided).
+bool standardise(TarrayDD& a, std::int32_t n, std::int32_t p)
+{
+    for (std::int32_t j = 1; j <= p; ++j) {
+        double ss = 0;
+        std::int32_t count = 0;
+        for (std::int32_t i = 1; i <= n; ++i)
+            if (present(a[i][j])) {
+                ss += a[i][j] * a[i][j];
+                ++count;
+            }
+        const double s = count > 1 ? std::sqrt(ss / (count - 1)) : 0.0;
+        if (s == 0)
+            return false;
+        for (std::int32_t i = 1; i <= n; ++i)
+            if (present(a[i][j]))
+                a[i][j] /= s;
+    }
+    return true;
+}
+
+struct Spread {
+    bool defined = false;
+    double r = 0;
+};
+
+// Pearson correlation of u[.][un] and v[.][vn] over rows 1..M where both are present.
+Spread correlation(const TarrayDD& u, const TarrayDD& v, std::int32_t M, std::int32_t un, std::int32_t vn)
+{
+    double sx = 0, sy = 0, sxy = 0;
+    std::int32_t a = 0;
+    for (std::int32_t i = 1; i <= M; ++i) {
+        const double x = u[i][un], y = v[i][vn];
+        if (present(x) && present(y)) {
+            sx += x;
+            sy += y;
+            sxy += x * y;
+            ++a;
+        }
+    }
+    if (a < 2)
+        return {};
+    const double c = (a * sxy - sx * sy) / (static_cast<double>(a) * (a - 1));
+    const double mx = sx / a, my = sy / a;
+    double ssx = 0, ssy = 0;
+    for (std::int32_t i = 1; i <= M; ++i) {
+        const double x = u[i][un], y = v[i][vn];
+        if (present(x) && present(y)) {
+            ssx += (x - mx) * (x - mx);
+            ssy += (y - my) * (y - my);
+        }
+    }
+    if (ssx == 0 || ssy == 0)
+        return {};
+    return {true, c / (std::sqrt(ssx / (a - 1)) * std::sqrt(ssy / (a - 1)))};
+}
+
+// A column of loadings whose entries are equal up to rounding has no spread:
+// its correlation with another column is noise.
+bool flat(const TarrayDD& v, std::int32_t p, std::int32_t k)
+{
+    double sum = 0, sq = 0;
+    for (std::int32_t j = 1; j <= p; ++j) {
+        sum += v[j][k];
+        sq += v[j][k] * v[j][k];
+    }
+    const double mean = sum / p;
+    double ss = 0;
+    for (std::int32_t j = 1; j <= p; ++j)
+        ss += (v[j][k] - mean) * (v[j][k] - mean);
+    return p < 2 || ss <= 1e-12 * sq;
+}
+
+double inner(const TarrayDD& a, std::int32_t ka, const TarrayDD& b, std::int32_t kb, std::int32_t p)
+{
+    double s = 0, na = 0, nb = 0;
+    for (std::int32_t j = 1; j <= p; ++j) {
+        s += a[j][ka] * b[j][kb];
+        na += a[j][ka] * a[j][ka];
+        nb += b[j][kb] * b[j][kb];
+    }
+    return na > 0 && nb > 0 ? s / std::sqrt(na * nb) : 0.0;
+}
+
+// How well replicate axis k agrees with reference axis j: the correlation of
+// the loading vectors, or the cosine where either has no spread.
+double agreement(const TarrayDD& Vb, std::int32_t k, const TarrayDD& V, std::int32_t j, std::int32_t p)
+{
+    if (!flat(Vb, p, k) && !flat(V, p, j)) {
+        const Spread s = correlation(Vb, V, p, k, j);
+        if (s.defined)
+            return s.r;
+    }
+    return inner(Vb, k, V, j, p);
+}
+
+void swapColumns(TarrayDD& v, std::int32_t rows, std::int32_t a, std::int32_t b)
+{
+    for (std::int32_t i = 1; i <= rows; ++i)
+        std::swap(v[i][a], v[i][b]);
+}
+
+// Correlation matrix of the columns of X[1..nrow][1..p]: the columns are
+// centred into contiguous vectors first, so that each pair is one pass.
+TarrayDD correlationMatrix(const TarrayDD& X, std::int32_t nrow, std::int32_t p)
+{
+    const auto n = static_cast<std::size_t>(nrow);
+    std::vector<double> cols(n * static_cast<std::size_t>(p));
+    std::vector<double> ss(static_cast<std::size_t>(p) + 1, 0.0);
+    for (std::int32_t j = 1; j <= p; ++j) {
+        double* c = cols.data() + static_cast<std::size_t>(j - 1) * n;
+        double s = 0;
+        for (std::int32_t r = 1; r <= nrow; ++r)
+            s += X[r][j];
+        const double mean = s / nrow;
+        double q = 0;
+        for (std::size_t r = 0; r < n; ++r) {
+            c[r] = X[static_cast<std::ptrdiff_t>(r) + 1][j] - mean;
+            q += c[r] * c[r];
+        }
+        ss[static_cast<std::size_t>(j)] = q;
+    }
+    TarrayDD R(p + 1, p + 1);
+    for (std::int32_t i = 1; i <= p; ++i) {
+        R[i][i] = 1;
+        const double* a = cols.data() + static_cast<std::size_t>(i - 1) * n;
+        for (std::int32_t j = 1; j < i; ++j) {
+            const double* b = cols.data() + static_cast<std::size_t>(j - 1) * n;
+            double sab = 0;
+            for (std::size_t r = 0; r < n; ++r)
+                sab += a[r] * b[r];
+            R[i][j] = R[j][i] =
+                sab / (std::sqrt(ss[static_cast<std::size_t>(i)] * ss[static_cast<std::size_t>(j)]) + 1e-20);
+        }
+    }
+    return R;
+}
+
+std::string noValues(const Input& in, std::int32_t column, std::int32_t group)
+{
+    std::string text = kNoValues;
+    if (column >= 1 && column <= static_cast<std::int32_t>(in.colnames.size()))
+        text += in.colnames[static_cast<std::size_t>(column - 1)];
+    if (group > 0) {
+        text += kInGroup;
+        if (group <= static_cast<std::int32_t>(in.groupnames.size()))
+            text += in.groupnames[static_cast<std::size_t>(group - 1)];
+    }
+    return text;
+}
+
+std::int32_t groupOf(const Input& in, std::int32_t i)
+{
+    if (i >= static_cast<std::int32_t>(in.groups.size()))
+        return 0;
+    const std::int32_t g = in.groups[static_cast<std::size_t>(i)];
+    return g >= 1 && g <= in.ngroups ? g : 0;
+}
+
+// Percentile positions of B sorted values: trunc(0.025 B) + 1 and
+// trunc(0.975 B), the latter raised to 1.
+std::pair<std::int32_t, std::int32_t> percentilePositions(std::int32_t B)
+{
+    const auto lo = static_cast<std::int32_t>(std::trunc(0.025 * B)) + 1;
+    const auto hi = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::trunc(0.975 * B)));
+    return {std::min(lo, B), hi};
+}
+
+// The bootstrap of the rows of from[1..M][1..p] (imputed, not centred).
+void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation,
+               const base::ProgressCallback& progress)
+{
+    const std::int32_t M = r.M, p = r.p, nc = r.numcomp;
+    r.booteiglo.assign(static_cast<std::size_t>(p) + 1, 0.0);
+    r.booteighi.assign(static_cast<std::size_t>(p) + 1, 0.0);
+    r.bootloadlo = TarrayDD(p + 1, p + 1);
+    r.bootloadhi = TarrayDD(p + 1, p + 1);
+    const double bytes = 8.0 * static_cast<double>(B) * static_cast<double>(p) * (static_cast<double>(nc) + 1.0);
+    if (bytes > kBootStoreLimit) {
+        base::showError(kBootTooLarge);
+        return;
+    }
+    const auto uB = static_cast<std::size_t>(B);
+    // perc[k - 1][i - 1] and load[((k - 1) p + j - 1) B + i - 1]
+    std::vector<double> perc(static_cast<std::size_t>(nc) * uB);
+    std::vector<double> load(static_cast<std::size_t>(nc) * static_cast<std::size_t>(p) * uB);
+    TarrayDD sample(M + 1, p + 1), work(M + 1, p + 1), Vb(p + 1, p + 1);
+    TarrayE w(static_cast<std::size_t>(p) + 1);
+    auto& random = base::platformRandom();
+    for (std::int32_t i = 1; i <= B; ++i) {
+        base::step(progress, B % 100 == 0 ? i - 1 : 0, B);
+        for (std::int32_t row = 1; row <= M; ++row) {
+            const std::int32_t s = 1 + random.random(M);
+            std::copy(from[s].begin(), from[s].end(), sample[row].begin());
+        }
+        centre(sample, M, p);
+        if (correlation && !standardise(sample, M, p)) {
+            base::showError(kBootZeroVarianceInColumn);
+            return;
+        }
+        work = sample;
+        int err = 0;
+        std::fill(w.begin(), w.end(), 0.0);
+        numlib::svdvalues(work, M, p, w, Vb, err, true);
+        if (err != 0) {
+            r.error = numlib::kSvdNotConverged;
+            return;
+        }
+        for (std::int32_t k = 1; k <= p; ++k)
+            w[static_cast<std::size_t>(k)] = w[static_cast<std::size_t>(k)] * w[static_cast<std::size_t>(k)] / (M - 1);
+        numlib::eigensort(w, Vb, p);
+        matchaxes(w, Vb, r.V, p);
+        double t = 0;
+        for (std::int32_t k = 1; k <= nc; ++k)
+            t += std::fabs(w[static_cast<std::size_t>(k)]);
+        if (t == 0) {
+            base::showError(kBootTotalVarianceZero);
+            return;
+        }
+        for (std::int32_t k = 1; k <= nc; ++k) {
+            perc[static_cast<std::size_t>(k - 1) * uB + static_cast<std::size_t>(i - 1)] =
+                100 * w[static_cast<std::size_t>(k)] / t;
+            for (std::int32_t j = 1; j <= p; ++j)
+                load[(static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(p) + static_cast<std::size_t>(j - 1)) * uB +
+                     static_cast<std::size_t>(i - 1)] = Vb[j][k];
+        }
+    }
+    const auto [lo, hi] = percentilePositions(B);
+    TarrayE sorted(uB + 1);
+    auto interval = [&](const double* values, double& low, double& high) {
+        std::copy_n(values, uB, sorted.begin() + 1);
+        numlib::heapsortvec(B, sorted);
+        low = sorted[static_cast<std::size_t>(lo)];
+        high = sorted[static_cast<std::size_t>(hi)];
+    };
+    for (std::int32_t k = 1; k <= nc; ++k) {
+        interval(perc.data() + static_cast<std::size_t>(k - 1) * uB, r.booteiglo[static_cast<std::size_t>(k)],
+                 r.booteighi[static_cast<std::size_t>(k)]);
+        for (std::int32_t j = 1; j <= p; ++j)
+            interval(load.data() + (static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(p) +
+                                    static_cast<std::size_t>(j - 1)) * uB,
+                     r.bootloadlo[j][k], r.bootloadhi[j][k]);
+    }
+    r.bootDone = true;
+}
+
+} // namespace
+
+double corrvec(const TarrayDD& u, const TarrayDD& v, std::int32_t M, std::int32_t un, std::int32_t vn)
+{
+    const Spread s = correlation(u, v, M, un, vn);
+    if (!s.defined) {
+        base::showError(kZeroVariance);
+        return 0;
+    }
+    return s.r;
+}
+
+double score(const TarrayDD& arr, const TarrayDD& V, std::int32_t p, std::int32_t i, std::int32_t k)
+{
+    double s = 0;
+    for (std::int32_t j = 1; j <= p; ++j)
+        if (present(arr[i][j]))
+            s += arr[i][j] * V[j][k];
+    return s;
+}
+
+double loadingcorrelation(const Result& r, std::int32_t j, std::int32_t k)
+{
+    const double var = r.varx[static_cast<std::size_t>(j)];
+    if (var == 0)
+        return 0;
+    const double v = r.V[j][k];
+    const double c = std::sqrt(v * v * r.d[static_cast<std::size_t>(k)] / var);
+    return v < 0 ? -c : c;
+}
+
+TarrayE brokenstick(std::int32_t n)
+{
+    TarrayE b(static_cast<std::size_t>(std::max(n, 0)) + 1, 0.0);
+    double tail = 0;
+    for (std::int32_t k = n; k >= 1; --k) {
+        tail += 1.0 / k;
+        b[static_cast<std::size_t>(k)] = 100.0 / n * tail;
+    }
+    return b;
+}
+
+std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool correlation, std::int32_t& nmiss,
+                             int& err)
+{
+    std::vector<unsigned char> mask(static_cast<std::size_t>(M + 1) * static_cast<std::size_t>(p + 1), 0);
+    auto masked = [&](std::int32_t i, std::int32_t j) -> unsigned char& {
+        return mask[static_cast<std::size_t>(i) * static_cast<std::size_t>(p + 1) + static_cast<std::size_t>(j)];
+    };
+    nmiss = 0;
+    for (std::int32_t i = 1; i <= M; ++i)
+        for (std::int32_t j = 1; j <= p; ++j)
+            if (!present(arr[i][j])) {
+                masked(i, j) = 1;
+                ++nmiss;
+            }
+    TarrayE mean(static_cast<std::size_t>(p) + 1, 0.0), sd(static_cast<std::size_t>(p) + 1, 1.0);
+    for (std::int32_t j = 1; j <= p; ++j) {
+        std::int32_t n = 0;
+        mean[static_cast<std::size_t>(j)] = columnMean(arr, M, j, n);
+        if (correlation) {
+            double ss = 0;
+            for (std::int32_t i = 1; i <= M; ++i)
+                if (present(arr[i][j]))
+                    ss += (arr[i][j] - mean[static_cast<std::size_t>(j)]) * (arr[i][j] - mean[static_cast<std::size_t>(j)]);
+            sd[static_cast<std::size_t>(j)] = n > 1 ? std::sqrt(ss / (n - 1)) : 0.0;
+            if (sd[static_cast<std::size_t>(j)] == 0) {
+                base::showError(kZeroVarianceInColumn);
+                return 0;
+            }
+        }
+    }
+    for (std::int32_t i = 1; i <= M; ++i)
+        for (std::int32_t j = 1; j <= p; ++j)
+            arr[i][j] = masked(i, j) ? 0.0
+                                     : (arr[i][j] - mean[static_cast<std::size_t>(j)]) / sd[static_cast<std::size_t>(j)];
+    std::vector<double> previous(static_cast<std::size_t>(nmiss), 0.0);
+    const std::int32_t rank = std::min<std::int32_t>(2, p);
+    TarrayDD U, V(p + 1, p + 1);
+    TarrayE d(static_cast<std::size_t>(p) + 1), order(static_cast<std::size_t>(p) + 1);
+    for (std::int32_t c = 0;; ++c) {
+        U = arr;
+        std::fill(d.begin(), d.end(), 0.0);
+        numlib::svdecomp(U, M, p, d, V, err, {}, false);
+        if (err != 0)
+            return c;
+        for (std::int32_t k = 1; k <= p; ++k)
+            order[static_cast<std::size_t>(k)] = k;
+        numlib::heapsortpair(p, d, order);
+        for (std::int32_t i = 1; i <= M; ++i)
+            for (std::int32_t j = 1; j <= p; ++j)
+                if (masked(i, j)) {
+                    double x = 0;
+                    for (std::int32_t m = 1; m <= rank; ++m) {
+                        const auto q = static_cast<std::int32_t>(order[static_cast<std::size_t>(p - m + 1)]);
+                        x += U[i][q] * d[static_cast<std::size_t>(p - m + 1)] * V[j][q];
+                    }
+                    arr[i][j] = x;
+                }
+        for (std::int32_t i = 1; i <= M; ++i)
+            for (std::int32_t j = 1; j <= p; ++j)
+                arr[i][j] = arr[i][j] * sd[static_cast<std::size_t>(j)] + mean[static_cast<std::size_t>(j)];
+        double change = 0;
+        std::size_t at = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            for (std::int32_t j = 1; j <= p; ++j)
+                if (masked(i, j)) {
+                    const double diff = previous[at] - arr[i][j];
+                    change += diff * diff;
+                    previous[at++] = arr[i][j];
+                }
+        if (std::sqrt(change) < 1e-4 || c == 100)
+            return c + 1;
+        for (std::int32_t j = 1; j <= p; ++j) {
+            double s = 0;
+            for (std::int32_t i = 1; i <= M; ++i)
+                s += arr[i][j];
+            const double m = s / M;
+            mean[static_cast<std::size_t>(j)] = m;
+            if (correlation) {
+                double ss = 0;
+                for (std::int32_t i = 1; i <= M; ++i)
+                    ss += (arr[i][j] - m) * (arr[i][j] - m);
+                sd[static_cast<std::size_t>(j)] = M > 1 ? std::sqrt(ss / (M - 1)) : 0.0;
+                if (sd[static_cast<std::size_t>(j)] == 0) {
+                    base::showError(kZeroVarianceInColumn);
+                    return c + 1;
+                }
+            }
+        }
+        for (std::int32_t i = 1; i <= M; ++i)
+            for (std::int32_t j = 1; j <= p; ++j)
+                arr[i][j] = (arr[i][j] - mean[static_cast<std::size_t>(j)]) / sd[static_cast<std::size_t>(j)];
+    }
+}
+
+void matchaxes(TarrayE& e, TarrayDD& Vb, const TarrayDD& V, std::int32_t p)
+{
+    for (std::int32_t j = 1; j <= p; ++j) {
+        double best = -1;
+        std::int32_t at = j;
+        for (std::int32_t k = j; k <= p; ++k) {
+            const double a = std::fabs(agreement(Vb, k, V, j, p));
+            if (a > best) {
+                best = a;
+                at = k;
+            }
+        }
+        if (at != j) {
+            std::swap(e[static_cast<std::size_t>(j)], e[static_cast<std::size_t>(at)]);
+            swapColumns(Vb, p, j, at);
+        }
+    }
+    for (std::int32_t k = 1; k <= p; ++k)
+        if (agreement(Vb, k, V, k, p) < 0)
+            for (std::int32_t j = 1; j <= p; ++j)
+                Vb[j][k] = -Vb[j][k];
+}
+
+double kmo(const TarrayDD& R, std::int32_t p)
+{
+    TarrayDD inv = R;
+    TarrayDD rhs(p + 1, 2);
+    int err = 0;
+    numlib::gaussjordan(inv, p, rhs, 1, err, true);
+    if (err != 0)
+        return 0;
+    double a = 0, b = 0;
+    for (std::int32_t i = 1; i <= p; ++i)
+        for (std::int32_t j = 1; j <= p; ++j) {
+            const double prod = inv[i][i] * inv[j][j];
+            if (prod <= 0)
+                return 0;
+            if (i != j) {
+                const double partial = -inv[i][j] / std::sqrt(prod);
+                a += R[i][j] * R[i][j];
+                b += partial * partial;
+            }
+        }
+    return a + b > 0 ? a / (a + b) : 0.0;
+}
+
+std::string sphericitytests(bool correlation, double det, double kmo, std::int32_t M, std::int32_t numcomp)
+{
+    numlib::ReportWriter w;
+    w.text("<b>Bartletts\u00b4s sphericity test</b><br><br>");
+    if (!correlation)
+        w.text("Warning: Bartlett\u00b4s test on the var-covar matrix is unconventional, see the Orvo manual<br>");
+    w.line("<b>Determinant:</b>", 150, det);
+    if (det <= 0) {
+        w.text("<i>Non-positive determinant, could not compute Bartlett\u00b4s test</i><br><br>");
+    } else {
+        const double n = numcomp;
+        double chi2 = 0, df = 0;
+        if (correlation) {
+            chi2 = -((M - 1) - (2 * n + 5) / 6) * std::log(det);
+            df = n * (n - 1) / 2;
+        } else {
+            chi2 = -(M - (2 * n + 1 + 2 / n) / 6) * std::log(det);
+            df = (n + 2) * (n - 1) / 2;
+        }
+        chi2 = std::max(chi2, 0.0);
+        // One component leaves the test no degrees of freedom: no p value.
+        const double prob = df > 0 ? numlib::gammaq(df / 2, chi2 / 2) : std::numeric_limits<double>::quiet_NaN();
+        w.line("<b><i>chi2</i>:</b>", 150, chi2);
+        w.line("<b><i>df</i>:</b>", 150, df);
+        w.text("<b><i>p</i> (spherical):</b>").tab(150).num(prob).text("<br><br>");
+    }
+    w.text("<b>Kaiser-Meyer-Olkin measure</b><br><br>");
+    if (correlation) {
+        const char* verdict = kmo < 0.5 ? "unacceptable" : kmo < 0.7 ? "mediocre" : kmo < 0.8 ? "good" : "excellent";
+        w.text("<b><i>KMO</i>:</b>").tab(150).num(kmo).text(" (\"").text(verdict).text("\")<br><br>");
+    } else {
+        w.text("KMO on the var-covar matrix is not supported<br>");
+    }
+    return std::move(w).str();
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result r;
+    r.sphericity = kSphericityFailed;
+    r.M = in.M;
+    r.envn = options.envn;
+    r.correlation = options.matrix == MatrixType::Correlation;
+    const std::int32_t M = in.M, envn = options.envn, p = in.N - envn;
+    r.p = p;
+    if (M < 2 || in.N < 2) {
+        r.error = kTooSmall;
+        return r;
+    }
+    if (in.N > kMaxColumns) {
+        r.error = kTooManyColumns;
+        return r;
+    }
+    if (p <= 0) {
+        r.error = kTotalVarianceZero;
+        return r;
+    }
+    const bool correlation = r.correlation;
+    const GroupMode mode = in.ngroups > 1 ? options.groups : GroupMode::Disregard;
+
+    // The active columns; every one needs a present value before anything is filled.
+    TarrayDD arr(M + 1, p + 1);
+    for (std::int32_t i = 1; i <= M; ++i)
+        for (std::int32_t j = 1; j <= p; ++j) {
+            arr[i][j] = in.arr[i][j + envn];
+            if (!present(arr[i][j]))
+                ++r.nmiss;
+        }
+    for (std::int32_t j = 1; j <= p; ++j) {
+        std::int32_t count = 0;
+        columnMean(arr, M, j, count);
+        if (count == 0) {
+            r.error = noValues(in, j + envn, 0);
+            return r;
+        }
+    }
+    if (r.nmiss > 0) {
+        if (options.missing == MissingMode::Iterative) {
+            int err = 0;
+            std::int32_t counted = 0;
+            iterate_missing(arr, M, p, correlation, counted, err);
+            if (err != 0) {
+                r.error = numlib::kSvdNotConverged;
+                return r;
+            }
+        } else {
+            numlib::fillmissingmean(arr);
+        }
+    }
+    const bool boot = options.bootn > 0 && mode == GroupMode::Disregard;
+    TarrayDD bootfrom;
+    if (boot)
+        bootfrom = arr;
+
+    // Groups: the rows less their group means, or the group means.
+    TarrayDD X;
+    std::int32_t nrow = M;
+    if (mode != GroupMode::Disregard) {
+        const std::int32_t ng = in.ngroups;
+        TarrayDD means(ng + 1, p + 1);
+        for (std::int32_t g = 1; g <= ng; ++g)
+            for (std::int32_t j = 1; j <= p; ++j) {
+                double s = 0;
+                std::int32_t n = 0;
+                for (std::int32_t i = 1; i <= M; ++i)
+                    if (groupOf(in, i) == g && present(arr[i][j])) {
+                        s += arr[i][j];
+                        ++n;
+                    }
+                if (n == 0) {
+                    r.error = noValues(in, j + envn, g);
+                    return r;
+                }
+                means[g][j] = s / n;
+            }
+        if (mode == GroupMode::Within) {
+            X = arr;
+            for (std::int32_t i = 1; i <= M; ++i) {
+                const std::int32_t g = groupOf(in, i);
+                if (g > 0)
+                    for (std::int32_t j = 1; j <= p; ++j)
+                        if (present(X[i][j]))
+                            X[i][j] -= means[g][j];
+            }
+            centre(X, M, p);
+        } else {
+            nrow = ng;
+            X = means;
+            for (std::int32_t j = 1; j <= p; ++j) {
+                double s = 0;
+                for (std::int32_t g = 1; g <= ng; ++g)
+                    s += X[g][j];
+                for (std::int32_t g = 1; g <= ng; ++g)
+                    X[g][j] -= s / ng;
+            }
+        }
+    }
+    centre(arr, M, p);
+    if (correlation) {
+        if (!standardise(arr, M, p) || (mode != GroupMode::Disregard && !standardise(X, nrow, p))) {
+            r.error = kZeroVarianceInColumn;
+            return r;
+        }
+    }
+    if (mode == GroupMode::Disregard)
+        X = arr;
+    r.nrow = nrow;
+
+    // The variance of each decomposed column, for the loadings as correlations.
+    r.varx.assign(static_cast<std::size_t>(p) + 1, 0.0);
+    if (nrow > 1)
+        for (std::int32_t j = 1; j <= p; ++j) {
+            double s = 0, ss = 0;
+            for (std::int32_t i = 1; i <= nrow; ++i)
+                s += X[i][j];
+            const double m = s / nrow;
+            for (std::int32_t i = 1; i <= nrow; ++i)
+                ss += (X[i][j] - m) * (X[i][j] - m);
+            r.varx[static_cast<std::size_t>(j)] = ss / (nrow - 1);
+        }
+    if (correlation && nrow - 1 >= p)
+        r.kmo = kmo(correlationMatrix(X, nrow, p), p);
+
+    r.d.assign(static_cast<std::size_t>(p) + 1, 0.0);
+    r.V = TarrayDD(p + 1, p + 1);
+    int err = 0;
+    numlib::svdvalues(X, nrow, p, r.d, r.V, err, true);
+    X = TarrayDD();
+    if (err != 0) {
+        r.error = numlib::kSvdNotConverged;
+        return r;
+    }
+    for (std::int32_t k = 1; k <= p; ++k)
+        r.d[static_cast<std::size_t>(k)] = r.d[static_cast<std::size_t>(k)] * r.d[static_cast<std::size_t>(k)] / (nrow - 1);
+    numlib::eigensort(r.d, r.V, p);
+    r.numcomp = std::min(p, nrow - 1);
+    while (r.listed < r.numcomp && r.d[static_cast<std::size_t>(r.listed) + 1] >= 1e-30)
+        ++r.listed;
+    for (std::int32_t k = 1; k <= r.numcomp; ++k)
+        r.total += std::fabs(r.d[static_cast<std::size_t>(k)]);
+    if (r.total == 0) {
+        r.error = kTotalVarianceZero;
+        return r;
+    }
+    r.det = 1;
+    for (std::int32_t k = 1; k <= p; ++k)
+        r.det *= correlation ? r.d[static_cast<std::size_t>(k)] : r.d[static_cast<std::size_t>(k)] / r.total;
+
+    // Signs: every loading vector sums to a non-negative value.
+    for (std::int32_t k = 1; k <= p; ++k) {
+        double s = 0;
+        for (std::int32_t j = 1; j <= p; ++j)
+            s += r.V[j][k];
+        if (s < 0)
+            for (std::int32_t j = 1; j <= p; ++j)
+                r.V[j][k] = -r.V[j][k];
+    }
+    r.arr = std::move(arr);
+
+    if (envn > 0) {
+        TarrayDD S(M + 1, r.numcomp + 1);
+        for (std::int32_t i = 1; i <= M; ++i)
+            for (std::int32_t k = 1; k <= r.numcomp; ++k)
+                S[i][k] = score(r.arr, r.V, p, i, k);
+        r.envcorr = TarrayDD(envn + 1, r.numcomp + 1);
+        for (std::int32_t e = 1; e <= envn; ++e)
+            for (std::int32_t k = 1; k <= r.numcomp; ++k)
+                r.envcorr[e][k] = corrvec(in.arr, S, M, e, k);
+    }
+
+    if (options.bootn > 0 && !boot) {
+        base::showError(kBootGroupsRefused);
+        r.bootRefused = true;
+    } else if (boot) {
+        r.bootn = options.bootn;
+        bootstrap(bootfrom, r, options.bootn, correlation, progress);
+        if (!r.error.empty())
+            return r;
+    }
+    r.sphericity = sphericitytests(correlation, r.det, r.kmo, M, r.numcomp);
+    return r;
+}
+
+} // namespace multivariate::pca

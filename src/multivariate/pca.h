@@ -1,0 +1,138 @@
+#pragma once
+// Principal components analysis of a selection: missing cells filled by
+// column means or by iterated rank-2 reconstruction, optional removal of the
+// differences between groups (within) or of everything but them (between),
+// centring and optional standardising, the axes from a singular value
+// decomposition of the data, Bartlett's sphericity test and the
+// Kaiser-Meyer-Olkin measure, correlations of supplementary variables with
+// the scores, and percentile intervals from a bootstrap of the rows.
+//
+// All matrices and vectors are 1-based; the missing value is MISSING.
+
+#include "base/arrays.h"
+#include "base/progress.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace multivariate::pca {
+
+inline constexpr const char* kTooSmall = "At least 2 rows and 2 columns required";
+inline constexpr const char* kTooManyColumns = "PCA handles maximum 10,000 columns";
+inline constexpr const char* kNoValues = "No values for variable "; // + name [+ kInGroup + group]
+inline constexpr const char* kInGroup = " in group ";
+inline constexpr const char* kZeroVarianceInColumn = "Zero variance in column";
+inline constexpr const char* kTotalVarianceZero = "Total variance is zero";
+inline constexpr const char* kBootGroupsRefused = "Bootstrapping not yet supported for within- or between-group PCA";
+inline constexpr const char* kZeroVariance = "Zero variance";
+inline constexpr const char* kBootZeroVarianceInColumn = "Zero variance in column in bootstrap replicate";
+inline constexpr const char* kBootTotalVarianceZero = "Total variance is zero in bootstrap replicate";
+inline constexpr const char* kBootTooLarge = "Bootstrap N is too large for the memory available";
+inline constexpr const char* kSphericityFailed = "Sphericity tests failed<br>";
+
+inline constexpr std::int32_t kMaxColumns = 10000;
+inline constexpr std::int32_t kMaxBootstrap = 1'000'000;
+// The replicate loadings kept for the intervals may take at most this much.
+inline constexpr double kBootStoreLimit = 2.0 * 1024 * 1024 * 1024;
+
+enum class MatrixType { VarCovar = 0, Correlation = 1 };
+enum class GroupMode { Disregard = 0, Within = 1, Between = 2 };
+enum class MissingMode { Mean = 0, Iterative = 1 };
+
+struct Options {
+    MatrixType matrix = MatrixType::VarCovar;   // "Variance-covariance" or "Correlation"
+    GroupMode groups = GroupMode::Disregard;    // ignored unless the selection has 2 or more groups
+    MissingMode missing = MissingMode::Mean;    // how missing cells of the active columns are filled
+    std::int32_t envn = 0;                      // leading supplementary columns, 0 .. N
+    std::int32_t bootn = 0;                     // bootstrap replicates, 0 .. kMaxBootstrap
+};
+
+// The selection: arr[1..M][1..N] with MISSING cells, the column names, and
+// the first group column (group numbers 1..ngroups per row, 0 or anything
+// else for none).
+struct Input {
+    TarrayDD arr;
+    std::int32_t M = 0;
+    std::int32_t N = 0;
+    StringList colnames;     // entry j - 1 for column j
+    TarrayI groups;          // [1..M]
+    std::int32_t ngroups = 0;
+    StringList groupnames;   // entry g - 1 for group g
+};
+
+struct Result {
+    std::string error;             // the failure's text; empty on success
+    std::int32_t M = 0;
+    std::int32_t p = 0;            // active variables, N - envn
+    std::int32_t envn = 0;
+    std::int32_t nrow = 0;         // rows of the decomposed matrix
+    std::int32_t numcomp = 0;      // components reported
+    std::int32_t listed = 0;       // components offered in the component lists (eigenvalue >= 1e-30)
+    std::int32_t nmiss = 0;        // missing cells among the active columns
+    bool correlation = false;
+    TarrayE d;                     // [1..p] eigenvalues, descending
+    TarrayDD V;                    // [1..p][1..p] loadings, column k for component k
+    TarrayDD arr;                  // [1..M][1..p] the imputed, centred (standardised) active data
+    TarrayE varx;                  // [1..p] variance of each column of the decomposed matrix
+    TarrayDD envcorr;              // [1..envn][1..numcomp]
+    double total = 0;              // sum of |d[k]|, k = 1..numcomp
+    double det = 0;
+    double kmo = 0;
+    std::string sphericity;        // the report (mini-HTML)
+    // Bootstrap: bootn as it ran (0 when refused or not asked for); the
+    // intervals hold 0 when it ended early.
+    std::int32_t bootn = 0;
+    bool bootRefused = false;      // groups chosen with bootn > 0
+    TarrayE booteiglo, booteighi;  // [1..p]
+    TarrayDD bootloadlo, bootloadhi; // [1..p][1..p]
+    bool bootDone = false;         // the intervals were filled
+};
+
+// The whole analysis. Messages that do not end it ("Zero variance", the
+// bootstrap's refusal and its early ends) go to the message sink; a failure
+// leaves its text in error. With bootn > 0 the resamples draw from the
+// platform generator; progress moves at every replicate when bootn is a
+// multiple of 100 and is asked (at 0) otherwise, so a cancel ends the run.
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
+
+// The Pearson correlation of column un of u with column vn of v over the
+// rows 1..M where both are present; "Zero variance" to the message sink and
+// 0 when either has no spread.
+double corrvec(const TarrayDD& u, const TarrayDD& v, std::int32_t M, std::int32_t un, std::int32_t vn);
+
+// The score of row i on component k: sum over j of arr[i][j] V[j][k],
+// missing cells left out.
+double score(const TarrayDD& arr, const TarrayDD& V, std::int32_t p, std::int32_t i, std::int32_t k);
+
+// The loading of active variable j on component k as a correlation:
+// sqrt(V[j][k]^2 d[k] / var_j) with the sign of V[j][k], var_j the variance of
+// column j of the decomposed matrix; 0 when var_j is 0.
+double loadingcorrelation(const Result& r, std::int32_t j, std::int32_t k);
+
+// Broken-stick percentages of n components: b[k] = (100 / n) sum_{i=k..n} 1/i.
+TarrayE brokenstick(std::int32_t n);
+
+// Fills the missing cells of arr[1..M][1..p] by iterated reconstruction from
+// the leading min(2, p) singular triplets of the centred (correlation:
+// standardised) data. Returns the number of reconstructions made (at most
+// 101), 0 when it stopped before the first; err is set to 1 when a
+// decomposition failed. nmiss receives the number of missing cells.
+std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool correlation, std::int32_t& nmiss,
+                             int& err);
+
+// Matches the replicate's axes (eigenvalues e[1..p], loadings Vb) to the
+// reference loadings V: for j = 1..p the replicate axis k >= j most
+// correlated (in absolute value) with V's column j moves to j, then each axis
+// is reflected to correlate positively. Where either loading vector has no
+// spread the absolute inner product decides and its sign reflects.
+void matchaxes(TarrayE& e, TarrayDD& Vb, const TarrayDD& V, std::int32_t p);
+
+// The Kaiser-Meyer-Olkin measure of the correlation matrix R[1..p][1..p]; 0
+// when R cannot be inverted or a partial correlation is not defined.
+double kmo(const TarrayDD& R, std::int32_t p);
+
+// The sphericity report for the determinant and KMO value.
+std::string sphericitytests(bool correlation, double det, double kmo, std::int32_t M, std::int32_t numcomp);
+
+} // namespace multivariate::pca

@@ -1,0 +1,449 @@
+#include "multivariate/pcaform.h"
+
+#include "base/messages.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/pcaplots.h"
+#include "multivariate/plotchecks.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace pca = multivariate::pca;
+namespace plots = multivariate::pcaplots;
+
+namespace {
+
+TpcaForm::Rebuild3d& rebuild3d()
+{
+    static TpcaForm::Rebuild3d hook;
+    return hook;
+}
+
+const QColor kSupplementaryTint = QColor::fromRgba(0xFFFAEBD7u);
+const QColor kActiveTint = QColor::fromRgba(0xFFFFFFFFu);
+
+QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+} // namespace
+
+void TpcaForm::setRebuild3d(Rebuild3d hook) { rebuild3d() = std::move(hook); }
+
+TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Principal components analysis");
+    setHelpPage("pca.html");
+    resize(631, 470);
+
+    // Summary: the eigenvalue table and the options of the computation.
+    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
+    summaryGrid->setDefaultColWidth(85);
+    summaryGrid->setDefaultRowHeight(20);
+    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    summary.page->setObjectName("TabItemSummary");
+    summary.add(label("Matrix", summary.page));
+    matrixCombo = summary.add(ui::comboBox("matrixCombo", {"Variance-covariance", "Correlation"}, summary.page));
+    summary.add(label("Groups", summary.page));
+    groupsCombo =
+        summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
+    summary.add(label("Missing values", summary.page));
+    missingCombo =
+        summary.add(ui::comboBox("missingCombo", {"Mean value imputation", "Iterative imputation"}, summary.page));
+    summary.add(label("Suppl. vars:", summary.page));
+    envirEdit = summary.add(ui::countBox("envirEdit", "0", summary.page));
+    summary.add(label("Bootstrap N:", summary.page));
+    bootEdit = summary.add(ui::countBox("bootEdit", "0", summary.page));
+    recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recompute);
+
+    // Scatter plot.
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(471, 404));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    scatter.page->setObjectName("TabItemScatter");
+    scatter.add(label("X axis:", scatter.page));
+    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
+    scatter.add(label("Y axis:", scatter.page));
+    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
+    m_checks = std::make_unique<multivariate::PlotChecks>(
+        scatter.page,
+        std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "ellipseCheck"},
+                                                   {"Convex hulls", "convexCheck"},
+                                                   {"Min. spanning tree", "mstCheck"},
+                                                   {"Row labels", "labelsCheck"},
+                                                   {"Biplot", "biplotCheck"},
+                                                   {"Eigenvalue scale", "scaleCheck"},
+                                                   {"Group labels", "grouplabelsCheck"},
+                                                   {"Triplot", "triplotCheck"}},
+        [this] { columnsplot1(); });
+    for (QCheckBox* box : m_checks->boxes())
+        scatter.add(box);
+    m_scaleCheck = m_checks->box("scaleCheck");
+    triplotCheck = m_checks->box("triplotCheck");
+    triplotCheck->setEnabled(false);
+    connect(m_scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
+    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    for (QComboBox* combo : {pc1Combo, pc2Combo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
+
+    // Loadings plot.
+    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
+    PaintBox2->resizeBitmap(QSize(471, 404));
+    PaintBox2->setMinimumSize(200, 200);
+    const ui::SidePage loadings = addSidePage("Loadings plot", PaintBox2);
+    loadings.page->setObjectName("TabItemLoadingsplot");
+    auto* values = loadings.add(ui::groupBox("Values", "valuesGroup", loadings.page));
+    new QVBoxLayout(values);
+    coeffRadio = ui::added(values->layout(), ui::radioButton("Coefficients", "coeffRadio", values, true));
+    corrRadio = ui::added(values->layout(), ui::radioButton("Correlations", "corrRadio", values));
+    for (QRadioButton* radio : {coeffRadio, corrRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                columnsplot2(true);
+        });
+    loadings.add(label("Component", loadings.page));
+    compoCombo = loadings.add(ui::comboBox("compoCombo", {}, loadings.page));
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(false); });
+    graphsetButton2 = loadings.add(ui::pushButton("Graph settings", "graphsetButton2", loadings.page));
+
+    // Scree plot.
+    PaintBox3 = ui::named(new graph::ImagePlotBox(this), "PaintBox3");
+    PaintBox3->resizeBitmap(QSize(471, 404));
+    PaintBox3->setMinimumSize(200, 200);
+    const ui::SidePage scree = addSidePage("Scree plot", PaintBox3);
+    scree.page->setObjectName("TabItemScree");
+    brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
+    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    graphsetButton3 = scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page));
+
+    // "Graph settings" waits for its plot.
+    const std::pair<QPushButton*, graph::grcontextP TpcaForm::*> settings[] = {
+        {graphsetButton, &TpcaForm::grc1}, {graphsetButton2, &TpcaForm::grc2}, {graphsetButton3, &TpcaForm::grc3}};
+    for (const auto& [button, member] : settings) {
+        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, this, [this, member] {
+            if (auto& grc = this->*member)
+                graph::opengraphsettings(*grc);
+        });
+    }
+
+    Grid1 = addGridPage("Scores", "Grid1");
+    Grid1->setDefaultColWidth(80);
+    Grid1->parentWidget()->setObjectName("TabItemScores");
+    Grid2 = addGridPage("Loadings", "Grid2");
+    Grid2->setDefaultColWidth(80);
+    Grid2->parentWidget()->setObjectName("TabItemLoadings");
+    sphericityHTMLText = addReportPage("Sphericity", "sphericityHTMLText");
+    sphericityHTMLText->parentWidget()->setObjectName("TabItemSphericity");
+    // The 3-D scatter's tab stays empty until its view is attached.
+    m_tab3d = new QWidget;
+    m_tab3d->setObjectName("TabItem3d");
+    TabControl1()->addTab(m_tab3d, "3D scatter");
+    TabControl1()->setCurrentIndex(0);
+}
+
+TpcaForm::~TpcaForm()
+{
+    graph::freegraph(grc1);
+    graph::freegraph(grc2);
+    graph::freegraph(grc3);
+}
+
+std::optional<TpcaForm::Counts> TpcaForm::readCounts(const numlib::Tmyarray& record) const
+{
+    const auto envn = ui::readCount(envirEdit, 0, record.numcolumns, "Suppl. vars");
+    if (!envn)
+        return std::nullopt;
+    const auto bootn = ui::readCount(bootEdit, 0, pca::kMaxBootstrap, "Bootstrap N");
+    if (!bootn)
+        return std::nullopt;
+    return Counts{*envn, *bootn};
+}
+
+void TpcaForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
+        ui::Dialogs::error(pca::kTooSmall);
+        return;
+    }
+    if (fetched->numcolumns > pca::kMaxColumns) {
+        ui::Dialogs::error(pca::kTooManyColumns);
+        return;
+    }
+    compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+}
+
+void TpcaForm::recompute()
+{
+    if (m_record && !processing())
+        compute(m_record);
+}
+
+void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+{
+    const auto counts = readCounts(*record);
+    if (!counts)
+        return;
+    pca::Options options;
+    options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
+    options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+    options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
+    options.envn = counts->envn;
+    options.bootn = counts->bootn;
+    // The task works on its own copy of the selection.
+    pca::Input input;
+    input.arr = record->arr;
+    input.M = record->numrows;
+    input.N = record->numcolumns;
+    input.colnames = record->colnames;
+    input.groups = record->group1nums;
+    input.ngroups = record->numgroups1;
+    input.groupnames = record->group1names;
+    const bool boot = options.bootn > 0;
+    ui::runTask(
+        this,
+        [input = std::move(input), options](const base::ProgressCallback& progress) {
+            pca::Result r = pca::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record, requested = options.bootn](pca::Result result) {
+            show(std::move(result), record, requested);
+        },
+        {.random = boot, .progress = boot});
+}
+
+void TpcaForm::show(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
+{
+    if (!result.error.empty()) {
+        if (isVisible())
+            sphericityHTMLText->setText(pca::kSphericityFailed);
+        return;
+    }
+    m_record = std::move(record);
+    m_result = std::move(result);
+    const numlib::Tmyarray& rec = *m_record;
+    std::int64_t missing = 0;
+    for (int i = 1; i <= rec.numrows; ++i)
+        for (int j = 1; j <= rec.numcolumns; ++j)
+            missing += rec.arr[i][j] == MISSING;
+    missingCombo->setEnabled(missing > 0);
+    groupsCombo->setEnabled(rec.numgroups1 >= 2);
+    {
+        const QSignalBlocker block(triplotCheck);
+        if (m_result.envn == 0)
+            triplotCheck->setChecked(false);
+        triplotCheck->setEnabled(m_result.envn > 0);
+    }
+    if (m_result.bootRefused)
+        bootEdit->setText("0");
+    fillsummary(requestedBoot);
+    fillcomponentlists();
+    columnsplot1();
+    columnsplot2(true);
+    columnsplot3();
+    fillscoretable();
+    sphericityHTMLText->setText(m_result.sphericity);
+    if (rebuild3d())
+        rebuild3d()(*this, m_result.numcomp > 2 && m_result.M < 1000 && m_result.p < 1000);
+    QWidget::show();
+}
+
+void TpcaForm::fillsummary(int requestedBoot)
+{
+    const pca::Result& r = m_result;
+    summaryGrid->beginUpdate();
+    summaryGrid->clearCells();
+    summaryGrid->setSize(requestedBoot != 0 ? 5 : 3, r.numcomp + 1);
+    summaryGrid->setCell(0, 0, "PC");
+    summaryGrid->setCell(1, 0, "Eigenvalue");
+    summaryGrid->setCell(2, 0, "% variance");
+    if (r.bootDone) {
+        summaryGrid->setCell(3, 0, "Eig 2.5%");
+        summaryGrid->setCell(4, 0, "Eig 97.5%");
+    }
+    for (int k = 1; k <= r.numcomp; ++k) {
+        const double d = r.d[static_cast<std::size_t>(k)];
+        summaryGrid->setCell(0, k, std::to_string(k));
+        summaryGrid->setCell(1, k, numlib::num(d, 6));
+        summaryGrid->setCell(2, k, numlib::num(100 * d / r.total, 5));
+        if (r.bootDone) {
+            summaryGrid->setCell(3, k, numlib::num(r.booteiglo[static_cast<std::size_t>(k)], 5));
+            summaryGrid->setCell(4, k, numlib::num(r.booteighi[static_cast<std::size_t>(k)], 5));
+        }
+    }
+    summaryGrid->endUpdate();
+}
+
+void TpcaForm::fillcomponentlists()
+{
+    const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
+    for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo}) {
+        combo->clear();
+        for (int k = 1; k <= m_result.listed; ++k)
+            combo->addItem(QString("PC %1").arg(k));
+    }
+    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
+    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
+    compoCombo->setCurrentIndex(compoCombo->count() > 0 ? 0 : -1);
+}
+
+void TpcaForm::fillscoretable()
+{
+    if (!m_record || m_result.numcomp == 0)
+        return;
+    const pca::Result& r = m_result;
+    const bool scaled = m_scaleCheck->isChecked();
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(r.numcomp + 1, r.M + 1);
+    for (int k = 1; k <= r.numcomp; ++k)
+        Grid1->setCell(k, 0, QString("PC %1").arg(k));
+    for (int i = 1; i <= r.M; ++i) {
+        if (static_cast<std::size_t>(i) <= m_record->rownames.size())
+            Grid1->setCell(0, i, std::string_view(m_record->rownames[static_cast<std::size_t>(i - 1)]));
+        for (int k = 1; k <= r.numcomp; ++k) {
+            const double factor = scaled ? plots::scalefactor(r, k) : 1.0;
+            Grid1->setCell(k, i, numlib::num(factor * pca::score(r.arr, r.V, r.p, i, k), 5));
+        }
+    }
+    Grid1->endUpdate();
+}
+
+void TpcaForm::filloadtable()
+{
+    if (!m_record || m_result.numcomp == 0)
+        return;
+    const pca::Result& r = m_result;
+    const bool correlations = corrRadio->isChecked();
+    const int N = r.envn + r.p;
+    Grid2->beginUpdate();
+    Grid2->clearCells();
+    Grid2->setSize(r.numcomp + 1, N + 1);
+    for (int k = 1; k <= r.numcomp; ++k)
+        Grid2->setCell(k, 0, QString("PC %1").arg(k));
+    for (int row = 1; row <= N; ++row) {
+        if (static_cast<std::size_t>(row) <= m_record->colnames.size())
+            Grid2->setCell(0, row, std::string_view(m_record->colnames[static_cast<std::size_t>(row - 1)]));
+        const bool supplementary = row <= r.envn;
+        for (int k = 1; k <= r.numcomp; ++k) {
+            const int j = row - r.envn;
+            const double value = supplementary ? r.envcorr[row][k]
+                                 : correlations ? pca::loadingcorrelation(r, j, k)
+                                                : r.V[j][k];
+            Grid2->setCell(k, row, numlib::num(value, 5));
+            Grid2->setCellColor(k, row, supplementary ? kSupplementaryTint : kActiveTint);
+        }
+    }
+    Grid2->endUpdate();
+}
+
+void TpcaForm::prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, void (TpcaForm::*replot)())
+{
+    if (grc) {
+        graph::cleargraph(*grc);
+        return;
+    }
+    grc = graph::newgraph(nullptr, box, this);
+    grc->plotcallback = [this, replot] { (this->*replot)(); };
+}
+
+void TpcaForm::columnsplot1()
+{
+    if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+        return;
+    const bool created = !grc1;
+    prepare(grc1, PaintBox1, &TpcaForm::columnsplot1);
+    if (created) {
+        grc1->axes = true;
+        grc1->centerAx = true;
+        grc1->frame = false;
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc1);
+    const numlib::Tmyarray& rec = *m_record;
+    multivariate::ordscatter::Rows rows{rec.rownames, rec.rowsymbols, rec.rowcolors, rec.group1nums,
+                                        rec.numgroups1, rec.group1names};
+    plots::ScatterOptions o;
+    o.x = pc1Combo->currentIndex() + 1;
+    o.y = pc2Combo->currentIndex() + 1;
+    o.eigenscale = m_scaleCheck->isChecked();
+    o.biplot = m_checks->checked("biplotCheck");
+    o.triplot = triplotCheck->isChecked();
+    o.labels = m_checks->checked("labelsCheck");
+    o.hulls = m_checks->checked("convexCheck");
+    o.ellipses = m_checks->checked("ellipseCheck");
+    o.tree = m_checks->checked("mstCheck");
+    o.grouplabels = m_checks->checked("grouplabelsCheck");
+    plots::buildscatter(*grc1, m_result, rows, rec.colnames, o);
+    graph::autoscale(*grc1, true, true);
+    graph::drawgraph(*grc1);
+}
+
+void TpcaForm::columnsplot2(bool loadtable)
+{
+    if (!m_record || compoCombo->count() == 0)
+        return;
+    const bool created = !grc2;
+    prepare(grc2, PaintBox2, &TpcaForm::replot2);
+    if (created) {
+        grc2->centerAx = true;
+        graphsetButton2->setEnabled(true);
+    }
+    graph::setscale(*grc2);
+    plots::buildloadings(*grc2, m_result, m_record->colnames, compoCombo->currentIndex() + 1, corrRadio->isChecked());
+    graph::autoscale(*grc2, true, true);
+    grc2->xscalestart = 0;
+    grc2->xscaleend = m_result.p + 1;
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+    if (loadtable)
+        filloadtable();
+}
+
+void TpcaForm::columnsplot3()
+{
+    if (!m_record || m_result.numcomp == 0)
+        return;
+    const bool created = !grc3;
+    prepare(grc3, PaintBox3, &TpcaForm::columnsplot3);
+    if (created) {
+        grc3->axes = true;
+        grc3->xlabeltext = "Component";
+        grc3->ylabeltext = "Eigenvalue %";
+        graphsetButton3->setEnabled(true);
+    }
+    graph::setscale(*grc3);
+    plots::buildscree(*grc3, m_result, brstickCheck->isChecked());
+    graph::autoscale(*grc3, true, true);
+    grc3->xscalestart = 0;
+    grc3->xscaleend = m_result.numcomp + 1;
+    graph::setscale(*grc3);
+    graph::drawgraph(*grc3);
+}

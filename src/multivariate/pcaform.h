@@ -1,0 +1,107 @@
+#pragma once
+// The principal components window: the eigenvalue summary with the options,
+// the scatter, loadings and scree plots, the score and loading tables, the
+// sphericity report, and a tab for the 3-D scatter.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/pca.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+namespace multivariate {
+class PlotChecks;
+}
+
+class TpcaForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TpcaForm(QWidget* owner);
+    ~TpcaForm() override;
+
+    // Fetches the selection and computes; a refused selection or a failed
+    // computation leaves the window, its record and what it shows as they were.
+    void execute();
+    // The computation on the record held, with the options read now.
+    void recompute();
+
+    // The three plots; each is also its graph's re-plot routine.
+    void columnsplot1();
+    void columnsplot2(bool loadtable);
+    void columnsplot3();
+
+    // The 3-D scatter's builder, called at the end of every successful
+    // computation with whether numcomp > 2, M < 1000 and p < 1000 hold.
+    using Rebuild3d = std::function<void(TpcaForm& form, bool build)>;
+    static void setRebuild3d(Rebuild3d hook);
+
+    const multivariate::pca::Result& result() const { return m_result; }
+    const numlib::Tmyarray* record() const { return m_record.get(); }
+    QWidget* TabItem3d() const { return m_tab3d; }
+    QCheckBox* scaleCheck() const { return m_scaleCheck; }
+    graph::GraphHandle* graph1() const { return grc1.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    graph::GraphHandle* graph3() const { return grc3.get(); }
+
+private:
+    struct Counts {
+        int envn = 0;
+        int bootn = 0;
+    };
+    std::optional<Counts> readCounts(const numlib::Tmyarray& record) const;
+    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    void show(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
+    void fillsummary(int requestedBoot);
+    void fillscoretable();
+    void filloadtable();
+    void fillcomponentlists();
+    void prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, void (TpcaForm::*replot)());
+    void replot2() { columnsplot2(false); }
+
+    QComboBox* matrixCombo = nullptr;
+    QComboBox* groupsCombo = nullptr;
+    QComboBox* missingCombo = nullptr;
+    QLineEdit* envirEdit = nullptr;
+    QLineEdit* bootEdit = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    ui::ResultGrid* summaryGrid = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    ui::ReportView* sphericityHTMLText = nullptr;
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    QComboBox* compoCombo = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    QCheckBox* m_scaleCheck = nullptr;
+    QCheckBox* triplotCheck = nullptr;
+    QRadioButton* coeffRadio = nullptr;
+    QRadioButton* corrRadio = nullptr;
+    QCheckBox* brstickCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    QPushButton* graphsetButton3 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+    QWidget* m_tab3d = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    multivariate::pca::Result m_result;
+    graph::grcontextP grc1, grc2, grc3;
+};

@@ -1,0 +1,35 @@
+#include "multivariate/plotchecks.h"
+
+#include "ui/controls.h"
+
+#include <QCheckBox>
+
+namespace multivariate {
+
+PlotChecks::PlotChecks(QWidget* parent, const std::vector<Box>& boxes, std::function<void()> changed)
+{
+    for (const Box& b : boxes) {
+        QCheckBox* box = ui::checkBox(b.caption, b.name, parent);
+        QObject::connect(box, &QCheckBox::toggled, box, [changed] {
+            if (changed)
+                changed();
+        });
+        m_boxes.push_back(box);
+    }
+}
+
+QCheckBox* PlotChecks::box(const QString& name) const
+{
+    for (QCheckBox* b : m_boxes)
+        if (b->objectName() == name)
+            return b;
+    return nullptr;
+}
+
+bool PlotChecks::checked(const QString& name) const
+{
+    const QCheckBox* b = box(name);
+    return b && b->isChecked();
+}
+
+} // namespace multivariate
