@@ -17,48 +17,37 @@ namespace {
 constexpr int kLines = 100000;
 constexpr int kLinesPerUnit = 10;
 
-// Ten lines of each language that say the same thing.
-std::string pascalScript()
-{
-    std::string s;
-    for (int i = 0; i < kLines / kLinesPerUnit; ++i) {
-        const std::string x = "x" + std::to_string(i);
-        s += x + " := " + std::to_string(i) + " + y * (z - 3) / 2;\n";
-        s += "if " + x + " > 10 then\n";
-        s += "  s := s + 'text ' + inttostr(" + x + ")\n";
-        s += "else\n";
-        s += "  s := '';\n";
-        s += "for k := 1 to 10 do\n";
-        s += "  total := total + v[k] * 2.5;\n";
-        s += "while n > 0 do n := n div 2;\n";
-        s += "textout([" + x + ", y, z]);\n";
-        s += "f(" + x + ", 'abc', 1.5E3);\n";
-    }
-    return s;
-}
+// Ten lines that say the same thing in each language; "@" stands for the
+// unit's variable and "#" for its number.
+constexpr const char* kPascalUnit[kLinesPerUnit] = {"@ := # + y * (z - 3) / 2;", "if @ > 10 then",
+    "  s := s + 'text ' + inttostr(@)", "else", "  s := '';", "for k := 1 to 10 do",
+    "  total := total + v[k] * 2.5;", "while n > 0 do n := n div 2;", "textout([@, y, z]);", "f(@, 'abc', 1.5E3);"};
+constexpr const char* kPythonUnit[kLinesPerUnit] = {"@ = # + y * (z - 3) / 2", "if @ > 10:",
+    "    s = s + 'text ' + str(@)", "else:", "    s = ''", "for k in range(1, 11):",
+    "    total = total + v[k] * 2.5", "while n > 0: n = n // 2", "textout([@, y, z])", "f(@, 'abc', 1.5E3)"};
 
-std::string pythonScript()
+std::string generated(const char* const (&unit)[kLinesPerUnit])
 {
     std::string s;
     for (int i = 0; i < kLines / kLinesPerUnit; ++i) {
-        const std::string x = "x" + std::to_string(i);
-        s += x + " = " + std::to_string(i) + " + y * (z - 3) / 2\n";
-        s += "if " + x + " > 10:\n";
-        s += "    s = s + 'text ' + str(" + x + ")\n";
-        s += "else:\n";
-        s += "    s = ''\n";
-        s += "for k in range(1, 11):\n";
-        s += "    total = total + v[k] * 2.5\n";
-        s += "while n > 0: n = n // 2\n";
-        s += "textout([" + x + ", y, z])\n";
-        s += "f(" + x + ", 'abc', 1.5E3)\n";
+        for (const char* line : unit) {
+            for (const char* c = line; *c; ++c) {
+                if (*c == '@')
+                    s += "x" + std::to_string(i);
+                else if (*c == '#')
+                    s += std::to_string(i);
+                else
+                    s += *c;
+            }
+            s += '\n';
+        }
     }
     return s;
 }
 
 void BM_ParseScript100kLines(benchmark::State& state)
 {
-    const std::string source = pascalScript();
+    const std::string source = generated(kPascalUnit);
     for (auto _ : state) {
         scripting::Program p = scripting::parseScript(source);
         benchmark::DoNotOptimize(p.main.size());
@@ -78,7 +67,7 @@ void BM_PythonCompile100kLines(benchmark::State& state)
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "orvo_scripting_bench.py";
     {
         std::ofstream out(file, std::ios::binary);
-        out << pythonScript();
+        out << generated(kPythonUnit);
     }
     const std::string command = std::string(python)
         + " -c \"import sys,time; s=open(sys.argv[1]).read(); t=time.perf_counter(); compile(s, sys.argv[1], 'exec');"

@@ -1,6 +1,7 @@
 #include "scripting/lexer.h"
 
 #include "base/format.h"
+#include "base/textcodec.h"
 
 #include <array>
 #include <unordered_map>
@@ -62,25 +63,6 @@ int hexValue(char c)
     if (isDigit(c))
         return c - '0';
     return (c | 0x20) - 'a' + 10;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 } // namespace
@@ -363,7 +345,7 @@ void Lexer::readStringLiteral(Token& t)
             }
             if (!any || (cp >= 0xD800 && cp <= 0xDFFF))
                 error("Invalid character code", line, column);
-            appendUtf8(t.text, cp);
+            base::appendUtf8(t.text, static_cast<char32_t>(cp));
         } else {
             return;
         }

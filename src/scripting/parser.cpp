@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace scripting {
 
@@ -131,9 +132,8 @@ private:
     StmtPtr statement();
     StmtPtr compound();
 
-    ExprPtr expression();
-    ExprPtr simpleExpression();
-    ExprPtr term();
+    ExprPtr expression() { return binary(0); }
+    ExprPtr binary(int level);
     ExprPtr factor();
     ExprPtr postfix(ExprPtr e);
     void expressionList(std::vector<ExprPtr>& out, Tok close);
@@ -506,72 +506,41 @@ StmtPtr Parser::statement()
     }
 }
 
-ExprPtr Parser::expression()
+// The binary operators of a precedence level: 0 relational, 1 adding,
+// 2 multiplying.
+std::optional<Op> binaryOperator(int level, Tok kind)
 {
-    ExprPtr left = simpleExpression();
-    for (;;) {
+    struct Entry {
+        int level;
+        Tok token;
         Op op;
-        switch (tok_.kind) {
-        case Tok::Equal: op = Op::Equal; break;
-        case Tok::NotEqual: op = Op::NotEqual; break;
-        case Tok::Less: op = Op::Less; break;
-        case Tok::Greater: op = Op::Greater; break;
-        case Tok::LessEqual: op = Op::LessEqual; break;
-        case Tok::GreaterEqual: op = Op::GreaterEqual; break;
-        default: return left;
-        }
-        ExprPtr e = makeExpr(ExprKind::Binary, here());
-        next();
-        e->op = op;
-        e->operands.push_back(std::move(left));
-        e->operands.push_back(simpleExpression());
-        left = finish(std::move(e));
-    }
+    };
+    static constexpr Entry table[] = {{0, Tok::Equal, Op::Equal}, {0, Tok::NotEqual, Op::NotEqual},
+        {0, Tok::Less, Op::Less}, {0, Tok::Greater, Op::Greater}, {0, Tok::LessEqual, Op::LessEqual},
+        {0, Tok::GreaterEqual, Op::GreaterEqual}, {1, Tok::Plus, Op::Add}, {1, Tok::Minus, Op::Subtract},
+        {1, Tok::Or, Op::Or}, {1, Tok::Xor, Op::Xor}, {2, Tok::Star, Op::Multiply}, {2, Tok::Slash, Op::Divide},
+        {2, Tok::Div, Op::IntDiv}, {2, Tok::Mod, Op::Mod}, {2, Tok::And, Op::And}, {2, Tok::Shl, Op::Shl},
+        {2, Tok::Shr, Op::Shr}};
+    for (const Entry& e : table)
+        if (e.level == level && e.token == kind)
+            return e.op;
+    return std::nullopt;
 }
 
-ExprPtr Parser::simpleExpression()
+// Operands of one level joined left to right by its operators.
+ExprPtr Parser::binary(int level)
 {
-    ExprPtr left = term();
-    for (;;) {
-        Op op;
-        switch (tok_.kind) {
-        case Tok::Plus: op = Op::Add; break;
-        case Tok::Minus: op = Op::Subtract; break;
-        case Tok::Or: op = Op::Or; break;
-        case Tok::Xor: op = Op::Xor; break;
-        default: return left;
-        }
+    auto operand = [&] { return level == 2 ? factor() : binary(level + 1); };
+    ExprPtr left = operand();
+    while (const std::optional<Op> op = binaryOperator(level, tok_.kind)) {
         ExprPtr e = makeExpr(ExprKind::Binary, here());
         next();
-        e->op = op;
+        e->op = *op;
         e->operands.push_back(std::move(left));
-        e->operands.push_back(term());
+        e->operands.push_back(operand());
         left = finish(std::move(e));
     }
-}
-
-ExprPtr Parser::term()
-{
-    ExprPtr left = factor();
-    for (;;) {
-        Op op;
-        switch (tok_.kind) {
-        case Tok::Star: op = Op::Multiply; break;
-        case Tok::Slash: op = Op::Divide; break;
-        case Tok::Div: op = Op::IntDiv; break;
-        case Tok::Mod: op = Op::Mod; break;
-        case Tok::And: op = Op::And; break;
-        case Tok::Shl: op = Op::Shl; break;
-        case Tok::Shr: op = Op::Shr; break;
-        default: return left;
-        }
-        ExprPtr e = makeExpr(ExprKind::Binary, here());
-        next();
-        e->op = op;
-        e->operands.push_back(std::move(left));
-        e->operands.push_back(factor());
-        left = finish(std::move(e));
-    }
+    return left;
 }
 
 ExprPtr Parser::factor()
