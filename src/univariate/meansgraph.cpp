@@ -60,14 +60,14 @@ void setmeansaxes(graph::grcontext& g, const MeansTable& t, bool byB, bool flip)
     if (flip) {
         g.yscalestart = 0;
         g.yscaleend = end;
-        g.xlabeltext = t.dataName;
-        g.ylabeltext.clear(); // the title of an earlier unflipped drawing
     } else {
         g.xscalestart = 0;
         g.xscaleend = end;
-        g.ylabeltext = t.dataName;
-        g.xlabeltext.clear();
     }
+    // The value axis's title: the drawing puts the y title under the
+    // horizontal axis when the axes are flipped.
+    g.ylabeltext = t.dataName;
+    g.xlabeltext.clear();
 }
 
 } // namespace univariate::meansgraph

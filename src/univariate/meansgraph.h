@@ -24,7 +24,8 @@ struct MeansTable {
 void addmeans(graph::grcontext& g, const MeansTable& t, bool byB, bool flip);
 
 // After autoscaling: the category axis from 0 to the number of categories + 1,
-// the value axis titled with the data column's name.
+// the value axis titled with the data column's name (the y title, which the
+// drawing shows on the horizontal axis when flipped); no category axis title.
 void setmeansaxes(graph::grcontext& g, const MeansTable& t, bool byB, bool flip);
 
 } // namespace univariate::meansgraph

@@ -289,8 +289,9 @@ TEST(MeansGraph, CategoriesSeriesLegendAndAxes)
         // Two lines per series, a symbol at each of the 3 categories.
         EXPECT_EQ(g.grobjects.size(), 2u * (2 + 3));
         EXPECT_EQ(flip ? g.yscaleend : g.xscaleend, 4.0);
-        EXPECT_EQ(flip ? g.xlabeltext : g.ylabeltext, "breaks");
-        EXPECT_EQ(flip ? g.ylabeltext : g.xlabeltext, "");
+        // The value axis's title, horizontal when flipped.
+        EXPECT_EQ(g.ylabeltext, "breaks");
+        EXPECT_EQ(g.xlabeltext, "");
     }
     graph::grcontext g;
     univariate::meansgraph::addmeans(g, r.means, false, false);

@@ -106,7 +106,7 @@ TEST_F(TwowayWindows, CombosRecomputeGraphControlsRedraw)
     plot->flipCheck->setChecked(true);
     EXPECT_EQ(plot->drawings(), drawn + 2);
     EXPECT_EQ(plot->graph()->yscaleend, 4.0);
-    EXPECT_EQ(plot->graph()->xlabeltext, "breaks");
+    EXPECT_EQ(plot->graph()->ylabeltext, "breaks");
     EXPECT_EQ(f->result(), before);
 }
 
