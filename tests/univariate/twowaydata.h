@@ -20,34 +20,37 @@ struct Rows {
     std::size_t size() const { return value.size(); }
 };
 
-inline std::map<std::string, Rows> loadSets()
+// Calls row(fields) for each data line of a fixture (after its comments and header).
+template <typename Row>
+void readFixture(const std::string& file, Row&& row)
 {
-    std::map<std::string, Rows> sets;
-    std::ifstream in(testutil::dataPath("univariate/twoway_data.csv"));
-    EXPECT_TRUE(in.good());
+    std::ifstream in(testutil::dataPath("univariate/" + file));
+    EXPECT_TRUE(in.good()) << file;
     std::string line;
     bool header = true;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
             continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> f = testutil::splitCsv(line + ",");
-        f.resize(5);
-        Rows& r = sets[f[0]];
-        r.a.push_back(f[1]);
-        r.b.push_back(f[2]);
-        r.c.push_back(f[3]);
-        r.value.push_back(std::stod(f[4]));
+        if (!header)
+            row(testutil::splitCsv(line + ","));
+        header = false;
     }
-    return sets;
 }
 
 inline const Rows& set(const std::string& name)
 {
-    static const std::map<std::string, Rows> sets = loadSets();
+    static const std::map<std::string, Rows> sets = [] {
+        std::map<std::string, Rows> m;
+        readFixture("twoway_data.csv", [&m](std::vector<std::string> f) {
+            f.resize(5);
+            Rows& r = m[f[0]];
+            r.a.push_back(f[1]);
+            r.b.push_back(f[2]);
+            r.c.push_back(f[3]);
+            r.value.push_back(std::stod(f[4]));
+        });
+        return m;
+    }();
     return sets.at(name);
 }
 
@@ -56,25 +59,28 @@ inline double ref(const std::string& setName, const std::string& quantity)
 {
     static const std::map<std::string, double> values = [] {
         std::map<std::string, double> m;
-        std::ifstream in(testutil::dataPath("univariate/twoway_r.csv"));
-        EXPECT_TRUE(in.good());
-        std::string line;
-        bool header = true;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            if (header) {
-                header = false;
-                continue;
-            }
-            const std::vector<std::string> f = testutil::splitCsv(line);
-            m[f[0] + "/" + f[1]] = std::stod(f[2]);
-        }
+        readFixture("twoway_r.csv", [&m](const std::vector<std::string>& f) { m[f[0] + "/" + f[1]] = std::stod(f[2]); });
         return m;
     }();
     const auto it = values.find(setName + "/" + quantity);
     EXPECT_NE(it, values.end()) << setName << "/" << quantity;
     return it == values.end() ? 0.0 : it->second;
+}
+
+// whiteside's covariate (Temp) and response (Gas) of the groups Before (0) and After (1).
+struct GroupPairs {
+    std::vector<double> x[2], y[2];
+};
+inline GroupPairs whitesidePairs()
+{
+    const Rows& ws = set("whiteside");
+    GroupPairs p;
+    for (std::size_t i = 0; i < ws.size(); ++i) {
+        const int g = ws.a[i] == "Before" ? 0 : 1;
+        p.x[g].push_back(std::stod(ws.b[i]));
+        p.y[g].push_back(ws.value[i]);
+    }
+    return p;
 }
 
 // Label numbers from 1 in order of first appearance, as the data sheet gives them.

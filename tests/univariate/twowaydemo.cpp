@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 
 void setColumn(shell::Document& doc, int k, const std::string& name, const std::vector<std::string>& cells,
@@ -29,12 +31,11 @@ void setColumn(shell::Document& doc, int k, const std::string& name, const std::
         doc.sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i), cells[i]);
 }
 
-std::vector<std::string> texts(const std::vector<double>& v)
+void setColumn(shell::Document& doc, int k, const std::string& name, const std::vector<double>& values)
 {
-    std::vector<std::string> out;
-    for (double x : v)
-        out.push_back(base::formatGeneral(x, 15));
-    return out;
+    std::vector<std::string> cells(values.size());
+    std::transform(values.begin(), values.end(), cells.begin(), [](double v) { return base::formatGeneral(v, 15); });
+    setColumn(doc, k, name, cells);
 }
 
 } // namespace
@@ -55,7 +56,7 @@ int main(int argc, char* argv[])
     const twowaytest::Rows& wb = twowaytest::set("warpbreaks");
     setColumn(main.doc, 1, "wool", wb.a, "Group");
     setColumn(main.doc, 2, "tension", wb.b, "Group");
-    setColumn(main.doc, 3, "breaks", texts(wb.value));
+    setColumn(main.doc, 3, "breaks", wb.value);
     main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 2,
                                    shell::kFirstDataRow + static_cast<int>(wb.size()) - 1);
     auto* f = ui::showform<TtwowayANOVAForm>(&owner);
@@ -74,17 +75,11 @@ int main(int argc, char* argv[])
     shot(f, "interactions");
 
     // whiteside: (Temp, Gas) per Insul in columns 5 to 8.
-    const twowaytest::Rows& ws = twowaytest::set("whiteside");
-    std::vector<double> x[2], y[2];
-    for (std::size_t i = 0; i < ws.size(); ++i) {
-        const int g = ws.a[i] == "Before" ? 0 : 1;
-        x[g].push_back(std::stod(ws.b[i]));
-        y[g].push_back(ws.value[i]);
-    }
-    setColumn(main.doc, 5, "Temp before", texts(x[0]));
-    setColumn(main.doc, 6, "Before", texts(y[0]));
-    setColumn(main.doc, 7, "Temp after", texts(x[1]));
-    setColumn(main.doc, 8, "After", texts(y[1]));
+    const auto [x, y] = twowaytest::whitesidePairs();
+    setColumn(main.doc, 5, "Temp before", x[0]);
+    setColumn(main.doc, 6, "Before", y[0]);
+    setColumn(main.doc, 7, "Temp after", x[1]);
+    setColumn(main.doc, 8, "After", y[1]);
     main.doc.selection.selectCells(shell::kFirstDataCol + 4, shell::kFirstDataRow, shell::kFirstDataCol + 7,
                                    shell::kFirstDataRow + 29);
     auto* a = ui::showform<TancovaForm>(&owner);

@@ -210,13 +210,7 @@ TEST_F(TwowayWindows, RepeatedMeasuresWindow)
 TEST_F(TwowayWindows, AncovaWindow)
 {
     // whiteside as (Temp, Gas) pairs of columns per Insul.
-    const twowaytest::Rows& ws = twowaytest::set("whiteside");
-    std::vector<double> x[2], y[2];
-    for (std::size_t i = 0; i < ws.size(); ++i) {
-        const int g = ws.a[i] == "Before" ? 0 : 1;
-        x[g].push_back(std::stod(ws.b[i]));
-        y[g].push_back(ws.value[i]);
-    }
+    const auto [x, y] = twowaytest::whitesidePairs();
     column(1, "Temp before", x[0]);
     column(2, "Before", y[0]);
     column(3, "Temp after", x[1]);
