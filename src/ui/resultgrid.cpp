@@ -6,30 +6,124 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
 namespace ui {
 
+namespace {
+
+// Draws text turned counterclockwise by degrees about the centre of rect,
+// aligned inside the rectangle the turned text runs along.
+void drawTurnedText(QPainter& painter, const QRect& rect, const QString& text, int degrees, Qt::Alignment alignment,
+                    const QColor& color)
+{
+    painter.save();
+    painter.setPen(color);
+    painter.translate(QRectF(rect).center());
+    painter.rotate(-degrees);
+    const bool across = ((degrees % 180) + 180) % 180 == 90;
+    const int w = across ? rect.height() : rect.width();
+    const int h = across ? rect.width() : rect.height();
+    const QRect box(-w / 2 + 2, -h / 2, w - 4, h);
+    painter.drawText(box, static_cast<int>(alignment), text);
+    painter.restore();
+}
+
+} // namespace
+
+// The fixed row and column: draws turned row-0 texts and calls the grid's cell painter.
+class ResultGridHeader : public QHeaderView {
+public:
+    ResultGridHeader(Qt::Orientation orientation, ResultGrid& grid) : QHeaderView(orientation, &grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override
+    {
+        const bool across = orientation() == Qt::Horizontal;
+        const int c = across ? section + m_grid.colOffset() : 0;
+        const int r = across ? 0 : section + m_grid.rowOffset();
+        const int degrees = r == 0 ? m_grid.row0TextAngle(c) : 0;
+        if (degrees == 0) {
+            painter->save();
+            QHeaderView::paintSection(painter, rect, section);
+            painter->restore();
+        } else {
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = rect;
+            opt.section = section;
+            opt.text.clear();
+            const QColor bg = m_grid.cellColor(c, r);
+            if (bg.isValid()) {
+                opt.palette.setColor(QPalette::Button, bg);
+                opt.palette.setColor(QPalette::Window, bg);
+            }
+            // The style may leave a clip of its own on the painter.
+            painter->save();
+            style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+            painter->restore();
+            const QColor fg = m_grid.cellTextColor(c, r);
+            drawTurnedText(*painter, rect, m_grid.cell(c, r), degrees, m_grid.cellAlignment(c, r),
+                           fg.isValid() ? fg : opt.palette.color(QPalette::ButtonText));
+        }
+        m_grid.paintOver(*painter, rect, c, r);
+    }
+
+private:
+    ResultGrid& m_grid;
+};
+
+// The ordinary cells: the same for them.
+class ResultGridDelegate : public QStyledItemDelegate {
+public:
+    explicit ResultGridDelegate(ResultGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int c = index.column() + m_grid.colOffset();
+        const int r = index.row() + m_grid.rowOffset();
+        const int degrees = r == 0 ? m_grid.row0TextAngle(c) : 0;
+        if (degrees == 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+        } else {
+            QStyleOptionViewItem opt(option);
+            initStyleOption(&opt, index);
+            const QString text = opt.text;
+            opt.text.clear();
+            const QWidget* widget = option.widget;
+            QStyle* style = widget ? widget->style() : m_grid.style();
+            painter->save();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            painter->restore();
+            drawTurnedText(*painter, option.rect, text, degrees, m_grid.cellAlignment(c, r),
+                           opt.palette.color(QPalette::Text));
+        }
+        m_grid.paintOver(*painter, option.rect, c, r);
+    }
+
+private:
+    ResultGrid& m_grid;
+};
+
 ResultGridModel::ResultGridModel(ResultGrid& grid) : QAbstractTableModel(&grid), m_grid(grid) {}
 
 int ResultGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : std::max(m_grid.rowCount() - 1, 0);
+    return parent.isValid() ? 0 : std::max(m_grid.rowCount() - m_grid.rowOffset(), 0);
 }
 
 int ResultGridModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : std::max(m_grid.colCount() - 1, 0);
+    return parent.isValid() ? 0 : std::max(m_grid.colCount() - m_grid.colOffset(), 0);
 }
 
 QVariant ResultGridModel::cellData(int c, int r, int role) const
 {
     switch (role) {
-    case Qt::DisplayRole: {
-        const std::string_view t = m_grid.m_table.cell(c, r);
-        return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-    }
+    case Qt::DisplayRole:
+        return m_grid.cell(c, r);
     case Qt::BackgroundRole: {
         const auto it = m_grid.m_background.find(ResultGrid::key(c, r));
         return it == m_grid.m_background.end() ? QVariant() : QVariant(QColor::fromRgba(it->second));
@@ -49,14 +143,14 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    return cellData(index.column() + 1, index.row() + 1, role);
+    return cellData(index.column() + m_grid.colOffset(), index.row() + m_grid.rowOffset(), role);
 }
 
 QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal)
-        return cellData(section + 1, 0, role);
-    return cellData(0, section + 1, role);
+        return cellData(section + m_grid.colOffset(), 0, role);
+    return cellData(0, section + m_grid.rowOffset(), role);
 }
 
 Qt::ItemFlags ResultGridModel::flags(const QModelIndex& index) const
@@ -66,6 +160,9 @@ Qt::ItemFlags ResultGridModel::flags(const QModelIndex& index) const
 
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), m_model(new ResultGridModel(*this))
 {
+    setHorizontalHeader(new ResultGridHeader(Qt::Horizontal, *this));
+    setVerticalHeader(new ResultGridHeader(Qt::Vertical, *this));
+    setItemDelegate(new ResultGridDelegate(*this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -96,11 +193,26 @@ void ResultGrid::reshaped()
     m_dirty = false;
     m_model->beginResetModel();
     m_model->endResetModel();
-    for (const auto& [c, w] : m_colWidths)
-        if (c - 1 < m_model->columnCount())
-            horizontalHeader()->resizeSection(c - 1, w);
+    applySizes();
     if (auto* corner = findChild<QAbstractButton*>())
         corner->update();
+}
+
+// Puts the widths set and the height of row 0 on the sections showing them.
+void ResultGrid::applySizes()
+{
+    const int off = colOffset();
+    const int sections = m_model->columnCount();
+    if (m_fixedColumn)
+        verticalHeader()->setFixedWidth(m_col0Width >= 0 ? m_col0Width : m_defaultColWidth);
+    else if (sections > 0)
+        horizontalHeader()->resizeSection(0, m_col0Width >= 0 ? m_col0Width : m_defaultColWidth);
+    for (const auto& [c, w] : m_colWidths)
+        if (c - off < sections)
+            horizontalHeader()->resizeSection(c - off, w);
+    horizontalHeader()->setFixedHeight(row0Height());
+    if (!m_fixedRow && m_model->rowCount() > 0)
+        verticalHeader()->resizeSection(0, row0Height());
 }
 
 void ResultGrid::changed(int c, int r)
@@ -109,15 +221,17 @@ void ResultGrid::changed(int c, int r)
         m_dirty = true;
         return;
     }
-    if (r == 0 && c == 0) {
+    const bool inRow = m_fixedRow && r == 0;
+    const bool inColumn = m_fixedColumn && c == 0;
+    if (inRow && inColumn) {
         if (auto* corner = findChild<QAbstractButton*>())
             corner->update();
-    } else if (r == 0) {
-        emit m_model->headerDataChanged(Qt::Horizontal, c - 1, c - 1);
-    } else if (c == 0) {
-        emit m_model->headerDataChanged(Qt::Vertical, r - 1, r - 1);
+    } else if (inRow) {
+        emit m_model->headerDataChanged(Qt::Horizontal, c - colOffset(), c - colOffset());
+    } else if (inColumn) {
+        emit m_model->headerDataChanged(Qt::Vertical, r - rowOffset(), r - rowOffset());
     } else {
-        const QModelIndex i = m_model->index(r - 1, c - 1);
+        const QModelIndex i = m_model->index(r - rowOffset(), c - colOffset());
         emit m_model->dataChanged(i, i);
     }
 }
@@ -133,12 +247,25 @@ void ResultGrid::dropOutside()
     std::erase_if(m_foreground, [&](const auto& e) { return outside(e.first); });
     std::erase_if(m_alignment, [&](const auto& e) { return outside(e.first); });
     std::erase_if(m_colWidths, [&](const auto& e) { return e.first >= cols; });
+    std::erase_if(m_row0Angles, [&](const auto& e) { return e.first >= cols; });
+}
+
+// Back to the string table, as an empty one of the source's shape.
+void ResultGrid::dropSource()
+{
+    if (!m_source)
+        return;
+    m_source = nullptr;
+    m_table.clear();
+    m_table.resize(m_sourceCols, m_sourceRows);
+    m_sourceCols = m_sourceRows = 0;
 }
 
 void ResultGrid::setSize(int cols, int rows)
 {
-    if (cols == colCount() && rows == rowCount())
+    if (!m_source && cols == colCount() && rows == rowCount())
         return;
+    dropSource();
     m_table.resize(cols, rows);
     dropOutside();
     reshaped();
@@ -154,15 +281,46 @@ void ResultGrid::setRowCount(int rows)
     setSize(colCount(), rows);
 }
 
+void ResultGrid::setCellSource(int cols, int rows, CellSource source)
+{
+    m_table.clear();
+    m_background.clear();
+    m_foreground.clear();
+    m_alignment.clear();
+    m_source = std::move(source);
+    m_sourceCols = m_source ? std::max(cols, 0) : 0;
+    m_sourceRows = m_source ? std::max(rows, 0) : 0;
+    dropOutside();
+    reshaped();
+}
+
+std::string ResultGrid::cellText(int c, int r) const
+{
+    if (!m_source)
+        return std::string(m_table.cell(c, r));
+    if (c < 0 || r < 0 || c >= m_sourceCols || r >= m_sourceRows)
+        return {};
+    return m_source(c, r);
+}
+
 QString ResultGrid::cell(int c, int r) const
 {
+    if (m_source)
+        return QString::fromStdString(cellText(c, r));
     const std::string_view t = m_table.cell(c, r);
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 
+std::string ResultGrid::toText() const
+{
+    if (!m_source)
+        return m_table.toText();
+    return numlib::gridtotext(m_sourceRows, m_sourceCols, [this](int c, int r) { return m_source(c, r); });
+}
+
 void ResultGrid::setCell(int c, int r, std::string_view text)
 {
-    if (c < 0 || r < 0 || c >= colCount() || r >= rowCount())
+    if (m_source || c < 0 || r < 0 || c >= colCount() || r >= rowCount())
         return;
     m_table.setCell(c, r, text);
     changed(c, r);
@@ -178,6 +336,7 @@ void ResultGrid::clearCells()
 {
     const int cols = colCount();
     const int rows = rowCount();
+    dropSource();
     m_table.clear();
     m_table.resize(cols, rows);
     m_background.clear();
@@ -203,11 +362,7 @@ void ResultGrid::setDefaultColWidth(int width)
 {
     m_defaultColWidth = width;
     horizontalHeader()->setDefaultSectionSize(width);
-    if (m_col0Width < 0)
-        verticalHeader()->setFixedWidth(width);
-    for (const auto& [c, w] : m_colWidths)
-        if (c - 1 < m_model->columnCount())
-            horizontalHeader()->resizeSection(c - 1, w);
+    applySizes();
 }
 
 void ResultGrid::setColWidth(int c, int width)
@@ -216,20 +371,23 @@ void ResultGrid::setColWidth(int c, int width)
         return;
     if (c == 0) {
         m_col0Width = width;
-        verticalHeader()->setFixedWidth(width);
+        if (m_fixedColumn)
+            verticalHeader()->setFixedWidth(width);
+        else
+            horizontalHeader()->resizeSection(0, width);
         return;
     }
     m_colWidths[c] = width;
-    horizontalHeader()->resizeSection(c - 1, width);
+    horizontalHeader()->resizeSection(c - colOffset(), width);
 }
 
 int ResultGrid::colWidth(int c) const
 {
-    if (c == 0)
+    if (c == 0 && m_fixedColumn)
         return verticalHeader()->width();
     if (c < 0 || c >= colCount())
         return 0;
-    return horizontalHeader()->sectionSize(c - 1);
+    return horizontalHeader()->sectionSize(c - colOffset());
 }
 
 void ResultGrid::widenToText(int padding)
@@ -252,8 +410,75 @@ void ResultGrid::widenToText(int padding)
 
 void ResultGrid::setDefaultRowHeight(int height)
 {
+    m_rowHeight = height;
     verticalHeader()->setDefaultSectionSize(height);
-    horizontalHeader()->setFixedHeight(height);
+    applySizes();
+}
+
+void ResultGrid::setRow0Height(int height)
+{
+    m_row0Height = height;
+    applySizes();
+}
+
+int ResultGrid::row0Height() const
+{
+    return m_row0Height >= 0 ? m_row0Height : m_rowHeight;
+}
+
+void ResultGrid::setRow0TextAngle(int c, int degrees)
+{
+    if (c < 0 || c >= colCount())
+        return;
+    if (degrees % 360 == 0)
+        m_row0Angles.erase(c);
+    else
+        m_row0Angles[c] = degrees;
+    changed(c, 0);
+}
+
+int ResultGrid::row0TextAngle(int c) const
+{
+    const auto it = m_row0Angles.find(c);
+    return it == m_row0Angles.end() ? 0 : it->second;
+}
+
+void ResultGrid::setFixedColumn(bool fixed)
+{
+    if (fixed == m_fixedColumn)
+        return;
+    m_fixedColumn = fixed;
+    verticalHeader()->setVisible(fixed);
+    // The columns move by one section: the widths set go with them, the rest are default.
+    for (int s = 0; s < horizontalHeader()->count(); ++s)
+        horizontalHeader()->resizeSection(s, m_defaultColWidth);
+    reshaped();
+}
+
+void ResultGrid::setFixedRow(bool fixed)
+{
+    if (fixed == m_fixedRow)
+        return;
+    m_fixedRow = fixed;
+    horizontalHeader()->setVisible(fixed);
+    if (verticalHeader()->count() > 0)
+        verticalHeader()->resizeSection(0, m_rowHeight);
+    reshaped();
+}
+
+void ResultGrid::setCellPainter(CellPainter painter)
+{
+    m_cellPainter = std::move(painter);
+    viewport()->update();
+}
+
+void ResultGrid::paintOver(QPainter& painter, const QRect& rect, int c, int r) const
+{
+    if (!m_cellPainter)
+        return;
+    painter.save();
+    m_cellPainter(painter, rect, c, r);
+    painter.restore();
 }
 
 void ResultGrid::setCellColor(int c, int r, const QColor& background)
@@ -347,6 +572,7 @@ bool ResultGrid::eventFilter(QObject* watched, QEvent* event)
                 opt.palette.setColor(QPalette::ButtonText, fg);
             QPainter painter(corner);
             corner->style()->drawControl(QStyle::CE_Header, &opt, &painter, corner);
+            paintOver(painter, opt.rect, 0, 0);
             return true;
         }
     }

@@ -1,24 +1,32 @@
 #pragma once
 // A read-only grid of result texts. Row 0 and column 0 are ordinary cells of
 // the table (so Copy includes them) drawn as the fixed header row and column,
-// which stay in place while the rest scrolls. Cells are addressed column first.
+// which stay in place while the rest scrolls; either can be switched off to be
+// drawn and scrolled as ordinary cells. Cells are addressed column first.
+// The texts come from a compact string table or, for large grids, from a cell
+// source that formats each cell when it is drawn or copied.
 
 #include "numlib/windowtext.h"
 #include "ui/stringtable.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QRect>
 #include <QTableView>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <unordered_map>
+
+class QPainter;
 
 namespace ui {
 
 class ResultGrid;
 
-// The model behind a ResultGrid: rows 1.. and columns 1.. of the table are
-// its items, row 0 and column 0 its header sections.
+// The model behind a ResultGrid: the cells outside the fixed row and column
+// are its items, the fixed row and column its header sections.
 class ResultGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -41,14 +49,28 @@ public:
     explicit ResultGrid(QWidget* parent = nullptr);
     ~ResultGrid() override;
 
-    int colCount() const { return m_table.colCount(); }
-    int rowCount() const { return m_table.rowCount(); }
+    // Gives the text of cell (c, r), 0 <= c < cols and 0 <= r < rows.
+    using CellSource = std::function<std::string(int c, int r)>;
+    // Called after a cell is drawn, with the cell's rectangle on the painter
+    // (header cells included); the painter's state is restored afterwards.
+    using CellPainter = std::function<void(QPainter& painter, const QRect& rect, int c, int r)>;
+
+    int colCount() const { return m_source ? m_sourceCols : m_table.colCount(); }
+    int rowCount() const { return m_source ? m_sourceRows : m_table.rowCount(); }
+    // These, setCells and clearCells fill the grid from its string table again
+    // (a cell source set before is dropped).
     void setColCount(int cols);
     void setRowCount(int rows);
     void setSize(int cols, int rows);
 
+    // A grid of cols x rows cells whose texts come from source, asked for a
+    // cell only when it is drawn, copied or read; the cells' settings are cleared.
+    // setCell is ignored while a source gives the texts.
+    void setCellSource(int cols, int rows, CellSource source);
+    bool hasCellSource() const { return static_cast<bool>(m_source); }
+
     QString cell(int c, int r) const;
-    std::string_view cellText(int c, int r) const { return m_table.cell(c, r); }
+    std::string cellText(int c, int r) const;
     void setCell(int c, int r, const QString& text);
     void setCell(int c, int r, std::string_view text);
     void setCell(int c, int r, const char* text) { setCell(c, r, std::string_view(text)); }
@@ -63,7 +85,24 @@ public:
     int colWidth(int c) const;
     // Widens each column whose text would be cut (padding included); never narrows.
     void widenToText(int padding = 12);
+    // Height of every row but row 0, and of row 0 unless setRow0Height set it.
     void setDefaultRowHeight(int height);
+    void setRow0Height(int height);
+    int row0Height() const;
+    // Angle of the texts of row 0 in column c, counterclockwise in degrees
+    // (90 reads from bottom to top); the top-left cell of a grid with a fixed
+    // row and column is always drawn level.
+    void setRow0TextAngle(int c, int degrees);
+    int row0TextAngle(int c) const;
+
+    // With false, column 0 (row 0) is drawn and scrolled as an ordinary column
+    // (row); Copy is the same either way. Both are on at first.
+    void setFixedColumn(bool fixed);
+    void setFixedRow(bool fixed);
+    bool fixedColumn() const { return m_fixedColumn; }
+    bool fixedRow() const { return m_fixedRow; }
+
+    void setCellPainter(CellPainter painter);
 
     // Per cell; an invalid colour or the default alignment clears the setting.
     void setCellColor(int c, int r, const QColor& background);
@@ -79,18 +118,32 @@ public:
     void endUpdate();
 
     // Every cell as TAB-separated lines ending CR LF, header row and column included.
-    std::string toText() const { return m_table.toText(); }
+    std::string toText() const;
+    // The string table (empty while a cell source gives the texts).
     const StringTable& table() const { return m_table; }
 
 private:
     friend class ResultGridModel;
+    friend class ResultGridHeader;
+    friend class ResultGridDelegate;
     static std::uint64_t key(int c, int r) { return (std::uint64_t(std::uint32_t(c)) << 32) | std::uint32_t(r); }
+    // Model column (row) of grid column (row) 0.. outside the fixed column (row).
+    int colOffset() const { return m_fixedColumn ? 1 : 0; }
+    int rowOffset() const { return m_fixedRow ? 1 : 0; }
     void changed(int c, int r);
     void reshaped();
+    void applySizes();
     void dropOutside();
+    void dropSource();
+    void paintOver(QPainter& painter, const QRect& rect, int c, int r) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     StringTable m_table;
+    CellSource m_source;
+    int m_sourceCols = 0;
+    int m_sourceRows = 0;
+    CellPainter m_cellPainter;
+    std::unordered_map<int, int> m_row0Angles;
     ResultGridModel* m_model;
     std::unordered_map<std::uint64_t, QRgb> m_background;
     std::unordered_map<std::uint64_t, QRgb> m_foreground;
@@ -99,6 +152,10 @@ private:
     Qt::Alignment m_defaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     int m_defaultColWidth = 64;
     int m_col0Width = -1;
+    int m_rowHeight = 20;
+    int m_row0Height = -1;
+    bool m_fixedColumn = true;
+    bool m_fixedRow = true;
     int m_updateDepth = 0;
     bool m_dirty = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/commandregistry.h"
 #include "univariate/ANOVAform.h"
+#include "univariate/ancovaform.h"
 #include "univariate/Fandtform.h"
 #include "univariate/combineErrorsform.h"
 #include "univariate/contingencyform.h"
@@ -17,6 +18,8 @@
 #include "univariate/survivalform.h"
 #include "univariate/twosampleform.h"
 #include "univariate/twosamplepairedform.h"
+#include "univariate/twowayANOVAform.h"
+#include "univariate/twowayrepmeasform.h"
 #include "univariate/unisummaryform.h"
 
 namespace univariate {
@@ -40,6 +43,9 @@ void registerWindows()
     ui::registerWindowClass<TsurvivalForm>();
     ui::registerWindowClass<TcombineErrorsForm>();
     ui::registerWindowClass<TANOVAForm>();
+    ui::registerWindowClass<TtwowayANOVAForm>();
+    ui::registerWindowClass<TtwowayrepmeasForm>();
+    ui::registerWindowClass<TancovaForm>();
 }
 
 } // namespace univariate

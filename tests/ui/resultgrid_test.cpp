@@ -5,11 +5,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -148,6 +154,196 @@ TEST(ResultGrid, ALargeGridFillsAndCopiesQuickly)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), n);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), static_cast<long>(n) * (n - 1));
     EXPECT_EQ(grid.cell(1999, 1998), QString::fromStdString(texts[3997]));
+}
+
+// A 3 x 3 grid whose cell (c, r) reads "c,r".
+void fillNamed(ui::ResultGrid& grid)
+{
+    grid.setSize(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.setCell(c, r, QString("%1,%2").arg(c).arg(r));
+}
+
+// Where each cell goes with the fixed row and column on or off: the model's
+// items, the header sections, the settings and widths follow; Copy does not change.
+TEST(ResultGrid, FixedRowAndColumnCanBeOrdinaryCells)
+{
+    struct Case {
+        bool fixedColumn, fixedRow;
+        int modelCols, modelRows;
+        const char* item00;   // model item (0, 0)
+        const char* across0;  // horizontal header section 0
+        const char* down0;    // vertical header section 0
+    };
+    const Case cases[] = {
+        {true, true, 2, 2, "1,1", "1,0", "0,1"},
+        {false, true, 3, 2, "0,1", "0,0", "0,1"},
+        {true, false, 2, 3, "1,0", "1,0", "0,0"},
+        {false, false, 3, 3, "0,0", "0,0", "0,0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "fixed column " << k.fixedColumn << ", fixed row " << k.fixedRow);
+        ui::ResultGrid grid;
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        fillNamed(grid);
+        const std::string copy = grid.toText();
+        grid.setColWidth(0, 90);
+        grid.setColWidth(2, 50);
+        grid.setFixedColumn(k.fixedColumn);
+        grid.setFixedRow(k.fixedRow);
+        QAbstractItemModel* m = grid.model();
+        EXPECT_EQ(m->columnCount(), k.modelCols);
+        EXPECT_EQ(m->rowCount(), k.modelRows);
+        EXPECT_EQ(m->data(m->index(0, 0)).toString(), k.item00);
+        EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), k.across0);
+        EXPECT_EQ(m->headerData(0, Qt::Vertical).toString(), k.down0);
+        EXPECT_EQ(grid.verticalHeader()->isHidden(), !k.fixedColumn);
+        EXPECT_EQ(grid.horizontalHeader()->isHidden(), !k.fixedRow);
+        EXPECT_EQ(grid.toText(), copy);
+        EXPECT_EQ(grid.colWidth(0), 90);
+        EXPECT_EQ(grid.colWidth(2), 50);
+        EXPECT_EQ(grid.colWidth(1), 64);
+
+        // The last cell: its colour and text reach the item showing it, after a change too.
+        grid.setCellColor(2, 2, Qt::yellow);
+        grid.setCell(2, 2, "last");
+        const QModelIndex last = m->index(k.modelRows - 1, k.modelCols - 1);
+        EXPECT_EQ(m->data(last).toString(), "last");
+        EXPECT_EQ(m->data(last, Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    }
+
+    // Column 0 as an ordinary column scrolls away with the rest.
+    ui::ResultGrid grid;
+    grid.setFixedColumn(false);
+    grid.setSize(30, 3);
+    grid.setCell(0, 1, "first");
+    grid.resize(300, 200);
+    grid.show();
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_LT(grid.columnViewportPosition(0), 0);
+}
+
+// A source gives the texts of a grid too large for a table: it is asked for
+// the cells drawn only, Copy and reading ask it for each cell, and a table
+// set afterwards replaces it.
+TEST(ResultGrid, CellSourceFormatsCellsWhenDrawnOrCopied)
+{
+    long calls = 0;
+    std::map<std::pair<int, int>, int> asked;
+    ui::ResultGrid grid;
+    grid.setCellColor(0, 0, Qt::red); // cleared with the table
+    constexpr int cols = 224, rows = 65537;
+    const double start = threadSeconds();
+    grid.setCellSource(cols, rows, [&](int c, int r) {
+        ++calls;
+        ++asked[{c, r}];
+        return std::to_string(c) + ":" + std::to_string(r);
+    });
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+    grid.grab();
+    EXPECT_LT(threadSeconds() - start, 1.0);
+    EXPECT_GT(calls, 0);
+    EXPECT_LT(calls, 2000) << "cells formatted beyond those drawn";
+    EXPECT_EQ(grid.colCount(), cols);
+    EXPECT_EQ(grid.rowCount(), rows);
+    EXPECT_EQ(grid.model()->rowCount(), rows - 1);
+    EXPECT_EQ(grid.cell(223, 65536), "223:65536");
+    EXPECT_EQ(grid.cellText(5, 0), "5:0");
+    EXPECT_EQ(grid.cellText(224, 0), "");
+    EXPECT_FALSE(grid.cellColor(0, 0).isValid());
+    EXPECT_TRUE(asked.count({0, 0})); // the corner is drawn
+
+    ui::ResultGrid small;
+    small.setCellSource(3, 2, [](int c, int r) { return c == 1 && r == 1 ? std::string("\u00b5") : std::to_string(10 * r + c); });
+    EXPECT_EQ(small.toText(), "0\t1\t2\r\n10\t\u00b5\t12\r\n");
+    small.setCell(0, 0, "ignored");
+    EXPECT_EQ(small.cell(0, 0), "0");
+    EXPECT_EQ(small.cell(1, 1), QString::fromUtf8("\u00b5"));
+
+    // Back to a table: the source's shape, empty cells, settable again.
+    small.clearCells();
+    EXPECT_FALSE(small.hasCellSource());
+    EXPECT_EQ(small.toText(), "\t\t\r\n\t\t\r\n");
+    small.setCell(0, 0, "mine");
+    EXPECT_EQ(small.cell(0, 0), "mine");
+    small.setCellSource(2, 1, [](int, int) { return std::string("s"); });
+    small.setSize(2, 2);
+    EXPECT_EQ(small.toText(), "\t\r\n\t\r\n");
+}
+
+// The bounding box of the pixels darker than the background inside rect.
+QRect inkBox(const QImage& image, const QRect& rect)
+{
+    QRect box;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Row 0's height and turned texts, in the fixed row and as an ordinary row, and
+// the painter called after each drawn cell with that cell's rectangle.
+TEST(ResultGrid, RowZeroHeightTurnedTextsAndCellPainter)
+{
+    for (const bool fixedRow : {true, false}) {
+        SCOPED_TRACE(fixedRow ? "fixed row" : "ordinary row");
+        ui::ResultGrid grid;
+        grid.setFixedRow(fixedRow);
+        grid.setSize(3, 3);
+        grid.setDefaultColWidth(80);
+        grid.setCell(1, 0, "WWWWWW");
+        grid.setCell(2, 0, "WWWWWW");
+        grid.setCell(1, 1, "x");
+        grid.setRow0Height(90);
+        grid.setRow0TextAngle(2, 90);
+        EXPECT_EQ(grid.row0Height(), 90);
+        EXPECT_EQ(grid.row0TextAngle(2), 90);
+        EXPECT_EQ(grid.row0TextAngle(1), 0);
+        grid.setDefaultRowHeight(22); // leaves row 0 as set
+        EXPECT_EQ(grid.row0Height(), 90);
+
+        std::map<std::pair<int, int>, QRect> drawn;
+        grid.setCellPainter([&](QPainter& painter, const QRect& rect, int c, int r) {
+            drawn[{c, r}] = rect;
+            painter.fillRect(rect.adjusted(2, 2, -2, -2), Qt::transparent); // changes nothing seen
+            painter.setPen(Qt::NoPen);
+            painter.translate(1000, 1000); // undone before the next cell
+        });
+        grid.resize(400, 300);
+        grid.show();
+        QApplication::processEvents();
+        const QImage image = grid.grab().toImage();
+        EXPECT_EQ(grid.toText(), "\tWWWWWW\tWWWWWW\r\n\tx\t\r\n\t\t\r\n");
+
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                EXPECT_TRUE(drawn.count(std::pair(c, r))) << "cell " << c << "," << r << " not passed to the painter";
+        ASSERT_TRUE(drawn.count({1, 0}) && drawn.count({2, 0}) && drawn.count({1, 1}));
+        // Ordinary cells leave out the grid line.
+        EXPECT_NEAR(drawn.at({1, 0}).height(), 90, 1);
+        EXPECT_NEAR(drawn.at({1, 1}).height(), 22, 1);
+        EXPECT_NEAR(drawn.at({2, 0}).width(), 80, 1);
+
+        // Each cell's rectangle in the grabbed image, from the widget that drew it.
+        auto onImage = [&](int c, int r) {
+            const QWidget* w = fixedRow && r == 0 ? static_cast<QWidget*>(grid.horizontalHeader()) : grid.viewport();
+            const QRect cellRect = drawn.at({c, r});
+            return QRect(w->mapTo(&grid, cellRect.topLeft()), cellRect.size()).intersected(image.rect());
+        };
+        const QRect level = inkBox(image, onImage(1, 0));
+        const QRect turned = inkBox(image, onImage(2, 0));
+        ASSERT_FALSE(level.isEmpty());
+        ASSERT_FALSE(turned.isEmpty());
+        EXPECT_GT(level.width(), 2 * level.height());
+        EXPECT_GT(turned.height(), 2 * turned.width());
+        // Left-aligned turned text starts at the bottom.
+        EXPECT_GT(turned.bottom(), onImage(2, 0).center().y() + 10);
+    }
 }
 
 TEST(StringTable, OverwritesKeepEveryCellAndReuseSpace)

@@ -1,0 +1,106 @@
+#include "univariate/ancovaform.h"
+
+#include "graph/core/grcontext.h"
+#include "graph/ui/graphprefform.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+#include "graph/ui/imageplotbox.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+
+namespace an = univariate::ancova;
+
+TancovaForm::TancovaForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("One-way ANCOVA");
+    resize(541, 409);
+    setHelpPage("ancova.html");
+    TabControl1()->setObjectName("TabControl1");
+    ancova_HTMLText = addReportPage("One-way ANCOVA", "ancova_HTMLText");
+    ancova_HTMLText->parentWidget()->setObjectName("TabItemANCOVA");
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    labelsCheck = plot.add(ui::checkBox("Row labels", "labelsCheck", plot.page));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+
+    Grid1 = addGridPage("Groups", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemGroups");
+    Grid1->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    TabControl1()->setCurrentIndex(0);
+
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+}
+
+TancovaForm::~TancovaForm()
+{
+    graph::freegraph(grc);
+}
+
+void TancovaForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+        return;
+    an::Selection selection = an::ancovasamples(*fetched);
+    if (!selection.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(selection.error));
+        return;
+    }
+    if (!run(selection.input))
+        return;
+    m_input = std::move(selection.input);
+    filltable();
+    show();
+}
+
+bool TancovaForm::columnsplot()
+{
+    return m_input && run(*m_input);
+}
+
+// Computes on `input`; a failure leaves report, plot and table as they were.
+bool TancovaForm::run(const an::Input& input)
+{
+    an::Result result;
+    if (!ui::runOperation(this, [&] { result = an::compute(input); }))
+        return false;
+    ++m_computations;
+    if (!result.ok()) {
+        ui::Dialogs::error(QString::fromStdString(result.error));
+        return false;
+    }
+    m_result = std::move(result);
+    ancova_HTMLText->setText(m_result->report);
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->plotcallback = [this] { columnsplot(); };
+    } else {
+        graph::cleargraph(*grc);
+    }
+    an::addgroups(*grc, input, *m_result, labelsCheck->isChecked());
+    graph::autoscale(*grc, true, true);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+    return true;
+}
+
+void TancovaForm::filltable()
+{
+    if (m_result)
+        Grid1->setCells(m_result->groupsGrid);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The one-way ANCOVA window: the report, the plot of the groups with their
+// regression lines and the table of raw and adjusted means and slopes.
+
+#include "graph/ui/graphhandle.h"
+#include "ui/analysisform.h"
+#include "univariate/ancova.h"
+
+#include <optional>
+
+class QCheckBox;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TancovaForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TancovaForm(QWidget* owner);
+    ~TancovaForm() override;
+
+    void execute();
+    // The computation on the data held, its report and plot; false (after the
+    // message) when the data cannot be analysed, everything kept.
+    bool columnsplot();
+    void filltable();
+
+    const univariate::ancova::Result* result() const { return m_result ? &*m_result : nullptr; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+    int computations() const { return m_computations; }
+
+    ui::ReportView* ancova_HTMLText = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+private:
+    bool run(const univariate::ancova::Input& input);
+
+    std::optional<univariate::ancova::Input> m_input;
+    std::optional<univariate::ancova::Result> m_result;
+    graph::grcontextP grc;
+    int m_computations = 0;
+};

@@ -1,0 +1,117 @@
+#include "univariate/twowayANOVAform.h"
+
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+#include "univariate/meansplot.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tw = univariate::twowayanova;
+
+namespace {
+
+// The post hoc grid with its colours; the header row and a fixed column stay plain.
+void writePostHoc(ui::ResultGrid* grid, const tw::PostHocGrid& g)
+{
+    const int rows = static_cast<int>(g.cells.size());
+    const int cols = rows > 0 ? static_cast<int>(g.cells[0].size()) : 0;
+    grid->beginUpdate();
+    grid->clearCells();
+    grid->setFixedColumn(g.fixedColumn);
+    grid->setSize(cols, rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const tw::GridCell& cell = g.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            grid->setCell(c, r, cell.text);
+            if (r > 0 && (c > 0 || !g.fixedColumn))
+                grid->setCellColor(c, r, QColor::fromRgba(cell.color));
+        }
+    grid->endUpdate();
+    grid->widenToText();
+}
+
+} // namespace
+
+TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Two-way ANOVA");
+    resize(541, 409);
+    setHelpPage("twowayanova.html");
+    TabControl1()->setObjectName("TabControl1");
+    anova_HTMLText = addReportPage("Two-way ANOVA", "anova_HTMLText");
+    m_plot = new univariate::MeansPlot(this, "Graph of means");
+    Grid2 = addGridPage("Tukey's post-hoc", "Grid2");
+    posthocCombo = ui::comboBox("posthocCombo",
+                                {"Factor A, p values", "Factor A, Q values", "Factor B, p values", "Factor B, Q values",
+                                 "Interactions"},
+                                Grid2->parentWidget());
+    static_cast<QVBoxLayout*>(Grid2->parentWidget()->layout())->insertWidget(0, posthocCombo, 0, Qt::AlignLeft);
+    TabControl1()->setCurrentIndex(2);
+
+    anovaCombo = ui::comboBox("anovaCombo", {"Fixed effects", "Random effects", "Nested fixed", "Nested random"}, this);
+    bottomLayout()->insertWidget(0, anovaCombo);
+
+    for (QComboBox* box : {anovaCombo, posthocCombo})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            if (m_input)
+                twoanova();
+        });
+}
+
+void TtwowayANOVAForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    tw::Selection selection = tw::twowaysamples(*fetched);
+    if (!selection.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(selection.error));
+        return;
+    }
+    if (!compute(std::make_shared<const tw::Input>(std::move(selection.input))))
+        return;
+    columnsplot();
+    show();
+}
+
+bool TtwowayANOVAForm::twoanova()
+{
+    return m_input && compute(m_input);
+}
+
+// Computes on `input` into a fresh result; only a successful run replaces
+// the data, report, grid and means held.
+bool TtwowayANOVAForm::compute(const std::shared_ptr<const tw::Input>& input)
+{
+    const tw::Options options{static_cast<tw::Model>(anovaCombo->currentIndex()),
+                              static_cast<tw::PostHoc>(posthocCombo->currentIndex())};
+    tw::Result result;
+    if (!ui::runOperation(this, [&] { result = tw::compute(*input, options); }))
+        return false;
+    if (!result.ok()) {
+        ui::Dialogs::error(QString::fromStdString(result.error));
+        return false;
+    }
+    m_input = input;
+    m_result = std::move(result);
+    anova_HTMLText->setText(m_result->report);
+    Grid2->setVisible(m_result->posthoc.shown);
+    if (m_result->posthoc.shown)
+        writePostHoc(Grid2, m_result->posthoc);
+    m_plot->setMeans(m_result->means);
+    return true;
+}
+
+void TtwowayANOVAForm::columnsplot()
+{
+    m_plot->columnsplot();
+}

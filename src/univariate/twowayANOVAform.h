@@ -1,0 +1,49 @@
+#pragma once
+// The two-way ANOVA window: the ANOVA table of the model chosen in the bottom
+// panel, the graph of cell means and the Tukey post hoc grid. The model and
+// post hoc combos recompute from the data held; the graph's own controls
+// only redraw.
+
+#include "ui/analysisform.h"
+#include "univariate/twowayANOVA.h"
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+namespace univariate {
+class MeansPlot;
+}
+
+class TtwowayANOVAForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TtwowayANOVAForm(QWidget* owner);
+
+    void execute();
+    // Recomputes from the data held and shows the report and grid; false
+    // (after the message) when the computation fails, everything kept.
+    bool twoanova();
+    void columnsplot();
+
+    const univariate::twowayanova::Input* data() const { return m_input.get(); }
+    const univariate::twowayanova::Result* result() const { return m_result ? &*m_result : nullptr; }
+    univariate::MeansPlot* meansPlot() const { return m_plot; }
+
+    ui::ReportView* anova_HTMLText = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    QComboBox* anovaCombo = nullptr;
+    QComboBox* posthocCombo = nullptr;
+
+private:
+    bool compute(const std::shared_ptr<const univariate::twowayanova::Input>& input);
+
+    univariate::MeansPlot* m_plot = nullptr;
+    std::shared_ptr<const univariate::twowayanova::Input> m_input;
+    std::optional<univariate::twowayanova::Result> m_result;
+};

@@ -1,0 +1,56 @@
+#include "univariate/twowayrepmeasform.h"
+
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+#include "univariate/meansplot.h"
+
+#include <QTabWidget>
+
+namespace rm = univariate::twowayrepmeas;
+
+TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Two-way repeated measures ANOVA");
+    resize(541, 409);
+    setHelpPage("twowayrepmeas.html");
+    TabControl1()->setObjectName("TabControl1");
+    anova_HTMLText = addReportPage("Two-way ANOVA", "anova_HTMLText");
+    anova_HTMLText->parentWidget()->setObjectName("TabItemANOVA");
+    m_plot = new univariate::MeansPlot(this, "Graph of means");
+    m_plot->page()->setObjectName("TabItemGraph");
+    TabControl1()->setCurrentIndex(0);
+}
+
+void TtwowayrepmeasForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    rm::Selection selection = rm::repmeassamples(*fetched);
+    if (!selection.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(selection.error));
+        return;
+    }
+    rm::Result result;
+    if (!ui::runOperation(this, [&] { result = rm::compute(selection.input); }))
+        return;
+    if (!result.ok()) {
+        ui::Dialogs::error(QString::fromStdString(result.error));
+        return;
+    }
+    m_input = std::move(selection.input);
+    m_result = std::move(result);
+    anova_HTMLText->setText(m_result->report);
+    m_plot->setMeans(m_result->means);
+    columnsplot();
+    show();
+}
+
+void TtwowayrepmeasForm::columnsplot()
+{
+    m_plot->columnsplot();
+}
