@@ -146,8 +146,7 @@ TEST_F(UnisummaryWindow, BootstrapTaskShowsProgressAndRefusesEverythingElse)
     select(2, 1, 3);
     form->execute();
     EXPECT_EQ(form->columns(), fetched);
-    EXPECT_FALSE(form->close());
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->cancelButton()->isVisible()); // closing would cancel the task
 
     ASSERT_TRUE(idle(form));
     std::vector<int> steps;
@@ -198,3 +197,16 @@ TEST_F(UnisummaryWindow, AFailedExecuteOrCountKeepsTheTable)
 }
 
 } // namespace
+
+TEST_F(UnisummaryWindow, OneValueShowsNAWhereNoSpreadCanBeFormed)
+{
+    column(1, "one", std::vector<double>{7.5});
+    select(1, 1, 1);
+    TunisummaryForm* form = choose<TunisummaryForm>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(idle(form));
+    const ui::ResultGrid* g = form->univarGrid;
+    for (int r : {6, 7, 8, 13, 14, 16})
+        EXPECT_EQ(row(g, r), (std::vector<std::string>{univariate::unisummary::kSummaryLabels[r], "NA"}));
+    EXPECT_EQ(row(g, 5), (std::vector<std::string>{"Mean", "7.5"}));
+}

@@ -585,10 +585,13 @@ void SheetView::scrollToOrigin(int col, int row)
                 ++hidden;
         return visual - hidden;
     };
+    // An origin at the first data row or column was recorded at the top or
+    // left edge, whatever attributes were shown then: the edge is shown now,
+    // attribute rows and columns included.
     if (row >= 1 && row - 1 < m_model->rowCount())
-        verticalScrollBar()->setValue(shownBefore(m_rowHeader, row - 1));
+        verticalScrollBar()->setValue(row <= shell::kFirstDataRow ? 0 : shownBefore(m_rowHeader, row - 1));
     if (col >= 1 && col - 1 < m_model->columnCount())
-        horizontalScrollBar()->setValue(shownBefore(m_columnHeader, col - 1));
+        horizontalScrollBar()->setValue(col <= shell::kFirstDataCol ? 0 : shownBefore(m_columnHeader, col - 1));
     trackScroll();
 }
 

@@ -6,6 +6,7 @@
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/registration.h"
 #include "shell/document/sheetdisplay.h"
+#include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/sheetmodel.h"
 #include "shell/mainwindow/sheetview.h"
 #include "shell/mainwindow/typeicons.h"
@@ -421,6 +422,38 @@ TEST_F(SheetWindow, DoubleClicksOnHeadersFlipTheAttributes)
     const shell::SelectionState before = doc.selection;
     QTest::mouseClick(corner, Qt::LeftButton);
     EXPECT_TRUE(doc.selection == before);
+}
+
+TEST_F(SheetWindow, UndoAndRedoKeepTheAttributeRowsAndColumnsShown)
+{
+    // The steps are recorded while the attributes are hidden, then shown.
+    sheet.setText(4, 3, "1");
+    doc.undosave(false);
+    sheet.setText(4, 4, "2");
+    doc.undosave(false);
+    form.colAttribCheck->setChecked(true);
+    form.rowAttribCheck->setChecked(true);
+    auto shown = [&] {
+        const QRect view = grid->viewport()->rect();
+        return !grid->isRowHidden(shell::kTypeRow - 1) && !grid->isRowHidden(shell::kNameRow - 1)
+               && !grid->isColumnHidden(shell::kColorCol - 1) && !grid->isColumnHidden(shell::kNameCol - 1)
+               && view.contains(grid->visualRect(grid->cellIndex(shell::kColorCol, shell::kTypeRow)));
+    };
+    ASSERT_TRUE(shown());
+    form.MenuItemUndoClick();
+    EXPECT_EQ(sheet.text(4, 4), "");
+    EXPECT_TRUE(shown());
+    form.MenuItemRedoClick();
+    EXPECT_EQ(sheet.text(4, 4), "2");
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(form.colAttribCheck->isChecked());
+    // A step that changed the sheet's size: the view is laid out anew.
+    sheet.resize(sheet.rowCount() + 5, sheet.colCount() + 2);
+    doc.undosave(false);
+    form.MenuItemUndoClick();
+    EXPECT_TRUE(shown());
+    form.MenuItemRedoClick();
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(SheetWindow, DraggedColumnsAndRowsMoveInTheDocument)
