@@ -214,6 +214,8 @@ private:
     void runMenuRow(const char* component);
     void runStartupExecute(StartupSlot slot);
     void captionChanged() override;
+    // The caption's changed mark (windowModified) from the document's flag.
+    void showModified();
     void attributesShownChanged() override;
     // True when there are no unsaved changes or the user agrees to drop them.
     bool confirmDiscard();

@@ -70,6 +70,9 @@ public:
     // The editor that is open, if any.
     QWidget* openEditor() const { return m_editor; }
 
+    // Whether a cell's shown text is a number, drawn right-aligned.
+    static bool isNumber(int col, int row, const std::string& shown);
+
 private:
     shell::Document& m_doc;
     SheetView* m_view;
@@ -126,10 +129,14 @@ signals:
     void cutRequested();
     void pasteRequested();
     void selectAllRequested();
+    // Delete or Backspace outside an edit: empty the selected cells.
+    void clearRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    // Enter moves down, after committing an edit or without one.
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -146,6 +153,7 @@ private:
     void selectionChanged() override;
     void attributesShownChanged() override;
 
+    void moveDown();
     void headerPressed(Qt::Orientation orientation, int logicalIndex);
     void headerEntered(Qt::Orientation orientation, int logicalIndex);
     void sectionMovedByUser(Qt::Orientation orientation, int logicalIndex, int oldVisual, int newVisual);

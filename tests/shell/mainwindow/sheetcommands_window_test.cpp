@@ -338,6 +338,9 @@ TEST(ExpressionWindow, AnEmptyColumnIsFilledFromItsNeighbour)
     TmainForm* main = windows.mainWindow();
     TexpressionForm* f = expressionForm();
     ASSERT_NE(f, nullptr);
+    // Owned by the main window, so that clicking the sheet does not bury it.
+    EXPECT_EQ(f->parentWidget(), main);
+    EXPECT_TRUE(f->isWindow());
     shell::Document& doc = main->document();
     doc.sheet.setText(4, 2, "mpg");
     for (int i = 0; i < 3; ++i)

@@ -456,6 +456,85 @@ TEST_F(SheetWindow, UndoAndRedoKeepTheAttributeRowsAndColumnsShown)
     EXPECT_TRUE(shown());
 }
 
+TEST_F(SheetWindow, TypingWithEnterFillsRowsAndDeleteClearsAsOneUndoStep)
+{
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    doc.undosave(false);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->cellIndex(4, 3));
+    const std::vector<std::string> values = {"1.5", "2", "-3", "4e2", "5,5", "6"};
+    for (const std::string& v : values) {
+        QTest::keyClicks(grid, QString::fromStdString(v.substr(0, 1)));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClicks(editor, QString::fromStdString(v.substr(1)));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate closes its editor queued
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(sheet.text(4, 3 + static_cast<int>(i)), values[i]) << i;
+    EXPECT_EQ(grid->currentIndex(), grid->cellIndex(4, 9));
+    EXPECT_TRUE(form.isWindowModified());
+
+    // Enter without an edit moves down too; Tab moves right.
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), grid->cellIndex(4, 10));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentIndex(), grid->cellIndex(5, 10));
+
+    // Delete empties the selection in one step; Undo brings it back.
+    doc.selection.selectCells(4, 3, 4, 5);
+    grid->showSelection();
+    const int steps = doc.undopt();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(sheet.text(4, 3), "");
+    EXPECT_EQ(sheet.text(4, 5), "");
+    EXPECT_EQ(sheet.text(4, 6), "4e2");
+    EXPECT_EQ(doc.undopt(), steps + 1);
+    form.MenuItemUndoClick();
+    EXPECT_EQ(sheet.text(4, 3), "1.5");
+    EXPECT_EQ(sheet.text(4, 5), "-3");
+    doc.selection.selectCells(4, 4, 4, 4);
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    EXPECT_EQ(sheet.text(4, 4), "");
+
+    // F2 edits the current cell.
+    grid->setCurrentIndex(grid->cellIndex(4, 6));
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_NE(QApplication::focusWidget(), grid); // the cell's editor has the focus
+}
+
+TEST_F(SheetWindow, NumbersAreDrawnAtTheRightOfTheirCells)
+{
+    EXPECT_TRUE(SheetDelegate::isNumber(4, 3, "12.5"));
+    EXPECT_TRUE(SheetDelegate::isNumber(4, 3, "1,25E-3"));
+    for (const char* text : {"abc", "?", "", "1-2", "E"})
+        EXPECT_FALSE(SheetDelegate::isNumber(4, 3, text)) << text;
+    EXPECT_FALSE(SheetDelegate::isNumber(3, 3, "12")); // the row names
+    EXPECT_FALSE(SheetDelegate::isNumber(4, 2, "12")); // the column names
+
+    // A short number leaves the cell's left part blank.
+    sheet.setText(4, 5, "7"); // away from the selected cell
+    sheet.setText(5, 5, "x");
+    QCoreApplication::processEvents();
+    const QImage shot = grid->viewport()->grab().toImage();
+    auto inkIn = [&](const QRect& cell, bool leftHalf) {
+        const QRect part = leftHalf ? cell.adjusted(0, 0, -cell.width() / 2, 0) : cell.adjusted(cell.width() / 2, 0, 0, 0);
+        for (int y = part.top() + 2; y < part.bottom() - 1; ++y)
+            for (int x = part.left() + 1; x < part.right() - 1; ++x)
+                if (qGray(shot.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    const QRect number = grid->visualRect(grid->cellIndex(4, 5));
+    const QRect word = grid->visualRect(grid->cellIndex(5, 5));
+    EXPECT_FALSE(inkIn(number, true));
+    EXPECT_TRUE(inkIn(number, false));
+    EXPECT_TRUE(inkIn(word, true));
+    EXPECT_FALSE(inkIn(word, false));
+}
+
 TEST_F(SheetWindow, DraggedColumnsAndRowsMoveInTheDocument)
 {
     const char* texts[] = {"v4", "v5", "v6", "v7", "v8"};
