@@ -9,7 +9,10 @@
 #include <QColor>
 #include <QTableView>
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace ui {
@@ -57,7 +60,8 @@ public:
     void setDefaultColWidth(int width);
     void setColWidth(int c, int width);
     int colWidth(int c) const;
-    // Widens each column whose text would be cut (padding included); never narrows.
+    // Widens each column whose text would be cut (padding included); never
+    // narrows. Done after every change, so that no text is cut.
     void widenToText(int padding = 12);
     void setDefaultRowHeight(int height);
 
@@ -78,11 +82,19 @@ public:
     std::string toText() const { return m_table.toText(); }
     const StringTable& table() const { return m_table; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     friend class ResultGridModel;
     static std::uint64_t key(int c, int r) { return (std::uint64_t(std::uint32_t(c)) << 32) | std::uint32_t(r); }
     void changed(int c, int r);
     void reshaped();
+    int intendedColWidth(int c) const;
+    void widenColumn(int c, int firstRow, int lastRow, int padding = 12);
+    // The drawn width of a cell's text: summed advances of its ASCII
+    // characters, measured once per font; other texts are measured whole.
+    int textWidth(std::string_view text, bool header);
     void dropOutside();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -95,6 +107,7 @@ private:
     Qt::Alignment m_defaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     int m_defaultColWidth = 64;
     int m_col0Width = -1;
+    std::optional<std::array<int, 128>> m_cellAdvances, m_headerAdvances; // per ASCII character
     int m_updateDepth = 0;
     bool m_dirty = false;
 };
