@@ -111,10 +111,14 @@ TEST(Tasks, CancelAndClosingEndTheTaskAndKeepThePreviousResults)
         shown = r;
         report->setText(QString::number(r));
     };
-    auto first = std::make_shared<Gate>();
-    first->open = true;
-    ASSERT_TRUE(ui::runTask(form.data(), gatedWork(first, 7), show));
-    ASSERT_TRUE(waitUntil([&] { return !form->processing(); }));
+    // A run that ends by itself, waited for.
+    auto runThrough = [&](int result) {
+        auto gate = std::make_shared<Gate>();
+        gate->open = true;
+        return ui::runTask(form.data(), gatedWork(gate, result), show)
+               && waitUntil([&] { return !form->processing(); });
+    };
+    ASSERT_TRUE(runThrough(7));
     ASSERT_EQ(shown, 7);
 
     // Cancel: the old result stays, enabled again once the task has ended.
@@ -132,10 +136,7 @@ TEST(Tasks, CancelAndClosingEndTheTaskAndKeepThePreviousResults)
     EXPECT_FALSE(form->cancelButton()->isVisible());
 
     // The next run starts and ends normally.
-    auto next = std::make_shared<Gate>();
-    next->open = true;
-    ASSERT_TRUE(ui::runTask(form.data(), gatedWork(next, 9), show));
-    ASSERT_TRUE(waitUntil([&] { return !form->processing(); }));
+    ASSERT_TRUE(runThrough(9));
     EXPECT_EQ(shown, 9);
 
     // Closing a busy window closes it and cancels its task; nothing reaches it.
