@@ -494,6 +494,11 @@ SheetView::SheetView(shell::Document& doc, QWidget* parent) : QTableView(parent)
     // While the model resets, the scroll bars pass through values that are not the user's.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_mirroring = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &SheetView::afterReset);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this,
+        [this](Qt::Orientation o, int first, int last) {
+            if (o == Qt::Horizontal)
+                fitColumnNames(first, last);
+        });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SheetView::trackScroll);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &SheetView::trackScroll);
 
@@ -868,6 +873,7 @@ void SheetView::afterReset()
     m_mirroring = true;
     showAttributes();
     applyColumnWidths();
+    fitColumnNames(0, m_model->columnCount() - 1);
     m_mirroring = false;
     showSelection();
     scrollToOrigin(m_doc.curscol, m_doc.cursrow);
@@ -893,6 +899,19 @@ void SheetView::showAttributes()
     if (m_model->rowCount() >= 2)
         m_rowHeader->headerDataChanged(Qt::Vertical, 0, 1);
     updateGeometries();
+    m_mirroring = wasMirroring;
+}
+
+void SheetView::fitColumnNames(int first, int last)
+{
+    const bool wasMirroring = m_mirroring;
+    m_mirroring = true;
+    for (int logical = std::max(first, shell::kFirstDataCol - 1); logical <= std::min(last, m_model->columnCount() - 1);
+         ++logical) {
+        const int needed = m_columnHeader->contentWidth(logical);
+        if (!isColumnHidden(logical) && needed > columnWidth(logical))
+            setColumnWidth(logical, needed);
+    }
     m_mirroring = wasMirroring;
 }
 

@@ -37,6 +37,8 @@ public:
     bool dragAllowed() const { return m_dragAllowed; }
     // Whether a mouse button went down on this header and is still down.
     bool mouseDown() const { return m_mouseDown; }
+    // The width a section needs to show its text and icon whole.
+    int contentWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -154,6 +156,9 @@ private:
     void attributesShownChanged() override;
 
     void moveDown();
+    // Widens the data columns among model columns first..last whose names
+    // would be cut; the document's widths stay as the user set them.
+    void fitColumnNames(int first, int last);
     void headerPressed(Qt::Orientation orientation, int logicalIndex);
     void headerEntered(Qt::Orientation orientation, int logicalIndex);
     void sectionMovedByUser(Qt::Orientation orientation, int logicalIndex, int oldVisual, int newVisual);

@@ -535,6 +535,20 @@ TEST_F(SheetWindow, NumbersAreDrawnAtTheRightOfTheirCells)
     EXPECT_FALSE(inkIn(word, false));
 }
 
+TEST_F(SheetWindow, AColumnWidensToShowItsWholeNameWithoutChangingTheDocument)
+{
+    const int before = grid->columnWidth(3);
+    const QString name = "Sepal.Length of the flower";
+    sheet.setText(4, shell::kNameRow, name.toStdString());
+    EXPECT_GE(grid->columnWidth(3), grid->horizontalHeader()->fontMetrics().horizontalAdvance(name));
+    EXPECT_GT(grid->columnWidth(3), before);
+    EXPECT_TRUE(doc.columnWidths().empty());
+    // Laid out anew (a change of size), the name still fits.
+    sheet.resize(sheet.rowCount() + 1, sheet.colCount());
+    EXPECT_GE(grid->columnWidth(3), grid->horizontalHeader()->fontMetrics().horizontalAdvance(name));
+    EXPECT_EQ(grid->columnWidth(4), before);
+}
+
 TEST_F(SheetWindow, DraggedColumnsAndRowsMoveInTheDocument)
 {
     const char* texts[] = {"v4", "v5", "v6", "v7", "v8"};
