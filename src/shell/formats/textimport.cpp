@@ -140,29 +140,38 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
     const int r0 = std::clamp(layout.startRow, 1, kFirstDataRow);
 
-    // The widest record decides the columns, so the sheet grows once. Data
-    // fields are looked at for the "NA" rule: per field position, whether an
-    // "NA" was met and whether a text that is no number was.
+    // The widest record decides the columns, so the sheet grows once. For
+    // the "NA" rule, per field position: whether a data field "NA" was met,
+    // then, only where one was, whether a data field is a text that is no number.
     enum : unsigned char { kHasNA = 1, kHasText = 2 };
     std::vector<unsigned char> columnKinds;
     std::vector<std::string_view> fields;
-    std::string normalised;
     std::int64_t widest = 0;
     std::int64_t n = 0;
+    bool anyNA = false;
+    auto isDataField = [&](std::int64_t record, std::size_t f) {
+        return r0 + record - 1 >= kFirstDataRow && c0 + static_cast<int>(f) >= kFirstDataCol;
+    };
     for (RecordReader records(lines, separator); records.next(fields);) {
         ++n;
         widest = std::max<std::int64_t>(widest, static_cast<std::int64_t>(fields.size()));
-        if (r0 + n - 1 < kFirstDataRow)
-            continue;
-        if (columnKinds.size() < fields.size())
-            columnKinds.resize(fields.size(), 0);
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            if (c0 + static_cast<int>(f) < kFirstDataCol)
-                continue;
-            if (fields[f] == "NA")
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (fields[f] == "NA" && isDataField(n, f)) {
+                if (columnKinds.size() <= f)
+                    columnKinds.resize(f + 1, 0);
                 columnKinds[f] |= kHasNA;
-            else if (!cellValue(fields[f], normalised))
-                columnKinds[f] |= kHasText;
+                anyNA = true;
+            }
+    }
+    if (anyNA) {
+        std::string normalised;
+        std::int64_t k = 0;
+        for (RecordReader records(lines, separator); records.next(fields);) {
+            ++k;
+            for (std::size_t f = 0; f < std::min(fields.size(), columnKinds.size()); ++f)
+                if (columnKinds[f] == kHasNA && isDataField(k, f) && fields[f] != "NA"
+                    && !cellValue(fields[f], normalised))
+                    columnKinds[f] |= kHasText;
         }
     }
     const std::int64_t rows = n + r0;
