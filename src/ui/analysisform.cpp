@@ -1,6 +1,5 @@
 #include "ui/analysisform.h"
 
-#include "numlib/windowtext.h"
 #include "ui/busyindicator.h"
 #include "ui/controls.h"
 #include "ui/imagesource.h"
@@ -78,6 +77,14 @@ AnalysisForm::AnalysisForm(QWidget* owner) : ToolWindow(owner)
     m_progressBar->setFixedWidth(200);
     m_progressBar->hide();
     bar->addWidget(m_progressBar);
+
+    m_computingLabel = named(new QLabel("Computing ...", panel), "computingLabel");
+    m_computingLabel->hide();
+    bar->insertWidget(bar->indexOf(m_indicator), m_computingLabel);
+    m_cancelButton = speedButton("Cancel", "cancelButton", panel);
+    m_cancelButton->hide();
+    bar->addWidget(m_cancelButton);
+    connect(m_cancelButton, &QPushButton::clicked, this, &AnalysisForm::cancelRun);
 
     connect(m_copyButton, &QPushButton::clicked, this, &AnalysisForm::copyButtonClick);
     connect(m_printButton, &QPushButton::clicked, this, &AnalysisForm::printButtonClick);
@@ -260,12 +267,19 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
     m_processing = busy;
     if (busy) {
         m_wasEnabled.clear();
+        auto disable = [this](QWidget* c) {
+            m_wasEnabled.emplace_back(c, c->isEnabled());
+            c->setEnabled(false);
+        };
         for (const auto& c : m_computeControls)
-            if (c) {
-                m_wasEnabled.emplace_back(c, c->isEnabled());
-                c->setEnabled(false);
-            }
+            if (c)
+                disable(c);
+        // The outputs the run replaces are not shown as if they were new.
+        for (const auto& s : m_sources)
+            if (s.page && s.target)
+                disable(s.target);
         closeButton()->setEnabled(false);
+        m_computingLabel->show();
         if (display == BusyDisplay::Progress) {
             m_progressBar->setValue(0);
             m_progressBar->show();
@@ -280,7 +294,27 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
         closeButton()->setEnabled(true);
         m_indicator->hide();
         m_progressBar->hide();
+        m_computingLabel->hide();
+        m_cancelButton->hide();
+        m_cancel = nullptr;
     }
+}
+
+void AnalysisForm::setCancelAction(std::function<void()> cancel)
+{
+    if (!m_processing)
+        return;
+    m_cancel = std::move(cancel);
+    m_cancelButton->setEnabled(true);
+    m_cancelButton->setVisible(static_cast<bool>(m_cancel));
+}
+
+void AnalysisForm::cancelRun()
+{
+    if (!m_processing || !m_cancel)
+        return;
+    m_cancel();
+    m_cancelButton->setEnabled(false);
 }
 
 void AnalysisForm::setProgress(int percent)
@@ -301,7 +335,7 @@ void AnalysisForm::copyButtonClick()
     switch (source->kind) {
     case PageKind::Report: {
         const auto* view = static_cast<const ReportView*>(source->target.data());
-        clipboard->setText(QString::fromStdString(numlib::htmltotext(view->text().toStdString())));
+        clipboard->setText(view->plainText());
         break;
     }
     case PageKind::Grid: {
@@ -325,8 +359,12 @@ void AnalysisForm::printButtonClick()
 void AnalysisForm::closeEvent(QCloseEvent* event)
 {
     if (m_processing && !quitting()) {
-        event->ignore();
-        return;
+        if (!m_cancel) {
+            event->ignore();
+            return;
+        }
+        // The task ends at its next progress step; its result is dropped.
+        cancelRun();
     }
     ToolWindow::closeEvent(event);
 }

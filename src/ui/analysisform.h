@@ -1,8 +1,10 @@
 #pragma once
 // The frame of every analysis window: the content widget Layout1, the bottom
 // panel with the common buttons (the tool window's Close and Help with Copy
-// and Print between them, an optional graph settings button), the busy indicator and the progress bar, the optional tab
-// control whose pages declare what Copy takes, and the `processing` state.
+// and Print between them, an optional graph settings button), the busy
+// indicator and the progress bar with "Computing ..." and a Cancel button
+// beside them, the optional tab control whose pages declare what Copy takes,
+// and the `processing` state.
 //
 // A window's execute follows one pattern: return while processing(); fetch
 // the selection into a temporary std::unique_ptr; on failure, or when the
@@ -20,6 +22,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -87,6 +90,8 @@ public:
     QPushButton* graphsetButton() const { return m_graphsetButton; }
     BusyIndicator* AniIndicator1() const { return m_indicator; }
     QProgressBar* progressBar() const { return m_progressBar; }
+    // "Cancel", shown while a task that can be cancelled runs.
+    QPushButton* cancelButton() const { return m_cancelButton; }
 
     // TabControl1, created in the client area on first use.
     QTabWidget* TabControl1();
@@ -117,11 +122,19 @@ public:
     // The graph settings button, added where the window attaches a graph.
     QPushButton* addGraphSettingsButton(const QString& caption, const QString& name, std::function<void()> open);
 
-    // The busy state: while set, execute returns at once, closing is refused
-    // and Close and every registered compute control are disabled.
+    // The busy state: while set, execute returns at once, Close and every
+    // registered compute control are disabled, the pages' outputs (what Copy
+    // takes) are disabled and the panel says "Computing ...". Closing is
+    // refused unless the run can be cancelled: closing then cancels it.
     bool processing() const { return m_processing; }
     enum class BusyDisplay { Indicator, Progress };
     void setBusy(bool busy, BusyDisplay display = BusyDisplay::Indicator);
+    // While busy: how the running task is cancelled; shows the Cancel button.
+    // Cleared when the busy state ends.
+    void setCancelAction(std::function<void()> cancel);
+    // Cancel's action: asks the running task to stop at its next progress
+    // step; the window keeps its previous results.
+    void cancelRun();
     void registerComputeControl(QWidget* control);
     // 0 to 100; shown on the next repaint (a GUI-thread loop calls pump()).
     void setProgress(int percent);
@@ -152,6 +165,9 @@ private:
     QPushButton* m_graphsetButton = nullptr;
     BusyIndicator* m_indicator;
     QProgressBar* m_progressBar;
+    QLabel* m_computingLabel;
+    QPushButton* m_cancelButton;
+    std::function<void()> m_cancel;
     QTabWidget* m_tabs = nullptr;
     std::vector<PageSource> m_sources;
     std::vector<QPointer<QWidget>> m_computeControls;

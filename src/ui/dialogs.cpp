@@ -132,11 +132,15 @@ std::optional<QString> Dialogs::inputText(const QString& caption, const QString&
             return answer->value;
         return std::nullopt;
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (!ok)
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    // Wide enough for the whole caption beside the title bar's icon and buttons.
+    dialog.setMinimumWidth(QFontMetrics(dialog.font()).horizontalAdvance(caption) + 160);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 std::optional<QString> Dialogs::openFile(const QString& caption, const QString& filters, const QString& folder)

@@ -1,6 +1,7 @@
 #include "ui/reportview.h"
 
 #include "base/colors.h"
+#include "numlib/windowtext.h"
 
 #include <QColor>
 #include <QDesktopServices>
@@ -363,6 +364,11 @@ void ReportView::setText(const QString& mini)
     m_raw = mini;
     document()->setUndoRedoEnabled(false);
     fillReportDocument(*document(), mini);
+}
+
+QString ReportView::plainText() const
+{
+    return QString::fromStdString(numlib::htmltotext(m_raw.toStdString()));
 }
 
 } // namespace ui

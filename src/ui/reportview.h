@@ -28,6 +28,8 @@ public:
     void setText(const char* mini) { setText(QString::fromUtf8(mini)); }
     // The raw mini-HTML last set.
     const QString& text() const { return m_raw; }
+    // The report as plain text, as Copy puts it on the clipboard.
+    QString plainText() const;
 
 private:
     QString m_raw;

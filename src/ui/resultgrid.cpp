@@ -194,6 +194,10 @@ void ResultGrid::reshaped()
     m_model->beginResetModel();
     m_model->endResetModel();
     applySizes();
+    // No header, label or number is cut (a grid drawn from a source is not
+    // read whole for this).
+    if (!m_source)
+        widenToText();
     if (auto* corner = findChild<QAbstractButton*>())
         corner->update();
 }
@@ -221,6 +225,7 @@ void ResultGrid::changed(int c, int r)
         m_dirty = true;
         return;
     }
+    widenColumn(c, r, r);
     const bool inRow = m_fixedRow && r == 0;
     const bool inColumn = m_fixedColumn && c == 0;
     if (inRow && inColumn) {
@@ -390,22 +395,63 @@ int ResultGrid::colWidth(int c) const
     return horizontalHeader()->sectionSize(c - colOffset());
 }
 
+int ResultGrid::intendedColWidth(int c) const
+{
+    // The width the column is meant to have (the view may not show it yet inside an update).
+    if (c == 0 && m_col0Width >= 0)
+        return m_col0Width;
+    if (const auto it = m_colWidths.find(c); c > 0 && it != m_colWidths.end())
+        return it->second;
+    return m_defaultColWidth;
+}
+
 void ResultGrid::widenToText(int padding)
 {
-    const QFontMetrics metrics(font());
-    for (int c = 0; c < colCount(); ++c) {
-        int width = 0;
-        for (int r = 0; r < rowCount(); ++r)
-            width = std::max(width, metrics.horizontalAdvance(cell(c, r)) + padding);
-        // The width the column is meant to have (the view may not show it yet inside an update).
-        int current = m_defaultColWidth;
-        if (c == 0 && m_col0Width >= 0)
-            current = m_col0Width;
-        else if (const auto it = m_colWidths.find(c); c > 0 && it != m_colWidths.end())
-            current = it->second;
-        if (width > current)
-            setColWidth(c, width);
+    for (int c = 0; c < colCount(); ++c)
+        widenColumn(c, 0, rowCount() - 1, padding);
+}
+
+void ResultGrid::widenColumn(int c, int firstRow, int lastRow, int padding)
+{
+    const int current = intendedColWidth(c);
+    int width = 0;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        // A turned header text takes the row's height, not the column's width.
+        if (r == 0 && row0TextAngle(c) != 0)
+            continue;
+        width = std::max(width, textWidth(cellText(c, r), r == 0 || c == 0) + padding);
     }
+    if (width > current)
+        setColWidth(c, width);
+}
+
+int ResultGrid::textWidth(std::string_view text, bool header)
+{
+    const QFont& f = header ? horizontalHeader()->font() : font();
+    auto& advances = header ? m_headerAdvances : m_cellAdvances;
+    if (!advances) {
+        const QFontMetrics m(f);
+        advances.emplace();
+        for (int ch = 0; ch < 128; ++ch)
+            (*advances)[static_cast<std::size_t>(ch)] = ch < 32 ? 0 : m.horizontalAdvance(QChar(ch));
+    }
+    int sum = 0;
+    for (const char ch : text) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u >= 128)
+            return QFontMetrics(f).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        sum += (*advances)[u];
+    }
+    return sum;
+}
+
+void ResultGrid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_cellAdvances.reset();
+        m_headerAdvances.reset();
+    }
+    QTableView::changeEvent(event);
 }
 
 void ResultGrid::setDefaultRowHeight(int height)

@@ -14,9 +14,12 @@
 #include <QRect>
 #include <QTableView>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class QPainter;
@@ -83,7 +86,8 @@ public:
     void setDefaultColWidth(int width);
     void setColWidth(int c, int width);
     int colWidth(int c) const;
-    // Widens each column whose text would be cut (padding included); never narrows.
+    // Widens each column whose text would be cut (padding included); never
+    // narrows. Done after every change, so that no text is cut.
     void widenToText(int padding = 12);
     // Height of every row but row 0, and of row 0 unless setRow0Height set it.
     void setDefaultRowHeight(int height);
@@ -122,6 +126,9 @@ public:
     // The string table (empty while a cell source gives the texts).
     const StringTable& table() const { return m_table; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     friend class ResultGridModel;
     friend class ResultGridHeader;
@@ -133,6 +140,11 @@ private:
     void changed(int c, int r);
     void reshaped();
     void applySizes();
+    int intendedColWidth(int c) const;
+    void widenColumn(int c, int firstRow, int lastRow, int padding = 12);
+    // The drawn width of a cell's text: summed advances of its ASCII
+    // characters, measured once per font; other texts are measured whole.
+    int textWidth(std::string_view text, bool header);
     void dropOutside();
     void dropSource();
     void paintOver(QPainter& painter, const QRect& rect, int c, int r) const;
@@ -156,6 +168,7 @@ private:
     int m_row0Height = -1;
     bool m_fixedColumn = true;
     bool m_fixedRow = true;
+    std::optional<std::array<int, 128>> m_cellAdvances, m_headerAdvances; // per ASCII character
     int m_updateDepth = 0;
     bool m_dirty = false;
 };

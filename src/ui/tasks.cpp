@@ -264,6 +264,8 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
         state->messages = std::move(sink.messages);
     });
     taskList().push_back({future});
+    // Cancel, or closing the window, stops the task at its next progress step.
+    window->setCancelAction([future]() mutable { future.cancel(); });
 
     auto* watcher = new QFutureWatcher<void>(window);
     QObject::connect(watcher, &QFutureWatcher<void>::finished, window,

@@ -54,7 +54,7 @@ bool startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOptions op
 
 // Starts `work(progress)` on the thread pool; it returns a result value.
 // `progress(done, total)` moves the window's progress and returns false once
-// the task is cancelled. `done(result)` runs on the GUI thread only while the
+// the task is cancelled (the window's Cancel button, or closing the window). `done(result)` runs on the GUI thread only while the
 // window exists and the task was not cancelled; then the busy state is cleared
 // and the collected messages, or the failure's text, are shown. Refused (false)
 // while the window is processing.

@@ -43,7 +43,7 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
     // Tests
     survival_HTMLText = addReportPage("Tests", "survival_HTMLText");
 
-    // Copy: the plot's bitmap, the table as text, or the report's markup as it is.
+    // Copy: the plot's bitmap, the table as text, or the report as plain text.
     setCopyAction([this] {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (!clipboard)
@@ -54,7 +54,7 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
         else if (tab == 1)
             clipboard->setText(QString::fromStdString(Grid1->toText()));
         else
-            clipboard->setText(survival_HTMLText->text());
+            clipboard->setText(survival_HTMLText->plainText());
     });
 }
 

@@ -186,6 +186,17 @@ void fillValues(ColumnSummary& col, const TarrayE& x)
     v[rowCV] = v[rowMean] == 0.0 ? kNaN : 100.0 * v[rowStdev] / v[rowMean];
 }
 
+// One value has no spread and no shape: these rows cannot be formed.
+constexpr std::array<int, 6> kSpreadRows = {rowVariance, rowStdev, rowStdErr, rowSkew, rowKurt, rowCV};
+
+void clearSpread(ColumnSummary& col)
+{
+    for (int r : kSpreadRows) {
+        const auto k = static_cast<std::size_t>(r);
+        col.value[k] = col.lower[k] = col.upper[k] = kNaN;
+    }
+}
+
 } // namespace
 
 // --- Progress ------------------------------------------------------------------------------
@@ -505,6 +516,8 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
                 bootstrapreplicates(x, B, reps, &ticker);
                 bootbounds(col, options.type, B, reps, bca ? &jack : nullptr);
             }
+            if (col.n == 1)
+                clearSpread(col);
         }
         result.columns.push_back(std::move(col));
     }

@@ -249,7 +249,7 @@ TEST_F(PcaWindow, BootstrapTaskDisablesCloseAndRecomputeAndQuitsCleanly)
     ASSERT_TRUE(form->processing());
     EXPECT_FALSE(form->closeButton()->isEnabled());
     EXPECT_FALSE(control<QPushButton>(form, "recomputeButton")->isEnabled());
-    EXPECT_FALSE(form->close());
+    EXPECT_FALSE(form->cancelButton()->isHidden()); // closing would cancel the bootstrap
     select(2, 2, 10);
     form->execute(); // does nothing while the task runs
     EXPECT_TRUE(form->processing());

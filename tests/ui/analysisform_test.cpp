@@ -62,7 +62,10 @@ TEST(AnalysisForm, HasTheCommonFrame)
         EXPECT_NO_THROW(testutil::control<QWidget>(form, name)) << name;
     EXPECT_EQ(form->closeButton()->text(), "Close");
     EXPECT_EQ(panelOrder(*form),
-              (QStringList{"closeButton", "copyButton", "printButton", "helpButton", "AniIndicator1", "ProgressBar1"}));
+              (QStringList{"closeButton", "copyButton", "printButton", "helpButton", "computingLabel", "AniIndicator1",
+                           "ProgressBar1", "cancelButton"}));
+    EXPECT_EQ(form->cancelButton()->text(), "Cancel");
+    EXPECT_FALSE(form->cancelButton()->isVisible());
     for (QPushButton* b : {form->closeButton(), form->copyButton(), form->printButton(), form->helpButton()})
         EXPECT_EQ(b->focusPolicy(), Qt::TabFocus) << b->objectName().toStdString();
     EXPECT_EQ(form->bottomPanel()->height(), 40);

@@ -123,6 +123,28 @@ TEST(ResultGrid, ColumnWidthsIncludeTheHeaderColumn)
     EXPECT_EQ(grid.colWidth(4), 100);
 }
 
+TEST(ResultGrid, ColumnsWidenSoThatNoTextIsCut)
+{
+    ui::ResultGrid grid;
+    grid.setDefaultColWidth(40);
+    grid.setSize(3, 3);
+    const QFontMetrics cells(grid.font()), headers(grid.horizontalHeader()->font());
+    // Set one by one, and inside an update: both widen their column, never narrow it.
+    grid.setCell(1, 0, "Sepal.Length");
+    grid.setCell(0, 1, "Mann-Whitney");
+    EXPECT_GE(grid.colWidth(1), headers.horizontalAdvance("Sepal.Length"));
+    EXPECT_GE(grid.colWidth(0), headers.horizontalAdvance("Mann-Whitney"));
+    grid.beginUpdate();
+    grid.setCell(2, 2, "-1.2345678E-123");
+    grid.setCell(2, 1, QString(12, QChar(0xe9)));
+    grid.endUpdate();
+    EXPECT_GE(grid.colWidth(2), cells.horizontalAdvance("-1.2345678E-123"));
+    EXPECT_GE(grid.colWidth(2), cells.horizontalAdvance(QString(12, QChar(0xe9))));
+    const int wide = grid.colWidth(2);
+    grid.setCell(2, 2, "1");
+    EXPECT_EQ(grid.colWidth(2), wide);
+}
+
 TEST(ResultGrid, ALargeGridFillsAndCopiesQuickly)
 {
     constexpr int n = 2000;
@@ -296,11 +318,12 @@ TEST(ResultGrid, RowZeroHeightTurnedTextsAndCellPainter)
         grid.setFixedRow(fixedRow);
         grid.setSize(3, 3);
         grid.setDefaultColWidth(80);
+        // Turned before its text is written, so the text does not widen its column.
+        grid.setRow0TextAngle(2, 90);
         grid.setCell(1, 0, "WWWWWW");
         grid.setCell(2, 0, "WWWWWW");
         grid.setCell(1, 1, "x");
         grid.setRow0Height(90);
-        grid.setRow0TextAngle(2, 90);
         EXPECT_EQ(grid.row0Height(), 90);
         EXPECT_EQ(grid.row0TextAngle(2), 90);
         EXPECT_EQ(grid.row0TextAngle(1), 0);

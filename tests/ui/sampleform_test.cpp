@@ -201,8 +201,7 @@ TEST_F(SampleForm, WhileItsTaskRunsNothingElseStarts)
     EXPECT_FALSE(form->closeButton()->isEnabled());
     form->execute();
     EXPECT_EQ(form->executions, 1);
-    EXPECT_FALSE(form->close());
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->cancelButton()->isVisible()); // closing would cancel the task
 
     ui::cancelAndWaitTasks();
     ASSERT_TRUE(idle(form));

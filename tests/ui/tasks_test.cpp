@@ -4,9 +4,11 @@
 #include "numlib/numcore.h"
 #include "numlib/random.h"
 #include "ui/analysisform.h"
+#include "ui/reportview.h"
 #include "ui/tasks.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -79,9 +81,9 @@ TEST(Tasks, TheResultReachesTheWindowOnTheGuiThreadWithProgress)
     EXPECT_FALSE(f.form->closeButton()->isEnabled());
     EXPECT_TRUE(f.form->progressBar()->isVisible());
     EXPECT_TRUE(waitUntil([&] { return f.form->progressBar()->value() == 40; }));
-    // While it runs: closing is refused and nothing starts a second computation.
-    EXPECT_FALSE(f.form->close());
-    EXPECT_TRUE(f.form->isVisible());
+    // While it runs: Cancel and "Computing ..." show; nothing starts a second computation.
+    EXPECT_TRUE(f.form->cancelButton()->isVisible());
+    EXPECT_TRUE(f.form->findChild<QLabel*>("computingLabel")->isVisible());
     bool second = false;
     EXPECT_FALSE(ui::runTask(f.form, [](const base::ProgressCallback&) { return 1; }, [&](int) { second = true; }));
     EXPECT_FALSE(ui::runOperation(f.form, [&] { second = true; }));
@@ -94,7 +96,60 @@ TEST(Tasks, TheResultReachesTheWindowOnTheGuiThreadWithProgress)
     EXPECT_TRUE(f.recompute->isEnabled());
     EXPECT_TRUE(f.form->closeButton()->isEnabled());
     EXPECT_FALSE(f.form->progressBar()->isVisible());
+    EXPECT_FALSE(f.form->cancelButton()->isVisible());
     EXPECT_EQ(ui::runningTasks(), 0);
+}
+
+TEST(Tasks, CancelAndClosingEndTheTaskAndKeepThePreviousResults)
+{
+    auto owner = std::make_unique<QWidget>();
+    QPointer<ui::AnalysisForm> form = new ui::AnalysisForm(owner.get());
+    auto* report = form->addClientReport("report");
+    form->show();
+    int shown = 0;
+    auto show = [&](int r) {
+        shown = r;
+        report->setText(QString::number(r));
+    };
+    // A run that ends by itself, waited for.
+    auto runThrough = [&](int result) {
+        auto gate = std::make_shared<Gate>();
+        gate->open = true;
+        return ui::runTask(form.data(), gatedWork(gate, result), show)
+               && waitUntil([&] { return !form->processing(); });
+    };
+    ASSERT_TRUE(runThrough(7));
+    ASSERT_EQ(shown, 7);
+
+    // Cancel: the old result stays, enabled again once the task has ended.
+    auto gate = std::make_shared<Gate>();
+    ASSERT_TRUE(ui::runTask(form.data(), gatedWork(gate, 8), show, {.progress = true}));
+    ASSERT_TRUE(waitUntil([&] { return gate->started.load(); }));
+    EXPECT_FALSE(report->isEnabled());
+    ASSERT_TRUE(form->cancelButton()->isVisible());
+    form->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !form->processing(); }));
+    EXPECT_TRUE(gate->sawCancel);
+    EXPECT_EQ(shown, 7);
+    EXPECT_EQ(report->text(), "7");
+    EXPECT_TRUE(report->isEnabled());
+    EXPECT_FALSE(form->cancelButton()->isVisible());
+
+    // The next run starts and ends normally.
+    ASSERT_TRUE(runThrough(9));
+    EXPECT_EQ(shown, 9);
+
+    // Closing a busy window closes it and cancels its task; nothing reaches it.
+    auto last = std::make_shared<Gate>();
+    ASSERT_TRUE(ui::runTask(form.data(), gatedWork(last, 10), show));
+    ASSERT_TRUE(waitUntil([&] { return last->started.load(); }));
+    EXPECT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    ASSERT_TRUE(waitUntil([&] { return ui::runningTasks() == 0; }));
+    EXPECT_TRUE(last->sawCancel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 9);
 }
 
 TEST(Tasks, AFailureInsideTheTaskShowsOneBoxAfterItsMessages)

@@ -239,7 +239,7 @@ TEST_F(AnovaWindow, ResidualControls)
     EXPECT_EQ(f->startEdit->text().toStdString(), numlib::num(f->startbin(), 4));
 }
 
-TEST_F(AnovaWindow, WhileARunComputesCloseAndExecuteAreRefusedAndCombosRedisplay)
+TEST_F(AnovaWindow, WhileARunComputesExecuteIsRefusedAndCombosRedisplay)
 {
     plantGrowthInSheet();
     select(3, 3, 10);
@@ -261,7 +261,7 @@ TEST_F(AnovaWindow, WhileARunComputesCloseAndExecuteAreRefusedAndCombosRedisplay
         select(1, 2, 30);
         f->execute();
         ASSERT_TRUE(f->processing());
-        EXPECT_FALSE(f->close());
+        EXPECT_TRUE(f->cancelButton()->isVisible()); // closing would cancel the run
         EXPECT_TRUE(f->isVisible());
         const auto* running = f->samples();
         EXPECT_NE(running, kept);

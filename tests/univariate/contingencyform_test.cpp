@@ -171,8 +171,7 @@ TEST_F(ContingencyWindow, WhileFisherRunsTheWindowIsBusyButResponsive)
     EXPECT_FALSE(testutil::control<QCheckBox>(f, "expectedCheck")->isEnabled());
     EXPECT_FALSE(f->closeButton()->isEnabled());
     EXPECT_TRUE(testutil::control<QComboBox>(f, "residCombo")->isEnabled());
-    EXPECT_FALSE(f->close());
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->cancelButton()->isVisible()); // closing would cancel the task
 
     // The event loop keeps running: timers fire and the residual list refills the grid.
     bool fired = false;

@@ -145,8 +145,7 @@ TEST_F(CorrelationForm, PermutationTaskBusyStateAndThePlainLoop)
     testutil::control<QCheckBox>(form, "ellipseCheck")->click(); // redraws the results shown so far
     select(1, 2, iris.rows());
     form->execute();
-    EXPECT_FALSE(form->close());
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->cancelButton()->isVisible()); // closing would cancel the task
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->cols(), 3); // the execute was refused
     EXPECT_TRUE(testutil::control<QRadioButton>(form, "BayesRadio")->isEnabled());

@@ -2,8 +2,11 @@
 // chosen from its menu, for a look at it: "summary" opens the summary statistics of iris Sepal.Length
 // grouped by Species with the BCa bootstrap, "wilcoxon" the one-sample
 // tests' Wilcoxon tab on sleep group 1, "fandt" and "proportion" the windows
-// of the tests from typed-in values on the documented examples. With a file name as second argument
-// it also writes the window's picture there. It quits after a few seconds.
+// of the tests from typed-in values on the documented examples, "busy" the
+// summary with a million-replicate bootstrap, pictured while it runs (with
+// the main window beside it, as <name>_main.png) and after Cancel (as
+// <name>_cancelled.png). With a file name as second argument it also writes
+// the window's picture there. It quits after a few seconds.
 
 #include "numlib/records.h"
 #include "shell/mainwindow/mainform.h"
@@ -82,7 +85,8 @@ int main(int argc, char** argv)
     const char* species[] = {"", "setosa", "versicolor", "virginica"};
     const int c = shell::kFirstDataCol;
     int r = shell::kFirstDataRow;
-    if (what == "summary") {
+    const bool busy = what == "busy";
+    if (what == "summary" || busy) {
         doc.sheet.setText(c, shell::kNameRow, "Sepal.Length");
         doc.sheet.setText(c + 1, shell::kNameRow, "Species");
         doc.sheet.setText(c + 1, shell::kTypeRow, "Group");
@@ -104,12 +108,14 @@ int main(int argc, char** argv)
     main->showSelection();
 
     ui::AnalysisForm* form = nullptr;
-    if (what == "summary") {
+    if (what == "summary" || busy) {
         main->menuBar()->findChild<QAction*>("MenuUnisummary")->trigger();
         auto* summary = ui::showform<TunisummaryForm>(main);
         summary->resize(1080, 460);
         summary->move(60, 80);
         summary->bootComb->setCurrentIndex(2);
+        if (busy)
+            summary->bootnEdit->setText("1000000");
         summary->bootCheck->setChecked(true);
         form = summary;
     } else if (what == "fandt") {
@@ -138,13 +144,23 @@ int main(int argc, char** argv)
         one->wilcox_computeButton->click();
         form = one;
     }
+    if (busy) {
+        QTimer::singleShot(1500, &app, [&] {
+            const QString stem = picture.isEmpty() ? QString("/tmp/summarydemo_busy") : picture.chopped(4);
+            form->grab().save(stem + ".png");
+            main->grab().save(stem + "_main.png");
+            form->cancelButton()->click();
+        });
+    }
     // Once the result is shown: the picture, then a few seconds on screen.
     auto* poll = new QTimer(&app);
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
         if (form->processing())
             return;
         poll->stop();
-        if (!picture.isEmpty())
+        if (busy)
+            form->grab().save((picture.isEmpty() ? QString("/tmp/summarydemo_busy") : picture.chopped(4)) + "_cancelled.png");
+        else if (!picture.isEmpty())
             form->grab().save(picture);
         QTimer::singleShot(4000, &app, [main] { main->close(); });
     });

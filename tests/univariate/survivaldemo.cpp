@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 class DocumentMain : public ui::MainServices {
@@ -139,6 +141,17 @@ int main(int argc, char* argv[])
         prop->TabControl1()->setCurrentIndex(1);
         prop->grab().save("/tmp/survivaldemo_multipleprop_table.png");
         ratio->grab().save("/tmp/survivaldemo_countratio.png");
+        // Enlarged: the plots and tables follow the window's size.
+        for (auto [window, name] : {std::pair<QWidget*, const char*>{comb, "combineerrors"}, {surv, "survival"},
+                 {prop, "multipleprop"}}) {
+            window->resize(window->size() * 3 / 2);
+            QCoreApplication::processEvents();
+            window->grab().save(QString("/tmp/survivaldemo_%1_large.png").arg(name));
+        }
+        surv->TabControl1()->setCurrentIndex(0);
+        surv->grab().save("/tmp/survivaldemo_survival_plot_large.png");
+        prop->TabControl1()->setCurrentIndex(0);
+        prop->grab().save("/tmp/survivaldemo_multipleprop_plot_large.png");
         app.quit();
     });
     return QApplication::exec();

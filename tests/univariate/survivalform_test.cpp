@@ -96,7 +96,7 @@ TEST_F(SurvivalWindow, AmlTableReportAndPlot)
     EXPECT_FALSE(control<graph::ImagePlotBox>(form, "PaintBox1")->image().isNull());
 }
 
-TEST_F(SurvivalWindow, CopyTakesEachTabAndTheReportsMarkup)
+TEST_F(SurvivalWindow, CopyTakesEachTabAndTheReportAsPlainText)
 {
     aml();
     auto* form = open<TsurvivalForm>();
@@ -104,8 +104,10 @@ TEST_F(SurvivalWindow, CopyTakesEachTabAndTheReportsMarkup)
     ASSERT_NE(clipboard, nullptr);
     form->TabControl1()->setCurrentIndex(2);
     form->copyButtonClick();
-    EXPECT_EQ(clipboard->text(), control<ui::ReportView>(form, "survival_HTMLText")->text());
-    EXPECT_TRUE(clipboard->text().startsWith("<b>Maintained</b><br>"));
+    const QString copied = clipboard->text();
+    EXPECT_TRUE(copied.startsWith("Maintained")) << copied.toStdString();
+    for (const char* tag : {"<b>", "<ind", "<sup>", "<br>"})
+        EXPECT_FALSE(copied.contains(tag)) << tag;
     form->TabControl1()->setCurrentIndex(1);
     form->copyButtonClick();
     EXPECT_TRUE(clipboard->text().startsWith("t\tS\tt\tS\r\n0\t1\t0\t1\r\n"));

@@ -82,6 +82,10 @@ int main(int argc, char* argv[])
             two->TabControl1()->setCurrentIndex(tab);
             two->grab().save(QString("/tmp/twosampledemo_tab%1.png").arg(tab));
         }
+        two->TabControl1()->setCurrentIndex(2);
+        two->resize(two->size() * 3 / 2);
+        QCoreApplication::processEvents();
+        two->grab().save("/tmp/twosampledemo_large.png");
         two->TabControl1()->setCurrentIndex(0);
         app.quit();
     });

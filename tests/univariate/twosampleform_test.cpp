@@ -152,8 +152,7 @@ TEST_F(TwosampleWindow, WhileTheTaskRunsNothingElseStartsAndTheFirstRunShowsComp
     const numlib::Tcolumns* kept = f->columns();
     f->execute();
     EXPECT_EQ(f->columns(), kept);
-    EXPECT_FALSE(f->close());
-    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->cancelButton()->isVisible()); // closing would cancel the task
     EXPECT_EQ(ui::runningTasks(), 1);
     ui::cancelAndWaitTasks();
     ASSERT_TRUE(idle(f));
@@ -315,7 +314,6 @@ TEST_F(PairedWindow, SleepGivesThreeSections)
     f->execute();
     EXPECT_TRUE(f->processing());
     EXPECT_FALSE(f->closeButton()->isEnabled());
-    EXPECT_FALSE(f->close());
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(f->windowTitle(), "Two-sample paired tests");
     const std::string r = text(f->HTMLText1);

@@ -129,9 +129,9 @@ TEST(Unisummary, ModeAndSmallSamples)
     EXPECT_EQ(col(1), (std::vector<std::string>{"4", "1", "4", "10", "2.5", "0.6454972", "1.666667", "1.290994",
                                                  "2.5", "1.25", "3.75", "NA", "0", "-1.2", g7(std::pow(24.0, 0.25)),
                                                  "51.63978"}));
-    // A single value: zero spread, both percentiles the value, no mode.
-    EXPECT_EQ(col(2), (std::vector<std::string>{"1", "7.5", "7.5", "7.5", "7.5", "0", "0", "0", "7.5", "7.5", "7.5",
-                                                 "NA", "0", "0", "7.5", "0"}));
+    // A single value: no spread or shape (NA), both percentiles the value, no mode.
+    EXPECT_EQ(col(2), (std::vector<std::string>{"1", "7.5", "7.5", "7.5", "7.5", "NA", "NA", "NA", "7.5", "7.5",
+                                                 "7.5", "NA", "NA", "NA", "7.5", "NA"}));
     // Equal values whose mean does not round back to them: no spread either.
     const auto tenths = grid(run({{"t", vec({0.1, 0.1, 0.1})}}));
     for (int row : {rowStdErr, rowVariance, rowStdev, rowSkew, rowKurt, rowCV})
@@ -349,6 +349,10 @@ void plainBounds(const TarrayE& x, BootType type, int B, FamilyArrays reps, cons
         lo[rowStdErr] = std::sqrt(flo[famVariance] / n);
         hi[rowStdErr] = std::sqrt(fhi[famVariance] / n);
     }
+    // One value: the spread and shape rows are NA.
+    if (n == 1)
+        for (int row : {rowVariance, rowStdev, rowStdErr, rowSkew, rowKurt, rowCV})
+            lo[row] = hi[row] = kNaN;
 }
 
 TEST(Unisummary, FastBootstrapEqualsTheDocumentedLoopBitForBit)

@@ -15,7 +15,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
+
+#include <chrono>
 
 using ui::DialogKind;
 
@@ -146,8 +149,7 @@ TEST_F(UnisummaryWindow, BootstrapTaskShowsProgressAndRefusesEverythingElse)
     select(2, 1, 3);
     form->execute();
     EXPECT_EQ(form->columns(), fetched);
-    EXPECT_FALSE(form->close());
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->cancelButton()->isVisible()); // closing would cancel the task
 
     ASSERT_TRUE(idle(form));
     std::vector<int> steps;
@@ -198,3 +200,62 @@ TEST_F(UnisummaryWindow, AFailedExecuteOrCountKeepsTheTable)
 }
 
 } // namespace
+
+TEST_F(UnisummaryWindow, OneValueShowsNAWhereNoSpreadCanBeFormed)
+{
+    column(1, "one", std::vector<double>{7.5});
+    select(1, 1, 1);
+    TunisummaryForm* form = choose<TunisummaryForm>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(idle(form));
+    const ui::ResultGrid* g = form->univarGrid;
+    for (int r : {6, 7, 8, 13, 14, 16})
+        EXPECT_EQ(row(g, r), (std::vector<std::string>{univariate::unisummary::kSummaryLabels[r], "NA"}));
+    EXPECT_EQ(row(g, 5), (std::vector<std::string>{"Mean", "7.5"}));
+}
+
+TEST_F(UnisummaryWindow, ALongBootstrapEndsSoonAfterCancelOrClosingAndTheNextRunStarts)
+{
+    // 20 columns of 100,000 values and a million replicates: hours of work.
+    constexpr int kColumns = 20, kRows = 100'000;
+    for (int k = 1; k <= kColumns; ++k) {
+        std::vector<double> values(kRows);
+        for (int i = 0; i < kRows; ++i)
+            values[static_cast<std::size_t>(i)] = (i * 7919 + k * 104729) % 100'003 / 100.0;
+        column(k, "c" + std::to_string(k), values);
+    }
+    select(1, kColumns, kRows);
+    TunisummaryForm* form = choose<TunisummaryForm>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(idle(form));
+    const std::string mean(form->univarGrid->cellText(1, univariate::unisummary::rowMean));
+    form->bootnEdit->setText("1000000");
+    using Clock = std::chrono::steady_clock;
+    auto startAndWait = [&] {
+        if (form->bootCheck->isChecked())
+            form->Button1->click();
+        else
+            form->bootCheck->setChecked(true);
+        ASSERT_TRUE(form->processing());
+        QTest::qWait(300);
+        ASSERT_TRUE(form->processing());
+    };
+
+    startAndWait();
+    auto pressed = Clock::now();
+    form->cancelButton()->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(1));
+    EXPECT_EQ(form->univarGrid->colCount(), kColumns + 1); // no bound columns: the old table stays
+    EXPECT_EQ(form->univarGrid->cellText(1, univariate::unisummary::rowMean), mean);
+
+    // The next run starts normally; closing the window ends it.
+    startAndWait();
+    QPointer<TunisummaryForm> guard(form);
+    pressed = Clock::now();
+    EXPECT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([] { return ui::runningTasks() == 0; }, 5000));
+    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(1));
+}

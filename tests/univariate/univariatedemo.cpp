@@ -114,6 +114,11 @@ int main(int argc, char* argv[])
         outl->grab().save("/tmp/univariatedemo_outliers2.png");
         corr->TabControl1()->setCurrentIndex(0);
         corr->grab().save("/tmp/univariatedemo_correlation_table.png");
+        corr->resize(corr->size() * 3 / 2);
+        QCoreApplication::processEvents();
+        corr->grab().save("/tmp/univariatedemo_correlation_table_large.png");
+        corr->TabControl1()->setCurrentIndex(1);
+        corr->grab().save("/tmp/univariatedemo_correlation_large.png");
         app.quit();
     });
     const int rc = QApplication::exec();

@@ -27,9 +27,10 @@ bool fillSelection(Document& doc, std::string_view value)
 {
     Sheet& sheet = doc.sheet;
     const SelectionState& s = doc.selection;
-    const int top = std::max(s.top(), 1);
+    // A column or row chosen by its header is filled in its data cells only.
+    const int top = s.top() <= 0 ? kFirstDataRow : s.top();
     const int bottom = std::min(s.bottom(), sheet.rowCount() - 1);
-    const std::vector<int> cols = s.columnsTakingPart(1, sheet.colCount() - 1);
+    const std::vector<int> cols = s.columnsTakingPart(s.left() <= 0 ? kFirstDataCol : 1, sheet.colCount() - 1);
     if (top > bottom || cols.empty())
         return false;
     {

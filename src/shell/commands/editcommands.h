@@ -21,7 +21,9 @@ std::optional<int> readCount(std::string_view text, std::string& message);
 
 // Writes value, exactly as given, into every selected cell: rows of the
 // selection's range, columns of its range (flagged columns in whole-column
-// mode). Row 0 and column 0 (the headers) are never written. Returns whether
+// mode). A selection that takes in the header row (a column chosen by its
+// header) starts at the first data row, one that takes in the header column
+// at the first data column; headers are never written. Returns whether
 // the selection held a cell to fill (the document is then changed and one
 // snapshot recorded).
 bool fillSelection(Document& doc, std::string_view value);

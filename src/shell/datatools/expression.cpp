@@ -561,14 +561,35 @@ double columnValue(const shell::SheetSnapshot& before, int col, int row, bool& m
     return 0;
 }
 
+// The selected data columns, other than "String" ones, without any text in
+// the selected data rows: they are targets too, every selected row filled.
+std::vector<int> emptyTargets(const shell::Sheet& sheet, const shell::SelectionState& selection, int top, int bottom)
+{
+    std::vector<int> empty;
+    if (top > bottom)
+        return empty;
+    for (int c : selection.columnsTakingPart(shell::kFirstDataCol, sheet.colCount() - 1)) {
+        bool filled = false;
+        sheet.forEachText(c, top, bottom, [&](int, std::string_view) { filled = true; });
+        if (!filled && sheet.text(c, shell::kTypeRow) != shell::kTypeString)
+            empty.push_back(c);
+    }
+    return empty;
+}
+
 } // namespace
 
 bool evaluateExpression(shell::Document& doc, std::string_view text)
 {
-    numlib::TcolumnsP cols;
-    if (!doc.getcolumns(cols))
-        return false;
     shell::Sheet& sheet = doc.sheet;
+    const int top = std::max(doc.selection.top(), shell::kFirstDataRow);
+    const int bottom = std::min(doc.selection.bottom(), sheet.rowCount() - 1);
+    const std::vector<int> empty = emptyTargets(sheet, doc.selection, top, bottom);
+    const bool onlyEmpty = !empty.empty() && empty.size() == doc.selection.columnsTakingPart(shell::kFirstDataCol,
+                                                                      sheet.colCount() - 1).size();
+    numlib::TcolumnsP cols;
+    if (!onlyEmpty && !doc.getcolumns(cols))
+        return false;
     MathParser parser;
     parser.setInput(text, [&sheet](std::string_view name) {
         for (int c = shell::kFirstDataCol; c < sheet.colCount(); ++c)
@@ -614,7 +635,7 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
     };
     // A neighbouring column's value in the same sheet row, 0 where it has none.
     auto neighbour = [&](int k, int row) {
-        if (k < 1 || k > static_cast<int>(cols->columnlist.size()))
+        if (!cols || k < 1 || k > static_cast<int>(cols->columnlist.size()))
             return 0.0;
         const numlib::Tcolumn& c = *cols->columnlist[static_cast<std::size_t>(k - 1)];
         const int e = row - c.firstrow + 1;
@@ -624,10 +645,22 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
     };
 
     bool anyError = false;
+    // One cell's result: "Error", "?" for a missing value, else the real.
+    auto evaluateInto = [&](std::string& out) {
+        parser.Parse(getVar);
+        if (parser.MathError) {
+            out = "Error";
+            anyError = true;
+        } else if (parser.ParseValue == MISSING) {
+            out = "?";
+        } else {
+            out = shell::realText(parser.ParseValue);
+        }
+    };
     {
         shell::SheetUpdate update(sheet);
         std::vector<std::string> texts;
-        const int ncols = static_cast<int>(cols->columnlist.size());
+        const int ncols = cols ? static_cast<int>(cols->columnlist.size()) : 0;
         for (int k = 1; k <= ncols; ++k) {
             const numlib::Tcolumn& col = *cols->columnlist[static_cast<std::size_t>(k - 1)];
             if (col.datatype == shell::kTypeString || col.vec.empty())
@@ -668,17 +701,21 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
                 ctx.R = neighbour(k + 1, row);
                 ctx.I = j;
                 ctx.sheetRow = row;
-                parser.Parse(getVar);
-                if (parser.MathError) {
-                    out = "Error";
-                    anyError = true;
-                } else if (parser.ParseValue == MISSING) {
-                    out = "?";
-                } else {
-                    out = shell::realText(parser.ParseValue);
-                }
+                evaluateInto(out);
             }
             shell::writeColumn(sheet, col.colnum, col.firstrow, texts);
+        }
+        // An empty column has no values of its own: x, its neighbours and
+        // its statistics are 0; i counts the selected rows.
+        ctx = CellContext{};
+        for (int c : empty) {
+            texts.resize(static_cast<std::size_t>(bottom - top + 1));
+            for (int row = top; row <= bottom; ++row) {
+                ctx.I = row - top + 1;
+                ctx.sheetRow = row;
+                evaluateInto(texts[static_cast<std::size_t>(row - top)]);
+            }
+            shell::writeColumn(sheet, c, top, texts);
         }
     }
     shell::Document::freecolumns(cols);

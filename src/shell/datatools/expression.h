@@ -112,7 +112,9 @@ private:
 inline constexpr std::string_view kMathErrors = "There were math errors, cells marked with \"Error\"";
 
 // Evaluates text for every selected data cell that holds a value (getcolumns;
-// missing cells and "String" columns are left alone), writing the results in
+// missing cells and "String" columns are left alone), and for every selected
+// row of a selected data column that is empty there (x and its statistics
+// read 0, i counts the selected rows), writing the results in
 // one update: "?" for a missing result, "Error" for a math error (one warning,
 // kMathErrors, at the end), else the real in general format. The expression
 // is parsed first: a parse error shows "<description> - aborting" and nothing

@@ -302,14 +302,7 @@ OpenResult openDataFile(Document& doc, const std::string& path, std::string_view
             return result;
         }
     }
-    // The text import takes over: the emptied sheet, named after the file, is
-    // one undo step, then recording stops until the import ends.
-    doc.initializeGrid();
-    nameDocument(doc, path);
-    doc.nativefile = false;
-    doc.doundo = true;
-    doc.undosave(false);
-    doc.doundo = false;
+    // The text import takes over; the document changes only when it imports.
     result.outcome = OpenOutcome::TextImport;
     return result;
 }

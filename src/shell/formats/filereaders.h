@@ -211,7 +211,7 @@ inline constexpr const char* kCouldNotOpenText = "Could not open file";
 
 enum class OpenOutcome {
     Opened,     // a reader succeeded; the document is the file
-    TextImport, // no reader applied: the sheet is emptied, named after the file; the text import takes over
+    TextImport, // no reader applied: nothing changed; the text import takes over
     Failed,     // a reader failed: message; nothing changed
 };
 

@@ -1,6 +1,7 @@
 #include "shell/formats/textimport.h"
 
 #include "shell/document/document.h"
+#include "shell/document/selection.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/document/sheetnames.h"
 
@@ -16,14 +17,20 @@ ImportLayout importLayout(int rowsChoice, int columnsChoice)
     return layout;
 }
 
+namespace {
+
+std::string_view rightTrimmed(std::string_view f)
+{
+    while (!f.empty() && (f.back() == ' ' || f.back() == '\t'))
+        f.remove_suffix(1);
+    return f;
+}
+
+} // namespace
+
 void splitFields(std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields)
 {
     fields.clear();
-    auto trimmed = [](std::string_view f) {
-        while (!f.empty() && (f.back() == ' ' || f.back() == '\t'))
-            f.remove_suffix(1);
-        return f;
-    };
     if (separator == FieldSeparator::Whitespace) {
         std::size_t p = 0;
         for (;;) {
@@ -42,7 +49,86 @@ void splitFields(std::string_view line, FieldSeparator separator, std::vector<st
     std::size_t p = 0;
     while (p < line.size()) {
         const std::size_t end = std::min(line.find(sep, p), line.size());
-        fields.push_back(trimmed(line.substr(p, end - p)));
+        fields.push_back(rightTrimmed(line.substr(p, end - p)));
+        p = end + 1;
+    }
+}
+
+bool RecordReader::next(std::vector<std::string_view>& fields)
+{
+    m_owned.clear();
+    if (m_next >= m_lines.size()) {
+        fields.clear();
+        return false;
+    }
+    const std::string& line = m_lines[m_next];
+    if (m_separator != FieldSeparator::Comma || line.find('"') == std::string::npos) {
+        splitFields(line, m_separator, fields);
+        ++m_next;
+        return true;
+    }
+    splitQuoted(fields);
+    return true;
+}
+
+void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
+{
+    fields.clear();
+    std::string_view line = m_lines[m_next++];
+    std::size_t p = 0;
+    while (p < line.size()) {
+        std::size_t start = p;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+            ++start;
+        if (start >= line.size() || line[start] != '"') {
+            const std::size_t end = std::min(line.find(',', p), line.size());
+            fields.push_back(rightTrimmed(line.substr(p, end - p)));
+            p = end + 1;
+            continue;
+        }
+        // A quoted field: a piece of this line while it needs no changes,
+        // else an owned copy.
+        std::size_t q = start + 1;
+        std::string_view piece;
+        std::string* owned = nullptr;
+        for (;;) {
+            const std::size_t quote = line.find('"', q);
+            if (quote == std::string_view::npos) {
+                // The line ends inside the quotes: the field goes on in the next line.
+                if (!owned)
+                    owned = &m_owned.emplace_back(piece);
+                owned->append(line.substr(q));
+                if (m_next >= m_lines.size()) {
+                    q = line.size();
+                    break;
+                }
+                owned->push_back('\n');
+                line = m_lines[m_next++];
+                q = 0;
+                continue;
+            }
+            if (owned)
+                owned->append(line.substr(q, quote - q));
+            else
+                piece = line.substr(start + 1, quote - start - 1);
+            if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                if (!owned)
+                    owned = &m_owned.emplace_back(piece);
+                owned->push_back('"');
+                q = quote + 2;
+                continue;
+            }
+            q = quote + 1;
+            break;
+        }
+        const std::size_t end = std::min(line.find(',', q), line.size());
+        const std::string_view rest = rightTrimmed(line.substr(q, end - q));
+        if (!rest.empty()) {
+            if (!owned)
+                owned = &m_owned.emplace_back(piece);
+            owned->append(rest);
+        }
+        fields.push_back(owned ? std::string_view(*owned) : piece);
         p = end + 1;
     }
 }
@@ -53,14 +139,40 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
     Sheet& sheet = doc.sheet;
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
     const int r0 = std::clamp(layout.startRow, 1, kFirstDataRow);
-    const std::int64_t n = static_cast<std::int64_t>(lines.size());
 
-    // The widest line decides the columns, so the sheet grows once.
+    // The widest record decides the columns, so the sheet grows once. For
+    // the "NA" rule, per field position: whether a data field "NA" was met,
+    // then, only where one was, whether a data field is a text that is no number.
+    enum : unsigned char { kHasNA = 1, kHasText = 2 };
+    std::vector<unsigned char> columnKinds;
     std::vector<std::string_view> fields;
     std::int64_t widest = 0;
-    for (const auto& l : lines) {
-        splitFields(l, separator, fields);
+    std::int64_t n = 0;
+    bool anyNA = false;
+    auto isDataField = [&](std::int64_t record, std::size_t f) {
+        return r0 + record - 1 >= kFirstDataRow && c0 + static_cast<int>(f) >= kFirstDataCol;
+    };
+    for (RecordReader records(lines, separator); records.next(fields);) {
+        ++n;
         widest = std::max<std::int64_t>(widest, static_cast<std::int64_t>(fields.size()));
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (fields[f] == "NA" && isDataField(n, f)) {
+                if (columnKinds.size() <= f)
+                    columnKinds.resize(f + 1, 0);
+                columnKinds[f] |= kHasNA;
+                anyNA = true;
+            }
+    }
+    if (anyNA) {
+        std::string normalised;
+        std::int64_t k = 0;
+        for (RecordReader records(lines, separator); records.next(fields);) {
+            ++k;
+            for (std::size_t f = 0; f < std::min(fields.size(), columnKinds.size()); ++f)
+                if (columnKinds[f] == kHasNA && isDataField(k, f) && fields[f] != "NA"
+                    && !cellValue(fields[f], normalised))
+                    columnKinds[f] |= kHasText;
+        }
     }
     const std::int64_t rows = n + r0;
     const std::int64_t cols = std::max<std::int64_t>(sheet.colCount(), c0 + widest);
@@ -93,6 +205,7 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
         std::vector<std::string> names; // the data columns' names (rows 1 and 2 view them)
         for (int c = kFirstDataCol; c <= lastCol; ++c)
             names.push_back(dataColumnName(c));
+        RecordReader records(lines, separator);
         for (int r = 1; r < sheet.rowCount(); ++r) {
             if (r >= kFirstDataRow) {
                 number = dataRowName(r);
@@ -108,11 +221,13 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
                     texts[static_cast<std::size_t>(c) - 1] =
                         r == kTypeRow ? std::string_view(type) : std::string_view(names[static_cast<std::size_t>(c - kFirstDataCol)]);
             }
-            const std::int64_t k = r - r0 + 1; // the line of this row, from 1
-            if (k >= 1 && k <= n) {
-                splitFields(lines[static_cast<std::size_t>(k - 1)], separator, fields);
-                for (std::size_t f = 0; f < fields.size(); ++f)
-                    texts[static_cast<std::size_t>(c0) + f - 1] = fields[f];
+            const std::int64_t k = r - r0 + 1; // the record of this row, from 1
+            if (k >= 1 && k <= n && records.next(fields)) {
+                for (std::size_t f = 0; f < fields.size(); ++f) {
+                    const bool missing = r >= kFirstDataRow && f < columnKinds.size()
+                                         && columnKinds[f] == kHasNA && fields[f] == "NA";
+                    texts[static_cast<std::size_t>(c0) + f - 1] = missing ? std::string_view("?") : fields[f];
+                }
             }
             sheet.setRowTexts(1, r, texts);
         }
@@ -123,6 +238,19 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
     doc.dirtyflag = false;
     doc.nativefile = false;
     return true;
+}
+
+bool importTextFile(Document& doc, const std::string& path, const std::vector<std::string>& lines, ImportLayout layout,
+    FieldSeparator separator, std::string& message)
+{
+    const std::string pathName = doc.PathName, caption = doc.caption(), opendir = doc.opendir;
+    nameDocument(doc, path);
+    if (importText(doc, lines, layout, separator, message))
+        return true;
+    doc.PathName = pathName;
+    doc.setCaption(caption);
+    doc.opendir = opendir;
+    return false;
 }
 
 } // namespace shell

@@ -5,6 +5,8 @@
 #include "shell/formats/filereaders.h"
 
 #include <array>
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,16 +29,48 @@ ImportLayout importLayout(int rowsChoice, int columnsChoice);
 // runs to the next separator, so two separators give an empty field and a
 // final separator ends the last field. Whitespace: runs of blanks and TABs
 // separate like one. Fields are right-trimmed of blanks and TABs; nothing
-// else changes (quotes stay, no number conversion).
+// else changes (quotes stay, no number conversion). Quoted comma-separated
+// fields are RecordReader's.
 void splitFields(std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields);
 
+// The file's records in order. A record is one line split by splitFields,
+// except that with the Comma separator a field whose first non-blank
+// character is a double quote follows the common CSV rule: the quotes go, a
+// doubled quote inside stands for one, and commas and line breaks inside the
+// quotes belong to the field (the record then takes the following lines).
+// Text after the closing quote, up to the next comma, is kept.
+class RecordReader {
+public:
+    RecordReader(const std::vector<std::string>& lines, FieldSeparator separator)
+        : m_lines(lines), m_separator(separator)
+    {
+    }
+    // The next record's fields, valid until the next call; false at the end.
+    bool next(std::vector<std::string_view>& fields);
+
+private:
+    void splitQuoted(std::vector<std::string_view>& fields);
+
+    const std::vector<std::string>& m_lines;
+    FieldSeparator m_separator;
+    std::size_t m_next = 0;
+    std::deque<std::string> m_owned; // fields that are not a piece of one line
+};
+
 // Imports the lines into the document's sheet as it is: rows from
-// layout.startRow, fields from layout.startCol; the data rows and columns
+// layout.startRow, fields from layout.startCol (one row per record, see
+// RecordReader); in a data column whose other data fields all read as numbers
+// or missing, "NA" is written as the missing value "?"; the data rows and columns
 // reset to their defaults first, the sheet growing as needed. Then fixgrid,
 // undo recording on, one snapshot, dirtyflag and the native flag cleared.
 // False (nothing changed) when the result would exceed the sheet limits; the
 // message says so.
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,
     std::string& message);
+
+// importText of the file at `path`, the document then named after it (the
+// snapshot carries the new name); on failure the name stays as it was.
+bool importTextFile(Document& doc, const std::string& path, const std::vector<std::string>& lines, ImportLayout layout,
+    FieldSeparator separator, std::string& message);
 
 } // namespace shell

@@ -6,9 +6,7 @@
 #include "shell/formats/textimport.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,6 +18,8 @@ TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
     setObjectName("importfileForm");
     setWindowTitle("Import text file");
     setAttribute(Qt::WA_DeleteOnClose);
+    // The sheet waits while the import window is open.
+    setWindowModality(Qt::WindowModal);
     buildImportChoices(this);
 
     separatorGroup = ui::groupBox("Separator", "separatorGroup", this);
@@ -94,7 +94,7 @@ void TimportfileForm::okButtonClick()
                      : commaRadio->isChecked()    ? shell::FieldSeparator::Comma
                                                   : shell::FieldSeparator::Tab;
     std::string message;
-    if (!main->importTextLines(slist, shell::importLayout(rows, columns), sep, message)) {
+    if (!main->importTextLines(filename, slist, shell::importLayout(rows, columns), sep, message)) {
         ui::Dialogs::error(QString::fromStdString(message));
         return;
     }
@@ -104,12 +104,4 @@ void TimportfileForm::okButtonClick()
 void TimportfileForm::cancelButtonClick()
 {
     close();
-}
-
-void TimportfileForm::closeEvent(QCloseEvent* event)
-{
-    // Recording resumes whether the file was imported or not.
-    if (ui::MainServices* main = ui::mainForm())
-        main->document().doundo = true;
-    event->accept();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The text import window: opened on a file that no reader took, it asks what
 // the rows and columns hold and which separator splits the fields, and
-// imports the file's lines into the sheet as it is when Import is pressed.
-// Not modal; at most one exists (showform); it frees itself when closed.
+// imports the file's lines into the sheet as it is when Import is pressed;
+// until then the document is untouched. Modal to the main window; at most one
+// exists (showform); it frees itself when closed.
 
 #include "shell/mainwindow/importsettingsform.h"
 
@@ -36,7 +37,4 @@ public:
     void execute(const QString& fileName);
     void okButtonClick();
     void cancelButtonClick();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };

@@ -13,6 +13,7 @@
 #include "ui/windowregistry.h"
 
 #include <QComboBox>
+#include <QScopedValueRollback>
 
 #include <filesystem>
 
@@ -31,7 +32,7 @@ constexpr const char* kOpenFilter =
 
 bool TmainForm::confirmDiscard()
 {
-    return !m_document->dirtyflag || ui::Dialogs::confirm(kDiscardQuestion);
+    return m_discardConfirmed || !m_document->dirtyflag || ui::Dialogs::confirm(kDiscardQuestion);
 }
 
 void TmainForm::documentReplaced()
@@ -96,7 +97,6 @@ void TmainForm::openfile(const QString& FileName)
         documentReplaced();
         return;
     case shell::OpenOutcome::TextImport:
-        documentReplaced();
         readtextfile(FileName);
         return;
     }
@@ -107,11 +107,14 @@ void TmainForm::readtextfile(const QString& fname)
     ui::showform<TimportfileForm>(this)->execute(fname);
 }
 
-bool TmainForm::importTextLines(const std::vector<std::string>& lines, shell::ImportLayout layout,
-    shell::FieldSeparator separator, std::string& message)
+bool TmainForm::importTextLines(const QString& fileName, const std::vector<std::string>& lines,
+    shell::ImportLayout layout, shell::FieldSeparator separator, std::string& message)
 {
     MainGrid->endEdit();
-    return shell::importText(*m_document, lines, layout, separator, message);
+    if (!shell::importTextFile(*m_document, fileName.toStdString(), lines, layout, separator, message))
+        return false;
+    documentReplaced();
+    return true;
 }
 
 void TmainForm::newFile()
@@ -124,15 +127,22 @@ void TmainForm::newFile()
     doc.PathName = "Untitled";
     doc.setCaption("Untitled");
     doc.nativefile = false;
-    doc.dirtyflag = true;
     undosave(false);
+    // A new document holds nothing to lose.
+    doc.dirtyflag = false;
 }
 
 void TmainForm::openFileDialog()
 {
+    MainGrid->endEdit();
+    // Unsaved changes are asked about before a file is chosen, and only then.
+    if (!confirmDiscard())
+        return;
     const auto name = ui::Dialogs::openFile("Open", kOpenFilter, toQString(m_document->opendir));
-    if (name)
-        openfile(*name);
+    if (!name)
+        return;
+    const QScopedValueRollback<bool> confirmed(m_discardConfirmed, true);
+    openfile(*name);
 }
 
 void TmainForm::saveFile()

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -95,6 +96,11 @@ TmainForm::TmainForm(QWidget* parent)
     connect(MainGrid, &SheetView::cutRequested, this, &TmainForm::MenuItemCutClick);
     connect(MainGrid, &SheetView::pasteRequested, this, &TmainForm::MenuItemPasteClick);
     connect(MainGrid, &SheetView::selectAllRequested, this, &TmainForm::MenuItemSelallClick);
+    connect(MainGrid, &SheetView::clearRequested, this, [this] { shell::cutCells(*m_document); });
+    // The changed mark follows the document once a change has been recorded.
+    auto markLater = [this] { QTimer::singleShot(0, this, &TmainForm::showModified); };
+    connect(model, &QAbstractItemModel::dataChanged, this, markLater);
+    connect(model, &QAbstractItemModel::modelReset, this, markLater);
     m_document->addListener(this);
     captionChanged();
 
@@ -211,7 +217,13 @@ void TmainForm::buildToolBar()
 
 void TmainForm::captionChanged()
 {
-    setWindowTitle(toQString(m_document->caption()));
+    setWindowTitle(toQString(m_document->caption()) + "[*]");
+    showModified();
+}
+
+void TmainForm::showModified()
+{
+    setWindowModified(m_document->dirtyflag);
 }
 
 void TmainForm::attributesShownChanged()

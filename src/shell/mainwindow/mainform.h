@@ -142,8 +142,9 @@ public:
     void saveFileAs();
     // The text import window on a file (the fallback of openfile).
     void readtextfile(const QString& fname);
-    // The text import's work on the sheet; false with a message when the sheet limits refuse it.
-    bool importTextLines(const std::vector<std::string>& lines, shell::ImportLayout layout,
+    // The text import's work on the sheet, the document then named after the
+    // file; false with a message when the sheet limits refuse it.
+    bool importTextLines(const QString& fileName, const std::vector<std::string>& lines, shell::ImportLayout layout,
         shell::FieldSeparator separator, std::string& message);
     // Loads the pictures of the named image slots; a slot whose file does not
     // load loses its name silently.
@@ -218,9 +219,12 @@ private:
     void runMenuRow(const char* component);
     void runStartupExecute(StartupSlot slot);
     void captionChanged() override;
+    // The caption's changed mark (windowModified) from the document's flag.
+    void showModified();
     void attributesShownChanged() override;
     // True when there are no unsaved changes or the user agrees to drop them.
     bool confirmDiscard();
+    bool m_discardConfirmed = false; // the user already agreed to lose unsaved changes
     // The toolbar follows the document after a file was read.
     void documentReplaced();
 

@@ -27,6 +27,19 @@ void TmainForm::buildMainMenu()
 
     QMenuBar* bar = menuBar();
     std::map<QString, QMenu*> tops;
+    // Each top menu's mnemonic: the first of its letters no menu before it took.
+    QString taken;
+    auto withMnemonic = [&taken](QString title) {
+        for (qsizetype k = 0; k < title.size(); ++k) {
+            const QChar c = title[k].toLower();
+            if (c.isLetter() && !taken.contains(c)) {
+                taken += c;
+                title.insert(k, '&');
+                break;
+            }
+        }
+        return title;
+    };
     std::map<QString, QMenu*> submenus;
     auto add = [&](const MenuRow& row) {
         QMenu* holder = nullptr;
@@ -35,7 +48,7 @@ void TmainForm::buildMainMenu()
         } else {
             QMenu*& top = tops[QString::fromUtf8(row.top)];
             if (!top) {
-                top = bar->addMenu(QString::fromUtf8(row.top));
+                top = bar->addMenu(withMnemonic(QString::fromUtf8(row.top)));
                 connect(top, &QMenu::aboutToShow, this, &TmainForm::refreshMenu);
             }
             holder = top;
@@ -51,7 +64,7 @@ void TmainForm::buildMainMenu()
         QAction* action = holder->addAction(QString::fromUtf8(row.caption));
         action->setObjectName(component);
         if (row.shortcut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.shortcut)));
         connect(action, &QAction::triggered, this, [this, component] { runCommand(component); });
         m_menuActions.emplace_back(&row, action);
     };
@@ -99,6 +112,7 @@ bool TmainForm::runCommand(const QString& component)
         (this->*row->handler)();
     else
         runMenuRow(row->component);
+    showModified();
     return true;
 }
 

@@ -18,7 +18,7 @@ const std::vector<MenuRow> kMenuTable = {
     {"File", "", "Save as ...", "MenuSaveAs", nullptr, MenuKind::Command, "", 0, StartupSlot::mainForm, &TmainForm::MenuSaveAsClick},
     {"File", "", "Exit", "MenuExit", "Ctrl+Q", MenuKind::Builtin, "", 0, StartupSlot::mainForm, &TmainForm::MenuExitClick},
     {"Edit", "", "Undo", "MenuItemUndo", "Ctrl+Z", MenuKind::Builtin, "", 0, StartupSlot::mainForm, &TmainForm::MenuItemUndoClick},
-    {"Edit", "", "Redo", "MenuItemRedo", nullptr, MenuKind::Builtin, "", 0, StartupSlot::mainForm, &TmainForm::MenuItemRedoClick},
+    {"Edit", "", "Redo", "MenuItemRedo", "Ctrl+Y; Ctrl+Shift+Z", MenuKind::Builtin, "", 0, StartupSlot::mainForm, &TmainForm::MenuItemRedoClick},
     {"Edit", "", "Cut", "MenuItemCut", "Ctrl+X", MenuKind::Builtin, "", 0, StartupSlot::mainForm, &TmainForm::MenuItemCutClick},
     {"Edit", "", "Copy", "MenuItemCopy", "Ctrl+C", MenuKind::Builtin, "", 0, StartupSlot::mainForm, &TmainForm::MenuItemCopyClick},
     {"Edit", "", "Paste", "MenuItemPaste", "Ctrl+V", MenuKind::Builtin, "", 0, StartupSlot::mainForm, &TmainForm::MenuItemPasteClick},

@@ -25,7 +25,7 @@ struct MenuRow {
     const char* parent;      // component of the submenu holding the item; "" directly under the top menu
     const char* caption;     // literal, blanks included
     const char* component;   // objectName of the item's QAction
-    const char* shortcut;    // "Ctrl+O" or null
+    const char* shortcut;    // "Ctrl+O", several as "Ctrl+Y; Ctrl+Shift+Z", or null
     MenuKind kind;
     const char* windowClass; // openers (and "Evaluate expression"): the window's class name
     int argument;            // passed to execute by the landmark-link openers; 0 otherwise

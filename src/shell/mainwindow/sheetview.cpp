@@ -1,6 +1,7 @@
 #include "shell/mainwindow/sheetview.h"
 
 #include "base/colors.h"
+#include "base/format.h"
 #include "shell/document/sheetdisplay.h"
 #include "shell/document/sheetedit.h"
 #include "shell/document/sheetlayout.h"
@@ -163,15 +164,16 @@ const QIcon& swatch(std::size_t i)
 // Draws the shown texts of cells. Texts made of digits, signs, separators
 // and exponents (nearly every data cell) go out as one glyph run built from
 // a table of those characters' glyphs, without shaping; other texts are
-// drawn as text. Both share one baseline.
+// drawn as text. Both share one baseline. Numbers end 3 pixels from the
+// cell's right edge, other texts start 3 pixels from its left edge.
 class CellText {
 public:
-    void draw(QPainter* p, const QRect& r, const QString& text)
+    void draw(QPainter* p, const QRect& r, const QString& text, bool right)
     {
         const QFont& font = p->font();
         if (font.key() != m_fontKey)
             prepare(font);
-        const QPointF origin(r.left() + 3, r.top() + (r.height() - m_height) / 2 + m_ascent);
+        QPointF origin(r.left() + 3, r.top() + (r.height() - m_height) / 2 + m_ascent);
         QList<quint32> glyphs;
         QList<QPointF> positions;
         glyphs.reserve(text.size());
@@ -180,6 +182,8 @@ public:
         for (const QChar ch : text) {
             const int k = m_chars.indexOf(ch);
             if (k < 0 || !m_raw.isValid()) {
+                if (right)
+                    origin.setX(r.right() - 2 - QFontMetricsF(font).horizontalAdvance(text));
                 p->drawText(origin, text);
                 return;
             }
@@ -187,6 +191,8 @@ public:
             positions.push_back(QPointF(x, 0));
             x += m_advances[k];
         }
+        if (right)
+            origin.setX(r.right() - 2 - x);
         QGlyphRun run;
         run.setRawFont(m_raw);
         run.setGlyphIndexes(glyphs);
@@ -310,6 +316,16 @@ SheetDelegate::SheetDelegate(shell::Document& doc, SheetView* view)
 
 SheetDelegate::~SheetDelegate() = default;
 
+// A data cell whose shown text reads as a number (with either separator).
+bool SheetDelegate::isNumber(int col, int row, const std::string& shown)
+{
+    if (col < shell::kFirstDataCol || row < shell::kFirstDataRow)
+        return false;
+    std::string text = shown;
+    std::replace(text.begin(), text.end(), ',', '.');
+    return base::tryParseReal(text, '.').has_value();
+}
+
 void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // Drawn straight from the store: the background (selection, attribute
@@ -341,7 +357,7 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             painter->save();
             painter->setPen(pen);
             painter->setClipRect(r.adjusted(0, 0, -2, 0));
-            m_text->draw(painter, r, toQString(shown));
+            m_text->draw(painter, r, toQString(shown), isNumber(col, row, shown));
             painter->restore();
         }
     }
@@ -478,6 +494,11 @@ SheetView::SheetView(shell::Document& doc, QWidget* parent) : QTableView(parent)
     // While the model resets, the scroll bars pass through values that are not the user's.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_mirroring = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &SheetView::afterReset);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this,
+        [this](Qt::Orientation o, int first, int last) {
+            if (o == Qt::Horizontal)
+                fitColumnNames(first, last);
+        });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SheetView::trackScroll);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &SheetView::trackScroll);
 
@@ -585,10 +606,13 @@ void SheetView::scrollToOrigin(int col, int row)
                 ++hidden;
         return visual - hidden;
     };
+    // An origin at the first data row or column was recorded at the top or
+    // left edge, whatever attributes were shown then: the edge is shown now,
+    // attribute rows and columns included.
     if (row >= 1 && row - 1 < m_model->rowCount())
-        verticalScrollBar()->setValue(shownBefore(m_rowHeader, row - 1));
+        verticalScrollBar()->setValue(row <= shell::kFirstDataRow ? 0 : shownBefore(m_rowHeader, row - 1));
     if (col >= 1 && col - 1 < m_model->columnCount())
-        horizontalScrollBar()->setValue(shownBefore(m_columnHeader, col - 1));
+        horizontalScrollBar()->setValue(col <= shell::kFirstDataCol ? 0 : shownBefore(m_columnHeader, col - 1));
     trackScroll();
 }
 
@@ -625,11 +649,33 @@ void SheetView::keyPressEvent(QKeyEvent* e)
         emit pasteRequested();
     } else if (e->matches(QKeySequence::SelectAll)) {
         emit selectAllRequested();
+    } else if (state() != QAbstractItemView::EditingState && e->modifiers() == Qt::NoModifier
+               && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)) {
+        emit clearRequested();
+    } else if (state() != QAbstractItemView::EditingState
+               && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        moveDown();
     } else {
         QTableView::keyPressEvent(e);
         return;
     }
     e->accept();
+}
+
+void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // The delegate ends an edit with Enter by submitting it.
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        moveDown();
+}
+
+void SheetView::moveDown()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.row() + 1 >= m_model->rowCount())
+        return;
+    setCurrentIndex(current.sibling(current.row() + 1, current.column()));
 }
 
 void SheetView::dragEnterEvent(QDragEnterEvent* e)
@@ -827,6 +873,7 @@ void SheetView::afterReset()
     m_mirroring = true;
     showAttributes();
     applyColumnWidths();
+    fitColumnNames(0, m_model->columnCount() - 1);
     m_mirroring = false;
     showSelection();
     scrollToOrigin(m_doc.curscol, m_doc.cursrow);
@@ -852,6 +899,19 @@ void SheetView::showAttributes()
     if (m_model->rowCount() >= 2)
         m_rowHeader->headerDataChanged(Qt::Vertical, 0, 1);
     updateGeometries();
+    m_mirroring = wasMirroring;
+}
+
+void SheetView::fitColumnNames(int first, int last)
+{
+    const bool wasMirroring = m_mirroring;
+    m_mirroring = true;
+    for (int logical = std::max(first, shell::kFirstDataCol - 1); logical <= std::min(last, m_model->columnCount() - 1);
+         ++logical) {
+        const int needed = m_columnHeader->contentWidth(logical);
+        if (!isColumnHidden(logical) && needed > columnWidth(logical))
+            setColumnWidth(logical, needed);
+    }
     m_mirroring = wasMirroring;
 }
 

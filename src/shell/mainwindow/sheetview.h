@@ -37,6 +37,8 @@ public:
     bool dragAllowed() const { return m_dragAllowed; }
     // Whether a mouse button went down on this header and is still down.
     bool mouseDown() const { return m_mouseDown; }
+    // The width a section needs to show its text and icon whole.
+    int contentWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -69,6 +71,9 @@ public:
 
     // The editor that is open, if any.
     QWidget* openEditor() const { return m_editor; }
+
+    // Whether a cell's shown text is a number, drawn right-aligned.
+    static bool isNumber(int col, int row, const std::string& shown);
 
 private:
     shell::Document& m_doc;
@@ -126,10 +131,14 @@ signals:
     void cutRequested();
     void pasteRequested();
     void selectAllRequested();
+    // Delete or Backspace outside an edit: empty the selected cells.
+    void clearRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    // Enter moves down, after committing an edit or without one.
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -146,6 +155,10 @@ private:
     void selectionChanged() override;
     void attributesShownChanged() override;
 
+    void moveDown();
+    // Widens the data columns among model columns first..last whose names
+    // would be cut; the document's widths stay as the user set them.
+    void fitColumnNames(int first, int last);
     void headerPressed(Qt::Orientation orientation, int logicalIndex);
     void headerEntered(Qt::Orientation orientation, int logicalIndex);
     void sectionMovedByUser(Qt::Orientation orientation, int logicalIndex, int oldVisual, int newVisual);

@@ -72,6 +72,11 @@ StartupWindows::StartupWindows(std::function<TmainForm*()> makeMain)
         ui::WindowRegistry::instance().add(w, QString::fromLatin1(w->metaObject()->className()));
     }
     if (QWidget* main = m_windows[0].get()) {
+        // The main window owns the others, so that they stay above it when
+        // the sheet is clicked; it frees them with itself.
+        for (std::size_t k = 1; k < m_windows.size(); ++k)
+            if (QWidget* w = m_windows[k].release())
+                w->setParent(main, w->windowFlags() | Qt::Window);
         // The items on start-up windows are enabled once those exist.
         static_cast<TmainForm*>(main)->refreshMenu();
         main->show();
@@ -81,6 +86,9 @@ StartupWindows::StartupWindows(std::function<TmainForm*()> makeMain)
 StartupWindows::~StartupWindows()
 {
     for (std::size_t k = m_windows.size(); k-- > 0;) {
+        // A window the main window owns goes before it, in the same order.
+        if (!m_windows[k] && g_windows[k])
+            delete g_windows[k].data();
         m_windows[k].reset();
         g_windows[k] = nullptr;
     }

@@ -54,5 +54,7 @@ public:
     void openCommandLine(const QStringList& arguments);
 
 private:
-    std::vector<std::unique_ptr<QWidget>> m_windows; // by slot; empty slots hold null
+    // By slot; empty slots hold null. Once the main window exists it owns the
+    // others (their slots are then null here).
+    std::vector<std::unique_ptr<QWidget>> m_windows;
 };

@@ -91,15 +91,27 @@ TEST_F(Fixture, FillWritesTheSelectionAsOneUndoStepAndNeverTheHeaders)
     EXPECT_EQ(texts(1, 3), (Texts{" x ", " x ", "3"}));
     expectOneUndoStep(1, {"1", "2", "3"}, 1);
 
-    // A whole column: its type and name rows too, but not the header row 0.
+    // A whole column: its data cells only, not the header, type and name.
     doc.selection.selectColumn(5, s.rowCount() - 1);
-    const std::string header(s.text(5, 0));
+    const std::string header(s.text(5, 0)), type(s.text(5, shell::kTypeRow)), name(s.text(5, shell::kNameRow));
     EXPECT_TRUE(shell::fillSelection(doc, "7"));
     EXPECT_EQ(s.text(5, 0), header);
-    EXPECT_EQ(s.text(5, shell::kTypeRow), "7");
-    EXPECT_EQ(s.text(5, shell::kNameRow), "7");
+    EXPECT_EQ(s.text(5, shell::kTypeRow), type);
+    EXPECT_EQ(s.text(5, shell::kNameRow), name);
+    EXPECT_EQ(s.text(5, shell::kFirstDataRow), "7");
     EXPECT_EQ(s.text(5, s.rowCount() - 1), "7");
     EXPECT_EQ(s.text(4, 5), "3");
+
+    // A whole row: its data cells only, not its colour, symbol and name.
+    doc.selection.selectRow(5, s.colCount() - 1);
+    const std::string color(s.text(shell::kColorCol, 5)), symbol(s.text(shell::kSymbolCol, 5)),
+        rowName(s.text(shell::kNameCol, 5));
+    EXPECT_TRUE(shell::fillSelection(doc, "8"));
+    EXPECT_EQ(s.text(shell::kColorCol, 5), color);
+    EXPECT_EQ(s.text(shell::kSymbolCol, 5), symbol);
+    EXPECT_EQ(s.text(shell::kNameCol, 5), rowName);
+    EXPECT_EQ(s.text(shell::kFirstDataCol, 5), "8");
+    EXPECT_EQ(s.text(s.colCount() - 1, 5), "8");
 }
 
 TEST_F(Fixture, InsertRowsCopiesTheRowAboveAndNamesFromTheirPosition)

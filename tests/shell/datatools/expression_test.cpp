@@ -232,3 +232,30 @@ TEST(Expression, RandomAndNormalDrawFromTheirGenerators)
     for (int row : {3, 4})
         EXPECT_EQ(d.sheet.text(5, row), base::formatGeneral(numlib::randomnormal(), 15));
 }
+
+TEST(Expression, AnEmptySelectedColumnIsATargetForEverySelectedRow)
+{
+    base::setDecimalSeparator('.');
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    Document d;
+    d.sheet.setText(4, 2, "a");
+    column(d, 4, {"1", "2", "?"});
+    d.undosave(false);
+    // Only the empty column: i counts the rows, %a reads its row, x is 0.
+    d.selection.selectCells(5, 3, 5, 5);
+    ASSERT_TRUE(expression::evaluateExpression(d, "%a*10+i+x"));
+    EXPECT_EQ(texts(d, 5, 3), (Texts{"11", "22", "?"}));
+    EXPECT_TRUE(sink.texts().empty());
+    d.undo();
+    EXPECT_EQ(texts(d, 5, 3), (Texts{"", "", ""}));
+
+    // Beside a filled column: both are written; a "String" column stays empty.
+    d.sheet.setText(6, 1, "String");
+    d.selection.selectCells(4, 3, 6, 4);
+    ASSERT_TRUE(expression::evaluateExpression(d, "x+1"));
+    EXPECT_EQ(texts(d, 4, 3), (Texts{"2", "3", "?"}));
+    EXPECT_EQ(texts(d, 5, 2), (Texts{"1", "1"}));
+    EXPECT_EQ(texts(d, 6, 2), (Texts{"", ""}));
+    EXPECT_TRUE(sink.texts().empty());
+}

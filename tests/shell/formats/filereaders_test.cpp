@@ -83,26 +83,22 @@ TEST(OpenFile, ReaderChoiceByExtensionThenContent)
     EXPECT_EQ(fileExtension("/d/a.b.Xls"), ".Xls");
 }
 
-TEST(OpenFile, UnknownFileLeavesAnEmptySheetNamedAfterItAndUndoBringsTheDocumentBack)
+TEST(OpenFile, UnknownFileLeavesTheDocumentToTheTextImport)
 {
     Document doc;
     doc.sheet.setText(4, 3, "17");
     doc.nativefile = true;
     doc.undosave(false);
+    const int undopt = doc.undopt();
     ReadContext context;
     context.path = "/data/plain.txt";
     const OpenResult r = openDataFile(doc, context.path, "1\t2\n", context);
     EXPECT_EQ(r.outcome, OpenOutcome::TextImport);
-    EXPECT_EQ(doc.sheet.text(4, 3), "");
-    EXPECT_EQ(doc.caption(), "plain.txt");
-    EXPECT_EQ(doc.PathName, "/data/plain.txt");
-    EXPECT_EQ(doc.opendir, "/data");
-    EXPECT_FALSE(doc.nativefile);
-    EXPECT_FALSE(doc.doundo);
-    doc.doundo = true;
-    doc.undo();
     EXPECT_EQ(doc.sheet.text(4, 3), "17");
     EXPECT_EQ(doc.caption(), "Untitled");
+    EXPECT_TRUE(doc.nativefile);
+    EXPECT_TRUE(doc.doundo);
+    EXPECT_EQ(doc.undopt(), undopt);
     EXPECT_TRUE(doc.nativefile);
 }
 

@@ -2,6 +2,8 @@
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/formats/textimport.h"
+#include "common/tempfiles.h"
+#include "common/tolerance.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,6 @@ TEST(TextImport, Splitter)
         {"a,,b", FieldSeparator::Comma, {"a", "", "b"}},
         {"a,b,", FieldSeparator::Comma, {"a", "b"}},
         {",a", FieldSeparator::Comma, {"", "a"}},
-        {"\"x, y\",2", FieldSeparator::Comma, {"\"x", " y\"", "2"}},
         {"a \t\tb  \t", FieldSeparator::Tab, {"a", "", "b"}},
         {"", FieldSeparator::Tab, {}},
         {"\t", FieldSeparator::Tab, {""}},
@@ -134,4 +135,99 @@ TEST(TextImport, EncodingsReadAlike)
         EXPECT_EQ(doc.sheet.text(kNameCol, kNameRow), "n\xc3\xa9");
         EXPECT_EQ(doc.sheet.text(4, kNameRow), "x");
     }
+}
+
+TEST(TextImport, CommaRecordsFollowTheQuoteRule)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<Fields> records;
+    } cases[] = {
+        {{"\"x, y\",2"}, {{"x, y", "2"}}},
+        {{"\"\",\"mpg\""}, {{"", "mpg"}}},
+        {{"\"say \"\"hi\"\"\",NA,"}, {{"say \"hi\"", "NA"}}},
+        {{" \"a\"b ,c"}, {{"ab", "c"}}},
+        {{"\"two", "lines\",3", "4"}, {{"two\nlines", "3"}, {"4"}}},
+        {{"\"\"\"\"", "x"}, {{"\""}, {"x"}}},
+        {{"1,\"open"}, {{"1", "open"}}},
+        {{"a\"b,c"}, {{"a\"b", "c"}}},
+    };
+    for (const Case& c : cases) {
+        RecordReader reader(c.lines, FieldSeparator::Comma);
+        std::vector<std::string_view> f;
+        std::vector<Fields> got;
+        while (reader.next(f))
+            got.emplace_back(f.begin(), f.end());
+        EXPECT_EQ(got, c.records) << c.lines.front();
+    }
+    // Other separators keep quotes and lines as they are.
+    const std::vector<std::string> tabbed = {"\"a\tb\"", "c"};
+    RecordReader reader(tabbed, FieldSeparator::Tab);
+    std::vector<std::string_view> f;
+    ASSERT_TRUE(reader.next(f));
+    EXPECT_EQ(Fields(f.begin(), f.end()), (Fields{"\"a", "b\""}));
+}
+
+namespace {
+
+// A file written by R's write.csv, its first line (the source) dropped.
+std::vector<std::string> writecsvLines(const std::string& name)
+{
+    auto lines = base::splitLines(base::decodeText(testutil::readFile(testutil::dataPath("shell/" + name))));
+    lines.erase(lines.begin());
+    return lines;
+}
+
+} // namespace
+
+TEST(TextImport, WriteCsvFilesGiveCleanNamesNumbersAndMissingCells)
+{
+    Document doc;
+    std::string message;
+    ASSERT_TRUE(importText(doc, writecsvLines("mtcars_writecsv.csv"), importLayout(1, 1), FieldSeparator::Comma, message));
+    const Sheet& s = doc.sheet;
+    EXPECT_EQ(s.rowCount(), 32 + 3);
+    EXPECT_EQ(s.text(4, kNameRow), "mpg");
+    EXPECT_EQ(s.text(14, kNameRow), "carb");
+    EXPECT_EQ(s.text(kNameCol, 3), "Mazda RX4");
+    EXPECT_EQ(s.text(4, 3), "21");
+    EXPECT_EQ(s.text(9, 4), "2.875");
+    EXPECT_EQ(s.text(kNameCol, 34), "Volvo 142E");
+
+    ASSERT_TRUE(importText(doc, writecsvLines("airquality_writecsv.csv"), importLayout(1, 1), FieldSeparator::Comma,
+        message));
+    EXPECT_EQ(s.rowCount(), 153 + 3);
+    EXPECT_EQ(s.text(4, kNameRow), "Ozone");
+    EXPECT_EQ(s.text(5, kNameRow), "Solar.R");
+    EXPECT_EQ(s.text(4, 3 + 4), "?"); // row 5: Ozone and Solar.R are NA
+    EXPECT_EQ(s.text(5, 3 + 4), "?");
+    EXPECT_EQ(s.text(6, 3 + 4), "14.3");
+    int missing = 0;
+    for (int r = kFirstDataRow; r < s.rowCount(); ++r)
+        missing += s.text(4, r) == "?";
+    EXPECT_EQ(missing, 37); // sum(is.na(airquality$Ozone))
+
+    // A text column keeps "NA" as a word; line breaks and doubled quotes inside quotes.
+    ASSERT_TRUE(importText(doc, writecsvLines("quoted_writecsv.csv"), importLayout(1, 1), FieldSeparator::Comma, message));
+    EXPECT_EQ(s.rowCount(), 4 + 3);
+    EXPECT_EQ(s.text(4, 3), "a, b");
+    EXPECT_EQ(s.text(4, 4), "say \"hi\"");
+    EXPECT_EQ(s.text(4, 5), "two\nlines");
+    EXPECT_EQ(s.text(4, 6), "NA");
+    EXPECT_EQ(s.text(5, 4), "?");
+    EXPECT_EQ(s.text(5, 5), "3");
+}
+
+TEST(TextImport, NAIsMissingOnlyInDataCellsOfNumericColumns)
+{
+    Document doc;
+    // The names row and the row-name column keep "NA"; "?" and empty count as missing.
+    import(doc, "NA\tNA\tNA\tb\nNA\t1\tNA\tNA\nr2\t?\tx\t\n", 1, 1);
+    const Sheet& s = doc.sheet;
+    EXPECT_EQ(s.text(kNameCol, kNameRow), "NA");
+    EXPECT_EQ(s.text(4, kNameRow), "NA");
+    EXPECT_EQ(s.text(kNameCol, 3), "NA");
+    EXPECT_EQ(s.text(4, 3), "1");
+    EXPECT_EQ(s.text(5, 3), "NA"); // its column holds the word x
+    EXPECT_EQ(s.text(6, 3), "?");
 }

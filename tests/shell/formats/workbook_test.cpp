@@ -90,7 +90,7 @@ TEST(Workbook, CancelledSettingsHandTheFileToTheTextImport)
     Document doc;
     const OpenResult r = openWorkbook(doc, testutil::dataPath("shell/workbook_xlwt.xls"), std::nullopt);
     EXPECT_EQ(r.outcome, OpenOutcome::TextImport);
-    EXPECT_EQ(doc.caption(), "workbook_xlwt.xls");
+    EXPECT_EQ(doc.caption(), "Untitled");
 }
 
 TEST(Workbook, ExportMatchesTheCheckedFileAndReadsBackWithItsTypes)

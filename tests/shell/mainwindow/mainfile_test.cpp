@@ -58,18 +58,18 @@ TEST_F(Files, OpenWithUnsavedChangesAsksAndNoKeepsEverything)
     dialogs.expect(ui::DialogKind::Confirmation, false);
     form.openfile(QString::fromStdString(path));
     EXPECT_EQ(doc.sheet.text(4, 3), "mine");
-    EXPECT_EQ(form.windowTitle(), "Untitled");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
     EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).value(0).toStdString(), TmainForm::kDiscardQuestion);
 
     dialogs.expect(ui::DialogKind::Confirmation, true);
     form.openfile(QString::fromStdString(path));
     EXPECT_EQ(doc.sheet.text(4, 3), "5");
-    EXPECT_EQ(form.windowTitle(), "a.dat");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "a.dat");
     EXPECT_FALSE(doc.dirtyflag);
     // Undo after an open restores caption and path.
     form.MenuItemUndoClick();
     EXPECT_EQ(doc.sheet.text(4, 3), "mine");
-    EXPECT_EQ(form.windowTitle(), "Untitled");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
 }
 
 TEST_F(Files, MissingAndMalformedFilesChangeNothing)
@@ -88,7 +88,7 @@ TEST_F(Files, MissingAndMalformedFilesChangeNothing)
     EXPECT_EQ(dialogs.texts(ui::DialogKind::Error).value(1).toStdString(),
         "Error reading " + bad + ", line 3: 'wide' is not a valid integer value");
     EXPECT_EQ(doc.sheet.text(4, 3), "mine");
-    EXPECT_EQ(form.windowTitle(), "Untitled");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
     EXPECT_TRUE(doc.doundo);
 }
 
@@ -103,9 +103,9 @@ TEST_F(Files, UnknownFileWaitsInTheImportWindowAndImportFinishesTheOpening)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Import text file");
-    EXPECT_EQ(form.windowTitle(), "plain.txt");
+    EXPECT_EQ(window->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
     EXPECT_EQ(form.document().sheet.text(4, 3), "");
-    EXPECT_FALSE(form.document().doundo);
     EXPECT_TRUE(window->rownameRadio->isChecked());
     EXPECT_TRUE(window->columnnameRadio->isChecked());
     EXPECT_TRUE(window->tabRadio->isChecked());
@@ -118,6 +118,7 @@ TEST_F(Files, UnknownFileWaitsInTheImportWindowAndImportFinishesTheOpening)
     EXPECT_EQ(doc.sheet.text(5, 4), "4");
     EXPECT_FALSE(doc.dirtyflag);
     EXPECT_TRUE(doc.doundo);
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "plain.txt");
 
     // Save after a text import asks for a name; cancelled, the text file is untouched.
     dialogs.expect(ui::DialogKind::SaveFile, false);
@@ -125,9 +126,10 @@ TEST_F(Files, UnknownFileWaitsInTheImportWindowAndImportFinishesTheOpening)
     EXPECT_EQ(readFile(path), text);
 }
 
-TEST_F(Files, CancellingTheImportResumesRecordingAndAReopeningReusesTheWindow)
+TEST_F(Files, CancellingTheImportLeavesCellsAndCaptionAndAReopeningReusesTheWindow)
 {
     TmainForm form;
+    shell::Document& doc = form.document();
     const std::string a = dir.file("a.txt"), b = dir.file("b.csv");
     writeFile(a, "1\n");
     writeFile(b, "x,y\n");
@@ -135,16 +137,30 @@ TEST_F(Files, CancellingTheImportResumesRecordingAndAReopeningReusesTheWindow)
     TimportfileForm* window = importWindow();
     ASSERT_NE(window, nullptr);
     window->commaRadio->setChecked(true);
-    dialogs.expect(ui::DialogKind::Confirmation, true); // the emptied sheet counts as a change
-    form.openfile(QString::fromStdString(b));
+    form.openfile(QString::fromStdString(b)); // nothing changed yet: no question
+    EXPECT_TRUE(dialogs.records().empty());
     EXPECT_EQ(importWindow(), window);
     EXPECT_EQ(window->filename.toStdString(), b);
     ASSERT_EQ(window->slist.size(), 1u);
     window->cancelButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(importWindow(), nullptr);
-    EXPECT_TRUE(form.document().doundo);
-    EXPECT_EQ(form.windowTitle(), "b.csv");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
+
+    // With data in the sheet: Cancel keeps every cell, the caption and the changed mark.
+    doc.sheet.setText(4, 3, "mine");
+    doc.undosave(false);
+    const int undopt = doc.undopt();
+    dialogs.expect(ui::DialogKind::Confirmation, true);
+    form.openfile(QString::fromStdString(a));
+    ASSERT_NE(importWindow(), nullptr);
+    importWindow()->cancelButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(doc.sheet.text(4, 3), "mine");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
+    EXPECT_TRUE(doc.dirtyflag);
+    EXPECT_EQ(doc.undopt(), undopt);
+    EXPECT_TRUE(doc.doundo);
 }
 
 TEST_F(Files, SaveAsWritesTheChosenTypeAndOnlyTheNativeFileCountsAsSaved)
@@ -161,7 +177,7 @@ TEST_F(Files, SaveAsWritesTheChosenTypeAndOnlyTheNativeFileCountsAsSaved)
     EXPECT_TRUE(form.runCommand("MenuSaveAs"));
     EXPECT_TRUE(fs::exists(dir.file("result.dat")));
     EXPECT_FALSE(fs::exists(dir.file("result.txt")));
-    EXPECT_EQ(form.windowTitle(), "result.dat");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "result.dat");
     EXPECT_FALSE(doc.dirtyflag);
     EXPECT_TRUE(doc.nativefile);
     EXPECT_TRUE(dialogs.records().back().text.startsWith("ORVO (*.dat)"));
@@ -201,11 +217,47 @@ TEST_F(Files, NewAsksWhenChangedAndLeavesTheDocumentsOtherParts)
     dialogs.expect(ui::DialogKind::Confirmation, true);
     EXPECT_TRUE(form.runCommand("MenuNew"));
     EXPECT_EQ(doc.sheet.text(4, 3), "");
-    EXPECT_EQ(form.windowTitle(), "Untitled");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
     EXPECT_EQ(doc.PathName, "Untitled");
-    EXPECT_TRUE(doc.dirtyflag);
+    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_FALSE(form.isWindowModified());
     EXPECT_EQ(doc.landmarkpolygons.size(), 1u);
     EXPECT_EQ(doc.decimals, 2);
+}
+
+TEST_F(Files, NewThenOpenAsksNothingAndAChangedDocumentIsAskedAboutBeforeTheFileDialog)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    const std::string path = dir.file("a.dat");
+    writeFile(path, ":\t\n\t\t\tv\t\nBlack\tDot\tr\t5\t\n");
+    EXPECT_TRUE(form.runCommand("MenuNew"));
+    ui::DialogAnswer open;
+    open.kind = ui::DialogKind::OpenFile;
+    open.value = QString::fromStdString(path);
+    dialogs.expect(open);
+    EXPECT_TRUE(form.runCommand("MenuOpen"));
+    ASSERT_EQ(dialogs.records().size(), 1u);
+    EXPECT_EQ(dialogs.records()[0].kind, ui::DialogKind::OpenFile);
+    EXPECT_EQ(doc.sheet.text(4, 3), "5");
+
+    // Changed: the question first, once; No opens no file dialog.
+    doc.sheet.setText(4, 3, "mine");
+    doc.undosave(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isWindowModified());
+    EXPECT_EQ(form.windowTitle(), "a.dat[*]");
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    EXPECT_TRUE(form.runCommand("MenuOpen"));
+    ASSERT_EQ(dialogs.records().size(), 2u);
+    EXPECT_EQ(dialogs.records()[1].kind, ui::DialogKind::Confirmation);
+    dialogs.expect(ui::DialogKind::Confirmation, true);
+    dialogs.expect(open);
+    EXPECT_TRUE(form.runCommand("MenuOpen"));
+    ASSERT_EQ(dialogs.records().size(), 4u);
+    EXPECT_EQ(dialogs.records()[2].kind, ui::DialogKind::Confirmation);
+    EXPECT_EQ(dialogs.records()[3].kind, ui::DialogKind::OpenFile);
+    EXPECT_EQ(doc.sheet.text(4, 3), "5");
 }
 
 TEST_F(Files, ImageSymbolsLoadOnlyFromRegularFilesWithinTheLimit)

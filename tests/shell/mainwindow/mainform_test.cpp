@@ -51,7 +51,7 @@ TEST(MainForm, StartsUntitledWithTheEmptySheet)
         form.show();
         for (int k = 0; k < 3; ++k)
             d.push_back(numlib::randomuniform());
-        EXPECT_EQ(form.windowTitle(), "Untitled");
+        EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
         EXPECT_EQ(form.objectName(), "mainForm");
         EXPECT_EQ(mainForm(), &form);
         EXPECT_EQ(ui::mainForm(), &form);

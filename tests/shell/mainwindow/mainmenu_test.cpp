@@ -94,7 +94,7 @@ Walk walkMenu(TmainForm& form, int* topMenus = nullptr)
     int tops = 0;
     for (QAction* a : form.menuBar()->actions()) {
         ++tops;
-        walk(a->menu(), a->text(), {}, w);
+        walk(a->menu(), QString(a->text()).remove('&'), {}, w);
     }
     if (topMenus)
         *topMenus = tops;
@@ -157,7 +157,7 @@ TEST(MainMenu, MatchesTheTranscribedTable)
     for (std::size_t k = 0; k < expected.size(); ++k)
         EXPECT_EQ(w.items[k], expected[k]) << "item " << k;
 
-    // 218 commands and one item without one; eight shortcuts.
+    // 218 commands and one item without one; nine shortcuts.
     int commands = 0, disabledItems = 0, shortcuts = 0;
     for (QAction* a : w.actions) {
         const shell::MenuRow* row = shell::findMenuRow(a->objectName().toLatin1().constData());
@@ -167,8 +167,19 @@ TEST(MainMenu, MatchesTheTranscribedTable)
     }
     EXPECT_EQ(commands, 218);
     EXPECT_EQ(disabledItems, 1);
-    EXPECT_EQ(shortcuts, 8);
-    EXPECT_TRUE(action(form, "MenuItemRedo")->shortcut().isEmpty());
+    EXPECT_EQ(shortcuts, 9);
+    EXPECT_EQ(action(form, "MenuItemRedo")->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+    // Every top menu has a mnemonic of its own: Alt+F opens File.
+    QStringList mnemonics;
+    for (QAction* a : form.menuBar()->actions()) {
+        const qsizetype amp = a->text().indexOf('&');
+        ASSERT_GE(amp, 0) << a->text().toStdString();
+        mnemonics << a->text().mid(amp + 1, 1).toLower();
+    }
+    EXPECT_EQ(form.menuBar()->actions().front()->text(), "&File");
+    mnemonics.removeDuplicates();
+    EXPECT_EQ(mnemonics.size(), 13);
     EXPECT_EQ(action(form, "MenuItemNeighbourJoin")->text(), "Neighbour  joining");
 }
 

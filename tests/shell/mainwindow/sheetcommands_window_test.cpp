@@ -93,6 +93,20 @@ TEST_F(Window, FillAsksForItsValueAndOnlyOkWithAValueWrites)
     EXPECT_EQ(doc.undopt(), 1);
 }
 
+TEST_F(Window, FillOnAColumnChosenByItsHeaderKeepsItsNameAndType)
+{
+    column(1, {"1", "2"});
+    doc.sheet.setText(4, shell::kTypeRow, "Group");
+    doc.sheet.setText(4, shell::kNameRow, "length");
+    form.MainGridFixedCellClick(4, 0);
+    dialogs.expect(DialogKind::TextInput, true, "5");
+    action("MenuItemFill")->trigger();
+    EXPECT_EQ(doc.sheet.text(4, shell::kTypeRow), "Group");
+    EXPECT_EQ(doc.sheet.text(4, shell::kNameRow), "length");
+    EXPECT_EQ(texts(1, 2), (Texts{"5", "5"}));
+    EXPECT_EQ(doc.sheet.text(4, doc.sheet.rowCount() - 1), "5");
+}
+
 TEST_F(Window, InsertCountsAreReadStrictly)
 {
     dialogs.expect(DialogKind::TextInput, true, "abc");
@@ -314,4 +328,30 @@ TEST(ExpressionWindow, ListsClicksHistoryAndCompute)
     f->closeButton()->click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(expressionForm(), f);
+}
+
+TEST(ExpressionWindow, AnEmptyColumnIsFilledFromItsNeighbour)
+{
+    testutil::ScriptedDialogs dialogs;
+    ui::installDialogSink();
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    TexpressionForm* f = expressionForm();
+    ASSERT_NE(f, nullptr);
+    // Owned by the main window, so that clicking the sheet does not bury it.
+    EXPECT_EQ(f->parentWidget(), main);
+    EXPECT_TRUE(f->isWindow());
+    shell::Document& doc = main->document();
+    doc.sheet.setText(4, 2, "mpg");
+    for (int i = 0; i < 3; ++i)
+        doc.sheet.setText(4, 3 + i, std::to_string(20 + i));
+    doc.selection.selectCells(5, 3, 5, 5);
+    testutil::control<QAction>(main->menuBar(), "MenuItemExpr")->trigger();
+    f->Edit1->setText("%mpg*2");
+    f->computeButton->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doc.sheet.text(5, 5) == "44"; }, 5000));
+    EXPECT_EQ(doc.sheet.text(5, 3), "40");
+    EXPECT_EQ(doc.sheet.text(5, 4), "42");
+    EXPECT_TRUE(dialogs.records().empty());
+    f->closeButton()->click();
 }

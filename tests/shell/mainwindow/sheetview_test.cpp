@@ -6,6 +6,7 @@
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/registration.h"
 #include "shell/document/sheetdisplay.h"
+#include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/sheetmodel.h"
 #include "shell/mainwindow/sheetview.h"
 #include "shell/mainwindow/typeicons.h"
@@ -461,6 +462,131 @@ TEST_F(SheetWindow, DoubleClicksOnHeadersFlipTheAttributes)
     const shell::SelectionState before = doc.selection;
     QTest::mouseClick(corner, Qt::LeftButton);
     EXPECT_TRUE(doc.selection == before);
+}
+
+TEST_F(SheetWindow, UndoAndRedoKeepTheAttributeRowsAndColumnsShown)
+{
+    // The steps are recorded while the attributes are hidden, then shown.
+    sheet.setText(4, 3, "1");
+    doc.undosave(false);
+    sheet.setText(4, 4, "2");
+    doc.undosave(false);
+    form.colAttribCheck->setChecked(true);
+    form.rowAttribCheck->setChecked(true);
+    auto shown = [&] {
+        const QRect view = grid->viewport()->rect();
+        return !grid->isRowHidden(shell::kTypeRow - 1) && !grid->isRowHidden(shell::kNameRow - 1)
+               && !grid->isColumnHidden(shell::kColorCol - 1) && !grid->isColumnHidden(shell::kNameCol - 1)
+               && view.contains(grid->visualRect(grid->cellIndex(shell::kColorCol, shell::kTypeRow)));
+    };
+    ASSERT_TRUE(shown());
+    form.MenuItemUndoClick();
+    EXPECT_EQ(sheet.text(4, 4), "");
+    EXPECT_TRUE(shown());
+    form.MenuItemRedoClick();
+    EXPECT_EQ(sheet.text(4, 4), "2");
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(form.colAttribCheck->isChecked());
+    // A step that changed the sheet's size: the view is laid out anew.
+    sheet.resize(sheet.rowCount() + 5, sheet.colCount() + 2);
+    doc.undosave(false);
+    form.MenuItemUndoClick();
+    EXPECT_TRUE(shown());
+    form.MenuItemRedoClick();
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(SheetWindow, TypingWithEnterFillsRowsAndDeleteClearsAsOneUndoStep)
+{
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    doc.undosave(false);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->cellIndex(4, 3));
+    const std::vector<std::string> values = {"1.5", "2", "-3", "4e2", "5,5", "6"};
+    for (const std::string& v : values) {
+        QTest::keyClicks(grid, QString::fromStdString(v.substr(0, 1)));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClicks(editor, QString::fromStdString(v.substr(1)));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate closes its editor queued
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(sheet.text(4, 3 + static_cast<int>(i)), values[i]) << i;
+    EXPECT_EQ(grid->currentIndex(), grid->cellIndex(4, 9));
+    EXPECT_TRUE(form.isWindowModified());
+
+    // Enter without an edit moves down too; Tab moves right.
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), grid->cellIndex(4, 10));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentIndex(), grid->cellIndex(5, 10));
+
+    // Delete empties the selection in one step; Undo brings it back.
+    doc.selection.selectCells(4, 3, 4, 5);
+    grid->showSelection();
+    const int steps = doc.undopt();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(sheet.text(4, 3), "");
+    EXPECT_EQ(sheet.text(4, 5), "");
+    EXPECT_EQ(sheet.text(4, 6), "4e2");
+    EXPECT_EQ(doc.undopt(), steps + 1);
+    form.MenuItemUndoClick();
+    EXPECT_EQ(sheet.text(4, 3), "1.5");
+    EXPECT_EQ(sheet.text(4, 5), "-3");
+    doc.selection.selectCells(4, 4, 4, 4);
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    EXPECT_EQ(sheet.text(4, 4), "");
+
+    // F2 edits the current cell.
+    grid->setCurrentIndex(grid->cellIndex(4, 6));
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_NE(QApplication::focusWidget(), grid); // the cell's editor has the focus
+}
+
+TEST_F(SheetWindow, NumbersAreDrawnAtTheRightOfTheirCells)
+{
+    EXPECT_TRUE(SheetDelegate::isNumber(4, 3, "12.5"));
+    EXPECT_TRUE(SheetDelegate::isNumber(4, 3, "1,25E-3"));
+    for (const char* text : {"abc", "?", "", "1-2", "E"})
+        EXPECT_FALSE(SheetDelegate::isNumber(4, 3, text)) << text;
+    EXPECT_FALSE(SheetDelegate::isNumber(3, 3, "12")); // the row names
+    EXPECT_FALSE(SheetDelegate::isNumber(4, 2, "12")); // the column names
+
+    // A short number leaves the cell's left part blank.
+    sheet.setText(4, 5, "7"); // away from the selected cell
+    sheet.setText(5, 5, "x");
+    QCoreApplication::processEvents();
+    const QImage shot = grid->viewport()->grab().toImage();
+    auto inkIn = [&](const QRect& cell, bool leftHalf) {
+        const QRect part = leftHalf ? cell.adjusted(0, 0, -cell.width() / 2, 0) : cell.adjusted(cell.width() / 2, 0, 0, 0);
+        for (int y = part.top() + 2; y < part.bottom() - 1; ++y)
+            for (int x = part.left() + 1; x < part.right() - 1; ++x)
+                if (qGray(shot.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    const QRect number = grid->visualRect(grid->cellIndex(4, 5));
+    const QRect word = grid->visualRect(grid->cellIndex(5, 5));
+    EXPECT_FALSE(inkIn(number, true));
+    EXPECT_TRUE(inkIn(number, false));
+    EXPECT_TRUE(inkIn(word, true));
+    EXPECT_FALSE(inkIn(word, false));
+}
+
+TEST_F(SheetWindow, AColumnWidensToShowItsWholeNameWithoutChangingTheDocument)
+{
+    const int before = grid->columnWidth(3);
+    const QString name = "Sepal.Length of the flower";
+    sheet.setText(4, shell::kNameRow, name.toStdString());
+    EXPECT_GE(grid->columnWidth(3), grid->horizontalHeader()->fontMetrics().horizontalAdvance(name));
+    EXPECT_GT(grid->columnWidth(3), before);
+    EXPECT_TRUE(doc.columnWidths().empty());
+    // Laid out anew (a change of size), the name still fits.
+    sheet.resize(sheet.rowCount() + 1, sheet.colCount());
+    EXPECT_GE(grid->columnWidth(3), grid->horizontalHeader()->fontMetrics().horizontalAdvance(name));
+    EXPECT_EQ(grid->columnWidth(4), before);
 }
 
 TEST_F(SheetWindow, DraggedColumnsAndRowsMoveInTheDocument)
