@@ -58,6 +58,71 @@ bool fillcells(const TarrayDD& data, TarrayDD& result, int n, bool mirror, Cell 
     return true;
 }
 
+// Whether each row 1..n has a value in every column 1..m (and m > 0).
+std::vector<char> completerows(const TarrayDD& data, int n, int m)
+{
+    std::vector<char> complete(static_cast<std::size_t>(n + 1), 0);
+    for (int i = 1; i <= n && m > 0; ++i) {
+        const double* x = data.row(i);
+        bool all = true;
+        for (int c = 1; c <= m; ++c)
+            all = all && present(x[c]);
+        complete[static_cast<std::size_t>(i)] = all;
+    }
+    return complete;
+}
+
+// Copies cell [i][j] to [j][i] for every i < j with j <= upto, in tiles that
+// stay in the cache.
+void mirrorlower(TarrayDD& result, int n, int upto)
+{
+    constexpr int kTile = 32;
+    for (int jb = 1; jb <= upto; jb += kTile) {
+        const int je = std::min(jb + kTile - 1, upto);
+        for (int ib = 1; ib <= je; ib += kTile) {
+            const int ie = std::min(ib + kTile - 1, n);
+            for (int j = jb; j <= je; ++j) {
+                double* r = result.row(j);
+                for (int i = ib; i <= ie && i < j; ++i)
+                    r[i] = result[i][j];
+            }
+        }
+    }
+}
+
+// fillcells with `mirror` for the indices with a fast form on complete rows:
+// the cells on and above the diagonal row by row, four at a time where the
+// row and the next four are complete (block(x, y0, y1, y2, y3, out) fills
+// out[0..3] with the same arithmetic as cell, which cannot fail there), then
+// the lower half mirrored. A failing pair leaves the same cells written as
+// fillcells does.
+template <typename Cell, typename Block>
+bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell cell, Block block)
+{
+    const std::vector<char> complete = completerows(data, n, m);
+    auto whole = [&complete](int j) { return complete[static_cast<std::size_t>(j)] != 0; };
+    for (int i = 1; i <= n; ++i) {
+        const double* x = data.row(i);
+        double* r = result.row(i);
+        for (int j = i; j <= n;) {
+            if (whole(i) && j + 3 <= n && whole(j) && whole(j + 1) && whole(j + 2) && whole(j + 3)) {
+                block(x, data.row(j), data.row(j + 1), data.row(j + 2), data.row(j + 3), r + j);
+                j += 4;
+                continue;
+            }
+            double d = 0.0;
+            if (!cell(x, data.row(j), d)) {
+                mirrorlower(result, n, i);
+                return false;
+            }
+            r[j] = d;
+            ++j;
+        }
+    }
+    mirrorlower(result, n, n);
+    return true;
+}
+
 // 1 - d (bounded indices) or -d (unbounded ones) over rows and columns 1..n,
 // only while the flag is clear.
 void finishsimilarity(TarrayDD& result, int n, int errflag, bool bounded)
@@ -132,7 +197,24 @@ void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
 {
     startresult(result, n);
     const double dm = m;
-    if (!fillcells(data, result, n, true, [m, dm](const double* x, const double* y, double& d) {
+    // Four pairs at once, each summed over the columns in order as below.
+    const auto block = [m, dm](const double* x, const double* y0, const double* y1, const double* y2,
+                               const double* y3, double* out) {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            const double v = x[c];
+            const double e0 = v - y0[c], e1 = v - y1[c], e2 = v - y2[c], e3 = v - y3[c];
+            s0 += e0 * e0;
+            s1 += e1 * e1;
+            s2 += e2 * e2;
+            s3 += e3 * e3;
+        }
+        out[0] = std::sqrt(dm * s0 / m);
+        out[1] = std::sqrt(dm * s1 / m);
+        out[2] = std::sqrt(dm * s2 / m);
+        out[3] = std::sqrt(dm * s3 / m);
+    };
+    if (!fillsymmetric(data, result, n, m, [m, dm](const double* x, const double* y, double& d) {
             double s = 0.0;
             int k = 0;
             for (int c = 1; c <= m; ++c) {
@@ -146,7 +228,7 @@ void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
                 return false;
             d = std::sqrt(dm * s / k);
             return true;
-        }))
+        }, block))
         fail(errflag, kNoCommonValues, true);
 }
 
@@ -223,7 +305,22 @@ void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
 {
     startresult(result, n);
     const double dm = m;
-    if (!fillcells(data, result, n, true, [m, dm](const double* x, const double* y, double& d) {
+    const auto block = [m, dm](const double* x, const double* y0, const double* y1, const double* y2,
+                               const double* y3, double* out) {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            const double v = x[c];
+            s0 += std::fabs(v - y0[c]);
+            s1 += std::fabs(v - y1[c]);
+            s2 += std::fabs(v - y2[c]);
+            s3 += std::fabs(v - y3[c]);
+        }
+        out[0] = dm * s0 / m;
+        out[1] = dm * s1 / m;
+        out[2] = dm * s2 / m;
+        out[3] = dm * s3 / m;
+    };
+    if (!fillsymmetric(data, result, n, m, [m, dm](const double* x, const double* y, double& d) {
             double s = 0.0;
             int k = 0;
             for (int c = 1; c <= m; ++c) {
@@ -236,14 +333,33 @@ void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
                 return false;
             d = dm * s / k;
             return true;
-        }))
+        }, block))
         fail(errflag, kNoCommonValues, true);
 }
 
 void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m)
 {
     startresult(result, n);
-    fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
+    const auto block = [m](const double* x, const double* y0, const double* y1, const double* y2,
+                           const double* y3, double* out) {
+        double n0 = 0.0, n1 = 0.0, n2 = 0.0, n3 = 0.0, d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
+        for (int c = 1; c <= m; ++c) {
+            const double v = x[c];
+            n0 += std::fabs(v - y0[c]);
+            n1 += std::fabs(v - y1[c]);
+            n2 += std::fabs(v - y2[c]);
+            n3 += std::fabs(v - y3[c]);
+            d0 += v + y0[c];
+            d1 += v + y1[c];
+            d2 += v + y2[c];
+            d3 += v + y3[c];
+        }
+        out[0] = d0 == 0.0 ? 0.0 : std::min(n0 / d0, 1.0);
+        out[1] = d1 == 0.0 ? 0.0 : std::min(n1 / d1, 1.0);
+        out[2] = d2 == 0.0 ? 0.0 : std::min(n2 / d2, 1.0);
+        out[3] = d3 == 0.0 ? 0.0 : std::min(n3 / d3, 1.0);
+    };
+    fillsymmetric(data, result, n, m, [m](const double* x, const double* y, double& d) {
         double num = 0.0, den = 0.0;
         for (int c = 1; c <= m; ++c) {
             if (present(x[c]) && present(y[c])) {
@@ -253,7 +369,7 @@ void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m)
         }
         d = den == 0.0 ? 0.0 : std::min(num / den, 1.0);
         return true;
-    });
+    }, block);
 }
 
 void cosinedist(const TarrayDD& data, TarrayDD& result, int n, int m)
