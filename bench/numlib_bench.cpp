@@ -1,6 +1,7 @@
 // Timings of the numerical library.
 
 #include "numlib/eigen.h"
+#include "numlib/fourier.h"
 #include "numlib/linalg.h"
 #include "numlib/random.h"
 
@@ -131,6 +132,26 @@ void BM_randomuniformLeased10M(benchmark::State& state)
     }
 }
 BENCHMARK(BM_randomuniformLeased10M)->Unit(benchmark::kMillisecond);
+
+// A complex transform of 2^20 normal values (tests/reference/bench_fft.R and
+// bench_fft.py time R's fft and numpy.fft.fft on as many).
+void BM_fft2pow20(benchmark::State& state)
+{
+    constexpr int n = 1 << 20;
+    numlib::setrandomseed(-2);
+    TarrayE input(2 * static_cast<std::size_t>(n));
+    for (double& v : input)
+        v = numlib::randomuniform() - 0.5;
+    TarrayE d;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d = input;
+        state.ResumeTiming();
+        numlib::fftcomplex(d, n, true);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+BENCHMARK(BM_fft2pow20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -3,8 +3,10 @@
 #include "numlib/numcore.h"
 
 #include <cassert>
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace numlib {
 
@@ -19,10 +21,14 @@ inline bool powerOfTwo(std::int32_t n)
 
 // The Danielson-Lanczos passes over the bit-reversed values d[base .. base + 2n - 1]:
 // blocks of mmax doubles are combined with the next block, the twiddle factor
-// w advancing by the recurrence w := w + w (cos theta - 1, sin theta).
-void passes(double* d, std::int32_t base, std::int32_t n, double sign)
+// w advancing by the recurrence w := w + w (cos theta - 1, sin theta). The
+// factors of a pass are tabled first, so that each pair of blocks is
+// combined while it is in the cache; `scale` multiplies the results of the
+// last pass (1 for none).
+void passes(double* d, std::int32_t base, std::int32_t n, double sign, double scale)
 {
     const std::int32_t nn = 2 * n;
+    std::vector<double> w(static_cast<std::size_t>(std::max(nn, 2)));
     std::int32_t mmax = 2;
     while (mmax < nn) {
         const std::int32_t istep = 2 * mmax;
@@ -33,18 +39,39 @@ void passes(double* d, std::int32_t base, std::int32_t n, double sign)
         double wr = 1.0;
         double wi = 0.0;
         for (std::int32_t m = 0; m < mmax; m += 2) {
-            for (std::int32_t i = base + m; i < base + nn; i += istep) {
-                const std::int32_t j = i + mmax;
-                const double tr = wr * d[j] - wi * d[j + 1];
-                const double ti = wr * d[j + 1] + wi * d[j];
-                d[j] = d[i] - tr;
-                d[j + 1] = d[i + 1] - ti;
-                d[i] += tr;
-                d[i + 1] += ti;
-            }
+            w[static_cast<std::size_t>(m)] = wr;
+            w[static_cast<std::size_t>(m) + 1] = wi;
             const double wold = wr;
             wr = wr + (wr * wpr - wi * wpi);
             wi = wi + (wi * wpr + wold * wpi);
+        }
+        const double* t = w.data();
+        if (istep < nn || scale == 1.0) {
+            for (std::int32_t b = base; b < base + nn; b += istep) {
+                double* x = d + b;
+                double* y = x + mmax;
+                for (std::int32_t m = 0; m < mmax; m += 2) {
+                    const double tr = t[m] * y[m] - t[m + 1] * y[m + 1];
+                    const double ti = t[m] * y[m + 1] + t[m + 1] * y[m];
+                    y[m] = x[m] - tr;
+                    y[m + 1] = x[m + 1] - ti;
+                    x[m] += tr;
+                    x[m + 1] += ti;
+                }
+            }
+        } else {
+            // The last pass: one pair of blocks. The scale is a power of two,
+            // so scaling here gives what a separate pass would.
+            double* x = d + base;
+            double* y = x + mmax;
+            for (std::int32_t m = 0; m < mmax; m += 2) {
+                const double tr = t[m] * y[m] - t[m + 1] * y[m + 1];
+                const double ti = t[m] * y[m + 1] + t[m + 1] * y[m];
+                y[m] = (x[m] - tr) * scale;
+                y[m + 1] = (x[m + 1] - ti) * scale;
+                x[m] = (x[m] + tr) * scale;
+                x[m + 1] = (x[m + 1] + ti) * scale;
+            }
         }
         mmax = istep;
     }
@@ -71,11 +98,12 @@ void fftcomplex(TarrayE& data, std::int32_t n, bool forward)
         }
         j += m;
     }
-    passes(d, 0, n, forward ? 1.0 : -1.0);
-    if (n >= 1) {
-        const double scale = forward ? 1.0 / nn : 2.0;
-        for (std::int32_t i = 0; i < nn; ++i)
-            d[i] *= scale;
+    const double scale = forward ? 1.0 / nn : 2.0;
+    if (n >= 2) {
+        passes(d, 0, n, forward ? 1.0 : -1.0, scale);
+    } else if (n == 1) {
+        d[0] *= scale;
+        d[1] *= scale;
     }
 }
 
@@ -98,7 +126,7 @@ void ffthangle(TarrayE& data, std::int32_t n, std::int32_t isign)
         }
         j += m;
     }
-    passes(d, 1, n, isign >= 0 ? 1.0 : -1.0);
+    passes(d, 1, n, isign >= 0 ? 1.0 : -1.0, 1.0);
 }
 
 void detrendlinear(const TarrayE& x, TarrayE& y, std::int32_t n)
