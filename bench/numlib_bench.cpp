@@ -144,9 +144,8 @@ void BM_fft2pow20(benchmark::State& state)
         v = numlib::randomuniform() - 0.5;
     TarrayE d;
     for (auto _ : state) {
-        state.PauseTiming();
+        // The copy counts: the peers give the transform in new memory.
         d = input;
-        state.ResumeTiming();
         numlib::fftcomplex(d, n, true);
         benchmark::DoNotOptimize(d.data());
     }

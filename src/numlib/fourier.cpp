@@ -5,8 +5,8 @@
 #include <cassert>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
-#include <vector>
 
 namespace numlib {
 
@@ -19,51 +19,30 @@ inline bool powerOfTwo(std::int32_t n)
     return n >= 0 && (n & (n - 1)) == 0;
 }
 
-// The Danielson-Lanczos passes over the bit-reversed values d[base .. base + 2n - 1]:
-// blocks of mmax doubles are combined with the next block, the twiddle factor
-// w advancing by the recurrence w := w + w (cos theta - 1, sin theta). The
-// factors of a pass are tabled first, so that each pair of blocks is
-// combined while it is in the cache; `scale` multiplies the results of the
-// last pass (1 for none).
-void passes(double* d, std::int32_t base, std::int32_t n, double sign, double scale)
+// Blocks of this many doubles take every pass that stays inside them before
+// the next block is touched, so that they are combined while in the cache.
+constexpr std::int32_t kCacheBlock = 1 << 15;
+
+// One pass over d[0 .. len - 1] combining blocks of mmax doubles with the
+// next block, with the twiddle factors t[0 .. mmax - 1]; `scale` multiplies
+// the results (1 for none: the scale is a power of two, so this gives what a
+// separate pass would).
+void pass(double* d, std::int32_t len, std::int32_t mmax, const double* t, double scale)
 {
-    const std::int32_t nn = 2 * n;
-    std::vector<double> w(static_cast<std::size_t>(std::max(nn, 2)));
-    std::int32_t mmax = 2;
-    while (mmax < nn) {
-        const std::int32_t istep = 2 * mmax;
-        const double theta = sign * kTwoPi / mmax;
-        const double wtemp = std::sin(0.5 * theta);
-        const double wpr = -2.0 * wtemp * wtemp;
-        const double wpi = std::sin(theta);
-        double wr = 1.0;
-        double wi = 0.0;
-        for (std::int32_t m = 0; m < mmax; m += 2) {
-            w[static_cast<std::size_t>(m)] = wr;
-            w[static_cast<std::size_t>(m) + 1] = wi;
-            const double wold = wr;
-            wr = wr + (wr * wpr - wi * wpi);
-            wi = wi + (wi * wpr + wold * wpi);
-        }
-        const double* t = w.data();
-        if (istep < nn || scale == 1.0) {
-            for (std::int32_t b = base; b < base + nn; b += istep) {
-                double* x = d + b;
-                double* y = x + mmax;
-                for (std::int32_t m = 0; m < mmax; m += 2) {
-                    const double tr = t[m] * y[m] - t[m + 1] * y[m + 1];
-                    const double ti = t[m] * y[m + 1] + t[m + 1] * y[m];
-                    y[m] = x[m] - tr;
-                    y[m + 1] = x[m + 1] - ti;
-                    x[m] += tr;
-                    x[m + 1] += ti;
-                }
+    const std::int32_t istep = 2 * mmax;
+    for (std::int32_t b = 0; b < len; b += istep) {
+        double* x = d + b;
+        double* y = x + mmax;
+        if (scale == 1.0) {
+            for (std::int32_t m = 0; m < mmax; m += 2) {
+                const double tr = t[m] * y[m] - t[m + 1] * y[m + 1];
+                const double ti = t[m] * y[m + 1] + t[m + 1] * y[m];
+                y[m] = x[m] - tr;
+                y[m + 1] = x[m + 1] - ti;
+                x[m] += tr;
+                x[m + 1] += ti;
             }
         } else {
-            // The last pass: one pair of blocks. The scale is a power of two,
-            // so scaling here gives what a separate pass would.
-            double* x = d + base;
-            double* y = x + mmax;
             for (std::int32_t m = 0; m < mmax; m += 2) {
                 const double tr = t[m] * y[m] - t[m + 1] * y[m + 1];
                 const double ti = t[m] * y[m + 1] + t[m + 1] * y[m];
@@ -73,8 +52,111 @@ void passes(double* d, std::int32_t base, std::int32_t n, double sign, double sc
                 x[m + 1] = (x[m + 1] + ti) * scale;
             }
         }
-        mmax = istep;
     }
+}
+
+// Two passes in one sweep: blocks of mmax combined with factors t1, then
+// blocks of 2 mmax with factors t2, each group of four blocks at a time
+// (the same operations on the same values as pass then pass); `scale`
+// multiplies the results of the second.
+void passpair(double* d, std::int32_t len, std::int32_t mmax, const double* t1, const double* t2, double scale)
+{
+    const std::int32_t istep = 4 * mmax;
+    for (std::int32_t b = 0; b < len; b += istep) {
+        double* q0 = d + b;
+        double* q1 = q0 + mmax;
+        double* q2 = q1 + mmax;
+        double* q3 = q2 + mmax;
+        for (std::int32_t m = 0; m < mmax; m += 2) {
+            double a0 = q0[m], a1 = q0[m + 1], b0 = q1[m], b1 = q1[m + 1];
+            double c0 = q2[m], c1 = q2[m + 1], e0 = q3[m], e1 = q3[m + 1];
+            const double wr = t1[m], wi = t1[m + 1];
+            double tr = wr * b0 - wi * b1;
+            double ti = wr * b1 + wi * b0;
+            b0 = a0 - tr;
+            b1 = a1 - ti;
+            a0 += tr;
+            a1 += ti;
+            tr = wr * e0 - wi * e1;
+            ti = wr * e1 + wi * e0;
+            e0 = c0 - tr;
+            e1 = c1 - ti;
+            c0 += tr;
+            c1 += ti;
+            const double ur = t2[m], ui = t2[m + 1];
+            tr = ur * c0 - ui * c1;
+            ti = ur * c1 + ui * c0;
+            c0 = a0 - tr;
+            c1 = a1 - ti;
+            a0 += tr;
+            a1 += ti;
+            const double vr = t2[mmax + m], vi = t2[mmax + m + 1];
+            tr = vr * e0 - vi * e1;
+            ti = vr * e1 + vi * e0;
+            e0 = b0 - tr;
+            e1 = b1 - ti;
+            b0 += tr;
+            b1 += ti;
+            q0[m] = a0 * scale;
+            q0[m + 1] = a1 * scale;
+            q1[m] = b0 * scale;
+            q1[m + 1] = b1 * scale;
+            q2[m] = c0 * scale;
+            q2[m + 1] = c1 * scale;
+            q3[m] = e0 * scale;
+            q3[m + 1] = e1 * scale;
+        }
+    }
+}
+
+// The Danielson-Lanczos passes over the bit-reversed values d[base .. base + 2n - 1]:
+// blocks of mmax doubles are combined with the next block, the twiddle factor
+// w advancing by the recurrence w := w + w (cos theta - 1, sin theta). The
+// factors of every pass are tabled first (those of the pass with blocks of
+// mmax at w[mmax - 2 ..]); `scale` multiplies the results of the last pass.
+void passes(double* d, std::int32_t base, std::int32_t n, double sign, double scale)
+{
+    const std::int32_t nn = 2 * n;
+    if (nn < 4)
+        return;
+    // Every element is written before it is read.
+    const std::unique_ptr<double[]> w(new double[static_cast<std::size_t>(nn)]);
+    for (std::int32_t mmax = 2; mmax < nn; mmax *= 2) {
+        const double theta = sign * kTwoPi / mmax;
+        const double wtemp = std::sin(0.5 * theta);
+        const double wpr = -2.0 * wtemp * wtemp;
+        const double wpi = std::sin(theta);
+        double wr = 1.0;
+        double wi = 0.0;
+        double* t = w.get() + (mmax - 2);
+        for (std::int32_t m = 0; m < mmax; m += 2) {
+            t[m] = wr;
+            t[m + 1] = wi;
+            const double wold = wr;
+            wr = wr + (wr * wpr - wi * wpi);
+            wi = wi + (wi * wpr + wold * wpi);
+        }
+    }
+    auto factors = [&w](std::int32_t mmax) { return w.get() + (mmax - 2); };
+    // The passes with blocks of mmax = from, 2 from, ... below upto over
+    // v[0 .. len - 1], two at a time while two fit.
+    auto run = [&](double* v, std::int32_t len, std::int32_t from, std::int32_t upto) {
+        std::int32_t mmax = from;
+        while (mmax < upto) {
+            if (2 * mmax < upto) {
+                passpair(v, len, mmax, factors(mmax), factors(2 * mmax), 4 * mmax == nn ? scale : 1.0);
+                mmax *= 4;
+            } else {
+                pass(v, len, mmax, factors(mmax), 2 * mmax == nn ? scale : 1.0);
+                mmax *= 2;
+            }
+        }
+    };
+    double* v = d + base;
+    const std::int32_t block = std::min(nn, kCacheBlock);
+    for (std::int32_t b = 0; b < nn; b += block)
+        run(v + b, block, 2, block);
+    run(v, nn, block, nn);
 }
 
 } // namespace
