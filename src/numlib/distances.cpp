@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace numlib {
 
 namespace {
@@ -90,24 +94,78 @@ void mirrorlower(TarrayDD& result, int n, int upto)
     }
 }
 
+// Two doubles side by side with the element-wise arithmetic of the fast
+// forms: one SSE2 register where there is one, else two doubles. Each
+// operation rounds each element as the scalar operation does.
+#if defined(__SSE2__) || defined(_M_X64)
+struct Two {
+    __m128d v;
+};
+inline Two load2(const double* p) { return {_mm_loadu_pd(p)}; }
+inline Two splat2(double x) { return {_mm_set1_pd(x)}; }
+inline void store2(double* p, Two a) { _mm_storeu_pd(p, a.v); }
+inline Two operator+(Two a, Two b) { return {_mm_add_pd(a.v, b.v)}; }
+inline Two operator-(Two a, Two b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline Two operator*(Two a, Two b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline Two abs2(Two a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
+#else
+struct Two {
+    double a, b;
+};
+inline Two load2(const double* p) { return {p[0], p[1]}; }
+inline Two splat2(double x) { return {x, x}; }
+inline void store2(double* p, Two x) { p[0] = x.a; p[1] = x.b; }
+inline Two operator+(Two x, Two y) { return {x.a + y.a, x.b + y.b}; }
+inline Two operator-(Two x, Two y) { return {x.a - y.a, x.b - y.b}; }
+inline Two operator*(Two x, Two y) { return {x.a * y.a, x.b * y.b}; }
+inline Two abs2(Two x) { return {std::fabs(x.a), std::fabs(x.b)}; }
+#endif
+
+// Rows taken together by the fast form of an index (kPanel / 2 pairs of Two).
+constexpr int kPanel = 8;
+constexpr int kHalves = kPanel / 2;
+
 // fillcells with `mirror` for the indices with a fast form on complete rows:
-// the cells on and above the diagonal row by row, four at a time where the
-// row and the next four are complete (block(x, y0, y1, y2, y3, out) fills
-// out[0..3] with the same arithmetic as cell, which cannot fail there), then
-// the lower half mirrored. A failing pair leaves the same cells written as
+// the cells on and above the diagonal row by row, then the lower half
+// mirrored. The rows are grouped in panels of kPanel (rows 1..8, 9..16, ...);
+// a complete row meets a panel of complete rows through
+// block(x, panel, out), which fills out[0..kPanel - 1] with the arithmetic
+// of cell (in the same order, so with the same values) and cannot fail
+// there. panel holds the panel's column c at panel[(c - 1) kPanel ..], its
+// rows side by side. A failing pair leaves the same cells written as
 // fillcells does.
 template <typename Cell, typename Block>
 bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell cell, Block block)
 {
     const std::vector<char> complete = completerows(data, n, m);
-    auto whole = [&complete](int j) { return complete[static_cast<std::size_t>(j)] != 0; };
+    const int panels = n / kPanel;
+    const auto panelSize = static_cast<std::size_t>(m) * kPanel;
+    std::vector<double> packed(static_cast<std::size_t>(panels) * panelSize);
+    std::vector<char> wholePanel(static_cast<std::size_t>(panels), 0);
+    for (int p = 0; p < panels; ++p) {
+        const int first = 1 + p * kPanel;
+        bool all = true;
+        for (int k = 0; k < kPanel; ++k)
+            all = all && complete[static_cast<std::size_t>(first + k)];
+        wholePanel[static_cast<std::size_t>(p)] = all;
+        if (!all)
+            continue;
+        double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
+        for (int k = 0; k < kPanel; ++k) {
+            const double* y = data.row(first + k);
+            for (int c = 1; c <= m; ++c)
+                panel[static_cast<std::size_t>(c - 1) * kPanel + static_cast<std::size_t>(k)] = y[c];
+        }
+    }
     for (int i = 1; i <= n; ++i) {
         const double* x = data.row(i);
         double* r = result.row(i);
+        const bool fast = complete[static_cast<std::size_t>(i)] != 0;
         for (int j = i; j <= n;) {
-            if (whole(i) && j + 3 <= n && whole(j) && whole(j + 1) && whole(j + 2) && whole(j + 3)) {
-                block(x, data.row(j), data.row(j + 1), data.row(j + 2), data.row(j + 3), r + j);
-                j += 4;
+            const int p = (j - 1) / kPanel;
+            if (fast && (j - 1) % kPanel == 0 && p < panels && wholePanel[static_cast<std::size_t>(p)]) {
+                block(x, packed.data() + static_cast<std::size_t>(p) * panelSize, r + j);
+                j += kPanel;
                 continue;
             }
             double d = 0.0;
@@ -197,22 +255,23 @@ void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
 {
     startresult(result, n);
     const double dm = m;
-    // Four pairs at once, each summed over the columns in order as below.
-    const auto block = [m, dm](const double* x, const double* y0, const double* y1, const double* y2,
-                               const double* y3, double* out) {
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (int c = 1; c <= m; ++c) {
-            const double v = x[c];
-            const double e0 = v - y0[c], e1 = v - y1[c], e2 = v - y2[c], e3 = v - y3[c];
-            s0 += e0 * e0;
-            s1 += e1 * e1;
-            s2 += e2 * e2;
-            s3 += e3 * e3;
+    // A panel of rows at once, each pair summed over the columns in order as below.
+    const auto block = [m, dm](const double* x, const double* panel, double* out) {
+        Two s[kHalves];
+        for (Two& t : s)
+            t = splat2(0.0);
+        for (int c = 1; c <= m; ++c, panel += kPanel) {
+            const Two v = splat2(x[c]);
+            for (int h = 0; h < kHalves; ++h) {
+                const Two e = v - load2(panel + 2 * h);
+                s[h] = s[h] + e * e;
+            }
         }
-        out[0] = std::sqrt(dm * s0 / m);
-        out[1] = std::sqrt(dm * s1 / m);
-        out[2] = std::sqrt(dm * s2 / m);
-        out[3] = std::sqrt(dm * s3 / m);
+        double sum[kPanel];
+        for (int h = 0; h < kHalves; ++h)
+            store2(sum + 2 * h, s[h]);
+        for (int k = 0; k < kPanel; ++k)
+            out[k] = std::sqrt(dm * sum[k] / m);
     };
     if (!fillsymmetric(data, result, n, m, [m, dm](const double* x, const double* y, double& d) {
             double s = 0.0;
@@ -305,20 +364,20 @@ void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
 {
     startresult(result, n);
     const double dm = m;
-    const auto block = [m, dm](const double* x, const double* y0, const double* y1, const double* y2,
-                               const double* y3, double* out) {
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (int c = 1; c <= m; ++c) {
-            const double v = x[c];
-            s0 += std::fabs(v - y0[c]);
-            s1 += std::fabs(v - y1[c]);
-            s2 += std::fabs(v - y2[c]);
-            s3 += std::fabs(v - y3[c]);
+    const auto block = [m, dm](const double* x, const double* panel, double* out) {
+        Two s[kHalves];
+        for (Two& t : s)
+            t = splat2(0.0);
+        for (int c = 1; c <= m; ++c, panel += kPanel) {
+            const Two v = splat2(x[c]);
+            for (int h = 0; h < kHalves; ++h)
+                s[h] = s[h] + abs2(v - load2(panel + 2 * h));
         }
-        out[0] = dm * s0 / m;
-        out[1] = dm * s1 / m;
-        out[2] = dm * s2 / m;
-        out[3] = dm * s3 / m;
+        double sum[kPanel];
+        for (int h = 0; h < kHalves; ++h)
+            store2(sum + 2 * h, s[h]);
+        for (int k = 0; k < kPanel; ++k)
+            out[k] = dm * sum[k] / m;
     };
     if (!fillsymmetric(data, result, n, m, [m, dm](const double* x, const double* y, double& d) {
             double s = 0.0;
@@ -340,24 +399,25 @@ void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
 void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m)
 {
     startresult(result, n);
-    const auto block = [m](const double* x, const double* y0, const double* y1, const double* y2,
-                           const double* y3, double* out) {
-        double n0 = 0.0, n1 = 0.0, n2 = 0.0, n3 = 0.0, d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
-        for (int c = 1; c <= m; ++c) {
-            const double v = x[c];
-            n0 += std::fabs(v - y0[c]);
-            n1 += std::fabs(v - y1[c]);
-            n2 += std::fabs(v - y2[c]);
-            n3 += std::fabs(v - y3[c]);
-            d0 += v + y0[c];
-            d1 += v + y1[c];
-            d2 += v + y2[c];
-            d3 += v + y3[c];
+    const auto block = [m](const double* x, const double* panel, double* out) {
+        Two num[kHalves], den[kHalves];
+        for (int h = 0; h < kHalves; ++h)
+            num[h] = den[h] = splat2(0.0);
+        for (int c = 1; c <= m; ++c, panel += kPanel) {
+            const Two v = splat2(x[c]);
+            for (int h = 0; h < kHalves; ++h) {
+                const Two y = load2(panel + 2 * h);
+                num[h] = num[h] + abs2(v - y);
+                den[h] = den[h] + (v + y);
+            }
         }
-        out[0] = d0 == 0.0 ? 0.0 : std::min(n0 / d0, 1.0);
-        out[1] = d1 == 0.0 ? 0.0 : std::min(n1 / d1, 1.0);
-        out[2] = d2 == 0.0 ? 0.0 : std::min(n2 / d2, 1.0);
-        out[3] = d3 == 0.0 ? 0.0 : std::min(n3 / d3, 1.0);
+        double nk[kPanel], dk[kPanel];
+        for (int h = 0; h < kHalves; ++h) {
+            store2(nk + 2 * h, num[h]);
+            store2(dk + 2 * h, den[h]);
+        }
+        for (int k = 0; k < kPanel; ++k)
+            out[k] = dk[k] == 0.0 ? 0.0 : std::min(nk[k] / dk[k], 1.0);
     };
     fillsymmetric(data, result, n, m, [m](const double* x, const double* y, double& d) {
         double num = 0.0, den = 0.0;
