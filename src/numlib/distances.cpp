@@ -125,6 +125,23 @@ inline Two abs2(Two x) { return {std::fabs(x.a), std::fabs(x.b)}; }
 constexpr int kPanel = 8;
 constexpr int kHalves = kPanel / 2;
 
+// sum[0..kPanel - 1]: the sums over columns 1..m, in column order, of
+// term(x[c], y[c]) for x and each row y of the panel (see fillsymmetric).
+template <typename Term>
+void panelsums(const double* x, const double* panel, int m, Term term, double* sum)
+{
+    Two s[kHalves];
+    for (Two& t : s)
+        t = splat2(0.0);
+    for (int c = 1; c <= m; ++c, panel += kPanel) {
+        const Two v = splat2(x[c]);
+        for (int h = 0; h < kHalves; ++h)
+            s[h] = s[h] + term(v, load2(panel + 2 * h));
+    }
+    for (int h = 0; h < kHalves; ++h)
+        store2(sum + 2 * h, s[h]);
+}
+
 // fillcells with `mirror` for the indices with a fast form on complete rows:
 // the cells on and above the diagonal row by row, then the lower half
 // mirrored. The rows are grouped in panels of kPanel (rows 1..8, 9..16, ...);
@@ -257,19 +274,11 @@ void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
     const double dm = m;
     // A panel of rows at once, each pair summed over the columns in order as below.
     const auto block = [m, dm](const double* x, const double* panel, double* out) {
-        Two s[kHalves];
-        for (Two& t : s)
-            t = splat2(0.0);
-        for (int c = 1; c <= m; ++c, panel += kPanel) {
-            const Two v = splat2(x[c]);
-            for (int h = 0; h < kHalves; ++h) {
-                const Two e = v - load2(panel + 2 * h);
-                s[h] = s[h] + e * e;
-            }
-        }
         double sum[kPanel];
-        for (int h = 0; h < kHalves; ++h)
-            store2(sum + 2 * h, s[h]);
+        panelsums(x, panel, m, [](Two v, Two y) {
+            const Two e = v - y;
+            return e * e;
+        }, sum);
         for (int k = 0; k < kPanel; ++k)
             out[k] = std::sqrt(dm * sum[k] / m);
     };
@@ -365,17 +374,8 @@ void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
     startresult(result, n);
     const double dm = m;
     const auto block = [m, dm](const double* x, const double* panel, double* out) {
-        Two s[kHalves];
-        for (Two& t : s)
-            t = splat2(0.0);
-        for (int c = 1; c <= m; ++c, panel += kPanel) {
-            const Two v = splat2(x[c]);
-            for (int h = 0; h < kHalves; ++h)
-                s[h] = s[h] + abs2(v - load2(panel + 2 * h));
-        }
         double sum[kPanel];
-        for (int h = 0; h < kHalves; ++h)
-            store2(sum + 2 * h, s[h]);
+        panelsums(x, panel, m, [](Two v, Two y) { return abs2(v - y); }, sum);
         for (int k = 0; k < kPanel; ++k)
             out[k] = dm * sum[k] / m;
     };

@@ -23,6 +23,18 @@ inline bool powerOfTwo(std::int32_t n)
 // the next block is touched, so that they are combined while in the cache.
 constexpr std::int32_t kCacheBlock = 1 << 15;
 
+// y := x - w y and x := x + w y for the complex values x and y and the
+// twiddle factor w.
+inline void butterfly(double& xr, double& xi, double& yr, double& yi, double wr, double wi)
+{
+    const double tr = wr * yr - wi * yi;
+    const double ti = wr * yi + wi * yr;
+    yr = xr - tr;
+    yi = xi - ti;
+    xr += tr;
+    xi += ti;
+}
+
 // One pass over d[0 .. len - 1] combining blocks of mmax doubles with the
 // next block, with the twiddle factors t[0 .. mmax - 1]; `scale` multiplies
 // the results (1 for none: the scale is a power of two, so this gives what a
@@ -33,24 +45,13 @@ void pass(double* d, std::int32_t len, std::int32_t mmax, const double* t, doubl
     for (std::int32_t b = 0; b < len; b += istep) {
         double* x = d + b;
         double* y = x + mmax;
-        if (scale == 1.0) {
-            for (std::int32_t m = 0; m < mmax; m += 2) {
-                const double tr = t[m] * y[m] - t[m + 1] * y[m + 1];
-                const double ti = t[m] * y[m + 1] + t[m + 1] * y[m];
-                y[m] = x[m] - tr;
-                y[m + 1] = x[m + 1] - ti;
-                x[m] += tr;
-                x[m + 1] += ti;
-            }
-        } else {
-            for (std::int32_t m = 0; m < mmax; m += 2) {
-                const double tr = t[m] * y[m] - t[m + 1] * y[m + 1];
-                const double ti = t[m] * y[m + 1] + t[m + 1] * y[m];
-                y[m] = (x[m] - tr) * scale;
-                y[m + 1] = (x[m + 1] - ti) * scale;
-                x[m] = (x[m] + tr) * scale;
-                x[m + 1] = (x[m + 1] + ti) * scale;
-            }
+        for (std::int32_t m = 0; m < mmax; m += 2) {
+            double xr = x[m], xi = x[m + 1], yr = y[m], yi = y[m + 1];
+            butterfly(xr, xi, yr, yi, t[m], t[m + 1]);
+            x[m] = xr * scale;
+            x[m + 1] = xi * scale;
+            y[m] = yr * scale;
+            y[m + 1] = yi * scale;
         }
     }
 }
@@ -63,48 +64,21 @@ void passpair(double* d, std::int32_t len, std::int32_t mmax, const double* t1, 
 {
     const std::int32_t istep = 4 * mmax;
     for (std::int32_t b = 0; b < len; b += istep) {
-        double* q0 = d + b;
-        double* q1 = q0 + mmax;
-        double* q2 = q1 + mmax;
-        double* q3 = q2 + mmax;
+        double* q[4] = {d + b, d + b + mmax, d + b + 2 * mmax, d + b + 3 * mmax};
         for (std::int32_t m = 0; m < mmax; m += 2) {
-            double a0 = q0[m], a1 = q0[m + 1], b0 = q1[m], b1 = q1[m + 1];
-            double c0 = q2[m], c1 = q2[m + 1], e0 = q3[m], e1 = q3[m + 1];
-            const double wr = t1[m], wi = t1[m + 1];
-            double tr = wr * b0 - wi * b1;
-            double ti = wr * b1 + wi * b0;
-            b0 = a0 - tr;
-            b1 = a1 - ti;
-            a0 += tr;
-            a1 += ti;
-            tr = wr * e0 - wi * e1;
-            ti = wr * e1 + wi * e0;
-            e0 = c0 - tr;
-            e1 = c1 - ti;
-            c0 += tr;
-            c1 += ti;
-            const double ur = t2[m], ui = t2[m + 1];
-            tr = ur * c0 - ui * c1;
-            ti = ur * c1 + ui * c0;
-            c0 = a0 - tr;
-            c1 = a1 - ti;
-            a0 += tr;
-            a1 += ti;
-            const double vr = t2[mmax + m], vi = t2[mmax + m + 1];
-            tr = vr * e0 - vi * e1;
-            ti = vr * e1 + vi * e0;
-            e0 = b0 - tr;
-            e1 = b1 - ti;
-            b0 += tr;
-            b1 += ti;
-            q0[m] = a0 * scale;
-            q0[m + 1] = a1 * scale;
-            q1[m] = b0 * scale;
-            q1[m + 1] = b1 * scale;
-            q2[m] = c0 * scale;
-            q2[m + 1] = c1 * scale;
-            q3[m] = e0 * scale;
-            q3[m + 1] = e1 * scale;
+            double re[4], im[4];
+            for (int k = 0; k < 4; ++k) {
+                re[k] = q[k][m];
+                im[k] = q[k][m + 1];
+            }
+            butterfly(re[0], im[0], re[1], im[1], t1[m], t1[m + 1]);
+            butterfly(re[2], im[2], re[3], im[3], t1[m], t1[m + 1]);
+            butterfly(re[0], im[0], re[2], im[2], t2[m], t2[m + 1]);
+            butterfly(re[1], im[1], re[3], im[3], t2[mmax + m], t2[mmax + m + 1]);
+            for (int k = 0; k < 4; ++k) {
+                q[k][m] = re[k] * scale;
+                q[k][m + 1] = im[k] * scale;
+            }
         }
     }
 }

@@ -432,6 +432,12 @@ Fn functionOf(std::string_view name)
     return it == kFunctions.end() ? Fn::Sqr : kFns[static_cast<std::size_t>(it - kFunctions.begin())];
 }
 
+// Rules 1, 2, 4, 5, 7 and 9 apply a binary operator.
+bool operatorRule(int rule)
+{
+    return rule == 1 || rule == 2 || rule == 4 || rule == 5 || rule == 7 || rule == 9;
+}
+
 // The binary operators of rules 1, 2, 4, 5, 7 and 9.
 TokenTypes operatorOf(int rule)
 {
@@ -520,14 +526,9 @@ bool Program::reads(Var var) const
 
 double MathParser::apply(int rule, const TokenRec* rhs)
 {
-    switch (rule) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 7:
-    case 9:
+    if (operatorRule(rule))
         return applyOperator(operatorOf(rule), rhs[0].Value, rhs[2].Value, MathError);
+    switch (rule) {
     case 11:
         return rhs[1].Value == MISSING ? MISSING : -rhs[1].Value;
     case 14:
@@ -549,28 +550,17 @@ void MathParser::Reduce(int rule)
         // Single-symbol rules and parentheses pass a value on unchanged; its
         // finiteness was checked where it was made.
         Step step;
-        switch (rule) {
-        case 11:
-            step.kind = Step::Negate;
-            m_steps->push_back(step);
-            break;
-        case 14:
-            step.kind = Step::Function;
-            step.fn = functionOf(rhs[0].FuncName);
-            m_steps->push_back(step);
-            break;
-        case 1:
-        case 2:
-        case 4:
-        case 5:
-        case 7:
-        case 9:
+        if (operatorRule(rule)) {
             step.kind = Step::Operator;
             step.op = operatorOf(rule);
             m_steps->push_back(step);
-            break;
-        default:
-            break;
+        } else if (rule == 11) {
+            step.kind = Step::Negate;
+            m_steps->push_back(step);
+        } else if (rule == 14) {
+            step.kind = Step::Function;
+            step.fn = functionOf(rhs[0].FuncName);
+            m_steps->push_back(step);
         }
     }
     TokenRec result;
