@@ -578,13 +578,21 @@ bool MannWhitney::countexact(const TarrayE& ix, std::int32_t n1, std::int32_t N,
     const auto width = static_cast<std::size_t>(total) + 1;
     std::vector<std::int64_t> ways((static_cast<std::size_t>(n1) + 1) * width, 0);
     ways[0] = 1;
+    // The sums row k can hold so far: [lo[k], hi[k]] (empty while lo > hi).
+    std::vector<std::int32_t> lo(static_cast<std::size_t>(n1) + 1, total + 1), hi(static_cast<std::size_t>(n1) + 1, -1);
+    lo[0] = hi[0] = 0;
     for (std::int32_t p = 1; p <= N; ++p) {
         const std::int32_t r = twice[static_cast<std::size_t>(p)];
         for (std::int32_t k = std::min(p, n1); k >= 1; --k) {
-            std::int64_t* to = ways.data() + static_cast<std::size_t>(k) * width;
-            const std::int64_t* from = ways.data() + static_cast<std::size_t>(k - 1) * width;
-            for (std::int32_t s = total; s >= r; --s)
+            const auto kk = static_cast<std::size_t>(k);
+            if (lo[kk - 1] > hi[kk - 1])
+                continue;
+            std::int64_t* to = ways.data() + kk * width;
+            const std::int64_t* from = ways.data() + (kk - 1) * width;
+            for (std::int32_t s = hi[kk - 1] + r; s >= lo[kk - 1] + r; --s)
                 to[s] += from[s - r];
+            lo[kk] = std::min(lo[kk], lo[kk - 1] + r);
+            hi[kk] = std::max(hi[kk], hi[kk - 1] + r);
         }
     }
     // The rank sums are halves of whole numbers, exact in doubles, so U* is
