@@ -150,7 +150,8 @@ void panelsums(const double* x, const double* panel, int m, Term term, double* s
 // of cell (in the same order, so with the same values) and cannot fail
 // there. panel holds the panel's column c at panel[(c - 1) kPanel ..], its
 // rows side by side. A failing pair leaves the same cells written as
-// fillcells does.
+// fillcells does. When every row is complete, the cells are filled panel by
+// panel instead, each with its mirror.
 template <typename Cell, typename Block>
 bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell cell, Block block)
 {
@@ -173,6 +174,33 @@ bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell ce
             for (int c = 1; c <= m; ++c)
                 panel[static_cast<std::size_t>(c - 1) * kPanel + static_cast<std::size_t>(k)] = y[c];
         }
+    }
+    if (std::all_of(complete.begin() + 1, complete.end(), [](char c) { return c != 0; })) {
+        // No pair can fail: panel by panel, each row up to the panel meets it
+        // and every cell is written with its mirror while both are in the cache.
+        double out[kPanel];
+        for (int p = 0; p < panels; ++p) {
+            const int first = 1 + p * kPanel;
+            const double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
+            for (int i = 1; i < first + kPanel; ++i) {
+                block(data.row(i), panel, out);
+                double* r = result.row(i);
+                for (int k = std::max(0, i - first); k < kPanel; ++k) {
+                    r[first + k] = out[k];
+                    result.row(first + k)[i] = out[k];
+                }
+            }
+        }
+        for (int j = panels * kPanel + 1; j <= n; ++j) {
+            const double* y = data.row(j);
+            for (int i = 1; i <= j; ++i) {
+                double d = 0.0;
+                cell(data.row(i), y, d);
+                result.row(i)[j] = d;
+                result.row(j)[i] = d;
+            }
+        }
+        return true;
     }
     for (int i = 1; i <= n; ++i) {
         const double* x = data.row(i);
