@@ -1,6 +1,7 @@
 // Timings of the numerical library.
 
 #include "numlib/eigen.h"
+#include "numlib/fourier.h"
 #include "numlib/linalg.h"
 #include "numlib/random.h"
 
@@ -77,6 +78,52 @@ void BM_eigensym500(benchmark::State& state)
 }
 BENCHMARK(BM_eigensym500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A 1000 x 1000 S = X'X / n of normal X (seed -3), written column by column to
+// numlib_bench_S1000.bin for tests/reference/bench_eigen_svd.R.
+const TarrayDD& benchS1000()
+{
+    static const TarrayDD s = [] {
+        constexpr int n = 1000;
+        numlib::setrandomseed(-3);
+        numlib::resetnormalspare(0);
+        TarrayDD x(n + 1, n + 1), m(n + 1, n + 1);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                x[i][j] = numlib::randomnormal();
+        for (int i = 1; i <= n; ++i)
+            for (int k = 1; k <= n; ++k) {
+                const double xki = x[k][i];
+                double* mi = m.row(i);
+                const double* xk = x.row(k);
+                for (int j = 1; j <= n; ++j)
+                    mi[j] += xki * xk[j];
+            }
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                m[i][j] /= n;
+        writeColumnMajor("numlib_bench_S1000.bin", m, n);
+        return m;
+    }();
+    return s;
+}
+
+void BM_eigensym1000(benchmark::State& state)
+{
+    constexpr int n = 1000;
+    const TarrayDD& s = benchS1000();
+    TarrayDD v(n + 1, n + 1);
+    TarrayE d;
+    for (auto _ : state) {
+        TarrayDD a = s;
+        int iterations = 0;
+        numlib::eigensym(a, n, d, v, iterations, true);
+        if (iterations != 0)
+            state.SkipWithError("eigensym did not converge");
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+BENCHMARK(BM_eigensym1000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 void BM_svdecomp500(benchmark::State& state)
 {
     const auto& m = benchMatrices();
@@ -131,6 +178,25 @@ void BM_randomuniformLeased10M(benchmark::State& state)
     }
 }
 BENCHMARK(BM_randomuniformLeased10M)->Unit(benchmark::kMillisecond);
+
+// A complex transform of 2^20 normal values (tests/reference/bench_fft.R and
+// bench_fft.py time R's fft and numpy.fft.fft on as many).
+void BM_fft2pow20(benchmark::State& state)
+{
+    constexpr int n = 1 << 20;
+    numlib::setrandomseed(-2);
+    TarrayE input(2 * static_cast<std::size_t>(n));
+    for (double& v : input)
+        v = numlib::randomuniform() - 0.5;
+    TarrayE d;
+    for (auto _ : state) {
+        // The copy counts: the peers give the transform in new memory.
+        d = input;
+        numlib::fftcomplex(d, n, true);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+BENCHMARK(BM_fft2pow20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -19,12 +19,15 @@ TarrayE normalSample(int n, double shift)
     return x;
 }
 
-// The three Monte Carlo tests as the normality window runs them on one column.
+// The three Monte Carlo tests as the normality window runs them on one column
+// (beside tests/reference/bench_normality.R).
 void BM_normalityMonteCarlo5000(benchmark::State& state)
 {
     numlib::setrandomseed(-2);
     numlib::resetnormalspare(0);
     const TarrayE sample = normalSample(kSize, 0.0);
+    // The window's task holds the generators for its whole run.
+    numlib::RandomLease lease;
     for (auto _ : state) {
         TarrayE x = sample;
         double s, p, pmc;

@@ -1,6 +1,6 @@
 // Timings of the sheet commands at their realistic large sizes: sorting
 // 200,000 rows, a Find without a match over 200,000 x 20 cells, and an
-// expression over 200,000 cells.
+// expression over 200,000 cells (beside tests/reference/bench_expression.R).
 
 #include "base/messages.h"
 #include "shell/document/document.h"
@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,10 +67,26 @@ void BM_FindWithoutMatch200kx20(benchmark::State& state)
 }
 BENCHMARK(BM_FindWithoutMatch200kx20)->Unit(benchmark::kMillisecond);
 
+// The evaluated column's texts, one a line, for tests/reference/bench_expression.R.
+void writeExpressionColumn()
+{
+    const auto doc = numbers(1);
+    std::FILE* f = std::fopen("sheetcommands_bench_expr.txt", "wb");
+    if (!f)
+        return;
+    for (int r = 0; r < kRows; ++r) {
+        const std::string_view t = doc->sheet.text(4, 3 + r);
+        std::fwrite(t.data(), 1, t.size(), f);
+        std::fputc('\n', f);
+    }
+    std::fclose(f);
+}
+
 void BM_Expression200k(benchmark::State& state)
 {
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
+    writeExpressionColumn();
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = numbers(1);

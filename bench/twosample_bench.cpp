@@ -177,7 +177,7 @@ BENCHMARK(BM_MainTask)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Paired10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExactT13)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExactF13)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ExactMannWhitney13)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExactMannWhitney13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactPaired22)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

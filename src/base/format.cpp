@@ -62,18 +62,18 @@ void significantDigits(double x, int precision, std::string& digits, int& e)
     *res.ptr = '\0';
     // buf holds d.ddd...e[+-]xx
     const char* epos = std::find(buf, res.ptr, 'e');
-    std::string all;
-    all.reserve(static_cast<std::size_t>(precision + kFastGuard));
+    char all[80];
+    std::size_t count = 0;
     for (const char* p = buf; p < epos; ++p)
         if (*p != '.')
-            all += *p;
-    const std::string_view guard(all.data() + precision, kFastGuard);
+            all[count++] = *p;
+    const std::string_view guard(all + precision, kFastGuard);
     if (guard == "5000000000") {
         significantDigitsExact(x, precision, digits, e);
         return;
     }
     int exp10 = std::atoi(epos + 1);
-    digits.assign(all, 0, static_cast<std::size_t>(precision));
+    digits.assign(all, static_cast<std::size_t>(precision));
     if (guard[0] >= '5') {
         int k = precision - 1;
         while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
@@ -119,13 +119,6 @@ void significantDigitsExact(double x, int precision, std::string& digits, int& e
         }
     }
     e = exp10 + 1;
-}
-
-std::string trimZeros(std::string s)
-{
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    return s;
 }
 
 std::string nonFinite(double x)
@@ -184,12 +177,16 @@ void setDecimalSeparator(char separator)
     g_separator.store(separator, std::memory_order_relaxed);
 }
 
-std::string formatGeneral(double x, int precision, int expDigits, char separator)
+void appendGeneral(std::string& out, double x, int precision, int expDigits, char separator)
 {
-    if (!std::isfinite(x))
-        return nonFinite(x);
-    if (x == 0.0)
-        return "0";
+    if (!std::isfinite(x)) {
+        out += nonFinite(x);
+        return;
+    }
+    if (x == 0.0) {
+        out += '0';
+        return;
+    }
     if (precision < 1)
         precision = 1;
     if (precision > 30)
@@ -197,9 +194,17 @@ std::string formatGeneral(double x, int precision, int expDigits, char separator
     std::string digits;
     int e = 0;
     significantDigits(x, precision, digits, e);
-    std::string out = std::signbit(x) ? "-" : "";
+    // The digits from `from` with their trailing zeros dropped.
+    const auto trimmed = [&digits](std::size_t from) {
+        std::size_t end = digits.size();
+        while (end > from && digits[end - 1] == '0')
+            --end;
+        return std::string_view(digits.data() + from, end - from);
+    };
+    if (std::signbit(x))
+        out += '-';
     if (e > precision || e < -3) {
-        const std::string rest = trimZeros(digits.substr(1));
+        const std::string_view rest = trimmed(1);
         out += digits[0];
         if (!rest.empty()) {
             out += separator;
@@ -211,25 +216,38 @@ std::string formatGeneral(double x, int precision, int expDigits, char separator
             out += '-';
             ex = -ex;
         }
-        std::string exps = std::to_string(ex);
-        if (static_cast<int>(exps.size()) < expDigits)
-            exps.insert(0, static_cast<std::size_t>(expDigits) - exps.size(), '0');
-        out += exps;
-        return out;
+        char exps[16];
+        const auto res = std::to_chars(exps, exps + sizeof exps, ex);
+        const auto len = static_cast<int>(res.ptr - exps);
+        if (len < expDigits)
+            out.append(static_cast<std::size_t>(expDigits - len), '0');
+        out.append(exps, static_cast<std::size_t>(len));
+        return;
     }
     if (e <= 0) {
         out += '0';
         out += separator;
         out.append(static_cast<std::size_t>(-e), '0');
-        out += trimZeros(digits);
-        return out;
+        out += trimmed(0);
+        return;
     }
-    out += digits.substr(0, static_cast<std::size_t>(e));
-    const std::string frac = trimZeros(digits.substr(static_cast<std::size_t>(e)));
+    out.append(digits, 0, static_cast<std::size_t>(e));
+    const std::string_view frac = trimmed(static_cast<std::size_t>(e));
     if (!frac.empty()) {
         out += separator;
         out += frac;
     }
+}
+
+void appendGeneral(std::string& out, double x, int precision)
+{
+    appendGeneral(out, x, precision, 0, decimalSeparator());
+}
+
+std::string formatGeneral(double x, int precision, int expDigits, char separator)
+{
+    std::string out;
+    appendGeneral(out, x, precision, expDigits, separator);
     return out;
 }
 

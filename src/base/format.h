@@ -19,6 +19,9 @@ void setDecimalSeparator(char separator);
 // infinities "INF" and "-INF".
 std::string formatGeneral(double x, int precision, int expDigits, char separator);
 std::string formatGeneral(double x, int precision, int expDigits = 0);
+// The same text appended to `out` (the shared separator, no exponent padding).
+void appendGeneral(std::string& out, double x, int precision, int expDigits, char separator);
+void appendGeneral(std::string& out, double x, int precision);
 
 // The default real-to-text form: general format with 15 significant digits.
 std::string formatDefault(double x);

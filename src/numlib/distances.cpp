@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace numlib {
 
 namespace {
@@ -55,6 +59,170 @@ bool fillcells(const TarrayDD& data, TarrayDD& result, int n, bool mirror, Cell 
             r[j] = d;
         }
     }
+    return true;
+}
+
+// Whether each row 1..n has a value in every column 1..m (and m > 0).
+std::vector<char> completerows(const TarrayDD& data, int n, int m)
+{
+    std::vector<char> complete(static_cast<std::size_t>(n + 1), 0);
+    for (int i = 1; i <= n && m > 0; ++i) {
+        const double* x = data.row(i);
+        bool all = true;
+        for (int c = 1; c <= m; ++c)
+            all = all && present(x[c]);
+        complete[static_cast<std::size_t>(i)] = all;
+    }
+    return complete;
+}
+
+// Copies cell [i][j] to [j][i] for every i < j with j <= upto, in tiles that
+// stay in the cache.
+void mirrorlower(TarrayDD& result, int n, int upto)
+{
+    constexpr int kTile = 32;
+    for (int jb = 1; jb <= upto; jb += kTile) {
+        const int je = std::min(jb + kTile - 1, upto);
+        for (int ib = 1; ib <= je; ib += kTile) {
+            const int ie = std::min(ib + kTile - 1, n);
+            for (int j = jb; j <= je; ++j) {
+                double* r = result.row(j);
+                for (int i = ib; i <= ie && i < j; ++i)
+                    r[i] = result[i][j];
+            }
+        }
+    }
+}
+
+// Two doubles side by side with the element-wise arithmetic of the fast
+// forms: one SSE2 register where there is one, else two doubles. Each
+// operation rounds each element as the scalar operation does.
+#if defined(__SSE2__) || defined(_M_X64)
+struct Two {
+    __m128d v;
+};
+inline Two load2(const double* p) { return {_mm_loadu_pd(p)}; }
+inline Two splat2(double x) { return {_mm_set1_pd(x)}; }
+inline void store2(double* p, Two a) { _mm_storeu_pd(p, a.v); }
+inline Two operator+(Two a, Two b) { return {_mm_add_pd(a.v, b.v)}; }
+inline Two operator-(Two a, Two b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline Two operator*(Two a, Two b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline Two abs2(Two a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
+#else
+struct Two {
+    double a, b;
+};
+inline Two load2(const double* p) { return {p[0], p[1]}; }
+inline Two splat2(double x) { return {x, x}; }
+inline void store2(double* p, Two x) { p[0] = x.a; p[1] = x.b; }
+inline Two operator+(Two x, Two y) { return {x.a + y.a, x.b + y.b}; }
+inline Two operator-(Two x, Two y) { return {x.a - y.a, x.b - y.b}; }
+inline Two operator*(Two x, Two y) { return {x.a * y.a, x.b * y.b}; }
+inline Two abs2(Two x) { return {std::fabs(x.a), std::fabs(x.b)}; }
+#endif
+
+// Rows taken together by the fast form of an index (kPanel / 2 pairs of Two).
+constexpr int kPanel = 8;
+constexpr int kHalves = kPanel / 2;
+
+// sum[0..kPanel - 1]: the sums over columns 1..m, in column order, of
+// term(x[c], y[c]) for x and each row y of the panel (see fillsymmetric).
+template <typename Term>
+void panelsums(const double* x, const double* panel, int m, Term term, double* sum)
+{
+    Two s[kHalves];
+    for (Two& t : s)
+        t = splat2(0.0);
+    for (int c = 1; c <= m; ++c, panel += kPanel) {
+        const Two v = splat2(x[c]);
+        for (int h = 0; h < kHalves; ++h)
+            s[h] = s[h] + term(v, load2(panel + 2 * h));
+    }
+    for (int h = 0; h < kHalves; ++h)
+        store2(sum + 2 * h, s[h]);
+}
+
+// fillcells with `mirror` for the indices with a fast form on complete rows:
+// the cells on and above the diagonal row by row, then the lower half
+// mirrored. The rows are grouped in panels of kPanel (rows 1..8, 9..16, ...);
+// a complete row meets a panel of complete rows through
+// block(x, panel, out), which fills out[0..kPanel - 1] with the arithmetic
+// of cell (in the same order, so with the same values) and cannot fail
+// there. panel holds the panel's column c at panel[(c - 1) kPanel ..], its
+// rows side by side. A failing pair leaves the same cells written as
+// fillcells does. When every row is complete, the cells are filled panel by
+// panel instead, each with its mirror.
+template <typename Cell, typename Block>
+bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell cell, Block block)
+{
+    const std::vector<char> complete = completerows(data, n, m);
+    const int panels = n / kPanel;
+    const auto panelSize = static_cast<std::size_t>(m) * kPanel;
+    std::vector<double> packed(static_cast<std::size_t>(panels) * panelSize);
+    std::vector<char> wholePanel(static_cast<std::size_t>(panels), 0);
+    for (int p = 0; p < panels; ++p) {
+        const int first = 1 + p * kPanel;
+        bool all = true;
+        for (int k = 0; k < kPanel; ++k)
+            all = all && complete[static_cast<std::size_t>(first + k)];
+        wholePanel[static_cast<std::size_t>(p)] = all;
+        if (!all)
+            continue;
+        double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
+        for (int k = 0; k < kPanel; ++k) {
+            const double* y = data.row(first + k);
+            for (int c = 1; c <= m; ++c)
+                panel[static_cast<std::size_t>(c - 1) * kPanel + static_cast<std::size_t>(k)] = y[c];
+        }
+    }
+    if (std::all_of(complete.begin() + 1, complete.end(), [](char c) { return c != 0; })) {
+        // No pair can fail: panel by panel, each row up to the panel meets it
+        // and every cell is written with its mirror while both are in the cache.
+        double out[kPanel];
+        for (int p = 0; p < panels; ++p) {
+            const int first = 1 + p * kPanel;
+            const double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
+            for (int i = 1; i < first + kPanel; ++i) {
+                block(data.row(i), panel, out);
+                double* r = result.row(i);
+                for (int k = std::max(0, i - first); k < kPanel; ++k) {
+                    r[first + k] = out[k];
+                    result.row(first + k)[i] = out[k];
+                }
+            }
+        }
+        for (int j = panels * kPanel + 1; j <= n; ++j) {
+            const double* y = data.row(j);
+            for (int i = 1; i <= j; ++i) {
+                double d = 0.0;
+                cell(data.row(i), y, d);
+                result.row(i)[j] = d;
+                result.row(j)[i] = d;
+            }
+        }
+        return true;
+    }
+    for (int i = 1; i <= n; ++i) {
+        const double* x = data.row(i);
+        double* r = result.row(i);
+        const bool fast = complete[static_cast<std::size_t>(i)] != 0;
+        for (int j = i; j <= n;) {
+            const int p = (j - 1) / kPanel;
+            if (fast && (j - 1) % kPanel == 0 && p < panels && wholePanel[static_cast<std::size_t>(p)]) {
+                block(x, packed.data() + static_cast<std::size_t>(p) * panelSize, r + j);
+                j += kPanel;
+                continue;
+            }
+            double d = 0.0;
+            if (!cell(x, data.row(j), d)) {
+                mirrorlower(result, n, i);
+                return false;
+            }
+            r[j] = d;
+            ++j;
+        }
+    }
+    mirrorlower(result, n, n);
     return true;
 }
 
@@ -132,7 +300,17 @@ void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
 {
     startresult(result, n);
     const double dm = m;
-    if (!fillcells(data, result, n, true, [m, dm](const double* x, const double* y, double& d) {
+    // A panel of rows at once, each pair summed over the columns in order as below.
+    const auto block = [m, dm](const double* x, const double* panel, double* out) {
+        double sum[kPanel];
+        panelsums(x, panel, m, [](Two v, Two y) {
+            const Two e = v - y;
+            return e * e;
+        }, sum);
+        for (int k = 0; k < kPanel; ++k)
+            out[k] = std::sqrt(dm * sum[k] / m);
+    };
+    if (!fillsymmetric(data, result, n, m, [m, dm](const double* x, const double* y, double& d) {
             double s = 0.0;
             int k = 0;
             for (int c = 1; c <= m; ++c) {
@@ -146,7 +324,7 @@ void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
                 return false;
             d = std::sqrt(dm * s / k);
             return true;
-        }))
+        }, block))
         fail(errflag, kNoCommonValues, true);
 }
 
@@ -223,7 +401,13 @@ void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
 {
     startresult(result, n);
     const double dm = m;
-    if (!fillcells(data, result, n, true, [m, dm](const double* x, const double* y, double& d) {
+    const auto block = [m, dm](const double* x, const double* panel, double* out) {
+        double sum[kPanel];
+        panelsums(x, panel, m, [](Two v, Two y) { return abs2(v - y); }, sum);
+        for (int k = 0; k < kPanel; ++k)
+            out[k] = dm * sum[k] / m;
+    };
+    if (!fillsymmetric(data, result, n, m, [m, dm](const double* x, const double* y, double& d) {
             double s = 0.0;
             int k = 0;
             for (int c = 1; c <= m; ++c) {
@@ -236,14 +420,34 @@ void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
                 return false;
             d = dm * s / k;
             return true;
-        }))
+        }, block))
         fail(errflag, kNoCommonValues, true);
 }
 
 void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m)
 {
     startresult(result, n);
-    fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
+    const auto block = [m](const double* x, const double* panel, double* out) {
+        Two num[kHalves], den[kHalves];
+        for (int h = 0; h < kHalves; ++h)
+            num[h] = den[h] = splat2(0.0);
+        for (int c = 1; c <= m; ++c, panel += kPanel) {
+            const Two v = splat2(x[c]);
+            for (int h = 0; h < kHalves; ++h) {
+                const Two y = load2(panel + 2 * h);
+                num[h] = num[h] + abs2(v - y);
+                den[h] = den[h] + (v + y);
+            }
+        }
+        double nk[kPanel], dk[kPanel];
+        for (int h = 0; h < kHalves; ++h) {
+            store2(nk + 2 * h, num[h]);
+            store2(dk + 2 * h, den[h]);
+        }
+        for (int k = 0; k < kPanel; ++k)
+            out[k] = dk[k] == 0.0 ? 0.0 : std::min(nk[k] / dk[k], 1.0);
+    };
+    fillsymmetric(data, result, n, m, [m](const double* x, const double* y, double& d) {
         double num = 0.0, den = 0.0;
         for (int c = 1; c <= m; ++c) {
             if (present(x[c]) && present(y[c])) {
@@ -253,7 +457,7 @@ void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m)
         }
         d = den == 0.0 ? 0.0 : std::min(num / den, 1.0);
         return true;
-    });
+    }, block);
 }
 
 void cosinedist(const TarrayDD& data, TarrayDD& result, int n, int m)

@@ -4,6 +4,7 @@
 #include "numlib/distrib.h"
 #include "numlib/numcore.h"
 #include "numlib/random.h"
+#include "numlib/replicates.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
@@ -105,18 +106,16 @@ double lillieforsdistance(const double* z, std::int32_t n)
     return d;
 }
 
-// Reports replicate r (0-based) of `total` every 64 replicates; false when cancelled.
-inline bool going(const base::ProgressCallback& progress, std::int32_t r, std::int32_t total)
-{
-    return ((r + 1) & 63) != 0 || base::reportProgress(progress, r + 1, total);
-}
-
-// Draws n normal values into v[1..n], sorts them and standardises them by
-// their own mean and deviation.
-void standardnormalsample(double* v, std::int32_t n)
+// Draws n normal values into v[1..n].
+void normalsample(double* v, std::int32_t n)
 {
     for (std::int32_t i = 1; i <= n; ++i)
         v[i] = randomnormal();
+}
+
+// Sorts v[1..n] and standardises it by its own mean and deviation.
+void standardise(double* v, std::int32_t n)
+{
     std::sort(v + 1, v + 1 + n);
     double mean, ss, s;
     meansd(v, n, mean, ss, s);
@@ -284,17 +283,11 @@ void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, doubl
     p = gammaq(1.0, jb / 2.0);
 
     replicates = std::max(replicates, 0);
-    TarrayE work(len(n), 0.0);
-    double* v = work.data();
     std::int64_t count = 0;
-    for (std::int32_t r = 0; r < replicates; ++r) {
-        for (std::int32_t i = 1; i <= n; ++i)
-            v[i] = randomnormal();
-        if (jbstatistic(v, n) >= jb)
-            ++count;
-        if (!going(progress, r, replicates))
-            return;
-    }
+    if (!countReplicates(
+            replicates, n, [n](double* v) { normalsample(v, n); },
+            [n, jb](double* v) { return jbstatistic(v, n) >= jb; }, count, progress))
+        return;
     pmc = static_cast<double>(count + 1) / (static_cast<double>(replicates) + 1.0);
 }
 
@@ -333,15 +326,14 @@ void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double
     }
     const double rsqrt2 = 1.0 / std::sqrt(2.0);
     std::int64_t count = 0;
-    for (std::int32_t r = 0; r < replicates; ++r) {
-        standardnormalsample(v, n);
+    const auto hit = [n, a2, rsqrt2](double* v) {
+        standardise(v, n);
         for (std::int32_t i = 1; i <= n; ++i)
             v[i] = 0.5 * erfcomp(-v[i] * rsqrt2);
-        if (adsum(v, n, false) >= a2)
-            ++count;
-        if (!going(progress, r, replicates))
-            return;
-    }
+        return adsum(v, n, false) >= a2;
+    };
+    if (!countReplicates(replicates, n, [n](double* v) { normalsample(v, n); }, hit, count, progress))
+        return;
     pmc = static_cast<double>(count + 1) / (static_cast<double>(replicates) + 1.0);
 }
 
@@ -378,13 +370,12 @@ void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, 
         return;
     }
     std::int64_t count = 0;
-    for (std::int32_t r = 0; r < replicates; ++r) {
-        standardnormalsample(v, n);
-        if (lillieforsdistance(v, n) >= d)
-            ++count;
-        if (!going(progress, r, replicates))
-            return;
-    }
+    const auto hit = [n, d](double* v) {
+        standardise(v, n);
+        return lillieforsdistance(v, n) >= d;
+    };
+    if (!countReplicates(replicates, n, [n](double* v) { normalsample(v, n); }, hit, count, progress))
+        return;
     pmc = static_cast<double>(count + 1) / (static_cast<double>(replicates) + 1.0);
 }
 

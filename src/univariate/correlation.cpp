@@ -13,6 +13,7 @@
 #include "numlib/distrib.h"
 #include "numlib/linalg.h"
 #include "numlib/random.h"
+#include "numlib/replicates.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 #include "numlib/teststat.h"
@@ -659,34 +660,42 @@ std::optional<double> permkendall(const TarrayE& x, const TarrayE& y, int n, int
     const double cx = static_cast<double>(n0 - n1);
     const double cy = static_cast<double>(n0 - n2);
 
+    // The shuffles are drawn in order on this thread; the counts of the
+    // shuffled sequences (held in v[1..n]) run on every core.
     TarrayE yy(y.begin(), y.begin() + 1 + n);
-    std::vector<double> seq(at(n)), buf(at(n));
-    const PermProgress progress(steps);
-    std::int64_t count = 0;
-    for (int perm = 1; perm <= perms; ++perm) {
+    const auto draw = [&](double* v) {
         shuffle(yy.data(), n);
         for (int k = 0; k < n; ++k)
-            seq[at(k)] = yy[at(order[at(k)])];
+            v[k + 1] = yy[at(order[at(k)])];
+    };
+    const auto hit = [&](double* v) {
+        double* seq = v + 1;
         // Within a run of tied x the pairs are neither concordant nor
         // discordant: sort the run by y and count its pairs tied in both.
         std::int64_t n3 = 0;
         for (const auto& [s, e] : runs) {
-            std::sort(seq.begin() + s, seq.begin() + e);
+            std::sort(seq + s, seq + e);
             for (int k = s; k < e;) {
                 int m = k + 1;
-                while (m < e && seq[at(m)] == seq[at(k)])
+                while (m < e && seq[m] == seq[k])
                     ++m;
                 n3 += static_cast<std::int64_t>(m - k) * (m - k - 1) / 2;
                 k = m;
             }
         }
-        const std::int64_t discordant = inversions(seq.data(), buf.data(), n);
+        std::vector<double> buf(at(n));
+        const std::int64_t discordant = inversions(seq, buf.data(), n);
         const double s = static_cast<double>(n0 - n1 - n2 + n3 - 2 * discordant);
         const double tau = s / (std::sqrt(cx) * std::sqrt(cy));
-        if (std::fabs(tau) >= observed)
-            ++count;
-        progress.step(perm);
-    }
+        return std::fabs(tau) >= observed;
+    };
+    const base::ProgressCallback progress = [&steps](std::int64_t done, std::int64_t) {
+        if (steps.progress != nullptr)
+            base::step(*steps.progress, steps.done + done, steps.total);
+        return true;
+    };
+    std::int64_t count = 0;
+    numlib::countReplicates(perms, n, draw, hit, count, progress);
     return permp(count, perms);
 }
 

@@ -555,6 +555,58 @@ void MannWhitney::placezeros(const TarrayE& ix, std::int32_t pos, std::int32_t l
     }
 }
 
+bool MannWhitney::countexact(const TarrayE& ix, std::int32_t n1, std::int32_t N, double observed,
+                             double& numexact, double& extreme) const
+{
+    if (n1 < 1 || n1 > N)
+        return false;
+    // Twice each rank, a whole number.
+    std::vector<std::int32_t> twice(static_cast<std::size_t>(N) + 1, 0);
+    std::int32_t total = 0;
+    for (std::int32_t p = 1; p <= N; ++p) {
+        const double t = 2.0 * ix[p];
+        if (!(t >= 0.0 && t <= 4.0 * N * N) || t != std::floor(t))
+            return false;
+        twice[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(t);
+        total += twice[static_cast<std::size_t>(p)];
+    }
+    // ways[k][s]: subsets of k of the ranks so far whose doubled sum is s.
+    const auto width = static_cast<std::size_t>(total) + 1;
+    std::vector<std::int64_t> ways((static_cast<std::size_t>(n1) + 1) * width, 0);
+    ways[0] = 1;
+    // The sums row k can hold so far: [lo[k], hi[k]] (empty while lo > hi).
+    std::vector<std::int32_t> lo(static_cast<std::size_t>(n1) + 1, total + 1), hi(static_cast<std::size_t>(n1) + 1, -1);
+    lo[0] = hi[0] = 0;
+    for (std::int32_t p = 1; p <= N; ++p) {
+        const std::int32_t r = twice[static_cast<std::size_t>(p)];
+        for (std::int32_t k = std::min(p, n1); k >= 1; --k) {
+            const auto kk = static_cast<std::size_t>(k);
+            if (lo[kk - 1] > hi[kk - 1])
+                continue;
+            std::int64_t* to = ways.data() + kk * width;
+            const std::int64_t* from = ways.data() + (kk - 1) * width;
+            for (std::int32_t s = hi[kk - 1] + r; s >= lo[kk - 1] + r; --s)
+                to[s] += from[s - r];
+            lo[kk] = std::min(lo[kk], lo[kk - 1] + r);
+            hi[kk] = std::max(hi[kk], hi[kk - 1] + r);
+        }
+    }
+    // The rank sums are halves of whole numbers, exact in doubles, so U* is
+    // the value the enumeration finds for each subset of that sum.
+    const double limit = observed * (1.0 + kExtremeTolerance);
+    const std::int64_t* last = ways.data() + static_cast<std::size_t>(n1) * width;
+    for (std::int32_t s = 0; s <= total; ++s) {
+        if (last[s] == 0)
+            continue;
+        const double b = s / 2.0 - c1;
+        const double ustar = std::min(b, c2 - b);
+        numexact += static_cast<double>(last[s]);
+        if (ustar <= limit)
+            extreme += static_cast<double>(last[s]);
+    }
+    return true;
+}
+
 std::int64_t MannWhitney::montecarlo(const TarrayE& ranks, TarrayE& flags, std::int32_t n1, std::int32_t n2,
                                      std::int32_t permn, const base::ProgressCallback& progress)
 {
@@ -653,10 +705,12 @@ void MannWhitney::mannwhit(const TarrayE& ix1, const TarrayE& ix2, std::int32_t 
         c2 = nn;
         double up = 0.0, numexact = 0.0, extreme = 0.0;
         auto callback = enumeration.callback();
-        m_progress = &callback;
-        m_visited = 0;
-        placezeros(values, 0, 1, n1, N, u, up, numexact, extreme);
-        m_progress = nullptr;
+        if (!countexact(values, n1, N, u, numexact, extreme)) {
+            m_progress = &callback;
+            m_visited = 0;
+            placezeros(values, 0, 1, n1, N, u, up, numexact, extreme);
+            m_progress = nullptr;
+        }
         exactsig = extreme / numexact;
     }
 

@@ -235,6 +235,14 @@ struct MannWhitney {
     void placezeros(const TarrayE& ix, std::int32_t pos, std::int32_t level, std::int32_t n1, std::int32_t N,
                     double observed, double& up, double& numexact, double& extreme);
 
+    // The same two counts as placezeros from position 0, by counting the
+    // subsets of n1 ranks for each rank sum (the recursion over the ranks:
+    // a subset takes rank p or leaves it) instead of visiting them. False,
+    // and nothing counted, unless every rank is a multiple of 1/2 (midranks
+    // always are) and 1 <= n1 <= N.
+    bool countexact(const TarrayE& ix, std::int32_t n1, std::int32_t N, double observed, double& numexact,
+                    double& extreme) const;
+
     // The Monte Carlo loop alone: ranks[1..N] of the sorted pooled values,
     // flags[1..N] (0 sample 1, 1 sample 2); returns the count with U >= U*.
     std::int64_t montecarlo(const TarrayE& ranks, TarrayE& flags, std::int32_t n1, std::int32_t n2, std::int32_t permn,

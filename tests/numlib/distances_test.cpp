@@ -78,6 +78,62 @@ TEST(Distances, AirqualityMatchesR)
     EXPECT_TRUE(sink.messages.empty());
 }
 
+// The Euclidean, Manhattan and Bray-Curtis cells one pair at a time over the
+// columns both rows hold, in column order: the values the fast forms on
+// complete rows must give bit for bit.
+TarrayDD plainPairs(const TarrayDD& x, int n, int m, int index)
+{
+    TarrayDD d(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            double s = 0.0, den = 0.0;
+            int k = 0;
+            for (int c = 1; c <= m; ++c) {
+                if (x[i][c] == M || x[j][c] == M)
+                    continue;
+                ++k;
+                const double e = x[i][c] - x[j][c];
+                s += index == 0 ? e * e : std::fabs(e);
+                den += x[i][c] + x[j][c];
+            }
+            const double dm = m;
+            d[i][j] = index == 0 ? std::sqrt(dm * s / k)
+                    : index == 1 ? dm * s / k
+                                 : (den == 0.0 ? 0.0 : std::min(s / den, 1.0));
+        }
+    return d;
+}
+
+TEST(Distances, FastFormsGiveThePairByPairValues)
+{
+    int n = 0, m = 0;
+    std::vector<std::pair<std::string, TarrayDD>> sets;
+    sets.emplace_back("bci", loadMatrix("distances_data_bci.csv", n, m));
+    sets.emplace_back("airquality", loadMatrix("distances_data_airquality.csv", n, m));
+    sets.emplace_back("iris", loadMatrix("distances_data_iris.csv", n, m));
+    // 45 rows (not a whole number of panels), a missing value in rows 10 and 30.
+    TarrayDD mixed(46, 8);
+    setrandomseed(5);
+    for (int i = 1; i <= 45; ++i)
+        for (int j = 1; j <= 7; ++j)
+            mixed[i][j] = std::floor(randomuniform() * 50.0) / 4.0;
+    mixed[10][3] = M;
+    mixed[30][7] = M;
+    sets.emplace_back("mixed", mixed);
+    for (const auto& [name, x] : sets) {
+        const int rows = static_cast<int>(x.length()) - 1, cols = static_cast<int>(x.rowlength()) - 1;
+        TarrayDD d;
+        int err = 0;
+        euclideandist(x, d, rows, cols, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_TRUE(d == plainPairs(x, rows, cols, 0)) << name << " Euclidean";
+        manhattandist(x, d, rows, cols, err);
+        EXPECT_TRUE(d == plainPairs(x, rows, cols, 1)) << name << " Manhattan";
+        braycurtisdist(x, d, rows, cols);
+        EXPECT_TRUE(d == plainPairs(x, rows, cols, 2)) << name << " Bray-Curtis";
+    }
+}
+
 TEST(Distances, GowerRangeOfLargeValues)
 {
     // Columns entirely above 1e10 or below -1e10 (the same data in other

@@ -119,6 +119,66 @@ TEST(Fourier, RoundTripsAndSmallCases)
     }
 }
 
+// The transform as one pass after another over the whole array, each
+// factor from the recurrence as it is met, then a separate scaling pass: the
+// order the blocked passes must reproduce value for value.
+void plainTransform(std::vector<double>& d, int n, bool forward)
+{
+    const int nn = 2 * n;
+    for (int i = 0, j = 0; i < nn; i += 2) {
+        if (i < j) {
+            std::swap(d[i], d[j]);
+            std::swap(d[i + 1], d[j + 1]);
+        }
+        int m = n;
+        while (m >= 2 && j >= m) {
+            j -= m;
+            m /= 2;
+        }
+        j += m;
+    }
+    for (int mmax = 2; mmax < nn; mmax *= 2) {
+        const double theta = (forward ? 1.0 : -1.0) * 6.283185307179586 / mmax;
+        const double wtemp = std::sin(0.5 * theta), wpr = -2.0 * wtemp * wtemp, wpi = std::sin(theta);
+        double wr = 1.0, wi = 0.0;
+        for (int m = 0; m < mmax; m += 2) {
+            for (int i = m; i < nn; i += 2 * mmax) {
+                const int j = i + mmax;
+                const double tr = wr * d[j] - wi * d[j + 1], ti = wr * d[j + 1] + wi * d[j];
+                d[j] = d[i] - tr;
+                d[j + 1] = d[i + 1] - ti;
+                d[i] += tr;
+                d[i + 1] += ti;
+            }
+            const double wold = wr;
+            wr = wr + (wr * wpr - wi * wpi);
+            wi = wi + (wi * wpr + wold * wpi);
+        }
+    }
+    for (double& v : d)
+        v *= forward ? 1.0 / nn : 2.0;
+}
+
+TEST(Fourier, BlockedPassesGiveThePlainPassesValues)
+{
+    // Sizes below, at and well above the cache block (16,384 values).
+    for (const int n : {2, 8, 1024, 16384, 1 << 17}) {
+        std::vector<double> x(static_cast<std::size_t>(2 * n));
+        unsigned state = 7;
+        for (double& v : x) {
+            state = state * 1103515245u + 12345u;
+            v = static_cast<double>(state >> 8) / 16777216.0 - 0.5;
+        }
+        for (const bool forward : {true, false}) {
+            std::vector<double> plain = x;
+            plainTransform(plain, n, forward);
+            TarrayE d(x.begin(), x.end());
+            fftcomplex(d, n, forward);
+            EXPECT_TRUE(std::equal(d.begin(), d.end(), plain.begin())) << "n " << n << " forward " << forward;
+        }
+    }
+}
+
 TEST(Detrend, MatchesLmResidualsAndRejectsEqualX)
 {
     const auto t = readRefTable(dataPath("numlib/detrend_r.csv"));

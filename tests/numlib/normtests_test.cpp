@@ -1,5 +1,6 @@
 #include "numlib/normtests.h"
 
+#include "base/parallel.h"
 #include "common/tolerance.h"
 #include "numlib/descstat.h"
 #include "numlib/random.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -226,6 +228,34 @@ TEST(NormalityTests, MonteCarloPValues)
     y = z;
     lilliefors(y, count(z), reps, s, p, pmc);
     EXPECT_LT(std::fabs(pmc - p), 4 * std::sqrt(p * (1 - p) / reps) + 0.02) << pmc << " " << p;
+}
+
+TEST(NormalityTests, ParallelReplicatesEqualTheSerialRun)
+{
+    // iris$Sepal.Length; 9000 replicates make three blocks of draws.
+    const TarrayE x = readSamples().at(1);
+    const int n = count(x);
+    const int threads = base::parallelThreads();
+    for (const int seed : {-2, -7, -123}) {
+        std::vector<double> results[2];
+        for (const int k : {0, 1}) {
+            base::setParallelThreads(k == 0 ? 1 : 4);
+            setrandomseed(seed);
+            resetnormalspare(0);
+            double s, p, pmc;
+            TarrayE y = x;
+            jarquebera(y, n, 9000, s, p, pmc);
+            results[k].push_back(pmc);
+            andersondarling(y, n, 9000, s, p, pmc);
+            results[k].push_back(pmc);
+            lilliefors(y, n, 9000, s, p, pmc);
+            results[k].push_back(pmc);
+            // The generators end where the serial loop leaves them.
+            results[k].push_back(randomuniform());
+        }
+        EXPECT_EQ(results[0], results[1]) << "seed " << seed;
+    }
+    base::setParallelThreads(threads);
 }
 
 TEST(NormalityTests, FewReplicatesAndConstantSamples)

@@ -708,6 +708,40 @@ TEST(TwosampleFastPaths, ExactEnumerationsEqualThePlainLoops)
     }
 }
 
+TEST(TwosampleFastPaths, MannWhitneyCountsEqualTheEnumeration)
+{
+    auto cases = tiedFixtures();
+    // 10 + 10 values with ties, and 9 + 11 without.
+    std::vector<double> a, b, c, d;
+    for (int i = 1; i <= 10; ++i) {
+        a.push_back(std::round(3.0 * std::sin(i * 0.9)));
+        b.push_back(std::round(3.0 * std::cos(i * 1.7)) + 0.5);
+    }
+    for (int i = 1; i <= 20; ++i)
+        (i <= 9 ? c : d).push_back(i * 1.37 - (i % 3) * 4.1);
+    cases.emplace_back(a, b);
+    cases.emplace_back(c, d);
+    for (const auto& [x, y] : cases) {
+        const Twosample s = samples(x, y);
+        const std::int32_t N = s.N1 + s.N2;
+        ts::MannWhitney mw;
+        mw.mannwhit(s.vec1, s.vec2, s.N1, s.N2, 0);
+        TarrayE ranks, flags;
+        pooledRanks(s, ranks, flags);
+        double up = 0.0, visited = 0.0, extreme = 0.0, counted = 0.0, countedExtreme = 0.0;
+        mw.placezeros(ranks, 0, 1, s.N1, N, mw.u, up, visited, extreme);
+        ASSERT_TRUE(mw.countexact(ranks, s.N1, N, mw.u, counted, countedExtreme));
+        EXPECT_EQ(counted, visited);
+        EXPECT_EQ(countedExtreme, extreme);
+        EXPECT_EQ(mw.exactsig, extreme / visited);
+    }
+    // Ranks that are not halves of whole numbers are left to the enumeration.
+    ts::MannWhitney mw;
+    double all = 0.0, extreme = 0.0;
+    EXPECT_FALSE(mw.countexact(TarrayE{0.0, 1.0, 2.25, 3.0}, 1, 3, 1.0, all, extreme));
+    EXPECT_EQ(all, 0.0);
+}
+
 TEST(TwosampleFastPaths, MonteCarloLoopsEqualThePlainLoops)
 {
     for (const auto& [a, b] : tiedFixtures()) {

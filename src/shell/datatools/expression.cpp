@@ -8,6 +8,7 @@
 #include "numlib/random.h"
 #include "shell/document/commandutil.h"
 #include "shell/document/document.h"
+#include "shell/document/selection.h"
 #include "shell/document/sheetlayout.h"
 
 #include <algorithm>
@@ -304,6 +305,19 @@ void MathParser::setInput(std::string_view text, const std::function<int(std::st
     }
 }
 
+bool MathParser::compile(Program& program)
+{
+    program.tokens = m_tokens;
+    program.steps.clear();
+    m_steps = &program.steps;
+    const GetVar none = [](const Token&, bool&) { return 1.0; };
+    Parse(none);
+    m_steps = nullptr;
+    if (ParseError)
+        program.steps.clear();
+    return !ParseError;
+}
+
 bool MathParser::drawsRandom() const
 {
     return std::any_of(m_tokens.begin(), m_tokens.end(), [](const Token& t) {
@@ -313,7 +327,8 @@ bool MathParser::drawsRandom() const
 
 void MathParser::NextToken()
 {
-    const Token& t = m_tokens[std::min(m_next, m_tokens.size() - 1)];
+    m_current = std::min(m_next, m_tokens.size() - 1);
+    const Token& t = m_tokens[m_current];
     if (m_next < m_tokens.size() - 1)
         ++m_next;
     TokenType = t.type;
@@ -372,6 +387,12 @@ std::uint8_t MathParser::GotoState(std::uint8_t state, int nonterminal) const
 
 void MathParser::Shift(std::uint8_t state)
 {
+    if (m_steps && state == 8) {
+        Step step;
+        step.kind = Step::Load;
+        step.token = static_cast<std::uint32_t>(m_current);
+        m_steps->push_back(step);
+    }
     CurrToken.State = state;
     if (Push(CurrToken))
         NextToken();
@@ -401,74 +422,117 @@ int MathParser::unexpectedCode() const
     return 4;
 }
 
-double MathParser::apply(int rule, const TokenRec* rhs)
+namespace {
+
+Fn functionOf(std::string_view name)
 {
-    auto missing = [](double v) { return v == MISSING; };
-    auto error = [this] {
-        MathError = true;
+    static constexpr std::array<Fn, 11> kFns = {Fn::Abs, Fn::Atan, Fn::Asin, Fn::Cos, Fn::Exp, Fn::Ln, Fn::Round,
+                                                Fn::Sin, Fn::Sqrt, Fn::Sqr, Fn::Trunc};
+    const auto it = std::find(kFunctions.begin(), kFunctions.end(), name);
+    return it == kFunctions.end() ? Fn::Sqr : kFns[static_cast<std::size_t>(it - kFunctions.begin())];
+}
+
+// Rules 1, 2, 4, 5, 7 and 9 apply a binary operator.
+bool operatorRule(int rule)
+{
+    return rule == 1 || rule == 2 || rule == 4 || rule == 5 || rule == 7 || rule == 9;
+}
+
+// The binary operators of rules 1, 2, 4, 5, 7 and 9.
+TokenTypes operatorOf(int rule)
+{
+    switch (rule) {
+    case 1: return Plus;
+    case 2: return Minus;
+    case 4: return Times;
+    case 5: return Divide;
+    case 7: return Modu;
+    default: return Expo;
+    }
+}
+
+} // namespace
+
+double applyOperator(TokenTypes op, double a, double b, bool& mathError)
+{
+    if (a == MISSING || b == MISSING)
+        return MISSING;
+    auto error = [&mathError] {
+        mathError = true;
         return 0.0;
     };
+    switch (op) {
+    case Plus:
+        return a + b;
+    case Minus:
+        return a - b;
+    case Times:
+        return a * b;
+    case Divide:
+        return b == 0 ? error() : a / b;
+    case Modu: {
+        const double ra = roundEven(a), rb = roundEven(b);
+        if (b == 0 || rb == 0 || std::fabs(ra) >= 9.2e18 || std::fabs(rb) >= 9.2e18)
+            return error();
+        const auto ia = static_cast<std::int64_t>(ra), ib = static_cast<std::int64_t>(rb);
+        return ib == -1 ? 0.0 : static_cast<double>(ia % ib);
+    }
+    default:
+        return std::pow(a, b);
+    }
+}
+
+double applyFunction(Fn fn, double x, bool& mathError)
+{
+    if (x == MISSING)
+        return MISSING;
+    auto error = [&mathError] {
+        mathError = true;
+        return 0.0;
+    };
+    switch (fn) {
+    case Fn::Abs:
+        return std::fabs(x);
+    case Fn::Atan:
+        return std::atan(x);
+    case Fn::Asin:
+        return x >= -1 && x <= 1 ? std::asin(x) : error();
+    case Fn::Cos:
+    case Fn::Sin:
+        if (x < -9e18 || x > 9e18)
+            return error();
+        return fn == Fn::Cos ? std::cos(x) : std::sin(x);
+    case Fn::Exp:
+        return x >= -11356 && x <= 11356 ? std::exp(x) : error();
+    case Fn::Ln:
+        return x > 0 ? std::log(x) : error();
+    case Fn::Round:
+    case Fn::Trunc:
+        if (x < -1e9 || x > 1e9)
+            return error();
+        return fn == Fn::Round ? roundEven(x) : std::trunc(x);
+    case Fn::Sqrt:
+        return x >= 0 ? std::sqrt(x) : error();
+    case Fn::Sqr:
+        return x * x;
+    }
+    return 0.0;
+}
+
+bool Program::reads(Var var) const
+{
+    return std::any_of(tokens.begin(), tokens.end(), [var](const Token& t) { return t.isVar && t.var == var; });
+}
+
+double MathParser::apply(int rule, const TokenRec* rhs)
+{
+    if (operatorRule(rule))
+        return applyOperator(operatorOf(rule), rhs[0].Value, rhs[2].Value, MathError);
     switch (rule) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 7:
-    case 9: {
-        const double a = rhs[0].Value, b = rhs[2].Value;
-        if (missing(a) || missing(b))
-            return MISSING;
-        switch (rule) {
-        case 1:
-            return a + b;
-        case 2:
-            return a - b;
-        case 4:
-            return a * b;
-        case 5:
-            return b == 0 ? error() : a / b;
-        case 7: {
-            const double ra = roundEven(a), rb = roundEven(b);
-            if (b == 0 || rb == 0 || std::fabs(ra) >= 9.2e18 || std::fabs(rb) >= 9.2e18)
-                return error();
-            const auto ia = static_cast<std::int64_t>(ra), ib = static_cast<std::int64_t>(rb);
-            return ib == -1 ? 0.0 : static_cast<double>(ia % ib);
-        }
-        default:
-            return std::pow(a, b);
-        }
-    }
     case 11:
-        return missing(rhs[1].Value) ? MISSING : -rhs[1].Value;
-    case 14: {
-        const double x = rhs[2].Value;
-        if (missing(x))
-            return MISSING;
-        const std::string& f = rhs[0].FuncName;
-        if (f == "ABS")
-            return std::fabs(x);
-        if (f == "ATAN")
-            return std::atan(x);
-        if (f == "ASIN")
-            return x >= -1 && x <= 1 ? std::asin(x) : error();
-        if (f == "COS" || f == "SIN") {
-            if (x < -9e18 || x > 9e18)
-                return error();
-            return f == "COS" ? std::cos(x) : std::sin(x);
-        }
-        if (f == "EXP")
-            return x >= -11356 && x <= 11356 ? std::exp(x) : error();
-        if (f == "LN")
-            return x > 0 ? std::log(x) : error();
-        if (f == "ROUND" || f == "TRUNC") {
-            if (x < -1e9 || x > 1e9)
-                return error();
-            return f == "ROUND" ? roundEven(x) : std::trunc(x);
-        }
-        if (f == "SQRT")
-            return x >= 0 ? std::sqrt(x) : error();
-        return x * x; // SQR
-    }
+        return rhs[1].Value == MISSING ? MISSING : -rhs[1].Value;
+    case 14:
+        return applyFunction(functionOf(rhs[0].FuncName), rhs[2].Value, MathError);
     case 15:
         return rhs[1].Value;
     default: // the single-symbol rules pass their value on
@@ -482,6 +546,23 @@ void MathParser::Reduce(int rule)
     TokenRec rhs[4];
     for (int k = r.length - 1; k >= 0; --k)
         rhs[k] = Pop();
+    if (m_steps) {
+        // Single-symbol rules and parentheses pass a value on unchanged; its
+        // finiteness was checked where it was made.
+        Step step;
+        if (operatorRule(rule)) {
+            step.kind = Step::Operator;
+            step.op = operatorOf(rule);
+            m_steps->push_back(step);
+        } else if (rule == 11) {
+            step.kind = Step::Negate;
+            m_steps->push_back(step);
+        } else if (rule == 14) {
+            step.kind = Step::Function;
+            step.fn = functionOf(rhs[0].FuncName);
+            m_steps->push_back(step);
+        }
+    }
     TokenRec result;
     result.Value = apply(rule, rhs);
     if (!std::isfinite(result.Value)) {
@@ -588,7 +669,9 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
     const bool onlyEmpty = !empty.empty() && empty.size() == doc.selection.columnsTakingPart(shell::kFirstDataCol,
                                                                       sheet.colCount() - 1).size();
     numlib::TcolumnsP cols;
-    if (!onlyEmpty && !doc.getcolumns(cols))
+    // Only the values: the rows' names, symbols and colours are not read here.
+    if (!onlyEmpty
+        && !shell::getcolumns(doc.sheet, doc.selection, cols, doc.getcolumns_silent, shell::RowDetails::Skip))
         return false;
     MathParser parser;
     parser.setInput(text, [&sheet](std::string_view name) {
@@ -597,21 +680,18 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
                 return c;
         return -1;
     });
-    // The expression is checked once before anything is written; the check
+    // The expression is parsed once before anything is written; the parse
     // reads no cell and draws no random number.
-    {
-        const GetVar none = [](const Token&, bool&) { return 1.0; };
-        parser.Parse(none);
-        if (parser.ParseError) {
-            base::showError(std::string(parseErrorDescription(parser.TokenError)) + " - aborting");
-            shell::Document::freecolumns(cols);
-            return false;
-        }
+    Program program;
+    if (!parser.compile(program)) {
+        base::showError(std::string(parseErrorDescription(parser.TokenError)) + " - aborting");
+        shell::Document::freecolumns(cols);
+        return false;
     }
 
     const shell::SheetSnapshot before = sheet.snapshot();
     CellContext ctx;
-    const GetVar getVar = [&](const Token& t, bool& mathError) -> double {
+    const auto readVar = [&](const Token& t, bool& mathError) -> double {
         switch (t.var) {
         case Var::X: return ctx.X;
         case Var::L: return ctx.L;
@@ -643,23 +723,37 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
             return 0.0;
         return c.vec[static_cast<std::size_t>(e)];
     };
+    const bool readsLeft = program.reads(Var::L), readsRight = program.reads(Var::R);
 
     bool anyError = false;
-    // One cell's result: "Error", "?" for a missing value, else the real.
-    auto evaluateInto = [&](std::string& out) {
-        parser.Parse(getVar);
-        if (parser.MathError) {
-            out = "Error";
+    // One cell's result appended: "Error", "?" for a missing value, else the real.
+    auto evaluateInto = [&](std::string& bytes) {
+        bool mathError = false;
+        const double value = program.run(readVar, mathError);
+        if (mathError) {
+            bytes += "Error";
             anyError = true;
-        } else if (parser.ParseValue == MISSING) {
-            out = "?";
+        } else if (value == MISSING) {
+            bytes += '?';
         } else {
-            out = shell::realText(parser.ParseValue);
+            base::appendGeneral(bytes, value, 15);
         }
     };
     {
         shell::SheetUpdate update(sheet);
-        std::vector<std::string> texts;
+        // The column's new texts end to end, and where each ends.
+        std::string bytes;
+        std::vector<std::size_t> ends;
+        std::vector<std::string_view> views;
+        auto writeTexts = [&](int col, int firstrow) {
+            views.resize(ends.size());
+            std::size_t start = 0;
+            for (std::size_t i = 0; i < ends.size(); ++i) {
+                views[i] = std::string_view(bytes.data() + start, ends[i] - start);
+                start = ends[i];
+            }
+            sheet.setColumnTexts(col, firstrow, views);
+        };
         const int ncols = cols ? static_cast<int>(cols->columnlist.size()) : 0;
         for (int k = 1; k <= ncols; ++k) {
             const numlib::Tcolumn& col = *cols->columnlist[static_cast<std::size_t>(k - 1)];
@@ -684,38 +778,43 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
             ctx.SUM = n * ctx.MEAN;
             ctx.INTEGRAL = 0;
             ctx.J = k;
-            texts.resize(static_cast<std::size_t>(col.nall));
+            bytes.clear();
+            ends.clear();
+            ends.reserve(static_cast<std::size_t>(col.nall));
             for (int j = 1; j <= col.nall; ++j) {
                 const double x = v[static_cast<std::size_t>(j)];
                 const int row = col.firstrow + j - 1;
-                std::string& out = texts[static_cast<std::size_t>(j - 1)];
                 if (x == MISSING) {
-                    out = sheet.text(col.colnum, row);
+                    bytes += sheet.text(col.colnum, row);
+                    ends.push_back(bytes.size());
                     continue;
                 }
                 ctx.INTEGRAL += x;
                 ctx.X = x;
                 ctx.U = j > 1 ? v[static_cast<std::size_t>(j - 1)] : 0.0;
                 ctx.D = j < col.nall ? v[static_cast<std::size_t>(j + 1)] : 0.0;
-                ctx.L = neighbour(k - 1, row);
-                ctx.R = neighbour(k + 1, row);
+                ctx.L = readsLeft ? neighbour(k - 1, row) : 0.0;
+                ctx.R = readsRight ? neighbour(k + 1, row) : 0.0;
                 ctx.I = j;
                 ctx.sheetRow = row;
-                evaluateInto(out);
+                evaluateInto(bytes);
+                ends.push_back(bytes.size());
             }
-            shell::writeColumn(sheet, col.colnum, col.firstrow, texts);
+            writeTexts(col.colnum, col.firstrow);
         }
         // An empty column has no values of its own: x, its neighbours and
         // its statistics are 0; i counts the selected rows.
         ctx = CellContext{};
         for (int c : empty) {
-            texts.resize(static_cast<std::size_t>(bottom - top + 1));
+            bytes.clear();
+            ends.clear();
             for (int row = top; row <= bottom; ++row) {
                 ctx.I = row - top + 1;
                 ctx.sheetRow = row;
-                evaluateInto(texts[static_cast<std::size_t>(row - top)]);
+                evaluateInto(bytes);
+                ends.push_back(bytes.size());
             }
-            shell::writeColumn(sheet, c, top, texts);
+            writeTexts(c, top);
         }
     }
     shell::Document::freecolumns(cols);

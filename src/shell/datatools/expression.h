@@ -17,7 +17,10 @@
 // that is not finite, "!" or a number that cannot be read where an operand
 // starts) marks the cell and evaluation goes on.
 
+#include "base/arrays.h"
+
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,6 +63,40 @@ struct TokenRec {
 // variable token; sets mathError for a %name cell that is not a number.
 using GetVar = std::function<double(const Token& token, bool& mathError)>;
 
+// The functions of the evaluator.
+enum class Fn : std::uint8_t { Abs, Atan, Asin, Cos, Exp, Ln, Round, Sin, Sqrt, Sqr, Trunc };
+
+// The value of a function, or of a binary operator (Plus, Minus, Times,
+// Divide, Modu, Expo), with the evaluator's missing values and math errors: a
+// math error sets mathError and gives 0.
+double applyFunction(Fn fn, double x, bool& mathError);
+double applyOperator(TokenTypes op, double a, double b, bool& mathError);
+
+// One operation of a compiled expression.
+struct Step {
+    enum Kind : std::uint8_t { Load, Negate, Operator, Function };
+    Kind kind = Load;
+    TokenTypes op = Plus; // Operator
+    Fn fn = Fn::Abs;      // Function
+    std::uint32_t token = 0; // Load: the token read
+};
+
+// An expression parsed once: the parser's reductions in the order it makes
+// them, operands before their operator, so that evaluating a cell reads the
+// variables in the order of the text (the order RANDOM and NORMAL draw in)
+// and gives the parser's value and math errors.
+struct Program {
+    std::vector<Token> tokens;
+    std::vector<Step> steps;
+
+    // Whether a token of the expression reads `var`.
+    bool reads(Var var) const;
+
+    // The value for one cell; readVar(token, mathError) gives a variable's value.
+    template <typename ReadVar>
+    double run(ReadVar&& readVar, bool& mathError) const;
+};
+
 // The parse error descriptions of codes 1 to 6.
 std::string_view parseErrorDescription(int code);
 
@@ -75,6 +112,11 @@ public:
     // Parses and evaluates the tokens; variables come from getVar. Afterwards
     // ParseError (with TokenError 1..6), MathError and ParseValue tell the outcome.
     void Parse(const GetVar& getVar);
+
+    // Parses the tokens without reading a variable and, when they parse,
+    // gives the compiled form in `program`. ParseError and TokenError tell
+    // the outcome as after Parse.
+    bool compile(Program& program);
 
     // Whether the expression reads RANDOM or NORMAL.
     bool drawsRandom() const;
@@ -100,6 +142,8 @@ private:
 
     std::vector<Token> m_tokens;
     std::size_t m_next = 0;
+    std::size_t m_current = 0;                // the token last read
+    std::vector<Step>* m_steps = nullptr;     // where compile records the reductions
     const GetVar* m_getVar = nullptr;
     TokenRec CurrToken;
     TokenTypes TokenType = EOL;
@@ -121,5 +165,45 @@ inline constexpr std::string_view kMathErrors = "There were math errors, cells m
 // changes. Returns whether the sheet was written (the document is then marked
 // changed and one snapshot recorded).
 bool evaluateExpression(shell::Document& doc, std::string_view text);
+
+template <typename ReadVar>
+double Program::run(ReadVar&& readVar, bool& mathError) const
+{
+    // The parser's stack never holds more than its 15 places.
+    std::array<double, MathParser::kStackSize + 1> stack;
+    int top = 0;
+    for (const Step& s : steps) {
+        double v = 0;
+        switch (s.kind) {
+        case Step::Load: {
+            const Token& t = tokens[s.token];
+            if (t.type == ERR || t.conversionError)
+                mathError = true;
+            else
+                v = t.isVar ? readVar(t, mathError) : t.value;
+            break;
+        }
+        case Step::Negate:
+            v = stack[static_cast<std::size_t>(--top)];
+            v = v == MISSING ? v : -v;
+            break;
+        case Step::Operator: {
+            top -= 2;
+            v = applyOperator(s.op, stack[static_cast<std::size_t>(top)], stack[static_cast<std::size_t>(top) + 1],
+                              mathError);
+            break;
+        }
+        case Step::Function:
+            v = applyFunction(s.fn, stack[static_cast<std::size_t>(--top)], mathError);
+            break;
+        }
+        if (!std::isfinite(v)) {
+            v = 0;
+            mathError = true;
+        }
+        stack[static_cast<std::size_t>(top++)] = v;
+    }
+    return top > 0 ? stack[0] : 0.0;
+}
 
 } // namespace expression

@@ -285,8 +285,10 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, TmyarrayP& ar
     return true;
 }
 
-bool getcolumns(const Sheet& sheet, const SelectionState& selection, TcolumnsP& columns, bool silent)
+bool getcolumns(const Sheet& sheet, const SelectionState& selection, TcolumnsP& columns, bool silent,
+    RowDetails details)
 {
+    const bool rows = details == RowDetails::Fill;
     columns.reset();
     int toprow, botrow, leftcol, rightcol;
     if (boundselected(sheet, selection, toprow, botrow, leftcol, rightcol) == 0) {
@@ -297,11 +299,13 @@ bool getcolumns(const Sheet& sheet, const SelectionState& selection, TcolumnsP& 
     rec->firstrow = toprow;
     rec->firstcol = leftcol;
     rec->numrows = botrow - toprow + 1;
-    const auto len = static_cast<std::ptrdiff_t>(rec->numrows) + 1;
-    setlength(rec->group1nums, len);
-    setlength(rec->group2nums, len);
-    setlength(rec->rowcolors, len);
-    fillRows(sheet, toprow, rec->numrows, rec->rownames, rec->rowsymbols, rec->rowcolors);
+    if (rows) {
+        const auto len = static_cast<std::ptrdiff_t>(rec->numrows) + 1;
+        setlength(rec->group1nums, len);
+        setlength(rec->group2nums, len);
+        setlength(rec->rowcolors, len);
+        fillRows(sheet, toprow, rec->numrows, rec->rownames, rec->rowsymbols, rec->rowcolors);
+    }
 
     const auto [top, bottom] = selectedRows(sheet, selection);
     std::vector<int> groupcols;
@@ -360,14 +364,16 @@ bool getcolumns(const Sheet& sheet, const SelectionState& selection, TcolumnsP& 
         base::showError(kMaxTwoGroups);
         return false;
     }
-    if (groupcols.size() >= 1)
-        rec->numgroups1 = fillGroup(sheet, groupcols[0], toprow, rec->group1names, rec->group1nums);
-    else
-        fillAll(rec->group1names, rec->group1nums, rec->numgroups1);
-    if (groupcols.size() >= 2)
-        rec->numgroups2 = fillGroup(sheet, groupcols[1], toprow, rec->group2names, rec->group2nums);
-    else
-        fillAll(rec->group2names, rec->group2nums, rec->numgroups2);
+    if (rows) {
+        if (groupcols.size() >= 1)
+            rec->numgroups1 = fillGroup(sheet, groupcols[0], toprow, rec->group1names, rec->group1nums);
+        else
+            fillAll(rec->group1names, rec->group1nums, rec->numgroups1);
+        if (groupcols.size() >= 2)
+            rec->numgroups2 = fillGroup(sheet, groupcols[1], toprow, rec->group2names, rec->group2nums);
+        else
+            fillAll(rec->group2names, rec->group2nums, rec->numgroups2);
+    }
     rec->numgroups = static_cast<int>(groupcols.size());
     columns = std::move(rec);
     return true;

@@ -53,7 +53,13 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, numlib::Tmyar
 // "No data columns selected"; per column left to right its first invalid cell
 // or "No valid data in column " + name; "Maximum two group columns allowed".
 // A selection of group columns only succeeds with numcolumns 0.
-bool getcolumns(const Sheet& sheet, const SelectionState& selection, numlib::TcolumnsP& columns, bool silent);
+// With RowDetails::Skip the record holds the columns only: the row names,
+// symbols and colours and the group labels are left empty (a caller that
+// reads only values spares reading them for every row); the failures are
+// the same.
+enum class RowDetails { Fill, Skip };
+bool getcolumns(const Sheet& sheet, const SelectionState& selection, numlib::TcolumnsP& columns, bool silent,
+    RowDetails details = RowDetails::Fill);
 
 // Splits the first column of srcols by the labels of its group 1 into a new
 // record, one column per label in label order, each value paired with the

@@ -259,3 +259,40 @@ TEST(Expression, AnEmptySelectedColumnIsATargetForEverySelectedRow)
     EXPECT_EQ(texts(d, 6, 2), (Texts{"", ""}));
     EXPECT_TRUE(sink.texts().empty());
 }
+
+TEST(Expression, CompiledFormGivesTheParsersValuesErrorsAndReadingOrder)
+{
+    using expression::Var;
+    const char* texts[] = {"sqrt(x)*2+u", "x-u/d+x^2", "-x^2 mod 3*u", "ln(x-u)+abs(-d)", "(x+u)*(d-x)/(u-u)",
+                           "2^x^u", "sin(x)+cos(u)+atan(d)+asin(x/100)", "exp(x*200)",
+                           "round(x/3)+trunc(u/7)+sqr(d)", "1E+ + x", "!+x", "%B*2+x", "2--x", "((((x))))+(u)",
+                           "x mod 0.4", "7 MOD u * 2", "2147483647*x"};
+    for (const char* text : texts) {
+        expression::MathParser parser;
+        parser.setInput(text, [](std::string_view name) { return name == "B" ? 5 : -1; });
+        expression::Program program;
+        ASSERT_TRUE(parser.compile(program)) << text;
+        for (const double base : {2.5, -3.0, 0.0, 1e200})
+            for (const bool missingU : {false, true}) {
+                // Each read gives the next value, so a different reading order gives other values.
+                int reads = 0;
+                const auto read = [&](const expression::Token& t, bool& mathError) {
+                    double v = base + reads++;
+                    if (t.var == Var::U && missingU)
+                        v = MISSING;
+                    if (t.var == Var::Column && base < 0)
+                        mathError = true;
+                    return v;
+                };
+                parser.Parse(read);
+                const int parserReads = reads;
+                reads = 0;
+                bool mathError = false;
+                const double value = program.run(read, mathError);
+                const std::string where = std::string(text) + " at " + std::to_string(base);
+                EXPECT_EQ(mathError, parser.MathError) << where;
+                EXPECT_EQ(value, parser.ParseValue) << where;
+                EXPECT_EQ(reads, parserReads) << where;
+            }
+    }
+}
