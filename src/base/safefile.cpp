@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -66,10 +68,20 @@ std::string resolveTarget(const std::string& path, struct stat& st, bool& exists
     throw Failure{errorText(ELOOP)};
 }
 
+// The mode a newly created file gets: 0666 less the process's mask, read
+// without changing it (setting it back and forth would race other threads).
 mode_t newFileMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    mode_t mask = 022;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+                break;
+            }
+        std::fclose(f);
+    }
     return 0666 & ~mask;
 }
 

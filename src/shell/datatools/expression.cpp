@@ -563,11 +563,16 @@ double columnValue(const shell::SheetSnapshot& before, int col, int row, bool& m
 
 } // namespace
 
-bool evaluateExpression(shell::Document& doc, std::string_view text)
+bool evaluateExpression(shell::Document& doc, std::string_view text, const base::ProgressCallback& progress)
 {
     numlib::TcolumnsP cols;
     if (!doc.getcolumns(cols))
         return false;
+    // Freed on every way out, a cancellation included.
+    struct FreeColumns {
+        numlib::TcolumnsP& columns;
+        ~FreeColumns() { shell::Document::freecolumns(columns); }
+    } freeColumns{cols};
     shell::Sheet& sheet = doc.sheet;
     MathParser parser;
     parser.setInput(text, [&sheet](std::string_view name) {
@@ -583,7 +588,6 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
         parser.Parse(none);
         if (parser.ParseError) {
             base::showError(std::string(parseErrorDescription(parser.TokenError)) + " - aborting");
-            shell::Document::freecolumns(cols);
             return false;
         }
     }
@@ -628,6 +632,9 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
         shell::SheetUpdate update(sheet);
         std::vector<std::string> texts;
         const int ncols = static_cast<int>(cols->columnlist.size());
+        std::int64_t cells = 0, done = 0;
+        for (const auto& c : cols->columnlist)
+            cells += c->nall;
         for (int k = 1; k <= ncols; ++k) {
             const numlib::Tcolumn& col = *cols->columnlist[static_cast<std::size_t>(k - 1)];
             if (col.datatype == shell::kTypeString || col.vec.empty())
@@ -653,6 +660,8 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
             ctx.J = k;
             texts.resize(static_cast<std::size_t>(col.nall));
             for (int j = 1; j <= col.nall; ++j) {
+                if ((++done & 1023) == 0)
+                    base::step(progress, done, cells);
                 const double x = v[static_cast<std::size_t>(j)];
                 const int row = col.firstrow + j - 1;
                 std::string& out = texts[static_cast<std::size_t>(j - 1)];
@@ -681,7 +690,6 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
             shell::writeColumn(sheet, col.colnum, col.firstrow, texts);
         }
     }
-    shell::Document::freecolumns(cols);
     if (anyError)
         base::showWarning(kMathErrors);
     doc.dirtyflag = true;

@@ -17,6 +17,7 @@
 // that is not finite, "!" or a number that cannot be read where an operand
 // starts) marks the cell and evaluation goes on.
 
+#include "base/progress.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -117,7 +118,8 @@ inline constexpr std::string_view kMathErrors = "There were math errors, cells m
 // kMathErrors, at the end), else the real in general format. The expression
 // is parsed first: a parse error shows "<description> - aborting" and nothing
 // changes. Returns whether the sheet was written (the document is then marked
-// changed and one snapshot recorded).
-bool evaluateExpression(shell::Document& doc, std::string_view text);
+// changed and one snapshot recorded). progress goes by cells; a cancellation
+// throws base::Cancelled with the sheet partly written.
+bool evaluateExpression(shell::Document& doc, std::string_view text, const base::ProgressCallback& progress = {});
 
 } // namespace expression

@@ -48,7 +48,7 @@ void splitFields(std::string_view line, FieldSeparator separator, std::vector<st
 }
 
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,
-    std::string& message)
+    std::string& message, const base::ProgressCallback& progress)
 {
     Sheet& sheet = doc.sheet;
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
@@ -58,7 +58,10 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
     // The widest line decides the columns, so the sheet grows once.
     std::vector<std::string_view> fields;
     std::int64_t widest = 0;
+    std::int64_t done = 0;
     for (const auto& l : lines) {
+        if ((++done & 4095) == 0)
+            base::step(progress, done, 2 * n); // the first half: sizing
         splitFields(l, separator, fields);
         widest = std::max<std::int64_t>(widest, static_cast<std::int64_t>(fields.size()));
     }
@@ -109,6 +112,8 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
                         r == kTypeRow ? std::string_view(type) : std::string_view(names[static_cast<std::size_t>(c - kFirstDataCol)]);
             }
             const std::int64_t k = r - r0 + 1; // the line of this row, from 1
+            if ((k & 4095) == 0)
+                base::step(progress, n + k, 2 * n);
             if (k >= 1 && k <= n) {
                 splitFields(lines[static_cast<std::size_t>(k - 1)], separator, fields);
                 for (std::size_t f = 0; f < fields.size(); ++f)

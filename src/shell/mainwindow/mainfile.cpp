@@ -10,11 +10,13 @@
 #include "shell/mainwindow/sheetview.h"
 #include "ui/commandregistry.h"
 #include "ui/dialogs.h"
+#include "ui/progresswindow.h"
 #include "ui/windowregistry.h"
 
 #include <QComboBox>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -111,7 +113,29 @@ bool TmainForm::importTextLines(const std::vector<std::string>& lines, shell::Im
     shell::FieldSeparator separator, std::string& message)
 {
     MainGrid->endEdit();
-    return shell::importText(*m_document, lines, layout, separator, message);
+    // The import fills a copy of the sheet on a worker; Cancel leaves the document as it was.
+    shell::Document& doc = *m_document;
+    const shell::SheetSnapshot before = doc.sheet.snapshot();
+    std::optional<shell::SheetSnapshot> result;
+    const bool finished = ui::runWithProgress(this, "Import text file", [&](const base::ProgressCallback& progress) {
+        shell::Document scratch;
+        scratch.sheet.restore(before);
+        if (shell::importText(scratch, lines, layout, separator, message, progress))
+            result = scratch.sheet.snapshot();
+    });
+    if (!finished)
+        message.clear();
+    if (!finished || !result)
+        return false;
+    {
+        const shell::SheetUpdate update(doc.sheet);
+        doc.sheet.restore(*result);
+    }
+    doc.doundo = true;
+    doc.undosave(false);
+    doc.dirtyflag = false;
+    doc.nativefile = false;
+    return true;
 }
 
 void TmainForm::newFile()

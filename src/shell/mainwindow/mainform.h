@@ -142,7 +142,8 @@ public:
     void saveFileAs();
     // The text import window on a file (the fallback of openfile).
     void readtextfile(const QString& fname);
-    // The text import's work on the sheet; false with a message when the sheet limits refuse it.
+    // The text import's work on the sheet, on a worker behind a progress window;
+    // false with a message when the sheet limits refuse it, with none when cancelled.
     bool importTextLines(const std::vector<std::string>& lines, shell::ImportLayout layout,
         shell::FieldSeparator separator, std::string& message);
     // Loads the pictures of the named image slots; a slot whose file does not

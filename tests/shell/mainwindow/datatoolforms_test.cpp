@@ -22,6 +22,7 @@
 #include "ui/helpform.h"
 #include "ui/windowregistry.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -406,4 +408,47 @@ TEST_F(DataToolWindows, RemovalIsOneUndoStep)
     EXPECT_EQ(doc().undopt(), steps + 1);
     form.undo();
     EXPECT_EQ(cell(2, 1), "0");
+}
+
+TEST_F(DataToolWindows, ExpressionRunsBehindAProgressWindowAndCancelLeavesTheSheet)
+{
+    column(1, {"1", "2", "3"});
+    select(1, 3);
+    doc().undosave(false);
+    auto* w = new TexpressionForm(&form);
+    w->Edit1->setText("X*2+1");
+    const int steps = doc().undopt();
+    w->computeButton->click();
+    EXPECT_EQ(cell(1, 3), "7");
+    EXPECT_TRUE(doc().dirtyflag);
+    EXPECT_EQ(doc().undopt(), steps + 1);
+    form.undo();
+    EXPECT_EQ(cell(1, 3), "3");
+
+    // A long evaluation cancelled as soon as its progress window shows: the sheet stays.
+    doc().sheet.setRowCount(shell::dataRowToSheet(300000) + 1);
+    column(2, std::vector<std::string>(300000, "1.5"));
+    select(2, 300000);
+    doc().undosave(false);
+    const std::uint64_t revision = doc().sheet.revision();
+    const int undopt = doc().undopt();
+    auto* timer = new QTimer(&form);
+    bool cancelled = false;
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!cancelled && modal && modal->objectName() == "progressWindow") {
+            modal->findChild<QPushButton*>("cancelButton")->click();
+            cancelled = true;
+        }
+    });
+    timer->start(1);
+    w->Edit1->setText("SQRT(X)*SIN(X)+COS(X)^2-LN(X)");
+    w->computeButton->click();
+    timer->stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(doc().sheet.revision(), revision);
+    EXPECT_EQ(doc().undopt(), undopt);
+    EXPECT_EQ(cell(2, 1), "1.5");
+    EXPECT_EQ(cell(2, 300000), "1.5");
+    w->close();
 }

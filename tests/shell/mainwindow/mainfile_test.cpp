@@ -11,11 +11,13 @@
 #include "shell/document/sheetlayout.h"
 #include "ui/windowregistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -123,6 +125,48 @@ TEST_F(Files, UnknownFileWaitsInTheImportWindowAndImportFinishesTheOpening)
     dialogs.expect(ui::DialogKind::SaveFile, false);
     EXPECT_TRUE(form.runCommand("MenuSave"));
     EXPECT_EQ(readFile(path), text);
+}
+
+TEST_F(Files, ALongImportRunsBehindAProgressWindowAndCancelLeavesTheDocument)
+{
+    TmainForm form;
+    const std::string path = dir.file("long.txt");
+    std::string text;
+    for (int k = 0; k < 400000; ++k)
+        text += "r" + std::to_string(k) + "\t" + std::to_string(k) + "\t1.5\n";
+    writeFile(path, text);
+    form.openfile(QString::fromStdString(path));
+    TimportfileForm* window = importWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->slist.size(), 400000u);
+    window->norowRadio->setChecked(true);
+    window->nocolumnRadio->setChecked(true);
+    const shell::Document& doc = form.document();
+    const std::uint64_t revision = doc.sheet.revision();
+    const int rows = doc.sheet.rowCount();
+    // Cancel as soon as the progress window shows: nothing changes, the import window stays.
+    auto* timer = new QTimer(&form);
+    bool cancelled = false;
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!cancelled && w && w->objectName() == "progressWindow") {
+            w->findChild<QPushButton*>("cancelButton")->click();
+            cancelled = true;
+        }
+    });
+    timer->start(1);
+    window->okButton->click();
+    timer->stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(doc.sheet.revision(), revision);
+    EXPECT_EQ(doc.sheet.rowCount(), rows);
+    EXPECT_EQ(doc.sheet.text(4, 3), "");
+    EXPECT_EQ(importWindow(), window);
+    // Run to the end, the import fills the sheet.
+    window->okButton->click();
+    EXPECT_EQ(doc.sheet.text(4, 3), "r0");
+    EXPECT_EQ(doc.sheet.text(5, 400002), "399999");
+    EXPECT_FALSE(doc.dirtyflag);
 }
 
 TEST_F(Files, CancellingTheImportResumesRecordingAndAReopeningReusesTheWindow)

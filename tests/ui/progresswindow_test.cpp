@@ -1,0 +1,68 @@
+#include "base/messages.h"
+#include "ui/progresswindow.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Clicks Cancel of the progress window as soon as it shows.
+void cancelWhenShown()
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == "progressWindow") {
+            w->findChild<QPushButton*>("cancelButton")->click();
+            timer->deleteLater();
+        }
+    });
+    timer->start(1);
+}
+
+} // namespace
+
+TEST(ProgressWindow, FinishedCancelledAndFailedWork)
+{
+    base::RecordingSink shown;
+    base::ScopedMessageSink scope(shown);
+
+    // Finished: the work's messages are shown afterwards, once.
+    int progressSeen = -1;
+    EXPECT_TRUE(ui::runWithProgress(nullptr, "Work", [&](const base::ProgressCallback& progress) {
+        for (int k = 0; k <= 10; ++k)
+            EXPECT_TRUE(progress(k, 10));
+        base::showWarning("done with a warning");
+        progressSeen = 10;
+    }));
+    EXPECT_EQ(progressSeen, 10);
+    EXPECT_EQ(shown.texts(), std::vector<std::string>{"done with a warning"});
+
+    // Cancelled: the work sees its progress refused and nothing it said is shown.
+    std::atomic<bool> sawCancel{false};
+    cancelWhenShown();
+    EXPECT_FALSE(ui::runWithProgress(nullptr, "Work", [&](const base::ProgressCallback& progress) {
+        base::showError("not shown");
+        for (;;) {
+            if (!progress(1, 2)) {
+                sawCancel = true;
+                throw base::Cancelled();
+            }
+            std::this_thread::yield();
+        }
+    }));
+    EXPECT_TRUE(sawCancel);
+    EXPECT_EQ(shown.texts().size(), 1u);
+
+    // Failed: its text is shown.
+    EXPECT_FALSE(ui::runWithProgress(nullptr, "Work", [](const base::ProgressCallback&) {
+        throw std::runtime_error("The work broke");
+    }));
+    EXPECT_EQ(shown.texts().back(), "The work broke");
+}
