@@ -1,32 +1,12 @@
 #include "base/messages.h"
+#include "common/progresscancel.h"
 #include "ui/progresswindow.h"
 
-#include <QApplication>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
 #include <thread>
-
-namespace {
-
-// Clicks Cancel of the progress window as soon as it shows.
-void cancelWhenShown()
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == "progressWindow") {
-            w->findChild<QPushButton*>("cancelButton")->click();
-            timer->deleteLater();
-        }
-    });
-    timer->start(1);
-}
-
-} // namespace
 
 TEST(ProgressWindow, FinishedCancelledAndFailedWork)
 {
@@ -46,7 +26,7 @@ TEST(ProgressWindow, FinishedCancelledAndFailedWork)
 
     // Cancelled: the work sees its progress refused and nothing it said is shown.
     std::atomic<bool> sawCancel{false};
-    cancelWhenShown();
+    testutil::CancelProgress cancel;
     EXPECT_FALSE(ui::runWithProgress(nullptr, "Work", [&](const base::ProgressCallback& progress) {
         base::showError("not shown");
         for (;;) {
@@ -57,6 +37,7 @@ TEST(ProgressWindow, FinishedCancelledAndFailedWork)
             std::this_thread::yield();
         }
     }));
+    EXPECT_TRUE(cancel.clicked());
     EXPECT_TRUE(sawCancel);
     EXPECT_EQ(shown.texts().size(), 1u);
 

@@ -252,6 +252,25 @@ private:
     std::size_t m_at;
 };
 
+// The next record of a substream, skipping embedded substreams (a chart
+// inside a worksheet has its own BOF ... EOF); false at the substream's EOF.
+bool nextOwn(Records& records, Record& r)
+{
+    int depth = 0;
+    while (records.next(r)) {
+        if (r.type == kBof) {
+            ++depth;
+        } else if (r.type == kEof) {
+            if (depth == 0)
+                return false;
+            --depth;
+        } else if (depth == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads across a record and its CONTINUE records; a string's characters
 // resume after a boundary with a fresh option byte.
 class Cursor {
@@ -490,7 +509,7 @@ Globals readGlobals(std::string_view stream)
     Records records(stream, 0);
     Record r;
     records.next(r);
-    while (records.next(r) && r.type != kEof) {
+    while (nextOwn(records, r)) {
         switch (r.type) {
         case kFilePass:
             throw Error("the workbook is protected by a password");
@@ -576,7 +595,7 @@ public:
         // The cell of a formula whose string result follows in a STRING record.
         bool pending = false;
         std::uint16_t pendingRow = 0, pendingCol = 0;
-        while (records.next(r) && r.type != kEof) {
+        while (nextOwn(records, r)) {
             const std::string_view d = r.data;
             switch (r.type) {
             case kDimension: {

@@ -4,6 +4,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/progresscancel.h"
 #include "common/tolerance.h"
 
 #include "base/format.h"
@@ -22,7 +23,6 @@
 #include "ui/helpform.h"
 #include "ui/windowregistry.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -432,20 +431,12 @@ TEST_F(DataToolWindows, ExpressionRunsBehindAProgressWindowAndCancelLeavesTheShe
     doc().undosave(false);
     const std::uint64_t revision = doc().sheet.revision();
     const int undopt = doc().undopt();
-    auto* timer = new QTimer(&form);
-    bool cancelled = false;
-    QObject::connect(timer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!cancelled && modal && modal->objectName() == "progressWindow") {
-            modal->findChild<QPushButton*>("cancelButton")->click();
-            cancelled = true;
-        }
-    });
-    timer->start(1);
     w->Edit1->setText("SQRT(X)*SIN(X)+COS(X)^2-LN(X)");
-    w->computeButton->click();
-    timer->stop();
-    EXPECT_TRUE(cancelled);
+    {
+        testutil::CancelProgress cancel;
+        w->computeButton->click();
+        EXPECT_TRUE(cancel.clicked());
+    }
     EXPECT_EQ(doc().sheet.revision(), revision);
     EXPECT_EQ(doc().undopt(), undopt);
     EXPECT_EQ(cell(2, 1), "1.5");

@@ -1,6 +1,7 @@
 // The main window's files: opening, the text import window and the File commands.
 
 #include "common/dialogscript.h"
+#include "common/progresscancel.h"
 #include "common/tempfiles.h"
 #include "shell/document/document.h"
 #include "shell/mainwindow/filecommands.h"
@@ -11,13 +12,11 @@
 #include "shell/document/sheetlayout.h"
 #include "ui/windowregistry.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -145,19 +144,11 @@ TEST_F(Files, ALongImportRunsBehindAProgressWindowAndCancelLeavesTheDocument)
     const std::uint64_t revision = doc.sheet.revision();
     const int rows = doc.sheet.rowCount();
     // Cancel as soon as the progress window shows: nothing changes, the import window stays.
-    auto* timer = new QTimer(&form);
-    bool cancelled = false;
-    QObject::connect(timer, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!cancelled && w && w->objectName() == "progressWindow") {
-            w->findChild<QPushButton*>("cancelButton")->click();
-            cancelled = true;
-        }
-    });
-    timer->start(1);
-    window->okButton->click();
-    timer->stop();
-    EXPECT_TRUE(cancelled);
+    {
+        testutil::CancelProgress cancel;
+        window->okButton->click();
+        EXPECT_TRUE(cancel.clicked());
+    }
     EXPECT_EQ(doc.sheet.revision(), revision);
     EXPECT_EQ(doc.sheet.rowCount(), rows);
     EXPECT_EQ(doc.sheet.text(4, 3), "");
