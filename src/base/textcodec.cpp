@@ -1,5 +1,6 @@
 #include "base/textcodec.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -236,8 +237,15 @@ std::string encodeForFile(std::string_view utf8)
             crlf += c;
         }
     }
-    if (auto ansi = utf8ToWindows1252(crlf))
-        return *ansi;
+    // Windows-1252 bytes are kept only when they read back as Windows-1252 (or
+    // are plain ASCII): bytes that also form valid UTF-8 ("\xC3\xA9") or start
+    // like a byte-order mark would come back as other text.
+    if (auto ansi = utf8ToWindows1252(crlf)) {
+        const TextEncoding read = detectEncoding(*ansi);
+        const bool ascii = std::all_of(ansi->begin(), ansi->end(), [](char c) { return (c & 0x80) == 0; });
+        if (read == TextEncoding::Windows1252 || (read == TextEncoding::Utf8 && ascii))
+            return *ansi;
+    }
     return "\xEF\xBB\xBF" + crlf;
 }
 

@@ -66,6 +66,15 @@ TEST(TextCodec, WritingRuleAndRoundTrip)
     EXPECT_EQ(base::encodeForFile("caf\xC3\xA9\n"), "caf\xE9\r\n");
     EXPECT_EQ(base::encodeForFile("\xD0\x96\n"), "\xEF\xBB\xBF\xD0\x96\r\n");
 
+    // Texts whose Windows-1252 bytes would read back as something else (valid
+    // UTF-8, or a byte-order mark) are written as UTF-8 with a mark and come back as typed.
+    for (const std::string text : {"\xC3\x83\xC2\xA9", "\xC3\x82\xC2\xB0" "C", "\xC3\xBF\xC3\xBEx",
+             "\xC3\xBE\xC3\xBF", "\xC3\xAF\xC2\xBB\xC2\xBFx"}) {
+        const std::string bytes = base::encodeForFile(text);
+        EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << text;
+        EXPECT_EQ(base::decodeText(bytes), text);
+    }
+
     const auto dir = std::filesystem::temp_directory_path() / ("orvo_textcodec_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const std::string& text : {std::string("na\xC3\xAFve\t1\n2\n"), std::string("\xD0\x96\xC3\xA9\n")}) {

@@ -176,7 +176,7 @@ TEST(EllipticFourier, InverseRetracesTheOutline)
             }
             nearest = std::max(nearest, best);
             const double target = (i - 1) * r.T / n;
-            auto segLen = [&](int p) { return std::hypot(o.x[next(p)] - o.x[p], o.y[next(p)] - o.y[p]); };
+            auto segLen = [&, &o = o](int p) { return std::hypot(o.x[next(p)] - o.x[p], o.y[next(p)] - o.y[p]); };
             while (t + segLen(seg) < target) {
                 t += segLen(seg);
                 ++seg;

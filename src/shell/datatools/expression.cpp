@@ -660,7 +660,7 @@ std::vector<int> emptyTargets(const shell::Sheet& sheet, const shell::SelectionS
 
 } // namespace
 
-bool evaluateExpression(shell::Document& doc, std::string_view text)
+bool evaluateExpression(shell::Document& doc, std::string_view text, const base::ProgressCallback& progress)
 {
     shell::Sheet& sheet = doc.sheet;
     const int top = std::max(doc.selection.top(), shell::kFirstDataRow);
@@ -673,6 +673,11 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
     if (!onlyEmpty
         && !shell::getcolumns(doc.sheet, doc.selection, cols, doc.getcolumns_silent, shell::RowDetails::Skip))
         return false;
+    // Freed on every way out, a cancellation included.
+    struct FreeColumns {
+        numlib::TcolumnsP& columns;
+        ~FreeColumns() { shell::Document::freecolumns(columns); }
+    } freeColumns{cols};
     MathParser parser;
     parser.setInput(text, [&sheet](std::string_view name) {
         for (int c = shell::kFirstDataCol; c < sheet.colCount(); ++c)
@@ -685,7 +690,6 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
     Program program;
     if (!parser.compile(program)) {
         base::showError(std::string(parseErrorDescription(parser.TokenError)) + " - aborting");
-        shell::Document::freecolumns(cols);
         return false;
     }
 
@@ -755,6 +759,11 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
             sheet.setColumnTexts(col, firstrow, views);
         };
         const int ncols = cols ? static_cast<int>(cols->columnlist.size()) : 0;
+        std::int64_t cells = 0, done = 0;
+        if (cols)
+            for (const auto& c : cols->columnlist)
+                cells += c->nall;
+        cells += static_cast<std::int64_t>(empty.size()) * std::max(0, bottom - top + 1);
         for (int k = 1; k <= ncols; ++k) {
             const numlib::Tcolumn& col = *cols->columnlist[static_cast<std::size_t>(k - 1)];
             if (col.datatype == shell::kTypeString || col.vec.empty())
@@ -782,6 +791,8 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
             ends.clear();
             ends.reserve(static_cast<std::size_t>(col.nall));
             for (int j = 1; j <= col.nall; ++j) {
+                if ((++done & 1023) == 0)
+                    base::step(progress, done, cells);
                 const double x = v[static_cast<std::size_t>(j)];
                 const int row = col.firstrow + j - 1;
                 if (x == MISSING) {
@@ -809,6 +820,8 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
             bytes.clear();
             ends.clear();
             for (int row = top; row <= bottom; ++row) {
+                if ((++done & 1023) == 0)
+                    base::step(progress, done, cells);
                 ctx.I = row - top + 1;
                 ctx.sheetRow = row;
                 evaluateInto(bytes);
@@ -817,7 +830,6 @@ bool evaluateExpression(shell::Document& doc, std::string_view text)
             writeTexts(c, top);
         }
     }
-    shell::Document::freecolumns(cols);
     if (anyError)
         base::showWarning(kMathErrors);
     doc.dirtyflag = true;

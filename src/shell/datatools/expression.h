@@ -18,6 +18,7 @@
 // starts) marks the cell and evaluation goes on.
 
 #include "base/arrays.h"
+#include "base/progress.h"
 
 #include <array>
 #include <cmath>
@@ -163,8 +164,9 @@ inline constexpr std::string_view kMathErrors = "There were math errors, cells m
 // kMathErrors, at the end), else the real in general format. The expression
 // is parsed first: a parse error shows "<description> - aborting" and nothing
 // changes. Returns whether the sheet was written (the document is then marked
-// changed and one snapshot recorded).
-bool evaluateExpression(shell::Document& doc, std::string_view text);
+// changed and one snapshot recorded). progress goes by cells; a cancellation
+// throws base::Cancelled with the sheet partly written.
+bool evaluateExpression(shell::Document& doc, std::string_view text, const base::ProgressCallback& progress = {});
 
 template <typename ReadVar>
 double Program::run(ReadVar&& readVar, bool& mathError) const

@@ -1,12 +1,12 @@
 #include "shell/datatools/expressionform.h"
 
-#include "numlib/random.h"
 #include "shell/datatools/expression.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/progresswindow.h"
 #include "ui/tasks.h"
 
 #include <QGridLayout>
@@ -173,22 +173,40 @@ void TexpressionForm::computeButtonClick()
     main->commitEdit();
     const QString text = Edit1->text();
     const std::string expr = text.toUtf8().toStdString();
-    // RANDOM and NORMAL draw on this thread: refused while a task holds the generators.
-    std::optional<numlib::RandomLease> lease;
+    ui::ProgressRun options;
     {
+        // RANDOM and NORMAL draw inside the work, which holds the generators.
         expression::MathParser probe;
         probe.setInput(expr, {});
-        if (probe.drawsRandom()) {
-            numlib::RandomLease attempt = numlib::RandomLease::tryAcquire();
-            if (!attempt.held()) {
-                ui::Dialogs::information(ui::kRandomBusy);
-                return;
-            }
-            lease.emplace(std::move(attempt));
-        }
+        options.random = probe.drawsRandom();
     }
-    if (!expression::evaluateExpression(main->document(), expr))
+    // The work evaluates on a copy of the sheet and selection; the result
+    // replaces the sheet only when it ends uncancelled, so Cancel leaves the
+    // document as it was.
+    shell::Document& doc = main->document();
+    const shell::SheetSnapshot before = doc.sheet.snapshot();
+    const shell::SelectionState selection = doc.selection;
+    const bool silent = doc.getcolumns_silent;
+    std::optional<shell::SheetSnapshot> result;
+    const bool finished = ui::runWithProgress(
+        this, windowTitle(),
+        [&](const base::ProgressCallback& progress) {
+            shell::Document scratch;
+            scratch.sheet.restore(before);
+            scratch.selection = selection;
+            scratch.getcolumns_silent = silent;
+            if (expression::evaluateExpression(scratch, expr, progress))
+                result = scratch.sheet.snapshot();
+        },
+        options);
+    if (!finished || !result)
         return;
+    {
+        const shell::SheetUpdate update(doc.sheet);
+        doc.sheet.restore(*result);
+    }
+    doc.dirtyflag = true;
+    doc.undosave(true);
     m_history.append(text);
     m_historypos = static_cast<int>(m_history.size()) - 1;
 }

@@ -137,9 +137,13 @@ Output compute(const Series& s, Method method, std::int64_t newM, double newdt, 
         out.error = kQuadraticRows;
         return out;
     }
+    // The count is checked before it is added to: it may be INT64_MAX.
+    if (newM > shell::kMaxDataRows) {
+        out.error = kTooManyRows;
+        return out;
+    }
     const std::int64_t needed = static_cast<std::int64_t>(s.firstrow) + newM + 1;
-    if (newM > shell::kMaxDataRows || needed > shell::kMaxRowCount
-        || (needed > sheet.rowCount() && !shell::sizeWithinLimits(needed, sheet.colCount()))) {
+    if (needed > shell::kMaxRowCount || (needed > sheet.rowCount() && !shell::sizeWithinLimits(needed, sheet.colCount()))) {
         out.error = kTooManyRows;
         return out;
     }

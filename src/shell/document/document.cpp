@@ -181,8 +181,10 @@ undostateT Document::makeEntry(bool wholegrid) const
     e.pathname = PathName;
     e.nativefile = nativefile;
     e.revision = sheet.revision();
-    if (wholegrid)
+    if (wholegrid) {
         e.grid = sheet.snapshot();
+        e.widths = m_widths;
+    }
     return e;
 }
 
@@ -232,6 +234,7 @@ void Document::undosavecell(int col, int row)
 void Document::restoreEntry(const undostateT& e)
 {
     sheet.restore(e.grid);
+    m_widths = e.widths;
     m_caption = e.formcaption;
     PathName = e.pathname;
     nativefile = e.nativefile;

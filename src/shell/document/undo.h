@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 
 namespace shell {
@@ -29,6 +30,7 @@ struct undostateT {
     std::string cellstring;    // single-cell: the cell's text after the edit
     std::string pathname;      // the document's file and whether it is a native data file
     bool nativefile = false;
+    std::map<int, double> widths; // whole-grid: the column widths that are not the default
     std::uint64_t revision = 0; // the sheet revision at which the live sheet is this entry's state
 };
 

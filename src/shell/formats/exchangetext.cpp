@@ -1,6 +1,8 @@
 #include "shell/formats/exchangetext.h"
 
 #include "base/format.h"
+#include "base/messages.h"
+#include "base/safefile.h"
 #include "base/textcodec.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/document/sheetnames.h"
@@ -307,53 +309,16 @@ int writeText(const std::string& path, std::string_view utf8)
     return writeFileReplacing(path, base::encodeForFile(utf8));
 }
 
-namespace {
-
-bool writeBytes(const std::string& path, std::string_view bytes, std::string& reason)
-{
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        reason = std::strerror(errno ? errno : EIO);
-        return false;
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int writeErr = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed) {
-        reason = std::strerror(writeErr ? writeErr : (errno ? errno : EIO));
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 int writeTexts(const std::vector<std::pair<std::string, std::string>>& files)
 {
-    std::vector<std::string> temps;
-    auto failWith = [&](const std::string& path, const std::string& reason) {
-        for (const auto& t : temps)
-            if (!t.empty())
-                std::remove(t.c_str());
-        base::showError("Could not write " + path + ": " + reason);
+    std::vector<std::string> encoded;
+    encoded.reserve(files.size());
+    std::vector<base::FileContent> contents;
+    for (const auto& [path, text] : files)
+        contents.push_back({path, encoded.emplace_back(base::encodeForFile(text))});
+    if (const auto failure = base::replaceFiles(contents)) {
+        base::showError("Could not write " + failure->path + ": " + failure->reason);
         return 1;
-    };
-    for (const auto& [path, text] : files) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec))
-            return failWith(path, "Is a directory");
-        temps.push_back(path + ".tmp~");
-        std::string reason;
-        if (!writeBytes(temps.back(), base::encodeForFile(text), reason))
-            return failWith(path, reason);
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::error_code ec;
-        std::filesystem::rename(temps[i], files[i].first, ec);
-        if (ec)
-            return failWith(files[i].first, ec.message());
-        temps[i].clear();
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "shell/formats/filereaders.h"
 
 #include "base/messages.h"
+#include "base/safefile.h"
 #include "base/textcodec.h"
 #include "shell/formats/arlequintnt.h"
 #include "shell/formats/datumfile.h"
@@ -338,29 +339,11 @@ std::string savePathFor(const std::string& chosen, const SaveType& type)
 
 int writeFileReplacing(const std::string& path, std::string_view bytes)
 {
-    const fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp~";
-    auto fail = [&](const std::string& reason) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        base::showError("Could not write " + path + ": " + reason);
+    const base::FileContent file{path, bytes};
+    if (const auto failure = base::replaceFiles({&file, 1})) {
+        base::showError("Could not write " + path + ": " + failure->reason);
         return 1;
-    };
-    {
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (!f)
-            return fail(std::generic_category().message(errno));
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        const int err = written ? 0 : errno;
-        const bool closed = std::fclose(f) == 0;
-        if (!written || !closed)
-            return fail(std::generic_category().message(written ? errno : err));
     }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec)
-        return fail(ec.message());
     return 0;
 }
 

@@ -54,8 +54,8 @@ class Document;
 inline constexpr std::int64_t kMaxFileBytes = std::int64_t{1} << 30;
 // Nesting of tree text never exceeds this, nor the data rows of the sheet being read.
 inline constexpr int kMaxTreeDepth = 20000;
-// The per-character arrays of one tree's nodes stay below this.
-inline constexpr std::int64_t kMaxTreeCharacterBytes = std::int64_t{1} << 30;
+// The per-character arrays of the nodes of all trees one file holds stay below this.
+inline constexpr std::int64_t kMaxTreeCharacterBytes = std::int64_t{1} << 28;
 
 // The deepest nesting a tree read into this sheet may have: its data rows, at
 // least 1, at most kMaxTreeDepth.
@@ -253,8 +253,8 @@ std::span<const SaveType> saveTypes();
 // extension, plus the type's extension.
 std::string savePathFor(const std::string& chosen, const SaveType& type);
 
-// Writes bytes to a temporary file beside path and renames it over path only
-// when everything was written. On failure shows "Could not write <path>:
+// Writes bytes through base::replaceFiles (a fresh temporary file beside the
+// target, renamed over it only when everything was written). On failure shows "Could not write <path>:
 // <reason>" through the message sink, leaves an existing file intact and
 // returns 1; else 0.
 int writeFileReplacing(const std::string& path, std::string_view bytes);

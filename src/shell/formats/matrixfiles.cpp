@@ -356,13 +356,18 @@ std::string fastaText(const Sheet& sheet)
 {
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);
+    // Column by column over the cells that hold text, so that short rows
+    // beside one long one cost only their own cells.
+    std::vector<std::string> sequences(static_cast<std::size_t>(std::max(maxrow + 1, 0)));
+    for (int c = kFirstDataCol; c <= maxcol; ++c)
+        sheet.forEachText(c, kFirstDataRow, maxrow,
+            [&](int r, std::string_view t) { sequences[static_cast<std::size_t>(r)] += t; });
     std::string out;
     for (int r = kFirstDataRow; r <= maxrow; ++r) {
         out += ">";
         out += sheet.text(kNameCol, r);
         out += "\n";
-        for (int c = kFirstDataCol; c <= maxcol; ++c)
-            out += sheet.text(c, r);
+        out += sequences[static_cast<std::size_t>(r)];
         out += "\n";
     }
     return out;

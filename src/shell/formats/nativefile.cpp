@@ -108,18 +108,20 @@ void readLength(std::string_view s, int& tpos, numlib::nodeP node, int line)
     }
 }
 
+// characterBytes: the per-character bytes of the file's trees so far, kept
+// below kMaxTreeCharacterBytes.
 numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
-    RowNames& names, int line)
+    RowNames& names, int line, std::int64_t& characterBytes)
 {
     const int maxDepth = maxTreeDepth(sheet);
     const std::int64_t nodeBytes = 7 * (static_cast<std::int64_t>(std::max(numchar, 0)) + 1);
-    std::int64_t nodes = 0;
     numlib::nodeP root = nullptr;
     std::vector<numlib::nodeP> open; // inner nodes whose children are being read
     try {
         for (;;) {
             const std::string token = nextoken(s, tpos, false);
-            if (++nodes * nodeBytes > kMaxTreeCharacterBytes)
+            characterBytes += nodeBytes;
+            if (characterBytes > kMaxTreeCharacterBytes)
                 throw ReadError(line, "The tree is too large for " + std::to_string(numchar) + " characters");
             numlib::nodeP node = numlib::allocnode(0, numchar);
             node->parent = open.empty() ? parent : open.back();
@@ -244,7 +246,8 @@ numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP pare
     int line)
 {
     RowNames names(sheet);
-    return readTree(s, tpos, parent, numchar, sheet, names, line);
+    std::int64_t characterBytes = 0;
+    return readTree(s, tpos, parent, numchar, sheet, names, line, characterBytes);
 }
 
 bool isorvofile(std::string_view bytes)
@@ -274,6 +277,7 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
 
     int row = 0;
     int numchar = 0;
+    std::int64_t treeBytes = 0;
     bool decimalsRead = false;
     bool polygonsRead = false;
     std::optional<RowNames> names;
@@ -395,7 +399,7 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
             auto* tree = new numlib::treeT;
             draft.trees.push_back(tree);
             tree->length = 0;
-            tree->root = readTree(s, tpos, nullptr, numchar, sheet, *names, line);
+            tree->root = readTree(s, tpos, nullptr, numchar, sheet, *names, line, treeBytes);
             draft.treeChange = TreeChange::Append;
         }
     }
@@ -570,7 +574,8 @@ std::string orvoText(const Document& doc)
                 continue;
             }
             const std::string_view t = sheet.text(c, r);
-            const bool quote = !t.empty() && (t[0] == '.' || t[0] == '"');
+            // A leading "." would read as an empty cell, "<" as a tag line, '"' as quoting.
+            const bool quote = !t.empty() && (t[0] == '.' || t[0] == '"' || t[0] == '<');
             if (quote)
                 out += '"';
             for (char ch : t) {

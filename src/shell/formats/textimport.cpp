@@ -134,7 +134,7 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
 }
 
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,
-    std::string& message)
+    std::string& message, const base::ProgressCallback& progress)
 {
     Sheet& sheet = doc.sheet;
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
@@ -152,8 +152,10 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
     auto isDataField = [&](std::int64_t record, std::size_t f) {
         return r0 + record - 1 >= kFirstDataRow && c0 + static_cast<int>(f) >= kFirstDataCol;
     };
+    const auto lineCount = static_cast<std::int64_t>(lines.size());
     for (RecordReader records(lines, separator); records.next(fields);) {
-        ++n;
+        if ((++n & 4095) == 0)
+            base::step(progress, n, 2 * lineCount); // the first half: sizing
         widest = std::max<std::int64_t>(widest, static_cast<std::int64_t>(fields.size()));
         for (std::size_t f = 0; f < fields.size(); ++f)
             if (fields[f] == "NA" && isDataField(n, f)) {
@@ -222,6 +224,8 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
                         r == kTypeRow ? std::string_view(type) : std::string_view(names[static_cast<std::size_t>(c - kFirstDataCol)]);
             }
             const std::int64_t k = r - r0 + 1; // the record of this row, from 1
+            if ((k & 4095) == 0)
+                base::step(progress, lineCount + k, 2 * lineCount);
             if (k >= 1 && k <= n && records.next(fields)) {
                 for (std::size_t f = 0; f < fields.size(); ++f) {
                     const bool missing = r >= kFirstDataRow && f < columnKinds.size()
@@ -238,19 +242,6 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
     doc.dirtyflag = false;
     doc.nativefile = false;
     return true;
-}
-
-bool importTextFile(Document& doc, const std::string& path, const std::vector<std::string>& lines, ImportLayout layout,
-    FieldSeparator separator, std::string& message)
-{
-    const std::string pathName = doc.PathName, caption = doc.caption(), opendir = doc.opendir;
-    nameDocument(doc, path);
-    if (importText(doc, lines, layout, separator, message))
-        return true;
-    doc.PathName = pathName;
-    doc.setCaption(caption);
-    doc.opendir = opendir;
-    return false;
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 // The text import: any text file, line by line, into the sheet, after the
 // user said what the rows and columns hold and which separator splits fields.
 
+#include "base/progress.h"
 #include "shell/formats/filereaders.h"
 
 #include <array>
@@ -64,13 +65,9 @@ private:
 // reset to their defaults first, the sheet growing as needed. Then fixgrid,
 // undo recording on, one snapshot, dirtyflag and the native flag cleared.
 // False (nothing changed) when the result would exceed the sheet limits; the
-// message says so.
+// message says so. progress goes by lines; a cancellation throws
+// base::Cancelled with the sheet partly written.
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,
-    std::string& message);
-
-// importText of the file at `path`, the document then named after it (the
-// snapshot carries the new name); on failure the name stays as it was.
-bool importTextFile(Document& doc, const std::string& path, const std::vector<std::string>& lines, ImportLayout layout,
-    FieldSeparator separator, std::string& message);
+    std::string& message, const base::ProgressCallback& progress = {});
 
 } // namespace shell

@@ -4,96 +4,32 @@
 #include "base/messages.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
+#include "shell/formats/xlsread.h"
 #include "shell/formats/xlswrite.h"
-
-#include <freexl.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace shell {
 
-namespace {
-
-// Closes the workbook on every way out.
-class Workbook {
-public:
-    ~Workbook()
-    {
-        if (handle)
-            freexl_close(handle);
-    }
-    const void* handle = nullptr;
-};
-
-std::string libraryError(int code)
-{
-    switch (code) {
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return "not enough memory";
-    case FREEXL_INVALID_CFBF_HEADER:
-    case FREEXL_CFBF_INVALID_SIGNATURE:
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return "not a workbook of the .xls format";
-    case FREEXL_CRAFTED_FILE:
-        return "the workbook is corrupted";
-    case FREEXL_UNSUPPORTED_CHARSET:
-        return "the workbook's character set is not supported";
-    default:
-        return "the workbook cannot be read (error " + std::to_string(code) + ")";
-    }
-}
-
-} // namespace
-
-ReadResult readexcel(std::string_view, DocumentDraft& draft, const ReadContext& context)
+ReadResult readexcel(std::string_view bytes, DocumentDraft& draft, const ReadContext& context)
 {
     ImportLayout layout;
     if (!context.askImportLayout || !context.askImportLayout(layout))
         return ReadResult::notApplicable();
-    Workbook book;
-    int rc = freexl_open(context.path.c_str(), &book.handle);
-    if (rc != FREEXL_OK)
-        return ReadResult::failure(0, libraryError(rc));
-    // The library does not report which sheet the workbook shows (its
-    // "active worksheet" is only its own cursor): the first worksheet is read.
-    if ((rc = freexl_select_active_worksheet(book.handle, 0)) != FREEXL_OK)
-        return ReadResult::failure(0, libraryError(rc));
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if ((rc = freexl_worksheet_dimensions(book.handle, &rows, &cols)) != FREEXL_OK)
-        return ReadResult::failure(0, libraryError(rc));
-
+    xls::Worksheet sheet;
+    try {
+        sheet = xls::readWorksheet(bytes, 0);
+    } catch (const xls::Error& e) {
+        return ReadResult::failure(0, e.what());
+    }
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
     const int r0 = std::clamp(layout.startRow, 1, kFirstDataRow);
     Sheet& s = draft.sheet;
-    growSheet(s, static_cast<std::int64_t>(r0) + rows, static_cast<std::int64_t>(c0) + cols, 0);
+    growSheet(s, static_cast<std::int64_t>(r0) + sheet.rows, static_cast<std::int64_t>(c0) + sheet.cols, 0);
     SheetUpdate update(s);
-    std::string text;
-    for (unsigned int r = 0; r < rows; ++r)
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(book.handle, r, c, &v) != FREEXL_OK)
-                continue;
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                text = std::to_string(v.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                text = base::formatDefault(v.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                text = v.value.text_value ? v.value.text_value : "";
-                break;
-            default:
-                continue;
-            }
-            s.setText(c0 + c, r0 + static_cast<int>(r), text);
-        }
+    for (const xls::Cell& cell : sheet.cells)
+        s.setText(c0 + cell.col, r0 + cell.row, sheet.text(cell));
     return ReadResult::success();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// Workbook files (.xls): the import through FreeXL and a small BIFF8 writer
-// of our own (xlswrite.h).
+// Workbook files (.xls): the import (xlsread.h) and the export (xlswrite.h).
 
 #include "shell/formats/filereaders.h"
 
@@ -15,8 +14,8 @@ class Document;
 // not applicable, so the text import takes over), then reads the workbook's
 // first worksheet into the draft from that cell on:
 // numbers as texts in the default real-to-text form with the shared
-// separator, strings as they are, dates and times as the library's text.
-// The bytes are not used: the library reads context.path.
+// separator, strings as they are, dates and times as "YYYY-MM-DD",
+// "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS".
 ReadResult readexcel(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
 // Writes one worksheet of the sheet from workbookLayout()'s start cell to the

@@ -14,8 +14,7 @@ namespace shell {
 inline constexpr int kXlsMaxRows = 65536;
 inline constexpr int kXlsMaxColumns = 256;
 // Longer strings are cut to this many UTF-16 code units, so that a string
-// spans at most two records: FreeXL, which reads workbooks here, fails on
-// strings that continue over more.
+// spans at most two records: some readers fail on strings that continue over more.
 inline constexpr int kXlsMaxStringUnits = 8000;
 
 class XlsSheetWriter {

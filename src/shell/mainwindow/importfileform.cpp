@@ -6,6 +6,8 @@
 #include "shell/formats/textimport.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/progresswindow.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -68,7 +70,15 @@ void TimportfileForm::execute(const QString& fileName)
     const std::string path = fileName.toStdString();
     switch (shell::readDataFile(path, bytes)) {
     case shell::FileLoad::Ok:
-        slist = base::splitLines(base::decodeText(bytes));
+        // Decoding and splitting a large file take a while: on a worker, and
+        // Cancel leaves the import window closed.
+        if (!ui::runWithProgress(this, "Import text file", [&](const base::ProgressCallback&) {
+                slist = base::splitLines(base::decodeText(bytes));
+            })) {
+            slist.clear();
+            close();
+            return;
+        }
         break;
     case shell::FileLoad::TooLarge:
         ui::Dialogs::error(QString::fromStdString(shell::tooLargeText(path)));
@@ -95,7 +105,8 @@ void TimportfileForm::okButtonClick()
                                                   : shell::FieldSeparator::Tab;
     std::string message;
     if (!main->importTextLines(filename, slist, shell::importLayout(rows, columns), sep, message)) {
-        ui::Dialogs::error(QString::fromStdString(message));
+        if (!message.empty())
+            ui::Dialogs::error(QString::fromStdString(message));
         return;
     }
     close();

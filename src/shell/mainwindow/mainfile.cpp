@@ -10,12 +10,14 @@
 #include "shell/mainwindow/sheetview.h"
 #include "ui/commandregistry.h"
 #include "ui/dialogs.h"
+#include "ui/progresswindow.h"
 #include "ui/windowregistry.h"
 
 #include <QComboBox>
 #include <QScopedValueRollback>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -111,8 +113,30 @@ bool TmainForm::importTextLines(const QString& fileName, const std::vector<std::
     shell::ImportLayout layout, shell::FieldSeparator separator, std::string& message)
 {
     MainGrid->endEdit();
-    if (!shell::importTextFile(*m_document, fileName.toStdString(), lines, layout, separator, message))
+    // The import fills a copy of the sheet on a worker; Cancel leaves the document as it was.
+    shell::Document& doc = *m_document;
+    const shell::SheetSnapshot before = doc.sheet.snapshot();
+    std::optional<shell::SheetSnapshot> result;
+    const bool finished = ui::runWithProgress(this, "Import text file", [&](const base::ProgressCallback& progress) {
+        shell::Document scratch;
+        scratch.sheet.restore(before);
+        if (shell::importText(scratch, lines, layout, separator, message, progress))
+            result = scratch.sheet.snapshot();
+    });
+    if (!finished)
+        message.clear();
+    if (!finished || !result)
         return false;
+    // Named first, so that the undo snapshot carries the new name.
+    shell::nameDocument(doc, fileName.toStdString());
+    {
+        const shell::SheetUpdate update(doc.sheet);
+        doc.sheet.restore(*result);
+    }
+    doc.doundo = true;
+    doc.undosave(false);
+    doc.dirtyflag = false;
+    doc.nativefile = false;
     documentReplaced();
     return true;
 }

@@ -142,8 +142,9 @@ public:
     void saveFileAs();
     // The text import window on a file (the fallback of openfile).
     void readtextfile(const QString& fname);
-    // The text import's work on the sheet, the document then named after the
-    // file; false with a message when the sheet limits refuse it.
+    // The text import's work on the sheet, on a worker behind a progress window,
+    // the document then named after the file; false with a message when the
+    // sheet limits refuse it, with none when cancelled.
     bool importTextLines(const QString& fileName, const std::vector<std::string>& lines, shell::ImportLayout layout,
         shell::FieldSeparator separator, std::string& message);
     // Loads the pictures of the named image slots; a slot whose file does not

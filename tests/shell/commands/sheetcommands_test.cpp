@@ -155,6 +155,24 @@ TEST_F(Fixture, InsertColumnsBeforeTheFirstDataColumnNamesTheNewOneC1)
     EXPECT_TRUE(doc.dirtyflag);
 }
 
+TEST_F(Fixture, UndoOfInsertColumnsRestoresTheColumnWidths)
+{
+    column(1, {"5"}, 1, "first");
+    column(2, {"6"}, 1, "second");
+    doc.setColumnWidth(5, 120);
+    doc.undosave(false);
+    const std::map<int, double> before = doc.columnWidths();
+    doc.selection.selectCells(4, 3, 4, 3);
+    ASSERT_TRUE(shell::insertColumns(doc, 2));
+    EXPECT_EQ(doc.columnWidth(7), 120);
+    doc.undo();
+    EXPECT_EQ(s.text(5, 3), "6");
+    EXPECT_EQ(doc.columnWidths(), before);
+    doc.redo();
+    EXPECT_EQ(doc.columnWidth(7), 120);
+    EXPECT_EQ(doc.columnWidth(5), shell::kDefaultColumnWidth);
+}
+
 TEST_F(Fixture, InsertCountsBeyondTheSheetLimitsChangeNothing)
 {
     const int rows = s.rowCount(), cols = s.colCount();

@@ -4,6 +4,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/progresscancel.h"
 #include "common/tolerance.h"
 
 #include "base/format.h"
@@ -406,4 +407,39 @@ TEST_F(DataToolWindows, RemovalIsOneUndoStep)
     EXPECT_EQ(doc().undopt(), steps + 1);
     form.undo();
     EXPECT_EQ(cell(2, 1), "0");
+}
+
+TEST_F(DataToolWindows, ExpressionRunsBehindAProgressWindowAndCancelLeavesTheSheet)
+{
+    column(1, {"1", "2", "3"});
+    select(1, 3);
+    doc().undosave(false);
+    auto* w = new TexpressionForm(&form);
+    w->Edit1->setText("X*2+1");
+    const int steps = doc().undopt();
+    w->computeButton->click();
+    EXPECT_EQ(cell(1, 3), "7");
+    EXPECT_TRUE(doc().dirtyflag);
+    EXPECT_EQ(doc().undopt(), steps + 1);
+    form.undo();
+    EXPECT_EQ(cell(1, 3), "3");
+
+    // A long evaluation cancelled as soon as its progress window shows: the sheet stays.
+    doc().sheet.setRowCount(shell::dataRowToSheet(300000) + 1);
+    column(2, std::vector<std::string>(300000, "1.5"));
+    select(2, 300000);
+    doc().undosave(false);
+    const std::uint64_t revision = doc().sheet.revision();
+    const int undopt = doc().undopt();
+    w->Edit1->setText("SQRT(X)*SIN(X)+COS(X)^2-LN(X)");
+    {
+        testutil::CancelProgress cancel;
+        w->computeButton->click();
+        EXPECT_TRUE(cancel.clicked());
+    }
+    EXPECT_EQ(doc().sheet.revision(), revision);
+    EXPECT_EQ(doc().undopt(), undopt);
+    EXPECT_EQ(cell(2, 1), "1.5");
+    EXPECT_EQ(cell(2, 300000), "1.5");
+    w->close();
 }

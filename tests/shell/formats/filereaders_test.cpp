@@ -76,7 +76,7 @@ TEST(OpenFile, ReaderChoiceByExtensionThenContent)
         {"/d.x/noext", "\t:", "text import"},
     };
     for (const Case& c : cases) {
-        const std::string_view bytes(c.bytes, std::char_traits<char>::length(c.bytes) + (c.bytes[0] == '\xff' ? 5 : 0));
+        const std::string_view bytes(c.bytes, std::char_traits<char>::length(c.bytes) + (c.bytes[0] == '\xff' ? 3 : 0));
         EXPECT_EQ(chosen(c.path, bytes), c.reader) << c.path;
     }
     EXPECT_EQ(fileExtension("/d.x/noext"), "");
@@ -154,19 +154,20 @@ TEST(SaveFile, WriterReplacesOnlyWhenEverythingWasWritten)
     base::ScopedMessageSink scope{sink};
     const std::string target = dir.file("keep.dat");
     writeFile(target, "previous");
-    // The temporary file cannot be created: the existing file stays as it was.
-    fs::create_directory(target + ".tmp~");
-    EXPECT_EQ(writeFileReplacing(target, "new"), 1);
+    // The new bytes cannot all be written: the existing file stays as it was.
+    {
+        testutil::FileSizeLimit full(4096);
+        EXPECT_EQ(writeFileReplacing(target, std::string(1 << 16, 'x')), 1);
+    }
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_NE(sink.messages[0].second.find("Could not write " + target + ": "), std::string::npos);
+    EXPECT_EQ(sink.messages[0].second, "Could not write " + target + ": File too large");
     std::string bytes;
     ASSERT_EQ(readDataFile(target, bytes), FileLoad::Ok);
     EXPECT_EQ(bytes, "previous");
-    fs::remove(target + ".tmp~");
     EXPECT_EQ(writeFileReplacing(target, "new"), 0);
     ASSERT_EQ(readDataFile(target, bytes), FileLoad::Ok);
     EXPECT_EQ(bytes, "new");
-    EXPECT_FALSE(fs::exists(target + ".tmp~"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
     EXPECT_EQ(writeFileReplacing(dir.file("no/such/folder.dat"), "x"), 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace shell;
@@ -221,4 +222,21 @@ TEST(MatrixFiles, WriterFailureLeavesTheFileIntact)
     EXPECT_EQ(sink.messages.back().second, "No data selected");
     EXPECT_FALSE(std::filesystem::exists(dir + "/y.nts"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(MatrixFiles, FastaWriterWalksOnlyTheCellsRowsHave)
+{
+    // One long sequence beside many one-character ones: rows x widest row is
+    // 2 x 10^8 cells, the rows hold 30,000.
+    std::string fasta = ">long\n" + std::string(19990, 'A') + "\n";
+    std::string expected = fasta;
+    for (int k = 0; k < 9990; ++k) {
+        fasta += ">s" + std::to_string(k) + "\nC\n";
+        expected += ">s" + std::to_string(k) + "\nC\n";
+    }
+    Draft d;
+    ASSERT_EQ(matrixfiles::readfastafile(fasta, d.draft, d.context).status, ReadStatus::Success);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(matrixfiles::fastaText(d.sheet), expected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }

@@ -398,3 +398,71 @@ TEST(NativeFile, MalformedAndHostileFilesFailWithoutChangingTheDocument)
     EXPECT_EQ(openBytes(doc, ":\t\n<image 9>x\n<image >\n<stratchart 1 2 3 0 \"Ari").outcome, OpenOutcome::Opened);
     EXPECT_EQ(doc.stratchart.fontName, "Ari");
 }
+
+TEST(NativeFile, CellsStartingWithCharactersTheReaderReadsReopenCellForCell)
+{
+    // Every leading character with a meaning to the reader: "<" starts a tag
+    // line, "." an empty cell, '"' quoting, ":" the native sniffer; then a
+    // byte-order mark character and texts whose Windows-1252 bytes are valid UTF-8.
+    const std::vector<std::string> texts = {"<0.5", "<decimals>2", "<tree 1 = a >", "<", ".", ".5", "\"",
+        "\"q\"", "\"\"", ":", "\xEF\xBB\xBFx", " lead", "\xC3\x83\xC2\xA9", "\xC3\x82\xC2\xB0" "C", "plain"};
+    Document doc;
+    Sheet& s = doc.sheet;
+    s.setText(4, kNameRow, "<name");
+    s.setText(5, kTypeRow, "<t");
+    int row = kFirstDataRow;
+    for (const std::string& t : texts) {
+        // In the first column (the line's first character), the name column and a data column.
+        setRow(s, row, {t, "Dot", t, t, "1"});
+        ++row;
+    }
+    const std::string bytes = base::encodeForFile(orvoText(doc));
+    // Opened, the data area and the settings are whole (the attribute repair
+    // then rewrites colours and types it does not know).
+    Document back;
+    ASSERT_EQ(openBytes(back, bytes).outcome, OpenOutcome::Opened);
+    int br = 0, bc = 0, ar = 0, ac = 0;
+    doc.boundgrid(ar, ac);
+    back.boundgrid(br, bc);
+    EXPECT_EQ(br, ar);
+    EXPECT_EQ(bc, ac);
+    EXPECT_EQ(back.decimals, doc.decimals);
+    // Read, every cell is as written.
+    DocumentDraft draft;
+    ReadContext context;
+    ASSERT_TRUE(runReader(&readorvofile, bytes, draft, context).ok());
+    EXPECT_EQ(draft.sheet.text(4, kNameRow), "<name");
+    EXPECT_EQ(draft.sheet.text(5, kTypeRow), "<t");
+    row = kFirstDataRow;
+    for (const std::string& t : texts) {
+        for (int c : {1, kNameCol, 4}) {
+            EXPECT_EQ(draft.sheet.text(c, row), t) << "column " << c << ", row " << row;
+            if (c != 1) {
+                EXPECT_EQ(back.sheet.text(c, row), t) << "column " << c << ", row " << row;
+            }
+        }
+        EXPECT_EQ(back.sheet.text(5, row), "1");
+        ++row;
+    }
+}
+
+TEST(NativeFile, TreesShareOneMemoryBudgetForTheWholeFile)
+{
+    // A line of 100,000 characters sizes every node's arrays (0.7 MB each):
+    // one small tree fits, two hundred of them (600 nodes, 420 MB) do not.
+    std::string text = ":\t\n\t\t\t";
+    text += "\n\t\ta\t";
+    for (int k = 0; k < 100000; ++k)
+        text += "1\t";
+    text += "\n\t\tb\t1\t\n";
+    const std::string tree = "( a : 1 b : 1 ) : 1 >\n";
+    Document doc;
+    ASSERT_EQ(openBytes(doc, text + "<tree 1 = " + tree).outcome, OpenOutcome::Opened);
+    std::string many = text;
+    for (int k = 1; k <= 200; ++k)
+        many += "<tree " + std::to_string(k) + " = " + tree;
+    Document refused;
+    const OpenResult r = openBytes(refused, many);
+    ASSERT_EQ(r.outcome, OpenOutcome::Failed);
+    EXPECT_NE(r.message.find("The tree is too large for 100000 characters"), std::string::npos) << r.message;
+}

@@ -7,6 +7,7 @@
 #include "shell/formats/sheetexport.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/formats/workbook.h"
+#include "shell/formats/xlsread.h"
 #include "shell/formats/xlswrite.h"
 
 #include <freexl.h>
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace shell;
@@ -53,7 +55,115 @@ void buildExportDocument(Document& doc)
         s.setRowTexts(1, static_cast<int>(k) + 3, rows[k]);
 }
 
+using CellMap = std::map<std::pair<int, int>, std::string>;
+
+// The first worksheet as FreeXL reads it, in the texts the import makes.
+CellMap freexlCells(const std::string& path, unsigned& rows, unsigned short& cols)
+{
+    CellMap cells;
+    const void* handle = nullptr;
+    if (freexl_open(path.c_str(), &handle) != FREEXL_OK)
+        return cells;
+    freexl_select_active_worksheet(handle, 0);
+    freexl_worksheet_dimensions(handle, &rows, &cols);
+    for (unsigned r = 0; r < rows; ++r)
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                continue;
+            if (v.type == FREEXL_CELL_INT)
+                cells[{r, c}] = std::to_string(v.value.int_value);
+            else if (v.type == FREEXL_CELL_DOUBLE)
+                cells[{r, c}] = base::formatDefault(v.value.double_value);
+            else if (v.type != FREEXL_CELL_NULL)
+                cells[{r, c}] = v.value.text_value ? v.value.text_value : "";
+        }
+    freexl_close(handle);
+    return cells;
+}
+
 } // namespace
+
+TEST(Workbook, ReaderAgreesWithAnIndependentReaderCellForCell)
+{
+    // Workbooks made by xlwt (dates in both date systems, times, custom
+    // formats, whole and decimal numbers, long strings, a second sheet) and by our writer.
+    for (const char* name : {"workbook_xlwt.xls", "workbook_dates.xls", "workbook_dates1904.xls",
+             "workbook_export.xls"}) {
+        const std::string path = testutil::dataPath(std::string("shell/") + name);
+        unsigned rows = 0;
+        unsigned short cols = 0;
+        const CellMap expected = freexlCells(path, rows, cols);
+        ASSERT_FALSE(expected.empty()) << name;
+        const xls::Worksheet sheet = xls::readWorksheet(testutil::readFile(path), 0);
+        CellMap cells;
+        for (const xls::Cell& cell : sheet.cells)
+            cells[{cell.row, cell.col}] = sheet.text(cell);
+        if (std::string(name) == "workbook_dates1904.xls") {
+            // 1900-03-01 has no day in the 1904 system (a negative count): it
+            // stays a number, where FreeXL shows a day of 1904.
+            EXPECT_EQ(cells[std::make_pair(2, 1)], "-1401");
+            cells.erase({2, 1});
+            EXPECT_EQ(expected.at({2, 1}), "1904-01-02");
+            cells[{2, 1}] = expected.at({2, 1});
+        }
+        EXPECT_EQ(cells, expected) << name;
+        EXPECT_EQ(sheet.rows, rows) << name;
+        EXPECT_EQ(sheet.cols, cols) << name;
+    }
+    const std::string dates = testutil::readFile(testutil::dataPath("shell/workbook_dates.xls"));
+    const xls::Worksheet first = xls::readWorksheet(dates, 0);
+    CellMap cells;
+    for (const xls::Cell& cell : first.cells)
+        cells[{cell.row, cell.col}] = first.text(cell);
+    EXPECT_EQ(cells[std::make_pair(1, 1)], "1999-12-31");
+    EXPECT_EQ(cells[std::make_pair(2, 1)], "1900-03-01");
+    EXPECT_EQ(cells[std::make_pair(1, 2)], "13:05:09");
+    EXPECT_EQ(cells[std::make_pair(1, 3)], "2024-02-29 23:59:59");
+    EXPECT_EQ(cells[std::make_pair(3, 4)], "123456789");
+}
+
+TEST(Workbook, SeveralSheetsAndMalformedWorkbooks)
+{
+    const std::string dates = testutil::readFile(testutil::dataPath("shell/workbook_dates.xls"));
+    EXPECT_EQ(xls::worksheetNames(dates), (std::vector<std::string>{"Dates", "Second"}));
+    const xls::Worksheet second = xls::readWorksheet(dates, 1);
+    ASSERT_EQ(second.cells.size(), 2u);
+    EXPECT_EQ(second.text(second.cells[0]), "second sheet");
+    EXPECT_EQ(second.text(second.cells[1]), "2.5");
+    EXPECT_EQ(second.rows, 2u);
+
+    auto failure = [](const std::string& bytes) {
+        try {
+            xls::readWorksheet(bytes, 0);
+        } catch (const xls::Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("read");
+    };
+    auto put32 = [](std::string& b, std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k));
+    };
+    EXPECT_EQ(failure(""), xls::kNotAWorkbook);
+    EXPECT_EQ(failure("1\t2\n"), xls::kNotAWorkbook);
+    EXPECT_EQ(failure(dates.substr(0, 600)), xls::kCorrupted);
+    std::string loop = dates;
+    const std::uint32_t fat0 = static_cast<std::uint8_t>(dates[0x4C]) | static_cast<std::uint8_t>(dates[0x4D]) << 8;
+    const std::size_t fatAt = (fat0 + 1) * 512;
+    put32(loop, fatAt, 0); // sector 0 follows itself
+    put32(loop, 0x30, 0);  // and holds the directory
+    EXPECT_EQ(failure(loop), xls::kCorrupted);
+    std::string far = dates;
+    put32(far, 0x30, 0x7FFFFFF0); // the directory far beyond the file
+    EXPECT_EQ(failure(far), xls::kCorrupted);
+    std::string many = dates;
+    put32(many, 0x2C, 0xFFFFFFF0); // more table sectors than the file has
+    EXPECT_EQ(failure(many), xls::kCorrupted);
+    // Every cut of the file fails cleanly or reads.
+    for (std::size_t n = 0; n < dates.size(); n += 97)
+        failure(dates.substr(0, n));
+}
 
 TEST(Workbook, ImportOfAnIndependentlyWrittenWorkbookAtTheChosenStartCell)
 {

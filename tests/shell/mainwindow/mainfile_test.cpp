@@ -1,6 +1,7 @@
 // The main window's files: opening, the text import window and the File commands.
 
 #include "common/dialogscript.h"
+#include "common/progresscancel.h"
 #include "common/tempfiles.h"
 #include "shell/document/document.h"
 #include "shell/mainwindow/filecommands.h"
@@ -124,6 +125,40 @@ TEST_F(Files, UnknownFileWaitsInTheImportWindowAndImportFinishesTheOpening)
     dialogs.expect(ui::DialogKind::SaveFile, false);
     EXPECT_TRUE(form.runCommand("MenuSave"));
     EXPECT_EQ(readFile(path), text);
+}
+
+TEST_F(Files, ALongImportRunsBehindAProgressWindowAndCancelLeavesTheDocument)
+{
+    TmainForm form;
+    const std::string path = dir.file("long.txt");
+    std::string text;
+    for (int k = 0; k < 400000; ++k)
+        text += "r" + std::to_string(k) + "\t" + std::to_string(k) + "\t1.5\n";
+    writeFile(path, text);
+    form.openfile(QString::fromStdString(path));
+    TimportfileForm* window = importWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->slist.size(), 400000u);
+    window->norowRadio->setChecked(true);
+    window->nocolumnRadio->setChecked(true);
+    const shell::Document& doc = form.document();
+    const std::uint64_t revision = doc.sheet.revision();
+    const int rows = doc.sheet.rowCount();
+    // Cancel as soon as the progress window shows: nothing changes, the import window stays.
+    {
+        testutil::CancelProgress cancel;
+        window->okButton->click();
+        EXPECT_TRUE(cancel.clicked());
+    }
+    EXPECT_EQ(doc.sheet.revision(), revision);
+    EXPECT_EQ(doc.sheet.rowCount(), rows);
+    EXPECT_EQ(doc.sheet.text(4, 3), "");
+    EXPECT_EQ(importWindow(), window);
+    // Run to the end, the import fills the sheet.
+    window->okButton->click();
+    EXPECT_EQ(doc.sheet.text(4, 3), "r0");
+    EXPECT_EQ(doc.sheet.text(5, 400002), "399999");
+    EXPECT_FALSE(doc.dirtyflag);
 }
 
 TEST_F(Files, CancellingTheImportLeavesCellsAndCaptionAndAReopeningReusesTheWindow)

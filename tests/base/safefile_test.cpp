@@ -1,0 +1,153 @@
+#include "base/safefile.h"
+#include "common/tempfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+using testutil::readFile;
+using testutil::writeFile;
+
+namespace {
+
+std::optional<base::ReplaceFailure> replace(std::vector<std::pair<std::string, std::string>> files)
+{
+    std::vector<base::FileContent> contents;
+    for (const auto& [path, bytes] : files)
+        contents.push_back({path, bytes});
+    return base::replaceFiles(contents);
+}
+
+// The folder's entries, sorted.
+std::vector<std::string> entries(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Folder permissions hold for this thread while it lives, even when it runs as root.
+class WithoutOverride {
+public:
+    WithoutOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        ::syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        ::syscall(SYS_capset, &m_header, reduced);
+    }
+    ~WithoutOverride() { ::syscall(SYS_capset, &m_header, m_saved); }
+
+private:
+    __user_cap_header_struct m_header {};
+    __user_cap_data_struct m_saved[2] {};
+};
+
+} // namespace
+
+TEST(SafeFile, PlantedLinksLinkedDocumentsAndPermissions)
+{
+    testutil::TempDir dir("orvo_safefile");
+    const std::string doc = dir.file("doc.dat");
+    const std::string victim = dir.file("victim");
+    writeFile(doc, "old");
+    writeFile(victim, "victim");
+    // Links planted at the names a temporary file could take are never written through.
+    for (const char* name : {"doc.dat.tmp~", ".doc.dat.tmp", "doc.dat~"})
+        fs::create_symlink(victim, dir.file(name));
+    ::chmod(doc.c_str(), 0600);
+    ASSERT_FALSE(replace({{doc, "new"}}));
+    EXPECT_EQ(readFile(doc), "new");
+    EXPECT_EQ(readFile(victim), "victim");
+    EXPECT_EQ(modeOf(doc), 0600u);
+    EXPECT_EQ(entries(dir.path), (std::vector<std::string>{".doc.dat.tmp", "doc.dat", "doc.dat.tmp~", "doc.dat~",
+                                      "victim"}));
+
+    // A document that is a (relative) link stays a link; its target gets the bytes.
+    fs::create_directory(dir.file("real"));
+    const std::string real = dir.file("real/data.dat");
+    writeFile(real, "old");
+    ::chmod(real.c_str(), 0640);
+    const std::string link = dir.file("link.dat");
+    fs::create_symlink("real/data.dat", link);
+    ASSERT_FALSE(replace({{link, "through"}}));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(real), "through");
+    EXPECT_EQ(modeOf(real), 0640u);
+
+    // A new file takes the usual mode of new files.
+    const mode_t mask = ::umask(022);
+    ASSERT_FALSE(replace({{dir.file("fresh.dat"), "x"}}));
+    ::umask(mask);
+    EXPECT_EQ(modeOf(dir.file("fresh.dat")), 0644u);
+}
+
+TEST(SafeFile, FailuresLeaveTheOldFilesByteIdentical)
+{
+    testutil::TempDir dir("orvo_safefile_fail");
+    const std::string a = dir.file("set.dic"), b = dir.file("set.dat"), c = dir.file("set.dep");
+    writeFile(a, "old dic");
+    writeFile(b, "old dat");
+    writeFile(c, "old dep");
+    const auto before = entries(dir.path);
+    const std::string big(1 << 16, 'x');
+    {
+        // A full disk while the last file of a set is written.
+        testutil::FileSizeLimit limit(4096);
+        const auto failure = replace({{a, "new dic"}, {b, "new dat"}, {c, big}});
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->path, c);
+        EXPECT_EQ(failure->reason, "File too large");
+    }
+    EXPECT_EQ(readFile(a), "old dic");
+    EXPECT_EQ(readFile(b), "old dat");
+    EXPECT_EQ(readFile(c), "old dep");
+    EXPECT_EQ(entries(dir.path), before);
+
+    // A removed folder and a folder as the target.
+    auto failure = replace({{dir.file("gone/x.dat"), "x"}});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason, "No such file or directory");
+    fs::create_directory(dir.file("folder"));
+    failure = replace({{a, "new"}, {dir.file("folder"), "x"}});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason, "Is a directory");
+    EXPECT_EQ(readFile(a), "old dic");
+
+    // A read-only folder.
+    fs::create_directory(dir.file("ro"));
+    const std::string kept = dir.file("ro/kept.dat");
+    writeFile(kept, "kept");
+    ::chmod(dir.file("ro").c_str(), 0555);
+    {
+        WithoutOverride asUser;
+        failure = replace({{kept, "new"}});
+    }
+    ::chmod(dir.file("ro").c_str(), 0755);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason, "Permission denied");
+    EXPECT_EQ(readFile(kept), "kept");
+    EXPECT_EQ(entries(dir.file("ro")), std::vector<std::string>{"kept.dat"});
+
+    // And the set is written whole when nothing fails.
+    ASSERT_FALSE(replace({{a, "new dic"}, {b, "new dat"}, {c, "new dep"}}));
+    EXPECT_EQ(readFile(a) + readFile(b) + readFile(c), "new dicnew datnew dep");
+    EXPECT_EQ(entries(dir.path).size(), before.size() + 2); // and the two folders
+}
