@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <cmath>
+
 using testutil::control;
 using ui::DialogKind;
 
@@ -123,7 +125,7 @@ TEST_F(OrdinationWindow, RefusalsAndTheNarrowUserMatrix)
     select(1, 2, 6);
     script.expect(DialogKind::Error);
     disp->execute();
-    column(3, "G", {"a", "a", "", "b", "b", "b"}, "Group");
+    column(3, "G", {"a", "a", "?", "b", "b", "b"}, "Group");
     select(1, 3, 6);
     script.expect(DialogKind::Error);
     disp->execute();
@@ -135,6 +137,7 @@ TEST_F(OrdinationWindow, RefusalsAndTheNarrowUserMatrix)
     narrow();
     script.expect(DialogKind::Error);
     pco->execute();
+    ASSERT_TRUE(idle(pco));
     control<QComboBox>(pco, "corrCombo")->setCurrentIndex(numlib::kUserDistance);
     pco->recompute();
     ASSERT_TRUE(idle(pco));
@@ -150,7 +153,8 @@ TEST_F(OrdinationWindow, RefusalsAndTheNarrowUserMatrix)
     ASSERT_TRUE(idle(disp));
     const QStringList last = script.texts(DialogKind::Error).mid(5);
     EXPECT_EQ(last, (QStringList{numlib::kUserMatrixTooNarrow, numlib::kUserMatrixTooNarrow,
-                                 numlib::kUserMatrixTooNarrow, "Error in distance computation"}));
+                                 numlib::kUserMatrixTooNarrow, "Error in distance computation"}))
+        << script.texts(DialogKind::Error).join(" | ").toStdString();
 }
 
 TEST_F(OrdinationWindow, IsomapProposesKAndComputesOnlyOnCompute)
@@ -167,7 +171,13 @@ TEST_F(OrdinationWindow, IsomapProposesKAndComputesOnlyOnCompute)
     script.expect(DialogKind::Error);
     control<QPushButton>(form, "recomputeButton")->click();
     EXPECT_FALSE(form->processing());
+    // Setosa lies apart: 10 neighbours leave the graph in two pieces.
     control<QLineEdit>(form, "embednEdit")->setText("10");
+    script.expect(DialogKind::Error);
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Neighbour graph is not connected - increase Embed neighbors");
+    control<QLineEdit>(form, "embednEdit")->setText("50");
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(idle(form));
     EXPECT_TRUE(form->result().ok);
@@ -233,6 +243,33 @@ TEST_F(OrdinationWindow, DispersionReportPairwiseTableAndBoxPlot)
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->result().pvals[2][1], p1);
+}
+
+TEST_F(OrdinationWindow, BusyWhileComputingAndQuittingCancels)
+{
+    // 2,000 rows on a spiral: the shortest paths take a while.
+    std::vector<double> x, y;
+    for (int i = 0; i < 2000; ++i) {
+        x.push_back(i * std::cos(i * 0.01));
+        y.push_back(i * std::sin(i * 0.01));
+    }
+    column(1, "x", x);
+    column(2, "y", y);
+    select(1, 2, 2000);
+    auto* form = chooseIdle<TisomapForm>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(control<QLineEdit>(form, "embednEdit")->text(), "201");
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(form->processing());
+    EXPECT_FALSE(form->closeButton()->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(form, "recomputeButton")->isEnabled());
+    EXPECT_FALSE(form->close());
+    select(1, 2, 10);
+    form->execute(); // does nothing while the task runs
+    EXPECT_EQ(control<QLineEdit>(form, "embednEdit")->text(), "201");
+    // Quitting: the task is cancelled and nothing reaches the window.
+    ui::cancelAndWaitTasks();
+    EXPECT_FALSE(form->result().ok);
 }
 
 } // namespace
