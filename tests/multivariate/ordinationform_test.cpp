@@ -18,6 +18,7 @@
 #include "numlib/random.h"
 #include "numlib/windowtext.h"
 #include "ui/reportview.h"
+#include "ui/tasks.h"
 #include "ui/resultgrid.h"
 
 #include <QApplication>
@@ -221,7 +222,6 @@ TEST_F(OrdinationWindow, DispersionReportPairwiseTableAndBoxPlot)
     EXPECT_EQ(form->windowTitle(), "Multivariate dispersion");
     const auto* report = control<ui::ReportView>(form, "HTMLText1");
     EXPECT_NE(report->text().indexOf("<b>Within groups:</b><ind x=\"120\">19.1463"), -1);
-    const double p1 = form->result().pvals[2][1];
     const auto* grid = control<ui::ResultGrid>(form, "pairGrid");
     EXPECT_EQ(std::string(grid->cellText(1, 0)), "setosa");
     EXPECT_EQ(grid->cellColor(1, 2), QColor::fromRgba(0xFFFAEBD7u)) << "versicolor-setosa below 0.05";
@@ -238,11 +238,29 @@ TEST_F(OrdinationWindow, DispersionReportPairwiseTableAndBoxPlot)
     form->TabControl1()->setCurrentIndex(1);
     form->copyButtonClick();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), grid->toText());
-    // The same seed gives the same p values.
+    // The same seed gives the same p values, also when a computation on the
+    // GUI thread asks for the generator meanwhile: it is refused. (Many
+    // permutations, so the second run is surely still going.)
+    control<QLineEdit>(form, "NEdit")->setText("99999");
     numlib::setrandomseed(-2);
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(idle(form));
+    const double p0 = form->result().p;
+    const double p1 = form->result().pvals[2][1];
+    const double pvals32 = form->result().pvals[3][2];
+    testutil::ScriptedDialogs script;
+    numlib::setrandomseed(-2);
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(form->processing());
+    script.expect(DialogKind::Information);
+    bool drew = false;
+    EXPECT_FALSE(ui::runOperation(nullptr, [&] { drew = numlib::randomuniform() > 0; }, {.random = true}));
+    EXPECT_FALSE(drew);
+    EXPECT_EQ(script.texts(DialogKind::Information).value(0), ui::kRandomBusy);
+    ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->result().pvals[2][1], p1);
+    EXPECT_EQ(form->result().pvals[3][2], pvals32);
+    EXPECT_EQ(form->result().p, p0);
 }
 
 TEST_F(OrdinationWindow, BusyWhileComputingAndQuittingCancels)
