@@ -171,16 +171,8 @@ void TisomapForm::columnsplot()
         x[static_cast<std::size_t>(i)] = isomap::plotted(m_result, i, 1);
         y[static_cast<std::size_t>(i)] = isomap::plotted(m_result, i, 2);
     }
-    const numlib::Tmyarray& rec = *m_record;
-    const multivariate::ordscatter::Rows rows{rec.rownames, rec.rowsymbols, rec.rowcolors, rec.group1nums,
-                                              rec.numgroups1, rec.group1names};
-    multivariate::pcoplots::Flags flags;
-    flags.labels = m_checks->checked("labelsCheck");
-    flags.ellipses = m_checks->checked("ellipseCheck");
-    flags.hulls = m_checks->checked("convexCheck");
-    flags.grouplabels = m_checks->checked("grouplabelsCheck");
-    flags.tree = m_checks->checked("mstCheck");
-    multivariate::pcoplots::addscatter(*grc, x, y, rows, flags, m_result.dist);
+    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
+                                       m_checks->scatterFlags(), m_result.dist);
     graph::autoscale(*grc, true, true);
     graph::drawgraph(*grc);
 }

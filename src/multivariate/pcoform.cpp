@@ -206,16 +206,8 @@ void TpcoForm::columnsplot()
             x[static_cast<std::size_t>(i)] = pco::coordinate(m_result, i, a, scaled);
             y[static_cast<std::size_t>(i)] = pco::coordinate(m_result, i, b, scaled);
         }
-        const numlib::Tmyarray& rec = *m_record;
-        const multivariate::ordscatter::Rows rows{rec.rownames, rec.rowsymbols, rec.rowcolors, rec.group1nums,
-                                                  rec.numgroups1, rec.group1names};
-        multivariate::pcoplots::Flags flags;
-        flags.labels = m_checks->checked("labelsCheck");
-        flags.ellipses = m_checks->checked("ellipseCheck");
-        flags.hulls = m_checks->checked("convexCheck");
-        flags.grouplabels = m_checks->checked("grouplabelsCheck");
-        flags.tree = m_checks->checked("mstCheck");
-        multivariate::pcoplots::addscatter(*grc, x, y, rows, flags, m_result.carr);
+        multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
+                                           m_checks->scatterFlags(), m_result.carr);
         graph::autoscale(*grc, true, true);
     }
     graph::drawgraph(*grc);

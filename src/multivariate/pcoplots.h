@@ -7,6 +7,7 @@
 #include "base/arrays.h"
 #include "graph/core/grcontext.h"
 #include "multivariate/ordscatter.h"
+#include "numlib/records.h"
 
 namespace multivariate::pcoplots {
 
@@ -17,6 +18,9 @@ struct Flags {
     bool grouplabels = false;
     bool tree = false;
 };
+
+// What the selection says about its rows, for the scatter.
+ordscatter::Rows rowsOf(const numlib::Tmyarray& record);
 
 // The rows 1..M at (x[i], y[i]); the tree from dist[1..M][1..M].
 void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ordscatter::Rows& rows,

@@ -7,6 +7,7 @@
 #include "common/dialogscript.h"
 #include "common/tolerance.h"
 #include "common/windowtest.h"
+#include "iriswindow.h"
 
 #include "multivariate/isomapform.h"
 #include "multivariate/pcoform.h"
@@ -35,25 +36,8 @@ using ui::DialogKind;
 
 namespace {
 
-class OrdinationWindow : public testutil::WindowTest {
+class OrdinationWindow : public mvtest::IrisWindowTest {
 protected:
-    const testutil::RefTable irisTable = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
-    // Species in column 1 (a group column), the four measurements in 2..5.
-    void iris()
-    {
-        const char* species[] = {"setosa", "versicolor", "virginica"};
-        std::vector<std::string> groups;
-        std::vector<std::vector<double>> values(4);
-        for (const auto& row : irisTable.rows) {
-            groups.push_back(species[static_cast<int>(row[4]) - 1]);
-            for (std::size_t k = 0; k < 4; ++k)
-                values[k].push_back(row[k]);
-        }
-        column(1, "Species", groups, "Group");
-        for (int k = 0; k < 4; ++k)
-            column(k + 2, irisTable.columns[static_cast<std::size_t>(k)], values[static_cast<std::size_t>(k)]);
-        select(1, 5, 150);
-    }
     // 6 rows by 4 columns of numbers after a group column of two groups.
     void narrow()
     {
