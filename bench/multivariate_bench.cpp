@@ -5,9 +5,17 @@
 // tests/reference/bench_pca.R, which times R's prcomp on the same values:
 //   build/bench/multivariate_bench [--benchmark_filter=...]
 //   Rscript tests/reference/bench_pca.R
+// Also principal coordinates, ISOMAP (proposed k) and the dispersion test
+// (9999 permutations, 500 rows in 5 groups) on normal matrices written for
+// tests/reference/bench_pco.R.
 
 #include "base/platformrandom.h"
+#include "multivariate/isomap.h"
 #include "multivariate/pca.h"
+#include "multivariate/pco.h"
+#include "multivariate/permdisp.h"
+#include "numlib/distances.h"
+#include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +82,91 @@ void BM_bootstrap1000x20(benchmark::State& state)
     }
 }
 BENCHMARK(BM_bootstrap1000x20)->Unit(benchmark::kMillisecond);
+
+// A rows x cols standard normal matrix from the shared generator, also written to file.
+TarrayDD normalmatrix(int rows, int cols, const std::string& file)
+{
+    numlib::setrandomseed(-11);
+    TarrayDD x(rows + 1, cols + 1);
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            x[i][j] = numlib::randomnormal();
+    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+        for (int i = 1; i <= rows; ++i)
+            std::fwrite(&x[i][1], sizeof(double), static_cast<std::size_t>(cols), f);
+        std::fclose(f);
+    }
+    return x;
+}
+
+const TarrayDD& points2000()
+{
+    static const TarrayDD x = normalmatrix(2000, 10, "/tmp/orvo_pco_2000x10.bin");
+    return x;
+}
+
+void BM_pcoa2000x10(benchmark::State& state)
+{
+    multivariate::pco::Input in;
+    in.arr = points2000();
+    in.M = 2000;
+    in.N = 10;
+    for (auto _ : state) {
+        const auto r = multivariate::pco::compute(in, {});
+        benchmark::DoNotOptimize(r.d.data());
+    }
+}
+BENCHMARK(BM_pcoa2000x10)->Unit(benchmark::kMillisecond);
+
+// The steps around the eigenanalysis: distances, B and its centring.
+void BM_pcoaSteps2000x10(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TarrayDD d(2001, 2001);
+        int flag = 0;
+        numlib::euclideandist(points2000(), d, 2000, 10, flag);
+        for (int i = 1; i <= 2000; ++i)
+            for (int j = 1; j <= 2000; ++j)
+                d[i][j] = -0.5 * d[i][j] * d[i][j];
+        multivariate::pco::transform(d, 2000);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+BENCHMARK(BM_pcoaSteps2000x10)->Unit(benchmark::kMillisecond);
+
+void BM_isomap2000x10(benchmark::State& state)
+{
+    multivariate::isomap::Input in;
+    in.arr = points2000();
+    in.n = 2000;
+    in.dims = 10;
+    multivariate::isomap::Options o;
+    o.k = multivariate::isomap::proposek(2000);
+    for (auto _ : state) {
+        const auto r = multivariate::isomap::compute(in, o);
+        benchmark::DoNotOptimize(r.d.data());
+    }
+}
+BENCHMARK(BM_isomap2000x10)->Unit(benchmark::kMillisecond);
+
+void BM_permdisp500x10(benchmark::State& state)
+{
+    static const TarrayDD x = normalmatrix(500, 10, "/tmp/orvo_permdisp_500x10.bin");
+    multivariate::permdisp::Input in;
+    in.arr = x;
+    in.M = 500;
+    in.N = 10;
+    in.pg = 5;
+    in.group.assign(501, 0);
+    for (int i = 1; i <= 500; ++i)
+        in.group[i] = (i - 1) / 100 + 1;
+    for (auto _ : state) {
+        numlib::setrandomseed(-2);
+        const auto r = multivariate::permdisp::compute(in, {});
+        benchmark::DoNotOptimize(r.p);
+    }
+}
+BENCHMARK(BM_permdisp500x10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pcaplots.h"
+#include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -388,8 +389,7 @@ void TpcaForm::columnsplot1()
     }
     graph::setscale(*grc1);
     const numlib::Tmyarray& rec = *m_record;
-    multivariate::ordscatter::Rows rows{rec.rownames, rec.rowsymbols, rec.rowcolors, rec.group1nums,
-                                        rec.numgroups1, rec.group1names};
+    const multivariate::ordscatter::Rows rows = multivariate::pcoplots::rowsOf(rec);
     plots::ScatterOptions o;
     o.x = pc1Combo->currentIndex() + 1;
     o.y = pc2Combo->currentIndex() + 1;

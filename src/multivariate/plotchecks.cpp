@@ -32,4 +32,15 @@ bool PlotChecks::checked(const QString& name) const
     return b && b->isChecked();
 }
 
+pcoplots::Flags PlotChecks::scatterFlags() const
+{
+    pcoplots::Flags flags;
+    flags.labels = checked("labelsCheck");
+    flags.ellipses = checked("ellipseCheck");
+    flags.hulls = checked("convexCheck");
+    flags.grouplabels = checked("grouplabelsCheck");
+    flags.tree = checked("mstCheck");
+    return flags;
+}
+
 } // namespace multivariate

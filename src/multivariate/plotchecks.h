@@ -3,6 +3,8 @@
 // and objectName each window gives, in its order, each redrawing the plot
 // when it changes.
 
+#include "multivariate/pcoplots.h"
+
 #include <QString>
 
 #include <functional>
@@ -27,6 +29,9 @@ public:
     QCheckBox* box(const QString& name) const;
     // Whether the box named `name` exists and is checked.
     bool checked(const QString& name) const;
+    // The scatter pieces asked for by the boxes named labelsCheck,
+    // ellipseCheck, convexCheck, grouplabelsCheck and mstCheck.
+    pcoplots::Flags scatterFlags() const;
 
 private:
     std::vector<QCheckBox*> m_boxes;

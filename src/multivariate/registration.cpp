@@ -1,6 +1,9 @@
 #include "multivariate/registration.h"
 
+#include "multivariate/isomapform.h"
 #include "multivariate/pcaform.h"
+#include "multivariate/pcoform.h"
+#include "multivariate/permdispform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -8,6 +11,9 @@ namespace multivariate {
 void registerWindows()
 {
     ui::registerWindowClass<TpcaForm>();
+    ui::registerWindowClass<TpcoForm>();
+    ui::registerWindowClass<TisomapForm>();
+    ui::registerWindowClass<TpermdispForm>();
 }
 
 } // namespace multivariate

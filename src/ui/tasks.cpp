@@ -14,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <new>
@@ -89,6 +90,10 @@ void pruneTasks()
 }
 
 bool g_shutDown = false;
+// Tasks started with the generators that have not yet given them back: from
+// the moment they start, before the worker has taken its lease, the GUI
+// thread must not draw.
+std::atomic<int> g_randomTasks{0};
 bool g_quitRequested = false;
 
 // Sees the application's quit request before the application asks every
@@ -176,7 +181,7 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
     std::optional<numlib::RandomLease> lease;
     if (options.random) {
         numlib::RandomLease attempt = numlib::RandomLease::tryAcquire();
-        if (!attempt.held()) {
+        if (!attempt.held() || g_randomTasks.load() > 0) {
             if (g_operation)
                 g_operation->message(base::MessageKind::Information, kRandomBusy);
             else
@@ -235,10 +240,21 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
 
     auto state = std::make_shared<TaskState>();
     const bool random = options.random;
+    // Set until the task has given the generators back (or never ran).
+    auto randomPending = std::make_shared<std::atomic<bool>>(random);
+    if (random)
+        ++g_randomTasks;
+    const auto giveBack = [randomPending] {
+        if (randomPending->exchange(false))
+            --g_randomTasks;
+    };
     std::erase_if(progressTargets(), [](const auto& entry) { return entry.second.isNull(); });
     const std::uint64_t task = ++g_lastTask;
     progressTargets()[task] = window;
-    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random, mixed, task](QPromise<void>& promise) {
+    // A task cancelled before it ran gives them back when it is dropped.
+    const std::shared_ptr<void> dropped(nullptr, [giveBack](void*) { giveBack(); });
+    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random, mixed, task, giveBack,
+                                              dropped](QPromise<void>& promise) {
         CollectingSink sink;
         base::ScopedMessageSink scope(sink);
         numlib::MixedChoiceScope mixedChoices(mixed);
@@ -261,6 +277,7 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
         } catch (...) {
             state->failure = std::current_exception();
         }
+        giveBack();
         state->messages = std::move(sink.messages);
     });
     taskList().push_back({future});
@@ -269,7 +286,8 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
 
     auto* watcher = new QFutureWatcher<void>(window);
     QObject::connect(watcher, &QFutureWatcher<void>::finished, window,
-                     [window, watcher, state, task, done = std::move(done)]() mutable {
+                     [window, watcher, state, task, giveBack, done = std::move(done)]() mutable {
+                         giveBack();
                          watcher->deleteLater();
                          progressTargets().erase(task);
                          const bool cancelled = watcher->future().isCanceled();

@@ -7,6 +7,7 @@
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "common/windowtest.h"
+#include "iriswindow.h"
 
 #include "base/platformrandom.h"
 #include "graph/ui/imageplotbox.h"
@@ -35,25 +36,8 @@ using ui::DialogKind;
 
 namespace {
 
-class PcaWindow : public testutil::WindowTest {
+class PcaWindow : public mvtest::IrisWindowTest {
 protected:
-    const testutil::RefTable irisTable = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
-    // Species in column 1 (a group column), the four measurements in 2..5.
-    void iris()
-    {
-        const char* species[] = {"setosa", "versicolor", "virginica"};
-        std::vector<std::string> groups;
-        std::vector<std::vector<double>> values(4);
-        for (const auto& row : irisTable.rows) {
-            groups.push_back(species[static_cast<int>(row[4]) - 1]);
-            for (std::size_t k = 0; k < 4; ++k)
-                values[k].push_back(row[k]);
-        }
-        column(1, "Species", groups, "Group");
-        for (int k = 0; k < 4; ++k)
-            column(k + 2, irisTable.columns[static_cast<std::size_t>(k)], values[static_cast<std::size_t>(k)]);
-        select(1, 5, 150);
-    }
     TpcaForm* chooseIdle()
     {
         TpcaForm* form = choose<TpcaForm>(multivariate::registerWindows);

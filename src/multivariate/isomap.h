@@ -1,0 +1,61 @@
+#pragma once
+// ISOMAP: the distances between the rows by one of the 25 indices, the
+// symmetric graph of each row's k nearest neighbours, the shortest paths
+// through it, and classical scaling of those path lengths in two dimensions.
+//
+// All matrices and vectors are 1-based.
+
+#include "base/arrays.h"
+#include "base/progress.h"
+
+#include <cstdint>
+#include <string>
+
+namespace multivariate::isomap {
+
+inline constexpr const char* kTooSmall = "At least 2 rows and 2 columns required";
+inline constexpr const char* kTooLarge = "ISOMAP handles maximum 10000 rows";
+inline constexpr const char* kNotConnected = "Neighbour graph is not connected - increase Embed neighbors";
+inline constexpr std::int32_t kMaxRows = 10000;
+
+// The k proposed for n rows.
+std::int32_t proposek(std::int32_t n);
+
+struct Options {
+    std::int32_t index = 0;   // position in numlib::kDistanceNames
+    std::int32_t k = 1;       // neighbours of each row, at least 1
+};
+
+// The selection: arr[1..n][1..dims] with MISSING cells; datatypes and owner
+// for "Mixed".
+struct Input {
+    TarrayDD arr;
+    std::int32_t n = 0;
+    std::int32_t dims = 0;
+    StringList datatypes;
+    void* owner = nullptr;
+};
+
+struct Result {
+    bool ok = false;       // false: nothing new to show
+    std::string error;     // text for an error box; empty when a routine showed its own
+    std::int32_t n = 0;
+    TarrayDD dist;         // [1..n][1..n] the index distances (also the tree's)
+    TarrayE d;             // [1..n] eigenvalues of the centred path matrix, descending
+    TarrayDD ordvecs;      // [1..n][1..2] the two leading eigenvectors, unscaled
+};
+
+// The neighbour graph of dist: +infinity for no link, 0 on the diagonal;
+// each row links its k nearest (lowest index first on ties), both ways.
+TarrayDD neighbourgraph(const TarrayDD& dist, std::int32_t n, std::int32_t k);
+
+// Floyd-Warshall shortest paths through g in place; progress per step m.
+void shortestpaths(TarrayDD& g, std::int32_t n, const base::ProgressCallback& progress = {});
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
+
+// The plotted coordinate of row i on axis k (1 or 2): the eigenvector entry
+// times the square root of the eigenvalue, 0 for a negative eigenvalue.
+double plotted(const Result& r, std::int32_t i, std::int32_t k);
+
+} // namespace multivariate::isomap

@@ -1,0 +1,178 @@
+#include "multivariate/isomapform.h"
+
+#include "base/messages.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "numlib/distances.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace isomap = multivariate::isomap;
+
+TisomapForm::TisomapForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("ISOMAP");
+    setHelpPage("isomap.html");
+    resize(640, 495);
+
+    // Scatter plot with the options of the computation.
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(461, 429));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    scatter.page->setObjectName("scatterTabItem");
+    scatter.add(new QLabel("Similarity index", scatter.page));
+    corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
+    corrCombo->setMaxVisibleItems(24);
+    scatter.add(new QLabel("Embed neighbors:", scatter.page));
+    embednEdit = scatter.add(ui::countBox("embednEdit", "", scatter.page));
+    recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TisomapForm::recompute);
+    m_checks = std::make_unique<multivariate::PlotChecks>(
+        scatter.page,
+        std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "ellipseCheck"},
+                                                   {"Convex hulls", "convexCheck"},
+                                                   {"Min. spanning tree", "mstCheck"},
+                                                   {"Row labels", "labelsCheck"},
+                                                   {"Group labels", "grouplabelsCheck"}},
+        [this] { columnsplot(); });
+    for (QCheckBox* box : m_checks->boxes())
+        scatter.add(box);
+    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton->setEnabled(false);
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+
+    Grid1 = addGridPage("Scores", "Grid1");
+    Grid1->setDefaultColWidth(80);
+    Grid1->parentWidget()->setObjectName("scoresTabItem");
+    TabControl1()->setCurrentIndex(0);
+}
+
+TisomapForm::~TisomapForm() { graph::freegraph(grc); }
+
+void TisomapForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
+        ui::Dialogs::error(isomap::kTooSmall);
+        return;
+    }
+    if (fetched->numrows > isomap::kMaxRows) {
+        ui::Dialogs::error(isomap::kTooLarge);
+        return;
+    }
+    embednEdit->setText(QString::number(isomap::proposek(fetched->numrows)));
+    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    computed = false;
+    QWidget::show();
+}
+
+void TisomapForm::recompute()
+{
+    if (!m_fetched || processing())
+        return;
+    const auto k = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
+    if (!k)
+        return;
+    isomap::Options options;
+    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    options.k = *k;
+    const auto record = m_fetched;
+    isomap::Input input;
+    input.arr = record->arr;
+    input.n = record->numrows;
+    input.dims = record->numcolumns;
+    input.datatypes = record->datatypes;
+    input.owner = this;
+    ui::RunOptions run;
+    run.random = options.index == numlib::kRaupCrick;
+    if (options.index == numlib::kMixed)
+        run.mixedTypes = record->datatypes;
+    ui::runTask(
+        this,
+        [input = std::move(input), options](const base::ProgressCallback& progress) {
+            isomap::Result r = isomap::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record](isomap::Result result) { show(std::move(result), record); }, run);
+}
+
+void TisomapForm::show(isomap::Result result, std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (!result.ok)
+        return;
+    m_record = std::move(record);
+    m_result = std::move(result);
+    computed = true;
+    fillscores();
+    columnsplot();
+}
+
+void TisomapForm::fillscores()
+{
+    const isomap::Result& r = m_result;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(3, r.n + 1);
+    Grid1->setCell(1, 0, "Coord 1");
+    Grid1->setCell(2, 0, "Coord 2");
+    for (int i = 1; i <= r.n; ++i) {
+        if (static_cast<std::size_t>(i) <= m_record->rownames.size())
+            Grid1->setCell(0, i, std::string_view(m_record->rownames[static_cast<std::size_t>(i - 1)]));
+        for (int k = 1; k <= 2; ++k)
+            Grid1->setCell(k, i, numlib::num(r.ordvecs[i][k], 5));
+    }
+    Grid1->endUpdate();
+}
+
+void TisomapForm::columnsplot()
+{
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->plotcallback = [this] { columnsplot(); };
+        grc->axes = true;
+    } else {
+        graph::cleargraph(*grc);
+    }
+    grc->xlabeltext = "Coordinate 1";
+    grc->ylabeltext = "Coordinate 2";
+    graph::setscale(*grc);
+    if (!computed || !m_record)
+        return;
+    graphsetButton->setEnabled(true);
+    const int n = m_result.n;
+    TarrayE x(static_cast<std::size_t>(n) + 1, 0.0), y(static_cast<std::size_t>(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        x[static_cast<std::size_t>(i)] = isomap::plotted(m_result, i, 1);
+        y[static_cast<std::size_t>(i)] = isomap::plotted(m_result, i, 2);
+    }
+    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
+                                       m_checks->scatterFlags(), m_result.dist);
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
+}

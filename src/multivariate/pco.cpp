@@ -1,0 +1,128 @@
+#include "multivariate/pco.h"
+
+#include "numlib/eigen.h"
+#include "numlib/indexdist.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace multivariate::pco {
+
+void transform(TarrayDD& a, std::int32_t n)
+{
+    TarrayE rowmean(n + 1, 0.0), colmean(n + 1, 0.0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double* row = a.row(i);
+        double s = 0;
+        for (std::int32_t j = 1; j <= n; ++j) {
+            s += row[j];
+            colmean[j] += row[j];
+        }
+        rowmean[i] = s / n;
+    }
+    double grand = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        colmean[i] /= n;
+        grand += rowmean[i];
+    }
+    grand /= n;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        double* row = a.row(i);
+        const double ri = rowmean[i] - grand;
+        for (std::int32_t j = 1; j <= n; ++j)
+            row[j] = row[j] - ri - colmean[j];
+    }
+}
+
+bool eigenbysize(TarrayDD& a, std::int32_t n, TarrayE& d, TarrayDD& v, const base::ProgressCallback& progress)
+{
+    d.assign(n + 1, 0.0);
+    v = TarrayDD(n + 1, n + 1);
+    bool useJacobi = n <= kJacobiLimit;
+    if (!useJacobi) {
+        TarrayDD copy = a;
+        int iterations = 0;
+        numlib::eigensym(copy, n, d, v, iterations, true);
+        useJacobi = iterations == numlib::kEigenMaxIterations;
+        if (useJacobi) {
+            d.assign(n + 1, 0.0);
+            v = TarrayDD(n + 1, n + 1);
+        }
+    }
+    if (useJacobi) {
+        bool zero = n >= 2;
+        for (std::int32_t i = 1; i <= n && zero; ++i)
+            for (std::int32_t j = 1; j <= n && zero; ++j)
+                zero = a[i][j] == 0.0;
+        int rotations = 0;
+        std::int64_t sweep = 0;
+        numlib::jacobieigen(a, n, d, v, rotations, [&] { base::step(progress, ++sweep, 50); });
+        if (zero)
+            return false;
+    }
+    numlib::eigensort(d, v, n);
+    return true;
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result r;
+    const std::int32_t M = in.M;
+    r.M = M;
+    if (M < 2 || in.N < 2) {
+        r.error = kTooSmall;
+        return r;
+    }
+    int errflag = 0;
+    r.carr = TarrayDD(M + 1, M + 1);
+    numlib::distbyindex(options.index, in.arr, r.carr, M, in.N, errflag, false, in.datatypes, in.owner);
+    if (errflag != 0)
+        return r;
+    base::step(progress, 1, 10);
+
+    const int c = options.exponent;
+    TarrayDD b(M + 1, M + 1);
+    for (std::int32_t i = 1; i <= M; ++i) {
+        const double* drow = r.carr.row(i);
+        double* brow = b.row(i);
+        for (std::int32_t j = 1; j <= M; ++j) {
+            const double x = drow[j];
+            double p = x;
+            for (int e = 1; e < c; ++e)
+                p *= x;
+            brow[j] = -0.5 * p;
+        }
+    }
+    transform(b, M);
+    if (!eigenbysize(b, M, r.d, r.v, base::progressShare(progress, 0.1, 1.0)))
+        return r;
+
+    r.sumabs = 0;
+    for (std::int32_t k = 1; k <= M; ++k)
+        r.sumabs += std::fabs(r.d[k]);
+    if (r.sumabs == 0) {
+        r.error = kAllZero;
+        return r;
+    }
+    r.K = std::min(M, in.N);
+    r.listed = 0;
+    while (r.listed < r.K && r.d[r.listed + 1] >= kAxisThreshold)
+        ++r.listed;
+    r.ok = true;
+    return r;
+}
+
+double coordinate(const Result& r, std::int32_t i, std::int32_t k, bool scaled)
+{
+    const double x = r.v[i][k];
+    return scaled ? x * std::sqrt(r.d[k]) : x;
+}
+
+double score(const Result& r, std::int32_t i, std::int32_t k, bool scaled)
+{
+    if (scaled && r.d[k] < kScoreThreshold)
+        return 0.0;
+    return coordinate(r, i, k, scaled);
+}
+
+} // namespace multivariate::pco

@@ -1,0 +1,78 @@
+#pragma once
+// Principal coordinates analysis: the distances between the rows by one of
+// the 25 indices, B = -d^c / 2 double-centred, and its eigenvectors as the
+// rows' coordinates. transform and the eigenanalysis by size are shared by
+// the other distance-based ordinations.
+//
+// All matrices and vectors are 1-based.
+
+#include "base/arrays.h"
+#include "base/progress.h"
+
+#include <cstdint>
+#include <string>
+
+namespace multivariate::pco {
+
+inline constexpr const char* kTooSmall = "At least 2 rows and 2 columns required";
+inline constexpr const char* kAllZero = "All eigenvalues are zero";
+
+// Jacobi rotations up to this many rows, Householder and QL above.
+inline constexpr std::int32_t kJacobiLimit = 500;
+// Axes whose eigenvalue is below this are not offered.
+inline constexpr double kAxisThreshold = 1e-30;
+// Scaled scores of axes whose eigenvalue is below this are 0.
+inline constexpr double kScoreThreshold = 1e-6;
+
+// Gower double-centring of a[1..n][1..n] in place: every element less its
+// row mean and its column mean plus the grand mean, the means taken before
+// any element changes.
+void transform(TarrayDD& a, std::int32_t n);
+
+// Eigenvalues d[1..n] (descending) and unit eigenvectors (columns of
+// v[1..n][1..n]) of the symmetric a, which is overwritten. Jacobi rotations
+// up to kJacobiLimit rows; above, Householder and QL on a copy, with Jacobi
+// as the fallback when it does not converge. False when Jacobi refused the
+// zero matrix (its message shown); d and v are then not meaningful.
+// `progress` is asked once per Jacobi sweep and may cancel (throws
+// base::Cancelled).
+bool eigenbysize(TarrayDD& a, std::int32_t n, TarrayE& d, TarrayDD& v, const base::ProgressCallback& progress = {});
+
+struct Options {
+    std::int32_t index = 0;      // position in numlib::kDistanceNames
+    std::int32_t exponent = 2;   // c of B = -d^c / 2: 1, 2, 4 or 6
+};
+
+// The selection: arr[1..M][1..N] with MISSING cells; datatypes and owner
+// for "Mixed".
+struct Input {
+    TarrayDD arr;
+    std::int32_t M = 0;
+    std::int32_t N = 0;
+    StringList datatypes;
+    void* owner = nullptr;
+};
+
+struct Result {
+    bool ok = false;          // false: nothing new to show
+    std::string error;        // text for an error box; empty when a routine showed its own
+    std::int32_t M = 0;
+    std::int32_t K = 0;       // rows of the eigenvalue table, min(M, N)
+    std::int32_t listed = 0;  // leading axes with eigenvalue >= kAxisThreshold (at most K)
+    TarrayDD carr;            // [1..M][1..M] the distances
+    TarrayE d;                // [1..M] eigenvalues, descending
+    TarrayDD v;               // [1..M][1..M] eigenvectors, column k for d[k]
+    double sumabs = 0;        // sum of |d[k]|, k = 1..M
+};
+
+// The index's distances, B, its centring and eigenanalysis. A failing
+// distance routine or eigenanalysis has shown its message (ok false, error
+// empty); all eigenvalues zero gives kAllZero.
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
+
+// Coordinate of row i on axis k: v[i][k], times sqrt(d[k]) when scaled.
+double coordinate(const Result& r, std::int32_t i, std::int32_t k, bool scaled);
+// The score-table cell: as coordinate, but 0 when scaled and d[k] < kScoreThreshold.
+double score(const Result& r, std::int32_t i, std::int32_t k, bool scaled);
+
+} // namespace multivariate::pco

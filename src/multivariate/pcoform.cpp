@@ -1,0 +1,235 @@
+#include "multivariate/pcoform.h"
+
+#include "base/messages.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "numlib/distances.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace pco = multivariate::pco;
+
+namespace {
+
+constexpr int kExponents[] = {1, 2, 4, 6};
+
+} // namespace
+
+TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Principal coordinates analysis");
+    setHelpPage("pco.html");
+    resize(541, 409);
+
+    // Summary: the eigenvalue table and the options of the computation.
+    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
+    summaryGrid->setDefaultColWidth(100);
+    summaryGrid->setDefaultRowHeight(20);
+    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    summary.page->setObjectName("TabItemSummary");
+    summary.add(new QLabel("Similarity index", summary.page));
+    corrCombo = summary.add(ui::comboBox("corrCombo", numlib::kDistanceNames, summary.page));
+    corrCombo->setMaxVisibleItems(24);
+    summary.add(new QLabel("Transformation exponent", summary.page));
+    exponentCombo = summary.add(ui::comboBox("exponentCombo", {"c=1", "c=2", "c=4", "c=6"}, summary.page));
+    exponentCombo->setCurrentIndex(1);
+    recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TpcoForm::recompute);
+
+    // Scatter plot.
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    scatter.page->setObjectName("TabItemScatter");
+    scatter.add(new QLabel("X axis:", scatter.page));
+    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
+    scatter.add(new QLabel("Y axis:", scatter.page));
+    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
+    m_checks = std::make_unique<multivariate::PlotChecks>(
+        scatter.page,
+        std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "ellipseCheck"},
+                                                   {"Convex hulls", "convexCheck"},
+                                                   {"Min. spanning tree", "mstCheck"},
+                                                   {"Row labels", "labelsCheck"},
+                                                   {"Group labels", "grouplabelsCheck"},
+                                                   {"Eigenvalue scale", "scaleCheck"}},
+        [this] { columnsplot(); });
+    for (QCheckBox* box : m_checks->boxes())
+        scatter.add(box);
+    connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillscores(); });
+    for (QComboBox* combo : {pc1Combo, pc2Combo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton->setEnabled(false);
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+
+    Grid1 = addGridPage("Scores", "Grid1");
+    Grid1->setDefaultColWidth(80);
+    Grid1->parentWidget()->setObjectName("TabItemScores");
+    TabControl1()->setCurrentIndex(0);
+}
+
+TpcoForm::~TpcoForm() { graph::freegraph(grc); }
+
+void TpcoForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
+        ui::Dialogs::error(pco::kTooSmall);
+        return;
+    }
+    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    QWidget::show();
+    compute(m_fetched);
+}
+
+void TpcoForm::recompute()
+{
+    if (m_fetched && !processing())
+        compute(m_fetched);
+}
+
+void TpcoForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+{
+    pco::Options options;
+    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    options.exponent = kExponents[std::clamp(exponentCombo->currentIndex(), 0, 3)];
+    pco::Input input;
+    input.arr = record->arr;
+    input.M = record->numrows;
+    input.N = record->numcolumns;
+    input.datatypes = record->datatypes;
+    input.owner = this;
+    const bool mixed = options.index == numlib::kMixed;
+    const bool random = options.index == numlib::kRaupCrick;
+    ui::RunOptions run;
+    run.random = random;
+    if (mixed)
+        run.mixedTypes = record->datatypes;
+    ui::runTask(
+        this,
+        [input = std::move(input), options](const base::ProgressCallback& progress) {
+            pco::Result r = pco::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record](pco::Result result) { show(std::move(result), record); }, run);
+}
+
+void TpcoForm::show(pco::Result result, std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (!result.ok)
+        return;
+    m_record = std::move(record);
+    m_result = std::move(result);
+    fillsummary();
+    fillaxislists();
+    columnsplot();
+    fillscores();
+}
+
+void TpcoForm::fillsummary()
+{
+    const pco::Result& r = m_result;
+    summaryGrid->beginUpdate();
+    summaryGrid->clearCells();
+    summaryGrid->setSize(3, r.K + 1);
+    summaryGrid->setCell(0, 0, "Axis");
+    summaryGrid->setCell(1, 0, "Eigenvalue");
+    summaryGrid->setCell(2, 0, "Percent");
+    for (int k = 1; k <= r.K; ++k) {
+        summaryGrid->setCell(0, k, std::to_string(k));
+        summaryGrid->setCell(1, k, numlib::num(r.d[static_cast<std::size_t>(k)], 5));
+        summaryGrid->setCell(2, k, numlib::num(100 * r.d[static_cast<std::size_t>(k)] / r.sumabs, 5));
+    }
+    summaryGrid->endUpdate();
+}
+
+void TpcoForm::fillaxislists()
+{
+    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
+    for (QComboBox* combo : {pc1Combo, pc2Combo}) {
+        combo->clear();
+        for (int k = 1; k <= m_result.listed; ++k)
+            combo->addItem(QString("Coord %1").arg(k));
+    }
+    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
+    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
+}
+
+void TpcoForm::columnsplot()
+{
+    if (!m_record)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->plotcallback = [this] { columnsplot(); };
+        grc->axes = true;
+        grc->centerAx = true;
+        grc->frame = false;
+        graphsetButton->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc);
+    }
+    graph::setscale(*grc);
+    // No axis reached the threshold: the plot stays empty.
+    if (pc1Combo->count() > 0 && pc2Combo->count() > 0) {
+        const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
+        grc->xlabeltext = "Coordinate " + std::to_string(a);
+        grc->ylabeltext = "Coordinate " + std::to_string(b);
+        const bool scaled = m_checks->checked("scaleCheck");
+        const int M = m_result.M;
+        TarrayE x(static_cast<std::size_t>(M) + 1, 0.0), y(static_cast<std::size_t>(M) + 1, 0.0);
+        for (int i = 1; i <= M; ++i) {
+            x[static_cast<std::size_t>(i)] = pco::coordinate(m_result, i, a, scaled);
+            y[static_cast<std::size_t>(i)] = pco::coordinate(m_result, i, b, scaled);
+        }
+        multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
+                                           m_checks->scatterFlags(), m_result.carr);
+        graph::autoscale(*grc, true, true);
+    }
+    graph::drawgraph(*grc);
+}
+
+void TpcoForm::fillscores()
+{
+    if (!m_record)
+        return;
+    const pco::Result& r = m_result;
+    const int K = pc2Combo->count();
+    const bool scaled = m_checks->checked("scaleCheck");
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(K + 1, r.M + 1);
+    for (int k = 1; k <= K; ++k)
+        Grid1->setCell(k, 0, QString("Coord %1").arg(k));
+    for (int i = 1; i <= r.M; ++i) {
+        if (static_cast<std::size_t>(i) <= m_record->rownames.size())
+            Grid1->setCell(0, i, std::string_view(m_record->rownames[static_cast<std::size_t>(i - 1)]));
+        for (int k = 1; k <= K; ++k)
+            Grid1->setCell(k, i, numlib::num(pco::score(r, i, k, scaled), 5));
+    }
+    Grid1->endUpdate();
+}

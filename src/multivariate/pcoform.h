@@ -1,0 +1,65 @@
+#pragma once
+// The principal coordinates window: the eigenvalue table with the index and
+// exponent, the scatter plot of two coordinates, and the score table.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/pco.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+namespace multivariate {
+class PlotChecks;
+}
+
+class TpcoForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TpcoForm(QWidget* owner);
+    ~TpcoForm() override;
+
+    // Fetches the selection and computes; a refused selection leaves the
+    // window as it was.
+    void execute();
+    // The computation on the selection held, with the index and exponent read now.
+    void recompute();
+    // The scatter plot from the result held and the plot options.
+    void columnsplot();
+    void fillscores();
+
+    const multivariate::pco::Result& result() const { return m_result; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    void show(multivariate::pco::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void fillsummary();
+    void fillaxislists();
+
+    QComboBox* corrCombo = nullptr;
+    QComboBox* exponentCombo = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    ui::ResultGrid* summaryGrid = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
+    std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection the next computation uses
+    multivariate::pco::Result m_result;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,32 @@
+#include "multivariate/pcoplots.h"
+
+namespace multivariate::pcoplots {
+
+ordscatter::Rows rowsOf(const numlib::Tmyarray& record)
+{
+    return {record.rownames, record.rowsymbols, record.rowcolors, record.group1nums, record.numgroups1,
+            record.group1names};
+}
+
+void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ordscatter::Rows& rows,
+                const Flags& flags, const TarrayDD& dist)
+{
+    using ordscatter::Piece;
+    ordscatter::Options o;
+    o.order = {Piece::Points, Piece::Labels};
+    if (flags.ellipses)
+        o.order.push_back(Piece::Ellipses);
+    if (flags.hulls)
+        o.order.push_back(Piece::Hulls);
+    if (flags.grouplabels)
+        o.order.push_back(Piece::GroupLabels);
+    if (flags.tree)
+        o.order.push_back(Piece::Tree);
+    o.pointLayer = 1;
+    o.labelColour = 0xFF0000FFu;
+    o.labelsVisible = flags.labels;
+    o.distmatrix = &dist;
+    ordscatter::addscatter(g, x, y, rows, o);
+}
+
+} // namespace multivariate::pcoplots

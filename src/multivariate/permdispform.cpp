@@ -1,0 +1,216 @@
+#include "multivariate/permdispform.h"
+
+#include "base/messages.h"
+#include "graph/core/boxhistogram.h"
+#include "graph/core/colormaps.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/distances.h"
+#include "numlib/pairwise.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace permdisp = multivariate::permdisp;
+namespace pairwise = numlib::pairwise;
+
+TpermdispForm::TpermdispForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Multivariate dispersion");
+    setHelpPage("permdisp.html");
+    resize(715, 380);
+
+    // Summary: the report and the options of the computation.
+    HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
+    HTMLText1->setText("Computing ...");
+    const ui::SidePage summary = addSidePage("Summary", HTMLText1);
+    setPageSource(summary.page, HTMLText1);
+    summary.add(new QLabel("Permutation N:", summary.page));
+    NEdit = summary.add(ui::countBox("NEdit", "9999", summary.page));
+    summary.add(new QLabel("Similarity index", summary.page));
+    corrCombo = summary.add(ui::comboBox("corrCombo", numlib::kDistanceNames, summary.page));
+    corrCombo->setMaxVisibleItems(24);
+    recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TpermdispForm::compute);
+
+    // Pairwise table.
+    pairGrid = ui::named(new ui::ResultGrid(this), "pairGrid");
+    const ui::SidePage pairs = addSidePage("Pairwise", pairGrid);
+    pairwiseCombo = pairs.add(ui::comboBox("pairwiseCombo",
+                                           {"p-values, uncorrected significance",
+                                            "p-values, sequential Bonferroni significance",
+                                            "Bonferroni-corrected p values", "F values"},
+                                           pairs.page));
+    pairwiseCombo->setEnabled(false);
+    connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
+
+    // Box plot.
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(545, 314));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage box = addSidePage("Box plot", PaintBox1);
+    graphsetButton = box.add(ui::pushButton("Graph settings", "graphsetButton", box.page));
+    graphsetButton->setEnabled(false);
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+    TabControl1()->setCurrentIndex(0);
+}
+
+TpermdispForm::~TpermdispForm() { graph::freegraph(grc); }
+
+void TpermdispForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    permdisp::Input probe;
+    probe.M = fetched->numrows;
+    probe.pg = fetched->numgroups1;
+    probe.group = fetched->group1nums;
+    probe.group.resize(static_cast<std::size_t>(probe.M) + 1, 0);
+    const std::string refusal = permdisp::check(probe);
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    QWidget::show();
+    compute();
+}
+
+void TpermdispForm::compute()
+{
+    if (!m_record || processing())
+        return;
+    const auto count = ui::readCount(NEdit, 0, 2147483647, "Permutation N");
+    if (!count)
+        return;
+    permdisp::Options options;
+    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    options.permutations = *count;
+    const numlib::Tmyarray& rec = *m_record;
+    permdisp::Input input;
+    input.arr = rec.arr;
+    input.M = rec.numrows;
+    input.N = rec.numcolumns;
+    input.group = rec.group1nums;
+    input.group.resize(static_cast<std::size_t>(input.M) + 1, 0);
+    input.pg = rec.numgroups1;
+    input.groupnames = rec.group1names;
+    input.datatypes = rec.datatypes;
+    input.owner = this;
+    ui::RunOptions run;
+    run.random = true;
+    run.progress = true;
+    if (options.index == numlib::kMixed)
+        run.mixedTypes = rec.datatypes;
+    ui::runTask(
+        this,
+        [input = std::move(input), options](const base::ProgressCallback& progress) {
+            permdisp::Result r = permdisp::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this](permdisp::Result result) { show(std::move(result)); }, run);
+}
+
+void TpermdispForm::show(permdisp::Result result)
+{
+    if (result.zeroVariance) {
+        HTMLText1->setText(QString::fromStdString(result.report));
+        return;
+    }
+    if (!result.ok)
+        return;
+    m_result = std::move(result);
+    m_hasResult = true;
+    HTMLText1->setText(QString::fromStdString(m_result.report));
+    pairwiseCombo->setEnabled(true);
+    fillstringgrid();
+    columnsplot();
+}
+
+void TpermdispForm::fillstringgrid()
+{
+    if (!m_hasResult)
+        return;
+    const int pg = m_record->numgroups1;
+    const auto mode = static_cast<pairwise::Mode>(std::clamp(pairwiseCombo->currentIndex(), 0, 3));
+    const pairwise::Cells cells =
+        pairwise::pairwisecells(mode, m_result.pvals, m_result.marks, m_result.fvals, pg, 4);
+    pairGrid->beginUpdate();
+    pairGrid->clearCells();
+    pairGrid->setSize(pg + 1, pg + 1);
+    for (int g = 1; g <= pg; ++g) {
+        const std::string name =
+            static_cast<std::size_t>(g) <= m_record->group1names.size() ? m_record->group1names[g - 1] : "";
+        pairGrid->setCell(g, 0, std::string_view(name));
+        pairGrid->setCell(0, g, std::string_view(name));
+    }
+    for (int i = 1; i <= pg; ++i)
+        for (int j = 1; j <= pg; ++j) {
+            const auto& cell = cells[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+            // A pair without a test shows "NA" in every mode.
+            const bool untested = i != j && std::isnan(m_result.pvals[j][i]);
+            pairGrid->setCell(i, j, untested ? std::string_view("NA") : std::string_view(cell.text));
+            pairGrid->setCellColor(i, j, QColor::fromRgba(cell.color));
+        }
+    pairGrid->endUpdate();
+}
+
+void TpermdispForm::columnsplot()
+{
+    if (!m_hasResult)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabels = true;
+        grc->filledpoly = true;
+        grc->ylabeltext = "Dist. to centroid";
+        grc->discretecolorscheme = 1;
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc);
+    }
+    const numlib::Tmyarray& rec = *m_record;
+    const int pg = rec.numgroups1;
+    grc->xlabelstringlist = rec.group1names;
+    grc->M = pg;
+    std::vector<std::uint32_t> colours;
+    graph::makecolors(colours, pg, grc->discretecolorscheme);
+    graph::setscale(*grc);
+    for (int g = 1; g <= pg; ++g) {
+        TarrayE values(1, 0.0);
+        for (int i = 1; i <= rec.numrows; ++i)
+            if (rec.group1nums[static_cast<std::size_t>(i)] == g)
+                values.push_back(m_result.z[static_cast<std::size_t>(i)]);
+        const std::uint32_t colour =
+            colours[static_cast<std::size_t>(g - 1)];
+        graph::addboxplot(*grc, values, g, 0.2, 0, false, false, false, colour);
+    }
+    graph::autoscale(*grc, true, true);
+    grc->xscalestart = 0;
+    grc->xscaleend = pg + 1;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}

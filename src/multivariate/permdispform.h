@@ -1,0 +1,59 @@
+#pragma once
+// The test of multivariate dispersion: the report with the permutation count
+// and index, the table of pairwise tests, and the box plots of the distances
+// to the group centroids.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/permdisp.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TpermdispForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TpermdispForm(QWidget* owner);
+    ~TpermdispForm() override;
+
+    // Fetches and checks the selection, shows the window and computes.
+    void execute();
+    // The whole computation on the selection held; nothing while one runs.
+    void compute();
+    // The pairwise table by the pairwise option.
+    void fillstringgrid();
+    // The box plot; also the graph's re-plot routine.
+    void columnsplot();
+
+    const multivariate::permdisp::Result& result() const { return m_result; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void show(multivariate::permdisp::Result result);
+
+    QLineEdit* NEdit = nullptr;
+    QComboBox* corrCombo = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    ui::ReportView* HTMLText1 = nullptr;
+    QComboBox* pairwiseCombo = nullptr;
+    ui::ResultGrid* pairGrid = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    multivariate::permdisp::Result m_result;
+    bool m_hasResult = false;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The distance or similarity matrix of the index chosen in a window's list
+// (position 0..24 of kDistanceNames), each index by its own routine of
+// distances.h or mixeddist.h.
+//
+// Both fill result ((n + 1) x (n + 1)) from data (rows 1..n, columns 1..m).
+// errflag is only ever set; messages go to the message sink, and with
+// `silent` they are suppressed where the routine offers it. "Mixed" asks its
+// choices as mixeddist does (the MixedChoiceScope in force, else the chooser,
+// with `owner` as the dialog's parent). "Raup-Crick" draws from the shared
+// generator: a caller off the GUI thread holds its lease. The two
+// user-supplied indices read the first n columns as a square matrix; a
+// selection with fewer columns than rows is refused with
+// kUserMatrixTooNarrow, errflag set and nothing read.
+
+#include "base/arrays.h"
+
+namespace numlib {
+
+inline constexpr const char* kUserMatrixTooNarrow = "A user-supplied matrix needs at least as many columns as rows";
+
+// Distances: "Tamura" by tamuradist, "Mixed" by mixeddist, the
+// user-supplied similarity by usersimdist and distance by userdist.
+void distbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent = false,
+                 const StringList& datatypes = {}, void* owner = nullptr);
+
+// Similarities (larger is closer): the similarity form of each index;
+// "Tamura", which has none, as tamuradist negated; "Mixed" by mixedsim; the
+// user-supplied similarity by usersimsim and distance by usersim.
+void simbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent = false,
+                const StringList& datatypes = {}, void* owner = nullptr);
+
+} // namespace numlib

@@ -1,0 +1,141 @@
+// Opens the principal coordinates, ISOMAP or dispersion window from the main
+// window's menu for a look under Xvfb (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/ordinationdemo pco|isomap|permdisp [folder]
+// pco: vegan's dune, Bray-Curtis, Management as group column, hulls and the
+// tree; isomap: the 300-point swiss roll, Euclidean, k = 10; permdisp: iris
+// by Species. Writes <folder>/<window>-<tab>.png (/tmp by default), then quits.
+
+#include "common/controls.h"
+#include "common/tolerance.h"
+
+#include "multivariate/isomapform.h"
+#include "multivariate/pcoform.h"
+#include "multivariate/permdispform.h"
+#include "multivariate/registration.h"
+#include "numlib/distances.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Puts the group names in the first column and the table's first `cols`
+// columns after it; returns the last row.
+int fill(shell::Document& doc, const testutil::RefTable& t, int cols, const std::vector<std::string>& groups)
+{
+    const int c = shell::kFirstDataCol;
+    doc.sheet.setText(c, shell::kNameRow, "Group");
+    doc.sheet.setText(c, shell::kTypeRow, "Group");
+    for (int k = 0; k < cols; ++k)
+        doc.sheet.setText(c + 1 + k, shell::kNameRow, t.columns[static_cast<std::size_t>(k)]);
+    int r = shell::kFirstDataRow;
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+        if (doc.sheet.rowCount() <= r + 1)
+            doc.sheet.setRowCount(r + 50);
+        if (doc.sheet.colCount() <= c + cols + 1)
+            doc.sheet.setColCount(c + cols + 2);
+        doc.sheet.setText(c, r, groups[i]);
+        for (int k = 0; k < cols; ++k) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.15g", t.rows[i][static_cast<std::size_t>(k)]);
+            doc.sheet.setText(c + 1 + k, r, buf);
+        }
+        ++r;
+    }
+    doc.selection.selectCells(c, shell::kFirstDataRow, c + cols, r - 1);
+    return r - 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    multivariate::registerWindows();
+    const std::string which = argc > 1 ? argv[1] : "pco";
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+
+    ui::AnalysisForm* form = nullptr;
+    std::vector<std::pair<int, const char*>> tabs;
+    std::function<void()> prepare;
+    if (which == "pco") {
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune.csv");
+        const char* names[] = {"", "SF", "BF", "HF", "NM"};
+        std::vector<std::string> groups;
+        for (const auto& row : t.rows)
+            groups.push_back(names[static_cast<int>(row[30])]);
+        fill(doc, t, 30, groups);
+        auto* pco = ui::showform<TpcoForm>(main);
+        testutil::control<QComboBox>(pco, "corrCombo")->setCurrentIndex(numlib::kBrayCurtis);
+        main->menuBar()->findChild<QAction*>("MenuItemPCoA")->trigger();
+        form = pco;
+        tabs = {{0, "summary"}, {1, "scatter"}, {2, "scores"}};
+        prepare = [pco] {
+            for (const char* name : {"convexCheck", "mstCheck", "grouplabelsCheck", "scaleCheck"})
+                testutil::control<QCheckBox>(pco, name)->setChecked(true);
+        };
+    } else if (which == "isomap") {
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/swissroll.csv");
+        std::vector<std::string> groups;
+        for (std::size_t i = 0; i < t.rows.size(); ++i)
+            groups.push_back(t.rows[i][1] < 7 ? "low" : t.rows[i][1] < 14 ? "middle" : "high");
+        fill(doc, t, 3, groups);
+        main->menuBar()->findChild<QAction*>("MenuItemISOMAP")->trigger();
+        auto* iso = ui::showform<TisomapForm>(main);
+        testutil::control<QLineEdit>(iso, "embednEdit")->setText("10");
+        testutil::control<QPushButton>(iso, "recomputeButton")->click();
+        form = iso;
+        tabs = {{0, "scatter"}, {1, "scores"}};
+        prepare = [iso] { testutil::control<QCheckBox>(iso, "convexCheck")->setChecked(true); };
+    } else {
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+        const char* species[] = {"", "setosa", "versicolor", "virginica"};
+        std::vector<std::string> groups;
+        for (const auto& row : t.rows)
+            groups.push_back(species[static_cast<int>(row[4])]);
+        fill(doc, t, 4, groups);
+        main->menuBar()->findChild<QAction*>("MenuItemPermdisp")->trigger();
+        form = ui::showform<TpermdispForm>(main);
+        tabs = {{0, "summary"}, {1, "pairwise"}, {2, "boxplot"}};
+        prepare = [] {};
+    }
+    main->showSelection();
+    form->move(60, 80);
+
+    auto* poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (form->processing() || !form->isVisible())
+            return;
+        poll->stop();
+        prepare();
+        for (const auto& [index, name] : tabs) {
+            form->TabControl1()->setCurrentIndex(index);
+            app.processEvents();
+            form->grab().save(folder + "/" + QString::fromStdString(which) + "-" + name + ".png");
+        }
+        QTimer::singleShot(500, &app, [main] { main->close(); });
+    });
+    poll->start(200);
+    QObject::connect(main, &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}

@@ -1,0 +1,230 @@
+#include "numlib/indexdist.h"
+
+#include "base/messages.h"
+#include "numlib/distances.h"
+#include "numlib/mixeddist.h"
+#include "numlib/random.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace numlib;
+
+// Sequences: 6 rows of 12 nucleotide codes 1..4, each a few changes from
+// one another, on which the sequence indices are defined.
+TarrayDD sequences(int& n, int& m)
+{
+    n = 6;
+    m = 12;
+    TarrayDD x(n + 1, m + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j)
+            x[i][j] = (j - 1) % 4 + 1;
+    x[2][3] = 1;
+    x[3][5] = 2;
+    x[3][9] = 4;
+    x[4][12] = 3;
+    x[5][1] = 3;
+    x[5][6] = 4;
+    x[6][2] = 1;
+    return x;
+}
+
+// Counts: 9 rows of 4 columns, for every other index.
+TarrayDD codes(int& n, int& m)
+{
+    static const int v[9][4] = {{1, 2, 3, 4}, {2, 0, 3, 1}, {1, 3, 3, 4}, {4, 2, 1, 0}, {3, 1, 2, 2},
+                                {1, 2, 4, 3}, {0, 4, 3, 4}, {3, 3, 1, 2}, {2, 1, 0, 3}};
+    n = 9;
+    m = 4;
+    TarrayDD x(n + 1, m + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j)
+            x[i][j] = v[i - 1][j - 1];
+    return x;
+}
+
+// A 5 x 5 symmetric matrix with a zero diagonal, for the user-supplied indices.
+TarrayDD square(int& n)
+{
+    n = 5;
+    TarrayDD x(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            x[i][j] = i == j ? 0.0 : 1.0 + (i * j) % 7;
+    return x;
+}
+
+TarrayDD filled(int rows, int cols, double value)
+{
+    TarrayDD x(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            x[i][j] = value;
+    return x;
+}
+
+using Routine = std::function<void(const TarrayDD&, TarrayDD&, int, int, int&)>;
+
+struct Case {
+    int index;
+    Routine dist;
+    Routine sim;
+};
+
+template <void (*F)(const TarrayDD&, TarrayDD&, int, int)>
+Routine plain()
+{
+    return [](const TarrayDD& x, TarrayDD& r, int n, int m, int&) { F(x, r, n, m); };
+}
+template <void (*F)(const TarrayDD&, TarrayDD&, int, int, int&)>
+Routine flagged()
+{
+    return [](const TarrayDD& x, TarrayDD& r, int n, int m, int& e) { F(x, r, n, m, e); };
+}
+template <void (*F)(const TarrayDD&, TarrayDD&, int, int, int&, bool)>
+Routine silenced()
+{
+    return [](const TarrayDD& x, TarrayDD& r, int n, int m, int& e) { F(x, r, n, m, e, true); };
+}
+
+TEST(IndexDist, EveryIndexCallsItsRoutine)
+{
+    const StringList types(4, "-");
+    const Routine mixedD = [&](const TarrayDD& x, TarrayDD& r, int n, int m, int& e) {
+        int a = 0, b = 0, c = 0, d = 0;
+        mixeddist(x, r, n, m, types, e, false, a, b, c, d, nullptr);
+    };
+    const Routine mixedS = [&](const TarrayDD& x, TarrayDD& r, int n, int m, int& e) {
+        int a = 0, b = 0, c = 0, d = 0;
+        mixedsim(x, r, n, m, types, e, false, a, b, c, d, nullptr);
+    };
+    const Routine tamuraNeg = [](const TarrayDD& x, TarrayDD& r, int n, int m, int& e) {
+        tamuradist(x, r, n, m, e, true);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                r[i][j] = -r[i][j];
+    };
+    const std::vector<Case> cases = {
+        {kEuclidean, flagged<euclideandist>(), flagged<euclideansim>()},
+        {kGower, silenced<gowerdist>(), silenced<gowersim>()},
+        {kChord, plain<chorddist>(), flagged<chordsim>()},
+        {kManhattan, flagged<manhattandist>(), flagged<manhattansim>()},
+        {kBrayCurtis, plain<braycurtisdist>(), flagged<braycurtissim>()},
+        {kCosine, plain<cosinedist>(), flagged<cosinesim>()},
+        {kMorisita, plain<morisitadist>(), flagged<morisitasim>()},
+        {kHorn, plain<horndist>(), flagged<hornsim>()},
+        {kMahalanobis, flagged<mahalanobisdist>(), flagged<mahalanobissim>()},
+        {kCorrelation, plain<correlationdist>(), flagged<correlationsim>()},
+        {kRho, plain<rhodist>(), flagged<rhosim>()},
+        {kDice, plain<dicedist>(), flagged<dicesim>()},
+        {kJaccard, plain<jaccarddist>(), flagged<jaccardsim>()},
+        {kOchiai, plain<ochiaidist>(), flagged<ochiaisim>()},
+        {kKulczynski, plain<kulczynskidist>(), flagged<kulczynskisim>()},
+        {kSimpson, plain<simpsondist>(), flagged<simpsonsim>()},
+        {kRaupCrick, plain<raupcrickdist>(), flagged<raupcricksim>()},
+        {kHamming, silenced<hammingdist>(), silenced<hammingsim>()},
+        {kJukesCantor, silenced<jukescantordist>(), silenced<jukescantorsim>()},
+        {kKimura, silenced<kimuradist>(), silenced<kimurasim>()},
+        {kTajimaNei, silenced<tajimaneidist>(), silenced<tajimaneisim>()},
+        {kTamura, silenced<tamuradist>(), tamuraNeg},
+        {kMixed, mixedD, mixedS},
+        {kUserSimilarity, plain<usersimdist>(), plain<usersimsim>()},
+        {kUserDistance, plain<userdist>(), plain<usersim>()},
+    };
+    ASSERT_EQ(cases.size(), kDistanceNames.size());
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    for (const auto& c : cases) {
+        const bool user = c.index == kUserSimilarity || c.index == kUserDistance;
+        int n = 0, m = 0;
+        const bool sequence = c.index >= kHamming && c.index <= kTamura;
+        const TarrayDD x = user ? square(n) : sequence ? sequences(n, m) : codes(n, m);
+        if (user)
+            m = n;
+        for (bool similarity : {false, true}) {
+            SCOPED_TRACE(std::string(kDistanceNames[static_cast<std::size_t>(c.index)]) +
+                         (similarity ? " similarity" : " distance"));
+            TarrayDD want(n + 1, n + 1), got(n + 1, n + 1);
+            int wantFlag = 0, gotFlag = 0;
+            setrandomseed(-7);
+            (similarity ? c.sim : c.dist)(x, want, n, m, wantFlag);
+            setrandomseed(-7);
+            if (similarity)
+                simbyindex(c.index, x, got, n, m, gotFlag, true, types);
+            else
+                distbyindex(c.index, x, got, n, m, gotFlag, true, types);
+            EXPECT_EQ(gotFlag, wantFlag);
+            EXPECT_EQ(wantFlag, 0);
+            EXPECT_EQ(got, want);
+        }
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(IndexDist, UserMatrixNarrowerThanRowsIsRefusedUnread)
+{
+    // 6 rows, 4 columns; the cells beyond would be read as a 6 x 6 matrix.
+    TarrayDD x = filled(7, 5, 1.0);
+    for (int index : {static_cast<int>(kUserSimilarity), static_cast<int>(kUserDistance)})
+        for (bool similarity : {false, true}) {
+            base::RecordingSink sink;
+            base::ScopedMessageSink scope(sink);
+            TarrayDD r = filled(7, 7, -5.0);
+            int flag = 0;
+            if (similarity)
+                simbyindex(index, x, r, 6, 4, flag);
+            else
+                distbyindex(index, x, r, 6, 4, flag);
+            EXPECT_EQ(flag, 1);
+            EXPECT_EQ(sink.texts(), std::vector<std::string>{kUserMatrixTooNarrow});
+            EXPECT_EQ(r, filled(7, 7, -5.0));
+        }
+}
+
+TEST(IndexDist, FlagIsOnlySetAndSilentSuppressesMessages)
+{
+    // Two rows with no common present cell.
+    TarrayDD x = filled(3, 3, MISSING);
+    x[1][1] = 1;
+    x[2][2] = 2;
+    for (bool silent : {false, true}) {
+        base::RecordingSink sink;
+        base::ScopedMessageSink scope(sink);
+        TarrayDD r(3, 3);
+        int flag = 0;
+        distbyindex(kGower, x, r, 2, 2, flag, silent);
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(sink.messages.empty(), silent);
+    }
+    TarrayDD ok = filled(3, 3, 1.0);
+    TarrayDD r(3, 3);
+    int flag = 1;
+    distbyindex(kEuclidean, ok, r, 2, 2, flag);
+    EXPECT_EQ(flag, 1);
+}
+
+TEST(IndexDist, RaupCrickUnderALeaseOnAnotherThreadDrawsAsAPlainCall)
+{
+    int n = 0, m = 0;
+    const TarrayDD x = codes(n, m);
+    TarrayDD plainRun(n + 1, n + 1), leased(n + 1, n + 1);
+    int flag = 0;
+    setrandomseed(-2);
+    distbyindex(kRaupCrick, x, plainRun, n, m, flag);
+    setrandomseed(-2);
+    std::thread worker([&] {
+        RandomLease lease;
+        int f = 0;
+        distbyindex(kRaupCrick, x, leased, n, m, f);
+    });
+    worker.join();
+    EXPECT_EQ(leased, plainRun);
+}
+
+} // namespace
