@@ -10,6 +10,15 @@ header <- function(f, what)
               paste(R.version$major, R.version$minor, sep = "."), packageVersion("circular")), file = f)
 deg <- function(x) circular(x, units = "degrees", template = "none", modulo = "asis")
 wrap360 <- function(a) a - 360 * floor(a / 360)
+# The exact inverse of A1 = I1/I0 (A1inv is Best and Fisher's approximation,
+# off by up to about 0.01 near kappa = 2).
+kappaof <- function(r) uniroot(function(k) A1(k) - r, c(1e-4, 1e4), tol = 1e-14)$root
+# Rayleigh's p with the small-sample correction at every n (rayleigh.test
+# applies it below n = 50 only).
+rayleighp <- function(rho, n) {
+  z <- n * rho^2
+  exp(-z) * (1 + (2 * z - z^2) / (4 * n) - (24 * z - 132 * z^2 + 76 * z^3 - 9 * z^4) / (288 * n^2))
+}
 
 # --- data sets -----------------------------------------------------------------------------
 set.seed(40)
@@ -58,25 +67,27 @@ onesample <- function(name, x, axial) {
   m <- wrap360(as.numeric(mean.circular(xd)))
   rho <- as.numeric(rho.circular(xd))
   ray <- rayleigh.test(xd)$p.value
+  rayall <- rayleighp(rho, n)
+  stopifnot(n >= 50 || abs(ray - rayall) <= 1e-12 * rayall)
   rao <- as.numeric(rao.spacing.test(xd)$statistic)
   v <- if (axial) x %% 180 else x %% 360
   nb <- if (n < 40) 4 else 8
   bins <- tabulate(trunc(nb * v / (if (axial) 180.0001 else 360.0001)) + 1, nb)
   ch <- suppressWarnings(chisq.test(bins))
-  kappa <- A1inv(rho)
+  kappa <- kappaof(rho)
   # Watson's U2 for the fitted von Mises distribution, the design's formula on pvonmises
   r <- sort(wrap360(v * factor)) * pi / 180
   mu <- m * pi / 180
   Fi <- as.numeric(pvonmises(circular(r), circular(mu), kappa, from = circular(0)))
   u2 <- sum((Fi - (2 * seq_len(n) - 1) / (2 * n))^2) - n * (mean(Fi) - 0.5)^2 + 1 / (12 * n)
-  data.frame(case = name, n = n, mean = m / factor, rho = rho, rayleigh_p = ray, rao_U = rao,
+  data.frame(case = name, n = n, mean = m / factor, rho = rho, rayleigh_test_p = ray, rayleigh_p = rayall, rao_U = rao,
              chi2 = as.numeric(ch$statistic), chi2_df = as.numeric(ch$parameter), chi2_p = ch$p.value,
              kappa = kappa, u2 = u2, u2class = u2class(u2, kappa))
 }
 one <- rbind(onesample("fisherB1", sets$fisherB1, FALSE), onesample("vm200", vm200, FALSE),
-             onesample("fisherB2", sets$fisherB2, TRUE))
+             onesample("fisherB2", sets$fisherB2, TRUE), onesample("vm30", vm200[1:30], FALSE))
 f <- file.path(out, "circular_onesample.csv")
-header(f, "mean.circular, rho.circular, rayleigh.test, rao.spacing.test, chisq.test of the bins, A1inv; U2 from pvonmises")
+header(f, "mean.circular, rho.circular, rayleigh.test (rayleigh_p: its formula at every n), rao.spacing.test, chisq.test of the bins, kappa = inverse of A1 by uniroot; U2 from pvonmises")
 suppressWarnings(write.table(one, f, sep = ",", row.names = FALSE, quote = FALSE, append = TRUE))
 
 # --- the von Mises distribution function -------------------------------------------------
@@ -101,7 +112,7 @@ wwtest <- function(a1, a2) {
   S1 <- sum(sin(p1)); C1 <- sum(cos(p1)); S2 <- sum(sin(p2)); C2 <- sum(cos(p2))
   R1 <- sqrt(S1^2 + C1^2); R2 <- sqrt(S2^2 + C2^2)
   N <- length(a1) + length(a2); k <- 2
-  kappa <- A1inv((R1 + R2) / N)
+  kappa <- kappaof((R1 + R2) / N)
   h <- N / 2
   if (h <= 15 && kappa >= 2) kappa <- (h - 1)^3 * kappa / (h^3 + 1)
   R <- sqrt((S1 + S2)^2 + (C1 + C2)^2)
@@ -117,7 +128,7 @@ two <- data.frame(case = c("vm", "pigeons"), W = c(W, NA), W_p = c(pchisq(W, 2, 
                   F_p = c(vw["p"], pw["p"]), mean1 = c(vw["mean1"], pw["mean1"]), mean2 = c(vw["mean2"], pw["mean2"]),
                   R1 = c(vw["R1"], pw["R1"]), R2 = c(vw["R2"], pw["R2"]))
 f <- file.path(out, "circular_twosample.csv")
-header(f, "watson.wheeler.test statistic times N/(N-1) and its 2-df tail; Watson-Williams transcribed with A1inv and pf")
+header(f, "watson.wheeler.test statistic times N/(N-1) and its 2-df tail; Watson-Williams transcribed with the inverse of A1 and pf")
 suppressWarnings(write.table(two, f, sep = ",", row.names = FALSE, quote = FALSE, append = TRUE, na = "NA"))
 
 # --- correlation ---------------------------------------------------------------------------
