@@ -107,9 +107,9 @@ TEST_F(CircWindows, TwoSampleAndCorrelationReports)
         "<b>Mean:</b><ind x=\"100\">57.487<ind x=\"200\"><b>Mean:</b><ind x=\"310\">101.52<br>"
         "<b>Rayleigh\u00B4s <i>R</i>:</b><ind x=\"100\">17.501<ind x=\"200\"><b>Rayleigh\u00B4s <i>R</i> :</b><ind x=\"310\">23.343<br><br>"
         "<b>Watson-Williams test for equal means</b><br>"
-        "<b>Overall <i>kappa</i> :</b><ind x=\"100\">2.2026<br>"
+        "<b>Overall <i>kappa</i> :</b><ind x=\"100\">2.2095<br>"
         "<b>Overall <i>R</i> :</b><ind x=\"100\">37.929<br>"
-        "<b><i>U</i> :</b><ind x=\"100\">12.154<ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"310\">0.00098135<br><br>"
+        "<b><i>U</i> :</b><ind x=\"100\">12.148<ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"310\">0.00098375<br><br>"
         "<b>Mardia-Watson-Wheeler test for equal distributions</b><br>"
         "<b><i>W</i> :</b><ind x=\"100\">10.317<ind x=\"200\"><b><i>p</i> (same):</b><ind x=\"310\">0.0057516<br>";
     EXPECT_EQ(text(two->circtwo_HTMLText), golden);
@@ -139,13 +139,15 @@ TEST_F(CircWindows, TwoSampleAndCorrelationReports)
         "<b>Jammalamadaka-Sengupta test for circular correlation</b><br>"
         "<b><i>T</i> :</b><ind x=\"100\">5.2247<ind x=\"200\"><b><i>p</i> (uncorr):</b><ind x=\"310\">1.7442E-7<br>";
     EXPECT_EQ(text(corr->circcorr_HTMLText), corrGolden);
-    // Pairs by position within each span: column 2 starting a row lower.
+    // Pairs by position within each span (by sheet row only two would pair).
     column(3, "z", std::vector<std::string>{"", "1", "2", "3"});
     column(4, "w", std::vector<std::string>{"5", "6", "7", ""});
     main.doc.selection.selectCells(shell::kFirstDataCol + 2, shell::kFirstDataRow, shell::kFirstDataCol + 3,
                                    shell::kFirstDataRow + 3);
     corr->execute();
-    EXPECT_EQ(corr->result().N, 2);
+    EXPECT_EQ(corr->result().N, 3);
+    EXPECT_NEAR(corr->result().mean1, 2.0, 1e-12);
+    EXPECT_NEAR(corr->result().mean2, 6.0, 1e-12);
 }
 
 TEST_F(CircWindows, OneSampleReportPlotAndTask)

@@ -37,9 +37,11 @@ TarrayE angles(std::initializer_list<double> list)
 
 TEST(CircOne, MatchesCircularPackage)
 {
-    const auto sets = circdata::angleSets();
+    auto sets = circdata::angleSets();
+    sets["vm30"].assign(sets.at("vm200").begin(), sets.at("vm200").begin() + 31);
     const auto ref = circdata::cases("circular_onesample.csv");
-    for (const auto& [name, axial] : {std::pair{"fisherB1", false}, {"vm200", false}, {"fisherB2", true}}) {
+    for (const auto& [name, axial] :
+         {std::pair{"fisherB1", false}, {"vm200", false}, {"fisherB2", true}, {"vm30", false}}) {
         SCOPED_TRACE(name);
         const co::Result r = run(sets.at(name), axial);
         ASSERT_TRUE(r.error.empty());
@@ -47,6 +49,10 @@ TEST(CircOne, MatchesCircularPackage)
         EXPECT_TRUE(nearRel(r.theta, circdata::value(ref, name, "mean"), 1e-9));
         EXPECT_TRUE(nearRel(r.rbar, circdata::value(ref, name, "rho"), 1e-9));
         EXPECT_TRUE(nearRel(r.rayleighp, circdata::value(ref, name, "rayleigh_p"), 1e-9));
+        // rayleigh.test corrects only below 50 values.
+        if (r.n < 50) {
+            EXPECT_TRUE(nearRel(r.rayleighp, circdata::value(ref, name, "rayleigh_test_p"), 1e-9));
+        }
         EXPECT_TRUE(nearRel(r.raoU, circdata::value(ref, name, "rao_U"), 1e-9));
         EXPECT_TRUE(nearRel(r.chi2, circdata::value(ref, name, "chi2"), 1e-9));
         EXPECT_EQ(r.chi2df, circdata::value(ref, name, "chi2_df"));
@@ -84,7 +90,9 @@ TEST(CircOne, EdgeCases)
     EXPECT_EQ(one.kappa, 0.0);
     EXPECT_NEAR(one.bconflow, 40.0, 1e-9);
     EXPECT_NEAR(one.bconfhigh, 40.0, 1e-9);
-    EXPECT_NEAR(one.conflow, 40.0, 1e-9);
+    // The second moment is 1 up to rounding, which leaves a half-width of about 1e-6 degrees.
+    EXPECT_NEAR(one.conflow, 40.0, 1e-5);
+    EXPECT_NEAR(one.confhigh, 40.0, 1e-5);
     EXPECT_EQ(one.raoU, 0.0);
     EXPECT_EQ(one.raop, 1.0);
     EXPECT_EQ(one.raomcp, 1.0);

@@ -71,7 +71,7 @@ TEST(CircRose, FineGridAndScale)
         ASSERT_NE(ninety, nullptr);
         EXPECT_NEAR(ninety->x1, 0.0, 1e-12);
         EXPECT_NEAR(ninety->y1, 1.1 * b, 1e-12);
-        EXPECT_EQ(kind(g, otype::Sector).size(), 4u);
+        EXPECT_EQ(kind(g, otype::Sector).size(), 10u); // one per bin
         EXPECT_EQ(g.xscalestart, -1.25 * b);
         EXPECT_EQ(g.yscaleend, 1.25 * b);
         EXPECT_FALSE(g.axes);
