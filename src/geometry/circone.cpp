@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace geometry::circone {
 
@@ -56,11 +57,10 @@ void meanbootstrap(const TarrayE& vec, TarrayE& boot, std::int32_t n, double the
                    const base::ProgressCallback& progress)
 {
     // The sines and cosines once; a replicate only sums them.
-    TarrayE s(n + 1), c(n + 1);
+    std::vector<std::array<double, 2>> sc(n + 1);
     for (std::int32_t i = 1; i <= n; ++i) {
         const double phi = factor * vec[i] / kDeg;
-        s[i] = std::sin(phi);
-        c[i] = std::cos(phi);
+        sc[i] = {std::sin(phi), std::cos(phi)};
     }
     const double turn = 360.0 / factor;
     boot.assign(kBootReplicates + 1, 0.0);
@@ -70,8 +70,8 @@ void meanbootstrap(const TarrayE& vec, TarrayE& boot, std::int32_t n, double the
         double S = 0.0, C = 0.0;
         for (std::int32_t k = 0; k < n; ++k) {
             const auto i = static_cast<std::int32_t>(numlib::randomuniform() * n) + 1;
-            S += s[i];
-            C += c[i];
+            S += sc[i][0];
+            C += sc[i][1];
         }
         double d = direction(S, C) * kDeg / factor - thetaorg;
         if (d > turn / 2.0)
@@ -183,19 +183,51 @@ double raotablep(std::int32_t n, double U)
     return (1.0 - f) * raospacingtable[row][col] + f * raospacingtable[row][col + 1];
 }
 
+namespace {
+
+// Sorts the generator states ascending: by two passes of 16-bit counting for
+// long samples, else by comparison. A real draw is its state / 2^32, an
+// order-keeping map, so the draws come out in the order a sort of the reals
+// gives.
+void sortstates(std::vector<std::uint32_t>& s, std::vector<std::uint32_t>& work)
+{
+    if (s.size() < 4096) {
+        std::sort(s.begin(), s.end());
+        return;
+    }
+    work.resize(s.size());
+    std::vector<std::uint32_t> count(65536);
+    for (int shift : {0, 16}) {
+        std::fill(count.begin(), count.end(), 0u);
+        for (std::uint32_t v : s)
+            ++count[(v >> shift) & 0xffffu];
+        std::uint32_t sum = 0;
+        for (auto& c : count) {
+            const std::uint32_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (std::uint32_t v : s)
+            work[count[(v >> shift) & 0xffffu]++] = v;
+        s.swap(work);
+    }
+}
+
+} // namespace
+
 double raomontecarlo(std::int32_t n, double U, std::int32_t replicates, const base::ProgressCallback& progress)
 {
     numlib::PlatformStream stream;
-    std::vector<std::uint32_t> states(n);
+    std::vector<std::uint32_t> states(n), work;
     TarrayE r(n + 1);
     std::int32_t count = 0;
     for (std::int32_t k = 1; k <= replicates; ++k) {
         if (k % 50 == 0)
             base::step(progress, k, replicates);
         stream.states(states.data(), n);
+        sortstates(states, work);
         for (std::int32_t i = 1; i <= n; ++i)
             r[i] = states[i - 1] / 4294967296.0 * 360.0;
-        numlib::heapsortvec(n, r);
         if (raospacingU(r, n) >= U)
             ++count;
     }

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -94,10 +95,13 @@ TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QCheckBox* box : {equalareaCheck, meanCheck, countsCheck, kdeCheck})
         connect(box, &QCheckBox::toggled, this, &TcirconeForm::columnsplot);
     connect(plotbinsEdit, &QLineEdit::textEdited, this, &TcirconeForm::columnsplot);
+    // A recompute that cannot start leaves the box as the shown result has it.
     for (QCheckBox* box : {orientCheck, geoCheck})
-        connect(box, &QCheckBox::toggled, this, [this] {
-            if (m_columns)
-                recompute();
+        connect(box, &QCheckBox::toggled, this, [this, box](bool checked) {
+            if (m_columns && !recompute()) {
+                const QSignalBlocker blocker(box);
+                box->setChecked(!checked);
+            }
         });
     connect(graphsetButton, &QPushButton::clicked, this, [this] {
         if (grc)

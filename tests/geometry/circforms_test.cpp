@@ -154,6 +154,8 @@ TEST_F(CircWindows, OneSampleReportPlotAndTask)
 {
     column(1, "one", std::vector<std::string>{"40"});
     select(1, 1, 1);
+    // "Graph settings" waits for the graph.
+    EXPECT_FALSE(ui::showform<TcirconeForm>(owner.get())->graphsetButton->isEnabled());
     auto* f = choose<TcirconeForm>(geometry::registerWindows);
     ASSERT_TRUE(idle(f));
     ASSERT_TRUE(f->result().has_value());
@@ -177,6 +179,10 @@ TEST_F(CircWindows, OneSampleReportPlotAndTask)
     ASSERT_NE(f->graph(), nullptr);
     EXPECT_EQ(f->graph()->xscaleend, 1.25);
     EXPECT_TRUE(f->graphsetButton->isEnabled());
+    // Every resize makes the paint box 20 pixels higher than wide.
+    f->resize(700, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(f->PaintBox1->height(), f->PaintBox1->width() + 20);
 
     // The von Mises sample: a class ">0.5" copies as such.
     const auto sets = circdata::angleSets();
@@ -263,6 +269,7 @@ TEST_F(CircWindows, RepeatableFromStart)
     f->geoCheck->setChecked(true);
     EXPECT_EQ(script.texts(DialogKind::Information).last().toStdString(), ui::kRandomBusy);
     EXPECT_FALSE(f->processing());
+    EXPECT_FALSE(f->geoCheck->isChecked());
     EXPECT_EQ(text(f->HTMLText1), before);
     release.set_value();
     holder.join();

@@ -6,12 +6,14 @@
 #include "base/format.h"
 #include "base/messages.h"
 #include "base/platformrandom.h"
+#include "numlib/descstat.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
 #include "numlib/windowtext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -209,6 +211,30 @@ TEST(CircOne, RaoTable)
         EXPECT_LE(p, 1.0);
     }
     EXPECT_EQ(co::raomontecarlo(20, 0.0, 999), 1.0);
+
+    // Long samples are sorted by counting: the same U' as sorting the reals.
+    const std::int32_t n = 5000;
+    TarrayE Us;
+    base::platformRandom().setSeed(7);
+    {
+        numlib::PlatformStream stream;
+        std::vector<std::uint32_t> states(n);
+        for (int k = 0; k < 5; ++k) {
+            stream.states(states.data(), n);
+            TarrayE r(n + 1);
+            for (int i = 1; i <= n; ++i)
+                r[i] = states[i - 1] / 4294967296.0 * 360.0;
+            numlib::heapsortvec(n, r);
+            Us.push_back(co::raospacingU(r, n));
+        }
+    }
+    TarrayE sorted = Us;
+    std::sort(sorted.begin(), sorted.end());
+    for (int at = 0; at < 5; ++at) {
+        base::platformRandom().setSeed(7);
+        const auto count = std::count_if(Us.begin(), Us.end(), [&](double u) { return u >= sorted[at]; });
+        EXPECT_DOUBLE_EQ(co::raomontecarlo(n, sorted[at], 5), (count + 1.0) / 6.0);
+    }
     EXPECT_EQ(co::raomontecarlo(20, 400.0, 999), 0.001);
 }
 
