@@ -1,5 +1,6 @@
 #include "geometry/circcorr.h"
 
+#include "geometry/circone.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 
@@ -19,10 +20,7 @@ double meanradians(const TarrayE& a, std::int32_t N)
         S += std::sin(a[i]);
         C += std::cos(a[i]);
     }
-    double m = std::atan2(S, C);
-    if (m < 0.0)
-        m += 2.0 * kPi;
-    return m;
+    return circone::meandirection(S, C);
 }
 
 } // namespace

@@ -2,14 +2,12 @@
 
 #include "geometry/circtwo.h"
 #include "geometry/columndata.h"
-#include "ui/controls.h"
+#include "geometry/selectcolumns.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
-#include <QLayout>
 
 namespace cc = geometry::circcorr;
 namespace cd = geometry::columndata;
@@ -19,31 +17,20 @@ TcirccorrForm::TcirccorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     setWindowTitle("Circular correlation");
     resize(560, 320);
     setHelpPage("circ-corr.html");
-    orientationsCheck = ui::checkBox("Axial (orientations)", "orientationsCheck", client());
-    client()->layout()->addWidget(orientationsCheck);
-    circcorr_HTMLText = addClientReport("circcorr_HTMLText");
-    connect(orientationsCheck, &QCheckBox::toggled, this, [this] {
-        if (!m_columns || processing())
-            return;
-        compute();
+    orientationsCheck = geometry::selectcolumns::addaxialcheck(*this, "orientationsCheck", [this] {
+        if (m_columns)
+            compute();
     });
+    circcorr_HTMLText = addClientReport("circcorr_HTMLText");
 }
 
 void TcirccorrForm::execute()
 {
     if (processing())
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(2, geometry::circtwo::kTwoColumns);
+    if (!fetched)
         return;
-    if (fetched->columnlist.size() != 2) {
-        ui::Dialogs::error(geometry::circtwo::kTwoColumns);
-        return;
-    }
-    if (const std::string e = cd::stringcolumnerror(*fetched); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
-        return;
-    }
     cd::Pairs pairs = cd::completepairs(*fetched->columnlist[0], *fetched->columnlist[1]);
     if (!pairs.error.empty()) {
         ui::Dialogs::error(QString::fromStdString(pairs.error));

@@ -30,16 +30,15 @@ double reduce(double v, double turn)
     return v;
 }
 
-// Mean direction atan2(S, C) in [0, 2 pi).
-double direction(double S, double C)
+} // namespace
+
+double meandirection(double S, double C)
 {
     double m = std::atan2(S, C);
     if (m < 0.0)
         m += 2.0 * kPi;
     return m;
 }
-
-} // namespace
 
 const std::array<double, 7> watsonvmkappa = {0.0, 0.5, 1.0, 1.5, 2.0, 4.0, 9999.0};
 const std::array<double, 8> watsonvmlevels = {0.5, 0.25, 0.15, 0.1, 0.05, 0.025, 0.01, 0.005};
@@ -73,7 +72,7 @@ void meanbootstrap(const TarrayE& vec, TarrayE& boot, std::int32_t n, double the
             S += sc[i][0];
             C += sc[i][1];
         }
-        double d = direction(S, C) * kDeg / factor - thetaorg;
+        double d = meandirection(S, C) * kDeg / factor - thetaorg;
         if (d > turn / 2.0)
             d -= turn * std::ceil((d - turn / 2.0) / turn);
         if (d < -turn / 2.0)
@@ -283,7 +282,7 @@ Result compute(const TarrayE& values, const TarrayI& origrow, const Options& opt
         S2 += std::sin(2.0 * phi);
         C2 += std::cos(2.0 * phi);
     }
-    const double m = direction(S, C);
+    const double m = meandirection(S, C);
     const double rho2 = std::min(1.0, (std::cos(2.0 * m) * C2 + std::sin(2.0 * m) * S2) / n);
     r.theta = m * kDeg / factor;
     r.rbar = std::sqrt(S * S + C * C) / n;

@@ -79,6 +79,8 @@ double A(double x);
 double fx(double x, double r, double n);
 // Root of fx(., r, n) on [x1, x2] by at most 100 halvings; 0 when not bracketed.
 double rtbis(double x1, double x2, double xacc, double r, double n);
+// The mean direction atan2(S, C) of sums of sines S and cosines C, in [0, 2 pi).
+double meandirection(double S, double C);
 // aX - aY floor(aX / aY).
 double fmod(double aX, double aY);
 // Chi-square of bins[1..nbins] against ebins[1..nbins], df = nbins - knstrn.

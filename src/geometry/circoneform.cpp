@@ -1,12 +1,12 @@
 #include "geometry/circoneform.h"
 
 #include "geometry/columndata.h"
+#include "geometry/selectcolumns.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "numlib/random.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -124,17 +124,9 @@ void TcirconeForm::execute()
 {
     if (processing())
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(1, kSelectOneColumn);
+    if (!fetched)
         return;
-    if (fetched->columnlist.size() != 1) {
-        ui::Dialogs::error(kSelectOneColumn);
-        return;
-    }
-    if (const std::string e = cd::stringcolumnerror(*fetched); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
-        return;
-    }
     const numlib::Tcolumn& column = *fetched->columnlist[0];
     // The selection's row colours by position in the column's span.
     TarrayCol colours(column.nall + 1, 0xff000000);

@@ -31,10 +31,7 @@ Sums sums(const TarrayE& v, std::int32_t n, int factor)
 
 double meandegrees(const Sums& s, int factor)
 {
-    double m = std::atan2(s.S, s.C);
-    if (m < 0.0)
-        m += 2.0 * kPi;
-    return m * 180.0 / kPi / factor;
+    return circone::meandirection(s.S, s.C) * 180.0 / kPi / factor;
 }
 
 } // namespace
