@@ -178,9 +178,11 @@ bool TcirconeForm::recompute()
             out.report = co::report(out.result);
             return out;
         },
-        [this](TaskResult out) {
+        [this, colours = m_colours, name = m_name](TaskResult out) {
             HTMLText1->setText(out.report);
             m_result = std::move(out.result);
+            m_resultColours = colours;
+            m_resultName = name;
             columnsplot();
         },
         {.random = true, .progress = true});
@@ -216,7 +218,7 @@ void TcirconeForm::columnsplot()
         graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
-    cr::columnsplot(*grc, *m_result, m_colours, m_name, o);
+    cr::columnsplot(*grc, *m_result, m_resultColours, m_resultName, o);
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }
