@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/platformrandom.h"
 #include "base/tone.h"
+#include "geometry/registration.h"
 #include "graph/ui/graphprefform.h"
 #include "multivariate/registration.h"
 #include "app/alsatone.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     // window builds its menu (an item is enabled once registered).
     univariate::registerWindows();
     multivariate::registerWindows();
+    geometry::registerWindows();
     shell::registerSheetCommands();
     shell::registerWindows();
     shell::registerFileCommands();

@@ -1,0 +1,224 @@
+#include "geometry/circoneform.h"
+
+#include "geometry/columndata.h"
+#include "geometry/selectcolumns.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/random.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace co = geometry::circone;
+namespace cr = geometry::circrose;
+namespace cd = geometry::columndata;
+
+namespace {
+
+constexpr const char* kSelectOneColumn = "Please select one column";
+
+// What the statistics task hands back.
+struct TaskResult {
+    co::Result result;
+    std::string report;
+};
+
+} // namespace
+
+TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Circular analysis, one sample");
+    resize(620, 520);
+    setHelpPage("circ-onesample.html");
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(385, 405));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemRose");
+    Panel4 = plot.add(ui::named(new QWidget(plot.page), "Panel4"));
+    auto* panel = new QVBoxLayout(Panel4);
+    panel->setContentsMargins(0, 0, 0, 0);
+
+    QGroupBox* typeBox = ui::groupBox("Plot type", "GroupBox1", Panel4);
+    auto* typeLayout = new QVBoxLayout(typeBox);
+    roseRadio = ui::added(typeLayout, ui::radioButton("Rose plot", "roseRadio", typeBox, true));
+    arrowRadio = ui::added(typeLayout, ui::radioButton("Arrow plot", "arrowRadio", typeBox));
+    panel->addWidget(typeBox);
+    QGroupBox* gridBox = ui::groupBox("Grid type", "GroupBox2", Panel4);
+    auto* gridLayout = new QVBoxLayout(gridBox);
+    noneRadio = ui::added(gridLayout, ui::radioButton("None", "noneRadio", gridBox));
+    coarseRadio = ui::added(gridLayout, ui::radioButton("Coarse", "coarseRadio", gridBox));
+    fineRadio = ui::added(gridLayout, ui::radioButton("Fine", "fineRadio", gridBox, true));
+    panel->addWidget(gridBox);
+
+    orientCheck = ui::added(panel, ui::checkBox("Axial (orientations)", "orientCheck", Panel4));
+    geoCheck = ui::added(panel, ui::checkBox("Geogr. convention", "geoCheck", Panel4));
+    equalareaCheck = ui::added(panel, ui::checkBox("Equal area", "equalareaCheck", Panel4));
+    meanCheck = ui::added(panel, ui::checkBox("Mean", "meanCheck", Panel4));
+    countsCheck = ui::added(panel, ui::checkBox("Counts", "countsCheck", Panel4));
+    kdeCheck = ui::added(panel, ui::checkBox("Kernel density", "kdeCheck", Panel4));
+    auto* binsRow = new QHBoxLayout;
+    binsRow->addWidget(new QLabel("Plot bins:", Panel4));
+    plotbinsEdit = ui::lineEdit("plotbinsEdit", Panel4, "10");
+    plotbinsEdit->setMaximumWidth(60);
+    binsRow->addWidget(plotbinsEdit);
+    panel->addLayout(binsRow);
+    graphsetButton = ui::added(panel, ui::pushButton("Graph settings", "graphsetButton", Panel4));
+    graphsetButton->setEnabled(false);
+
+    HTMLText1 = addReportPage("Statistics", "HTMLText1");
+    HTMLText1->parentWidget()->setObjectName("TabItemStats");
+
+    registerComputeControl(orientCheck);
+    registerComputeControl(geoCheck);
+
+    for (QRadioButton* radio : {roseRadio, arrowRadio, noneRadio, coarseRadio, fineRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                columnsplot();
+        });
+    for (QCheckBox* box : {equalareaCheck, meanCheck, countsCheck, kdeCheck})
+        connect(box, &QCheckBox::toggled, this, &TcirconeForm::columnsplot);
+    connect(plotbinsEdit, &QLineEdit::textEdited, this, &TcirconeForm::columnsplot);
+    // A recompute that cannot start leaves the box as the shown result has it.
+    for (QCheckBox* box : {orientCheck, geoCheck})
+        connect(box, &QCheckBox::toggled, this, [this, box](bool checked) {
+            if (m_columns && !recompute()) {
+                const QSignalBlocker blocker(box);
+                box->setChecked(!checked);
+            }
+        });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+}
+
+TcirconeForm::~TcirconeForm()
+{
+    graph::freegraph(grc);
+}
+
+void TcirconeForm::resizeEvent(QResizeEvent* event)
+{
+    ui::AnalysisForm::resizeEvent(event);
+    PaintBox1->setFixedHeight(PaintBox1->width() + 20);
+}
+
+void TcirconeForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(1, kSelectOneColumn);
+    if (!fetched)
+        return;
+    const numlib::Tcolumn& column = *fetched->columnlist[0];
+    // The selection's row colours by position in the column's span.
+    TarrayCol colours(column.nall + 1, 0xff000000);
+    const int offset = column.firstrow - fetched->firstrow;
+    for (int i = 1; i <= column.nall; ++i) {
+        const int row = offset + i;
+        if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
+            colours[i] = fetched->rowcolors[row];
+    }
+    // Nothing is taken over unless the task starts.
+    std::swap(m_columns, fetched);
+    TarrayE values = column.vec;
+    std::swap(m_values, values);
+    std::swap(m_colours, colours);
+    std::string name = column.name;
+    std::swap(m_name, name);
+    if (recompute()) {
+        show();
+    } else {
+        std::swap(m_columns, fetched);
+        std::swap(m_values, values);
+        std::swap(m_colours, colours);
+        std::swap(m_name, name);
+    }
+}
+
+bool TcirconeForm::recompute()
+{
+    if (processing() || !m_columns)
+        return false;
+    {
+        // The GUI thread never waits for the generators.
+        const numlib::RandomLease probe = numlib::RandomLease::tryAcquire();
+        if (!probe.held()) {
+            ui::Dialogs::information(ui::kRandomBusy);
+            return false;
+        }
+    }
+    const co::Options options{.axial = orientCheck->isChecked(), .geographic = geoCheck->isChecked()};
+    return ui::runTask(
+        this,
+        [values = m_values, options](const base::ProgressCallback& progress) {
+            numlib::Tcolumn column;
+            column.nall = static_cast<int>(values.size()) - 1;
+            column.vec = values;
+            const cd::PresentValues present = cd::presentvalues(column);
+            TaskResult out;
+            out.result = co::compute(present.vec, present.origrow, options, progress);
+            out.report = co::report(out.result);
+            return out;
+        },
+        [this, colours = m_colours, name = m_name](TaskResult out) {
+            HTMLText1->setText(out.report);
+            m_result = std::move(out.result);
+            m_resultColours = colours;
+            m_resultName = name;
+            columnsplot();
+        },
+        {.random = true, .progress = true});
+}
+
+cr::Options TcirconeForm::plotOptions() const
+{
+    cr::Options o;
+    o.plot = arrowRadio->isChecked() ? cr::PlotType::arrow : cr::PlotType::rose;
+    o.grid = noneRadio->isChecked() ? cr::GridType::none
+             : coarseRadio->isChecked() ? cr::GridType::coarse
+                                        : cr::GridType::fine;
+    o.equalarea = equalareaCheck->isChecked();
+    o.mean = meanCheck->isChecked();
+    o.counts = countsCheck->isChecked();
+    o.kernel = kdeCheck->isChecked();
+    o.bins = cr::plotbins(plotbinsEdit->text().toStdString());
+    return o;
+}
+
+void TcirconeForm::columnsplot()
+{
+    if (!m_result || !m_result->error.empty())
+        return;
+    const cr::Options o = plotOptions();
+    if (o.bins <= 0)
+        return;
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    cr::columnsplot(*grc, *m_result, m_resultColours, m_resultName, o);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}

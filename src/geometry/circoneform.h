@@ -1,0 +1,76 @@
+#pragma once
+// The one-sample circular window: the rose or arrow plot on "Plot" and the
+// statistics report on "Statistics". The statistics run as one worker task
+// holding both random generators; the plot options redraw from the last
+// completed result.
+
+#include "geometry/circone.h"
+#include "geometry/circrose.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ReportView;
+}
+
+class TcirconeForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TcirconeForm(QWidget* owner);
+    ~TcirconeForm() override;
+
+    void execute();
+    // Starts the statistics task on the stored column; false when it did not start.
+    bool recompute();
+    // Draws the plot from the last completed result.
+    void columnsplot();
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QWidget* Panel4 = nullptr;
+    QRadioButton* roseRadio = nullptr;
+    QRadioButton* arrowRadio = nullptr;
+    QRadioButton* noneRadio = nullptr;
+    QRadioButton* coarseRadio = nullptr;
+    QRadioButton* fineRadio = nullptr;
+    QCheckBox* orientCheck = nullptr;
+    QCheckBox* geoCheck = nullptr;
+    QCheckBox* equalareaCheck = nullptr;
+    QCheckBox* meanCheck = nullptr;
+    QCheckBox* countsCheck = nullptr;
+    QCheckBox* kdeCheck = nullptr;
+    QLineEdit* plotbinsEdit = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ReportView* HTMLText1 = nullptr;
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+    // The last completed result (none before the first).
+    const std::optional<geometry::circone::Result>& result() const { return m_result; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    geometry::circrose::Options plotOptions() const;
+
+    graph::grcontextP grc;
+    numlib::TcolumnsP m_columns;
+    TarrayE m_values;        // the column's values as fetched, [1..nall]
+    TarrayCol m_colours;     // each position's row colour, [1..nall]
+    std::string m_name;
+    // The last completed result with the colours and name of its column.
+    std::optional<geometry::circone::Result> m_result;
+    TarrayCol m_resultColours;
+    std::string m_resultName;
+};

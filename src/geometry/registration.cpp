@@ -1,0 +1,17 @@
+#include "geometry/registration.h"
+
+#include "geometry/circcorrform.h"
+#include "geometry/circoneform.h"
+#include "geometry/circtwoform.h"
+#include "ui/commandregistry.h"
+
+namespace geometry {
+
+void registerWindows()
+{
+    ui::registerWindowClass<TcirconeForm>();
+    ui::registerWindowClass<TcirctwoForm>();
+    ui::registerWindowClass<TcirccorrForm>();
+}
+
+} // namespace geometry

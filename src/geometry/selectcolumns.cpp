@@ -1,0 +1,41 @@
+#include "geometry/selectcolumns.h"
+
+#include "geometry/columndata.h"
+#include "ui/analysisform.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+
+#include <QCheckBox>
+#include <QLayout>
+
+namespace geometry::selectcolumns {
+
+numlib::TcolumnsP fetchcolumns(std::size_t count, const char* countMessage)
+{
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+        return nullptr;
+    if (fetched->columnlist.size() != count) {
+        ui::Dialogs::error(countMessage);
+        return nullptr;
+    }
+    if (const std::string e = columndata::stringcolumnerror(*fetched); !e.empty()) {
+        ui::Dialogs::error(QString::fromStdString(e));
+        return nullptr;
+    }
+    return fetched;
+}
+
+QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed)
+{
+    QCheckBox* box = ui::checkBox("Axial (orientations)", name, form.client());
+    form.client()->layout()->addWidget(box);
+    QObject::connect(box, &QCheckBox::toggled, &form, [&form, changed = std::move(changed)] {
+        if (!form.processing())
+            changed();
+    });
+    return box;
+}
+
+} // namespace geometry::selectcolumns

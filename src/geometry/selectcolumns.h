@@ -1,0 +1,30 @@
+#pragma once
+// What the circular windows share in their frames: fetching a selection of a
+// given number of numeric columns, and the "Axial (orientations)" box that
+// recomputes.
+
+#include "numlib/records.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+class QCheckBox;
+
+namespace ui {
+class AnalysisForm;
+}
+
+namespace geometry::selectcolumns {
+
+// The selection from the main window, or null after a refusal: getcolumns'
+// own message, countMessage when it does not hold `count` data columns, or
+// "No valid data in column " + the name of a "String" column.
+numlib::TcolumnsP fetchcolumns(std::size_t count, const char* countMessage);
+
+// The check box "Axial (orientations)" named `name` at the top of the
+// window's client; `changed` runs on each toggle while the window is not busy.
+QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed);
+
+} // namespace geometry::selectcolumns

@@ -1,0 +1,54 @@
+// Reading the geometry windows' columns: present values with positions, pairs
+// by position within each span, "String" columns refused.
+
+#include "geometry/columndata.h"
+
+#include <gtest/gtest.h>
+
+namespace cd = geometry::columndata;
+
+namespace {
+
+numlib::TcolumnP column(const std::string& name, TarrayE vec)
+{
+    auto c = std::make_unique<numlib::Tcolumn>();
+    c->name = name;
+    c->nall = static_cast<int>(vec.size()) - 1;
+    c->vec = std::move(vec);
+    return c;
+}
+
+} // namespace
+
+TEST(ColumnData, PresentValuesAndPairs)
+{
+    const auto a = column("a", {0, 10, MISSING, 30, 40, MISSING});
+    const auto b = column("b", {0, MISSING, 2, 3, 4, 5});
+    const cd::PresentValues p = cd::presentvalues(*a);
+    EXPECT_EQ(p.n, 3);
+    EXPECT_EQ(p.vec, (TarrayE{0, 10, 30, 40}));
+    EXPECT_EQ(p.origrow, (TarrayI{0, 1, 3, 4}));
+
+    const cd::Pairs pairs = cd::completepairs(*a, *b);
+    EXPECT_TRUE(pairs.error.empty());
+    EXPECT_EQ(pairs.N, 2);
+    EXPECT_EQ(pairs.vec1, (TarrayE{0, 30, 40}));
+    EXPECT_EQ(pairs.vec2, (TarrayE{0, 3, 4}));
+    EXPECT_EQ(pairs.position, (TarrayI{0, 3, 4}));
+
+    const auto shorter = column("c", {0, 1, 2});
+    EXPECT_EQ(cd::completepairs(*a, *shorter).error, cd::kEqualNumberOfValues);
+}
+
+TEST(ColumnData, StringColumnRefused)
+{
+    numlib::Tcolumns cols;
+    cols.columnlist.push_back(column("angles", {0, 1}));
+    EXPECT_EQ(cd::stringcolumnerror(cols), "");
+    auto s = std::make_unique<numlib::Tcolumn>();
+    s->name = "site";
+    s->datatype = "String";
+    s->strings = std::make_unique<StringList>(StringList{"x"});
+    cols.columnlist.push_back(std::move(s));
+    EXPECT_EQ(cd::stringcolumnerror(cols), "No valid data in column site");
+}
