@@ -17,6 +17,7 @@
 #include "ui/programicon.h"
 #include "ui/web/webhelp.h"
 #include "univariate/registration.h"
+#include "model/registration.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     // window builds its menu (an item is enabled once registered).
     univariate::registerWindows();
     multivariate::registerWindows();
+    model::registerWindows();
     shell::registerSheetCommands();
     shell::registerWindows();
     shell::registerFileCommands();
