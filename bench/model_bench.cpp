@@ -72,11 +72,20 @@ void BM_BootstrapOLS(benchmark::State& state)
 }
 BENCHMARK(BM_BootstrapOLS)->Unit(benchmark::kMillisecond);
 
+// Residuals without autocorrelation (as in the R script).
 void BM_DurbinExact(benchmark::State& state)
 {
-    const lm::Input in = pairOf(400);
+    TarrayE x(401), y(401);
+    for (int i = 1; i <= 400; ++i) {
+        x[i] = std::sin(i * 0.37) * 10 + i * 0.001;
+        y[i] = 2 * x[i] + std::sin(static_cast<double>(i) * i * 0.7) * 5;
+    }
+    const lm::Fit f = lm::olsfit(x, y, 400, false);
+    lm::ResidualStats r;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lm::durbinexactp(in.pairs[0].x, 400, false, 1.9));
+        benchmark::DoNotOptimize(r = lm::residualstats(x, y, 400, f.B, f.A, false));
+    state.counters["d"] = r.durbin;
+    state.counters["p"] = r.durbinp;
 }
 BENCHMARK(BM_DurbinExact)->Unit(benchmark::kMillisecond);
 

@@ -412,7 +412,10 @@ double durbinexactp(const TarrayE& x, std::int32_t n, bool zero, double d)
     A[0] = d;
     for (std::int32_t i = 1; i <= m; ++i)
         A[i] = ev[i];
-    return GRADSOL(A, m, 0.0, 12);
+    // With hundreds of eigenvalues the alternating sums of Pan's procedure can
+    // lose every digit; a value that is no probability is not shown.
+    const double prob = GRADSOL(A, m, 0.0, 12);
+    return prob >= 0.0 && prob <= 1.0 ? prob : NAN;
 }
 
 double GRADSOL(const TarrayE& A, std::int32_t M, double C, std::int32_t N)

@@ -180,7 +180,8 @@ ResidualStats residualstats(const TarrayE& x, const TarrayE& y, std::int32_t n, 
 // M D M for the least-squares design (1, x - mean x), or (x) with zero
 // intercept: M = I - H, D the Durbin-Watson band matrix. O(n^2).
 TarrayDD durbinmatrix(const TarrayE& x, std::int32_t n, bool zero);
-// The exact p of d: the n - p largest eigenvalues of M D M passed to GRADSOL.
+// The exact p of d: the n - p largest eigenvalues of M D M passed to GRADSOL;
+// NaN when the result is not a probability (lost to rounding at large n).
 double durbinexactp(const TarrayE& x, std::int32_t n, bool zero, double d);
 // Pan's procedure: P(sum A[i] u_i^2 < A[0] sum u_i^2 + C), u_i standard
 // normal, i = 1..M, A[1..M] ordered; N terms.

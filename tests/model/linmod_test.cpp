@@ -108,6 +108,21 @@ TEST(Linmod, PermutationShiftAndLargeN)
               std::string::npos);
 }
 
+// Pan's sums lose every digit on these 400 points (R's dwtest falls back to
+// its approximation there too): no p rather than a wrong one.
+TEST(Linmod, DurbinPOutsideZeroOneIsNotAvailable)
+{
+    TarrayE x(401), y(401);
+    for (int i = 1; i <= 400; ++i) {
+        x[i] = std::sin(i * 0.37) * 10 + i * 0.001;
+        y[i] = 2 * x[i] + std::sin(static_cast<double>(i) * i * 0.7) * 5;
+    }
+    const lm::Fit f = lm::olsfit(x, y, 400, false);
+    const lm::ResidualStats r = lm::residualstats(x, y, 400, f.B, f.A, false);
+    EXPECT_NEAR(r.durbin, 1.890247, 1e-6); // dwtest
+    EXPECT_TRUE(std::isnan(r.durbinp));
+}
+
 // M D M from the banded D and the rank-p hat matrix equals the dense
 // product (I - H) D (I - H) with H = X (X'X)^-1 X'.
 TEST(Linmod, DurbinMatrixEqualsDenseProduct)
