@@ -13,13 +13,11 @@
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <cmath>
 
@@ -182,11 +180,7 @@ TEST_F(LinmodWindow, QuittingDuringATaskNeitherCrashesNorHangs)
     TlinmodForm* f = ui::showform<TlinmodForm>(owner.get());
     f->execute();
     ASSERT_TRUE(f->processing());
-    QTimer::singleShot(20, qApp, &QCoreApplication::quit);
-    QApplication::exec();
-    EXPECT_EQ(ui::runningTasks(), 0);
-    owner.reset();
-    QCoreApplication::processEvents();
+    quitWhileComputing();
 }
 
 } // namespace

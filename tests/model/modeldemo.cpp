@@ -14,15 +14,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
+using testutil::setColumn;
 
-void setColumn(shell::Document& doc, int k, const std::string& name, const std::vector<double>& values)
-{
-    const int col = shell::kFirstDataCol + k - 1;
-    doc.sheet.setText(col, shell::kNameRow, name);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        doc.sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i), base::formatGeneral(values[i], 15));
-}
+namespace {
 
 bool idle(TlinmodForm* f)
 {
