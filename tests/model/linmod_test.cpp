@@ -371,6 +371,14 @@ TEST(Linmod, IntakeAndAbandonedPairs)
         three->columnlist.push_back(std::move(col));
     }
     EXPECT_EQ(lm::linmodpairs(std::move(three)).error, "Need either one or an even number of columns");
+    auto unequal = std::make_unique<numlib::Tcolumns>();
+    for (int k = 0; k < 4; ++k) {
+        auto col = std::make_unique<numlib::Tcolumn>();
+        col->nall = k == 3 ? 4 : 3;
+        col->vec.assign(static_cast<std::size_t>(col->nall) + 1, 1.0);
+        unequal->columnlist.push_back(std::move(col));
+    }
+    EXPECT_EQ(lm::linmodpairs(std::move(unequal)).error, "x-y columns must have equal numbers of values");
 }
 
 // The MA slope with a covariance of 0 fails the fit.
