@@ -18,6 +18,7 @@
 #include "ui/programicon.h"
 #include "ui/web/webhelp.h"
 #include "univariate/registration.h"
+#include "model/registration.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     univariate::registerWindows();
     multivariate::registerWindows();
     geometry::registerWindows();
+    model::registerWindows();
     shell::registerSheetCommands();
     shell::registerWindows();
     shell::registerFileCommands();

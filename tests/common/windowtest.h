@@ -15,7 +15,9 @@
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,26 @@ public:
     bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
     bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
 };
+
+// Column k (1, 2, ...) of a document: its name, its type when given, and the
+// texts or values from the first data row (for the demo programs).
+inline void setColumn(shell::Document& doc, int k, const std::string& name, const std::vector<std::string>& cells,
+                      const char* type = nullptr)
+{
+    const int col = shell::kFirstDataCol + k - 1;
+    doc.sheet.setText(col, shell::kNameRow, name);
+    if (type)
+        doc.sheet.setText(col, shell::kTypeRow, type);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        doc.sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i), cells[i]);
+}
+
+inline void setColumn(shell::Document& doc, int k, const std::string& name, const std::vector<double>& values)
+{
+    std::vector<std::string> cells(values.size());
+    std::transform(values.begin(), values.end(), cells.begin(), [](double v) { return base::formatGeneral(v, 15); });
+    setColumn(doc, k, name, cells);
+}
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -93,6 +115,16 @@ protected:
             return nullptr;
         (*opener)(owner.get(), 0);
         return ui::showform<T>(owner.get());
+    }
+    // Quits the application's event loop 20 ms after it starts, while a task
+    // computes: every task has ended and the windows go afterwards.
+    void quitWhileComputing()
+    {
+        QTimer::singleShot(20, qApp, &QCoreApplication::quit);
+        QApplication::exec();
+        EXPECT_EQ(ui::runningTasks(), 0);
+        owner.reset();
+        QCoreApplication::processEvents();
     }
     static bool idle(ui::AnalysisForm* form)
     {

@@ -16,7 +16,6 @@
 #include "univariate/ANOVAform.h"
 #include "graph/ui/imageplotbox.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 
 using testutil::fieldAfter;
 using ui::DialogKind;
@@ -296,11 +294,7 @@ TEST_F(AnovaWindow, QuittingDuringARunNeitherCrashesNorHangs)
     TANOVAForm* f = ui::showform<TANOVAForm>(owner.get());
     f->execute();
     ASSERT_TRUE(f->processing());
-    QTimer::singleShot(20, qApp, &QCoreApplication::quit);
-    QApplication::exec();
-    EXPECT_EQ(ui::runningTasks(), 0);
-    owner.reset();
-    QCoreApplication::processEvents();
+    quitWhileComputing();
 }
 
 } // namespace

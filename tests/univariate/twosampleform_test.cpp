@@ -15,13 +15,11 @@
 #include "univariate/twosampleform.h"
 #include "univariate/twosamplepairedform.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <array>
 
@@ -287,11 +285,7 @@ TEST_F(TwosampleWindow, QuittingDuringTheTaskNeitherCrashesNorHangs)
     endless(f);
     f->execute();
     ASSERT_TRUE(f->processing());
-    QTimer::singleShot(20, qApp, &QCoreApplication::quit);
-    QApplication::exec();
-    EXPECT_EQ(ui::runningTasks(), 0);
-    owner.reset();
-    QCoreApplication::processEvents();
+    quitWhileComputing();
 }
 
 // --- The paired window ------------------------------------------------------------------

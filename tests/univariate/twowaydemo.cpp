@@ -18,27 +18,7 @@
 
 #include <algorithm>
 
-namespace {
-
-void setColumn(shell::Document& doc, int k, const std::string& name, const std::vector<std::string>& cells,
-               const char* type = nullptr)
-{
-    const int col = shell::kFirstDataCol + k - 1;
-    doc.sheet.setText(col, shell::kNameRow, name);
-    if (type)
-        doc.sheet.setText(col, shell::kTypeRow, type);
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        doc.sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i), cells[i]);
-}
-
-void setColumn(shell::Document& doc, int k, const std::string& name, const std::vector<double>& values)
-{
-    std::vector<std::string> cells(values.size());
-    std::transform(values.begin(), values.end(), cells.begin(), [](double v) { return base::formatGeneral(v, 15); });
-    setColumn(doc, k, name, cells);
-}
-
-} // namespace
+using testutil::setColumn;
 
 int main(int argc, char* argv[])
 {

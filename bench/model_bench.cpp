@@ -1,0 +1,94 @@
+// The bivariate regression: one compute at n = 10,000 (9999 permutations and
+// 1999 bootstrap refits) and the exact Durbin-Watson p at n = 400. Peer:
+// tests/reference/bench_linmod.R.
+
+#include "model/linmod.h"
+#include "numlib/random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace lm = model::linmod;
+
+namespace {
+
+lm::Input pairOf(int n)
+{
+    lm::Input in;
+    lm::Pair p;
+    p.x.assign(1, 0.0);
+    p.y.assign(1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double x = std::sin(i * 0.37) * 10 + i * 0.001;
+        p.x.push_back(x);
+        p.y.push_back(2 * x + std::cos(i * 1.3) * 5);
+    }
+    p.xname = "x";
+    p.yname = "y";
+    in.pairs.push_back(p);
+    in.numrows = n;
+    return in;
+}
+
+void computeAt(benchmark::State& state, lm::Method method)
+{
+    const lm::Input in = pairOf(static_cast<int>(state.range(0)));
+    lm::Options o;
+    o.method = method;
+    numlib::RandomLease lease;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lm::compute(in, o));
+}
+
+void BM_ComputeOLS(benchmark::State& state)
+{
+    computeAt(state, lm::Method::OLS);
+}
+void BM_ComputeMA(benchmark::State& state)
+{
+    computeAt(state, lm::Method::MA);
+}
+BENCHMARK(BM_ComputeOLS)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeMA)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The permutation loop and the bootstrap alone.
+void BM_Permutations(benchmark::State& state)
+{
+    lm::Input in = pairOf(10000);
+    numlib::RandomLease lease;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lm::permutationp(in.pairs[0].x, in.pairs[0].y, 10000));
+}
+BENCHMARK(BM_Permutations)->Unit(benchmark::kMillisecond);
+
+void BM_BootstrapOLS(benchmark::State& state)
+{
+    const lm::Input in = pairOf(10000);
+    numlib::RandomLease lease;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lm::bootstrap(in.pairs[0].x, in.pairs[0].y, 10000, -10, 20, 0, 2,
+                                               lm::methodrefit(lm::Method::OLS, false)));
+}
+BENCHMARK(BM_BootstrapOLS)->Unit(benchmark::kMillisecond);
+
+// Residuals without autocorrelation (as in the R script).
+void BM_DurbinExact(benchmark::State& state)
+{
+    TarrayE x(401), y(401);
+    for (int i = 1; i <= 400; ++i) {
+        x[i] = std::sin(i * 0.37) * 10 + i * 0.001;
+        y[i] = 2 * x[i] + std::sin(static_cast<double>(i) * i * 0.7) * 5;
+    }
+    const lm::Fit f = lm::olsfit(x, y, 400, false);
+    lm::ResidualStats r;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r = lm::residualstats(x, y, 400, f.B, f.A, false));
+    state.counters["d"] = r.durbin;
+    state.counters["p"] = r.durbinp;
+}
+BENCHMARK(BM_DurbinExact)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,334 @@
+#include "model/linmodform.h"
+
+#include "graph/core/grcontext.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace lm = model::linmod;
+
+namespace {
+
+// "x-y pair:" and a combo below the view of a report page.
+QComboBox* pairRow(QWidget* view, const QString& name, std::vector<QWidget*>& pairWidgets)
+{
+    QWidget* page = view->parentWidget();
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(6, 4, 6, 4);
+    auto* label = new QLabel("x-y pair:", page);
+    auto* combo = ui::named(new QComboBox(page), name);
+    combo->setMinimumWidth(160);
+    row->addWidget(label);
+    row->addWidget(combo);
+    row->addStretch(1);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(row);
+    pairWidgets.push_back(label);
+    pairWidgets.push_back(combo);
+    return combo;
+}
+
+graph::ImagePlotBox* plotBox(const QString& name, QWidget* parent)
+{
+    auto* box = ui::named(new graph::ImagePlotBox(parent), name);
+    box->resizeBitmap(QSize(394, 355));
+    box->setMinimumSize(200, 200);
+    return box;
+}
+
+} // namespace
+
+TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Linear fit");
+    resize(554, 421);
+    setHelpPage("linearmod-bi.html");
+    TabControl1()->setObjectName("TabControl1");
+
+    // Plot
+    PaintBox1 = plotBox("PaintBox1", this);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    zeroCheck = plot.add(ui::checkBox("Zero intercept", "zeroCheck", plot.page));
+    loglogCheck = plot.add(ui::checkBox("Log-log", "loglogCheck", plot.page));
+    confidenceCheck = plot.add(ui::checkBox("95% regression", "confidenceCheck", plot.page));
+    forecastCheck = plot.add(ui::checkBox("95% forecast", "forecastCheck", plot.page));
+    bootconfCheck = plot.add(ui::checkBox("95% bootstrap", "bootconfCheck", plot.page));
+    labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
+    QGroupBox* method = plot.add(ui::groupBox("Method", "GroupBox1", plot.page));
+    auto* methods = new QVBoxLayout(method);
+    OLSButton = ui::added(methods, ui::radioButton("Ordinary LS", "OLSButton", method, true));
+    RMAButton = ui::added(methods, ui::radioButton("RMA", "RMAButton", method));
+    MAButton = ui::added(methods, ui::radioButton("MA", "MAButton", method));
+    RobustButton = ui::added(methods, ui::radioButton("Robust", "RobustButton", method));
+    praisButton = ui::added(methods, ui::radioButton("Prais-Winsten", "praisButton", method));
+    // The robust and Prais-Winsten fits are not built yet.
+    RobustButton->setEnabled(false);
+    praisButton->setEnabled(false);
+    auto* slopeCaption = plot.add(new QLabel("Slope:", plot.page));
+    slopeLabel = plot.add(ui::named(new QLabel(plot.page), "slopeLabel"));
+    auto* intCaption = plot.add(new QLabel("Intercept:", plot.page));
+    intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
+    m_slopeWidgets = {slopeCaption, slopeLabel, intCaption, intLabel};
+    QPushButton* graphset1 = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+
+    // Statistics, ANOVA
+    stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
+    stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
+    pairCombo = pairRow(stat_HTMLText, "pairCombo", m_pairWidgets);
+    anova_HTMLText = addReportPage("ANOVA", "anova_HTMLText");
+    anova_HTMLText->parentWidget()->setObjectName("TabItemANOVA");
+    pairComboANOVA = pairRow(anova_HTMLText, "pairComboANOVA", m_pairWidgets);
+
+    // Residuals
+    Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(90);
+    Grid1->setDefaultRowHeight(20);
+    const ui::SidePage residuals = addSidePage("Residuals", Grid1);
+    residuals.page->setObjectName("TabItemResiduals");
+    res_HTMLText = residuals.add(ui::named(new ui::ReportView(residuals.page), "res_HTMLText"));
+    res_HTMLText->setMinimumWidth(180);
+    auto* pairLabel2 = residuals.add(new QLabel("x-y pair:", residuals.page));
+    pairCombo2 = residuals.add(ui::named(new QComboBox(residuals.page), "pairCombo2"));
+    m_pairWidgets.push_back(pairLabel2);
+    m_pairWidgets.push_back(pairCombo2);
+
+    // Plot residuals
+    PaintBox2 = plotBox("PaintBox2", this);
+    const ui::SidePage plot2 = addSidePage("Plot residuals", PaintBox2);
+    plot2.page->setObjectName("TabItemPlotresid");
+    QPushButton* graphset2 = plot2.add(ui::pushButton("Graph settings", "graphsetButton2", plot2.page));
+    auto* pairLabel3 = plot2.add(new QLabel("x-y pair:", plot2.page));
+    pairCombo3 = plot2.add(ui::named(new QComboBox(plot2.page), "pairCombo3"));
+    m_pairWidgets.push_back(pairLabel3);
+    m_pairWidgets.push_back(pairCombo3);
+    QGroupBox* plotType = plot2.add(ui::groupBox("Plot type", "GroupBox2", plot2.page));
+    auto* types = new QVBoxLayout(plotType);
+    res_scatRadio = ui::added(types, ui::radioButton("Scatter plot", "res_scatRadio", plotType, true));
+    res_histRadio = ui::added(types, ui::radioButton("Histogram", "res_histRadio", plotType));
+    normalCheck = plot2.add(ui::checkBox("Fit normal", "normalCheck", plot2.page));
+    kernelCheck = plot2.add(ui::checkBox("Kernel density", "kernelCheck", plot2.page));
+    labelsCheck2 = plot2.add(ui::checkBox("Labels", "labelsCheck2", plot2.page));
+    normalCheck->setEnabled(false);
+    kernelCheck->setEnabled(false);
+
+    // Compare regressions
+    compare_HTMLText = addReportPage("Compare regressions", "compare_HTMLText");
+    compare_HTMLText->parentWidget()->setObjectName("TabItemCompare");
+    TabControl1()->setCurrentIndex(0);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{OLSButton, RMAButton, MAButton, RobustButton, praisButton,
+                                                      zeroCheck, loglogCheck, confidenceCheck, forecastCheck,
+                                                      bootconfCheck, labelsCheck})
+        registerComputeControl(w);
+
+    for (QRadioButton* b : {OLSButton, RMAButton, MAButton, RobustButton, praisButton})
+        connect(b, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                compute();
+        });
+    for (QCheckBox* c : {zeroCheck, loglogCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { compute(); });
+    for (QCheckBox* c : {confidenceCheck, forecastCheck, bootconfCheck, labelsCheck})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (!processing())
+                columnsplot();
+        });
+    connect(pairCombo, &QComboBox::currentIndexChanged, this, [this] { fillstats(); });
+    connect(pairComboANOVA, &QComboBox::currentIndexChanged, this, [this] { fillanova(); });
+    connect(pairCombo2, &QComboBox::currentIndexChanged, this, [this] { fillresidualstats(); });
+    connect(pairCombo3, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    connect(res_scatRadio, &QRadioButton::toggled, this, [this] { columnsplot2(); });
+    for (QCheckBox* c : {normalCheck, kernelCheck, labelsCheck2})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
+    connect(graphset1, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+    connect(graphset2, &QPushButton::clicked, this, [this] {
+        if (grc2)
+            graph::opengraphsettings(*grc2);
+    });
+}
+
+TlinmodForm::~TlinmodForm()
+{
+    graph::freegraph(grc);
+    graph::freegraph(grc2);
+}
+
+lm::Options TlinmodForm::readOptions() const
+{
+    lm::Options o;
+    o.method = RMAButton->isChecked()      ? lm::Method::RMA
+               : MAButton->isChecked()     ? lm::Method::MA
+               : RobustButton->isChecked() ? lm::Method::Robust
+               : praisButton->isChecked()  ? lm::Method::Prais
+                                           : lm::Method::OLS;
+    o.zeroIntercept = zeroCheck->isChecked();
+    o.loglog = loglogCheck->isChecked();
+    return o;
+}
+
+void TlinmodForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+        return;
+    lm::Selection selection = lm::linmodpairs(std::move(fetched));
+    if (!selection.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(selection.error));
+        return;
+    }
+    m_columns = std::move(selection.columns);
+    m_input = std::make_shared<const lm::Input>(std::move(selection.input));
+    m_result.reset();
+    for (QComboBox* combo : {pairCombo, pairCombo2, pairCombo3, pairComboANOVA}) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        for (const lm::Pair& p : m_input->pairs)
+            combo->addItem(QString::fromStdString(p.entry));
+    }
+    const bool one = m_input->pairs.size() == 1;
+    for (QWidget* w : m_pairWidgets)
+        w->setVisible(!one);
+    for (QWidget* w : m_slopeWidgets)
+        w->setVisible(one);
+    slopeLabel->clear();
+    intLabel->clear();
+    if (one)
+        compare_HTMLText->setText("Only one regression");
+    show();
+    compute();
+}
+
+void TlinmodForm::compute()
+{
+    if (processing() || !m_input)
+        return;
+    const lm::Options o = readOptions();
+    const bool ols = o.method == lm::Method::OLS;
+    for (QCheckBox* c : {confidenceCheck, forecastCheck}) {
+        if (!ols) {
+            const QSignalBlocker block(c);
+            c->setChecked(false);
+        }
+        c->setEnabled(ols);
+    }
+    if (o.method == lm::Method::Prais) {
+        const QSignalBlocker block(bootconfCheck);
+        bootconfCheck->setChecked(false);
+    }
+    bootconfCheck->setEnabled(o.method != lm::Method::Prais);
+    ui::runTask(
+        this,
+        [input = m_input, o](const base::ProgressCallback& progress) { return lm::compute(*input, o, progress); },
+        [this, o](lm::Result r) { deliver(std::move(r), o); }, {.random = true, .progress = true});
+}
+
+void TlinmodForm::deliver(lm::Result r, const lm::Options& options)
+{
+    m_result = std::move(r);
+    m_shown = options;
+    const lm::Result& res = *m_result;
+    Grid1->beginUpdate();
+    Grid1->setSize(static_cast<int>(res.grid.size()), m_input->numrows + 1);
+    for (std::size_t c = 0; c < res.grid.size(); ++c)
+        for (std::size_t row = 0; row < res.grid[c].size(); ++row)
+            Grid1->setCell(static_cast<int>(c), static_cast<int>(row), res.grid[c][row]);
+    Grid1->endUpdate();
+    for (QComboBox* combo : {pairCombo, pairCombo2, pairCombo3, pairComboANOVA}) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(0);
+    }
+    if (res.pairs.size() == 1 && res.pairs[0].fitted) {
+        slopeLabel->setText(QString::fromStdString(numlib::num(res.pairs[0].B)));
+        intLabel->setText(QString::fromStdString(numlib::num(res.pairs[0].A)));
+    } else {
+        slopeLabel->clear();
+        intLabel->clear();
+    }
+    fillstats();
+    fillanova();
+    fillresidualstats();
+    columnsplot();
+    columnsplot2();
+    compare_HTMLText->setText(res.compareText);
+}
+
+void TlinmodForm::fillstats()
+{
+    if (m_result && pairCombo->currentIndex() >= 0)
+        stat_HTMLText->setText(lm::fillstats(*m_input, m_shown, *m_result, pairCombo->currentIndex()));
+}
+
+void TlinmodForm::fillanova()
+{
+    if (m_result && pairComboANOVA->currentIndex() >= 0)
+        anova_HTMLText->setText(lm::fillanova(*m_input, m_shown, *m_result, pairComboANOVA->currentIndex()));
+}
+
+void TlinmodForm::fillresidualstats()
+{
+    if (m_result && pairCombo2->currentIndex() >= 0)
+        res_HTMLText->setText(lm::fillresidualstats(*m_result, pairCombo2->currentIndex()));
+}
+
+void TlinmodForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->plotcallback = [this] { columnsplot(); };
+    } else {
+        graph::cleargraph(*grc);
+    }
+    const lm::PlotOptions plot{.confidence = confidenceCheck->isChecked(),
+                               .forecast = forecastCheck->isChecked(),
+                               .bootconf = bootconfCheck->isChecked(),
+                               .labels = labelsCheck->isChecked()};
+    lm::regressionplot(*grc, *m_input, m_shown, *m_result, plot, grc->discretecolorscheme);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TlinmodForm::columnsplot2()
+{
+    if (!m_result)
+        return;
+    if (!grc2)
+        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+    else
+        graph::cleargraph(*grc2);
+    const bool histogram = res_histRadio->isChecked();
+    normalCheck->setEnabled(histogram);
+    kernelCheck->setEnabled(histogram);
+    labelsCheck2->setEnabled(!histogram);
+    const lm::ResidualPlot plot{.histogram = histogram,
+                                .normal = normalCheck->isChecked(),
+                                .kernel = kernelCheck->isChecked(),
+                                .labels = labelsCheck2->isChecked()};
+    lm::residualplot(*grc2, *m_input, m_shown, *m_result, pairCombo3->currentIndex(), plot, m_numbins, m_startbin,
+                     m_endbin);
+    graph::drawgraph(*grc2);
+}

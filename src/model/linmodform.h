@@ -1,0 +1,94 @@
+#pragma once
+// The bivariate regression window "Linear fit": straight lines fitted to one
+// or several x-y pairs by the checked method, with reports, the residual
+// grid, the slope comparison and two plots. One worker task computes every
+// pair; the pair combos and the residual plot's controls only redisplay the
+// results last delivered and stay usable while a run computes.
+
+#include "graph/ui/graphhandle.h"
+#include "model/linmod.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TlinmodForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TlinmodForm(QWidget* owner);
+    ~TlinmodForm() override;
+
+    void execute();
+    // Refits every pair with the current method and options (a worker task).
+    void compute();
+    void fillstats();
+    void fillanova();
+    void fillresidualstats();
+    void columnsplot();
+    void columnsplot2();
+
+    // The pairs of the last accepted selection, and the results last delivered.
+    const model::linmod::Input* input() const { return m_input.get(); }
+    const model::linmod::Result* result() const { return m_result ? &*m_result : nullptr; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    std::int32_t numbins() const { return m_numbins; }
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    QCheckBox* zeroCheck = nullptr;
+    QCheckBox* loglogCheck = nullptr;
+    QCheckBox* confidenceCheck = nullptr;
+    QCheckBox* forecastCheck = nullptr;
+    QCheckBox* bootconfCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QRadioButton* OLSButton = nullptr;
+    QRadioButton* RMAButton = nullptr;
+    QRadioButton* MAButton = nullptr;
+    QRadioButton* RobustButton = nullptr;
+    QRadioButton* praisButton = nullptr;
+    QLabel* slopeLabel = nullptr;
+    QLabel* intLabel = nullptr;
+    ui::ReportView* stat_HTMLText = nullptr;
+    ui::ReportView* anova_HTMLText = nullptr;
+    ui::ReportView* res_HTMLText = nullptr;
+    ui::ReportView* compare_HTMLText = nullptr;
+    QComboBox* pairCombo = nullptr;
+    QComboBox* pairCombo2 = nullptr;
+    QComboBox* pairCombo3 = nullptr;
+    QComboBox* pairComboANOVA = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    QRadioButton* res_scatRadio = nullptr;
+    QRadioButton* res_histRadio = nullptr;
+    QCheckBox* normalCheck = nullptr;
+    QCheckBox* kernelCheck = nullptr;
+    QCheckBox* labelsCheck2 = nullptr;
+
+private:
+    model::linmod::Options readOptions() const;
+    void deliver(model::linmod::Result result, const model::linmod::Options& options);
+
+    numlib::TcolumnsP m_columns;
+    std::shared_ptr<const model::linmod::Input> m_input;
+    std::optional<model::linmod::Result> m_result;
+    model::linmod::Options m_shown; // the options of m_result
+    std::vector<QWidget*> m_pairWidgets;  // the combos and their labels
+    std::vector<QWidget*> m_slopeWidgets; // the one-pair slope and intercept labels
+    graph::grcontextP grc, grc2;
+    std::int32_t m_numbins = 0;
+    double m_startbin = 0.0, m_endbin = 0.0;
+};
