@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace linalgtest {
+
 namespace {
 
 using namespace numlib;
@@ -436,3 +438,5 @@ TEST(LinearAlgebra, ConcurrentCallsGiveTheSameResults)
 }
 
 } // namespace
+
+} // namespace linalgtest

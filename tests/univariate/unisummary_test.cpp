@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace unisummarytest {
+
 using namespace univariate::unisummary;
 
 namespace {
@@ -480,3 +482,5 @@ TEST(Unisummary, ProgressStepsAndCancel)
 }
 
 } // namespace
+
+} // namespace unisummarytest

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace sheetviewtest {
+
 namespace {
 
 class RecordingForm : public TmainForm {
@@ -498,3 +500,5 @@ TEST_F(SheetWindow, OnlyFileDropsAreAccepted)
     EXPECT_EQ(form.opened.size(), 1);
     EXPECT_EQ(sheet.text(4, 3), "");
 }
+
+} // namespace sheetviewtest
