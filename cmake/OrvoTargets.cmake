@@ -145,17 +145,16 @@ function(orvo_demo name)
   endif()
 endfunction()
 
-# A Google Benchmark program (or with NO_BENCHMARK a plain timing program);
-# built, not run by CTest.
+# A Google Benchmark program (or with NO_BENCHMARK a plain timing program),
+# built like a demo; not run by CTest.
 function(orvo_bench name)
   cmake_parse_arguments(T "QT;NO_BENCHMARK" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS})
   if(NOT T_NO_BENCHMARK)
-    target_link_libraries(${name} PRIVATE benchmark::benchmark)
+    list(APPEND T_LIBS benchmark::benchmark)
   endif()
-  orvo_test_code(${name} ${T_QT})
+  set(qt "")
   if(T_QT)
-    target_precompile_headers(${name} REUSE_FROM orvo_qtpch)
+    set(qt QT)
   endif()
+  orvo_demo(${name} ${qt} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
 endfunction()
