@@ -19,7 +19,7 @@ set(ORVO_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 
 # Test code needs no heavy optimisation (the code under test is built with the
 # libraries); this level keeps the build short and the suite fast.
-set(ORVO_TEST_OPTIMIZE -O1)
+set(ORVO_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation of the test code")
 
 function(orvo_unity_batches name)
   if(ORVO_UNITY_BUILD)
