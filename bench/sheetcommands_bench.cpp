@@ -16,19 +16,19 @@
 
 namespace {
 
-constexpr int kRows = 200'000;
+constexpr int kSheetRows = 200'000;
 
-// A document of kRows data rows and `cols` data columns of numbers; every
+// A document of kSheetRows data rows and `cols` data columns of numbers; every
 // tenth cell of the first column is empty.
 std::unique_ptr<shell::Document> numbers(int cols)
 {
     auto doc = std::make_unique<shell::Document>();
     shell::SheetUpdate batch(doc->sheet);
-    doc->sheet.resize(kRows + 3, cols + 4);
+    doc->sheet.resize(kSheetRows + 3, cols + 4);
     unsigned x = 12345;
-    std::vector<std::string> texts(kRows);
+    std::vector<std::string> texts(kSheetRows);
     for (int c = 0; c < cols; ++c) {
-        for (int r = 0; r < kRows; ++r) {
+        for (int r = 0; r < kSheetRows; ++r) {
             x = x * 1103515245u + 12345u;
             texts[static_cast<std::size_t>(r)] =
                 c == 0 && r % 10 == 9 ? std::string() : std::to_string((x >> 8) % 100000) + "." + std::to_string((x >> 4) % 100);
@@ -90,7 +90,7 @@ void BM_Expression200k(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = numbers(1);
-        doc->selection.selectCells(4, 3, 4, kRows + 2);
+        doc->selection.selectCells(4, 3, 4, kSheetRows + 2);
         state.ResumeTiming();
         expression::evaluateExpression(*doc, "sqrt(x)*2+u");
         state.PauseTiming();

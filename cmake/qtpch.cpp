@@ -1,1 +1,1 @@
-// Carries the precompiled Qt headers that the Qt targets reuse.
+// Carries precompiled headers that other targets reuse.

@@ -10,11 +10,6 @@ namespace numlib {
 
 namespace {
 
-inline bool present(double v)
-{
-    return v != MISSING;
-}
-
 // Number of values a routine without a count works on.
 inline std::int32_t valueCount(const TarrayE& a)
 {

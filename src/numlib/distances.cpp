@@ -20,11 +20,6 @@ namespace numlib {
 
 namespace {
 
-inline bool present(double v)
-{
-    return v != MISSING;
-}
-
 void startresult(TarrayDD& result, int n)
 {
     setlength(result, n + 1, n + 1);

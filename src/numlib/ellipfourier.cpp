@@ -10,7 +10,7 @@ namespace {
 
 // The constants of the coefficient routine: 2 pi to seven digits, and its half.
 constexpr double kTwoPiShort = 6.283185;
-constexpr double kPiShort = kTwoPiShort / 2.0;
+constexpr double kPiApprox = kTwoPiShort / 2.0;
 constexpr double kTwoPi = 6.283185307179586;
 
 inline std::size_t at(std::int32_t i)
@@ -98,7 +98,7 @@ void efacoefficients(std::int32_t /*specimen*/, std::int32_t n, const TarrayE& d
             cosPrev = cosNow;
             sinPrev = sinNow;
         }
-        const double D = 2.0 * kPiShort * kPiShort * k * k / T;
+        const double D = 2.0 * kPiApprox * kPiApprox * k * k / T;
         a[at(k)] = sa / D;
         b[at(k)] = sb / D;
         c[at(k)] = sc / D;

@@ -1,6 +1,8 @@
 #pragma once
 // Shared numerical core: the error that ends an operation, and the real power.
 
+#include "base/arrays.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,12 @@ public:
 inline constexpr const char* kDivisionByZero = "Division by zero";
 inline constexpr const char* kInvalidOperation = "Invalid floating point operation";
 inline constexpr const char* kOverflow = "Floating point overflow";
+
+// Whether v is a value rather than the missing-value marker.
+inline bool present(double v)
+{
+    return v != MISSING;
+}
 
 // x to the power y, as the platform computes it: y = 0 gives 1; x = 0 with
 // y > 0 gives 0; a whole-number y is an integer power by repeated squaring

@@ -10,8 +10,6 @@ namespace scripting {
 
 namespace {
 
-constexpr int kMaxDimensions = 8;
-
 bool isOneOf(Tok kind, std::initializer_list<Tok> kinds)
 {
     for (Tok k : kinds)

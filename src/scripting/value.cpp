@@ -13,8 +13,6 @@ namespace scripting {
 
 namespace {
 
-constexpr int kMaxDimensions = 8;
-
 [[noreturn]] void fail(const std::string& message)
 {
     throw RuntimeError(message);

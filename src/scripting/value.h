@@ -20,6 +20,9 @@
 
 namespace scripting {
 
+// The most dimensions an array may have.
+inline constexpr int kMaxDimensions = 8;
+
 // A run-time error of a script: the message as the user reads it.
 class RuntimeError : public std::runtime_error {
 public:

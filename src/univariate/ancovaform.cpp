@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 
-namespace an = univariate::ancova;
+namespace ac = univariate::ancova;
 
 TancovaForm::TancovaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -56,7 +56,7 @@ void TancovaForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
         return;
-    an::Selection selection = an::ancovasamples(*fetched);
+    ac::Selection selection = ac::ancovasamples(*fetched);
     if (!selection.error.empty()) {
         ui::Dialogs::error(QString::fromStdString(selection.error));
         return;
@@ -74,10 +74,10 @@ bool TancovaForm::columnsplot()
 }
 
 // Computes on `input`; a failure leaves report, plot and table as they were.
-bool TancovaForm::run(const an::Input& input)
+bool TancovaForm::run(const ac::Input& input)
 {
-    an::Result result;
-    if (!ui::runOperation(this, [&] { result = an::compute(input); }))
+    ac::Result result;
+    if (!ui::runOperation(this, [&] { result = ac::compute(input); }))
         return false;
     ++m_computations;
     if (!result.ok()) {
@@ -92,7 +92,7 @@ bool TancovaForm::run(const an::Input& input)
     } else {
         graph::cleargraph(*grc);
     }
-    an::addgroups(*grc, input, *m_result, labelsCheck->isChecked());
+    ac::addgroups(*grc, input, *m_result, labelsCheck->isChecked());
     graph::autoscale(*grc, true, true);
     graph::setscale(*grc);
     graph::drawgraph(*grc);

@@ -136,7 +136,9 @@ inline RefTable readRefTable(const std::string& path)
 
 inline std::string dataPath(const std::string& relative)
 {
-    return std::string(ORVO_TEST_DATA) + "/" + relative;
+    std::string path = ORVO_TEST_DATA;
+    path += '/';
+    return path + relative;
 }
 
 } // namespace testutil

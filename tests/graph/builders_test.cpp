@@ -16,6 +16,8 @@
 #include <map>
 #include <numbers>
 
+namespace builderstest {
+
 using namespace graph;
 
 namespace {
@@ -362,3 +364,5 @@ TEST(KdeBandwidth, QuartileSpreadOrStandardDeviation)
     EXPECT_EQ(kdebandwidth(vec({3})), 0);
     EXPECT_EQ(kdebandwidth(TarrayE{}), 0);
 }
+
+} // namespace builderstest

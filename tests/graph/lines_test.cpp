@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace linestest {
+
 using namespace graph;
 using graphtest::paintwritten;
 using graphtest::RecordingCanvas;
@@ -166,3 +168,5 @@ TEST(Strokes, NonFiniteCoordinatesAreSkipped)
     }
     EXPECT_TRUE(c.ops.empty());
 }
+
+} // namespace linestest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace textstest {
+
 using namespace graph;
 using namespace graphtest;
 
@@ -187,3 +189,5 @@ TEST(Texts, FirstChars)
     EXPECT_EQ(firstchars("\xC3\x85sa\xC3\x9F", 3), "\xC3\x85sa");
     EXPECT_EQ(firstchars("ab", 20), "ab");
 }
+
+} // namespace textstest

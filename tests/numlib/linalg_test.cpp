@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace linalgtest {
+
 namespace {
 
 using namespace numlib;
@@ -444,3 +446,5 @@ TEST(LinearAlgebra, ConcurrentCallsGiveTheSameResults)
 }
 
 } // namespace
+
+} // namespace linalgtest

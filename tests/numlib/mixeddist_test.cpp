@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace mixeddisttest {
+
 namespace {
 
 using namespace numlib;
@@ -233,3 +235,5 @@ TEST(MixedDistance, AScopeAsksOnce)
 }
 
 } // namespace
+
+} // namespace mixeddisttest

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace anovatest {
+
 namespace an = univariate::anova;
 namespace pw = numlib::pairwise;
 using testutil::fieldAfter;
@@ -553,3 +555,5 @@ TEST(Posthoc, TukeyAndEffectsColours)
     effects = an::effectcells(r);
     EXPECT_EQ(effects[1][2].color, pw::kPlain);
 }
+
+} // namespace anovatest

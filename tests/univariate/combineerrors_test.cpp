@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace combineerrorstest {
+
 using namespace univariate::combineerrors;
 using testutil::nearRel;
 
@@ -205,3 +207,5 @@ TEST(CombineErrors, BinsAndEdgesFromTheOptions)
     // Nothing shown yet: no edge fits.
     EXPECT_FALSE(edgefits(Edge::Start, 5, Result{}));
 }
+
+} // namespace combineerrorstest

@@ -17,6 +17,8 @@
 #include <functional>
 #include <numbers>
 
+namespace correlationtest {
+
 using namespace univariate::correlation;
 using testutil::nearAbs;
 using testutil::nearRel;
@@ -672,3 +674,5 @@ TEST(Correlation, PlotCells)
     buildplot(g, m, names, o);
     EXPECT_EQ(count(g, graph::otype::Line), 8); // four crosses
 }
+
+} // namespace correlationtest

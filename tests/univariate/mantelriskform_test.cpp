@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace mantelriskformtest {
+
 using ui::DialogKind;
 
 namespace {
@@ -149,3 +151,5 @@ TEST_F(TwoByTwoWindows, RiskOddsRefusalsInOrder)
 }
 
 } // namespace
+
+} // namespace mantelriskformtest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace normalitytest {
+
 using namespace univariate::normality;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(Normality, ColumnsThatCannotBeTested)
     // No column at all: the window's message.
     EXPECT_EQ(compute({}, {19}).error, kNoDataSelected);
 }
+
+} // namespace normalitytest

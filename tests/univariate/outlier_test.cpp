@@ -13,6 +13,8 @@
 #include <cmath>
 #include <map>
 
+namespace outliertest {
+
 using namespace univariate::outlier;
 using testutil::nearAbs;
 using testutil::nearRel;
@@ -215,3 +217,5 @@ TEST(Outlier, ChecksAndRowNames)
     EXPECT_EQ(s.rows, (StringList{"b", "d", "e"}));
     EXPECT_EQ(s.x, (TarrayE{0, 10, 12, 30}));
 }
+
+} // namespace outliertest

@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+namespace proportionsformtest {
+
 using testutil::control;
 using ui::DialogKind;
 namespace multipleprop = univariate::multipleprop;
@@ -196,3 +198,5 @@ TEST(ProportionsMenu, EachItemOpensItsWindowOnce)
         }
     }
 }
+
+} // namespace proportionsformtest

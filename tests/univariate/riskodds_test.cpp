@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace riskoddstest {
+
 namespace {
 
 namespace ro = univariate::riskodds;
@@ -124,3 +126,5 @@ TEST(RiskOdds, RefusalsInOrder)
 }
 
 } // namespace
+
+} // namespace riskoddstest

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <map>
 
+namespace survivaltest {
+
 using namespace univariate::survival;
 namespace survival = univariate::survival;
 using testutil::nearRel;
@@ -279,3 +281,5 @@ TEST(Survival, StepCurvesAndCensorMarks)
     buildplot(grc, result, {.censormarks = false});
     EXPECT_EQ(grc.grobjects.size(), 2u);
 }
+
+} // namespace survivaltest

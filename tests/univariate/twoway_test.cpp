@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <random>
 
+namespace twowaytest {
+
 namespace {
 
 namespace tw = univariate::twowayanova;
 namespace rm = univariate::twowayrepmeas;
-namespace an = univariate::ancova;
+namespace ac = univariate::ancova;
 using twowaytest::ref;
 using testutil::nearRel;
 
@@ -381,13 +383,13 @@ TEST(TwowayRepeatedMeasures, IncompleteDesignsAreRefused)
         << r.report;
 }
 
-an::Input ancovaInput(const twowaytest::Rows& rows)
+ac::Input ancovaInput(const twowaytest::Rows& rows)
 {
-    an::Input in;
+    ac::Input in;
     std::vector<std::string> names;
     const std::vector<std::int32_t> g = twowaytest::numbered(rows.a, names);
     for (std::size_t k = 0; k < names.size(); ++k) {
-        an::Group group;
+        ac::Group group;
         group.yName = names[k];
         group.x.assign(1, 0.0);
         group.y.assign(1, 0.0);
@@ -405,7 +407,7 @@ TEST(Ancova, AdjustedMeansAndSlopesMatchR)
 {
     for (const std::string setName : {"whiteside", "mtcars"}) {
         SCOPED_TRACE(setName);
-        const an::Result r = an::compute(ancovaInput(twowaytest::set(setName)));
+        const ac::Result r = ac::compute(ancovaInput(twowaytest::set(setName)));
         ASSERT_TRUE(r.ok()) << r.error;
         // The adjusted-means sum is a difference of sums of squares (mtcars: 0.0022 out
         // of 278): its error is bounded relative to the sums it comes from.
@@ -425,7 +427,7 @@ TEST(Ancova, AdjustedMeansAndSlopesMatchR)
             EXPECT_EQ(r.groupsGrid[g + 1][2], numlib::num(ref(setName, "adjmean" + k), 5));
         }
     }
-    const an::Result w = an::compute(ancovaInput(twowaytest::set("whiteside")));
+    const ac::Result w = ac::compute(ancovaInput(twowaytest::set("whiteside")));
     EXPECT_EQ(w.groupsGrid[0], (std::vector<std::string>{"", "Mean", "Adjusted mean", "Slope"}));
     EXPECT_EQ(w.groupsGrid[1][0], "Before");
     EXPECT_NE(w.report.find("<b>Adj. mean:</b>" + numlib::ind(100)), std::string::npos);
@@ -434,7 +436,7 @@ TEST(Ancova, AdjustedMeansAndSlopesMatchR)
 TEST(Ancova, DataChecks)
 {
     auto group = [](std::vector<double> x, std::vector<double> y) {
-        an::Group g;
+        ac::Group g;
         g.yName = "y";
         g.x = {0.0};
         g.y = {0.0};
@@ -442,19 +444,19 @@ TEST(Ancova, DataChecks)
         g.y.insert(g.y.end(), y.begin(), y.end());
         return g;
     };
-    const an::Group noisy = group({1, 2, 3, 4, 5}, {2.1, 3.9, 6.2, 7.8, 10.3});
+    const ac::Group noisy = group({1, 2, 3, 4, 5}, {2.1, 3.9, 6.2, 7.8, 10.3});
     // A first group exactly on a line is accepted.
-    an::Input line{{group({1, 2, 3, 4}, {3, 5, 7, 9}), noisy}, {}, {}};
-    EXPECT_TRUE(an::compute(line).ok());
+    ac::Input line{{group({1, 2, 3, 4}, {3, 5, 7, 9}), noisy}, {}, {}};
+    EXPECT_TRUE(ac::compute(line).ok());
     // Seven x values of 0.7: their corrected sum is not exactly 0.
-    an::Input equalX{{noisy, group(std::vector<double>(7, 0.7), {1, 2, 3, 4, 5, 6, 7})}, {}, {}};
-    EXPECT_EQ(an::compute(equalX).error, an::kEqualX);
+    ac::Input equalX{{noisy, group(std::vector<double>(7, 0.7), {1, 2, 3, 4, 5, 6, 7})}, {}, {}};
+    EXPECT_EQ(ac::compute(equalX).error, ac::kEqualX);
     // Every group on one of parallel lines: no error left.
-    an::Input allLines{{group({1, 2, 3}, {3, 5, 7}), group({1, 2, 3}, {0, 2, 4})}, {}, {}};
-    EXPECT_EQ(an::compute(allLines).error, an::kEqualY);
+    ac::Input allLines{{group({1, 2, 3}, {3, 5, 7}), group({1, 2, 3}, {0, 2, 4})}, {}, {}};
+    EXPECT_EQ(ac::compute(allLines).error, ac::kEqualY);
     // Two points per group: the slope test has no degrees of freedom.
-    an::Input small{{group({1, 2, MISSING}, {1, 3, 5}), group({1, 2, 3}, {2, 1, MISSING})}, {}, {}};
-    const an::Result r = an::compute(small);
+    ac::Input small{{group({1, 2, MISSING}, {1, 3, 5}), group({1, 2, 3}, {2, 1, MISSING})}, {}, {}};
+    const ac::Result r = ac::compute(small);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.N, 4);
     EXPECT_TRUE(r.slopes.na);
@@ -462,3 +464,5 @@ TEST(Ancova, DataChecks)
 }
 
 } // namespace
+
+} // namespace twowaytest

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+namespace typedteststest {
+
 namespace {
 
 std::string g5(double x)
@@ -155,3 +157,5 @@ TEST(Proportion, RoundingEndsAndErrorLines)
 }
 
 } // namespace
+
+} // namespace typedteststest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace unisummarytest {
+
 using namespace univariate::unisummary;
 
 namespace {
@@ -484,3 +486,5 @@ TEST(Unisummary, ProgressStepsAndCancel)
 }
 
 } // namespace
+
+} // namespace unisummarytest

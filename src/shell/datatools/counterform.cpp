@@ -5,6 +5,7 @@
 #include "shell/document/sheetlayout.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/qstrings.h"
 #include "ui/mainservices.h"
 
 #include <QCheckBox>
@@ -20,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 void setFontSize(QWidget* w, int points)
 {
@@ -120,7 +116,7 @@ void TcounterForm::execute()
     const shell::SelectionState& sel = doc.selection;
     shell::CounterSetup setup = shell::counterSetup(doc.sheet, sel.left(), sel.top(), sel.right(), sel.bottom());
     if (!setup.error.empty()) {
-        ui::Dialogs::error(qs(setup.error));
+        ui::Dialogs::error(ui::toQString(setup.error));
         return;
     }
     if (N > 0 && !m_written) {
@@ -141,15 +137,15 @@ void TcounterForm::execute()
     N = m_setup.N;
     totalcount = 0;
 
-    setWindowTitle(qs(m_setup.caption));
+    setWindowTitle(ui::toQString(m_setup.caption));
     Rectangle1->setFixedSize(shell::counterAreaWidth(N), shell::counterAreaHeight(N));
     for (int k = 1; k <= N; ++k) {
         auto* p = new Tcpanel(Rectangle1);
         p->setObjectName(QStringLiteral("cpanel%1").arg(k));
         p->index = k - 1;
         p->move(shell::counterPanelX(k), shell::counterPanelY(k));
-        p->namelabel->setText(qs(m_setup.names[static_cast<std::size_t>(k - 1)]));
-        p->plusbutton->setText(qs(shell::counterPlusCaption(k)));
+        p->namelabel->setText(ui::toQString(m_setup.names[static_cast<std::size_t>(k - 1)]));
+        p->plusbutton->setText(ui::toQString(shell::counterPlusCaption(k)));
         p->count = m_setup.counts[static_cast<std::size_t>(k - 1)];
         totalcount += p->count;
         p->edit->setText(QString::number(p->count));
@@ -246,7 +242,7 @@ void TcounterForm::writeBack()
     shell::Document& doc = main->document();
     if (doc.sheet.revision() != m_revision) {
         const std::string name(doc.sheet.text(shell::kNameCol, row));
-        if (!ui::Dialogs::confirm(qs("The sheet has changed since the counter was opened. Write the counts into row "
+        if (!ui::Dialogs::confirm(ui::toQString("The sheet has changed since the counter was opened. Write the counts into row "
                                      + name + "?")))
             return;
     }

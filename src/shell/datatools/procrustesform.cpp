@@ -5,6 +5,7 @@
 #include "shell/document/document.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/qstrings.h"
 #include "ui/mainservices.h"
 #include "ui/tasks.h"
 
@@ -20,11 +21,6 @@
 #include <memory>
 
 namespace {
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // The data tools' windows have no Copy, Print or Help of their own.
 void hideAnalysisButtons(ui::AnalysisForm* form)
@@ -129,7 +125,7 @@ void TprocrustesForm::computeButtonClick()
                 return;
             }
             if (!out.error.empty()) {
-                ui::Dialogs::error(qs(out.error));
+                ui::Dialogs::error(ui::toQString(out.error));
             } else {
                 shell::Document& doc = document();
                 bool written = true;
@@ -250,7 +246,7 @@ void TlandtransForm::computeButtonClick()
         flip = shell::LandFlip::LeftRight;
     shell::LandmarkCells out = shell::landtrans(*arr, rotation, rotval, flip);
     if (!out.error.empty()) {
-        ui::Dialogs::error(qs(out.error));
+        ui::Dialogs::error(ui::toQString(out.error));
         return;
     }
     shell::commitCellTexts(document(), std::move(out.cells));
@@ -270,7 +266,7 @@ void booksteinCommand()
         return;
     shell::LandmarkCells out = shell::bookstein(*arr);
     if (!out.error.empty()) {
-        ui::Dialogs::error(qs(out.error));
+        ui::Dialogs::error(ui::toQString(out.error));
         return;
     }
     shell::Document& doc = main->document();

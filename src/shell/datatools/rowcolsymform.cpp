@@ -8,6 +8,7 @@
 #include "shell/document/sheetlayout.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/qstrings.h"
 #include "ui/mainservices.h"
 
 #include <QCheckBox>
@@ -27,11 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString qs(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QIcon swatch(std::uint32_t argb)
 {
@@ -57,10 +53,10 @@ public:
         auto* combo = ui::named(new QComboBox(parent), "cellCombo");
         if (index.column() == 1) {
             for (const base::NamedColor& c : base::namedColors())
-                combo->addItem(swatch(c.argb), qs(c.name), QVariant::fromValue<quint32>(c.argb));
+                combo->addItem(swatch(c.argb), ui::toQString(c.name), QVariant::fromValue<quint32>(c.argb));
         } else {
             for (std::string_view s : shell::kSymbolEditorItems)
-                combo->addItem(qs(s));
+                combo->addItem(ui::toQString(s));
         }
         return combo;
     }
@@ -220,15 +216,15 @@ void TrowcolsymForm::fillGrid()
     symGrid->setRowCount(static_cast<int>(m_groups.size()));
     for (int g = 0; g < static_cast<int>(m_groups.size()); ++g) {
         const shell::RowGroup& group = m_groups[static_cast<std::size_t>(g)];
-        auto* label = new QTableWidgetItem(qs(group.label));
+        auto* label = new QTableWidgetItem(ui::toQString(group.label));
         label->setFlags(Qt::ItemIsEnabled);
         symGrid->setItem(g, 0, label);
-        auto* color = new QTableWidgetItem(qs(base::colorToText(group.color)));
+        auto* color = new QTableWidgetItem(ui::toQString(base::colorToText(group.color)));
         color->setData(Qt::UserRole, QVariant::fromValue<quint32>(group.color));
         color->setBackground(QColor::fromRgba(group.color));
         color->setForeground(base::darkSwatch(group.color) ? Qt::white : Qt::black);
         symGrid->setItem(g, 1, color);
-        symGrid->setItem(g, 2, new QTableWidgetItem(qs(group.symbol)));
+        symGrid->setItem(g, 2, new QTableWidgetItem(ui::toQString(group.symbol)));
     }
 }
 
@@ -258,11 +254,11 @@ void TrowcolsymForm::symGridCellEditDone(int row, int col)
         // The edited cell shows the name of its new colour on that colour.
         const QSignalBlocker block(symGrid);
         if (col == 1) {
-            item->setText(qs(base::colorToText(group.color)));
+            item->setText(ui::toQString(base::colorToText(group.color)));
             item->setBackground(QColor::fromRgba(group.color));
             item->setForeground(base::darkSwatch(group.color) ? Qt::white : Qt::black);
         } else {
-            item->setText(qs(group.symbol));
+            item->setText(ui::toQString(group.symbol));
         }
     }
     updategrid();

@@ -38,7 +38,7 @@ std::string tokenText(std::string_view name)
     return s;
 }
 
-std::string quoted(std::string_view name)
+std::string quotedName(std::string_view name)
 {
     std::string s(name);
     std::replace(s.begin(), s.end(), '"', '\'');
@@ -604,10 +604,10 @@ std::string orvoText(const Document& doc)
         out += "<stratchart " + std::to_string(chart.chartheight) + " "
                + base::formatGeneral(chart.bottomlevel, 15, 0, sep) + " "
                + base::formatGeneral(chart.toplevel, 15, 0, sep) + " " + (chart.depth ? "-1" : "0") + " "
-               + quoted(chart.fontName) + " " + base::formatGeneral(chart.fontSize, 15, 0, sep) + " "
+               + quotedName(chart.fontName) + " " + base::formatGeneral(chart.fontSize, 15, 0, sep) + " "
                + std::to_string(chart.leveltick) + " >\n";
         for (const auto& p : chart.panels)
-            out += "<stratpanel " + tokenText(p.width) + " " + quoted(p.title) + " " + std::to_string(p.depth) + " "
+            out += "<stratpanel " + tokenText(p.width) + " " + quotedName(p.title) + " " + std::to_string(p.depth) + " "
                    + std::to_string(p.data) + " " + std::to_string(p.data2) + " " + std::to_string(p.type) + " "
                    + (p.levels ? "-1" : "0") + " " + (p.levelsr ? "-1" : "0") + " " + tokenText(p.xstart) + "  >\n";
     }

@@ -11,6 +11,7 @@
 #include "shell/mainwindow/sheetview.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/qstrings.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
 
@@ -34,10 +35,7 @@
 
 namespace {
 
-QString toQString(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using ui::toQString;
 
 // A busy cursor while a long edit runs.
 class BusyCursor {

@@ -5,6 +5,7 @@
 #include "shell/document/sheetdisplay.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/typeicons.h"
+#include "ui/qstrings.h"
 
 #include <QBrush>
 #include <QColor>
@@ -13,10 +14,7 @@
 
 namespace {
 
-QString toQString(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using ui::toQString;
 
 QString toQString(const std::string& s)
 {

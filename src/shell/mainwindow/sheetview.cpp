@@ -6,6 +6,7 @@
 #include "shell/document/sheetedit.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/sheetmodel.h"
+#include "ui/qstrings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,10 +29,7 @@
 
 namespace {
 
-QString toQString(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using ui::toQString;
 
 // The local files a drag carries, in order.
 QStringList localFiles(const QMimeData* mime)

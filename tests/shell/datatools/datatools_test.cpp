@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+namespace datatoolstest {
+
 namespace {
 
 std::map<std::pair<int, int>, std::string> byCell(const std::vector<shell::CellText>& cells)
@@ -168,3 +170,5 @@ TEST(RowColors, ValueColors)
     EXPECT_EQ(base::colorFromText(cells.at({shell::kColorCol, 8})), rgb(0, 0, 0));
     EXPECT_TRUE(shell::valueColorCells(groupRecord({MISSING}, {1}, {"All"}, {0}, {"Dot"}), 0).empty());
 }
+
+} // namespace datatoolstest

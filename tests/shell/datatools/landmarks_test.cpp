@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace landmarkstest {
+
 using numlib::Tmyarray;
 
 namespace {
@@ -368,3 +370,5 @@ TEST(LandmarkTransform, RotationsAndFlips)
     EXPECT_EQ(shifted.at({4, 3}), "-1");
     EXPECT_EQ(shifted.at({5, 4}), "0.6666667");
 }
+
+} // namespace landmarkstest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reginterpoltest {
+
 using datatooltest::byCell;
 using datatooltest::SheetFixture;
 using reginterpol::Method;
@@ -184,3 +186,5 @@ TEST(RegularInterpolation, Refusals)
     EXPECT_EQ(reginterpol::compute(s, Method::Linear, shell::kMaxDataRows, 1e-7, f.doc.sheet).error,
               reginterpol::kTooManyRows);
 }
+
+} // namespace reginterpoltest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace remsizedisttest {
+
 using datatooltest::byCell;
 using datatooltest::SheetFixture;
 using remsizedist::Method;
@@ -118,3 +120,5 @@ TEST(SizeRemoval, Refusals)
     one.values(2, {1});
     EXPECT_EQ(remsizedist::check(*arrayOf(one, 2, 1)), remsizedist::kTwoRows);
 }
+
+} // namespace remsizedisttest

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace sheetedittest {
+
 using shell::Document;
 using shell::Sheet;
 
@@ -392,3 +394,5 @@ TEST_F(DocFixture, RowMoveCarriesEveryCell)
     EXPECT_FALSE(shell::moveRow(doc, 2, 5));
     EXPECT_FALSE(shell::moveRow(doc, 5, 1));
 }
+
+} // namespace sheetedittest

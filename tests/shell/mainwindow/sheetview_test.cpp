@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace sheetviewtest {
+
 namespace {
 
 class RecordingForm : public TmainForm {
@@ -664,3 +666,5 @@ TEST_F(SheetWindow, OnlyFileDropsAreAccepted)
     EXPECT_EQ(form.opened.size(), 1);
     EXPECT_EQ(sheet.text(4, 3), "");
 }
+
+} // namespace sheetviewtest
