@@ -6,6 +6,7 @@
 #include "base/tone.h"
 #include "graph/ui/graphprefform.h"
 #include "multivariate/registration.h"
+#include "plots/registration.h"
 #include "app/alsatone.h"
 #include "shell/mainwindow/filecommands.h"
 #include "shell/mainwindow/mainform.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     // window builds its menu (an item is enabled once registered).
     univariate::registerWindows();
     multivariate::registerWindows();
+    plots::registerWindows();
     shell::registerSheetCommands();
     shell::registerWindows();
     shell::registerFileCommands();

@@ -1,0 +1,46 @@
+#include "plots/plotdata.h"
+
+#include "graph/core/colormaps.h"
+
+namespace plots::plotdata {
+
+TarrayE values(const numlib::Tcolumn& column)
+{
+    const auto n = static_cast<std::size_t>(std::max(column.nall, 0));
+    if (column.strings || column.vec.size() < n + 1)
+        return TarrayE(n + 1, MISSING);
+    return TarrayE(column.vec.begin(), column.vec.begin() + static_cast<std::ptrdiff_t>(n + 1));
+}
+
+TarrayI groupNumbers(const numlib::Tcolumns& columns, int n)
+{
+    TarrayI groups(static_cast<std::size_t>(n) + 1, 1);
+    for (int i = 1; i <= n && static_cast<std::size_t>(i) < columns.group1nums.size(); ++i)
+        groups[static_cast<std::size_t>(i)] = columns.group1nums[static_cast<std::size_t>(i)];
+    return groups;
+}
+
+TarrayCol sameColour(std::uint32_t colour, int n)
+{
+    return TarrayCol(static_cast<std::size_t>(std::max(n, 0)) + 1, colour);
+}
+
+TarrayCol seriesColours(const graph::grcontext& g, int n)
+{
+    std::vector<std::uint32_t> made;
+    graph::makecolors(made, n, g.discretecolorscheme);
+    TarrayCol colours(static_cast<std::size_t>(std::max(n, 0)) + 1, graph::kBlack);
+    for (int p = 1; p <= n && static_cast<std::size_t>(p - 1) < made.size(); ++p)
+        colours[static_cast<std::size_t>(p)] = made[static_cast<std::size_t>(p - 1)];
+    return colours;
+}
+
+void addLegend(graph::grcontext& g, const std::string& name, std::uint32_t colour)
+{
+    if (g.legendcolors.empty())
+        g.legendcolors.push_back(graph::kBlack);
+    g.legendstringlist.push_back(name);
+    g.legendcolors.push_back(colour);
+}
+
+} // namespace plots::plotdata
