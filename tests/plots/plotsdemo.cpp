@@ -6,7 +6,7 @@
 // as bars, the XY graph of iris with species hulls, ellipses and group
 // labels, error bars of the species means plain and flipped, the bubble plot
 // of trees in both modes, a polar plot of wind directions (also enlarged) and
-// a radar chart of four states; then quits.
+// a radar chart of four states (also enlarged with the fine polar grid); then quits.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -34,6 +34,7 @@
 #include <QSpinBox>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ void fill(shell::Document& doc, const testutil::RefTable& table, const std::vect
                      std::max(doc.sheet.colCount(), shell::kFirstDataCol + 10));
     for (int r = 0; r < doc.sheet.rowCount(); ++r)
         for (int c = shell::kColorCol; c < doc.sheet.colCount(); ++c)
-            if (r >= shell::kNameRow && (r >= shell::kFirstDataRow || c >= shell::kFirstDataCol))
+            if ((r >= shell::kTypeRow && c >= shell::kFirstDataCol) || r >= shell::kFirstDataRow)
                 doc.sheet.setText(c, r, "");
     int c = shell::kFirstDataCol;
     if (groupName) {
@@ -67,7 +68,7 @@ void fill(shell::Document& doc, const testutil::RefTable& table, const std::vect
             const double v = table.rows[i][static_cast<std::size_t>(k)];
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.15g", v);
-            doc.sheet.setText(c, shell::kFirstDataRow + static_cast<int>(i), v == MISSING ? "" : buf);
+            doc.sheet.setText(c, shell::kFirstDataRow + static_cast<int>(i), std::isnan(v) ? "" : buf);
         }
         ++c;
     }
@@ -142,7 +143,8 @@ int main(int argc, char** argv)
     fill(doc, trees, {0, 1, 2});
     menu("Bubble");
     auto* bubble = ui::showform<TbubbleplotForm>(main);
-    control<QSpinBox>(bubble, "bubbleComboTrackBar")->setValue(30);
+    control<QCheckBox>(bubble, "subtractCheck")->setChecked(true);
+    control<QSpinBox>(bubble, "bubbleComboTrackBar")->setValue(20);
     shot(bubble, "bubble-sizes");
     control<QCheckBox>(bubble, "colorCheck")->setChecked(true);
     control<QSpinBox>(bubble, "bubbleComboTrackBar")->setValue(8);
@@ -171,6 +173,7 @@ int main(int argc, char** argv)
     shot(radarForm, "radar");
     control<QRadioButton>(radarForm, "typePolarbutton")->setChecked(true);
     control<QRadioButton>(radarForm, "densityFinebutton")->setChecked(true);
+    radarForm->resize(800, 640);
     shot(radarForm, "radar-polar");
 
     main->close();
