@@ -43,4 +43,15 @@ void addLegend(graph::grcontext& g, const std::string& name, std::uint32_t colou
     g.legendcolors.push_back(colour);
 }
 
+void pairLegend(graph::grcontext& g, const numlib::Tcolumns& columns, const TarrayCol& colours, bool grouped)
+{
+    g.legend = grouped;
+    if (!grouped && columns.numcolumns >= 2) {
+        g.xlabeltext = columns.columnlist[0]->name;
+        g.ylabeltext = columns.columnlist[1]->name;
+    }
+    for (int p = 1; p <= columns.numcolumns / 2; ++p)
+        addLegend(g, columns.columnlist[static_cast<std::size_t>(2 * p - 2)]->name, colours[static_cast<std::size_t>(p)]);
+}
+
 } // namespace plots::plotdata

@@ -32,4 +32,9 @@ TarrayCol seriesColours(const graph::grcontext& g, int n);
 // Appends one legend entry.
 void addLegend(graph::grcontext& g, const std::string& name, std::uint32_t colour);
 
+// The legend of column pairs: the x-column names in the pair colours, shown
+// when the pairs are told apart (grouped); otherwise the axis titles are the
+// names of the first two columns.
+void pairLegend(graph::grcontext& g, const numlib::Tcolumns& columns, const TarrayCol& colours, bool grouped);
+
 } // namespace plots::plotdata

@@ -91,13 +91,7 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Options& 
     const TarrayCol colours = plotdata::seriesColours(g, pairs);
     graph::setscale(g);
     const bool grouped = pairs != 1 && options.byColumns;
-    g.legend = grouped;
-    if (!grouped && columns.numcolumns >= 2) {
-        g.xlabeltext = columns.columnlist[0]->name;
-        g.ylabeltext = columns.columnlist[1]->name;
-    }
-    for (int p = 1; p <= pairs; ++p)
-        plotdata::addLegend(g, columns.columnlist[static_cast<std::size_t>(2 * p - 2)]->name, colours[static_cast<std::size_t>(p)]);
+    plotdata::pairLegend(g, columns, colours, grouped);
 
     double R = 0;
     for (int p = 1; p <= pairs; ++p) {
