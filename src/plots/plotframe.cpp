@@ -122,6 +122,7 @@ void PlotForm::columnsplot()
         build(*grc);
         graph::drawgraph(*grc);
     });
+    emit replotted();
 }
 
 void PlotForm::resizeEvent(QResizeEvent* event)

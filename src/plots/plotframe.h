@@ -42,6 +42,10 @@ public:
     graph::ImagePlotBox* plotBox() const { return PaintBox1; }
     QWidget* optionPanel() const { return Panel2; }
 
+signals:
+    // After each rebuild of the graph.
+    void replotted();
+
 protected:
     // Settings of a new graph (axes, frame, colour scheme, re-plot routine).
     virtual void newGraphSettings(graph::GraphHandle& graph) = 0;

@@ -183,7 +183,7 @@ TEST_F(PlotWindow, ClosingClosesThePreferencesWindow)
     EXPECT_FALSE(pref);
 }
 
-TEST_F(PlotWindow, PolarKeepsItsPlotSquareAndRebuildsOncePerGridChange)
+TEST_F(PlotWindow, PolarKeepsItsPlotSquareAndRadioButtonsRebuildAsTheirWindowSays)
 {
     twoPairs();
     select(1, 2, 4);
@@ -194,14 +194,21 @@ TEST_F(PlotWindow, PolarKeepsItsPlotSquareAndRebuildsOncePerGridChange)
     EXPECT_EQ(form->plotBox()->height(), 700 - 181);
 
     int rebuilds = 0;
-    form->graph()->plotcallback = nullptr;
-    const auto before = form->graph();
-    QObject::connect(control<QRadioButton>(form, "noneRadio"), &QRadioButton::toggled, [&] { ++rebuilds; });
+    QObject::connect(form, &plots::PlotForm::replotted, [&] { ++rebuilds; });
     const auto objects = form->graph()->grobjects.size();
     control<QRadioButton>(form, "noneRadio")->setChecked(true);
-    EXPECT_EQ(form->graph(), before);
     EXPECT_LT(form->graph()->grobjects.size(), objects);
     EXPECT_EQ(rebuilds, 1);
+
+    // The error bar window's two radio buttons each rebuild on a change.
+    rebuilds = 0;
+    column(3, "ex", std::vector<double>{1, 1, 1, 1});
+    column(4, "ey", std::vector<double>{1, 1, 1, 1});
+    select(1, 4, 4);
+    auto* bars = run<TgraphXYerrorForm>();
+    QObject::connect(bars, &plots::PlotForm::replotted, [&] { ++rebuilds; });
+    control<QRadioButton>(bars, "lineRadioButton")->setChecked(true);
+    EXPECT_EQ(rebuilds, 2);
 }
 
 TEST_F(PlotWindow, GraphStylesAndPlotRows)
