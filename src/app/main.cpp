@@ -7,6 +7,7 @@
 #include "geometry/registration.h"
 #include "graph/ui/graphprefform.h"
 #include "multivariate/registration.h"
+#include "plots/registration.h"
 #include "app/alsatone.h"
 #include "shell/mainwindow/filecommands.h"
 #include "shell/mainwindow/mainform.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     multivariate::registerWindows();
     geometry::registerWindows();
     model::registerWindows();
+    plots::registerWindows();
     shell::registerSheetCommands();
     shell::registerWindows();
     shell::registerFileCommands();

@@ -1,0 +1,113 @@
+// Timings of the plot windows' builders: build and draw of an XY graph and of
+// a bubble plot of 100,000 rows (points and line, no overlays) on a
+// 1200 x 900 bitmap.
+
+#include "graph/core/drawgraph.h"
+#include "graph/render/qtcanvas.h"
+#include "plots/bubbleplot.h"
+#include "plots/graphxy.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kWidth = 1200;
+constexpr int kHeight = 900;
+
+void rowAttributes(StringList& names, StringList& symbols, TarrayCol& colours)
+{
+    for (int i = 1; i <= kRows; ++i) {
+        names.push_back("Row " + std::to_string(i));
+        symbols.push_back("Dot");
+        colours.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u & 0xFFFFFFu));
+    }
+}
+
+numlib::Tcolumns xyColumns()
+{
+    std::mt19937 rng(7);
+    std::normal_distribution<double> u(0, 1);
+    numlib::Tcolumns c;
+    for (const char* name : {"x", "y"}) {
+        auto column = std::make_unique<numlib::Tcolumn>();
+        column->name = name;
+        column->nall = column->n = kRows;
+        column->vec.assign(kRows + 1, 0);
+        for (int i = 1; i <= kRows; ++i)
+            column->vec[static_cast<std::size_t>(i)] = u(rng);
+        c.columnlist.push_back(std::move(column));
+    }
+    c.numcolumns = 2;
+    c.numrows = kRows;
+    c.rowcolors.push_back(0);
+    rowAttributes(c.rownames, c.rowsymbols, c.rowcolors);
+    c.group1nums.assign(kRows + 1, 1);
+    c.group1names = {"All"};
+    c.numgroups1 = 1;
+    return c;
+}
+
+numlib::Tmyarray bubbleMatrix()
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0, 100);
+    numlib::Tmyarray a;
+    a.numrows = kRows;
+    a.numcolumns = 3;
+    setlength(a.arr, kRows + 1, 4);
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= 3; ++j)
+            a.arr[i][j] = u(rng);
+    a.colnames = {"x", "y", "size"};
+    a.rowcolors.push_back(0);
+    rowAttributes(a.rownames, a.rowsymbols, a.rowcolors);
+    a.group1nums.assign(kRows + 1, 1);
+    return a;
+}
+
+template <typename Build>
+void buildAndDraw(benchmark::State& state, Build build)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        graph::grcontext g;
+        g.bitmapwidth = kWidth;
+        g.bitmapheight = kHeight;
+        build(g);
+        graph::QtCanvas canvas(image);
+        benchmark::DoNotOptimize(graph::drawgraph(g, canvas));
+    }
+}
+
+void BM_XYGraph(benchmark::State& state)
+{
+    const numlib::Tcolumns c = xyColumns();
+    buildAndDraw(state, [&](graph::grcontext& g) { plots::graphxy::build(g, c, {.points = true, .line = true}); });
+}
+BENCHMARK(BM_XYGraph)->Unit(benchmark::kMillisecond);
+
+void BM_BubblePlot(benchmark::State& state)
+{
+    const numlib::Tmyarray a = bubbleMatrix();
+    buildAndDraw(state, [&](graph::grcontext& g) { plots::bubbleplot::build(g, a, {.size = 10}); });
+}
+BENCHMARK(BM_BubblePlot)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The "Bubble plot" window: rows as circles sized or coloured by a third column.
+
+#include "numlib/records.h"
+#include "plots/bubbleplot.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+
+namespace plots {
+class SizeTrackBar;
+}
+
+class TbubbleplotForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TbubbleplotForm(QWidget* owner);
+
+    // Fetches the three columns as a matrix and plots them; a refused
+    // selection changes nothing.
+    void execute();
+    plots::bubbleplot::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return arr != nullptr; }
+
+private:
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* ellipseCheck = nullptr;
+    QCheckBox* mstCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QCheckBox* colorCheck = nullptr;
+    plots::SizeTrackBar* bubbleComboTrackBar = nullptr;
+    QCheckBox* subtractCheck = nullptr;
+
+    numlib::TmyarrayP arr;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The "Graph" window: each selected column, or each selected row, as a series.
+
+#include "numlib/records.h"
+#include "plots/graphform.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+class QComboBox;
+
+class TgraphForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TgraphForm(QWidget* owner);
+
+    // Fetches the selection as columns and as a matrix and plots it; a failed
+    // column fetch changes nothing.
+    void execute();
+    plots::graphform::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return columns != nullptr; }
+
+private:
+    QComboBox* typeComboBox = nullptr;
+    QCheckBox* silhouetteCheck = nullptr;
+    QCheckBox* logCheck = nullptr;
+    QCheckBox* avgCheck = nullptr;
+    QCheckBox* xlabelsCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QCheckBox* rowsCheck = nullptr;
+
+    numlib::TcolumnsP columns;
+    numlib::TmyarrayP arr;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The "XY graph with error bars" window: (x, y, x error, y error) quadruples.
+
+#include "numlib/records.h"
+#include "plots/graphxyerror.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+class QRadioButton;
+
+class TgraphXYerrorForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TgraphXYerrorForm(QWidget* owner);
+
+    // Fetches the quadruples and plots them; a refused selection changes nothing.
+    void execute();
+    plots::graphxyerror::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return columns != nullptr; }
+
+private:
+    QRadioButton* lineRadioButton = nullptr;
+    QRadioButton* pointsRadioButton = nullptr;
+    QCheckBox* ellipseCheck = nullptr;
+    QCheckBox* convexCheck = nullptr;
+    QCheckBox* mstCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* grouplabelsCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+
+    numlib::TcolumnsP columns;
+    int N2 = 0;
+};

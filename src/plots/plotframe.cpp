@@ -1,0 +1,141 @@
+#include "plots/plotframe.h"
+
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace plots {
+
+namespace {
+
+// Holds the plot box; the frame places it by hand so that a window with a
+// height rule can give it a height of its own.
+class PlotArea : public QWidget {
+public:
+    PlotArea(QWidget* parent, std::function<void()> placed) : QWidget(parent), m_placed(std::move(placed)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_placed();
+    }
+
+private:
+    std::function<void()> m_placed;
+};
+
+} // namespace
+
+PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::AnalysisForm(owner)
+{
+    setWindowTitle(layout.caption);
+    bottomPanel()->setObjectName("Panel1");
+    if (layout.helpPage.isEmpty())
+        helpButton()->hide();
+    else
+        setHelpPage(layout.helpPage);
+
+    auto* body = new QWidget(client());
+    static_cast<QVBoxLayout*>(client()->layout())->addWidget(body, 1);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    plotArea = new PlotArea(body, [this] { placePlotBox(); });
+    PaintBox1 = ui::named(new graph::ImagePlotBox(plotArea), "PaintBox1");
+    PaintBox1->resizeBitmap(layout.bitmap);
+    row->addWidget(plotArea, 1);
+    Panel2 = ui::named(new QWidget(body), "Panel2");
+    Panel2->setFixedWidth(layout.optionWidth);
+    panelLayout = new QVBoxLayout(Panel2);
+    panelLayout->setContentsMargins(4, 4, 4, 4);
+    panelLayout->addStretch(1);
+    row->addWidget(Panel2);
+    setPageSource(client(), PaintBox1, PaintBox1);
+
+    const auto open = [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    };
+    if (layout.settingsOnOptions) {
+        auto* button = addOption(ui::pushButton("Graph settings", "graphsetButton", Panel2));
+        connect(button, &QPushButton::clicked, this, open);
+    } else {
+        addGraphSettingsButton("Graph settings", "graphsetButton", open);
+    }
+    resize(layout.client);
+}
+
+PlotForm::~PlotForm()
+{
+    graph::freegraph(grc);
+}
+
+void PlotForm::addToPanel(QWidget* widget)
+{
+    panelLayout->removeWidget(widget);
+    widget->setParent(Panel2);
+    panelLayout->insertWidget(panelLayout->count() - 1, widget);
+}
+
+void PlotForm::rebuildOn(QCheckBox* box)
+{
+    connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
+}
+
+void PlotForm::rebuildWhenSelected(QRadioButton* button)
+{
+    connect(button, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            columnsplot();
+    });
+}
+
+void PlotForm::acceptRun(bool keepGraph)
+{
+    if (!keepGraph)
+        graph::freegraph(grc);
+    columnsplot();
+    show();
+}
+
+void PlotForm::columnsplot()
+{
+    if (!hasData())
+        return;
+    ui::runOperation(this, [this] {
+        if (!grc) {
+            grc = graph::newgraph(nullptr, PaintBox1, this);
+            newGraphSettings(*grc);
+        } else {
+            graph::cleargraph(*grc);
+        }
+        graph::setscale(*grc);
+        build(*grc);
+        graph::drawgraph(*grc);
+    });
+    emit replotted();
+}
+
+void PlotForm::resizeEvent(QResizeEvent* event)
+{
+    ui::AnalysisForm::resizeEvent(event);
+    placePlotBox();
+}
+
+void PlotForm::placePlotBox()
+{
+    const int width = plotArea->width();
+    const int height = paintHeight(this->width()).value_or(plotArea->height());
+    PaintBox1->setGeometry(0, 0, width, std::max(height, 0));
+}
+
+} // namespace plots

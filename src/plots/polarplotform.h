@@ -1,0 +1,42 @@
+#pragma once
+// The "Polar plot" window: (angle, radius) column pairs over a circular grid.
+
+#include "numlib/records.h"
+#include "plots/plotframe.h"
+#include "plots/polarplot.h"
+
+class QCheckBox;
+class QRadioButton;
+
+class TpolarplotForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TpolarplotForm(QWidget* owner);
+
+    // Fetches the column pairs and plots them; a refused selection changes nothing.
+    void execute();
+    plots::polarplot::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return columns != nullptr; }
+    // The plot box is as high as the window is wide less the option panel.
+    std::optional<int> paintHeight(int windowWidth) const override { return windowWidth - 181; }
+
+private:
+    QCheckBox* pointsCheck = nullptr;
+    QCheckBox* lineCheck = nullptr;
+    QCheckBox* arrowCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* convexCheck = nullptr;
+    QCheckBox* geoCheck = nullptr;
+    QCheckBox* columnCheck = nullptr;
+    QRadioButton* noneRadio = nullptr;
+    QRadioButton* coarseRadio = nullptr;
+    QRadioButton* fineRadio = nullptr;
+    QCheckBox* radvalsCheck = nullptr;
+
+    numlib::TcolumnsP columns;
+    int N2 = 0;
+};

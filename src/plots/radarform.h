@@ -1,0 +1,37 @@
+#pragma once
+// The "Radar chart" window: a spoke per column and a polygon per row. It
+// keeps its graph and graph settings from one run to the next.
+
+#include "numlib/records.h"
+#include "plots/plotframe.h"
+#include "plots/radar.h"
+
+class QCheckBox;
+class QRadioButton;
+
+class TradarForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TradarForm(QWidget* owner);
+
+    // Fetches the matrix and plots it; a refused selection changes nothing.
+    void execute();
+    plots::radar::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return arr != nullptr; }
+
+private:
+    QRadioButton* typeNonebutton = nullptr;
+    QRadioButton* typeRadarbutton = nullptr;
+    QRadioButton* typePolarbutton = nullptr;
+    QRadioButton* densityCoarsebutton = nullptr;
+    QRadioButton* densityFinebutton = nullptr;
+    QCheckBox* pointsCheck = nullptr;
+
+    numlib::TmyarrayP arr;
+    int M = 0;
+    int N = 0;
+};

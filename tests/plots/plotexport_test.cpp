@@ -1,0 +1,97 @@
+// Every plot window's graph exported as SVG and PDF: the SVG is well-formed
+// XML to its end and the PDF passes qpdf --check.
+
+#include "common/tempfiles.h"
+#include "common/tolerance.h"
+#include "common/windowtest.h"
+
+#include "graph/ui/graphhandle.h"
+#include "plots/bubbleplotform.h"
+#include "plots/graphformform.h"
+#include "plots/graphxyerrorform.h"
+#include "plots/graphxyform.h"
+#include "plots/polarplotform.h"
+#include "plots/radarform.h"
+#include "plots/registration.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+bool haveQpdf()
+{
+    return std::system("command -v qpdf > /dev/null 2>&1") == 0;
+}
+
+class PlotExport : public testutil::WindowTest {
+protected:
+    // Data columns 1.. from a fixture of tests/data/plots.
+    void load(const std::string& name)
+    {
+        const auto table = testutil::readRefTable(std::string(ORVO_TEST_DATA) + "/plots/" + name);
+        for (std::size_t k = 0; k < table.columns.size(); ++k) {
+            std::vector<double> values;
+            for (const auto& row : table.rows)
+                values.push_back(row[k]);
+            column(static_cast<int>(k) + 1, table.columns[k], values);
+        }
+        rows = static_cast<int>(table.rows.size());
+    }
+    void exportBoth(graph::GraphHandle* g, const std::string& what)
+    {
+        ASSERT_TRUE(g) << what;
+        const std::string svg = dir.file("plot.svg"), pdf = dir.file("plot.pdf");
+        ASSERT_FALSE(graph::exportgraph(*g, svg, graph::ExportFormat::Svg)) << what;
+        ASSERT_FALSE(graph::exportgraph(*g, pdf, graph::ExportFormat::Pdf)) << what;
+        QFile file(QString::fromStdString(svg));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        int elements = 0;
+        while (!xml.atEnd())
+            elements += xml.readNext() == QXmlStreamReader::StartElement;
+        EXPECT_FALSE(xml.hasError()) << what << ": " << xml.errorString().toStdString();
+        EXPECT_GT(elements, 10) << what;
+        if (haveQpdf()) {
+            EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' > /dev/null 2>&1").c_str()), 0) << what;
+        }
+    }
+    template <typename T>
+    T* run()
+    {
+        return choose<T>(plots::registerWindows);
+    }
+
+    testutil::TempDir dir{"plotexport"};
+    int rows = 0;
+};
+
+TEST_F(PlotExport, EveryWindowWritesSvgAndPdf)
+{
+    load("trees.csv");
+    select(1, 3, rows);
+    exportBoth(run<TgraphForm>()->graph(), "graph");
+    auto* bubble = run<TbubbleplotForm>();
+    bubble->findChild<QCheckBox*>("colorCheck")->setChecked(true);
+    exportBoth(bubble->graph(), "bubble");
+    select(1, 2, rows);
+    auto* xy = run<TgraphxyForm>();
+    xy->findChild<QCheckBox*>("ellipseCheck")->setChecked(true);
+    xy->findChild<QCheckBox*>("convexCheck")->setChecked(true);
+    exportBoth(xy->graph(), "xy");
+    select(1, 3, rows);
+    exportBoth(run<TradarForm>()->graph(), "radar");
+
+    load("iris_means_sd.csv");
+    select(1, 4, rows);
+    exportBoth(run<TgraphXYerrorForm>()->graph(), "error bars");
+    load("wind.csv");
+    select(1, 2, rows);
+    exportBoth(run<TpolarplotForm>()->graph(), "polar");
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// Opens the plot windows from the main window's menu on real data for a look
+// under Xvfb (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/plots/plotsdemo [folder]
+// It writes each window as <folder>/plot-<name>.png (/tmp by default): the
+// graph of airquality Ozone and Temp as lines and points with silhouettes and
+// as bars, the XY graph of iris with species hulls, ellipses and group
+// labels, error bars of the species means plain and flipped, the bubble plot
+// of trees in both modes, a polar plot of wind directions (also enlarged) and
+// a radar chart of four states (also enlarged with the fine polar grid); then quits.
+
+#include "common/controls.h"
+#include "common/tolerance.h"
+
+#include "base/colors.h"
+#include "plots/bubbleplotform.h"
+#include "plots/graphformform.h"
+#include "plots/graphxyerrorform.h"
+#include "plots/graphxyform.h"
+#include "plots/polarplotform.h"
+#include "plots/radarform.h"
+#include "plots/registration.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes a table into the sheet from its first data column: an optional group
+// column of texts, then the numeric columns; rows named when names are given.
+void fill(shell::Document& doc, const testutil::RefTable& table, const std::vector<int>& columns,
+          const std::vector<std::string>& names = {}, const char* groupName = nullptr, int groupColumn = -1,
+          const std::vector<std::string>& groupTexts = {})
+{
+    doc.sheet.resize(std::max(doc.sheet.rowCount(), shell::kFirstDataRow + static_cast<int>(table.rows.size()) + 5),
+                     std::max(doc.sheet.colCount(), shell::kFirstDataCol + 10));
+    for (int r = 0; r < doc.sheet.rowCount(); ++r)
+        for (int c = shell::kColorCol; c < doc.sheet.colCount(); ++c)
+            if ((r >= shell::kTypeRow && c >= shell::kFirstDataCol) || r >= shell::kFirstDataRow)
+                doc.sheet.setText(c, r, "");
+    int c = shell::kFirstDataCol;
+    if (groupName) {
+        doc.sheet.setText(c, shell::kNameRow, groupName);
+        doc.sheet.setText(c, shell::kTypeRow, "Group");
+        for (std::size_t i = 0; i < table.rows.size(); ++i)
+            doc.sheet.setText(c, shell::kFirstDataRow + static_cast<int>(i),
+                              groupTexts[static_cast<std::size_t>(table.rows[i][static_cast<std::size_t>(groupColumn)])]);
+        ++c;
+    }
+    for (int k : columns) {
+        doc.sheet.setText(c, shell::kNameRow, table.columns[static_cast<std::size_t>(k)]);
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+            const double v = table.rows[i][static_cast<std::size_t>(k)];
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.15g", v);
+            doc.sheet.setText(c, shell::kFirstDataRow + static_cast<int>(i), std::isnan(v) ? "" : buf);
+        }
+        ++c;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + static_cast<int>(i), names[i]);
+    doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, c - 1,
+                              shell::kFirstDataRow + static_cast<int>(table.rows.size()) - 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    plots::registerWindows();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+    const auto menu = [main](const char* name) { main->menuBar()->findChild<QAction*>(name)->trigger(); };
+    const auto shot = [&](QWidget* form, const char* name) {
+        form->move(40, 40);
+        for (int k = 0; k < 5; ++k)
+            app.processEvents();
+        form->grab().save(folder + "/plot-" + name + ".png");
+    };
+    using testutil::control;
+
+    // Graph of Ozone and Temp.
+    const auto air = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/airquality.csv");
+    fill(doc, air, {0, 3});
+    menu("Graph");
+    auto* graphForm = ui::showform<TgraphForm>(main);
+    control<QComboBox>(graphForm, "typeComboBox")->setCurrentText("Line+points");
+    control<QCheckBox>(graphForm, "silhouetteCheck")->setChecked(true);
+    shot(graphForm, "graph-lines");
+    // Grouped bars of the first 12 days.
+    auto air12 = air;
+    air12.rows.resize(12);
+    fill(doc, air12, {0, 3});
+    menu("Graph");
+    control<QComboBox>(graphForm, "typeComboBox")->setCurrentText("Barchart");
+    shot(graphForm, "graph-bars");
+
+    // XY graph of iris with species.
+    const auto iris = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+    fill(doc, iris, {0, 2}, {}, "Species", 4, {"", "setosa", "versicolor", "virginica"});
+    for (std::size_t i = 0; i < iris.rows.size(); ++i) {
+        const int s = static_cast<int>(iris.rows[i][4]);
+        doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + static_cast<int>(i),
+                          base::colorToText(s == 1 ? 0xFFE41A1C : s == 2 ? 0xFF377EB8 : 0xFF4DAF4A));
+    }
+    menu("XYGraph");
+    auto* xy = ui::showform<TgraphxyForm>(main);
+    for (const char* name : {"convexCheck", "ellipseCheck", "grouplabelsCheck"})
+        control<QCheckBox>(xy, name)->setChecked(true);
+    shot(xy, "xy-iris");
+
+    // Error bars of the species means.
+    const auto means = testutil::readRefTable(ORVO_TEST_DATA "/plots/iris_means_sd.csv");
+    fill(doc, means, {0, 1, 2, 3}, {"setosa", "versicolor", "virginica"});
+    menu("XYGraphError");
+    auto* error = ui::showform<TgraphXYerrorForm>(main);
+    control<QCheckBox>(error, "labelsCheck")->setChecked(true);
+    shot(error, "errorbars");
+    control<QCheckBox>(error, "flipCheck")->setChecked(true);
+    shot(error, "errorbars-flipped");
+
+    // Bubble plot of trees.
+    const auto trees = testutil::readRefTable(ORVO_TEST_DATA "/plots/trees.csv");
+    fill(doc, trees, {0, 1, 2});
+    menu("Bubble");
+    auto* bubble = ui::showform<TbubbleplotForm>(main);
+    control<QCheckBox>(bubble, "subtractCheck")->setChecked(true);
+    control<QSpinBox>(bubble, "bubbleComboTrackBar")->setValue(20);
+    shot(bubble, "bubble-sizes");
+    control<QCheckBox>(bubble, "colorCheck")->setChecked(true);
+    control<QSpinBox>(bubble, "bubbleComboTrackBar")->setValue(8);
+    shot(bubble, "bubble-colours");
+
+    // Polar plot of the wind.
+    const auto wind = testutil::readRefTable(ORVO_TEST_DATA "/plots/wind.csv");
+    fill(doc, wind, {0, 1});
+    menu("MenuItemPolar");
+    auto* polar = ui::showform<TpolarplotForm>(main);
+    control<QCheckBox>(polar, "geoCheck")->setChecked(true);
+    control<QCheckBox>(polar, "arrowCheck")->setChecked(true);
+    control<QCheckBox>(polar, "radvalsCheck")->setChecked(true);
+    shot(polar, "polar");
+    polar->resize(760, 640);
+    shot(polar, "polar-large");
+
+    // Radar chart of four states.
+    const auto states = testutil::readRefTable(ORVO_TEST_DATA "/plots/usarrests4.csv");
+    fill(doc, states, {0, 1, 2, 3}, {"Alabama", "Alaska", "Arizona", "Vermont"});
+    for (int i = 0; i < 4; ++i)
+        doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + i,
+                          base::colorToText(std::array<std::uint32_t, 4>{0xFFE41A1C, 0xFF377EB8, 0xFF4DAF4A, 0xFF984EA3}[static_cast<std::size_t>(i)]));
+    menu("MenuItemRadar");
+    auto* radarForm = ui::showform<TradarForm>(main);
+    shot(radarForm, "radar");
+    control<QRadioButton>(radarForm, "typePolarbutton")->setChecked(true);
+    control<QRadioButton>(radarForm, "densityFinebutton")->setChecked(true);
+    radarForm->resize(800, 640);
+    shot(radarForm, "radar-polar");
+
+    main->close();
+    return 0;
+}
