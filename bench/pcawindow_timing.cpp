@@ -39,8 +39,12 @@ public:
                 arr->arr[i][j] = std::sin(i * 0.013 * (1 + j % 5)) * (1 + j % 7) + std::cos(i * 0.7 + j * 1.3) +
                                  0.3 * std::sin(i * j * 0.0017);
         }
-        for (int j = 1; j <= kCols; ++j)
-            arr->colnames.push_back("v" + std::to_string(j));
+        for (int j = 1; j <= kCols; ++j) {
+            // Built in two steps: GCC 12 gives a false -Wstringop-overflow on "v" + to_string at -O2.
+            std::string name = "v";
+            name += std::to_string(j);
+            arr->colnames.push_back(std::move(name));
+        }
         arr->rowcolors.assign(kRows + 1, 0xFF000000u);
         arr->group1nums.assign(kRows + 1, 0);
         return true;
