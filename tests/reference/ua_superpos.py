@@ -146,5 +146,39 @@ def main():
         f.write("\n".join(out) + "\n")
 
 
-if __name__ == "__main__":
+if __name__ == "__main__" and len(sys.argv) == 1:
     main()
+
+
+def bench(path):
+    """The same matrix for the benchmark data, timed: levels per section,
+    ranges completed between highest and lowest occurrence, local maximal
+    horizons (a level whose taxa another level of its section holds is left
+    out; of equal ones the later stays), then the within-section matrix."""
+    import time
+    rows = [l.split() for l in open(path) if not l.startswith("#")]
+    t0 = time.perf_counter()
+    sections = {}
+    for r in rows:
+        sections.setdefault(int(r[0]), []).append(set(map(int, r[2:])))
+    ntax = max(max(s) for lv in sections.values() for s in lv if s)
+    horizons, pos = [], 0
+    for k in sorted(sections):
+        levels = sections[k]
+        for t in set().union(*levels):
+            idx = [p for p, s in enumerate(levels) if t in s]
+            for p in range(idx[0], idx[-1] + 1):
+                levels[p].add(t)
+        dropped = set()
+        for p, s in enumerate(levels):
+            if any(q != p and q not in dropped and s <= levels[q] for q in range(len(levels))):
+                dropped.add(p)
+            else:
+                horizons.append((k, pos + p, sorted(s)))
+        pos += len(levels)
+    D, orig, R = matrices(max(sections), ntax, [], horizons, [], None, ["T%d" % t for t in range(1, ntax + 1)])
+    print("reference: %.3f s, BGD checksum %d" % (time.perf_counter() - t0, sum(map(sum, D))))
+
+
+if __name__ == "__main__" and len(sys.argv) > 2 and sys.argv[1] == "--bench":
+    bench(sys.argv[2])
