@@ -1,0 +1,109 @@
+// Timings of the first stages of unitary associations on the synthetic data of
+// tests/reference/ua_bench_data.py (1,000 taxa, 20 sections of 50 levels):
+// levels with range completion and both horizon lists, and both variants of
+// the taxon superposition matrix. The same data are timed in Python by
+//   /usr/bin/python3 tests/reference/ua_superpos.py --bench tests/data/stratigraphy/ua_bench.txt
+
+#include "stratigraphy/unitary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ua = stratigraphy::unitary;
+
+constexpr int kTaxa = 1000;
+
+numlib::Tmyarray benchData()
+{
+    std::ifstream in(std::string(ORVO_TEST_DATA) + "/stratigraphy/ua_bench.txt");
+    std::vector<std::vector<int>> rows;
+    std::vector<int> sections;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ls(line);
+        int s = 0, l = 0, t = 0;
+        ls >> s >> l;
+        sections.push_back(s);
+        rows.emplace_back();
+        while (ls >> t)
+            rows.back().push_back(t);
+    }
+    numlib::Tmyarray a;
+    a.numrows = static_cast<int>(rows.size());
+    a.numcolumns = kTaxa;
+    a.arr = TarrayDD(a.numrows + 1, kTaxa + 1);
+    a.group1nums.assign(rows.size() + 1, 0);
+    for (int s = 1; s <= 20; ++s)
+        a.group1names.push_back("S" + std::to_string(s));
+    for (int r = 1; r <= a.numrows; ++r) {
+        a.group1nums[static_cast<std::size_t>(r)] = sections[static_cast<std::size_t>(r - 1)];
+        a.rownames.push_back("L" + std::to_string(r));
+        for (int t : rows[static_cast<std::size_t>(r - 1)])
+            a.arr[r][t] = 1.0;
+    }
+    return a;
+}
+
+ua::UaState horizons(const numlib::Tmyarray& a)
+{
+    ua::UaState s;
+    ua::buildlevels(s, a, std::vector<bool>(20, true));
+    ua::origtaxa(s);
+    ua::completeranges(s, kTaxa);
+    ua::local_maximal_horizons(s, static_cast<int>(s.BGA.size()), kTaxa);
+    ua::residual_maximal_horizons(s, kTaxa);
+    return s;
+}
+
+std::vector<std::string> names()
+{
+    std::vector<std::string> n;
+    for (int t = 1; t <= kTaxa; ++t)
+        n.push_back("T" + std::to_string(t));
+    return n;
+}
+
+void BM_LevelsAndHorizons(benchmark::State& state)
+{
+    const auto a = benchData();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(horizons(a).BGC.size());
+}
+BENCHMARK(BM_LevelsAndHorizons)->Unit(benchmark::kMillisecond);
+
+void BM_SuperpositionsFast(benchmark::State& state)
+{
+    const auto base = horizons(benchData());
+    const auto n = names();
+    for (auto _ : state) {
+        ua::UaState s = base;
+        ua::makematrix_A_fast(s, kTaxa, n);
+        benchmark::DoNotOptimize(s.BGD[1][2]);
+    }
+}
+BENCHMARK(BM_SuperpositionsFast)->Unit(benchmark::kMillisecond);
+
+void BM_SuperpositionsWithLinks(benchmark::State& state)
+{
+    auto base = horizons(benchData());
+    base.markerlinklist.emplace();
+    const auto n = names();
+    for (auto _ : state) {
+        ua::UaState s = base;
+        ua::makematrix_A(s, kTaxa, n);
+        benchmark::DoNotOptimize(s.BGD[1][2]);
+    }
+}
+BENCHMARK(BM_SuperpositionsWithLinks)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
