@@ -20,6 +20,9 @@
 #include "univariate/twosamplepairedform.h"
 #include "univariate/twowayANOVAform.h"
 #include "univariate/twowayrepmeasform.h"
+#include "univariate/twowaynorepform.h"
+#include "univariate/intraclassform.h"
+#include "univariate/onewayRepmeasform.h"
 #include "univariate/unisummaryform.h"
 
 namespace univariate {
@@ -46,6 +49,9 @@ void registerWindows()
     ui::registerWindowClass<TtwowayANOVAForm>();
     ui::registerWindowClass<TtwowayrepmeasForm>();
     ui::registerWindowClass<TancovaForm>();
+    ui::registerWindowClass<TonewayrepmeasForm>();
+    ui::registerWindowClass<TtwowaynorepForm>();
+    ui::registerWindowClass<TintraclassForm>();
 }
 
 } // namespace univariate

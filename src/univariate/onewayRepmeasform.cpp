@@ -1,0 +1,111 @@
+#include "univariate/onewayRepmeasform.h"
+
+#include "base/messages.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+#include "univariate/pairgrid.h"
+#include "univariate/posthoc.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace owr = univariate::onewayrepmeas;
+namespace pgrid = univariate::pairgrid;
+
+namespace {
+
+void gridLook(ui::ResultGrid* grid)
+{
+    grid->setDefaultRowHeight(20);
+    grid->setDefaultColWidth(100);
+}
+
+} // namespace
+
+TonewayrepmeasForm::TonewayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Several-sample repeated measures tests");
+    resize(600, 409);
+    setHelpPage("onewayrepmeas.html");
+    TabControl1()->setObjectName("TabControl1");
+    anova_HTMLText = addReportPage("Repeated-measures ANOVA", "anova_HTMLText");
+    anova_HTMLText->parentWidget()->setObjectName("TabItemANOVA");
+    Grid1 = addGridPage("Tukey's pairwise", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemTukey");
+    Label8 = ui::named(new QLabel("Tukey's Q below the diagonal, p(same) above the diagonal. Significant comparisons "
+                                  "are pink.",
+                                  Grid1->parentWidget()),
+                       "Label8");
+    static_cast<QVBoxLayout*>(Grid1->parentWidget()->layout())->addWidget(Label8);
+    friedman_HTMLText = addReportPage("Friedman test", "friedman_HTMLText");
+    friedman_HTMLText->parentWidget()->setObjectName("TabItemFriedman");
+    Grid2 = addGridPage("Wilcoxon pairwise", "Grid2");
+    Grid2->parentWidget()->setObjectName("TabItemWilcoxon");
+    mannwhitCombo = pgrid::pairCombo("mannwhitCombo", "Wilcoxon W", Grid2->parentWidget());
+    pgrid::rowAbove(Grid2)->addWidget(mannwhitCombo, 0, Qt::AlignLeft);
+    gridLook(Grid1);
+    gridLook(Grid2);
+    TabControl1()->setCurrentIndex(0);
+    connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillwilcox(); });
+}
+
+void TonewayrepmeasForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    auto read = univariate::twowaynorep::readTable(*fetched, 3, 2, owr::kSize, owr::kMissing);
+    fetched.reset();
+    if (!read.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(read.error));
+        return;
+    }
+    if (!m_result) {
+        anova_HTMLText->setText("Computing ...");
+        friedman_HTMLText->setText("Computing ...");
+    }
+    show();
+    auto table = std::make_shared<const owr::Table>(std::move(read.table));
+    ui::runTask(
+        this,
+        [table](const base::ProgressCallback& progress) {
+            owr::Result r = owr::compute(*table, owr::Options{}, progress);
+            if (!r.anovaError.empty())
+                base::showError(r.anovaError);
+            return r;
+        },
+        [this](owr::Result r) { deliver(std::move(r)); }, {.random = true});
+}
+
+void TonewayrepmeasForm::deliver(owr::Result r)
+{
+    const bool first = !m_result;
+    m_result = std::move(r);
+    const owr::Result& res = *m_result;
+    if (res.anovaError.empty()) {
+        anova_HTMLText->setText(res.anovaReport);
+        pgrid::shapeGrid(Grid1, res.names);
+        pgrid::writeCells(Grid1, univariate::posthoc::tukeycells(res.anova.tukeyQ, res.anova.tukeyP, res.k));
+    } else if (first) {
+        anova_HTMLText->setText("");
+    }
+    friedman_HTMLText->setText(res.friedmanReport);
+    pgrid::shapeGrid(Grid2, res.names);
+    fillwilcox();
+}
+
+void TonewayrepmeasForm::fillwilcox()
+{
+    if (!m_result)
+        return;
+    pgrid::writeCells(Grid2, owr::wilcoxonCells(m_result->wilcoxon, m_result->k,
+                                            static_cast<numlib::pairwise::Mode>(mannwhitCombo->currentIndex())));
+}
