@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -40,6 +41,33 @@ std::vector<std::string> svgtexts(const std::string& svg)
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it)
         out.push_back((*it)[1]);
     return out;
+}
+
+// The vertical extent of the rotated texts of the list a recording canvas drew:
+// each fillText under a pushed transform, its box mapped to the page.
+struct Extent {
+    double top = 1e300, bottom = -1e300;
+};
+Extent rotatedtexts(const RecordingCanvas& c, const StringList& texts)
+{
+    Extent e;
+    static const std::regex transform("pushTransform (\\S+) (\\S+) (\\S+) (\\S+) (\\S+) (\\S+)");
+    static const std::regex text("fillText (\\S+) (\\S+) (\\S+) (\\S+) \"([^\"]*)\" .*");
+    std::smatch m;
+    for (std::size_t i = 0; i + 1 < c.ops.size(); ++i) {
+        if (!std::regex_match(c.ops[i], m, transform))
+            continue;
+        const Affine a{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]),
+                       std::stod(m[6])};
+        if (!std::regex_match(c.ops[i + 1], m, text) || std::find(texts.begin(), texts.end(), m[5]) == texts.end())
+            continue;
+        const double l = std::stod(m[1]), t = std::stod(m[2]), r = std::stod(m[3]), b = std::stod(m[4]);
+        for (const PointF p : {PointF{l, t}, PointF{r, t}, PointF{l, b}, PointF{r, b}}) {
+            e.top = std::min(e.top, a.map(p).y);
+            e.bottom = std::max(e.bottom, a.map(p).y);
+        }
+    }
+    return e;
 }
 
 // The x1 attributes of the dashed grid lines (vertical ones) or their y1 (horizontal).
@@ -228,14 +256,96 @@ TEST(Axes, GoldenCategoryLabels)
     const std::vector<std::string> expected = {"Alpha", "A label of 25 charac", "C&#38;D", "first", "second", "third",
                                                "x title under the categories", "y title"};
     EXPECT_EQ(svgtexts(svg), expected);
-    EXPECT_NE(svg.find("<text x=\"57\" y=\"113\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
+    // The 20 characters shown of the long label need 120 pixels below the plot
+    // and the title 49 under them: the plot keeps 58 of its 160 pixels.
+    EXPECT_EQ(g.bottomMargin, 172);
+    EXPECT_NE(svg.find("<text x=\"57\" y=\"87.5\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
                        "text-anchor=\"end\">first</text>"),
               std::string::npos);
     EXPECT_NE(svg.find("fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\" text-anchor=\"end\">third</text>"),
               std::string::npos);
     // Without a frame both axis lines are drawn.
-    EXPECT_NE(svg.find("<line x1=\"60\" y1=\"70\" x2=\"60\" y2=\"230\" stroke-width=\"1\" stroke=\"black\"/>"),
+    EXPECT_NE(svg.find("<line x1=\"60\" y1=\"70\" x2=\"60\" y2=\"128\" stroke-width=\"1\" stroke=\"black\"/>"),
               std::string::npos);
+}
+
+TEST(Axes, GoldenSlantedCategoryLabels)
+{
+    grcontext g = ranged(0, 6, 0, 10);
+    g.xlabels = true;
+    g.M = 5;
+    g.xlabelstringlist = {"Oak", "Scots pine", "Norway spruce", "Silver birch (Betula pendula)", "Ash"};
+    g.vertfontrotation = 45;
+    g.mintick2 = 6;
+    g.xlabeltext = "Tree species";
+    g.ylabeltext = "Height (m)";
+    RecordingCanvas c(400, 300);
+    const std::string svg = drawsvg(g, c);
+    EXPECT_TRUE(matchesgolden(svg, "axes_slanted.svg"));
+    const std::string pdf = drawpdf(g, c);
+    EXPECT_TRUE(matchesgolden(pdf, "axes_slanted.pdf"));
+    // 20 characters at 45 degrees reach 95 pixels below the label row: the
+    // plot ends 147 pixels above the bottom, in the frame, the clip and the PDF.
+    EXPECT_EQ(g.bottomMargin, 147);
+    EXPECT_NE(svg.find("<rect x=\"60\" y=\"70\" width=\"280\" height=\"83\" />"), std::string::npos);
+    EXPECT_NE(svg.find("<rect width=\"280\" height=\"83\" x=\"60\" y=\"70\""), std::string::npos);
+    EXPECT_NE(pdf.find("1 w 0 0 0 RG 60 147 280 83 re S"), std::string::npos);
+    EXPECT_NE(pdf.find("q 60 147 280 83 re W n"), std::string::npos);
+    // The y numbers follow the shorter plot: 0 sits on its bottom edge.
+    EXPECT_NE(svg.find("<text x=\"52\" y=\"157\""), std::string::npos);
+    // The y title is centred beside the plot, not the picture: (70 + 153 + 60) / 2.
+    EXPECT_NE(svg.find("<text transform=\"translate(20,141.5),rotate(-90)\""), std::string::npos);
+}
+
+TEST(Axes, RotatedCategoryLabelsGetTheRoomTheyNeed)
+{
+    const std::string twenty = "Twenty characters!!!";
+    struct Case {
+        const char* name;
+        int rotation;
+        StringList labels;
+        std::string title;
+        int height;
+        int margin; // the bottom margin expected
+        bool fits;  // the labels fit between the plot and the title or the picture's bottom
+    } const cases[] = {
+        {"short, no title", 90, {"A", "BB"}, "", 300, kBottomMargin, true},
+        {"60 pixels, no title", 90, {"Ten chars!"}, "", 300, kBottomMargin, true},
+        {"long, no title", 90, {"A", twenty}, "", 300, 127, true},
+        {"short under a title", 90, {"Alpha"}, "x", 300, 82, true},
+        {"horizontal under a title", 0, {"Alpha", twenty}, "x", 300, kBottomMargin, true},
+        {"slanted under a title", 45, {twenty, "B"}, "Sites", 400, 147, true},
+        {"steep under a title", 60, {twenty}, "Sites", 400, 163, true},
+        {"the plot keeps 50 pixels", 90, {twenty}, "Sites", 200, 80, false},
+    };
+    for (const Case& k : cases) {
+        grcontext g = ranged(0, 3, 0, 1, 400, k.height);
+        g.xlabels = true;
+        g.M = static_cast<int>(k.labels.size());
+        g.xlabelstringlist = k.labels;
+        g.vertfontrotation = k.rotation;
+        g.xlabeltext = k.title;
+        RecordingCanvas c(400, k.height);
+        ASSERT_EQ(drawgraph(g, c), DrawStatus::Complete) << k.name;
+        EXPECT_EQ(g.bottomMargin, k.margin) << k.name;
+        EXPECT_EQ(g.height, k.height - kTopMargin - k.margin) << k.name;
+        EXPECT_EQ(c.count("drawRect 60 70 340 " + std::to_string(k.height - k.margin)), 1) << k.name;
+        const Extent e = rotatedtexts(c, k.labels);
+        ASSERT_LT(e.top, e.bottom) << k.name;
+        // Below the plot area, and above the title (its top 45 pixels above the bottom) or the bottom.
+        EXPECT_GE(e.top, k.height - k.margin) << k.name;
+        if (k.fits)
+            EXPECT_LE(e.bottom, k.height - (k.title.empty() ? 0 : 45)) << k.name;
+        else
+            EXPECT_EQ(g.height, kMinPlotHeight) << k.name;
+        // Shorter labels give the room back.
+        g.xlabelstringlist = {"A"};
+        g.M = 1;
+        g.xlabeltext.clear();
+        drawgraph(g, c);
+        EXPECT_EQ(g.bottomMargin, kBottomMargin) << k.name;
+        EXPECT_EQ(g.height, k.height - kTopMargin - kBottomMargin) << k.name;
+    }
 }
 
 TEST(Axes, GoldenCentredAxes)

@@ -29,6 +29,9 @@
 #include <cstdlib>
 #include <numbers>
 #include <regex>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace graph;
 using graphtest::TempDir;
@@ -426,6 +429,27 @@ QImage pdfpage(const std::string& pdf, const std::string& stem)
     return QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+// The graph drawn on a white bitmap of W x H, and its SVG and PDF exports read
+// back by rsvg-convert and pdftoppm at that size: the three pictures, named.
+// Empty when an export or a reader fails.
+std::vector<std::pair<std::string, QImage>> threeoutputs(grcontext& g, int W, int H, const TempDir& dir)
+{
+    QImage bitmap = whiteImage(W, H);
+    QtCanvas c(bitmap);
+    const std::string svg = dir.file("o.svg"), pdf = dir.file("o.pdf"), png = dir.file("o.png");
+    if (exportgraph(g, c, svg, ExportFormat::Svg) || exportgraph(g, c, pdf, ExportFormat::Pdf))
+        return {};
+    const std::string size = "-w " + std::to_string(W) + " -h " + std::to_string(H);
+    if (std::system(("rsvg-convert -b white " + size + " '" + svg + "' -o '" + png + "'").c_str()) != 0)
+        return {};
+    const QImage page = pdfpage(pdf, dir.file("o"));
+    if (page.isNull())
+        return {};
+    return {{"bitmap", bitmap},
+            {"svg", QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32)},
+            {"pdf", page}};
+}
+
 bool qpdfok(const std::string& pdf, std::string& report)
 {
     const std::string out = pdf + ".check";
@@ -460,19 +484,10 @@ TEST(ShapesOnTheBitmap, SectorArcAndBubbleGeometry)
     addsector(g, 0, 200, 5, 0, 0, 1, 0xFF0000FFu, DashStyle::Solid, false, false);
     addarc(g, 0, 0, 0, 1.5 * std::numbers::pi, 8, -1, 1, 0xFFFF0000u, DashStyle::Solid);
     addbubble(g, 8.5, -8.5, 2, 0xFF008000u, 0, false, 0, 1, false);
-    QImage bitmap = whiteImage(320, 340);
-    QtCanvas c(bitmap);
     TempDir dir;
-    const std::string svg = dir.file("s.svg"), pdf = dir.file("s.pdf");
-    ASSERT_FALSE(exportgraph(g, c, svg, ExportFormat::Svg).has_value());
-    ASSERT_FALSE(exportgraph(g, c, pdf, ExportFormat::Pdf).has_value());
-    const std::string png = dir.file("s.png");
-    ASSERT_EQ(std::system(("rsvg-convert -b white -w 320 -h 340 '" + svg + "' -o '" + png + "'").c_str()), 0);
-    const QImage rendered = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
-    const QImage page = pdfpage(pdf, dir.file("s"));
-    ASSERT_FALSE(page.isNull());
-    for (const auto& [name, image] :
-         {std::pair{"bitmap", bitmap}, std::pair{"svg", rendered}, std::pair{"pdf", page}}) {
+    const auto outputs = threeoutputs(g, 320, 340, dir);
+    ASSERT_EQ(outputs.size(), 3u);
+    for (const auto& [name, image] : outputs) {
         // The slice covers 0..200 degrees: filled at 100 and 190, white at 270 and 320.
         for (const double inside : {10.0, 100.0, 190.0})
             EXPECT_EQ(image.pixel(oncircle(160, 170, 30, inside)), qRgb(0, 0, 255)) << name << " " << inside;
@@ -484,11 +499,49 @@ TEST(ShapesOnTheBitmap, SectorArcAndBubbleGeometry)
             EXPECT_TRUE(inked(image, oncircle(160, 170, 80, on))) << name << " " << on;
         EXPECT_FALSE(inked(image, oncircle(160, 170, 80, 315))) << name;
         // The bubble of radius 20 pixels is drawn with a radius of 21 on the bitmap.
-        if (std::string(name) == "bitmap") {
+        if (name == "bitmap") {
             const QRect box = inkBox(image, QRect(215, 225, 60, 60));
             EXPECT_NEAR(box.width(), 43, 1.5);
             EXPECT_NEAR(box.center().x(), 245, 1);
             EXPECT_NEAR(box.center().y(), 255, 1);
+        }
+    }
+}
+
+// Rotated category labels stay inside the picture, and above the x title, on
+// the bitmap and in the SVG and PDF read by their usual renderers. The long
+// label stands at x = 200, over the title's middle.
+TEST(CategoryLabelsOnTheBitmap, LongRotatedLabelsFitThePictureAndClearTheTitle)
+{
+    if (!haveTool("rsvg-convert") || !haveTool("pdftoppm"))
+        GTEST_SKIP() << "rsvg-convert or pdftoppm missing (scripts/install-deps installs them)";
+    constexpr int W = 400, H = 300;
+    for (const auto& [rotation, title] : {std::pair{90, ""}, std::pair{45, "Sites along the river"}}) {
+        grcontext g = plaingraph(W, H, 0, 4, 0, 1);
+        g.axes = true;
+        g.xlabels = true;
+        g.M = 3;
+        g.xlabelstringlist = {"Alpha", "A label of 25 characters", "C&D"};
+        g.vertfontrotation = rotation;
+        g.xlabeltext = title;
+        TempDir dir;
+        const auto outputs = threeoutputs(g, W, H, dir);
+        ASSERT_EQ(outputs.size(), 3u) << rotation;
+        ASSERT_GT(g.bottomMargin, kBottomMargin) << rotation;
+        const int plotbottom = H - g.bottomMargin;
+        for (const auto& [name, image] : outputs) {
+            const std::string row = name + " " + std::to_string(rotation);
+            // The labels are drawn below the plot, and the picture's last rows stay white.
+            EXPECT_GT(nonWhite(image, QRect(60, plotbottom + 2, W - 120, 20)), 0) << row;
+            EXPECT_EQ(nonWhite(image, QRect(0, H - 3, W, 3)), 0) << row;
+            if (*title != '\0') {
+                // Over the title's middle: label ink, then white rows, then the title.
+                const QRect labels = inkBox(image, QRect(170, plotbottom + 2, 60, H - 47 - plotbottom));
+                const QRect text = inkBox(image, QRect(170, H - 47, 60, 30));
+                ASSERT_FALSE(labels.isEmpty() || text.isEmpty()) << row;
+                EXPECT_GE(text.top() - labels.bottom(), 3) << row;
+                EXPECT_EQ(nonWhite(image, QRect(0, H - 47, W, 2)), 0) << row;
+            }
         }
     }
 }

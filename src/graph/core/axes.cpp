@@ -275,6 +275,7 @@ void ycategory(grcontext& g, Canvas& c, const std::string& text, double py, std:
 void ternarylabels(grcontext& g, Canvas& c)
 {
     const double W = c.width(), H = c.height();
+    const double B = g.bottomMargin;
     const std::string black = fillattr(kBlack);
     {
         const std::string& t = g.ternarylabel1;
@@ -287,14 +288,14 @@ void ternarylabels(grcontext& g, Canvas& c)
     {
         const std::string& t = g.ternarylabel2;
         const double tw = c.textWidth(t), th = c.textHeight(t);
-        axistext(g, c, {60 - tw, H - 70, 60, H - 70 + th}, TextAlign::Trailing, TextAlign::Leading, t,
-                 svgtextelement(g, 60, H - 67, black, " text-anchor=\"end\"", xmlescape(t)), 60 - tw, 67);
+        axistext(g, c, {60 - tw, H - B, 60, H - B + th}, TextAlign::Trailing, TextAlign::Leading, t,
+                 svgtextelement(g, 60, H - B + 3, black, " text-anchor=\"end\"", xmlescape(t)), 60 - tw, B - 3);
     }
     {
         const std::string& t = g.ternarylabel3;
         const double tw = c.textWidth(t), th = c.textHeight(t);
-        axistext(g, c, {W - 60, H - 70, W - 60 + tw, H - 70 + th}, TextAlign::Leading, TextAlign::Leading, t,
-                 svgtextelement(g, W - 60, H - 67, black, "", xmlescape(t)), W - 60, 67);
+        axistext(g, c, {W - 60, H - B, W - 60 + tw, H - B + th}, TextAlign::Leading, TextAlign::Leading, t,
+                 svgtextelement(g, W - 60, H - B + 3, black, "", xmlescape(t)), W - 60, B - 3);
     }
 }
 
@@ -327,6 +328,7 @@ void drawgrid(grcontext& g, Canvas& c)
     if (g.polargrid)
         return;
     const double W = c.width(), H = c.height();
+    const double B = g.bottomMargin;
     c.setStroke(kGridGray, 1, DashStyle::Dash);
     pdfadd(g, "q ");
     SvgWriter* s = svgout(g);
@@ -336,19 +338,19 @@ void drawgrid(grcontext& g, Canvas& c)
     if (gridspan(g.xscalestart, g.xscaleend, false, jfrom, jto, power)) {
         for (std::int64_t j = jfrom; j <= jto; ++j) {
             const double x = g.scalex * (static_cast<double>(j) * power - g.xscalestart) + kLeftMargin;
-            c.drawLine({x, 70}, {x, H - 70}, 1);
+            c.drawLine({x, kTopMargin}, {x, H - B}, 1);
             if (s != nullptr)
-                s->writeln(gridsvg(x, 70, x, H - 70));
+                s->writeln(gridsvg(x, kTopMargin, x, H - B));
             if (p != nullptr) {
                 std::string piece = "[5] 0 d 0.75 w 0.5 0.5 0.5 RG ";
-                pdftokens(piece, x, H - 70, "m", x, 70.0, "l", "S");
+                pdftokens(piece, x, H - kTopMargin, "m", x, B, "l", "S");
                 p->add(piece);
             }
         }
     }
     if (gridspan(g.yscalestart, g.yscaleend, true, jfrom, jto, power)) {
         for (std::int64_t j = jfrom; j <= jto; ++j) {
-            const double y = H - g.scaley * (static_cast<double>(j) * power - g.yscalestart) - kBottomMargin;
+            const double y = H - g.scaley * (static_cast<double>(j) * power - g.yscalestart) - B;
             c.drawLine({60, y}, {W - 60, y}, 1);
             if (s != nullptr)
                 s->writeln(gridsvg(60, y, W - 60, y));
@@ -383,7 +385,7 @@ void drawsecondscale(grcontext& g, Canvas& c)
     if (top)
         axisline(g, c, kLeftMargin, kTopMargin, W - kRightMargin, kTopMargin);
     else
-        axisline(g, c, W - kRightMargin, kTopMargin, W - kRightMargin, H - kBottomMargin);
+        axisline(g, c, W - kRightMargin, kTopMargin, W - kRightMargin, H - g.bottomMargin);
     const int minor = top ? g.mintick : g.mintick2;
     const NiceTicks t = niceticks(lo, hi, minor);
     foreachtick(t, minor, [&](double v) {
@@ -399,7 +401,7 @@ void drawsecondscale(grcontext& g, Canvas& c)
                      TextAlign::Trailing, text, svgtextelement(g, px, kTopMargin - 9, kMiddleBlack, "", text),
                      px - tw / 2, H - kTopMargin + 9);
         } else {
-            const double py = H - g.scaley * (v / f - g.yscalestart) - kBottomMargin;
+            const double py = H - g.scaley * (v / f - g.yscalestart) - g.bottomMargin;
             const double x = W - kRightMargin;
             axisline(g, c, x, py, x + 5, py);
             axistext(g, c, {x + 7, py - th / 2, x + 7 + tw, py + th / 2}, TextAlign::Leading, TextAlign::Center, text,
@@ -410,9 +412,43 @@ void drawsecondscale(grcontext& g, Canvas& c)
 
 } // namespace
 
+namespace {
+
+// Pixels from the picture's bottom to the top of the x title, and the least gap
+// kept between the category labels and what lies below them.
+constexpr double kTitleBand = 45;
+constexpr double kLabelGap = 4;
+
+} // namespace
+
+int neededBottomMargin(const grcontext& g, Canvas& c)
+{
+    if (!g.axes || g.ternary || !g.xlabels || g.flipaxes || g.M < 1)
+        return kBottomMargin;
+    // A label turns about its top-left corner, which lies w sin(a) below the
+    // label row's top (3 pixels under the plot); the lowest corner of its box
+    // decides how far it reaches.
+    const double a = g.vertfontrotation * 3.14159265358979323846 / 180.0;
+    const double sa = std::sin(a), ca = std::cos(a);
+    double reach = 0;
+    for (int i = 1; i <= g.M; ++i) {
+        const std::string text = categorytext(g.xlabelstringlist, i);
+        const double w = c.textWidth(text), h = c.textHeight(text);
+        reach = std::max(reach, w * sa + std::max({0.0, -w * sa, h * ca, h * ca - w * sa}));
+    }
+    const double below = g.xlabeltext.empty() ? kLabelGap : kTitleBand + kLabelGap;
+    const double need = std::ceil(3 + reach + below);
+    const int most = std::max(kBottomMargin, c.height() - kTopMargin - kMinPlotHeight);
+    if (!(need > kBottomMargin))
+        return kBottomMargin;
+    return need < most ? static_cast<int>(need) : most;
+}
+
 void drawaxes(grcontext& g, Canvas& c)
 {
     const double W = c.width(), H = c.height();
+    // The plot area's bottom edge is at H - B.
+    const double B = g.bottomMargin;
     c.setStroke(kBlack, 1, DashStyle::Solid);
     c.setFillColor(kBlack);
     if (g.ternary) {
@@ -425,10 +461,10 @@ void drawaxes(grcontext& g, Canvas& c)
 
     // Axis lines.
     if (g.centerAx) {
-        c.drawLine({x0, 70}, {x0, H - 70}, 1);
+        c.drawLine({x0, 70}, {x0, H - B}, 1);
         c.drawLine({60, y0}, {W - 60, y0}, 1);
         if (SvgWriter* s = svgout(g)) {
-            for (const RectF& l : {RectF{x0, 70, x0, H - 70}, RectF{60, y0, W - 60, y0}}) {
+            for (const RectF& l : {RectF{x0, 70, x0, H - B}, RectF{60, y0, W - 60, y0}}) {
                 std::string e = "<line x1=\"";
                 appendsvgnum(e, l.left);
                 e += "\" y1=\"";
@@ -443,14 +479,14 @@ void drawaxes(grcontext& g, Canvas& c)
         }
         if (PdfWriter* p = pdfout(g)) {
             std::string piece = "0 0 0 RG 1 w ";
-            pdftokens(piece, x0, H - 70, "m", x0, 70.0, "l", 60.0, H - y0, "m", W - 60, H - y0, "l", "S");
+            pdftokens(piece, x0, H - 70, "m", x0, B, "l", 60.0, H - y0, "m", W - 60, H - y0, "l", "S");
             p->add(piece);
         }
     } else if (!g.frame) {
         if (!g.novertaxis)
-            axisline(g, c, 60, 70, 60, H - 70);
+            axisline(g, c, 60, 70, 60, H - B);
         if (!g.nohorizaxis)
-            axisline(g, c, 60, H - 70, W - 60, H - 70);
+            axisline(g, c, 60, H - B, W - 60, H - B);
     }
 
     // x category labels.
@@ -462,7 +498,7 @@ void drawaxes(grcontext& g, Canvas& c)
                                                                               : static_cast<double>(i))
                 + g.xlabeloffset;
             if (g.flipaxes) {
-                const double py = H - (position - g.yscalestart) * g.scaley - 70;
+                const double py = H - (position - g.yscalestart) * g.scaley - B;
                 if (std::isfinite(py))
                     ycategory(g, c, text, py, kBlack);
                 continue;
@@ -470,7 +506,7 @@ void drawaxes(grcontext& g, Canvas& c)
             const double px = (position - g.xscalestart) * g.scalex + 60;
             const double tw = c.textWidth(text);
             const double x = px - 8 - tw * std::cos(th) / 2;
-            const double y = H - 70 + tw * std::sin(th) + 3;
+            const double y = H - B + tw * std::sin(th) + 3;
             if (std::isfinite(x) && std::isfinite(y))
                 rotatedtext(g, c, x, y, -g.vertfontrotation, text, kBlack);
         }
@@ -479,7 +515,7 @@ void drawaxes(grcontext& g, Canvas& c)
     // y category labels.
     if (g.ylabels) {
         for (int i = 1; i <= g.N; ++i) {
-            const double py = H - (1 - i - g.yscalestart + g.xlabeloffset) * g.scaley - 70;
+            const double py = H - (1 - i - g.yscalestart + g.xlabeloffset) * g.scaley - B;
             if (std::isfinite(py))
                 ycategory(g, c, categorytext(g.ylabelstringlist, i), py, colourat(g.ylabelcolors, i));
         }
@@ -529,11 +565,11 @@ void drawaxes(grcontext& g, Canvas& c)
             const double tw = c.textWidth(text);
             const double th = c.textHeight(text);
             if (!g.centerAx) {
-                axisline(g, c, px, H - 70, px, H - 65);
+                axisline(g, c, px, H - B, px, H - B + 5);
                 if (number)
-                    axistext(g, c, {px - tw / 2, H - 65, px + tw / 2, H - 65 + th}, TextAlign::Center,
-                             TextAlign::Leading, text, svgtextelement(g, px, H - 54, kMiddleBlack, "", text),
-                             px - tw / 2, 54);
+                    axistext(g, c, {px - tw / 2, H - B + 5, px + tw / 2, H - B + 5 + th}, TextAlign::Center,
+                             TextAlign::Leading, text, svgtextelement(g, px, H - B + 16, kMiddleBlack, "", text),
+                             px - tw / 2, B - 16);
             } else if (u != 0) {
                 axisline(g, c, px, y0, px, y0 + 5);
                 if (number)
@@ -557,7 +593,7 @@ void drawaxes(grcontext& g, Canvas& c)
         foreachtick(t, g.mintick2, [&](double v) {
             if (v < g.yscalestart || v > g.yscaleend)
                 return;
-            const double py = H - g.scaley * (v - g.yscalestart) - kBottomMargin;
+            const double py = H - g.scaley * (v - g.yscalestart) - B;
             double u = g.negativey ? -v : v;
             if (g.absolutey)
                 u = std::fabs(u);
@@ -585,7 +621,7 @@ void drawaxes(grcontext& g, Canvas& c)
         });
     }
     if (const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext; yticks || !title.empty())
-        rotatedtext(g, c, 10, (H + c.textWidth(title)) / 2, -90, title, kBlack);
+        rotatedtext(g, c, 10, (kTopMargin + H - B + c.textWidth(title)) / 2, -90, title, kBlack);
 
     if (g.doublescale && g.doublescalefact > 0 && std::isfinite(g.doublescalefact) && !g.centerAx)
         drawsecondscale(g, c);

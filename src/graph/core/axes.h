@@ -40,4 +40,11 @@ void drawgrid(grcontext& g, Canvas& canvas);
 // The axes with their ticks, numbers and titles.
 void drawaxes(grcontext& g, Canvas& canvas);
 
+// The bottom margin the axes need on this canvas: kBottomMargin, or more when
+// rotated x category labels would reach past the picture's bottom or, with an
+// x title, into the title. The plot area keeps at least kMinPlotHeight pixels;
+// beyond that the labels get no more room.
+inline constexpr int kMinPlotHeight = 50;
+int neededBottomMargin(const grcontext& g, Canvas& canvas);
+
 } // namespace graph

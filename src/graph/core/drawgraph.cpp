@@ -97,6 +97,11 @@ DrawStatus drawgraph(grcontext& g, Canvas& c)
         return DrawStatus::TooSmall;
     if (!(g.xscalestart < g.xscaleend) || !(g.yscalestart < g.yscaleend) || !finiteScale(g))
         return DrawStatus::EmptyRange;
+    // Long rotated category labels take room from the plot area's height.
+    if (const int bottom = neededBottomMargin(g, c); bottom != g.bottomMargin) {
+        g.bottomMargin = bottom;
+        setscale(g);
+    }
 
     if (svgout(g) != nullptr)
         svgbegin(g, W, H);
@@ -104,7 +109,7 @@ DrawStatus drawgraph(grcontext& g, Canvas& c)
         pdfbegin(g, W, H, matrices);
 
     const RectF plot{static_cast<double>(kLeftMargin), static_cast<double>(kTopMargin),
-                     static_cast<double>(W - kRightMargin), static_cast<double>(H - kBottomMargin)};
+                     static_cast<double>(W - kRightMargin), static_cast<double>(H - g.bottomMargin)};
     RectF clip{0, 0, static_cast<double>(W), static_cast<double>(H)};
     if (g.frame) {
         c.setStroke(kBlack, 1, DashStyle::Solid);

@@ -111,7 +111,7 @@ std::string pdfrotellipsepath(const grcontext& g, double rx, double ry, double a
     constexpr double k = 0.551784;
     const double kx = k * rx, ky = k * ry;
     const double CX = ((xl + xr) / 2 - g.xscalestart) * g.scalex + kLeftMargin;
-    const double CY = ((yt + yb) / 2 - g.yscalestart) * g.scaley + kBottomMargin;
+    const double CY = ((yt + yb) / 2 - g.yscalestart) * g.scaley + g.bottomMargin;
     const double rad = angle * std::numbers::pi / 180;
     const double c = std::cos(rad), s = std::sin(rad);
     std::string out = "q ";
@@ -266,7 +266,7 @@ void paintcolcircle(grcontext& g, int index, Canvas& c)
     svgellipse(g, cx, cy, r, r, 0, stroke, o.transparent, fill, DashStyle::Solid, outline);
     if (pdfout(g) != nullptr) {
         const double X = (cx - g.xscalestart) * g.scalex + kLeftMargin;
-        const double Y = (cy - g.yscalestart) * g.scaley + kBottomMargin;
+        const double Y = (cy - g.yscalestart) * g.scaley + g.bottomMargin;
         std::string T;
         pdftokens(T, std::cos(0.0), std::sin(0.0), -std::sin(0.0), std::cos(0.0), X, Y);
         T += "cm";

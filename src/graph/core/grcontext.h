@@ -54,6 +54,8 @@ inline constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kDefaultFrameColor = 0xFFADD8E6u;
 
 // Plot-area margins in pixels: the plot area runs from (60, 70) to (W - 60, H - 70).
+// The bottom margin grows beyond kBottomMargin when rotated x category labels
+// need more room (grcontext::bottomMargin).
 inline constexpr int kLeftMargin = 60;
 inline constexpr int kTopMargin = 70;
 inline constexpr int kRightMargin = 60;
@@ -160,6 +162,9 @@ struct grcontext {
     PdfWriter* pdffile = nullptr;
     int bitmapwidth = 0;                // size W x H of the bitmap drawn into
     int bitmapheight = 0;
+    // Bottom margin of the plot area in pixels: kBottomMargin, or the room the
+    // x category labels need (set by drawgraph, used by setscale).
+    int bottomMargin = kBottomMargin;
     // Called by setscale after the ranges or the size changed (the preferences
     // window shows the ranges through it). Not copied by copygraph.
     std::function<void(grcontext&)> scalehook;

@@ -133,7 +133,7 @@ bool matrixgeometry(const grcontext& g, const grobject& o, int W, int H, MatrixG
     if (!(Rv > L) || !(Bv > T))
         return false;
     const double left = kLeftMargin + dL, top = kTopMargin + dT;
-    const double right = W - kRightMargin - dR, bottom = H - kBottomMargin - dB;
+    const double right = W - kRightMargin - dR, bottom = H - g.bottomMargin - dB;
     if (!(right > left) || !(bottom > top))
         return false;
     m.L = L;
@@ -254,7 +254,7 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
 
     const int number = imagenumber(g, index);
     const double width = W - kLeftMargin - kRightMargin - m.dL - m.dR;
-    const double height = H - kTopMargin - kBottomMargin - m.dT - m.dB;
+    const double height = H - kTopMargin - g.bottomMargin - m.dT - m.dB;
     if (SvgWriter* s = svgout(g)) {
         ArgbPicture part(m.pw, m.ph);
         for (int i = 0; i < m.ph; ++i)
@@ -313,7 +313,7 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
             pdfadd(g, path);
         }
         std::string place;
-        pdftokens(place, width, 0.0, 0.0, height, m.dL + kLeftMargin, kBottomMargin + m.dB, "cm",
+        pdftokens(place, width, 0.0, 0.0, height, m.dL + kLeftMargin, g.bottomMargin + m.dB, "cm",
                   "/Im" + std::to_string(number), "Do", "Q");
         pdfadd(g, place);
     }

@@ -489,10 +489,11 @@ std::string pdfellipsepath(double cx, double cy, double rx, double ry, bool stro
 
 namespace {
 
-std::string plotRectNumbers(int W, int H)
+// The plot area as "x y width height" in PDF units, y up from the bottom.
+std::string plotRectNumbers(const grcontext& g, int W, int H)
 {
-    return std::to_string(kLeftMargin) + " " + std::to_string(kTopMargin) + " "
-        + std::to_string(W - kLeftMargin - kRightMargin) + " " + std::to_string(H - kTopMargin - kBottomMargin);
+    return std::to_string(kLeftMargin) + " " + std::to_string(g.bottomMargin) + " "
+        + std::to_string(W - kLeftMargin - kRightMargin) + " " + std::to_string(H - kTopMargin - g.bottomMargin);
 }
 
 } // namespace
@@ -510,7 +511,7 @@ void svgbegin(grcontext& g, int W, int H)
     s->writeln("  <clipPath id=\"cliprect\">");
     s->writeln("    <rect x=\"" + std::to_string(kLeftMargin) + "\" y=\"" + std::to_string(kTopMargin)
                + "\" width=\"" + std::to_string(W - kLeftMargin - kRightMargin) + "\" height=\""
-               + std::to_string(H - kTopMargin - kBottomMargin) + "\" />");
+               + std::to_string(H - kTopMargin - g.bottomMargin) + "\" />");
     s->writeln("  </clipPath>");
     s->writeln("</defs>");
 }
@@ -521,7 +522,7 @@ void svgframe(grcontext& g, int W, int H)
     if (s == nullptr)
         return;
     s->writeln("<rect width=\"" + std::to_string(W - kLeftMargin - kRightMargin) + "\" height=\""
-               + std::to_string(H - kTopMargin - kBottomMargin) + "\" x=\"" + std::to_string(kLeftMargin)
+               + std::to_string(H - kTopMargin - g.bottomMargin) + "\" x=\"" + std::to_string(kLeftMargin)
                + "\" y=\"" + std::to_string(kTopMargin) + "\" stroke=\"black\" fill=\""
                + (g.blue ? svgrgb(g.framecol) : std::string("none")) + "\"/>");
 }
@@ -611,15 +612,15 @@ void pdfframe(grcontext& g, int W, int H)
     if (pdfout(g) == nullptr)
         return;
     if (g.blue)
-        pdfadd(g, "1 w " + pdfrgb(g.framecol) + " rg 0 0 0 RG " + plotRectNumbers(W, H) + " re B ");
+        pdfadd(g, "1 w " + pdfrgb(g.framecol) + " rg 0 0 0 RG " + plotRectNumbers(g, W, H) + " re B ");
     else
-        pdfadd(g, "1 w 0 0 0 RG " + plotRectNumbers(W, H) + " re S ");
+        pdfadd(g, "1 w 0 0 0 RG " + plotRectNumbers(g, W, H) + " re S ");
 }
 
 void pdfclipbegin(grcontext& g, int W, int H)
 {
     if (pdfout(g) != nullptr)
-        pdfadd(g, "q " + plotRectNumbers(W, H) + " re W n ");
+        pdfadd(g, "q " + plotRectNumbers(g, W, H) + " re W n ");
 }
 
 void pdfclipend(grcontext& g)

@@ -11,7 +11,7 @@ namespace graph {
 void setscale(grcontext& g)
 {
     g.width = g.bitmapwidth - (kLeftMargin + kRightMargin);
-    g.height = g.bitmapheight - (kTopMargin + kBottomMargin);
+    g.height = g.bitmapheight - (kTopMargin + g.bottomMargin);
     if (g.width <= 0)
         g.width = 1;
     if (g.height <= 0)
