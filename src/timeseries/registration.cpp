@@ -1,5 +1,6 @@
 #include "timeseries/registration.h"
 
+#include "timeseries/redfitform.h"
 #include "timeseries/spectralform.h"
 #include "ui/commandregistry.h"
 
@@ -8,6 +9,7 @@ namespace timeseries {
 void registerWindows()
 {
     ui::registerWindowClass<TspectralForm>();
+    ui::registerWindowClass<TredfitForm>();
 }
 
 } // namespace timeseries
