@@ -156,49 +156,70 @@ Spectrum::Spectrum(const TarrayE& t, std::int32_t np, double ofac, double hifac,
 
 void Spectrum::compute(const TarrayE& x, TarrayE& frq, TarrayE& gxx) const
 {
+    const TarrayE* one = &x;
+    computeBatch(&one, 1, &gxx);
+    frq.assign(gxx.size(), 0.0);
+    for (std::size_t k = 1; k < frq.size(); ++k)
+        frq[k] = static_cast<double>(k - 1) * m_geo.df;
+}
+
+void Spectrum::computeBatch(const TarrayE* const* xs, int count, TarrayE* gxx) const
+{
     const std::int32_t nseg = m_geo.nseg;
-    const std::int32_t nfreq = m_geo.nfreq;
     const auto pts = static_cast<std::size_t>(nseg);
-    const auto frqs = static_cast<std::size_t>(nfreq);
-    frq.assign(frqs + 1, 0.0);
-    gxx.assign(frqs + 1, 0.0);
-    TarrayE ts;
-    TarrayE xs;
+    const auto frqs = static_cast<std::size_t>(m_geo.nfreq);
     const double rsqrt2 = 1.0 / std::sqrt(2.0);
     const double rsqrtn = 1.0 / std::sqrt(static_cast<double>(nseg));
+    const auto nb = static_cast<std::size_t>(count);
+    for (std::size_t b = 0; b < nb; ++b)
+        gxx[b].assign(frqs + 1, 0.0);
+    // Tapered values of the batch, point by point: xv[j * nb + b].
+    std::vector<double> xv(pts * nb);
+    double sumx[kBatch];
+    TarrayE ts;
+    TarrayE seg;
     for (std::int32_t s = 1; s <= m_n50; ++s) {
-        segment(m_t, x, s, nseg, ts, xs);
         const double* w = m_ww.data() + static_cast<std::size_t>(s - 1) * pts;
-        double sumx = 0;
-        for (std::size_t j = 0; j < pts; ++j) {
-            xs[j + 1] *= w[j];
-            sumx += xs[j + 1];
+        for (std::size_t b = 0; b < nb; ++b) {
+            segment(m_t, *xs[b], s, nseg, ts, seg);
+            sumx[b] = 0;
+            for (std::size_t j = 0; j < pts; ++j) {
+                const double v = seg[j + 1] * w[j];
+                xv[j * nb + b] = v;
+                sumx[b] += v;
+            }
+            gxx[b][1] += sumx[b] * rsqrtn * sumx[b] * rsqrtn;
         }
-        const double* xv = xs.data() + 1;
-        gxx[1] += sumx * rsqrtn * sumx * rsqrtn;
         for (std::size_t k = 2; k <= frqs; ++k) {
             const std::size_t sk = static_cast<std::size_t>(s - 1) * frqs + (k - 1);
             const double* tcos = m_tcos.data() + sk * pts;
             const double* tsin = m_tsin.data() + sk * pts;
-            double sc = 0, ss = 0;
+            double sc[kBatch] = {};
+            double ss[kBatch] = {};
             for (std::size_t j = 0; j < pts; ++j) {
-                sc += xv[j] * tcos[j];
-                ss += xv[j] * tsin[j];
+                const double cv = tcos[j];
+                const double sv = tsin[j];
+                const double* v = xv.data() + j * nb;
+                for (std::size_t b = 0; b < nb; ++b) {
+                    sc[b] += v[b] * cv;
+                    ss[b] += v[b] * sv;
+                }
             }
-            const double ftrd = rsqrt2 * sc * m_rc2[sk];
-            double ftid;
-            if (m_rs2[sk] == 0.0)
-                ftid = m_cross[sk] ? 0.0 : rsqrt2 * sumx * rsqrtn;
-            else
-                ftid = rsqrt2 * ss * m_rs2[sk];
-            gxx[k] += ftrd * ftrd + ftid * ftid;
+            for (std::size_t b = 0; b < nb; ++b) {
+                const double ftrd = rsqrt2 * sc[b] * m_rc2[sk];
+                double ftid;
+                if (m_rs2[sk] == 0.0)
+                    ftid = m_cross[sk] ? 0.0 : rsqrt2 * sumx[b] * rsqrtn;
+                else
+                    ftid = rsqrt2 * ss[b] * m_rs2[sk];
+                gxx[b][k] += ftrd * ftrd + ftid * ftid;
+            }
         }
     }
     const double scal = 2.0 / (m_n50 * static_cast<double>(nseg) * m_geo.df * m_ofac);
-    for (std::size_t k = 1; k <= frqs; ++k) {
-        gxx[k] *= scal;
-        frq[k] = static_cast<double>(k - 1) * m_geo.df;
-    }
+    for (std::size_t b = 0; b < nb; ++b)
+        for (std::size_t k = 1; k <= frqs; ++k)
+            gxx[b][k] *= scal;
 }
 
 double ls(double a, const TarrayE& t, const TarrayE& x, std::int32_t n)
@@ -427,25 +448,34 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
     }
     r.tau = *tau;
 
+    // Surrogates in the generator's order first, then their spectra in batches.
     const std::int32_t nsim = options.mctest ? 1000 : 1;
-    std::vector<TarrayE> rows(static_cast<std::size_t>(nsim));
-    TarrayE sum(len, 0.0);
-    TarrayE red;
-    TarrayE frq;
+    std::vector<TarrayE> series(static_cast<std::size_t>(nsim));
     Gauss gauss;
     for (std::int32_t run = 1; run <= nsim; ++run) {
-        if ((run - 1) % 100 == 0)
-            base::step(progress, run - 1, nsim);
+        TarrayE& red = series[static_cast<std::size_t>(run - 1)];
         if (surrogates)
             surrogates(run, red);
         else
             makear1(input.t, np, r.tau, red, gauss);
-        TarrayE& row = rows[static_cast<std::size_t>(run - 1)];
-        spectrum.compute(red, frq, row);
-        const double scale = varx / area(row);
-        for (std::int32_t k = 1; k <= nout; ++k) {
-            row[k] *= scale;
-            sum[k] += row[k];
+    }
+    std::vector<TarrayE> rows(static_cast<std::size_t>(nsim));
+    TarrayE sum(len, 0.0);
+    const TarrayE* batch[Spectrum::kBatch];
+    for (std::int32_t first = 1; first <= nsim; first += Spectrum::kBatch) {
+        if ((first - 1) % 100 == 0)
+            base::step(progress, first - 1, nsim);
+        const int count = std::min(Spectrum::kBatch, nsim - first + 1);
+        for (int b = 0; b < count; ++b)
+            batch[b] = &series[static_cast<std::size_t>(first - 1 + b)];
+        spectrum.computeBatch(batch, count, &rows[static_cast<std::size_t>(first - 1)]);
+        for (int b = 0; b < count; ++b) {
+            TarrayE& row = rows[static_cast<std::size_t>(first - 1 + b)];
+            const double scale = varx / area(row);
+            for (std::int32_t k = 1; k <= nout; ++k) {
+                row[k] *= scale;
+                sum[k] += row[k];
+            }
         }
     }
     for (std::int32_t k = 1; k <= nout; ++k)

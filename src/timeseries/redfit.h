@@ -49,6 +49,10 @@ public:
     const Geometry& geometry() const { return m_geo; }
     // frq[1..nfreq] and gxx[1..nfreq] of the values x[1..np] (both resized).
     void compute(const TarrayE& x, TarrayE& frq, TarrayE& gxx) const;
+    // gxx[i] of xs[i] for up to kBatch series at once: each table entry is
+    // read once for all of them.
+    static constexpr int kBatch = 10;
+    void computeBatch(const TarrayE* const* xs, int count, TarrayE* gxx) const;
 
 private:
     const TarrayE& m_t;
