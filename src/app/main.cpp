@@ -20,6 +20,7 @@
 #include "ui/web/webhelp.h"
 #include "univariate/registration.h"
 #include "model/registration.h"
+#include "timeseries/registration.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     geometry::registerWindows();
     model::registerWindows();
     plots::registerWindows();
+    timeseries::registerWindows();
     shell::registerSheetCommands();
     shell::registerWindows();
     shell::registerFileCommands();

@@ -69,10 +69,10 @@ void bracketminimum(double& ax, double& bx, double& cx, double& fa, double& fb, 
     }
 }
 
-double brentminimum(double ax, double bx, double cx, double tol, double& xmin, const Function1& f, bool& converged)
+double brentminimum(double ax, double bx, double cx, double tol, double& xmin, const Function1& f, bool& converged,
+                    double floor)
 {
     constexpr double kGolden = 0.381966;
-    constexpr double kZeps = 1e-10;
     double a = std::min(ax, cx);
     double b = std::max(ax, cx);
     double x = bx, w = bx, v = bx;
@@ -82,7 +82,7 @@ double brentminimum(double ax, double bx, double cx, double tol, double& xmin, c
     converged = true;
     for (int iter = 1; iter <= 100; ++iter) {
         const double xm = 0.5 * (a + b);
-        const double tol1 = tol * std::fabs(x) + kZeps;
+        const double tol1 = tol * std::fabs(x) + floor;
         const double tol2 = 2.0 * tol1;
         if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) {
             xmin = x;

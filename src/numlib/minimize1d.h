@@ -16,7 +16,9 @@ void bracketminimum(double& ax, double& bx, double& cx, double& fa, double& fb, 
 
 // The minimum of f inside the bracket (ax, bx, cx) to relative tolerance tol:
 // xmin and the value returned. converged is false when 100 iterations did not
-// reach the tolerance (the best point is kept).
-double brentminimum(double ax, double bx, double cx, double tol, double& xmin, const Function1& f, bool& converged);
+// reach the tolerance (the best point is kept). `floor` is the absolute part of
+// the tolerance, which matters for a minimum near 0.
+double brentminimum(double ax, double bx, double cx, double tol, double& xmin, const Function1& f, bool& converged,
+                    double floor = 1e-10);
 
 } // namespace numlib

@@ -1,0 +1,287 @@
+#include "timeseries/redfitform.h"
+
+#include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "timeseries/series.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/expander.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace redfit = timeseries::redfit;
+
+namespace {
+
+constexpr std::int32_t kMaxPairs = 6000;
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kGreen = 0xFF008000u;
+
+QString general(double v, int digits) { return QString::fromStdString(base::formatGeneral(v, digits)); }
+
+} // namespace
+
+TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("REDFIT spectral analysis");
+    setHelpPage("redfit.html");
+    resize(680, 520);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(419, 380));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    QWidget* p = plot.page;
+
+    auto* options = plot.add(new QWidget(p));
+    auto* grid = new QGridLayout(options);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel("Window:", options), 0, 0);
+    winCombo = ui::comboBox("winCombo", {"Rectangle", "Welch", "Hanning", "Triangle", "Blackman-Harris"}, options);
+    grid->addWidget(winCombo, 0, 1);
+    grid->addWidget(new QLabel("Oversample:", options), 1, 0);
+    ofacSpinBox = ui::spinBox("ofacSpinBox", 1, 64, 2, options);
+    grid->addWidget(ofacSpinBox, 1, 1);
+    grid->addWidget(new QLabel("Segments:", options), 2, 0);
+    segSpinBox = ui::spinBox("segSpinBox", 1, 10, 2, options);
+    grid->addWidget(segSpinBox, 2, 1);
+    monteCheck = plot.add(ui::checkBox("Monte Carlo", "monteCheck", p));
+    computeButton = plot.add(ui::pushButton("Compute", "computeButton", p));
+    for (QWidget* w : std::initializer_list<QWidget*>{winCombo, ofacSpinBox, segSpinBox, monteCheck, computeButton})
+        registerComputeControl(w);
+    connect(computeButton, &QPushButton::clicked, this, &TredfitForm::compute);
+
+    Expander1 = plot.add(ui::named(new ui::Expander("Significance lines", p), "Expander1"));
+    QWidget* box = Expander1->content();
+    const auto check = [this, box](const char* caption, const char* name) {
+        QCheckBox* c = ui::checkBox(caption, name, box);
+        Expander1->contentLayout()->addWidget(c);
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        return c;
+    };
+    AR1Check = check("Theoretical AR(1)", "AR1Check");
+    chi80Check = check("80% level chi2", "chi80Check");
+    chi90Check = check("90% level chi2", "chi90Check");
+    chi95Check = check("95% level chi2", "chi95Check");
+    chi99Check = check("99% level chi2", "chi99Check");
+    chicritCheck = check("Critical level chi2", "chicritCheck");
+    mc80Check = check("80% Monte Carlo", "mc80Check");
+    mc90Check = check("90% Monte Carlo", "mc90Check");
+    mc95Check = check("95% Monte Carlo", "mc95Check");
+    mc99Check = check("99% Monte Carlo", "mc99Check");
+
+    auto* values = plot.add(new QWidget(p));
+    auto* vgrid = new QGridLayout(values);
+    vgrid->setContentsMargins(0, 0, 0, 0);
+    const auto value = [values, vgrid](int row, const QString& caption, const char* name, QLabel** captionOut) {
+        auto* c = new QLabel(caption, values);
+        vgrid->addWidget(c, row, 0);
+        auto* v = ui::named(new QLabel("-", values), name);
+        vgrid->addWidget(v, row, 1);
+        if (captionOut)
+            *captionOut = c;
+        return v;
+    };
+    tauLabel = value(0, "tau:", "tauLabel", nullptr);
+    bwLabel = value(1, "Bandwidth:", "bwLabel", nullptr);
+    alLabel = value(2, "False-alarm:", "alLabel", nullptr);
+    Label7 = ui::named(new QLabel("Red-noise test:", values), "Label7");
+    vgrid->addWidget(Label7, 3, 0, 1, 2);
+    runsLabel = value(4, "Runs:", "runsLabel", &Label8);
+    runsintLabel = value(5, "5% interval:", "runsintLabel", &Label9);
+    Label8->setObjectName("Label8");
+    Label9->setObjectName("Label9");
+    for (QLabel* l : {Label7, Label8, Label9})
+        l->setEnabled(false);
+    runsLabel->setVisible(false);
+    runsintLabel->setVisible(false);
+
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(90);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TredfitForm::~TredfitForm() { graph::freegraph(grc); }
+
+void TredfitForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    namespace series = timeseries::series;
+    series::Pairs pairs;
+    std::string error = series::checkColumns(*fetched);
+    if (error.empty() && series::completePairs(*fetched) > kMaxPairs)
+        error = "Max N=6000 for REDFIT";
+    if (error.empty())
+        error = series::buildPairs(*fetched, pairs);
+    if (error.empty()) {
+        series::centreAndSort(pairs);
+        for (std::int32_t i = 2; i <= pairs.n && error.empty(); ++i)
+            if (pairs.t[i] == pairs.t[i - 1])
+                error = "Duplicate time values not supported";
+    }
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    auto input = std::make_shared<redfit::Input>();
+    input->t = std::move(pairs.t);
+    input->x = std::move(pairs.x);
+    input->np = pairs.n;
+    m_input = std::move(input);
+    QWidget::show();
+}
+
+void TredfitForm::compute()
+{
+    if (!m_input || processing())
+        return;
+    redfit::Options options;
+    options.iwin = std::clamp(winCombo->currentIndex(), 0, redfit::kWindowCount - 1);
+    options.ofac = ofacSpinBox->value();
+    options.n50 = segSpinBox->value();
+    options.mctest = monteCheck->isChecked();
+    if (const std::string refusal = redfit::check(*m_input, options); !refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    ui::RunOptions run;
+    run.random = true;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [input = m_input, options](const base::ProgressCallback& progress) {
+            return redfit::compute(*input, options, progress);
+        },
+        [this](redfit::Result result) { show(std::move(result)); }, run);
+}
+
+void TredfitForm::show(redfit::Result result)
+{
+    if (!result.ok) {
+        // A chi-square failure leaves the earlier results but the new tau.
+        if (result.tau > 0)
+            tauLabel->setText(general(result.tau, 5));
+        return;
+    }
+    m_result = std::make_shared<const redfit::Result>(std::move(result));
+    const redfit::Result& r = *m_result;
+    tauLabel->setText(general(r.tau, 5));
+    for (QCheckBox* c : {mc80Check, mc90Check, mc95Check, mc99Check}) {
+        if (!r.mctest)
+            c->setChecked(false);
+        c->setEnabled(r.mctest);
+    }
+    for (QLabel* l : {Label7, Label8, Label9})
+        l->setEnabled(r.runsApply);
+    runsLabel->setVisible(r.runsApply);
+    runsintLabel->setVisible(r.runsApply);
+    if (r.runsApply) {
+        runsLabel->setText(QString::number(r.runs));
+        runsintLabel->setText(QString("%1-%2").arg(r.runsLo).arg(r.runsHi));
+    }
+    bwLabel->setText(general(r.bandwidth, 4));
+    alLabel->setText(general((1.0 - r.alcrit) * 100.0, 4));
+    columnsplot();
+    fillgrid();
+}
+
+void TredfitForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    const redfit::Result& r = *m_result;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "Frequency";
+        grc->ylabeltext = "Power";
+    } else {
+        graph::cleargraph(*grc);
+    }
+    graph::setscale(*grc);
+    const auto line = [this, &r](const TarrayE& y, std::uint32_t colour) {
+        graph::addpolyline(*grc, r.freq, y, 2, colour, graph::DashStyle::Solid, false);
+    };
+    const auto scaled = [&r](double factor) {
+        TarrayE y(r.gredth.size(), 0.0);
+        for (std::size_t k = 1; k < y.size(); ++k)
+            y[k] = r.gredth[k] * factor;
+        return y;
+    };
+    line(r.mctest ? r.gxxc : r.gxx, kBlack);
+    if (AR1Check->isChecked())
+        line(r.gredth, kRed);
+    const std::pair<QCheckBox*, double> chi[] = {{chi80Check, r.fac80}, {chi90Check, r.fac90},
+                                                 {chi95Check, r.fac95}, {chi99Check, r.fac99},
+                                                 {chicritCheck, r.faccrit}};
+    for (const auto& [box, factor] : chi)
+        if (box->isChecked())
+            line(scaled(factor), kGreen);
+    if (r.mctest) {
+        const std::pair<QCheckBox*, const TarrayE*> mc[] = {
+            {mc80Check, &r.ci80}, {mc90Check, &r.ci90}, {mc95Check, &r.ci95}, {mc99Check, &r.ci99}};
+        for (const auto& [box, level] : mc)
+            if (box->isChecked())
+                line(*level, kRed);
+    }
+    graph::autoscale(*grc, false, true);
+    graph::drawgraph(*grc);
+}
+
+void TredfitForm::fillgrid()
+{
+    if (!m_result)
+        return;
+    const redfit::Result& r = *m_result;
+    const int cols = r.mctest ? 12 : 8;
+    static const char* const headers[] = {"Freq",     "Power",    "Theor.AR(1)", "chi2 80%",
+                                          "chi2 90%", "chi2 95%", "chi2 99%",    "chi2 crit.",
+                                          "MoCa 80%", "MoCa 90%", "Moca 95%",    "Moca 99%"};
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(cols, r.nout + 1);
+    for (int c = 0; c < cols; ++c)
+        Grid1->setCell(c, 0, headers[c]);
+    const double factors[] = {r.fac80, r.fac90, r.fac95, r.fac99, r.faccrit};
+    for (std::int32_t k = 1; k <= r.nout; ++k) {
+        const auto cell = [this, k](int c, double v) { Grid1->setCell(c, k, base::formatGeneral(v, 5)); };
+        cell(0, r.freq[k]);
+        cell(1, r.mctest ? r.gxxc[k] : r.gxx[k]);
+        cell(2, r.gredth[k]);
+        for (int f = 0; f < 5; ++f)
+            cell(3 + f, r.gredth[k] * factors[f]);
+        if (r.mctest) {
+            cell(8, r.ci80[k]);
+            cell(9, r.ci90[k]);
+            cell(10, r.ci95[k]);
+            cell(11, r.ci99[k]);
+        }
+    }
+    Grid1->endUpdate();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The REDFIT window: loads a series on execute, computes the red-noise
+// spectrum with its significance levels on Compute, and shows the plot with
+// the lines chosen in "Significance lines" and the table of all spectra.
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/redfit.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class Expander;
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TredfitForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TredfitForm(QWidget* owner);
+    ~TredfitForm() override;
+
+    // Loads and checks the selection and shows the window; computes nothing.
+    // A refused selection keeps the series loaded before.
+    void execute();
+    // One computation with the current settings; nothing while one runs.
+    void compute();
+    // The plot from the last stored result.
+    void columnsplot();
+    // The table from the last stored result.
+    void fillgrid();
+
+    const timeseries::redfit::Input* series() const { return m_input.get(); }
+    const timeseries::redfit::Result* result() const { return m_result.get(); }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void show(timeseries::redfit::Result result);
+
+    QComboBox* winCombo = nullptr;
+    QSpinBox* ofacSpinBox = nullptr;
+    QSpinBox* segSpinBox = nullptr;
+    QCheckBox* monteCheck = nullptr;
+    QPushButton* computeButton = nullptr;
+    ui::Expander* Expander1 = nullptr;
+    QCheckBox* AR1Check = nullptr;
+    QCheckBox* chi80Check = nullptr;
+    QCheckBox* chi90Check = nullptr;
+    QCheckBox* chi95Check = nullptr;
+    QCheckBox* chi99Check = nullptr;
+    QCheckBox* chicritCheck = nullptr;
+    QCheckBox* mc80Check = nullptr;
+    QCheckBox* mc90Check = nullptr;
+    QCheckBox* mc95Check = nullptr;
+    QCheckBox* mc99Check = nullptr;
+    QLabel* tauLabel = nullptr;
+    QLabel* bwLabel = nullptr;
+    QLabel* alLabel = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* runsLabel = nullptr;
+    QLabel* runsintLabel = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    std::shared_ptr<const timeseries::redfit::Input> m_input;
+    std::shared_ptr<const timeseries::redfit::Result> m_result;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,64 @@
+#include "timeseries/series.h"
+
+#include "numlib/descstat.h"
+
+namespace timeseries::series {
+
+std::string checkColumns(const numlib::Tcolumns& columns)
+{
+    if (columns.numcolumns < 1 || columns.columnlist.empty())
+        return "No data selected";
+    if (columns.numcolumns > 2)
+        return "One or two columns must be selected";
+    if (columns.numcolumns == 2 && columns.columnlist[0]->nall != columns.columnlist[1]->nall)
+        return "Equal number of values in the two columns required";
+    return {};
+}
+
+std::int32_t completePairs(const numlib::Tcolumns& columns)
+{
+    if (columns.numcolumns != 2)
+        return 0;
+    const numlib::Tcolumn& a = *columns.columnlist[0];
+    const numlib::Tcolumn& b = *columns.columnlist[1];
+    std::int32_t count = 0;
+    for (int i = 1; i <= a.nall; ++i)
+        if (a.vec[i] != MISSING && b.vec[i] != MISSING)
+            ++count;
+    return count;
+}
+
+std::string buildPairs(const numlib::Tcolumns& columns, Pairs& pairs)
+{
+    pairs = Pairs{};
+    const numlib::Tcolumn& first = *columns.columnlist[0];
+    for (int i = 1; i <= first.nall; ++i) {
+        const double v = first.vec[i];
+        if (v == MISSING)
+            continue;
+        if (columns.numcolumns == 1) {
+            pairs.t.push_back(i);
+            pairs.x.push_back(v);
+        } else {
+            const double y = columns.columnlist[1]->vec[i];
+            if (y == MISSING)
+                continue;
+            pairs.t.push_back(v);
+            pairs.x.push_back(y);
+        }
+        ++pairs.n;
+    }
+    if (pairs.n < 2)
+        return "More than one value pair must be given";
+    return {};
+}
+
+void centreAndSort(Pairs& pairs)
+{
+    const double mean = numlib::meanvec(pairs.x);
+    for (std::int32_t i = 1; i <= pairs.n; ++i)
+        pairs.x[i] -= mean;
+    numlib::heapsortpair(pairs.n, pairs.t, pairs.x);
+}
+
+} // namespace timeseries::series

@@ -1,0 +1,36 @@
+#pragma once
+// The (time, value) pairs of the spectral windows, built from one column
+// (time = position in the column, so empty cells leave gaps) or two columns
+// (times, values; rows with an empty cell skipped).
+
+#include "base/arrays.h"
+#include "numlib/records.h"
+
+#include <cstdint>
+#include <string>
+
+namespace timeseries::series {
+
+// 1-based pairs: t[1..n], x[1..n].
+struct Pairs {
+    TarrayE t{0.0};
+    TarrayE x{0.0};
+    std::int32_t n = 0;
+};
+
+// The first three checks of the selection, in order: "No data selected",
+// "One or two columns must be selected", "Equal number of values in the two
+// columns required"; empty when they pass.
+std::string checkColumns(const numlib::Tcolumns& columns);
+
+// Rows of two columns in which both values are present (0 for one column).
+std::int32_t completePairs(const numlib::Tcolumns& columns);
+
+// The pairs in row order; "More than one value pair must be given" when
+// fewer than two.
+std::string buildPairs(const numlib::Tcolumns& columns, Pairs& pairs);
+
+// Subtracts the mean of the values and sorts the pairs by time.
+void centreAndSort(Pairs& pairs);
+
+} // namespace timeseries::series

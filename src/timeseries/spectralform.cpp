@@ -1,0 +1,154 @@
+#include "timeseries/spectralform.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "graph/core/builders.h"
+#include "graph/core/lines.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace spectral = timeseries::spectral;
+
+namespace {
+
+// A caption and its value label, side by side in the options column.
+QLabel* valueRow(QGridLayout* grid, int row, const QString& caption, const QString& name, QWidget* parent)
+{
+    grid->addWidget(new QLabel(caption, parent), row, 0);
+    auto* value = ui::named(new QLabel("-", parent), name);
+    grid->addWidget(value, row, 1);
+    return value;
+}
+
+} // namespace
+
+TspectralForm::TspectralForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Lomb periodogram");
+    setHelpPage("periodogram.html");
+    resize(640, 460);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(419, 380));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+    auto* values = plot.add(new QWidget(plot.page));
+    auto* grid = new QGridLayout(values);
+    grid->setContentsMargins(0, 0, 0, 0);
+    fLabel = valueRow(grid, 0, "Peak freq:", "fLabel", values);
+    powLabel = valueRow(grid, 1, "Peak power:", "powLabel", values);
+    pLabel = valueRow(grid, 2, "p(random):", "pLabel", values);
+    Label001 = valueRow(grid, 3, "p<0.01 line:", "Label001", values);
+    Label005 = valueRow(grid, 4, "p<0.05 line:", "Label005", values);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(150);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TspectralForm::~TspectralForm() { graph::freegraph(grc); }
+
+void TspectralForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    auto pairs = std::make_shared<timeseries::series::Pairs>();
+    std::string error = timeseries::series::checkColumns(*fetched);
+    if (error.empty())
+        error = timeseries::series::buildPairs(*fetched, *pairs);
+    if (error.empty())
+        error = spectral::prepare(*pairs);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    QWidget::show();
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [pairs](const base::ProgressCallback& progress) {
+            return spectral::period(pairs->t, pairs->x, pairs->n, spectral::kOfac, spectral::kHifac, progress);
+        },
+        [this](spectral::Result result) { show(std::move(result)); }, run);
+}
+
+void TspectralForm::show(spectral::Result result)
+{
+    m_result = std::move(result);
+    m_hasResult = true;
+    const auto text = [](double v) { return QString::fromStdString(base::formatGeneral(v, 4)); };
+    const std::int32_t j = m_result.jmax;
+    fLabel->setText(j > 0 ? text(m_result.px[j]) : "-");
+    powLabel->setText(j > 0 ? text(m_result.py[j]) : "-");
+    pLabel->setText(text(m_result.prob));
+    Label001->setText(text(m_result.sig001));
+    Label005->setText(text(m_result.sig005));
+    columnsplot();
+    fillgrid();
+}
+
+void TspectralForm::columnsplot()
+{
+    if (!m_hasResult)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "Frequency";
+        grc->ylabeltext = "Power";
+    } else {
+        graph::cleargraph(*grc);
+    }
+    graph::setscale(*grc);
+    graph::addpolyline(*grc, m_result.px, m_result.py, 2, 0xFF0000FFu, graph::DashStyle::Solid, false);
+    graph::autoscale(*grc, false, true);
+    grc->xscaleend /= 2.0;
+    graph::addline(*grc, 0.0, m_result.sig001, grc->xscaleend, m_result.sig001, 1, 0xFFFF0000u,
+                   graph::DashStyle::Dash, -1);
+    graph::addline(*grc, 0.0, m_result.sig005, grc->xscaleend, m_result.sig005, 1, 0xFFFF0000u,
+                   graph::DashStyle::Dash, -1);
+    grc->xscalestart = 0.0;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TspectralForm::fillgrid()
+{
+    if (!m_hasResult)
+        return;
+    const int rows = m_result.nout / 2 + 1;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(2, rows + 1);
+    Grid1->setCell(0, 0, "Frequency");
+    Grid1->setCell(1, 0, "Power");
+    for (int i = 1; i <= rows && i <= m_result.nout; ++i) {
+        Grid1->setCell(0, i, base::formatGeneral(m_result.px[i], 5));
+        Grid1->setCell(1, i, base::formatGeneral(m_result.py[i], 5));
+    }
+    Grid1->endUpdate();
+}

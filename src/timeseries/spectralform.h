@@ -1,0 +1,52 @@
+#pragma once
+// The Lomb periodogram window: the spectrum with its two significance lines,
+// the peak and its false-alarm probability, and the lower half of the
+// spectrum as a table.
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/spectral.h"
+#include "ui/analysisform.h"
+
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TspectralForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TspectralForm(QWidget* owner);
+    ~TspectralForm() override;
+
+    // Fetches, checks and prepares the selection, shows the window and starts
+    // the computation; nothing while one runs.
+    void execute();
+    // Builds and draws the plot from the last result.
+    void columnsplot();
+    // Fills the table from the last result.
+    void fillgrid();
+
+    const timeseries::spectral::Result& result() const { return m_result; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void show(timeseries::spectral::Result result);
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QLabel* fLabel = nullptr;
+    QLabel* powLabel = nullptr;
+    QLabel* pLabel = nullptr;
+    QLabel* Label001 = nullptr;
+    QLabel* Label005 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    timeseries::spectral::Result m_result;
+    bool m_hasResult = false;
+    graph::grcontextP grc;
+};
