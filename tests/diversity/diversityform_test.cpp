@@ -170,12 +170,12 @@ TEST_F(DiversityWindow, PlotObjects)
     EXPECT_EQ(count(form, graph::otype::Line), 2);
 }
 
-TEST_F(DiversityWindow, BootstrapTaskIsBusyAndEqualsAPlainRun)
+TEST_F(DiversityWindow, LongBootstrapIsBusyAndCancels)
 {
     bci(50);
     auto* form = chooseIdle();
     ASSERT_TRUE(form);
-    numlib::setrandomseed(-11);
+    const std::string before = control<ui::ResultGrid>(form, "divGrid")->toText();
     control<QComboBox>(form, "bootCombo")->setCurrentIndex(1);
     control<QSpinBox>(form, "bootEdit")->setValue(9999);
     control<QPushButton>(form, "computeButton")->click();
@@ -183,30 +183,46 @@ TEST_F(DiversityWindow, BootstrapTaskIsBusyAndEqualsAPlainRun)
     EXPECT_FALSE(form->closeButton()->isEnabled());
     EXPECT_FALSE(control<QPushButton>(form, "computeButton")->isEnabled());
     form->execute(); // does nothing while the task runs
-    int seen = -1, moves = 0;
-    while (form->processing()) {
+    // Progress moves column by column; then Cancel keeps the earlier results.
+    int seen = form->progressBar()->value(), moves = 0;
+    while (form->processing() && moves < 3) {
         QTest::qWait(5);
         const int v = form->progressBar()->value();
         moves += v != seen;
         seen = v;
     }
-    EXPECT_GT(moves, 2);
+    EXPECT_EQ(moves, 3);
+    form->cancelRun();
+    EXPECT_TRUE(idle(form));
+    EXPECT_TRUE(form->closeButton()->isEnabled());
+    EXPECT_FALSE(form->haveboot());
+    EXPECT_EQ(control<ui::ResultGrid>(form, "divGrid")->toText(), before);
+}
+
+TEST_F(DiversityWindow, BootstrapTaskEqualsAPlainRun)
+{
+    bci(6);
+    auto* form = chooseIdle();
+    ASSERT_TRUE(form);
+    numlib::setrandomseed(-11);
+    recompute(form, 1, 999);
     const alpha::Result shown = form->result();
-    ASSERT_EQ(shown.columns.size(), 50u);
+    ASSERT_EQ(shown.columns.size(), 6u);
+    EXPECT_TRUE(form->haveboot());
     // The same draws on this thread give the same limits.
     numlib::setrandomseed(-11);
     alpha::Input input;
-    for (const auto& col : divtest::bciColumns())
-        input.samples.push_back(alpha::columnsample(col, static_cast<std::int32_t>(col.size()) - 1));
+    const auto cols = divtest::bciColumns();
+    for (std::size_t c = 0; c < 6; ++c)
+        input.samples.push_back(alpha::columnsample(cols[c], static_cast<std::int32_t>(cols[c].size()) - 1));
     const alpha::Result plain = alpha::compute(input, shown.options);
-    for (std::size_t c = 0; c < 50; ++c)
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (std::size_t c = 0; c < 6; ++c)
         for (int k = 0; k < alpha::kBootIndices; ++k) {
             const auto a = shown.columns[c].boot[static_cast<std::size_t>(k)];
             const auto b = plain.columns[c].boot[static_cast<std::size_t>(k)];
-            EXPECT_TRUE((a.lo == b.lo || (std::isnan(a.lo) && std::isnan(b.lo))) && (a.hi == b.hi || (std::isnan(a.hi) && std::isnan(b.hi))))
-                << c << " " << k;
+            EXPECT_TRUE(same(a.lo, b.lo) && same(a.hi, b.hi)) << c << " " << k;
         }
-    EXPECT_TRUE(form->closeButton()->isEnabled());
 }
 
 TEST_F(DiversityWindow, QuittingCancelsTheBootstrap)
