@@ -2,15 +2,11 @@
 // replicates on all 50 plots of t(BCI), as tests/reference/bench_diversity.R
 // draws the same replicates with rmultinom and computes the indices in R.
 
+#include "bcidata.h"
 #include "diversity/diversity.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -18,22 +14,8 @@ namespace alpha = diversity::alpha;
 
 alpha::Input bciSamples()
 {
-    std::ifstream in(ORVO_TEST_DATA "/diversity/bci.csv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<TarrayE> cols;
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        std::string cell;
-        std::getline(row, cell, ',');
-        for (std::size_t c = 0; std::getline(row, cell, ','); ++c) {
-            if (cols.size() <= c)
-                cols.emplace_back(1, 0.0);
-            cols[c].push_back(std::stod(cell));
-        }
-    }
     alpha::Input input;
-    for (const auto& v : cols)
+    for (const auto& v : divtest::bciColumns())
         input.samples.push_back(alpha::columnsample(v, static_cast<std::int32_t>(v.size()) - 1));
     return input;
 }
