@@ -4,6 +4,7 @@
 
 #include "base/arrays.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
