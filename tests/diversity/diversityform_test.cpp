@@ -121,6 +121,21 @@ TEST_F(DiversityWindow, NonintegerAndSingleTaxonColumns)
     EXPECT_EQ(cell(form, 2, 9), "0");  // Margalef of one individual
 }
 
+TEST_F(DiversityWindow, GraphSettingsWaitForAGraph)
+{
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
+    column(1, "Z", {0.0, 0.0});
+    select(1, 1, 2);
+    auto* form = choose<TdiversityForm>(diversity::registerWindows);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{alpha::kAllZero});
+    EXPECT_FALSE(control<QPushButton>(form, "graphsetButton")->isEnabled());
+    EXPECT_EQ(form->graph(), nullptr);
+    form->compute(); // no selection held: nothing
+    EXPECT_TRUE(form->result().columns.empty());
+}
+
 TEST_F(DiversityWindow, RefusalsKeepTheEarlierResults)
 {
     column(1, "A", {10.0, 5.0, 1.0, 1.0});
@@ -183,6 +198,14 @@ TEST_F(DiversityWindow, LongBootstrapIsBusyAndCancels)
     EXPECT_FALSE(form->closeButton()->isEnabled());
     EXPECT_FALSE(control<QPushButton>(form, "computeButton")->isEnabled());
     form->execute(); // does nothing while the task runs
+    {
+        // A GUI-thread computation that draws random numbers is refused meanwhile.
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Information);
+        bool ran = false;
+        EXPECT_FALSE(ui::runOperation(nullptr, [&ran] { ran = true; }, {.random = true}));
+        EXPECT_FALSE(ran);
+    }
     // Progress moves column by column; then Cancel keeps the earlier results.
     int seen = form->progressBar()->value(), moves = 0;
     while (form->processing() && moves < 3) {
