@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/platformrandom.h"
 #include "base/tone.h"
+#include "diversity/registration.h"
 #include "geometry/registration.h"
 #include "graph/ui/graphprefform.h"
 #include "multivariate/registration.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     // window builds its menu (an item is enabled once registered).
     univariate::registerWindows();
     multivariate::registerWindows();
+    diversity::registerWindows();
     geometry::registerWindows();
     model::registerWindows();
     plots::registerWindows();

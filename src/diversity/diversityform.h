@@ -1,0 +1,75 @@
+#pragma once
+// The alpha diversity indices window: the sixteen indices of every selected
+// column in a grid, optionally with 95% intervals (bootstrap percentiles,
+// bootstrap centred or analytic), and one index plotted across the columns.
+// The window keeps the results of its last successful computation; the Plot
+// tab redraws from them.
+
+#include "diversity/diversity.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TdiversityForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TdiversityForm(QWidget* owner);
+    ~TdiversityForm() override;
+
+    // Fetches and checks the selection, shows the window and computes.
+    void execute();
+    // Computes every column of the selection held with the Numbers tab's
+    // options; "Recompute".
+    void compute();
+    void fillgrid();
+    // The chosen index across the columns; also the graph's re-plot routine.
+    void columnsplot();
+
+    const diversity::alpha::Result& result() const { return m_result; }
+    bool haveboot() const { return m_haveboot; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+    ui::ResultGrid* divGrid = nullptr;
+    QSpinBox* bootEdit = nullptr;
+    QComboBox* bootCombo = nullptr;
+    QCheckBox* unbiasCheck = nullptr;
+    QCheckBox* chaoShannonCheck = nullptr;
+    QCheckBox* log2Check = nullptr;
+    QPushButton* computeButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QComboBox* indexCombo = nullptr;
+    QCheckBox* errorCheck = nullptr;
+    QCheckBox* fenceCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+
+private:
+    diversity::alpha::Options readOptions() const;
+    // The samples of `columns`, or the message that refuses them (shown).
+    std::optional<diversity::alpha::Input> samplesOf(const numlib::Tcolumns& columns,
+                                                     const diversity::alpha::Options& options) const;
+    // On the worker with a bootstrap type, else on the GUI thread.
+    void run(diversity::alpha::Input input, const diversity::alpha::Options& options);
+    void showResult(diversity::alpha::Result result, bool log2, StringList names);
+
+    numlib::TcolumnsP m_columns; // the selection of the last accepted execute
+    diversity::alpha::Result m_result; // the last successful computation
+    StringList m_names;                // its column names
+    bool m_log2 = false;               // "log2" at that computation
+    bool m_haveboot = false;
+    graph::grcontextP grc;
+};

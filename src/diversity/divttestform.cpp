@@ -1,0 +1,48 @@
+#include "diversity/divttestform.h"
+
+#include "diversity/divttest.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+namespace divttest = diversity::divttest;
+
+TdivttestForm::TdivttestForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Diversity t tests");
+    setHelpPage("diversityttest.html");
+    resize(520, 400);
+    HTMLText1 = addClientReport("HTMLText1");
+}
+
+void TdivttestForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP columns;
+    if (!ui::mainForm() || !ui::mainForm()->getcolumns(columns))
+        return;
+    const auto& list = columns->columnlist;
+    const std::string refusal = divttest::check(static_cast<std::int32_t>(list.size()), list.empty() ? 0 : list[0]->n,
+                                                list.size() < 2 ? 0 : list[1]->n);
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    divttest::Input input;
+    const auto present = [](const numlib::Tcolumn& c) {
+        TarrayE x(1, 0.0);
+        for (int i = 1; i <= c.nall; ++i)
+            if (c.vec[static_cast<std::size_t>(i)] != MISSING)
+                x.push_back(c.vec[static_cast<std::size_t>(i)]);
+        return x;
+    };
+    input.x1 = present(*list[0]);
+    input.x2 = present(*list[1]);
+    input.name1 = list[0]->name;
+    input.name2 = list[1]->name;
+    columns.reset();
+    show();
+    ui::runOperation(this, [&] { HTMLText1->setText(divttest::report(divttest::compute(input))); });
+}

@@ -1,0 +1,67 @@
+// Opens the alpha diversity and diversity t-test windows on the first five
+// plots of t(BCI) for a look (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/diversity/diversitydemo [seconds] [folder]
+// The pictures are written as <folder>/diversitydemo_<window>.png (folder /tmp by default).
+
+#include "bcidata.h"
+#include "common/controls.h"
+#include "common/windowtest.h"
+
+#include "diversity/diversityform.h"
+#include "diversity/divttestform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const QString folder = argc > 2 ? QString(argv[2]) : QString("/tmp");
+    QWidget owner;
+
+    testutil::DocumentMain main;
+    const auto cols = divtest::bciColumns();
+    const int rows = static_cast<int>(cols[0].size()) - 1;
+    main.doc.sheet.resize(shell::kFirstDataRow + rows + 2, shell::kFirstDataCol + 8);
+    for (int c = 1; c <= 5; ++c)
+        testutil::setColumn(main.doc, c, "Plot " + std::to_string(c),
+                            std::vector<double>(cols[static_cast<std::size_t>(c - 1)].begin() + 1,
+                                                cols[static_cast<std::size_t>(c - 1)].end()));
+    ui::setMainForm(&main);
+    const auto selectColumns = [&](int count) {
+        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + count - 1,
+                                       shell::kFirstDataRow + rows - 1);
+    };
+
+    selectColumns(5);
+    auto* div = ui::showform<TdiversityForm>(&owner);
+    testutil::control<QComboBox>(div, "bootCombo")->setCurrentIndex(1);
+    testutil::control<QSpinBox>(div, "bootEdit")->setValue(999);
+    div->execute();
+    div->move(0, 0);
+
+    selectColumns(2);
+    auto* ttest = ui::showform<TdivttestForm>(&owner);
+    ttest->execute();
+    ttest->move(700, 0);
+
+    QTimer::singleShot(seconds * 1000, &app, [&] {
+        div->grab().save(folder + "/diversitydemo_numbers.png");
+        div->TabControl1()->setCurrentIndex(1);
+        testutil::control<QComboBox>(div, "indexCombo")->setCurrentText("Shannon H");
+        div->grab().save(folder + "/diversitydemo_plot.png");
+        testutil::control<QCheckBox>(div, "flipCheck")->setChecked(true);
+        testutil::control<QCheckBox>(div, "fenceCheck")->setChecked(true);
+        div->grab().save(folder + "/diversitydemo_plot_flipped.png");
+        ttest->grab().save(folder + "/diversitydemo_ttest.png");
+        app.quit();
+    });
+    return QApplication::exec();
+}
