@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <unordered_set>
 
 #if defined(__linux__)
@@ -206,50 +208,22 @@ struct UnaryNode final : ENode {
     }
 };
 
-// Integer operations that stay integers; false when the general operator
+// Integer operations that stay integers; nothing when the general operator
 // must decide (overflow, division).
-inline bool integerFastPath(Op op, std::int64_t p, std::int64_t q, Value& out)
+inline std::optional<Value> integerFastPath(Op op, std::int64_t p, std::int64_t q)
 {
     std::int64_t r = 0;
     switch (op) {
     case Op::Add:
         if (__builtin_add_overflow(p, q, &r))
-            return false;
-        out = Value(r);
-        return true;
+            return std::nullopt;
+        return Value(r);
     case Op::Subtract:
         if (__builtin_sub_overflow(p, q, &r))
-            return false;
-        out = Value(r);
-        return true;
-    case Op::Multiply:
-        if (__builtin_mul_overflow(p, q, &r))
-            return false;
-        out = Value(r);
-        return true;
-    case Op::Equal: out = Value(p == q); return true;
-    case Op::NotEqual: out = Value(p != q); return true;
-    case Op::Less: out = Value(p < q); return true;
-    case Op::Greater: out = Value(p > q); return true;
-    case Op::LessEqual: out = Value(p <= q); return true;
-    case Op::GreaterEqual: out = Value(p >= q); return true;
-    default: return false;
+            return std::nullopt;
+        return Value(r);
+    default: return std::nullopt;
     }
-}
-
-inline bool realFastPath(Op op, double p, double q, Value& out)
-{
-    switch (op) {
-    case Op::Add: out = Value(p + q); break;
-    case Op::Subtract: out = Value(p - q); break;
-    case Op::Multiply: out = Value(p * q); break;
-    case Op::Less: out = Value(p < q); return true;
-    case Op::Greater: out = Value(p > q); return true;
-    case Op::LessEqual: out = Value(p <= q); return true;
-    case Op::GreaterEqual: out = Value(p >= q); return true;
-    default: return false;
-    }
-    return std::isfinite(out.real());
 }
 
 struct BinaryNode final : ENode {
@@ -269,13 +243,47 @@ struct BinaryNode final : ENode {
             rightCopy = right->eval(s, f);
             b = &rightCopy;
         }
-        Value out;
         if (a->kind() == ValueKind::Integer && b->kind() == ValueKind::Integer) {
-            if (integerFastPath(op, a->integer(), b->integer(), out))
-                return out;
+            const std::int64_t p = a->integer();
+            const std::int64_t q = b->integer();
+            std::int64_t r = 0;
+            switch (op) {
+            case Op::Add:
+                if (!__builtin_add_overflow(p, q, &r))
+                    return Value(r);
+                break;
+            case Op::Subtract:
+                if (!__builtin_sub_overflow(p, q, &r))
+                    return Value(r);
+                break;
+            case Op::Multiply:
+                if (!__builtin_mul_overflow(p, q, &r))
+                    return Value(r);
+                break;
+            case Op::Equal: return Value(p == q);
+            case Op::NotEqual: return Value(p != q);
+            case Op::Less: return Value(p < q);
+            case Op::Greater: return Value(p > q);
+            case Op::LessEqual: return Value(p <= q);
+            case Op::GreaterEqual: return Value(p >= q);
+            default: break;
+            }
         } else if (a->kind() == ValueKind::Real && b->kind() == ValueKind::Real) {
-            if (realFastPath(op, a->real(), b->real(), out))
-                return out;
+            const double p = a->real();
+            const double q = b->real();
+            double r = std::numeric_limits<double>::quiet_NaN();
+            switch (op) {
+            case Op::Add: r = p + q; break;
+            case Op::Subtract: r = p - q; break;
+            case Op::Multiply: r = p * q; break;
+            case Op::Less: return Value(p < q);
+            case Op::Greater: return Value(p > q);
+            case Op::LessEqual: return Value(p <= q);
+            case Op::GreaterEqual: return Value(p >= q);
+            default: break;
+            }
+            if (std::isfinite(r))
+                return Value(r);
         }
         try {
             if (op == Op::Add && a->kind() == ValueKind::String && b->kind() == ValueKind::String
@@ -572,11 +580,11 @@ struct IncNode final : ENode {
         const Value n = amount ? amount->eval(s, f) : Value(1);
         s.pos = pos;
         Value v = place.read(s, f, idx);
-        Value out;
-        if (!(v.kind() == ValueKind::Integer && n.kind() == ValueKind::Integer
-                && integerFastPath(decrement ? Op::Subtract : Op::Add, v.integer(), n.integer(), out)))
-            out = binaryOp(decrement ? Op::Subtract : Op::Add, v, n, s.separator());
-        place.write(s, f, idx, std::move(out));
+        const Op op = decrement ? Op::Subtract : Op::Add;
+        std::optional<Value> out;
+        if (v.kind() == ValueKind::Integer && n.kind() == ValueKind::Integer)
+            out = integerFastPath(op, v.integer(), n.integer());
+        place.write(s, f, idx, out ? std::move(*out) : binaryOp(op, v, n, s.separator()));
         return Value();
     }
 };
@@ -682,7 +690,7 @@ struct AssignVarStmt final : SNode {
         Value v = value->eval(s, f);
         if (needsCoercion(loc.type))
             v = coerce(std::move(v), loc.type, s.separator());
-        locate(loc, s, f) = std::move(v);
+        locate(loc, s, f).assign(std::move(v));
         return Flow::Normal;
     }
 };
@@ -813,7 +821,10 @@ struct ForStmt final : SNode {
         for (std::int64_t i = a;; down ? --i : ++i) {
             tick(s);
             Value& slot = locate(var, s, f);
-            slot = var.type == BaseType::Real ? Value(static_cast<double>(i)) : Value(i);
+            if (var.type == BaseType::Real)
+                slot = Value(static_cast<double>(i));
+            else
+                slot.setInteger(i);
             if (body) {
                 const Flow fl = body->exec(s, f);
                 if (fl == Flow::Break)

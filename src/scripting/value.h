@@ -113,6 +113,30 @@ public:
     bool toBoolean(char separator) const;
     bool toBoolean() const;
 
+    // Assignment that skips the general machinery when both hold a number
+    // or a Boolean (the common case in loops).
+    void assign(Value&& other)
+    {
+        if (data_.index() == other.data_.index()) {
+            if (auto* i = std::get_if<std::int64_t>(&data_)) {
+                *i = *std::get_if<std::int64_t>(&other.data_);
+                return;
+            }
+            if (auto* r = std::get_if<double>(&data_)) {
+                *r = *std::get_if<double>(&other.data_);
+                return;
+            }
+        }
+        data_ = std::move(other.data_);
+    }
+    void setInteger(std::int64_t v)
+    {
+        if (auto* i = std::get_if<std::int64_t>(&data_))
+            *i = v;
+        else
+            data_ = v;
+    }
+
     // Arrays. Dimensions are numbered from 1; an index list must give one
     // index per dimension, each within its bounds.
     int dimensions() const;
