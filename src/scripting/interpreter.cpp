@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -176,6 +177,10 @@ void evalIndices(const std::vector<ENodePtr>& nodes, RunState& s, Frame& f, Inde
         runFail("Wrong number of array indices");
     out.count = nodes.size();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (const Value* p = nodes[i]->peek(s, f); p && p->kind() == ValueKind::Integer) {
+            out.values[i] = p->integer();
+            continue;
+        }
         const Value v = nodes[i]->eval(s, f);
         out.values[i] = v.kind() == ValueKind::Integer ? v.integer() : v.toInteger(s.separator());
     }
@@ -268,9 +273,10 @@ struct BinaryNode final : ENode {
             case Op::GreaterEqual: return Value(p >= q);
             default: break;
             }
-        } else if (a->kind() == ValueKind::Real && b->kind() == ValueKind::Real) {
-            const double p = a->real();
-            const double q = b->real();
+        } else if (a->isNumber() && b->isNumber()) {
+            // Real with real, or a real beside an integer: the integer widens.
+            const double p = a->kind() == ValueKind::Real ? a->real() : static_cast<double>(a->integer());
+            const double q = b->kind() == ValueKind::Real ? b->real() : static_cast<double>(b->integer());
             double r = std::numeric_limits<double>::quiet_NaN();
             switch (op) {
             case Op::Add: r = p + q; break;
@@ -334,8 +340,12 @@ struct IndexNode final : ENode {
         evalIndices(indices, s, f, idx);
         try {
             if (v->kind() == ValueKind::Array) {
-                checkArrayIndex(*v, idx.span());
-                return v->element(idx.span());
+                try {
+                    return v->element(idx.span());
+                } catch (const RuntimeError&) {
+                    checkArrayIndex(*v, idx.span()); // the message with the index and bounds
+                    throw;
+                }
             }
             if (v->kind() == ValueKind::String) {
                 checkStringIndex(v->string(), idx.span());
@@ -403,8 +413,12 @@ struct Place {
         for (std::size_t g = 0; g < idx.size(); ++g) {
             const IndexBuffer& b = idx[g];
             if (v->kind() == ValueKind::Array) {
-                checkArrayIndex(*v, b.span());
-                v = &v->elementForWrite(b.span());
+                try {
+                    v = &v->elementForWrite(b.span());
+                } catch (const RuntimeError&) {
+                    checkArrayIndex(*v, b.span());
+                    throw;
+                }
             } else if (v->kind() == ValueKind::String && g + 1 == idx.size()) {
                 checkStringIndex(v->string(), b.span());
                 std::string text = v->string();
@@ -415,7 +429,7 @@ struct Place {
                 runFail("Type mismatch");
             }
         }
-        *v = std::move(value);
+        v->assign(std::move(value));
     }
 };
 
@@ -445,6 +459,38 @@ struct Argument {
     throw ScriptAbort{"Stack overflow"};
 }
 
+// The slots of one call: on the native stack when few, else on the heap.
+constexpr int kSmallFrame = 6;
+
+class FrameSlots {
+public:
+    explicit FrameSlots(const std::vector<Value>& initial) : count_(initial.size())
+    {
+        if (count_ <= static_cast<std::size_t>(kSmallFrame)) {
+            data_ = reinterpret_cast<Value*>(small_);
+            std::uninitialized_copy(initial.begin(), initial.end(), data_);
+        } else {
+            large_ = initial;
+            data_ = large_.data();
+        }
+    }
+    ~FrameSlots()
+    {
+        if (data_ != large_.data())
+            std::destroy_n(data_, count_);
+    }
+    FrameSlots(const FrameSlots&) = delete;
+    FrameSlots& operator=(const FrameSlots&) = delete;
+    Value* data() { return data_; }
+    Value& operator[](std::size_t i) { return data_[i]; }
+
+private:
+    std::size_t count_;
+    Value* data_ = nullptr;
+    std::vector<Value> large_;
+    alignas(Value) unsigned char small_[kSmallFrame * sizeof(Value)];
+};
+
 struct UserCallNode final : ENode {
     const RoutineCode* routine = nullptr;
     std::vector<Argument> args;
@@ -452,8 +498,14 @@ struct UserCallNode final : ENode {
     Value eval(RunState& s, Frame& f) const override
     {
         const RoutineCode& r = *routine;
-        std::vector<Value> slots(r.initial);
-        std::vector<Value*> refs(static_cast<std::size_t>(r.refCount));
+        FrameSlots slots(r.initial);
+        Value* refsSmall[kSmallFrame];
+        std::vector<Value*> refsLarge;
+        Value** refs = refsSmall;
+        if (r.refCount > kSmallFrame) {
+            refsLarge.resize(static_cast<std::size_t>(r.refCount));
+            refs = refsLarge.data();
+        }
         // Elements passed to var parameters are copied in and written back.
         std::vector<Value> temps;
         std::vector<std::vector<IndexBuffer>> tempIndex;
@@ -461,7 +513,10 @@ struct UserCallNode final : ENode {
             const Argument& a = args[i];
             const auto at = static_cast<std::size_t>(r.paramIndex[i]);
             if (a.mode != ParamMode::Var) {
-                slots[at] = coerce(a.value->eval(s, f), r.paramTypes[i], s.separator());
+                Value v = a.value->eval(s, f);
+                if (needsCoercion(r.paramTypes[i]))
+                    v = coerce(std::move(v), r.paramTypes[i], s.separator());
+                slots[at].assign(std::move(v));
             } else if (a.plain) {
                 refs[at] = &locate(a.place.root, s, f);
             } else {
@@ -482,7 +537,7 @@ struct UserCallNode final : ENode {
         if (s.stackBase && static_cast<std::size_t>(s.stackBase - here) > s.stackBudget)
             stackOverflow();
         ++s.depth;
-        Frame frame{slots.data(), refs.data()};
+        Frame frame{slots.data(), refs};
         r.body->exec(s, frame);
         --s.depth;
         if (!temps.empty()) {
