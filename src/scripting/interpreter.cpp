@@ -459,35 +459,40 @@ struct Argument {
     throw ScriptAbort{"Stack overflow"};
 }
 
-// The slots of one call: on the native stack when few, else on the heap.
+// The slots of one call, built in order: on the native stack when few,
+// else on the heap.
 constexpr int kSmallFrame = 6;
 
 class FrameSlots {
 public:
-    explicit FrameSlots(const std::vector<Value>& initial) : count_(initial.size())
+    explicit FrameSlots(std::size_t count)
     {
-        if (count_ <= static_cast<std::size_t>(kSmallFrame)) {
-            data_ = reinterpret_cast<Value*>(small_);
-            std::uninitialized_copy(initial.begin(), initial.end(), data_);
-        } else {
-            large_ = initial;
-            data_ = large_.data();
-        }
+        data_ = count <= static_cast<std::size_t>(kSmallFrame) ? reinterpret_cast<Value*>(small_)
+                                                             : static_cast<Value*>(::operator new(count * sizeof(Value)));
     }
     ~FrameSlots()
     {
-        if (data_ != large_.data())
-            std::destroy_n(data_, count_);
+        std::destroy_n(data_, built_);
+        if (data_ != reinterpret_cast<Value*>(small_))
+            ::operator delete(data_);
     }
     FrameSlots(const FrameSlots&) = delete;
     FrameSlots& operator=(const FrameSlots&) = delete;
+
+    // Builds the next slot from what make() returns (no copy of it).
+    template <typename F>
+    Value& add(F&& make)
+    {
+        ::new (static_cast<void*>(data_ + built_)) Value(make());
+        return data_[built_++];
+    }
+    std::size_t built() const { return built_; }
     Value* data() { return data_; }
     Value& operator[](std::size_t i) { return data_[i]; }
 
 private:
-    std::size_t count_;
     Value* data_ = nullptr;
-    std::vector<Value> large_;
+    std::size_t built_ = 0;
     alignas(Value) unsigned char small_[kSmallFrame * sizeof(Value)];
 };
 
@@ -498,7 +503,8 @@ struct UserCallNode final : ENode {
     Value eval(RunState& s, Frame& f) const override
     {
         const RoutineCode& r = *routine;
-        FrameSlots slots(r.initial);
+        // Value parameters take the first slots, in order.
+        FrameSlots slots(r.initial.size());
         Value* refsSmall[kSmallFrame];
         std::vector<Value*> refsLarge;
         Value** refs = refsSmall;
@@ -513,10 +519,9 @@ struct UserCallNode final : ENode {
             const Argument& a = args[i];
             const auto at = static_cast<std::size_t>(r.paramIndex[i]);
             if (a.mode != ParamMode::Var) {
-                Value v = a.value->eval(s, f);
+                Value& v = slots.add([&] { return a.value->eval(s, f); });
                 if (needsCoercion(r.paramTypes[i]))
                     v = coerce(std::move(v), r.paramTypes[i], s.separator());
-                slots[at].assign(std::move(v));
             } else if (a.plain) {
                 refs[at] = &locate(a.place.root, s, f);
             } else {
@@ -530,6 +535,8 @@ struct UserCallNode final : ENode {
                 refs[at] = &temps.back();
             }
         }
+        for (std::size_t i = slots.built(); i < r.initial.size(); ++i)
+            slots.add([&] { return r.initial[i]; });
         s.pos = pos;
         if (s.depth >= kMaxCallDepth)
             stackOverflow();
