@@ -60,6 +60,25 @@ void BM_ParseScript100kLines(benchmark::State& state)
 }
 BENCHMARK(BM_ParseScript100kLines)->Unit(benchmark::kMillisecond);
 
+// Runs the command once per iteration; it prints the seconds it measured.
+void timePythonCommand(benchmark::State& state, const std::string& command)
+{
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        double seconds = -1.0;
+        if (pipe) {
+            if (std::fscanf(pipe, "%lf", &seconds) != 1)
+                seconds = -1.0;
+            pclose(pipe);
+        }
+        if (seconds < 0.0) {
+            state.SkipWithError("python3 failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
 // Each iteration: one compile() in a fresh Python, timed inside Python.
 void BM_PythonCompile100kLines(benchmark::State& state)
 {
@@ -77,20 +96,7 @@ void BM_PythonCompile100kLines(benchmark::State& state)
         + " -c \"import sys,time; s=open(sys.argv[1]).read(); t=time.perf_counter(); compile(s, sys.argv[1], 'exec');"
           " print(time.perf_counter()-t)\" "
         + file.string();
-    for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        double seconds = -1.0;
-        if (pipe) {
-            if (std::fscanf(pipe, "%lf", &seconds) != 1)
-                seconds = -1.0;
-            pclose(pipe);
-        }
-        if (seconds < 0.0) {
-            state.SkipWithError("python3 failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    timePythonCommand(state, command);
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_PythonCompile100kLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -151,20 +157,7 @@ void runPythonCase(benchmark::State& state, const RunCase& c)
         out << indented << "\n    return 0\nt = time.perf_counter()\nmain()\nprint(time.perf_counter() - t)\n";
     }
     const std::string command = std::string(python) + " " + file.string();
-    for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        double seconds = -1.0;
-        if (pipe) {
-            if (std::fscanf(pipe, "%lf", &seconds) != 1)
-                seconds = -1.0;
-            pclose(pipe);
-        }
-        if (seconds < 0.0) {
-            state.SkipWithError("python3 failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    timePythonCommand(state, command);
     std::filesystem::remove(file);
 }
 

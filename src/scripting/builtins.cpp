@@ -5,6 +5,7 @@
 #include "scripting/interpreter.h"
 
 #include "base/platformrandom.h"
+#include "base/textcodec.h"
 
 #include <cmath>
 #include <limits>
@@ -216,22 +217,24 @@ Value fnPos(Args a, RunState& s)
     return Value(static_cast<std::int64_t>(characterCount(std::string_view(text).substr(0, at))) + 1);
 }
 
-Value fnUpperCase(Args a, RunState& s)
+// ASCII letters from one case to the other; other characters kept.
+Value caseMapped(Args a, RunState& s, char from, char to)
 {
     std::string t = textArg(a, 0, s);
     for (char& c : t)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= from && c < from + 26)
+            c = static_cast<char>(c - from + to);
     return Value(std::move(t));
+}
+
+Value fnUpperCase(Args a, RunState& s)
+{
+    return caseMapped(a, s, 'a', 'A');
 }
 
 Value fnLowerCase(Args a, RunState& s)
 {
-    std::string t = textArg(a, 0, s);
-    for (char& c : t)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return Value(std::move(t));
+    return caseMapped(a, s, 'A', 'a');
 }
 
 Value fnTrim(Args a, RunState& s)
@@ -251,23 +254,8 @@ Value fnChr(Args a, RunState& s)
     const std::int64_t c = integerArg(a, 0, s);
     if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         raise("Invalid character code");
-    const auto u = static_cast<std::uint32_t>(c);
     std::string out;
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    base::appendUtf8(out, static_cast<char32_t>(c));
     return Value(std::move(out));
 }
 
@@ -280,14 +268,8 @@ Value fnOrd(Args a, RunState&)
         const std::string& t = a[0].string();
         if (characterCount(t) != 1)
             raise("Type mismatch");
-        const auto* b = reinterpret_cast<const unsigned char*>(t.data());
-        const std::size_t n = t.size();
-        std::uint32_t u = b[0];
-        if (n >= 2) {
-            u = b[0] & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
-            for (std::size_t i = 1; i < n; ++i)
-                u = (u << 6) | (b[i] & 0x3Fu);
-        }
+        std::size_t at = 0;
+        const char32_t u = base::decodeUtf8At(t, at);
         return Value(static_cast<std::int64_t>(u));
     }
     default: raise("Type mismatch");

@@ -144,8 +144,9 @@ TEST(ScriptEngine, ScriptsPrintWhatTheyCompute)
         // the built-ins
         {"textout(Copy('hello', 2, 3)); textout(Pos('ll', 'hello')); textout(UpperCase('aBc') + LowerCase('DeF'));"
          "textout(Trim('  t  ') + '|'); textout(Chr(65) + IntToStr(Ord('a'))); textout(Length('h\xC3\xA9llo'));"
-         "textout(StrToInt('-42') + 1); textout(FloatToStr(2.5)); textout(StrToFloat('0.25') * 4)",
-            "ell|3|ABCdef|t||A97|5|-41|2.5|1"},
+         "textout(StrToInt('-42') + 1); textout(FloatToStr(2.5)); textout(StrToFloat('0.25') * 4);"
+         "textout(Ord(Chr(8364))); textout(Length(Chr(8364) + Chr(66376)))",
+            "ell|3|ABCdef|t||A97|5|-41|2.5|1|8364|2"},
         {"textout(Round(2.5)); textout(Round(3.5)); textout(Trunc(-2.7)); textout(Int(2.7)); textout(Frac(2.5));"
          "textout(Sqr(5)); textout(Sqr(1.5)); textout(Abs(-3)); textout(Sqrt(16)); textout(Exp(0)); textout(Ln(1));"
          "textout(Sin(0) + Cos(0) + ArcTan(0)); i := 5; Inc(i); Inc(i, 10); Dec(i, 2); textout(i)",
