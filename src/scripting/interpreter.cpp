@@ -93,9 +93,18 @@ Value coerce(Value v, BaseType type, char separator)
     return v;
 }
 
-bool needsCoercion(BaseType type)
+// Whether a value must be converted to go into a variable of that type.
+inline bool needsCoercion(BaseType type, const Value& v)
 {
-    return type != BaseType::Variant && type != BaseType::Other;
+    switch (type) {
+    case BaseType::Integer: return v.kind() != ValueKind::Integer;
+    case BaseType::Real: return v.kind() != ValueKind::Real;
+    case BaseType::String: return v.kind() != ValueKind::String;
+    case BaseType::Boolean: return v.kind() != ValueKind::Boolean;
+    case BaseType::Variant:
+    case BaseType::Other: break;
+    }
+    return false;
 }
 
 enum class Where : std::uint8_t { Global, Local, Ref };
@@ -407,7 +416,9 @@ struct Place {
     {
         Value* v = &locate(root, s, f);
         if (idx.empty()) {
-            *v = needsCoercion(root.type) ? coerce(std::move(value), root.type, s.separator()) : std::move(value);
+            if (needsCoercion(root.type, value))
+                value = coerce(std::move(value), root.type, s.separator());
+            v->assign(std::move(value));
             return;
         }
         for (std::size_t g = 0; g < idx.size(); ++g) {
@@ -520,7 +531,7 @@ struct UserCallNode final : ENode {
             const auto at = static_cast<std::size_t>(r.paramIndex[i]);
             if (a.mode != ParamMode::Var) {
                 Value& v = slots.add([&] { return a.value->eval(s, f); });
-                if (needsCoercion(r.paramTypes[i]))
+                if (needsCoercion(r.paramTypes[i], v))
                     v = coerce(std::move(v), r.paramTypes[i], s.separator());
             } else if (a.plain) {
                 refs[at] = &locate(a.place.root, s, f);
@@ -750,7 +761,7 @@ struct AssignVarStmt final : SNode {
     {
         step(s, pos);
         Value v = value->eval(s, f);
-        if (needsCoercion(loc.type))
+        if (needsCoercion(loc.type, v))
             v = coerce(std::move(v), loc.type, s.separator());
         locate(loc, s, f).assign(std::move(v));
         return Flow::Normal;
