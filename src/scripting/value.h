@@ -74,6 +74,17 @@ public:
     struct NullTag {};
 
     Value() = default; // Unassigned
+    // Copies numbers without the general machinery (the common case).
+    Value(const Value& o)
+        : data_(o.data_.index() == 2 ? Data(std::in_place_index<2>, *std::get_if<std::int64_t>(&o.data_))
+                  : o.data_.index() == 3 ? Data(std::in_place_index<3>, *std::get_if<double>(&o.data_))
+                                         : o.data_)
+    {
+    }
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() = default;
     Value(std::int64_t v) : data_(v) {}
     Value(int v) : data_(static_cast<std::int64_t>(v)) {}
     Value(double v);
