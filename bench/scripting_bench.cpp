@@ -1,7 +1,11 @@
 // The script language's front end on a generated script of 100,000 lines,
 // beside Python's compile() of an equivalent Python file of the same number
 // of lines, timed in the same run (Debian's /usr/bin/python3 in a child
-// process; the Python case is skipped when it is missing).
+// process; the Python case is skipped when it is missing). Then three runs of
+// the evaluator (a summing loop, filling and summing a 1,000 x 1,000 array,
+// a million calls of a script function), each beside the same program in
+// Python, timed inside Python.
+#include "scripting/engine.h"
 #include "scripting/parser.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +60,25 @@ void BM_ParseScript100kLines(benchmark::State& state)
 }
 BENCHMARK(BM_ParseScript100kLines)->Unit(benchmark::kMillisecond);
 
+// Runs the command once per iteration; it prints the seconds it measured.
+void timePythonCommand(benchmark::State& state, const std::string& command)
+{
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        double seconds = -1.0;
+        if (pipe) {
+            if (std::fscanf(pipe, "%lf", &seconds) != 1)
+                seconds = -1.0;
+            pclose(pipe);
+        }
+        if (seconds < 0.0) {
+            state.SkipWithError("python3 failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
 // Each iteration: one compile() in a fresh Python, timed inside Python.
 void BM_PythonCompile100kLines(benchmark::State& state)
 {
@@ -73,23 +96,103 @@ void BM_PythonCompile100kLines(benchmark::State& state)
         + " -c \"import sys,time; s=open(sys.argv[1]).read(); t=time.perf_counter(); compile(s, sys.argv[1], 'exec');"
           " print(time.perf_counter()-t)\" "
         + file.string();
-    for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        double seconds = -1.0;
-        if (pipe) {
-            if (std::fscanf(pipe, "%lf", &seconds) != 1)
-                seconds = -1.0;
-            pclose(pipe);
-        }
-        if (seconds < 0.0) {
-            state.SkipWithError("python3 failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    timePythonCommand(state, command);
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_PythonCompile100kLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The evaluator's programs in both languages.
+struct RunCase {
+    const char* pascal;
+    const char* python;
+};
+
+constexpr RunCase kSumLoop = {"s := 0; for i := 1 to 10000000 do s := s + i; check(s);",
+    "s = 0\nfor i in range(1, 10000001):\n    s = s + i\n"};
+constexpr RunCase kArrayFill = {
+    "a := VarArrayCreate([1, 1000, 1, 1000], varDouble);\n"
+    "for i := 1 to 1000 do for j := 1 to 1000 do a[i, j] := i + j;\n"
+    "s := 0.0; for i := 1 to 1000 do for j := 1 to 1000 do s := s + a[i, j]; check(s);",
+    "a = [[0.0] * 1000 for _ in range(1000)]\n"
+    "for i in range(1000):\n    r = a[i]\n    for j in range(1000):\n        r[j] = float(i + j + 2)\n"
+    "s = 0.0\nfor i in range(1000):\n    for j in range(1000):\n        s = s + a[i][j]\n"};
+constexpr RunCase kCalls = {"function f(x: integer): integer; begin Result := x + 1 end;\n"
+                            "var i, s: integer; begin s := 0; for i := 1 to 1000000 do s := f(s); check(s) end.",
+    "def f(x):\n    return x + 1\ns = 0\nfor i in range(1000000):\n    s = f(s)\n"};
+
+void runScriptCase(benchmark::State& state, const RunCase& c, double expected)
+{
+    scripting::Engine engine;
+    double seen = 0;
+    engine.registerRoutine("check", 1, scripting::ResultKind::None, [&](scripting::CallContext& ctx) { seen = ctx.real(0); });
+    engine.setSource(c.pascal);
+    for (auto _ : state) {
+        if (!engine.run() || seen != expected) {
+            state.SkipWithError(engine.lastError() ? engine.lastError()->message.c_str() : "wrong result");
+            break;
+        }
+    }
+}
+
+void runPythonCase(benchmark::State& state, const RunCase& c)
+{
+    const char* python = "/usr/bin/python3";
+    if (!std::filesystem::exists(python)) {
+        state.SkipWithError("no /usr/bin/python3");
+        return;
+    }
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "orvo_scripting_run_bench.py";
+    {
+        // The program inside a function (locals, as fast as Python gets),
+        // timed around the call.
+        std::ofstream out(file, std::ios::binary);
+        out << "import time\ndef main():\n";
+        std::string body = c.python;
+        std::string indented = "    ";
+        for (char ch : body) {
+            indented += ch;
+            if (ch == '\n')
+                indented += "    ";
+        }
+        out << indented << "\n    return 0\nt = time.perf_counter()\nmain()\nprint(time.perf_counter() - t)\n";
+    }
+    const std::string command = std::string(python) + " " + file.string();
+    timePythonCommand(state, command);
+    std::filesystem::remove(file);
+}
+
+void BM_RunSumLoop1e7(benchmark::State& state)
+{
+    runScriptCase(state, kSumLoop, 50000005000000.0);
+}
+BENCHMARK(BM_RunSumLoop1e7)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PythonSumLoop1e7(benchmark::State& state)
+{
+    runPythonCase(state, kSumLoop);
+}
+BENCHMARK(BM_PythonSumLoop1e7)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RunArrayFill1000x1000(benchmark::State& state)
+{
+    runScriptCase(state, kArrayFill, 1001000000.0);
+}
+BENCHMARK(BM_RunArrayFill1000x1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PythonArrayFill1000x1000(benchmark::State& state)
+{
+    runPythonCase(state, kArrayFill);
+}
+BENCHMARK(BM_PythonArrayFill1000x1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RunCalls1e6(benchmark::State& state)
+{
+    runScriptCase(state, kCalls, 1000000.0);
+}
+BENCHMARK(BM_RunCalls1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PythonCalls1e6(benchmark::State& state)
+{
+    runPythonCase(state, kCalls);
+}
+BENCHMARK(BM_PythonCalls1e6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -9,6 +9,11 @@
 
 namespace base {
 
+// What a computation that cannot wait tells the user when a lease on the
+// generators is held elsewhere.
+inline constexpr const char* kGeneratorBusyText =
+    "Another computation is using the random number generator; try again when it has finished";
+
 class GeneratorLock {
 public:
     // Runs one draw atomically with respect to other threads' draws.

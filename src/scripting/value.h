@@ -74,6 +74,17 @@ public:
     struct NullTag {};
 
     Value() = default; // Unassigned
+    // Copies numbers without the general machinery (the common case).
+    Value(const Value& o)
+        : data_(o.data_.index() == 2 ? Data(std::in_place_index<2>, *std::get_if<std::int64_t>(&o.data_))
+                  : o.data_.index() == 3 ? Data(std::in_place_index<3>, *std::get_if<double>(&o.data_))
+                                         : o.data_)
+    {
+    }
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() = default;
     Value(std::int64_t v) : data_(v) {}
     Value(int v) : data_(static_cast<std::int64_t>(v)) {}
     Value(double v);
@@ -112,6 +123,30 @@ public:
     std::int64_t toInteger() const;
     bool toBoolean(char separator) const;
     bool toBoolean() const;
+
+    // Assignment that skips the general machinery when both hold a number
+    // or a Boolean (the common case in loops).
+    void assign(Value&& other)
+    {
+        if (data_.index() == other.data_.index()) {
+            if (auto* i = std::get_if<std::int64_t>(&data_)) {
+                *i = *std::get_if<std::int64_t>(&other.data_);
+                return;
+            }
+            if (auto* r = std::get_if<double>(&data_)) {
+                *r = *std::get_if<double>(&other.data_);
+                return;
+            }
+        }
+        data_ = std::move(other.data_);
+    }
+    void setInteger(std::int64_t v)
+    {
+        if (auto* i = std::get_if<std::int64_t>(&data_))
+            *i = v;
+        else
+            data_ = v;
+    }
 
     // Arrays. Dimensions are numbered from 1; an index list must give one
     // index per dimension, each within its bounds.

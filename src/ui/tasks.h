@@ -14,6 +14,7 @@
 // or pumps events; choices are asked on the GUI thread before it starts.
 
 #include "base/arrays.h"
+#include "base/generatorlock.h"
 #include "base/progress.h"
 
 #include <QString>
@@ -37,8 +38,7 @@ struct RunOptions {
 };
 
 // The text shown when a GUI-thread computation finds the generators taken.
-inline constexpr const char* kRandomBusy =
-    "Another computation is using the random number generator; try again when it has finished";
+inline constexpr const char* kRandomBusy = base::kGeneratorBusyText;
 
 // Runs `work` on the GUI thread as one operation of `window` (may be null).
 // Refused (false) while the window is processing, or, with options.random,
