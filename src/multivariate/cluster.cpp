@@ -95,6 +95,7 @@ struct PairState {
     std::vector<std::int32_t> pos;    // per node id, position in list
     std::vector<std::int32_t> best;   // per node id: best partner node id, -1 none
     std::vector<double> bestval;
+    std::vector<double> second;       // per node id: at least the linkage of every other candidate
 
     double L(std::int32_t a, std::int32_t b) const
     {
@@ -120,13 +121,17 @@ struct PairState {
     {
         std::int32_t b = -1;
         double bv = kNoPartner;
+        double sv = kNoPartner;
         auto consider = [&](std::int32_t c) {
             if (!admissible(a, c))
                 return;
             const double v = L(a, c);
             if (clearlyGreater(v, bv)) {
+                sv = std::max(sv, bv);
                 bv = v;
                 b = c;
+            } else {
+                sv = std::max(sv, v);
             }
         };
         if (constraint == Constraint::Stratigraphic) {
@@ -141,23 +146,37 @@ struct PairState {
         }
         best[uz(a)] = b;
         bestval[uz(a)] = bv;
+        second[uz(a)] = sv;
     }
-    // A cached best whose partner is still a cluster against the new clusters.
-    void update(std::int32_t a, const std::vector<std::int32_t>& fresh)
+    // The cached best against the clusters formed in the last pass. When the
+    // best partner was joined, every surviving candidate is at most
+    // second[a]: a new cluster clearly above that is the best, otherwise
+    // the list is scanned again.
+    void update(std::int32_t a, const std::vector<std::int32_t>& fresh, bool bestGone)
     {
-        std::int32_t b = best[uz(a)];
-        double bv = bestval[uz(a)];
+        std::int32_t b = bestGone ? -1 : best[uz(a)];
+        double bv = bestGone ? kNoPartner : bestval[uz(a)];
+        double sv = second[uz(a)];
         for (const std::int32_t c : fresh) {
             if (!admissible(a, c))
                 continue;
             const double v = L(a, c);
             if (clearlyGreater(v, bv) || (b >= 0 && !clearlyGreater(bv, v) && pos[uz(c)] < pos[uz(b)])) {
+                if (b >= 0)
+                    sv = std::max(sv, bv);
                 b = c;
                 bv = v;
+            } else {
+                sv = std::max(sv, v);
             }
+        }
+        if (bestGone && (b < 0 || !clearlyGreater(bv, second[uz(a)]))) {
+            scan(a);
+            return;
         }
         best[uz(a)] = b;
         bestval[uz(a)] = bv;
+        second[uz(a)] = sv;
     }
 };
 
@@ -197,12 +216,13 @@ bool pairGroup(const TarrayDD& cmat, Tree& tree, Method method, Constraint const
         return M == 1;
     }
     Linkage link(cmat, M, method == Method::Upgma);
-    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}};
+    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}};
     const size_t cap = uz(2 * M);
     st.slot.assign(cap, -1);
     st.pos.assign(cap, -1);
     st.best.assign(cap, -1);
     st.bestval.assign(cap, kNoPartner);
+    st.second.assign(cap, kNoPartner);
     for (std::int32_t i = 0; i < M; ++i) {
         st.list.push_back(i);
         st.slot[uz(i)] = i;
@@ -277,10 +297,10 @@ bool pairGroup(const TarrayDD& cmat, Tree& tree, Method method, Constraint const
                 const std::int32_t b = st.best[uz(a)];
                 // nodes formed in this pass stand at the end of the node list
                 const bool formed = a >= static_cast<std::int32_t>(tree.nodes.size() - fresh.size());
-                if (formed || b < 0 || tree.at(b).parent >= 0)
+                if (formed || b < 0)
                     st.scan(a);
                 else
-                    st.update(a, fresh);
+                    st.update(a, fresh, tree.at(b).parent >= 0);
             }
         }
     }
@@ -484,41 +504,40 @@ double cophenetic(const TarrayDD& cmat, const Tree& tree, std::int32_t M, bool& 
     for (size_t p = 0; p + 1 < m; ++p)
         adjacent[p] = lca(leaves[p], leaves[p + 1]);
     // pairs in leaf order; the common ancestor of positions a < b is the
-    // shallowest of the adjacent ancestors between them
-    std::vector<double> x, y;
-    x.reserve(m * (m - 1) / 2);
-    y.reserve(m * (m - 1) / 2);
-    for (size_t a = 0; a < m; ++a) {
-        std::int32_t run = -1;
-        const std::int32_t ra = tree.at(leaves[a]).indx;
-        for (size_t b = a + 1; b < m; ++b) {
-            const std::int32_t c = adjacent[b - 1];
-            if (run < 0 || depth[uz(c)] < depth[uz(run)])
-                run = c;
-            const std::int32_t rb = tree.at(leaves[b]).indx;
-            x.push_back(cmat[std::max(ra, rb)][std::min(ra, rb)]);
-            y.push_back(tree.at(run).level);
+    // shallowest of the adjacent ancestors between them. Two sweeps: the
+    // means, then the centred sums.
+    auto sweep = [&](auto&& visit) {
+        for (size_t a = 0; a < m; ++a) {
+            std::int32_t run = -1;
+            const std::int32_t ra = tree.at(leaves[a]).indx;
+            for (size_t b = a + 1; b < m; ++b) {
+                const std::int32_t c = adjacent[b - 1];
+                if (run < 0 || depth[uz(c)] < depth[uz(run)])
+                    run = c;
+                const std::int32_t rb = tree.at(leaves[b]).indx;
+                visit(cmat[std::max(ra, rb)][std::min(ra, rb)], tree.at(run).level);
+            }
         }
-    }
+    };
     (void)M;
-    const double n = static_cast<double>(x.size());
-    if (x.empty())
+    if (m < 2)
         return 0;
+    const double n = static_cast<double>(m) * static_cast<double>(m - 1) / 2;
     double mx = 0, my = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        mx += x[i];
-        my += y[i];
-    }
+    sweep([&](double x, double y) {
+        mx += x;
+        my += y;
+    });
     mx /= n;
     my /= n;
     double sxy = 0, sxx = 0, syy = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        const double dx = x[i] - mx;
-        const double dy = y[i] - my;
+    sweep([&](double x, double y) {
+        const double dx = x - mx;
+        const double dy = y - my;
         sxy += dx * dy;
         sxx += dx * dx;
         syy += dy * dy;
-    }
+    });
     if (sxx * syy == 0)
         return 0;
     defined = true;
