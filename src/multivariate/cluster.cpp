@@ -796,7 +796,8 @@ void setTreeXpos(Tree& tree)
 
 std::vector<std::int32_t> plotpage(graph::grcontext& g, Tree& tree, const DendrogramLook& look)
 {
-    const auto M = static_cast<std::int32_t>(tree.nodes.size());
+    // a binary tree of M leaves has 2M - 1 nodes
+    const auto M = static_cast<std::int32_t>((tree.nodes.size() + 1) / 2);
     g.axes = true;
     g.colorscale = false;
     const std::string title = look.distanceScale ? "Distance" : "Similarity";
