@@ -25,28 +25,6 @@ size_t uz(std::int32_t i)
     return static_cast<size_t>(i);
 }
 
-// A new inner node joining a (initiator, left) and b (partner, right).
-std::int32_t joinNodes(Tree& t, std::int32_t a, std::int32_t b, double level)
-{
-    Node n;
-    const Node& l = t.at(a);
-    const Node& r = t.at(b);
-    n.left = a;
-    n.right = b;
-    n.level = level;
-    n.group = l.group;
-    n.groupn = l.groupn;
-    n.color = l.color;
-    n.nodesabove = l.nodesabove + r.nodesabove;
-    if (n.nodesabove == n.groupn)
-        n.group = 0;
-    t.nodes.push_back(n);
-    const auto id = static_cast<std::int32_t>(t.nodes.size() - 1);
-    t.at(a).parent = id;
-    t.at(b).parent = id;
-    return id;
-}
-
 // Linkages between the current clusters, kept per slot (the row of one
 // member): sums of similarities for average linkage, maxima for single
 // linkage, both directions.
@@ -181,6 +159,27 @@ struct PairState {
 };
 
 } // namespace
+
+std::int32_t joinNodes(Tree& t, std::int32_t a, std::int32_t b, double level)
+{
+    Node n;
+    const Node& l = t.at(a);
+    const Node& r = t.at(b);
+    n.left = a;
+    n.right = b;
+    n.level = level;
+    n.group = l.group;
+    n.groupn = l.groupn;
+    n.color = l.color;
+    n.nodesabove = l.nodesabove + r.nodesabove;
+    if (n.nodesabove == n.groupn)
+        n.group = 0;
+    t.nodes.push_back(n);
+    const auto id = static_cast<std::int32_t>(t.nodes.size() - 1);
+    t.at(a).parent = id;
+    t.at(b).parent = id;
+    return id;
+}
 
 bool clearlyGreater(double a, double b)
 {

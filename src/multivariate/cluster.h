@@ -71,7 +71,12 @@ struct Tree {
 // every row carries one label); a label carried by one row gives group 0.
 Tree makeLeaves(std::int32_t M, double level, const TarrayI& groups = {});
 
-// True when a <= b within a relative 1e-12: ties in exact arithmetic stay
+// Appends the node joining a (initiator, left child) and b (partner, right
+// child) at `level`: group, groupn and colour from a, group 0 once the group
+// is complete; both children's parent set. Returns its position.
+std::int32_t joinNodes(Tree& tree, std::int32_t a, std::int32_t b, double level);
+
+// True when a exceeds b by more than 1e-12 relative: ties in exact arithmetic stay
 // ties whatever the order of summation.
 bool clearlyGreater(double a, double b);
 

@@ -9,6 +9,8 @@
 #include "common/dialogscript.h"
 #include "common/tolerance.h"
 
+#include "base/format.h"
+
 #include "multivariate/clusterform.h"
 #include "multivariate/registration.h"
 #include "shell/document/sheetlayout.h"
@@ -27,7 +29,6 @@
 #include <QRadioButton>
 #include <QThread>
 
-#include <cstdio>
 #include <random>
 #include <string>
 
@@ -43,9 +44,7 @@ void settle(TclusterForm* form)
 
 std::string number(double v)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
+    return base::formatGeneral(v, 15);
 }
 
 } // namespace

@@ -178,3 +178,20 @@ TEST_F(ClusterWindow, TwoWayFollowsBothLeafOrders)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClusterWindow, QuittingDuringTheBootstrapLeavesNoTask)
+{
+    usarrests();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    control<QLineEdit>(form, "bootEdit")->setText("100000");
+    control<QPushButton>(form, "recomputeButton")->click();
+    EXPECT_TRUE(form->processing());
+    // a second menu command does nothing while it runs
+    form->execute();
+    quitWhileComputing();
+}
+
+} // namespace

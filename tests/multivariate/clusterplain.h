@@ -15,25 +15,6 @@ using multivariate::cluster::Constraint;
 using multivariate::cluster::Method;
 using multivariate::cluster::Tree;
 
-inline std::int32_t plainJoin(Tree& t, std::int32_t a, std::int32_t b, double level)
-{
-    multivariate::cluster::Node n;
-    n.left = a;
-    n.right = b;
-    n.level = level;
-    n.group = t.at(a).group;
-    n.groupn = t.at(a).groupn;
-    n.color = t.at(a).color;
-    n.nodesabove = t.at(a).nodesabove + t.at(b).nodesabove;
-    if (n.nodesabove == n.groupn)
-        n.group = 0;
-    t.nodes.push_back(n);
-    const auto v = static_cast<std::int32_t>(t.nodes.size() - 1);
-    t.at(a).parent = v;
-    t.at(b).parent = v;
-    return v;
-}
-
 inline bool plainPairGroup(const TarrayDD& cmat, Tree& t, Method method, Constraint constraint)
 {
     struct Cl {
@@ -95,7 +76,7 @@ inline bool plainPairGroup(const TarrayDD& cmat, Tree& t, Method method, Constra
                 next.push_back(list[p]);
             } else if (partner[p] >= 0) {
                 const Cl& b = list[static_cast<std::size_t>(partner[p])];
-                Cl c{plainJoin(t, list[p].node, b.node, L(list[p], b)), list[p].leaves};
+                Cl c{multivariate::cluster::joinNodes(t, list[p].node, b.node, L(list[p], b)), list[p].leaves};
                 c.leaves.insert(c.leaves.end(), b.leaves.begin(), b.leaves.end());
                 next.push_back(c);
             }
@@ -170,7 +151,7 @@ inline bool plainWard(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree
                     beaten = true;
             if (beaten)
                 continue;
-            const std::int32_t v = plainJoin(t, list[i], list[ju], -std::sqrt(wgss(list[i], list[ju])));
+            const std::int32_t v = multivariate::cluster::joinNodes(t, list[i], list[ju], -std::sqrt(wgss(list[i], list[ju])));
             auto mem = members[static_cast<std::size_t>(list[i])];
             mem.insert(mem.end(), members[static_cast<std::size_t>(list[ju])].begin(), members[static_cast<std::size_t>(list[ju])].end());
             members.resize(static_cast<std::size_t>(v) + 1);
