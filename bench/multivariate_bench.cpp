@@ -8,8 +8,12 @@
 // Also principal coordinates, ISOMAP (proposed k) and the dispersion test
 // (9999 permutations, 500 rows in 5 groups) on normal matrices written for
 // tests/reference/bench_pco.R.
+// Hierarchical clustering of 5,000 x 10 normal values (matrix, tree and
+// cophenetic correlation) by each method, and 100 bootstrap replicates of
+// 500 x 20, against tests/reference/bench_cluster.R.
 
 #include "base/platformrandom.h"
+#include "multivariate/cluster.h"
 #include "multivariate/isomap.h"
 #include "multivariate/pca.h"
 #include "multivariate/pco.h"
@@ -167,6 +171,40 @@ void BM_permdisp500x10(benchmark::State& state)
     }
 }
 BENCHMARK(BM_permdisp500x10)->Unit(benchmark::kMillisecond);
+
+multivariate::cluster::Input clusterInput(int rows, int cols, const std::string& file)
+{
+    multivariate::cluster::Input in;
+    in.arr = normalmatrix(rows, cols, file);
+    in.M = rows;
+    in.N = cols;
+    return in;
+}
+
+void BM_cluster5000x10(benchmark::State& state)
+{
+    static const auto in = clusterInput(5000, 10, "/tmp/orvo_cluster_5000x10.bin");
+    multivariate::cluster::Options o;
+    o.method = static_cast<multivariate::cluster::Method>(state.range(0));
+    for (auto _ : state) {
+        const auto r = multivariate::cluster::compute(in, o);
+        benchmark::DoNotOptimize(r.coph);
+    }
+}
+BENCHMARK(BM_cluster5000x10)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_clusterboot500x20(benchmark::State& state)
+{
+    static const auto in = clusterInput(500, 20, "/tmp/orvo_clusterboot_500x20.bin");
+    multivariate::cluster::Options o;
+    o.bootn = 100;
+    for (auto _ : state) {
+        numlib::setrandomseed(-2);
+        const auto r = multivariate::cluster::compute(in, o);
+        benchmark::DoNotOptimize(r.coph);
+    }
+}
+BENCHMARK(BM_clusterboot500x20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "multivariate/registration.h"
 
+#include "multivariate/clusterform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
@@ -14,6 +15,7 @@ void registerWindows()
     ui::registerWindowClass<TpcoForm>();
     ui::registerWindowClass<TisomapForm>();
     ui::registerWindowClass<TpermdispForm>();
+    ui::registerWindowClass<TclusterForm>();
 }
 
 } // namespace multivariate

@@ -28,19 +28,45 @@ void PlotBox::resizeBitmap(const QSize& size)
     m_bitmap.fill(Qt::white);
 }
 
+bool PlotBox::allocateBitmap(const QSize& size)
+{
+    if (size.isEmpty() || size == m_bitmap.size())
+        return true;
+    QImage next(size, QImage::Format_ARGB32_Premultiplied);
+    if (next.isNull())
+        return false;
+    next.fill(Qt::white);
+    m_bitmap.swap(next);
+    return true;
+}
+
+void PlotBox::setDisplayScale(double scale)
+{
+    m_scale = scale > 0 ? scale : 1.0;
+    if (m_scale != 1.0 && !m_bitmap.isNull())
+        resize((QSizeF(m_bitmap.size()) * m_scale).toSize().expandedTo(QSize(1, 1)));
+    update();
+}
+
 void PlotBox::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), Qt::white);
-    if (!m_bitmap.isNull())
+    if (m_bitmap.isNull())
+        return;
+    if (m_scale == 1.0) {
         p.drawImage(QPoint(0, 0), m_bitmap);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(m_bitmap.size()) * m_scale), m_bitmap);
+    }
 }
 
 void PlotBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QSize size = event->size();
-    if (size.isEmpty())
+    if (size.isEmpty() || m_scale != 1.0)
         return;
     resizeBitmap(size);
     // No exception may leave an event handler: a failed drawing is reported.

@@ -35,6 +35,15 @@ public:
 
     // Resizes the bitmap (white) without drawing.
     void resizeBitmap(const QSize& size);
+    // As resizeBitmap; false, the bitmap left as it was, when the picture
+    // cannot be allocated.
+    bool allocateBitmap(const QSize& size);
+
+    // The bitmap is painted scaled by this factor (1: pixel for pixel). At a
+    // scale other than 1 the box is sized to the scaled bitmap and a resize
+    // leaves the bitmap alone; Copy still takes the bitmap at its own size.
+    void setDisplayScale(double scale);
+    double displayScale() const { return m_scale; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +53,7 @@ private:
     QImage m_bitmap;
     GraphHandle* m_graph = nullptr;
     ResizeHandler m_resizeHandler;
+    double m_scale = 1.0;
 };
 
 } // namespace graph

@@ -1,0 +1,975 @@
+#include "multivariate/cluster.h"
+
+#include "multivariate/indexmatrix.h"
+#include "multivariate/leafset.h"
+
+#include "numlib/distances.h"
+#include "numlib/indexdist.h"
+#include "numlib/random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace multivariate::cluster {
+
+namespace {
+
+constexpr double kTieRelative = 1e-12;
+constexpr double kNoPartner = -1e20;
+
+using std::size_t;
+
+size_t uz(std::int32_t i)
+{
+    return static_cast<size_t>(i);
+}
+
+// Linkages between the current clusters, kept per slot (the row of one
+// member): sums of similarities for average linkage, maxima for single
+// linkage, both directions.
+class Linkage {
+public:
+    Linkage(const TarrayDD& cmat, std::int32_t M, bool average) : m_M(uz(M)), m_average(average), m_v(m_M * m_M)
+    {
+        for (size_t r = 0; r < m_M; ++r) {
+            const double* row = cmat.row(static_cast<std::ptrdiff_t>(r + 1));
+            for (size_t s = 0; s < m_M; ++s)
+                m_v[r * m_M + s] = row[s + 1];
+        }
+    }
+    double raw(std::int32_t a, std::int32_t b) const { return m_v[uz(a) * m_M + uz(b)]; }
+    // Merges slot b into slot a over the live slots.
+    void merge(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& live)
+    {
+        for (const std::int32_t x : live) {
+            double& ax = m_v[uz(a) * m_M + uz(x)];
+            double& xa = m_v[uz(x) * m_M + uz(a)];
+            const double bx = m_v[uz(b) * m_M + uz(x)];
+            const double xb = m_v[uz(x) * m_M + uz(b)];
+            if (m_average) {
+                ax += bx;
+                xa += xb;
+            } else {
+                ax = std::max(ax, bx);
+                xa = std::max(xa, xb);
+            }
+        }
+    }
+
+private:
+    size_t m_M;
+    bool m_average;
+    std::vector<double> m_v;
+};
+
+struct PairState {
+    const Tree& tree;
+    const Linkage& link;
+    Method method;
+    Constraint constraint;
+    std::vector<std::int32_t> list;   // node ids in order
+    std::vector<std::int32_t> slot;   // per node id
+    std::vector<std::int32_t> pos;    // per node id, position in list
+    std::vector<std::int32_t> best;   // per node id: best partner node id, -1 none
+    std::vector<double> bestval;
+    std::vector<double> second;       // per node id: at least the linkage of every other candidate
+
+    double L(std::int32_t a, std::int32_t b) const
+    {
+        const double v = link.raw(slot[uz(a)], slot[uz(b)]);
+        if (method == Method::Upgma)
+            return v / (static_cast<double>(tree.at(a).nodesabove) * tree.at(b).nodesabove);
+        return v;
+    }
+    bool admissible(std::int32_t a, std::int32_t b) const
+    {
+        if (a == b)
+            return false;
+        switch (constraint) {
+        case Constraint::Stratigraphic:
+            return std::abs(pos[uz(a)] - pos[uz(b)]) == 1;
+        case Constraint::Groups:
+            return tree.at(a).group == tree.at(b).group;
+        default:
+            return true;
+        }
+    }
+    void scan(std::int32_t a)
+    {
+        std::int32_t b = -1;
+        double bv = kNoPartner;
+        double sv = kNoPartner;
+        auto consider = [&](std::int32_t c) {
+            if (!admissible(a, c))
+                return;
+            const double v = L(a, c);
+            if (clearlyGreater(v, bv)) {
+                sv = std::max(sv, bv);
+                bv = v;
+                b = c;
+            } else {
+                sv = std::max(sv, v);
+            }
+        };
+        if (constraint == Constraint::Stratigraphic) {
+            const std::int32_t p = pos[uz(a)];
+            if (p > 0)
+                consider(list[uz(p - 1)]);
+            if (p + 1 < static_cast<std::int32_t>(list.size()))
+                consider(list[uz(p + 1)]);
+        } else {
+            for (const std::int32_t c : list)
+                consider(c);
+        }
+        best[uz(a)] = b;
+        bestval[uz(a)] = bv;
+        second[uz(a)] = sv;
+    }
+    // The cached best against the clusters formed in the last pass. When the
+    // best partner was joined, every surviving candidate is at most
+    // second[a]: a new cluster clearly above that is the best, otherwise
+    // the list is scanned again.
+    void update(std::int32_t a, const std::vector<std::int32_t>& fresh, bool bestGone)
+    {
+        std::int32_t b = bestGone ? -1 : best[uz(a)];
+        double bv = bestGone ? kNoPartner : bestval[uz(a)];
+        double sv = second[uz(a)];
+        for (const std::int32_t c : fresh) {
+            if (!admissible(a, c))
+                continue;
+            const double v = L(a, c);
+            if (clearlyGreater(v, bv) || (b >= 0 && !clearlyGreater(bv, v) && pos[uz(c)] < pos[uz(b)])) {
+                if (b >= 0)
+                    sv = std::max(sv, bv);
+                b = c;
+                bv = v;
+            } else {
+                sv = std::max(sv, v);
+            }
+        }
+        if (bestGone && (b < 0 || !clearlyGreater(bv, second[uz(a)]))) {
+            scan(a);
+            return;
+        }
+        best[uz(a)] = b;
+        bestval[uz(a)] = bv;
+        second[uz(a)] = sv;
+    }
+};
+
+} // namespace
+
+std::int32_t joinNodes(Tree& t, std::int32_t a, std::int32_t b, double level)
+{
+    Node n;
+    const Node& l = t.at(a);
+    const Node& r = t.at(b);
+    n.left = a;
+    n.right = b;
+    n.level = level;
+    n.group = l.group;
+    n.groupn = l.groupn;
+    n.color = l.color;
+    n.nodesabove = l.nodesabove + r.nodesabove;
+    if (n.nodesabove == n.groupn)
+        n.group = 0;
+    t.nodes.push_back(n);
+    const auto id = static_cast<std::int32_t>(t.nodes.size() - 1);
+    t.at(a).parent = id;
+    t.at(b).parent = id;
+    return id;
+}
+
+bool clearlyGreater(double a, double b)
+{
+    return a > b + kTieRelative * std::max(std::fabs(a), std::fabs(b));
+}
+
+Tree makeLeaves(std::int32_t M, double level, const TarrayI& groups)
+{
+    Tree t;
+    t.nodes.resize(uz(M));
+    std::map<std::int32_t, std::int32_t> counts;
+    for (std::int32_t i = 1; i <= M; ++i)
+        ++counts[groups.empty() ? 1 : groups[uz(i)]];
+    for (std::int32_t i = 1; i <= M; ++i) {
+        Node& n = t.at(i - 1);
+        n.level = level;
+        n.ordpos = i;
+        n.indx = i;
+        n.group = groups.empty() ? 1 : groups[uz(i)];
+        n.groupn = counts[n.group];
+        if (n.groupn == 1)
+            n.group = 0;
+        n.nodesabove = 1;
+    }
+    return t;
+}
+
+bool pairGroup(const TarrayDD& cmat, Tree& tree, Method method, Constraint constraint)
+{
+    const auto M = static_cast<std::int32_t>(tree.nodes.size());
+    if (M < 2) {
+        tree.root = M == 1 ? 0 : -1;
+        return M == 1;
+    }
+    Linkage link(cmat, M, method == Method::Upgma);
+    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}};
+    const size_t cap = uz(2 * M);
+    st.slot.assign(cap, -1);
+    st.pos.assign(cap, -1);
+    st.best.assign(cap, -1);
+    st.bestval.assign(cap, kNoPartner);
+    st.second.assign(cap, kNoPartner);
+    for (std::int32_t i = 0; i < M; ++i) {
+        st.list.push_back(i);
+        st.slot[uz(i)] = i;
+        st.pos[uz(i)] = i;
+    }
+    if (constraint != Constraint::Stratigraphic)
+        for (const std::int32_t a : st.list)
+            st.scan(a);
+
+    std::vector<std::int32_t> liveSlots(uz(M));
+    for (std::int32_t i = 0; i < M; ++i)
+        liveSlots[uz(i)] = i;
+
+    std::vector<std::int32_t> partnerOf(cap, -1);
+    std::vector<char> paired(cap, 0);
+    while (st.list.size() > 1) {
+        const auto k = static_cast<std::int32_t>(st.list.size());
+        if (constraint == Constraint::Stratigraphic)
+            for (const std::int32_t a : st.list)
+                st.scan(a);
+        for (const std::int32_t a : st.list) {
+            paired[uz(a)] = 0;
+            partnerOf[uz(a)] = -1;
+        }
+        bool any = false;
+        for (std::int32_t p = 1; p < k; ++p) {
+            const std::int32_t i = st.list[uz(p)];
+            if (paired[uz(i)])
+                continue;
+            const std::int32_t j = st.best[uz(i)];
+            if (j < 0)
+                continue;
+            const double lij = st.bestval[uz(i)];
+            // Another cluster closer to j than i is by more than the margin.
+            if (st.best[uz(j)] != i && clearlyGreater(st.bestval[uz(j)], lij + 1e-10))
+                continue;
+            if (paired[uz(j)])
+                continue;
+            paired[uz(i)] = 1;
+            paired[uz(j)] = 1;
+            partnerOf[uz(i)] = j;
+            any = true;
+        }
+        if (!any)
+            return false;
+
+        std::vector<std::int32_t> next;
+        std::vector<std::int32_t> fresh;
+        next.reserve(st.list.size());
+        for (const std::int32_t a : st.list) {
+            if (!paired[uz(a)]) {
+                next.push_back(a);
+            } else if (partnerOf[uz(a)] >= 0) {
+                const std::int32_t b = partnerOf[uz(a)];
+                const double level = st.L(a, b);
+                const std::int32_t v = joinNodes(tree, a, b, level);
+                const std::int32_t sa = st.slot[uz(a)];
+                const std::int32_t sb = st.slot[uz(b)];
+                // live slots before this merge, partner's slot dropped after
+                link.merge(sa, sb, liveSlots);
+                liveSlots.erase(std::find(liveSlots.begin(), liveSlots.end(), sb));
+                st.slot[uz(v)] = sa;
+                next.push_back(v);
+                fresh.push_back(v);
+            }
+        }
+        st.list.swap(next);
+        for (size_t p = 0; p < st.list.size(); ++p)
+            st.pos[uz(st.list[p])] = static_cast<std::int32_t>(p);
+        if (constraint != Constraint::Stratigraphic) {
+            for (const std::int32_t a : st.list) {
+                const std::int32_t b = st.best[uz(a)];
+                // nodes formed in this pass stand at the end of the node list
+                const bool formed = a >= static_cast<std::int32_t>(tree.nodes.size() - fresh.size());
+                if (formed || b < 0)
+                    st.scan(a);
+                else
+                    st.update(a, fresh, tree.at(b).parent >= 0);
+            }
+        }
+    }
+    tree.root = st.list.front();
+    return true;
+}
+
+bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree)
+{
+    if (M < 2) {
+        tree.root = M == 1 ? 0 : -1;
+        return M == 1;
+    }
+    // Missing cells take their column's mean.
+    std::vector<double> means(uz(N + 1), 0.0);
+    for (std::int32_t j = 1; j <= N; ++j) {
+        double s = 0;
+        std::int32_t n = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            if (data[i][j] != MISSING) {
+                s += data[i][j];
+                ++n;
+            }
+        means[uz(j)] = n > 0 ? s / n : std::nan("");
+    }
+    const size_t cap = uz(2 * M);
+    const size_t nn = uz(N);
+    std::vector<double> centroid(cap * nn, 0.0);
+    std::vector<double> ess(cap, 0.0);
+    for (std::int32_t i = 0; i < M; ++i)
+        for (std::int32_t j = 1; j <= N; ++j) {
+            const double x = data[i + 1][j];
+            centroid[uz(i) * nn + uz(j - 1)] = x == MISSING ? means[uz(j)] : x;
+        }
+    auto inc = [&](std::int32_t a, std::int32_t b) {
+        const double* ca = &centroid[uz(a) * nn];
+        const double* cb = &centroid[uz(b) * nn];
+        double d = 0;
+        for (size_t j = 0; j < nn; ++j) {
+            const double e = ca[j] - cb[j];
+            d += e * e;
+        }
+        const double na = tree.at(a).nodesabove;
+        const double nb = tree.at(b).nodesabove;
+        return na * nb / (na + nb) * d;
+    };
+    // smaller with the same tolerance as clearlyGreater
+    auto clearlyLess = [](double a, double b) { return clearlyGreater(b, a); };
+
+    std::vector<std::int32_t> list(uz(M));
+    std::vector<std::int32_t> pos(cap, -1);
+    for (std::int32_t i = 0; i < M; ++i) {
+        list[uz(i)] = i;
+        pos[uz(i)] = i;
+    }
+    std::vector<std::int32_t> best(cap, -1);
+    std::vector<double> bestval(cap, 1e50);
+    auto scan = [&](std::int32_t a) {
+        std::int32_t b = -1;
+        double bv = 1e50;
+        for (const std::int32_t c : list) {
+            if (c == a)
+                continue;
+            const double v = inc(a, c);
+            if (clearlyLess(v, bv)) {
+                bv = v;
+                b = c;
+            }
+        }
+        best[uz(a)] = b;
+        bestval[uz(a)] = bv;
+    };
+    for (const std::int32_t a : list)
+        scan(a);
+
+    std::vector<char> joined(cap, 0);
+    while (list.size() > 1) {
+        std::vector<std::int32_t> fresh;
+        for (const std::int32_t i : list) {
+            if (joined[uz(i)])
+                continue;
+            const std::int32_t j = best[uz(i)];
+            if (j < 0 || joined[uz(j)])
+                continue;
+            const double v = bestval[uz(i)];
+            if (best[uz(j)] != i && clearlyLess(bestval[uz(j)], v - 1e-30))
+                continue;
+            const double level = -std::sqrt(ess[uz(i)] + ess[uz(j)] + v);
+            const double na = tree.at(i).nodesabove;
+            const double nb = tree.at(j).nodesabove;
+            const std::int32_t u = joinNodes(tree, i, j, level);
+            ess[uz(u)] = ess[uz(i)] + ess[uz(j)] + v;
+            for (size_t c = 0; c < nn; ++c)
+                centroid[uz(u) * nn + c] = (na * centroid[uz(i) * nn + c] + nb * centroid[uz(j) * nn + c]) / (na + nb);
+            joined[uz(i)] = 1;
+            joined[uz(j)] = 1;
+            fresh.push_back(u);
+        }
+        if (fresh.empty())
+            return false;
+        std::vector<std::int32_t> next;
+        next.reserve(list.size());
+        for (const std::int32_t a : list)
+            if (!joined[uz(a)])
+                next.push_back(a);
+        next.insert(next.end(), fresh.begin(), fresh.end());
+        list.swap(next);
+        for (size_t p = 0; p < list.size(); ++p)
+            pos[uz(list[p])] = static_cast<std::int32_t>(p);
+        for (const std::int32_t a : list) {
+            const std::int32_t b = best[uz(a)];
+            if (a >= static_cast<std::int32_t>(tree.nodes.size()) - static_cast<std::int32_t>(fresh.size()) || b < 0 ||
+                joined[uz(b)]) {
+                scan(a);
+                continue;
+            }
+            // new clusters stand after every survivor: they win only when clearly smaller
+            for (const std::int32_t c : fresh) {
+                const double v = inc(a, c);
+                if (clearlyLess(v, bestval[uz(a)])) {
+                    bestval[uz(a)] = v;
+                    best[uz(a)] = c;
+                }
+            }
+        }
+    }
+    tree.root = list.front();
+    return true;
+}
+
+void stratigraphicOrder(Tree& tree)
+{
+    // nodes are listed children first
+    for (Node& n : tree.nodes) {
+        if (n.left < 0)
+            continue;
+        n.ordpos = (tree.at(n.left).ordpos + tree.at(n.right).ordpos) / 2;
+    }
+    for (Node& n : tree.nodes) {
+        if (n.left < 0)
+            continue;
+        n.level = std::min({n.level, tree.at(n.left).level, tree.at(n.right).level});
+        if (tree.at(n.left).ordpos > tree.at(n.right).ordpos)
+            std::swap(n.left, n.right);
+    }
+}
+
+namespace {
+
+void collectLeaves(const Tree& t, std::int32_t v, std::vector<std::int32_t>& out)
+{
+    // iterative, left subtree first
+    std::vector<std::int32_t> stack{v};
+    while (!stack.empty()) {
+        const std::int32_t u = stack.back();
+        stack.pop_back();
+        if (t.isLeaf(u)) {
+            out.push_back(u);
+        } else {
+            stack.push_back(t.at(u).right);
+            stack.push_back(t.at(u).left);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::int32_t> leafOrder(const Tree& tree)
+{
+    std::vector<std::int32_t> leaves;
+    if (tree.root >= 0)
+        collectLeaves(tree, tree.root, leaves);
+    for (std::int32_t& v : leaves)
+        v = tree.at(v).indx;
+    return leaves;
+}
+
+double cophenetic(const TarrayDD& cmat, const Tree& tree, std::int32_t M, bool& defined)
+{
+    defined = false;
+    std::vector<std::int32_t> leaves;
+    collectLeaves(tree, tree.root, leaves);
+    // depth of every node
+    std::vector<std::int32_t> depth(tree.nodes.size(), 0);
+    for (auto v = static_cast<std::int32_t>(tree.nodes.size()) - 1; v >= 0; --v) {
+        const Node& n = tree.at(v);
+        if (n.parent >= 0)
+            depth[uz(v)] = depth[uz(n.parent)] + 1;
+    }
+    auto lca = [&](std::int32_t a, std::int32_t b) {
+        while (a != b) {
+            if (depth[uz(a)] >= depth[uz(b)])
+                a = tree.at(a).parent;
+            else
+                b = tree.at(b).parent;
+        }
+        return a;
+    };
+    const auto m = leaves.size();
+    std::vector<std::int32_t> adjacent(m > 0 ? m - 1 : 0);
+    for (size_t p = 0; p + 1 < m; ++p)
+        adjacent[p] = lca(leaves[p], leaves[p + 1]);
+    // pairs in leaf order; the common ancestor of positions a < b is the
+    // shallowest of the adjacent ancestors between them. Two sweeps: the
+    // means, then the centred sums.
+    auto sweep = [&](auto&& visit) {
+        for (size_t a = 0; a < m; ++a) {
+            std::int32_t run = -1;
+            const std::int32_t ra = tree.at(leaves[a]).indx;
+            for (size_t b = a + 1; b < m; ++b) {
+                const std::int32_t c = adjacent[b - 1];
+                if (run < 0 || depth[uz(c)] < depth[uz(run)])
+                    run = c;
+                const std::int32_t rb = tree.at(leaves[b]).indx;
+                visit(cmat[std::max(ra, rb)][std::min(ra, rb)], tree.at(run).level);
+            }
+        }
+    };
+    (void)M;
+    if (m < 2)
+        return 0;
+    const double n = static_cast<double>(m) * static_cast<double>(m - 1) / 2;
+    double mx = 0, my = 0;
+    sweep([&](double x, double y) {
+        mx += x;
+        my += y;
+    });
+    mx /= n;
+    my /= n;
+    double sxy = 0, sxx = 0, syy = 0;
+    sweep([&](double x, double y) {
+        const double dx = x - mx;
+        const double dy = y - my;
+        sxy += dx * dy;
+        sxx += dx * dx;
+        syy += dy * dy;
+    });
+    if (sxx * syy == 0)
+        return 0;
+    defined = true;
+    return sxy / std::sqrt(sxx * syy);
+}
+
+std::vector<std::int32_t> drawColumns(std::int32_t N)
+{
+    std::vector<std::int32_t> cols(uz(N));
+    for (std::int32_t j = 0; j < N; ++j)
+        cols[uz(j)] = static_cast<std::int32_t>(numlib::randomuniform() * N) + 1;
+    return cols;
+}
+
+OptionCheck checkOptions(Options& o, bool bootValid, std::int32_t M, std::int32_t N)
+{
+    using namespace numlib;
+    OptionCheck c;
+    if (!bootValid || o.bootn < 0 || o.bootn > kMaxBoot) {
+        o.bootn = 0;
+        c.text = kInvalidBoot;
+        c.reset = true;
+        return c;
+    }
+    auto stop = [&](const char* text, bool reset) {
+        c.text = text;
+        c.stop = true;
+        c.reset = reset;
+        if (reset)
+            o.bootn = 0;
+        return c;
+    };
+    if (o.twoway && N < 2)
+        return stop(kTwowayColumns, false);
+    if (o.bootn > 0 && M > kMaxBootRows)
+        return stop(kBootRows, true);
+    if (o.bootn > 0 && (o.index == kUserSimilarity || o.index == kUserDistance))
+        return stop(kBootUser, true);
+    if (o.twoway && o.bootn > 0)
+        return stop(kBootTwoway, true);
+    if (o.twoway && o.constraint == Constraint::Groups)
+        return stop(kGroupsTwoway, true);
+    if (o.index == kMixed && o.bootn > 0)
+        return stop(kBootMixed, true);
+    if (o.twoway && o.index == kMixed) {
+        stop(kMixedTwoway, false);
+        c.uncheckTwoway = true;
+        return c;
+    }
+    return c;
+}
+
+namespace {
+
+// The similarities of the rows of data and the method; false on errflag.
+bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Options& o, const Input& in, Tree& tree,
+               TarrayDD& cmat, bool wantMatrix)
+{
+    int errflag = 0;
+    if (o.method != Method::Ward || wantMatrix) {
+        cmat = TarrayDD(M + 1, M + 1);
+        numlib::simbyindex(o.index, data, cmat, M, N, errflag, false, in.datatypes, in.owner);
+        if (errflag != 0)
+            return false;
+    }
+    if (o.method == Method::Ward)
+        return ward(data, M, N, tree);
+    return pairGroup(cmat, tree, o.method, o.constraint);
+}
+
+void groupsBelow(const Tree& t, std::int32_t M, std::vector<leafset::LeafSet>& sets)
+{
+    sets.assign(t.nodes.size(), leafset::LeafSet());
+    for (size_t v = 0; v < t.nodes.size(); ++v) {
+        const Node& n = t.nodes[v];
+        if (n.left < 0)
+            sets[v] = leafset::LeafSet::single(uz(M), uz(n.indx - 1));
+        else
+            sets[v] = sets[uz(n.left)] | sets[uz(n.right)];
+    }
+}
+
+} // namespace
+
+bool bootstrap(const Input& in, const Options& options, Tree& tree, double leaflevel,
+               const base::ProgressCallback& progress, const ColumnSampler& sampler)
+{
+    const std::int32_t M = in.M;
+    const std::int32_t N = in.N;
+    // main-tree groups bottom-up; nodes are listed children first
+    std::vector<leafset::LeafSet> sets;
+    groupsBelow(tree, M, sets);
+    leafset::SupportCounter counter;
+    std::vector<std::int32_t> nodeOf;
+    for (size_t v = 0; v < tree.nodes.size(); ++v) {
+        tree.nodes[v].numrep = 0;
+        if (tree.nodes[v].left >= 0) {
+            counter.add(sets[v]);
+            nodeOf.push_back(static_cast<std::int32_t>(v));
+        }
+    }
+    TarrayDD data(M + 1, N + 1);
+    TarrayDD cmat;
+    std::int64_t bar = 0;
+    bool ok = true;
+    for (std::int32_t r = 1; r <= options.bootn; ++r) {
+        if (r % 100 == 0)
+            bar = static_cast<std::int64_t>(r - 1) * 100 / options.bootn;
+        base::step(progress, bar, 100);
+        const std::vector<std::int32_t> cols = sampler ? sampler(N) : drawColumns(N);
+        for (std::int32_t i = 1; i <= M; ++i)
+            for (std::int32_t j = 1; j <= N; ++j)
+                data[i][j] = in.arr[i][cols[uz(j - 1)]];
+        Tree rep = makeLeaves(M, leaflevel, in.groups);
+        if (!runMethod(data, M, N, options, in, rep, cmat, false)) {
+            ok = false;
+            break;
+        }
+        std::vector<leafset::LeafSet> rs;
+        groupsBelow(rep, M, rs);
+        for (size_t v = 0; v < rep.nodes.size(); ++v)
+            if (rep.nodes[v].left >= 0)
+                counter.count(rs[v]);
+    }
+    for (size_t g = 0; g < nodeOf.size(); ++g)
+        tree.at(nodeOf[g]).numrep = counter.countAt(g);
+    return ok;
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress,
+               const ColumnSampler& sampler)
+{
+    Result res;
+    Options o = options;
+    if (o.method == Method::Ward)
+        o.index = numlib::kEuclidean;
+    const std::int32_t M = in.M;
+    const std::int32_t N = in.N;
+    res.leaflevel = o.method == Method::Ward ? 0.0 : indexmatrix::leafLevel(o.index);
+    res.bootn = o.bootn;
+    res.rows = makeLeaves(M, res.leaflevel, in.groups);
+    for (std::int32_t i = 0; i < M; ++i) {
+        Node& n = res.rows.at(i);
+        if (uz(i) < in.rownames.size())
+            n.name = in.rownames[uz(i)];
+        if (uz(i) < in.rowcolors.size())
+            n.color = in.rowcolors[uz(i)];
+    }
+    TarrayDD cmat;
+    if (!runMethod(in.arr, M, N, o, in, res.rows, cmat, !o.twoway)) {
+        res.rows.root = -1;
+        res.error = kIllConditioned;
+        return res;
+    }
+    if (o.constraint == Constraint::Stratigraphic)
+        stratigraphicOrder(res.rows);
+    res.ok = true;
+    if (!o.twoway) {
+        if (o.bootn > 0 && !bootstrap(in, o, res.rows, res.leaflevel, progress, sampler)) {
+            res.bootStopped = true;
+            res.error = kIllConditioned;
+        }
+        res.coph = cophenetic(cmat, res.rows, M, res.cophDefined);
+        return res;
+    }
+    // the column tree on the transposed data
+    bool any = false;
+    TarrayDD t(N + 1, M + 1);
+    for (std::int32_t i = 1; i <= M; ++i)
+        for (std::int32_t j = 1; j <= N; ++j) {
+            const double x = in.arr[i][j];
+            t[j][i] = x;
+            if (x == MISSING)
+                continue;
+            if (!any || x < res.mincolscale)
+                res.mincolscale = x;
+            if (!any || x > res.maxcolscale)
+                res.maxcolscale = x;
+            any = true;
+        }
+    res.cols = makeLeaves(N, res.leaflevel);
+    for (std::int32_t j = 0; j < N; ++j) {
+        Node& n = res.cols.at(j);
+        n.color = 0xFF000000U;
+        if (uz(j) < in.colnames.size())
+            n.name = in.colnames[uz(j)];
+    }
+    Options co = o;
+    co.constraint = Constraint::None;
+    if (!runMethod(t, N, M, co, in, res.cols, cmat, false)) {
+        res.cols.root = -1;
+        res.error = kIllConditioned;
+    }
+    return res;
+}
+
+} // namespace multivariate::cluster
+
+#include "graph/core/grcontext.h"
+#include "graph/core/lines.h"
+#include "graph/core/matrix.h"
+#include "graph/core/scaling.h"
+#include "graph/core/texts.h"
+
+namespace multivariate::cluster {
+
+namespace {
+
+constexpr std::uint32_t kTreeBlue = 0xFF0000FFu;
+
+void xposBelow(Tree& t, std::int32_t v, std::int32_t& counter)
+{
+    Node& n = t.at(v);
+    if (n.left < 0) {
+        n.leftx = n.rightx = counter++;
+        return;
+    }
+    xposBelow(t, n.left, counter);
+    xposBelow(t, n.right, counter);
+    const Node& l = t.at(n.left);
+    const Node& r = t.at(n.right);
+    n.leftx = (l.leftx + l.rightx) / 2;
+    n.rightx = (r.leftx + r.rightx) / 2;
+}
+
+double leftmostX(const Tree& t, std::int32_t v)
+{
+    while (t.at(v).left >= 0)
+        v = t.at(v).left;
+    return t.at(v).leftx;
+}
+
+double rightmostX(const Tree& t, std::int32_t v)
+{
+    while (t.at(v).right >= 0)
+        v = t.at(v).right;
+    return t.at(v).rightx;
+}
+
+std::vector<std::int32_t> leavesLeftToRight(const Tree& t)
+{
+    std::vector<std::int32_t> leaves;
+    if (t.root >= 0)
+        collectLeaves(t, t.root, leaves);
+    return leaves;
+}
+
+} // namespace
+
+void setTreeXpos(Tree& tree)
+{
+    std::int32_t counter = 1;
+    if (tree.root >= 0)
+        xposBelow(tree, tree.root, counter);
+}
+
+std::vector<std::int32_t> plotpage(graph::grcontext& g, Tree& tree, const DendrogramLook& look)
+{
+    // a binary tree of M leaves has 2M - 1 nodes
+    const auto M = static_cast<std::int32_t>((tree.nodes.size() + 1) / 2);
+    g.axes = true;
+    g.colorscale = false;
+    const std::string title = look.distanceScale ? "Distance" : "Similarity";
+    g.negativex = g.negativey = false;
+    if (look.rotated) {
+        g.xlabeltext = title;
+        g.ylabeltext.clear();
+        g.negativex = look.distanceScale;
+        g.nohorizaxis = false;
+        g.novertaxis = true;
+    } else {
+        g.ylabeltext = title;
+        g.xlabeltext.clear();
+        g.negativey = look.distanceScale;
+        g.nohorizaxis = true;
+        g.novertaxis = false;
+    }
+    std::vector<std::int32_t> qpermut(static_cast<std::size_t>(M) + 1, 0);
+    setTreeXpos(tree);
+    g.grobjects.clear();
+    const double w = M > kBigRows ? (g.penwidth == 2 ? 1.0 : 0.5) : -1.0;
+    auto point = [&](double pos, double level) {
+        return look.rotated ? std::pair{level, M + 1 - pos} : std::pair{pos, level};
+    };
+    auto line = [&](double p1, double l1, double p2, double l2) {
+        const auto [x1, y1] = point(p1, l1);
+        const auto [x2, y2] = point(p2, l2);
+        graph::addline(g, x1, y1, x2, y2, 1, kTreeBlue, graph::DashStyle::Solid, w);
+    };
+    std::vector<std::int32_t> stack;
+    if (tree.root >= 0 && !tree.isLeaf(tree.root))
+        stack.push_back(tree.root);
+    while (!stack.empty()) {
+        const std::int32_t v = stack.back();
+        stack.pop_back();
+        const Node& n = tree.at(v);
+        const double mid = (n.leftx + n.rightx) / 2;
+        if (look.collapse && n.group == 0 && tree.at(n.left).group != 0) {
+            graph::grobject o;
+            o.otyp = graph::otype::Polygon;
+            o.Color = n.color;
+            o.fillColor = 0;
+            o.style = graph::DashStyle::Solid;
+            o.tag = 0;
+            o.width = -1;
+            for (const auto& [p, l] : {std::pair{mid, n.level}, std::pair{leftmostX(tree, n.left), look.leaflevel},
+                                       std::pair{rightmostX(tree, n.right), look.leaflevel}}) {
+                const auto [x, y] = point(p, l);
+                o.pointlistx.push_back(x);
+                o.pointlisty.push_back(y);
+            }
+            g.grobjects.push_back(std::move(o));
+            continue;
+        }
+        line(n.leftx, n.level, n.rightx, n.level);
+        line(n.leftx, n.level, n.leftx, tree.at(n.left).level);
+        line(n.rightx, n.level, n.rightx, tree.at(n.right).level);
+        if (look.bootn > 0) {
+            const auto [x, y] = point(mid, n.level);
+            graph::addtext(g, x, y, 1, graph::kBlack,
+                           std::to_string(static_cast<std::int64_t>(n.numrep) * 100 / look.bootn), true);
+        }
+        if (!tree.isLeaf(n.right))
+            stack.push_back(n.right);
+        if (!tree.isLeaf(n.left))
+            stack.push_back(n.left);
+    }
+    graph::autoscale(g, true, true);
+    if (look.rotated) {
+        g.yscalestart = 0;
+        g.yscaleend = M + 1;
+        g.xscaleend = look.leaflevel;
+    } else {
+        g.xscalestart = 0;
+        g.xscaleend = M + 1;
+        g.yscaleend = look.leaflevel;
+    }
+    graph::setscale(g);
+    const auto leaves = leavesLeftToRight(tree);
+    for (std::size_t p = 0; p < leaves.size(); ++p) {
+        const Node& n = tree.at(leaves[p]);
+        const auto pos = static_cast<double>(p + 1);
+        if (look.rotated)
+            graph::addrightlabel(g, pos, M, 10, n.color, n.name);
+        else
+            graph::addtoplabel(g, pos, M, 10, n.color, n.name);
+        qpermut[p + 1] = n.indx;
+    }
+    return qpermut;
+}
+
+void plotpagetwoway(graph::grcontext& g, Tree rows, Tree cols, const TarrayDD& data, std::int32_t M, std::int32_t N,
+                    double mincolscale, double maxcolscale, const std::function<double(const std::string&)>& textWidth,
+                    std::vector<std::int32_t>& qpermut, std::vector<std::int32_t>& rpermut, double& maxqlabelwidth,
+                    double& maxrlabelwidth)
+{
+    g.grobjects.clear();
+    qpermut.assign(static_cast<std::size_t>(M) + 1, 0);
+    rpermut.assign(static_cast<std::size_t>(N) + 1, 0);
+    g.axes = false;
+    g.xlabeltext.clear();
+    g.ylabeltext.clear();
+    g.vertfontrotation = 90;
+    g.colorscale = true;
+    g.colorscalemin = mincolscale;
+    g.colorscalemax = maxcolscale;
+    setTreeXpos(rows);
+    setTreeXpos(cols);
+    maxqlabelwidth = 0;
+    maxrlabelwidth = 0;
+    const auto rowLeaves = leavesLeftToRight(rows);
+    for (std::size_t p = 0; p < rowLeaves.size(); ++p) {
+        const Node& n = rows.at(rowLeaves[p]);
+        graph::addtextrot(g, static_cast<double>(p + 1), M + 0.5, 2, 0, n.color, n.name);
+        if (textWidth)
+            maxqlabelwidth = std::max(maxqlabelwidth, textWidth(n.name));
+        qpermut[p + 1] = n.indx;
+    }
+    const auto colLeaves = leavesLeftToRight(cols);
+    for (std::size_t p = 0; p < colLeaves.size(); ++p) {
+        const Node& n = cols.at(colLeaves[p]);
+        if (textWidth)
+            maxrlabelwidth = std::max(maxrlabelwidth, textWidth(n.name));
+        rpermut[p + 1] = n.indx;
+    }
+    g.xscalestart = 0;
+    g.yscalestart = 0;
+    for (int round = 0; round < 10; ++round) {
+        g.xscaleend = M + N + (g.scalex > 0 ? maxrlabelwidth / g.scalex : 0) + 2;
+        g.yscaleend = M + N + (g.scaley > 0 ? maxqlabelwidth / g.scaley : 0) + 2;
+        graph::setscale(g);
+    }
+    const double a = g.scalex > 0 ? maxrlabelwidth / g.scalex : 0;
+    const double c = g.scaley > 0 ? maxqlabelwidth / g.scaley : 0;
+    for (std::size_t p = 0; p < colLeaves.size(); ++p) {
+        const Node& n = cols.at(colLeaves[p]);
+        graph::addtext(g, M + 1, M + c + 1 + static_cast<double>(p + 1), 2, n.color, n.name, true);
+    }
+    auto rescale = [](Tree& t, std::int32_t span) {
+        double lo = 2147483647.0, hi = -2147483647.0;
+        for (const Node& n : t.nodes) {
+            lo = std::min(lo, n.level);
+            hi = std::max(hi, n.level);
+        }
+        for (Node& n : t.nodes)
+            n.level = hi == lo ? n.level - lo : (n.level - lo) * span / (hi - lo);
+    };
+    rescale(rows, M);
+    rescale(cols, N);
+    for (const Node& n : rows.nodes) {
+        if (n.left < 0)
+            continue;
+        graph::addline(g, n.leftx, n.level, n.rightx, n.level, 1, kTreeBlue, graph::DashStyle::Solid, -1);
+        graph::addline(g, n.leftx, n.level, n.leftx, rows.at(n.left).level, 1, kTreeBlue, graph::DashStyle::Solid, -1);
+        graph::addline(g, n.rightx, n.level, n.rightx, rows.at(n.right).level, 1, kTreeBlue, graph::DashStyle::Solid,
+                       -1);
+    }
+    auto X = [&](double v) { return M + N + 1 + a - v; };
+    auto Y = [&](double u) { return u + M + c + 1; };
+    for (const Node& n : cols.nodes) {
+        if (n.left < 0)
+            continue;
+        graph::addline(g, X(n.level), Y(n.leftx), X(n.level), Y(n.rightx), 1, kTreeBlue, graph::DashStyle::Solid, -1);
+        graph::addline(g, X(n.level), Y(n.leftx), X(cols.at(n.left).level), Y(n.leftx), 1, kTreeBlue,
+                       graph::DashStyle::Solid, -1);
+        graph::addline(g, X(n.level), Y(n.rightx), X(cols.at(n.right).level), Y(n.rightx), 1, kTreeBlue,
+                       graph::DashStyle::Solid, -1);
+    }
+    TarrayDD mat(N + 1, M + 1);
+    for (std::int32_t j = 1; j <= N; ++j)
+        for (std::int32_t i = 1; i <= M; ++i)
+            mat[N - j + 1][i] = data[qpermut[static_cast<std::size_t>(i)]][rpermut[static_cast<std::size_t>(j)]];
+    graph::addmatrix(g, mat, 0.5, M + c + 1.5, M + 0.5, M + N + c + 1.5, 0, 0, false);
+}
+
+} // namespace multivariate::cluster

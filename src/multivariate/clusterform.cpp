@@ -1,0 +1,387 @@
+#include "multivariate/clusterform.h"
+
+#include "base/messages.h"
+#include "base/platformrandom.h"
+#include "base/format.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/indexmatrix.h"
+#include "numlib/distances.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cl = multivariate::cluster;
+
+TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Hierarchical clustering");
+    setHelpPage("clustering.html");
+    resize(591, 500);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout*>(client()->layout())->addLayout(row, 1);
+    ScrollBox1 = ui::named(new QScrollArea(client()), "ScrollBox1");
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setBackgroundRole(QPalette::Base);
+    PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(391, 380));
+    PaintBox1->resize(391, 380);
+    PaintBox1->setResizeHandler([](const QSize&) {});
+    ScrollBox1->setWidget(PaintBox1);
+    row->addWidget(ScrollBox1, 1);
+    setPageSource(client(), PaintBox1, PaintBox1);
+
+    auto* panel = new QWidget(client());
+    panel->setFixedWidth(180);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(4, 0, 0, 0);
+    col->addWidget(new QLabel("Algorithm", panel));
+    algoCombo = ui::comboBox("algoCombo", {"Paired group (UPGMA)", "Single linkage", "Ward's method"}, panel);
+    col->addWidget(algoCombo);
+    col->addWidget(new QLabel("Similarity index", panel));
+    corrCombo = ui::comboBox("corrCombo", numlib::kDistanceNames, panel);
+    corrCombo->setMaxVisibleItems(25);
+    col->addWidget(corrCombo);
+    twowayCheck = ui::checkBox("Two-way", "twowayCheck", panel);
+    col->addWidget(twowayCheck);
+    auto* box = new QGroupBox("Constraints", panel);
+    auto* boxLayout = new QVBoxLayout(box);
+    noneRadio = ui::radioButton("None", "noneRadio", box, true);
+    stratRadio = ui::radioButton("Stratigraphic", "stratRadio", box);
+    groupRadio = ui::radioButton("Groups", "groupRadio", box);
+    for (QRadioButton* r : {noneRadio, stratRadio, groupRadio})
+        boxLayout->addWidget(r);
+    col->addWidget(box);
+    collapseCheck = ui::checkBox("Collapse to groups", "collapseCheck", panel);
+    collapseCheck->setEnabled(false);
+    col->addWidget(collapseCheck);
+    auto* bootRow = new QHBoxLayout;
+    bootRow->addWidget(new QLabel("Boot N:", panel));
+    bootEdit = ui::countBox("bootEdit", "0", panel);
+    bootRow->addWidget(bootEdit);
+    col->addLayout(bootRow);
+    recomputeButton = ui::pushButton("Compute", "recomputeButton", panel);
+    col->addWidget(recomputeButton);
+    flipCheck = ui::checkBox("Rotate dendrogram", "flipCheck", panel);
+    col->addWidget(flipCheck);
+    auto* zoomRow = new QHBoxLayout;
+    zoomRow->addWidget(new QLabel("Zoom:", panel));
+    plusButton = ui::pushButton("+", "plusButton", panel);
+    minusButton = ui::pushButton("-", "minusButton", panel);
+    zoomRow->addWidget(plusButton);
+    zoomRow->addWidget(minusButton);
+    col->addLayout(zoomRow);
+    auto* cophRow = new QHBoxLayout;
+    cophLabel1 = ui::named(new QLabel("Cophen. corr.:", panel), "cophLabel1");
+    cophLabel2 = ui::named(new QLabel(panel), "cophLabel2");
+    cophRow->addWidget(cophLabel1);
+    cophRow->addWidget(cophLabel2);
+    col->addLayout(cophRow);
+    saveButton = ui::pushButton("Save Nexus", "saveButton", panel);
+    savematButton = ui::pushButton("Save matrix", "savematButton", panel);
+    col->addWidget(saveButton);
+    col->addWidget(savematButton);
+    graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
+    col->addWidget(graphsetButton);
+    col->addStretch(1);
+    row->addWidget(panel);
+
+    // Everything that reads or redraws the tree waits while a run goes on.
+    // ("Rotate dendrogram" is disabled by hand: it stays off in two-way mode.)
+    for (QWidget* w : std::initializer_list<QWidget*>{recomputeButton, plusButton, minusButton, saveButton,
+                                                      savematButton, graphsetButton})
+        registerComputeControl(w);
+
+    connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { algoComboChange(); });
+    for (QRadioButton* r : {noneRadio, stratRadio, groupRadio})
+        connect(r, &QRadioButton::toggled, this, [this] { groupRadioChange(); });
+    connect(recomputeButton, &QPushButton::clicked, this, [this] {
+        if (processing() || !m_data)
+            return;
+        m_zoom = 1;
+        dendroplot();
+    });
+    connect(flipCheck, &QCheckBox::toggled, this, [this] { flipCheckChange(); });
+    connect(plusButton, &QPushButton::clicked, this, [this] {
+        if (!processing() && m_zoom < 1)
+            setZoom(m_zoom * 2);
+    });
+    connect(minusButton, &QPushButton::clicked, this, [this] {
+        if (!processing())
+            setZoom(m_zoom / 2);
+    });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc && !processing())
+            graph::opengraphsettings(*grc);
+    });
+}
+
+TclusterForm::~TclusterForm() { graph::freegraph(grc); }
+
+void TclusterForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numrows < 2) {
+        ui::Dialogs::error(cl::kTooFewRows);
+        return;
+    }
+    if (fetched->numrows > cl::kMaxRows) {
+        ui::Dialogs::error(cl::kTooManyRows);
+        return;
+    }
+    if (fetched->numrows > cl::kBigRows)
+        ui::Dialogs::warning(cl::kCompressed);
+    m_data = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    algoComboChange();
+    dendroplot();
+}
+
+void TclusterForm::algoComboChange()
+{
+    corrCombo->setEnabled(algoCombo->currentIndex() != 2 && !(m_data && m_data->numcolumns == 1));
+}
+
+void TclusterForm::groupRadioChange()
+{
+    collapseCheck->setEnabled(groupRadio->isChecked() && !processing());
+}
+
+void TclusterForm::dendroplot()
+{
+    if (!m_data || processing())
+        return;
+    cl::Options o;
+    o.method = static_cast<cl::Method>(std::clamp(algoCombo->currentIndex(), 0, 2));
+    o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    o.constraint = stratRadio->isChecked() ? cl::Constraint::Stratigraphic
+                   : groupRadio->isChecked() ? cl::Constraint::Groups
+                                             : cl::Constraint::None;
+    o.twoway = twowayCheck->isChecked();
+    const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
+    o.bootn = boot ? static_cast<std::int32_t>(std::clamp<long long>(*boot, -1, cl::kMaxBoot + 1)) : 0;
+    bool bootValid = boot.has_value();
+    const int M = m_data->numrows;
+    const int N = m_data->numcolumns;
+    for (;;) {
+        const cl::OptionCheck check = cl::checkOptions(o, bootValid, M, N);
+        if (check.text.empty())
+            break;
+        ui::Dialogs::error(QString::fromStdString(check.text));
+        bootValid = true;
+        if (check.reset) {
+            const QSignalBlocker block(bootEdit);
+            bootEdit->setText("0");
+        }
+        if (check.uncheckTwoway) {
+            const QSignalBlocker block(twowayCheck);
+            twowayCheck->setChecked(false);
+        }
+        if (check.stop)
+            return;
+    }
+    if (o.method == cl::Method::Ward) {
+        const QSignalBlocker block(corrCombo);
+        corrCombo->setCurrentIndex(numlib::kEuclidean);
+        o.index = numlib::kEuclidean;
+    }
+
+    cl::Input in;
+    in.arr = m_data->arr;
+    in.M = M;
+    in.N = N;
+    in.rownames = m_data->rownames;
+    in.colnames = m_data->colnames;
+    in.rowcolors.assign(static_cast<std::size_t>(M), graph::kBlack);
+    for (int i = 1; i <= M; ++i)
+        if (static_cast<std::size_t>(i) < m_data->rowcolors.size())
+            in.rowcolors[static_cast<std::size_t>(i - 1)] = m_data->rowcolors[static_cast<std::size_t>(i)];
+    if (m_data->numgroups1 > 0 && static_cast<int>(m_data->group1nums.size()) > M)
+        in.groups = m_data->group1nums;
+    in.datatypes = m_data->datatypes;
+    in.owner = this;
+
+    const bool firstRun = !m_everShown;
+    if (firstRun)
+        QWidget::show();
+    ui::RunOptions run;
+    run.random = true;
+    run.progress = true;
+    if (o.index == numlib::kMixed)
+        run.mixedTypes = m_data->datatypes;
+    const bool flipWas = flipCheck->isEnabled();
+    flipCheck->setEnabled(false);
+    const bool started = ui::runTask(
+        this,
+        [in = std::move(in), o](const base::ProgressCallback& progress) {
+            base::platformRandom().setSeed(5);
+            cl::Result r = cl::compute(in, o, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, o, firstRun](cl::Result result) { show(std::move(result), o, firstRun); }, run);
+    if (!started) {
+        flipCheck->setEnabled(flipWas);
+        if (firstRun)
+            hide();
+    }
+}
+
+void TclusterForm::ensureGraph()
+{
+    if (grc)
+        return;
+    grc = graph::newgraph(nullptr, PaintBox1, this);
+    grc->frame = false;
+    grc->axes = true;
+    grc->fixedlabels = true;
+    grc->filledpoly = true;
+    grc->scrollbox = true;
+    grc->vertfontrotation = 90;
+    grc->plotcallback = [this] {
+        if (m_options.twoway)
+            plotpagetwoway();
+        else
+            plotpage();
+    };
+}
+
+void TclusterForm::show(cl::Result result, cl::Options options, bool firstRun)
+{
+    m_result = std::move(result);
+    m_options = options;
+    ensureGraph();
+    graph::cleargraph(*grc);
+    if (m_result.rows.root < 0) {
+        flipCheck->setEnabled(!options.twoway);
+        graph::drawgraph(*grc);
+        if (firstRun)
+            hide();
+        return;
+    }
+    m_everShown = true;
+    if (!options.twoway) {
+        cophLabel1->setVisible(true);
+        cophLabel2->setVisible(true);
+        cophLabel2->setText(m_result.cophDefined ? QString::fromStdString(numlib::num(m_result.coph, 4)) : "Undef");
+        flipCheck->setEnabled(true);
+        savematButton->setEnabled(false);
+        plotpage();
+    } else {
+        cophLabel1->setVisible(false);
+        cophLabel2->setVisible(false);
+        {
+            const QSignalBlocker block(flipCheck);
+            flipCheck->setChecked(false);
+        }
+        flipCheck->setEnabled(false);
+        savematButton->setEnabled(true);
+        if (m_result.cols.root >= 0)
+            plotpagetwoway();
+    }
+    graph::drawgraph(*grc);
+    formResize();
+    if (options.twoway && m_result.cols.root >= 0) {
+        plotpagetwoway();
+        graph::drawgraph(*grc);
+    }
+}
+
+void TclusterForm::plotpage()
+{
+    if (!grc || m_result.rows.root < 0)
+        return;
+    cl::DendrogramLook look;
+    look.rotated = flipCheck->isChecked();
+    look.distanceScale = m_options.method == cl::Method::Ward || multivariate::indexmatrix::isDistanceScale(m_options.index);
+    look.collapse = m_options.constraint == cl::Constraint::Groups && collapseCheck->isChecked();
+    look.bootn = m_options.bootn;
+    look.leaflevel = m_result.leaflevel;
+    graph::setscale(*grc);
+    m_qpermut = cl::plotpage(*grc, m_result.rows, look);
+}
+
+void TclusterForm::plotpagetwoway()
+{
+    if (!grc || m_result.rows.root < 0 || m_result.cols.root < 0)
+        return;
+    graph::setscale(*grc);
+    cl::plotpagetwoway(
+        *grc, m_result.rows, m_result.cols, m_data->arr, m_data->numrows, m_data->numcolumns, m_result.mincolscale,
+        m_result.maxcolscale, [this](const std::string& text) { return graph::graphtextwidth(*grc, text); },
+        m_qpermut, m_rpermut, m_maxqlabelwidth, m_maxrlabelwidth);
+}
+
+void TclusterForm::formResize()
+{
+    if (!grc || !m_data)
+        return;
+    const int M = m_data->numrows;
+    const int N = m_data->numcolumns;
+    const QSize view = ScrollBox1->viewport()->size();
+    double w = view.width();
+    double h = view.height();
+    const bool big = M > cl::kBigRows;
+    if (m_options.twoway) {
+        w = big ? 8100 : std::max(w, 10.0 * M + 10.0 * N + 10 + m_maxrlabelwidth + 100);
+        h = big ? 8100 : std::max(h, 10.0 * M + 10.0 * N + 10 + m_maxqlabelwidth + 100);
+    } else if (!flipCheck->isChecked()) {
+        w = big ? 8100 : std::max(w, 10.0 * M + 100);
+    } else {
+        h = big ? 8100 : std::max(h, 10.0 * M + 100);
+    }
+    if (big)
+        grc->fontsize = static_cast<float>(11 - (M - 800) / 320);
+    if (grc->fontsize < 1)
+        grc->fontsize = 1;
+    const QSize size(static_cast<int>(w), static_cast<int>(h));
+    if (!PaintBox1->allocateBitmap(size)) {
+        ui::Dialogs::error("Not enough memory for this computation");
+        return;
+    }
+    PaintBox1->resize((QSizeF(size) * PaintBox1->displayScale()).toSize());
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+    PaintBox1->update();
+}
+
+void TclusterForm::flipCheckChange()
+{
+    if (m_options.twoway || !grc || processing())
+        return;
+    grc->vertfontrotation = flipCheck->isChecked() ? 0 : 90;
+    plotpage();
+    formResize();
+}
+
+void TclusterForm::setZoom(double zoom)
+{
+    m_zoom = zoom;
+    PaintBox1->setDisplayScale(zoom);
+    if (zoom == 1.0)
+        PaintBox1->resize(PaintBox1->image().size());
+}

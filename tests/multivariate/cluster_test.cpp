@@ -1,0 +1,501 @@
+#include "multivariate/cluster.h"
+#include "multivariate/leafset.h"
+
+#include "clusterplain.h"
+#include "numlib/distances.h"
+#include "numlib/indexdist.h"
+#include "numlib/random.h"
+#include "pcoadata.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+using namespace multivariate::cluster;
+using multivariate::leafset::LeafSet;
+
+using RefKey = std::tuple<int, int, int, int>;
+
+const std::map<RefKey, double>& clusterReference()
+{
+    static const auto values = [] {
+        std::map<RefKey, double> m;
+        for (const auto& r : mvtest::table("cluster_r.csv").rows)
+            m[{static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3])}] = r[4];
+        return m;
+    }();
+    return values;
+}
+
+// R's merges of a case: leaf set -> height.
+std::map<std::set<int>, double> rMerges(int kase)
+{
+    std::map<int, std::set<int>> sets;
+    std::map<int, double> heights;
+    for (const auto& [key, v] : clusterReference()) {
+        const auto [c, kind, k, j] = key;
+        if (c != kase)
+            continue;
+        if (kind == 1)
+            heights[k] = v;
+        if (kind == 2)
+            sets[k].insert(j);
+    }
+    std::map<std::set<int>, double> out;
+    for (const auto& [k, s] : sets)
+        out[s] = heights[k];
+    return out;
+}
+
+// Our inner nodes: leaf set (rows) -> level.
+std::map<std::set<int>, double> ourMerges(const Tree& t)
+{
+    std::vector<std::set<int>> below(t.nodes.size());
+    std::map<std::set<int>, double> out;
+    for (std::size_t v = 0; v < t.nodes.size(); ++v) {
+        const Node& n = t.nodes[v];
+        if (n.left < 0) {
+            below[v] = {n.indx};
+            continue;
+        }
+        below[v] = below[static_cast<std::size_t>(n.left)];
+        below[v].insert(below[static_cast<std::size_t>(n.right)].begin(), below[static_cast<std::size_t>(n.right)].end());
+        out[below[v]] = n.level;
+    }
+    return out;
+}
+
+Input inputOf(const TarrayDD& x, int M, int N)
+{
+    Input in;
+    in.arr = x;
+    in.M = M;
+    in.N = N;
+    return in;
+}
+
+TarrayDD usarrests()
+{
+    return mvtest::matrixOf(mvtest::table("usarrests.csv"), 4);
+}
+
+// The merge sets equal R's; levels relate to R's heights by level = a + b h.
+void expectMerges(const Tree& t, int kase, bool levels, double a, double b)
+{
+    const auto want = rMerges(kase);
+    const auto got = ourMerges(t);
+    ASSERT_EQ(got.size(), want.size()) << "case " << kase;
+    for (const auto& [set, h] : want) {
+        const auto it = got.find(set);
+        ASSERT_TRUE(it != got.end()) << "case " << kase << ": a merge of R is missing";
+        if (levels) {
+            EXPECT_TRUE(testutil::nearRel(it->second, a + b * h, 1e-12)) << "case " << kase;
+        }
+    }
+}
+
+TEST(Cluster, AverageAndSingleLinkageAgreeWithR)
+{
+    const TarrayDD x = usarrests();
+    for (const auto& [method, kase] : {std::pair{Method::Upgma, 1}, std::pair{Method::SingleLinkage, 2}}) {
+        Options o;
+        o.method = method;
+        const Result r = compute(inputOf(x, 50, 4), o);
+        ASSERT_TRUE(r.ok);
+        expectMerges(r.rows, kase, true, 0.0, -1.0);
+        EXPECT_TRUE(r.cophDefined);
+        EXPECT_NEAR(r.coph, clusterReference().at({kase, 3, 0, 0}), 1e-10);
+    }
+}
+
+TEST(Cluster, BrayCurtisLevelsAreOneMinusHeights)
+{
+    const TarrayDD x = mvtest::matrixOf(mvtest::table("dune.csv"), 30);
+    Options o;
+    o.index = numlib::kBrayCurtis;
+    const Result r = compute(inputOf(x, 20, 30), o);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.leaflevel, 1.0);
+    expectMerges(r.rows, 4, true, 1.0, -1.0);
+}
+
+TEST(Cluster, WardGivesTheMergesOfWardD2)
+{
+    Options o;
+    o.method = Method::Ward;
+    o.index = numlib::kBrayCurtis; // Ward forces Euclidean
+    const Result r = compute(inputOf(usarrests(), 50, 4), o);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.leaflevel, 0.0);
+    expectMerges(r.rows, 3, false, 0, 0);
+
+    // one column 100, -0.5, 0, 0.6, 1.8: 0.6 joins {-0.5, 0}
+    TarrayDD y(6, 2);
+    const double v[] = {100, -0.5, 0, 0.6, 1.8};
+    for (int i = 1; i <= 5; ++i)
+        y[i][1] = v[i - 1];
+    const Result ry = compute(inputOf(y, 5, 1), o);
+    expectMerges(ry.rows, 5, false, 0, 0);
+    EXPECT_TRUE(ourMerges(ry.rows).count({2, 3, 4}));
+
+    for (int kase = 10; kase <= 29; ++kase) {
+        int M = 0, N = 0;
+        for (const auto& [key, val] : clusterReference())
+            if (std::get<0>(key) == kase && std::get<1>(key) == 4) {
+                M = std::max(M, std::get<2>(key));
+                N = std::max(N, std::get<3>(key));
+            }
+        TarrayDD z(M + 1, N + 1);
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= N; ++j)
+                z[i][j] = clusterReference().at({kase, 4, i, j});
+        const Result rz = compute(inputOf(z, M, N), o);
+        ASSERT_TRUE(rz.ok);
+        expectMerges(rz.rows, kase, false, 0, 0);
+    }
+}
+
+// Both trees node by node: children and levels.
+void expectSameTree(const Tree& a, const Tree& b, const std::string& what)
+{
+    ASSERT_EQ(a.nodes.size(), b.nodes.size()) << what;
+    EXPECT_EQ(a.root, b.root) << what;
+    for (std::size_t v = 0; v < a.nodes.size(); ++v) {
+        EXPECT_EQ(a.nodes[v].left, b.nodes[v].left) << what << " node " << v;
+        EXPECT_EQ(a.nodes[v].right, b.nodes[v].right) << what << " node " << v;
+        EXPECT_TRUE(testutil::nearRel(a.nodes[v].level, b.nodes[v].level, 1e-12) ||
+                    std::fabs(a.nodes[v].level - b.nodes[v].level) < 1e-12)
+            << what << " node " << v;
+    }
+}
+
+TEST(Cluster, FastPathsGiveThePlainTreesOnTies)
+{
+    struct Fixture {
+        const char* name;
+        int index;
+        TarrayDD x;
+        int M, N;
+    };
+    std::vector<Fixture> fixtures;
+    numlib::setrandomseed(7);
+    {
+        // small integers: many equal Manhattan distances
+        TarrayDD x(41, 4);
+        for (int i = 1; i <= 40; ++i)
+            for (int j = 1; j <= 3; ++j)
+                x[i][j] = std::floor(numlib::randomuniform() * 4);
+        fixtures.push_back({"integer Manhattan", numlib::kManhattan, x, 40, 3});
+        // duplicated rows
+        TarrayDD d(41, 4);
+        for (int i = 1; i <= 40; ++i)
+            for (int j = 1; j <= 3; ++j)
+                d[i][j] = x[(i + 1) / 2][j] + j;
+        fixtures.push_back({"duplicated rows", numlib::kEuclidean, d, 40, 3});
+    }
+    {
+        TarrayDD x(31, 7);
+        for (int i = 1; i <= 30; ++i)
+            for (int j = 1; j <= 6; ++j)
+                x[i][j] = numlib::randomuniform() < 0.5 ? 1 : 0;
+        x[1][1] = 1;
+        fixtures.push_back({"Jaccard binary", numlib::kJaccard, x, 30, 6});
+    }
+    {
+        TarrayDD x(13, 3);
+        for (int i = 1; i <= 12; ++i)
+            x[i][1] = x[i][2] = 1;
+        fixtures.push_back({"all equal", numlib::kEuclidean, x, 12, 2});
+    }
+    for (const auto& f : fixtures) {
+        TarrayDD cmat(f.M + 1, f.M + 1);
+        int err = 0;
+        numlib::simbyindex(f.index, f.x, cmat, f.M, f.N, err, true);
+        ASSERT_EQ(err, 0) << f.name;
+        TarrayI groups(static_cast<std::size_t>(f.M + 1));
+        for (int i = 1; i <= f.M; ++i)
+            groups[static_cast<std::size_t>(i)] = i % 4 == 0 ? 9 : 1 + i % 3;
+        for (const Method m : {Method::Upgma, Method::SingleLinkage})
+            for (const Constraint c : {Constraint::None, Constraint::Stratigraphic, Constraint::Groups}) {
+                const std::string what = std::string(f.name) + " method " + std::to_string(static_cast<int>(m)) +
+                                         " constraint " + std::to_string(static_cast<int>(c));
+                Tree fast = makeLeaves(f.M, 0, groups);
+                Tree plain = fast;
+                const bool okFast = pairGroup(cmat, fast, m, c);
+                const bool okPlain = mvtest::plainPairGroup(cmat, plain, m, c);
+                ASSERT_EQ(okFast, okPlain) << what;
+                if (c != Constraint::Groups) {
+                    EXPECT_TRUE(okFast) << what;
+                }
+                if (okFast)
+                    expectSameTree(fast, plain, what);
+            }
+        Tree fast = makeLeaves(f.M, 0);
+        Tree plain = fast;
+        ASSERT_TRUE(ward(f.x, f.M, f.N, fast));
+        ASSERT_TRUE(mvtest::plainWard(f.x, f.M, f.N, plain));
+        expectSameTree(fast, plain, std::string(f.name) + " Ward");
+
+        Tree t = makeLeaves(f.M, 0);
+        ASSERT_TRUE(pairGroup(cmat, t, Method::Upgma, Constraint::None));
+        bool d1 = false, d2 = false;
+        const double c1 = cophenetic(cmat, t, f.M, d1);
+        const double c2 = mvtest::plainCophenetic(cmat, t, f.M, d2);
+        EXPECT_EQ(d1, d2) << f.name;
+        EXPECT_NEAR(c1, c2, 1e-12) << f.name;
+    }
+}
+
+TEST(Cluster, EdgeCases)
+{
+    // two rows: one pass, root level minus their distance, correlation undefined
+    TarrayDD two(3, 3);
+    two[1][1] = 0;
+    two[1][2] = 0;
+    two[2][1] = 3;
+    two[2][2] = 4;
+    Result r = compute(inputOf(two, 2, 2), Options{});
+    ASSERT_TRUE(r.ok);
+    EXPECT_DOUBLE_EQ(r.rows.at(r.rows.root).level, -5.0);
+    EXPECT_FALSE(r.cophDefined);
+
+    // three equal rows: row 2 pairs with row 1, row 3 joins next
+    TarrayDD three(4, 2);
+    for (int i = 1; i <= 3; ++i)
+        three[i][1] = 1;
+    r = compute(inputOf(three, 3, 1), Options{});
+    ASSERT_EQ(r.rows.nodes.size(), 5U);
+    EXPECT_EQ(r.rows.at(3).left, 1);
+    EXPECT_EQ(r.rows.at(3).right, 0);
+    EXPECT_EQ(r.rows.root, 4);
+
+    // a label on one row gives group 0; no group column: every row one label
+    TarrayI g{0, 1, 1, 2, 1};
+    const Tree leaves = makeLeaves(4, 0, g);
+    EXPECT_EQ(leaves.at(2).group, 0);
+    EXPECT_EQ(leaves.at(0).groupn, 3);
+    const TarrayDD x = usarrests();
+    Options o;
+    const Result free = compute(inputOf(x, 50, 4), o);
+    o.constraint = Constraint::Groups;
+    const Result grouped = compute(inputOf(x, 50, 4), o);
+    expectSameTree(free.rows, grouped.rows, "groups without a group column");
+
+    // "Tamura": leaves at 0, levels negative
+    TarrayDD seq(5, 7);
+    const double bases[4][6] = {{1, 2, 3, 4, 1, 2}, {1, 2, 3, 4, 1, 3}, {1, 3, 3, 2, 4, 2}, {2, 3, 1, 2, 4, 2}};
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 6; ++j)
+            seq[i][j] = bases[i - 1][j - 1];
+    o = Options{};
+    o.index = numlib::kTamura;
+    const Result tam = compute(inputOf(seq, 4, 6), o);
+    if (tam.ok) {
+        EXPECT_EQ(tam.leaflevel, 0.0);
+        EXPECT_LT(tam.rows.at(tam.rows.root).level, 0.0);
+        EXPECT_TRUE(ourMerges(tam.rows).count({1, 2}));
+    }
+
+    // stratigraphic with Ward: joined freely, children ordered afterwards
+    o = Options{};
+    o.method = Method::Ward;
+    o.constraint = Constraint::Stratigraphic;
+    const Result sw = compute(inputOf(x, 50, 4), o);
+    ASSERT_TRUE(sw.ok);
+    for (const Node& n : sw.rows.nodes)
+        if (n.left >= 0) {
+            EXPECT_LE(sw.rows.at(n.left).ordpos, sw.rows.at(n.right).ordpos);
+        }
+}
+
+TEST(Cluster, StratigraphicRunJoinsOnlyNeighbours)
+{
+    numlib::setrandomseed(3);
+    TarrayDD x(31, 3);
+    for (int i = 1; i <= 30; ++i)
+        for (int j = 1; j <= 2; ++j)
+            x[i][j] = numlib::randomuniform() * 10;
+    Options o;
+    o.constraint = Constraint::Stratigraphic;
+    const Result r = compute(inputOf(x, 30, 2), o);
+    ASSERT_TRUE(r.ok);
+    const auto order = leafOrder(r.rows);
+    for (int p = 0; p < 30; ++p)
+        EXPECT_EQ(order[static_cast<std::size_t>(p)], p + 1);
+    for (const auto& [set, level] : ourMerges(r.rows))
+        EXPECT_EQ(*set.rbegin() - *set.begin() + 1, static_cast<int>(set.size())) << "a merge of non-neighbours";
+    for (const Node& n : r.rows.nodes)
+        if (n.left >= 0) {
+            EXPECT_LE(n.level, r.rows.at(n.left).level);
+            EXPECT_LE(n.level, r.rows.at(n.right).level);
+        }
+}
+
+TEST(Cluster, OptionChecksInOrder)
+{
+    struct Case {
+        Options o;
+        bool bootValid;
+        int M, N;
+        const char* text;
+        bool reset, stop, untick;
+    };
+    auto opt = [](int bootn, bool twoway, int index = 0, Constraint c = Constraint::None) {
+        Options o;
+        o.bootn = bootn;
+        o.twoway = twoway;
+        o.index = index;
+        o.constraint = c;
+        return o;
+    };
+    const Case cases[] = {
+        {opt(200000, false), true, 10, 3, kInvalidBoot, true, false, false},
+        {opt(-1, false), true, 10, 3, kInvalidBoot, true, false, false},
+        {opt(0, false), false, 10, 3, kInvalidBoot, true, false, false},
+        {opt(0, true), true, 10, 1, kTwowayColumns, false, true, false},
+        {opt(10, false), true, 4096, 3, kBootRows, true, true, false},
+        {opt(10, false, numlib::kUserDistance), true, 10, 10, kBootUser, true, true, false},
+        {opt(10, true), true, 10, 3, kBootTwoway, true, true, false},
+        {opt(0, true, 0, Constraint::Groups), true, 10, 3, kGroupsTwoway, true, true, false},
+        {opt(10, false, numlib::kMixed), true, 10, 3, kBootMixed, true, true, false},
+        {opt(0, true, numlib::kMixed), true, 10, 3, kMixedTwoway, false, true, true},
+        {opt(100, false), true, 4095, 3, "", false, false, false},
+    };
+    for (auto c : cases) {
+        const OptionCheck k = checkOptions(c.o, c.bootValid, c.M, c.N);
+        EXPECT_EQ(k.text, c.text);
+        EXPECT_EQ(k.reset, c.reset) << c.text;
+        EXPECT_EQ(k.stop, c.stop) << c.text;
+        EXPECT_EQ(k.uncheckTwoway, c.untick) << c.text;
+        if (c.reset) {
+            EXPECT_EQ(c.o.bootn, 0) << c.text;
+        }
+    }
+}
+
+TEST(ClusterBootstrap, ReplayedSamplesGiveTheCountsOfR)
+{
+    std::vector<std::vector<std::int32_t>> samples;
+    for (const auto& [key, v] : clusterReference())
+        if (std::get<0>(key) == 6 && std::get<1>(key) == 6) {
+            const auto b = static_cast<std::size_t>(std::get<2>(key));
+            if (samples.size() < b)
+                samples.resize(b);
+            samples[b - 1].push_back(static_cast<std::int32_t>(v));
+        }
+    ASSERT_EQ(samples.size(), 200U);
+    std::size_t next = 0;
+    const ColumnSampler replay = [&](std::int32_t) { return samples[next++]; };
+    Options o;
+    o.bootn = 200;
+    const Result r = compute(inputOf(usarrests(), 50, 4), o, {}, replay);
+    ASSERT_TRUE(r.ok);
+    std::map<std::set<int>, int> counts;
+    std::vector<std::set<int>> below(r.rows.nodes.size());
+    for (std::size_t v = 0; v < r.rows.nodes.size(); ++v) {
+        const Node& n = r.rows.nodes[v];
+        if (n.left < 0) {
+            below[v] = {n.indx};
+            continue;
+        }
+        below[v] = below[static_cast<std::size_t>(n.left)];
+        below[v].insert(below[static_cast<std::size_t>(n.right)].begin(), below[static_cast<std::size_t>(n.right)].end());
+        counts[below[v]] = n.numrep;
+    }
+    const auto merges = rMerges(1);
+    int checked = 0;
+    for (const auto& [key, v] : clusterReference())
+        if (std::get<0>(key) == 6 && std::get<1>(key) == 5) {
+            std::set<int> s;
+            for (const auto& [k2, v2] : clusterReference())
+                if (std::get<0>(k2) == 1 && std::get<1>(k2) == 2 && std::get<2>(k2) == std::get<2>(key))
+                    s.insert(std::get<3>(k2));
+            ASSERT_TRUE(counts.count(s));
+            EXPECT_EQ(counts[s], static_cast<int>(v));
+            ++checked;
+        }
+    EXPECT_EQ(checked, 49);
+}
+
+TEST(ClusterBootstrap, CountsAndProgress)
+{
+    const TarrayDD x = usarrests();
+    Options o;
+    // one column: every replicate repeats it, so every node shows 100
+    o.bootn = 20;
+    Result r = compute(inputOf(x, 50, 1), o);
+    for (const Node& n : r.rows.nodes)
+        if (n.left >= 0) {
+            EXPECT_EQ(n.numrep, 20);
+        }
+    // one replicate: counts 0 or 1, the root 1
+    o.bootn = 1;
+    numlib::setrandomseed(-2);
+    r = compute(inputOf(x, 50, 4), o);
+    EXPECT_EQ(r.rows.at(r.rows.root).numrep, 1);
+    for (const Node& n : r.rows.nodes)
+        EXPECT_TRUE(n.numrep == 0 || n.numrep == 1);
+    // 250 replicates: the bar moves to 39 and 79; the same seed, the same counts
+    o.bootn = 250;
+    std::vector<std::int64_t> shown;
+    const base::ProgressCallback progress = [&](std::int64_t done, std::int64_t) {
+        if (shown.empty() || shown.back() != done)
+            shown.push_back(done);
+        return true;
+    };
+    numlib::setrandomseed(-2);
+    const Result a = compute(inputOf(x, 50, 4), o, progress);
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 39, 79}));
+    numlib::setrandomseed(-2);
+    const Result b = compute(inputOf(x, 50, 4), o);
+    EXPECT_EQ(a.rows.at(a.rows.root).numrep, 250);
+    for (std::size_t v = 0; v < a.rows.nodes.size(); ++v)
+        EXPECT_EQ(a.rows.nodes[v].numrep, b.rows.nodes[v].numrep);
+}
+
+TEST(ClusterLeafSet, MembershipUnionAndCounting)
+{
+    LeafSet a = LeafSet::single(130, 3);
+    const LeafSet b = LeafSet::single(130, 129);
+    EXPECT_TRUE(a.contains(3));
+    EXPECT_FALSE(a.contains(129));
+    a |= b;
+    EXPECT_EQ(a.count(), 2U);
+    EXPECT_TRUE(a.contains(129));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, LeafSet::single(130, 129) | LeafSet::single(130, 3));
+    multivariate::leafset::SupportCounter counter;
+    EXPECT_EQ(counter.add(b), 0U);
+    EXPECT_EQ(counter.add(a), 1U);
+    EXPECT_TRUE(counter.count(a));
+    EXPECT_FALSE(counter.count(LeafSet::single(130, 4)));
+    EXPECT_EQ(counter.countAt(1), 1);
+    EXPECT_EQ(counter.countAt(0), 0);
+}
+
+TEST(Cluster, TwoWayTreesAndScale)
+{
+    TarrayDD x(7, 5);
+    const double v[6][4] = {{1, 2, 9, 8}, {2, 1, 8, 9}, {9, 8, 1, 2}, {8, 9, 2, 1}, {5, 5, 5, 5}, {1, 1, 9, 9}};
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 4; ++j)
+            x[i][j] = v[i - 1][j - 1];
+    Options o;
+    o.twoway = true;
+    const Result r = compute(inputOf(x, 6, 4), o);
+    ASSERT_TRUE(r.ok);
+    ASSERT_GE(r.cols.root, 0);
+    EXPECT_EQ(r.mincolscale, 1);
+    EXPECT_EQ(r.maxcolscale, 9);
+    EXPECT_EQ(leafOrder(r.cols).size(), 4U);
+    EXPECT_TRUE(ourMerges(r.cols).count({1, 2}));
+    EXPECT_TRUE(ourMerges(r.cols).count({3, 4}));
+}
+
+} // namespace

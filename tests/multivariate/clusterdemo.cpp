@@ -1,0 +1,146 @@
+// Opens the hierarchical clustering window from the main window's menu for a
+// look under Xvfb (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/clusterdemo [folder]
+// It writes <folder>/cluster-*.png (/tmp by default): USArrests by UPGMA
+// upright and rotated, with 100 bootstrap replicates, at zoom 1/2, the
+// two-way display, iris collapsed to its species, and 1000 random rows.
+
+#include "common/controls.h"
+#include "common/dialogscript.h"
+#include "common/tolerance.h"
+
+#include "base/format.h"
+
+#include "multivariate/clusterform.h"
+#include "multivariate/registration.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+
+#include <random>
+#include <string>
+
+namespace {
+
+void settle(TclusterForm* form)
+{
+    for (int k = 0; k < 20 || form->processing(); ++k) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+std::string number(double v)
+{
+    return base::formatGeneral(v, 15);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    multivariate::registerWindows();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+    const int c = shell::kFirstDataCol;
+    const int r0 = shell::kFirstDataRow;
+    doc.sheet.setRowCount(r0 + 1010);
+    doc.sheet.setColCount(c + 20);
+
+    // USArrests in columns 1..4
+    const auto us = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/usarrests.csv");
+    for (int k = 0; k < 4; ++k)
+        doc.sheet.setText(c + k, shell::kNameRow, us.columns[static_cast<std::size_t>(k)]);
+    for (std::size_t i = 0; i < us.rows.size(); ++i) {
+        doc.sheet.setText(0, r0 + static_cast<int>(i), "State " + std::to_string(i + 1));
+        for (int k = 0; k < 4; ++k)
+            doc.sheet.setText(c + k, r0 + static_cast<int>(i), number(us.rows[i][static_cast<std::size_t>(k)]));
+    }
+    // iris in columns 6..10, Species first
+    const auto iris = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+    const char* species[] = {"", "setosa", "versicolor", "virginica"};
+    doc.sheet.setText(c + 5, shell::kNameRow, "Species");
+    doc.sheet.setText(c + 5, shell::kTypeRow, "Group");
+    for (int k = 0; k < 4; ++k)
+        doc.sheet.setText(c + 6 + k, shell::kNameRow, iris.columns[static_cast<std::size_t>(k)]);
+    for (std::size_t i = 0; i < iris.rows.size(); ++i) {
+        doc.sheet.setText(c + 5, r0 + static_cast<int>(i), species[static_cast<int>(iris.rows[i][4])]);
+        for (int k = 0; k < 4; ++k)
+            doc.sheet.setText(c + 6 + k, r0 + static_cast<int>(i), number(iris.rows[i][static_cast<std::size_t>(k)]));
+    }
+    // 1000 rows of two normal columns in columns 12, 13
+    std::mt19937 gen(5);
+    std::normal_distribution<double> normal;
+    for (int i = 0; i < 1000; ++i)
+        for (int k = 0; k < 2; ++k)
+            doc.sheet.setText(c + 11 + k, r0 + i, number(normal(gen)));
+
+    auto* form = ui::showform<TclusterForm>(main);
+    form->move(60, 80);
+    auto shot = [&](const char* name) {
+        settle(form);
+        form->grab().save(folder + "/cluster-" + name + ".png");
+    };
+    auto compute = [&] {
+        testutil::control<QPushButton>(form, "recomputeButton")->click();
+        settle(form);
+    };
+    auto menu = [&] {
+        main->menuBar()->findChild<QAction*>("MenuItemClassicCluster")->trigger();
+        settle(form);
+    };
+
+    doc.selection.selectCells(c, r0, c + 3, r0 + 49);
+    main->showSelection();
+    menu();
+    shot("upgma");
+    testutil::control<QCheckBox>(form, "flipCheck")->setChecked(true);
+    shot("rotated");
+    testutil::control<QLineEdit>(form, "bootEdit")->setText("100");
+    compute();
+    shot("boot");
+    testutil::control<QPushButton>(form, "minusButton")->click();
+    shot("zoom");
+    testutil::control<QPushButton>(form, "plusButton")->click();
+    testutil::control<QLineEdit>(form, "bootEdit")->setText("0");
+    testutil::control<QCheckBox>(form, "flipCheck")->setChecked(false);
+    testutil::control<QCheckBox>(form, "twowayCheck")->setChecked(true);
+    compute();
+    shot("twoway");
+
+    testutil::control<QCheckBox>(form, "twowayCheck")->setChecked(false);
+    doc.selection.selectCells(c + 5, r0, c + 9, r0 + 149);
+    main->showSelection();
+    menu();
+    testutil::control<QRadioButton>(form, "groupRadio")->setChecked(true);
+    testutil::control<QCheckBox>(form, "collapseCheck")->setChecked(true);
+    compute();
+    shot("collapse");
+
+    testutil::control<QRadioButton>(form, "noneRadio")->setChecked(true);
+    doc.selection.selectCells(c + 11, r0, c + 12, r0 + 999);
+    main->showSelection();
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(ui::DialogKind::Warning);
+        menu();
+    }
+    shot("1000");
+    return 0;
+}

@@ -1,0 +1,197 @@
+// The hierarchical clustering window offscreen on the document: the run from
+// the menu with its cophenetic correlation and dendrogram, the option checks,
+// collapsed groups, the two-way display and the busy state of the bootstrap.
+
+#include "common/controls.h"
+#include "common/dialogscript.h"
+#include "common/tolerance.h"
+#include "common/windowtest.h"
+#include "iriswindow.h"
+
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/clusterform.h"
+#include "multivariate/registration.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using testutil::control;
+using ui::DialogKind;
+
+namespace {
+
+class ClusterWindow : public mvtest::IrisWindowTest {
+protected:
+    void usarrests()
+    {
+        const auto t = testutil::readRefTable(testutil::dataPath("multivariate/usarrests.csv"));
+        for (int k = 0; k < 4; ++k) {
+            std::vector<double> v;
+            for (const auto& row : t.rows)
+                v.push_back(row[static_cast<std::size_t>(k)]);
+            column(k + 1, t.columns[static_cast<std::size_t>(k)], v);
+        }
+        select(1, 4, 50);
+    }
+    TclusterForm* run()
+    {
+        auto* form = choose<TclusterForm>(multivariate::registerWindows);
+        EXPECT_TRUE(form && idle(form));
+        return form;
+    }
+    static int count(const TclusterForm* form, graph::otype kind)
+    {
+        int n = 0;
+        for (const auto& o : form->graph()->grobjects)
+            n += o.otyp == kind ? 1 : 0;
+        return n;
+    }
+    static void compute(TclusterForm* form)
+    {
+        control<QPushButton>(form, "recomputeButton")->click();
+        EXPECT_TRUE(idle(form));
+    }
+};
+
+TEST_F(ClusterWindow, UsArrestsFromTheMenu)
+{
+    usarrests();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Hierarchical clustering");
+    EXPECT_EQ(form->helpPage(), "clustering.html");
+    EXPECT_EQ(control<QComboBox>(form, "corrCombo")->count(), 25);
+    EXPECT_EQ(control<QLabel>(form, "cophLabel2")->text(), "0.7659");
+    // upright, "Distance" with the sign reversed, leaves 0..M + 1
+    const auto* g = form->graph();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->ylabeltext, "Distance");
+    EXPECT_TRUE(g->negativey);
+    EXPECT_EQ(g->xscalestart, 0);
+    EXPECT_EQ(g->xscaleend, 51);
+    EXPECT_EQ(count(form, graph::otype::Line), 3 * 49);
+    EXPECT_EQ(count(form, graph::otype::Toplabel), 50);
+    EXPECT_EQ(form->qpermut().size(), 51U);
+
+    control<QComboBox>(form, "algoCombo")->setCurrentIndex(1);
+    compute(form);
+    EXPECT_EQ(control<QLabel>(form, "cophLabel2")->text(), "0.5703");
+
+    // Ward forces "Euclidean"; rotated: labels at the right, the level axis horizontal
+    control<QComboBox>(form, "algoCombo")->setCurrentIndex(2);
+    EXPECT_FALSE(control<QComboBox>(form, "corrCombo")->isEnabled());
+    control<QCheckBox>(form, "flipCheck")->setChecked(true);
+    EXPECT_EQ(count(form, graph::otype::Rightlabel), 50);
+    EXPECT_EQ(form->graph()->xlabeltext, "Distance");
+    EXPECT_TRUE(form->graph()->negativex);
+}
+
+TEST_F(ClusterWindow, OptionChecksAndBootstrap)
+{
+    usarrests();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    testutil::ScriptedDialogs script;
+    auto* boot = control<QLineEdit>(form, "bootEdit");
+    boot->setText("200000");
+    script.expect(DialogKind::Error);
+    compute(form);
+    EXPECT_EQ(boot->text(), "0");
+    EXPECT_EQ(form->result().bootn, 0);
+
+    boot->setText("100");
+    control<QCheckBox>(form, "twowayCheck")->setChecked(true);
+    script.expect(DialogKind::Error); // not in two-way mode
+    compute(form);
+    EXPECT_EQ(boot->text(), "0");
+    control<QCheckBox>(form, "twowayCheck")->setChecked(false);
+
+    boot->setText("100");
+    control<QPushButton>(form, "recomputeButton")->click();
+    // while it runs, what reads or redraws the tree waits
+    if (form->processing()) {
+        for (const char* name : {"recomputeButton", "flipCheck", "plusButton", "minusButton", "saveButton"})
+            EXPECT_FALSE(control<QWidget>(form, name)->isEnabled()) << name;
+    }
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result().rows.at(form->result().rows.root).numrep, 100);
+    EXPECT_EQ(count(form, graph::otype::Txt), 49);
+    EXPECT_TRUE(control<QWidget>(form, "recomputeButton")->isEnabled());
+}
+
+TEST_F(ClusterWindow, IrisGroupsCollapseToThreeTriangles)
+{
+    iris();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    control<QRadioButton>(form, "groupRadio")->setChecked(true);
+    auto* collapse = control<QCheckBox>(form, "collapseCheck");
+    EXPECT_TRUE(collapse->isEnabled());
+    collapse->setChecked(true);
+    compute(form);
+    EXPECT_EQ(count(form, graph::otype::Polygon), 3);
+}
+
+TEST_F(ClusterWindow, TwoWayFollowsBothLeafOrders)
+{
+    const double v[6][4] = {{1, 2, 9, 8}, {2, 1, 8, 9}, {9, 8, 1, 2}, {8, 9, 2, 1}, {5, 5, 5, 5}, {1, 1, 9, 9}};
+    for (int j = 0; j < 4; ++j) {
+        std::vector<double> c;
+        for (int i = 0; i < 6; ++i)
+            c.push_back(v[i][j]);
+        column(j + 1, "c" + std::to_string(j + 1), c);
+    }
+    select(1, 4, 6);
+    auto* form = run();
+    ASSERT_TRUE(form);
+    control<QCheckBox>(form, "twowayCheck")->setChecked(true);
+    compute(form);
+    const auto& q = form->qpermut();
+    const auto& r = form->rpermut();
+    ASSERT_EQ(q.size(), 7U);
+    ASSERT_EQ(r.size(), 5U);
+    const auto rowOrder = multivariate::cluster::leafOrder(form->result().rows);
+    const auto colOrder = multivariate::cluster::leafOrder(form->result().cols);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(q[static_cast<std::size_t>(i)], rowOrder[static_cast<std::size_t>(i - 1)]);
+    for (int j = 1; j <= 4; ++j)
+        EXPECT_EQ(r[static_cast<std::size_t>(j)], colOrder[static_cast<std::size_t>(j - 1)]);
+    const graph::grobject* matrix = nullptr;
+    for (const auto& o : form->graph()->grobjects)
+        if (o.otyp == graph::otype::Matrix)
+            matrix = &o;
+    ASSERT_NE(matrix, nullptr);
+    for (int j = 1; j <= 4; ++j)
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_EQ(matrix->matrix[4 - j + 1][i], v[q[static_cast<std::size_t>(i)] - 1][r[static_cast<std::size_t>(j)] - 1]);
+    // the column labels lie between the matrix (up to x = M + 0.5) and the column tree
+    for (const auto& o : form->graph()->grobjects)
+        if (o.otyp == graph::otype::Txt) {
+            EXPECT_DOUBLE_EQ(o.x1, 7.0);
+        }
+    EXPECT_FALSE(control<QCheckBox>(form, "flipCheck")->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClusterWindow, QuittingDuringTheBootstrapLeavesNoTask)
+{
+    usarrests();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    control<QLineEdit>(form, "bootEdit")->setText("100000");
+    control<QPushButton>(form, "recomputeButton")->click();
+    EXPECT_TRUE(form->processing());
+    // a second menu command does nothing while it runs
+    form->execute();
+    quitWhileComputing();
+}
+
+} // namespace
