@@ -467,7 +467,9 @@ long double f2xact(Work& w, FexactState& state, double obs, double dro, const st
 
     for (int k = w.nco; k >= 2; --k) {
         const int nxt = 1 - cur;
-        std::fill_n(w.key.get() + nxt * kLdkey, kLdkey + 1, kEmpty);
+        // Slots 1..kLdkey of the next half only: slot 0 of half 1 is slot
+        // kLdkey of half 0, still to be read.
+        std::fill_n(w.key.get() + nxt * kLdkey + 1, kLdkey, kEmpty);
         w.itop[nxt] = 0;
         w.nkeys[nxt] = 0;
         state.f5xact_itp = 0;
