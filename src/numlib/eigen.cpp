@@ -158,13 +158,38 @@ const RowKernels& rowKernels()
     return kernels;
 }
 
+// Scales row ai[1..l] of a Householder step and forms its vector in place:
+// sets h and the off-diagonal ei. False when the row is zero (nothing to do).
+bool householderStart(double* ai, int l, double& h, double& ei)
+{
+    h = 0.0;
+    double scale = 0.0;
+    for (int k = 1; k <= l; ++k)
+        scale += std::fabs(ai[k]);
+    if (scale == 0.0) {
+        ei = ai[l];
+        return false;
+    }
+    for (int k = 1; k <= l; ++k) {
+        ai[k] /= scale;
+        h += ai[k] * ai[k];
+    }
+    const double f = ai[l];
+    const double g = f >= 0.0 ? -std::sqrt(h) : std::sqrt(h);
+    ei = scale * g;
+    h -= f * g;
+    ai[l] = f - g;
+    return true;
+}
+
 // Householder reduction of the symmetric matrix a (diagonal and lower triangle
 // read) to tridiagonal form: diagonal d[1..n], off-diagonal e[2..n]. The
 // orthogonal transformation is accumulated in a. scratch holds n + 1 doubles.
 // The active block is kept whole (the upper triangle a mirror of the lower,
 // updated with the same operations in the same order), so every sum of the
 // classic column formulation is formed row by row with its terms in the same
-// order.
+// order. Each row's update is followed at once by its share of the next
+// step's sums, while the row is in cache.
 void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
 {
     const RowKernels& kernels = rowKernels();
@@ -173,32 +198,34 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
         for (int j = 1; j < i; ++j)
             a.row(j)[i] = ai[j];
     }
+    // The next step's start was made during this step's update, and its sums
+    // are in scratch.
+    bool started = false;
+    bool startedActive = false;
+    double startedH = 0.0;
     for (int i = n; i >= 2; --i) {
         const int l = i - 1;
         double h = 0.0;
         double* ai = a.row(i);
         if (l > 1) {
-            double scale = 0.0;
-            for (int k = 1; k <= l; ++k)
-                scale += std::fabs(ai[k]);
-            if (scale == 0.0) {
-                e[i] = ai[l];
+            bool active;
+            if (started) {
+                active = startedActive;
+                h = startedH;
+                if (active)
+                    std::copy(scratch + 1, scratch + l + 1, e + 1);
             } else {
-                for (int k = 1; k <= l; ++k) {
-                    ai[k] /= scale;
-                    h += ai[k] * ai[k];
+                active = householderStart(ai, l, h, e[i]);
+                if (active) {
+                    // e[j] = sum over k = 1..l of a[k][j] a[i][k], k ascending.
+                    std::fill(e + 1, e + l + 1, 0.0);
+                    for (int k = 1; k <= l; ++k)
+                        kernels.addScaled(e + 1, a.row(k) + 1, ai[k], l);
                 }
-                double f = ai[l];
-                double g = f >= 0.0 ? -std::sqrt(h) : std::sqrt(h);
-                e[i] = scale * g;
-                h -= f * g;
-                ai[l] = f - g;
-                f = 0.0;
-                // e[j] = sum over k = 1..l of a[k][j] a[i][k], k ascending.
-                for (int j = 1; j <= l; ++j)
-                    e[j] = 0.0;
-                for (int k = 1; k <= l; ++k)
-                    kernels.addScaled(e + 1, a.row(k) + 1, ai[k], l);
+            }
+            started = false;
+            if (active) {
+                double f = 0.0;
                 for (int j = 1; j <= l; ++j) {
                     a.row(j)[i] = ai[j] / h;
                     e[j] /= h;
@@ -209,10 +236,30 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
                     e[j] -= hh * ai[j];
                 // Row j below the diagonal: a - ai[j] e - e[j] ai; above it the
                 // mirror's own order, a - e[j] ai - ai[j] e.
-                for (int j = 1; j <= l; ++j) {
+                const auto update = [&](int j) {
                     double* aj = a.row(j);
                     kernels.subTwo(aj + 1, ai[j], e + 1, e[j], ai + 1, j);
                     kernels.subTwo(aj + j + 1, e[j], ai + j + 1, ai[j], e + j + 1, l - j);
+                };
+                // Row l first: it is the next step's row.
+                update(l);
+                const int next = l - 1;
+                if (next > 1) {
+                    double* an = a.row(l);
+                    double nextE = 0.0;
+                    startedActive = householderStart(an, next, startedH, nextE);
+                    started = true;
+                    if (startedActive)
+                        std::fill(scratch + 1, scratch + next + 1, 0.0);
+                    for (int k = 1; k <= next; ++k) {
+                        update(k);
+                        if (startedActive)
+                            kernels.addScaled(scratch + 1, a.row(k) + 1, an[k], next);
+                    }
+                    e[l] = nextE;
+                } else {
+                    for (int k = 1; k <= next; ++k)
+                        update(k);
                 }
             }
         } else {
