@@ -184,8 +184,8 @@ bool householderStart(double* ai, int l, double& h, double& ei)
 
 // Householder reduction of the symmetric matrix a (diagonal and lower triangle
 // read) to tridiagonal form: diagonal d[1..n], off-diagonal e[2..n]. The
-// orthogonal transformation is accumulated in a. scratch holds n + 1 doubles.
-// The active block is kept whole (the upper triangle a mirror of the lower,
+// orthogonal transformation is accumulated in a. scratch holds 2 (n + 1)
+// doubles. The active block is kept whole (the upper triangle a mirror of the lower,
 // updated with the same operations in the same order), so every sum of the
 // classic column formulation is formed row by row with its terms in the same
 // order. Each row's update is followed at once by its share of the next
@@ -271,19 +271,37 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
     e[1] = 0.0;
     // Accumulate the transformations. Within one i the sums g[j] read columns
     // that the updates of other columns do not touch, so all g[j] are formed
-    // first, row by row.
+    // first, row by row. Each row's update is followed at once by its share of
+    // the next step's sums (in the second half of scratch), in the same order.
+    double* sums = scratch;
+    double* nextSums = scratch + n + 1;
+    bool summed = false;
     for (int i = 1; i <= n; ++i) {
         const int l = i - 1;
         double* ai = a.row(i);
+        const bool nextActive = i < n && d[i + 1] != 0.0;
+        const double* an = nextActive ? a.row(i + 1) : nullptr;
         if (d[i] != 0.0) {
-            for (int j = 1; j <= l; ++j)
-                scratch[j] = 0.0;
-            for (int k = 1; k <= l; ++k)
-                kernels.addScaled(scratch + 1, a.row(k) + 1, ai[k], l);
+            if (summed) {
+                std::swap(sums, nextSums);
+            } else {
+                std::fill(sums + 1, sums + l + 1, 0.0);
+                for (int k = 1; k <= l; ++k)
+                    kernels.addScaled(sums + 1, a.row(k) + 1, ai[k], l);
+            }
+            if (nextActive)
+                std::fill(nextSums + 1, nextSums + i + 1, 0.0);
             for (int k = 1; k <= l; ++k) {
                 double* ak = a.row(k);
-                kernels.subScaled(ak + 1, scratch + 1, ak[i], l);
+                kernels.subScaled(ak + 1, sums + 1, ak[i], l);
+                if (nextActive) {
+                    ak[i] = 0.0;
+                    kernels.addScaled(nextSums + 1, ak + 1, an[k], i);
+                }
             }
+            summed = nextActive;
+        } else {
+            summed = false;
         }
         d[i] = ai[i];
         ai[i] = 1.0;
@@ -291,6 +309,8 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
             a.row(j)[i] = 0.0;
             ai[j] = 0.0;
         }
+        if (summed)
+            kernels.addScaled(nextSums + 1, ai + 1, an[i], i);
     }
 }
 
@@ -463,8 +483,8 @@ void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool
     iterations = 0;
     if (n < 1)
         return;
-    // e is the off-diagonal; the second half is the accumulation scratch.
-    TarrayE work(2 * (static_cast<std::size_t>(n) + 1), 0.0);
+    // e is the off-diagonal; the rest is the reduction's scratch.
+    TarrayE work(3 * (static_cast<std::size_t>(n) + 1), 0.0);
     double* e = work.data();
     double* scratch = work.data() + n + 1;
     tridiagonalize(a, n, d.data(), e, scratch);
