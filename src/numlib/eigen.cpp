@@ -185,10 +185,10 @@ bool householderStart(double* ai, int l, double& h, double& ei)
 // Householder reduction of the symmetric matrix a (diagonal and lower triangle
 // read) to tridiagonal form: diagonal d[1..n], off-diagonal e[2..n]. The
 // orthogonal transformation is accumulated in a. scratch holds 2 (n + 1)
-// doubles. The active block is kept whole (the upper triangle a mirror of the lower,
-// updated with the same operations in the same order), so every sum of the
-// classic column formulation is formed row by row with its terms in the same
-// order. Each row's update is followed at once by its share of the next
+// doubles. The active block is kept whole (the upper triangle a mirror of the
+// lower, updated with the same operations in the same order), so every sum of
+// the classic column formulation is formed row by row with its terms in the
+// same order. Each row's update is followed at once by its share of the next
 // step's sums, while the row is in cache.
 void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
 {
@@ -370,7 +370,8 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
                 for (int k = 0; k < wide; k += 16) {
                     rows[0] = z.row(rotations[r].i + 1) + k0 + k;
                     for (int q = 0; q < length; ++q)
-                        rows[static_cast<std::size_t>(q) + 1] = z.row(rotations[r + static_cast<std::size_t>(q)].i) + k0 + k;
+                        rows[static_cast<std::size_t>(q) + 1] =
+                            z.row(rotations[r + static_cast<std::size_t>(q)].i) + k0 + k;
                     rotateSweepAvx(rows.data(), cs.data(), length);
                 }
                 if (wide < width)
