@@ -37,7 +37,7 @@ void BM_fisher2x3total500(benchmark::State& state)
 {
     fisher(state, 2, 3, {120, 80, 60, 90, 70, 80});
 }
-BENCHMARK(BM_fisher2x3total500)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_fisher2x3total500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_fisherMtcars(benchmark::State& state)
 {

@@ -6,66 +6,260 @@
 #include <cassert>
 #include <cmath>
 #include <utility>
+#include <vector>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define NUMLIB_EIGEN_X86 1
+#endif
 
 namespace numlib {
 
 namespace {
 
+// Row kernels of the reduction and the QL rotations. Each element takes the
+// same products and sums in the same order in every form (no fused
+// multiply-add), so the plain, SSE2 and AVX forms agree to the bit.
+// y[k] += x[k] * a
+void addScaledPlain(double* y, const double* x, double a, int n)
+{
+    for (int k = 0; k < n; ++k)
+        y[k] += x[k] * a;
+}
+
+// y[k] -= x[k] * a
+void subScaledPlain(double* y, const double* x, double a, int n)
+{
+    for (int k = 0; k < n; ++k)
+        y[k] -= x[k] * a;
+}
+
+// y[k] = y[k] - f * p[k] - g * q[k]
+void subTwoPlain(double* y, double f, const double* p, double g, const double* q, int n)
+{
+    for (int k = 0; k < n; ++k)
+        y[k] = y[k] - f * p[k] - g * q[k];
+}
+
+// Rows zi, zi1 become c zi - s zi1 and s zi + c zi1.
+void rotateRowsPlain(double* zi, double* zi1, double c, double s, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        const double t = zi1[k];
+        zi1[k] = s * zi[k] + c * t;
+        zi[k] = c * zi[k] - s * t;
+    }
+}
+
+#ifdef NUMLIB_EIGEN_X86
+#define NUMLIB_EIGEN_KERNELS(SUFFIX, TARGET, VEC, WIDTH, LOAD, STORE, SET1, ADD, SUB, MUL)                       \
+    __attribute__((target(TARGET))) void addScaled##SUFFIX(double* y, const double* x, double a, int n)             \
+    {                                                                                                                \
+        const VEC va = SET1(a);                                                                                      \
+        int k = 0;                                                                                                   \
+        for (; k + WIDTH <= n; k += WIDTH)                                                                           \
+            STORE(y + k, ADD(LOAD(y + k), MUL(LOAD(x + k), va)));                                                    \
+        addScaledPlain(y + k, x + k, a, n - k);                                                                      \
+    }                                                                                                                \
+    __attribute__((target(TARGET))) void subScaled##SUFFIX(double* y, const double* x, double a, int n)             \
+    {                                                                                                                \
+        const VEC va = SET1(a);                                                                                      \
+        int k = 0;                                                                                                   \
+        for (; k + WIDTH <= n; k += WIDTH)                                                                           \
+            STORE(y + k, SUB(LOAD(y + k), MUL(LOAD(x + k), va)));                                                    \
+        subScaledPlain(y + k, x + k, a, n - k);                                                                      \
+    }                                                                                                                \
+    __attribute__((target(TARGET))) void subTwo##SUFFIX(double* y, double f, const double* p, double g,             \
+                                                        const double* q, int n)                                      \
+    {                                                                                                                \
+        const VEC vf = SET1(f);                                                                                      \
+        const VEC vg = SET1(g);                                                                                      \
+        int k = 0;                                                                                                   \
+        for (; k + WIDTH <= n; k += WIDTH)                                                                           \
+            STORE(y + k, SUB(SUB(LOAD(y + k), MUL(vf, LOAD(p + k))), MUL(vg, LOAD(q + k))));                         \
+        subTwoPlain(y + k, f, p + k, g, q + k, n - k);                                                               \
+    }                                                                                                                \
+    __attribute__((target(TARGET))) void rotateRows##SUFFIX(double* zi, double* zi1, double c, double s, int n)     \
+    {                                                                                                                \
+        const VEC vc = SET1(c);                                                                                      \
+        const VEC vs = SET1(s);                                                                                      \
+        int k = 0;                                                                                                   \
+        for (; k + WIDTH <= n; k += WIDTH) {                                                                         \
+            const VEC a = LOAD(zi + k);                                                                              \
+            const VEC t = LOAD(zi1 + k);                                                                             \
+            STORE(zi1 + k, ADD(MUL(vs, a), MUL(vc, t)));                                                             \
+            STORE(zi + k, SUB(MUL(vc, a), MUL(vs, t)));                                                              \
+        }                                                                                                            \
+        rotateRowsPlain(zi + k, zi1 + k, c, s, n - k);                                                               \
+    }
+
+NUMLIB_EIGEN_KERNELS(Sse2, "sse2", __m128d, 2, _mm_loadu_pd, _mm_storeu_pd, _mm_set1_pd, _mm_add_pd, _mm_sub_pd,
+                     _mm_mul_pd)
+NUMLIB_EIGEN_KERNELS(Avx, "avx", __m256d, 4, _mm256_loadu_pd, _mm256_storeu_pd, _mm256_set1_pd, _mm256_add_pd,
+                     _mm256_sub_pd, _mm256_mul_pd)
+#undef NUMLIB_EIGEN_KERNELS
+
+// A sweep of rotations on rows top, top - 1, ..., top - count over 16
+// columns: the row shared by two neighbouring rotations stays in registers.
+__attribute__((target("avx"))) void rotateSweepAvx(double* const* rows, const double* cs, int count)
+{
+    double* up = rows[0];
+    __m256d t0 = _mm256_loadu_pd(up);
+    __m256d t1 = _mm256_loadu_pd(up + 4);
+    __m256d t2 = _mm256_loadu_pd(up + 8);
+    __m256d t3 = _mm256_loadu_pd(up + 12);
+    for (int r = 0; r < count; ++r) {
+        const __m256d vc = _mm256_set1_pd(cs[2 * r]);
+        const __m256d vs = _mm256_set1_pd(cs[2 * r + 1]);
+        double* zi = rows[r + 1];
+        // Rows lie a full row apart: fetch a few sweeps' rows ahead.
+        if (r + 8 < count) {
+            _mm_prefetch(reinterpret_cast<const char*>(rows[r + 9]), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(rows[r + 9] + 8), _MM_HINT_T0);
+        }
+        const __m256d a0 = _mm256_loadu_pd(zi);
+        const __m256d a1 = _mm256_loadu_pd(zi + 4);
+        const __m256d a2 = _mm256_loadu_pd(zi + 8);
+        const __m256d a3 = _mm256_loadu_pd(zi + 12);
+        _mm256_storeu_pd(up, _mm256_add_pd(_mm256_mul_pd(vs, a0), _mm256_mul_pd(vc, t0)));
+        _mm256_storeu_pd(up + 4, _mm256_add_pd(_mm256_mul_pd(vs, a1), _mm256_mul_pd(vc, t1)));
+        _mm256_storeu_pd(up + 8, _mm256_add_pd(_mm256_mul_pd(vs, a2), _mm256_mul_pd(vc, t2)));
+        _mm256_storeu_pd(up + 12, _mm256_add_pd(_mm256_mul_pd(vs, a3), _mm256_mul_pd(vc, t3)));
+        t0 = _mm256_sub_pd(_mm256_mul_pd(vc, a0), _mm256_mul_pd(vs, t0));
+        t1 = _mm256_sub_pd(_mm256_mul_pd(vc, a1), _mm256_mul_pd(vs, t1));
+        t2 = _mm256_sub_pd(_mm256_mul_pd(vc, a2), _mm256_mul_pd(vs, t2));
+        t3 = _mm256_sub_pd(_mm256_mul_pd(vc, a3), _mm256_mul_pd(vs, t3));
+        up = zi;
+    }
+    _mm256_storeu_pd(up, t0);
+    _mm256_storeu_pd(up + 4, t1);
+    _mm256_storeu_pd(up + 8, t2);
+    _mm256_storeu_pd(up + 12, t3);
+}
+#endif
+
+struct RowKernels {
+    void (*addScaled)(double*, const double*, double, int);
+    void (*subScaled)(double*, const double*, double, int);
+    void (*subTwo)(double*, double, const double*, double, const double*, int);
+    void (*rotateRows)(double*, double*, double, double, int);
+};
+
+// The widest form the processor runs, chosen once.
+const RowKernels& rowKernels()
+{
+#ifdef NUMLIB_EIGEN_X86
+    static const RowKernels kernels = __builtin_cpu_supports("avx")
+                                          ? RowKernels{addScaledAvx, subScaledAvx, subTwoAvx, rotateRowsAvx}
+                                          : RowKernels{addScaledSse2, subScaledSse2, subTwoSse2, rotateRowsSse2};
+#else
+    static const RowKernels kernels{addScaledPlain, subScaledPlain, subTwoPlain, rotateRowsPlain};
+#endif
+    return kernels;
+}
+
+// Scales row ai[1..l] of a Householder step and forms its vector in place:
+// sets h and the off-diagonal ei. False when the row is zero (nothing to do).
+bool householderStart(double* ai, int l, double& h, double& ei)
+{
+    h = 0.0;
+    double scale = 0.0;
+    for (int k = 1; k <= l; ++k)
+        scale += std::fabs(ai[k]);
+    if (scale == 0.0) {
+        ei = ai[l];
+        return false;
+    }
+    for (int k = 1; k <= l; ++k) {
+        ai[k] /= scale;
+        h += ai[k] * ai[k];
+    }
+    const double f = ai[l];
+    const double g = f >= 0.0 ? -std::sqrt(h) : std::sqrt(h);
+    ei = scale * g;
+    h -= f * g;
+    ai[l] = f - g;
+    return true;
+}
+
 // Householder reduction of the symmetric matrix a (diagonal and lower triangle
 // read) to tridiagonal form: diagonal d[1..n], off-diagonal e[2..n]. The
-// orthogonal transformation is accumulated in a. scratch holds n + 1 doubles.
-// The column sums of the classic formulation are accumulated row by row; every
-// sum still adds its terms in the same order.
+// orthogonal transformation is accumulated in a. scratch holds 2 (n + 1)
+// doubles. The active block is kept whole (the upper triangle a mirror of the
+// lower, updated with the same operations in the same order), so every sum of
+// the classic column formulation is formed row by row with its terms in the
+// same order. Each row's update is followed at once by its share of the next
+// step's sums, while the row is in cache.
 void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
 {
+    const RowKernels& kernels = rowKernels();
+    for (int i = 1; i <= n; ++i) {
+        const double* ai = a.row(i);
+        for (int j = 1; j < i; ++j)
+            a.row(j)[i] = ai[j];
+    }
+    // The next step's start was made during this step's update, and its sums
+    // are in scratch.
+    bool started = false;
+    bool startedActive = false;
+    double startedH = 0.0;
     for (int i = n; i >= 2; --i) {
         const int l = i - 1;
         double h = 0.0;
         double* ai = a.row(i);
         if (l > 1) {
-            double scale = 0.0;
-            for (int k = 1; k <= l; ++k)
-                scale += std::fabs(ai[k]);
-            if (scale == 0.0) {
-                e[i] = ai[l];
+            bool active;
+            if (started) {
+                active = startedActive;
+                h = startedH;
+                if (active)
+                    std::copy(scratch + 1, scratch + l + 1, e + 1);
             } else {
-                for (int k = 1; k <= l; ++k) {
-                    ai[k] /= scale;
-                    h += ai[k] * ai[k];
+                active = householderStart(ai, l, h, e[i]);
+                if (active) {
+                    // e[j] = sum over k = 1..l of a[k][j] a[i][k], k ascending.
+                    std::fill(e + 1, e + l + 1, 0.0);
+                    for (int k = 1; k <= l; ++k)
+                        kernels.addScaled(e + 1, a.row(k) + 1, ai[k], l);
                 }
-                double f = ai[l];
-                double g = f >= 0.0 ? -std::sqrt(h) : std::sqrt(h);
-                e[i] = scale * g;
-                h -= f * g;
-                ai[l] = f - g;
-                f = 0.0;
-                // e[j] = sum over k <= j of a[j][k] a[i][k], then over k = j+1..l of a[k][j] a[i][k].
-                for (int j = 1; j <= l; ++j) {
-                    const double* aj = a.row(j);
-                    double s = 0.0;
-                    for (int k = 1; k <= j; ++k)
-                        s += aj[k] * ai[k];
-                    e[j] = s;
-                }
-                for (int k = 2; k <= l; ++k) {
-                    const double* ak = a.row(k);
-                    const double aik = ai[k];
-                    for (int j = 1; j < k; ++j)
-                        e[j] += ak[j] * aik;
-                }
+            }
+            started = false;
+            if (active) {
+                double f = 0.0;
                 for (int j = 1; j <= l; ++j) {
                     a.row(j)[i] = ai[j] / h;
                     e[j] /= h;
                     f += e[j] * ai[j];
                 }
                 const double hh = f / (h + h);
-                for (int j = 1; j <= l; ++j) {
-                    f = ai[j];
-                    g = e[j] - hh * f;
-                    e[j] = g;
+                for (int j = 1; j <= l; ++j)
+                    e[j] -= hh * ai[j];
+                // Row j below the diagonal: a - ai[j] e - e[j] ai; above it the
+                // mirror's own order, a - e[j] ai - ai[j] e.
+                const auto update = [&](int j) {
                     double* aj = a.row(j);
-                    for (int k = 1; k <= j; ++k)
-                        aj[k] = aj[k] - f * e[k] - g * ai[k];
+                    kernels.subTwo(aj + 1, ai[j], e + 1, e[j], ai + 1, j);
+                    kernels.subTwo(aj + j + 1, e[j], ai + j + 1, ai[j], e + j + 1, l - j);
+                };
+                // Row l first: it is the next step's row.
+                update(l);
+                const int next = l - 1;
+                if (next > 1) {
+                    double* an = a.row(l);
+                    double nextE = 0.0;
+                    startedActive = householderStart(an, next, startedH, nextE);
+                    started = true;
+                    if (startedActive)
+                        std::fill(scratch + 1, scratch + next + 1, 0.0);
+                    for (int k = 1; k <= next; ++k) {
+                        update(k);
+                        if (startedActive)
+                            kernels.addScaled(scratch + 1, a.row(k) + 1, an[k], next);
+                    }
+                    e[l] = nextE;
+                } else {
+                    for (int k = 1; k <= next; ++k)
+                        update(k);
                 }
             }
         } else {
@@ -77,25 +271,37 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
     e[1] = 0.0;
     // Accumulate the transformations. Within one i the sums g[j] read columns
     // that the updates of other columns do not touch, so all g[j] are formed
-    // first, row by row.
+    // first, row by row. Each row's update is followed at once by its share of
+    // the next step's sums (in the second half of scratch), in the same order.
+    double* sums = scratch;
+    double* nextSums = scratch + n + 1;
+    bool summed = false;
     for (int i = 1; i <= n; ++i) {
         const int l = i - 1;
         double* ai = a.row(i);
+        const bool nextActive = i < n && d[i + 1] != 0.0;
+        const double* an = nextActive ? a.row(i + 1) : nullptr;
         if (d[i] != 0.0) {
-            for (int j = 1; j <= l; ++j)
-                scratch[j] = 0.0;
-            for (int k = 1; k <= l; ++k) {
-                const double* ak = a.row(k);
-                const double aik = ai[k];
-                for (int j = 1; j <= l; ++j)
-                    scratch[j] += aik * ak[j];
+            if (summed) {
+                std::swap(sums, nextSums);
+            } else {
+                std::fill(sums + 1, sums + l + 1, 0.0);
+                for (int k = 1; k <= l; ++k)
+                    kernels.addScaled(sums + 1, a.row(k) + 1, ai[k], l);
             }
+            if (nextActive)
+                std::fill(nextSums + 1, nextSums + i + 1, 0.0);
             for (int k = 1; k <= l; ++k) {
                 double* ak = a.row(k);
-                const double aki = ak[i];
-                for (int j = 1; j <= l; ++j)
-                    ak[j] -= scratch[j] * aki;
+                kernels.subScaled(ak + 1, sums + 1, ak[i], l);
+                if (nextActive) {
+                    ak[i] = 0.0;
+                    kernels.addScaled(nextSums + 1, ak + 1, an[k], i);
+                }
             }
+            summed = nextActive;
+        } else {
+            summed = false;
         }
         d[i] = ai[i];
         ai[i] = 1.0;
@@ -103,6 +309,8 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
             a.row(j)[i] = 0.0;
             ai[j] = 0.0;
         }
+        if (summed)
+            kernels.addScaled(nextSums + 1, ai + 1, an[i], i);
     }
 }
 
@@ -116,10 +324,77 @@ void transposeSquare(TarrayDD& z, int n)
     }
 }
 
+// One plane rotation of the QL iteration: rows i and i + 1 of the
+// (transposed) transformation become c z_i - s z_i+1 and s z_i + c z_i+1.
+struct QlRotation {
+    double c;
+    double s;
+    int i;
+};
+
+// Rotations held before they are applied to z: about 24 MB.
+constexpr std::size_t kQlRotationBuffer = std::size_t{1} << 20;
+// Columns of z per pass over the buffered rotations: the block of n rows
+// stays in the core's cache while the whole list sweeps over it.
+constexpr int kQlColumnBlock = 64;
+
+// Applies the buffered rotations, in order, to every column of z. Each column
+// sees the same rotations in the same order as one by one, so the result is
+// the same to the bit; the columns are taken a block at a time, and with AVX
+// each sweep (rotations on rows i + 1, i, i - 1, ...) runs 16 columns at once.
+void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
+{
+    const auto rotate = rowKernels().rotateRows;
+#ifdef NUMLIB_EIGEN_X86
+    const bool sweeps = __builtin_cpu_supports("avx");
+    std::vector<double*> rows;
+    std::vector<double> cs;
+#endif
+    const std::size_t count = rotations.size();
+    for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
+        const int width = std::min(kQlColumnBlock, n - k0 + 1);
+#ifdef NUMLIB_EIGEN_X86
+        if (sweeps) {
+            const int wide = width / 16 * 16;
+            for (std::size_t r = 0; r < count;) {
+                std::size_t end = r + 1;
+                while (end < count && rotations[end].i == rotations[end - 1].i - 1)
+                    ++end;
+                const int length = static_cast<int>(end - r);
+                rows.resize(static_cast<std::size_t>(length) + 1);
+                cs.resize(2 * static_cast<std::size_t>(length));
+                for (int q = 0; q < length; ++q) {
+                    cs[2 * static_cast<std::size_t>(q)] = rotations[r + static_cast<std::size_t>(q)].c;
+                    cs[2 * static_cast<std::size_t>(q) + 1] = rotations[r + static_cast<std::size_t>(q)].s;
+                }
+                for (int k = 0; k < wide; k += 16) {
+                    rows[0] = z.row(rotations[r].i + 1) + k0 + k;
+                    for (int q = 0; q < length; ++q)
+                        rows[static_cast<std::size_t>(q) + 1] =
+                            z.row(rotations[r + static_cast<std::size_t>(q)].i) + k0 + k;
+                    rotateSweepAvx(rows.data(), cs.data(), length);
+                }
+                if (wide < width)
+                    for (std::size_t q = r; q < end; ++q) {
+                        const QlRotation& rot = rotations[q];
+                        rotate(z.row(rot.i) + k0 + wide, z.row(rot.i + 1) + k0 + wide, rot.c, rot.s, width - wide);
+                    }
+                r = end;
+            }
+            continue;
+        }
+#endif
+        for (const QlRotation& r : rotations)
+            rotate(z.row(r.i) + k0, z.row(r.i + 1) + k0, r.c, r.s, width);
+    }
+    rotations.clear();
+}
+
 // QL iteration with implicit shifts on the tridiagonal matrix (d, e[2..n]).
 // z holds the transformation from tridiagonalize; it is transposed first so
 // that each rotation combines two rows. On return row j of z is the
-// eigenvector of d[j].
+// eigenvector of d[j]. The rotations do not feed back into d and e, so they
+// are gathered and applied to z in column blocks.
 void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool silent)
 {
     transposeSquare(z, n);
@@ -127,6 +402,8 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
         e[i - 1] = e[i];
     if (n >= 1)
         e[n] = 0.0;
+    std::vector<QlRotation> rotations;
+    rotations.reserve(std::min(kQlRotationBuffer, static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 2));
     iterations = 0;
     for (int l = 1; l <= n; ++l) {
         iterations = 0;
@@ -146,11 +423,14 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
             g = d[m] - d[l] + e[l] / (g + (g >= 0.0 ? r : -r));
             if (iterations == kEigenMaxIterations || std::isnan(g)) {
                 iterations = kEigenMaxIterations;
+                applyRotations(rotations, z, n);
                 if (!silent)
                     base::showError(kEigenNotConverged);
                 return;
             }
             ++iterations;
+            if (rotations.size() + static_cast<std::size_t>(m - l) > kQlRotationBuffer)
+                applyRotations(rotations, z, n);
             double s = 1.0;
             double c = 1.0;
             double p = 0.0;
@@ -173,13 +453,7 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
                 p = s * r;
                 d[i + 1] = g + p;
                 g = c * r - b;
-                double* zi = z.row(i);
-                double* zi1 = z.row(i + 1);
-                for (int k = 1; k <= n; ++k) {
-                    const double t = zi1[k];
-                    zi1[k] = s * zi[k] + c * t;
-                    zi[k] = c * zi[k] - s * t;
-                }
+                rotations.push_back({c, s, i});
             }
             if (restarted)
                 continue;
@@ -188,6 +462,7 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
             e[m] = 0.0;
         }
     }
+    applyRotations(rotations, z, n);
 }
 
 // Exchanges columns i and k of m over rows 1..rows.
@@ -209,8 +484,8 @@ void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool
     iterations = 0;
     if (n < 1)
         return;
-    // e is the off-diagonal; the second half is the accumulation scratch.
-    TarrayE work(2 * (static_cast<std::size_t>(n) + 1), 0.0);
+    // e is the off-diagonal; the rest is the reduction's scratch.
+    TarrayE work(3 * (static_cast<std::size_t>(n) + 1), 0.0);
     double* e = work.data();
     double* scratch = work.data() + n + 1;
     tridiagonalize(a, n, d.data(), e, scratch);

@@ -35,10 +35,15 @@ struct Work {
     std::vector<std::int32_t> kyy;   // [1..nro] key multipliers
     std::vector<double> fact;        // fact[k] = ln k!
 
-    // Nodes of the current and the next stage: keys and the first past path of each.
-    std::unique_ptr<std::int32_t[]> key, ipoin;
-    // Bounds of the nodes met as daughters within a stage.
-    std::unique_ptr<std::int32_t[]> key2;
+    // Nodes of the current and the next stage: keys and the first past path of
+    // each. The key tables belong to the thread (keyTables) and are all empty
+    // between calls; slots lists the filled slots of each half.
+    std::int32_t* key = nullptr;
+    std::unique_ptr<std::int32_t[]> ipoin;
+    std::vector<std::int32_t> slots[2];
+    // Bounds of the nodes met as daughters within a stage, and the filled slots.
+    std::int32_t* key2 = nullptr;
+    std::vector<std::int32_t> slots2;
     std::unique_ptr<double[]> dlp, dsp, tm;
     // Past paths of both stages: length, frequency, next in the node's list;
     // the hash index and the owning node slots serve the stage being filled.
@@ -225,6 +230,7 @@ bool nodebounds(Work& w, FexactState& state, std::int32_t kval, const int* r, in
                 lo = f4xact(w, r, k);
             }
             w.key2[s] = kval;
+            w.slots2.push_back(s);
             w.dlp[s] = hi;
             w.dsp[s] = lo;
             w.tm[s] = kNoValue;
@@ -276,7 +282,7 @@ void growindex(Work& w, const double* stp, std::int32_t top)
 // neighbouring bucket.
 bool f5xact(Work& w, FexactState& state, int half, std::int32_t kval, double pastp, double ifreq)
 {
-    std::int32_t* key = w.key.get() + half * kLdkey;
+    std::int32_t* key = w.key + half * kLdkey;
     std::int32_t* ipoin = w.ipoin.get() + half * kLdkey;
     std::int32_t s = state.f5xact_itp;
     if (s < 1 || s > kLdkey || key[s] != kval) {
@@ -292,6 +298,7 @@ bool f5xact(Work& w, FexactState& state, int half, std::int32_t kval, double pas
                 }
                 key[s] = kval;
                 ipoin[s] = 0;
+                w.slots[half].push_back(s);
                 ++w.nkeys[half];
                 break;
             }
@@ -351,21 +358,54 @@ bool f5xact(Work& w, FexactState& state, int half, std::int32_t kval, double pas
     return true;
 }
 
-// Takes the next node of the stage in half `half` after slot `pos`, empties
-// its slot and returns its first past path (0 when the stage is done).
-std::int32_t f6xact(Work& w, int half, std::int32_t& pos, std::int32_t& kval)
+// Empties the filled slots of the key table of half `half`.
+void clearhalf(Work& w, int half)
 {
-    std::int32_t* key = w.key.get() + half * kLdkey;
-    std::int32_t* ipoin = w.ipoin.get() + half * kLdkey;
-    while (++pos <= kLdkey) {
-        if (key[pos] != kEmpty) {
-            kval = key[pos];
-            key[pos] = kEmpty;
-            return ipoin[pos];
-        }
-    }
-    return 0;
+    std::int32_t* key = w.key + half * kLdkey;
+    for (const std::int32_t s : w.slots[half])
+        key[s] = kEmpty;
+    w.slots[half].clear();
 }
+
+void clearbounds(Work& w)
+{
+    for (const std::int32_t s : w.slots2)
+        w.key2[s] = kEmpty;
+    w.slots2.clear();
+    w.nkey2 = 0;
+}
+
+// The key tables of this thread, all slots empty: allocated and cleared once,
+// then left empty by every call, which touches only the slots it fills.
+struct KeyTables {
+    std::unique_ptr<std::int32_t[]> key, key2;
+};
+
+KeyTables& keyTables()
+{
+    thread_local KeyTables tables;
+    if (!tables.key) {
+        tables.key.reset(new std::int32_t[2 * kLdkey + 1]);
+        tables.key2.reset(new std::int32_t[2 * kLdkey + 1]);
+        std::fill_n(tables.key.get(), 2 * kLdkey + 1, kEmpty);
+        std::fill_n(tables.key2.get(), 2 * kLdkey + 1, kEmpty);
+    }
+    return tables;
+}
+
+// Leaves the thread's key tables empty however the call ends.
+struct KeyTablesLease {
+    Work& w;
+    ~KeyTablesLease()
+    {
+        if (w.key) {
+            clearhalf(w, 0);
+            clearhalf(w, 1);
+        }
+        if (w.key2)
+            clearbounds(w);
+    }
+};
 
 // One daughter of a node: the node key, the arc length and the number of
 // allocations that lead there with that length.
@@ -451,7 +491,6 @@ long double f2xact(Work& w, FexactState& state, double obs, double dro, const st
     const int n = w.nro;
     long double pre = 0.0L;
     int cur = 0;
-    std::fill_n(w.key.get(), 2 * kLdkey + 1, kEmpty);
     w.itop[0] = w.itop[1] = 0;
     w.nkeys[0] = w.nkeys[1] = 0;
     state.f5xact_itp = 0;
@@ -467,23 +506,31 @@ long double f2xact(Work& w, FexactState& state, double obs, double dro, const st
 
     for (int k = w.nco; k >= 2; --k) {
         const int nxt = 1 - cur;
-        std::fill_n(w.key.get() + nxt * kLdkey, kLdkey + 1, kEmpty);
+        // Only the next half's own slots: its slot 0 would be slot kLdkey of
+        // the half still to be read.
+        clearhalf(w, nxt);
         w.itop[nxt] = 0;
         w.nkeys[nxt] = 0;
         state.f5xact_itp = 0;
         clearindex(w);
-        if (k - 1 >= 2) {
-            std::fill_n(w.key2.get(), 2 * kLdkey + 1, kEmpty);
-            w.nkey2 = 0;
-        }
+        if (k - 1 >= 2)
+            clearbounds(w);
         const double* stp = w.stp.get() + static_cast<std::ptrdiff_t>(cur) * kLdstp;
         const double* frq = w.frq.get() + static_cast<std::ptrdiff_t>(cur) * kLdstp;
         const std::int32_t* npoin = w.npoin.get() + static_cast<std::ptrdiff_t>(cur) * kLdstp;
 
-        std::int32_t pos = 0;
-        std::int32_t kval = 0;
-        std::int32_t first;
-        while ((first = f6xact(w, cur, pos, kval)) != 0) {
+        // The nodes of this stage in slot order; each slot is emptied as it is read.
+        std::vector<std::int32_t> order;
+        order.swap(w.slots[cur]);
+        std::sort(order.begin(), order.end());
+        std::int32_t* curkey = w.key + cur * kLdkey;
+        const std::int32_t* curpoin = w.ipoin.get() + cur * kLdkey;
+        for (const std::int32_t slot : order) {
+            const std::int32_t kval = curkey[slot];
+            curkey[slot] = kEmpty;
+            const std::int32_t first = curpoin[slot];
+            if (first == 0)
+                continue;
             if (cancelled && cancelled()) {
                 fail(state, kExactCancelled);
                 return -1.0L;
@@ -662,9 +709,11 @@ void fexact(std::int32_t nrow, std::int32_t ncol, const TarrayII& table, std::in
             }
         }
 
-        w.key.reset(new std::int32_t[2 * kLdkey + 1]);
+        KeyTables& tables = keyTables();
+        const KeyTablesLease lease{w};
+        w.key = tables.key.get();
+        w.key2 = tables.key2.get();
         w.ipoin.reset(new std::int32_t[2 * kLdkey + 1]);
-        w.key2.reset(new std::int32_t[2 * kLdkey + 1]);
         w.dlp.reset(new double[2 * kLdkey + 1]);
         w.dsp.reset(new double[2 * kLdkey + 1]);
         w.tm.reset(new double[2 * kLdkey + 1]);

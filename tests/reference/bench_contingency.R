@@ -12,6 +12,8 @@ mt <- table(mtcars$cyl, mtcars$gear)
 t410 <- matrix(c(2, 3, 2, 3, 1, 3, 0, 2, 5, 3, 2, 1, 5, 2, 4, 4, 3, 4, 6, 5,
                  1, 3, 1, 2, 5, 3, 4, 2, 1, 3, 5, 4, 4, 4, 3, 3, 2, 3, 3, 4), 4, byrow = TRUE)
 timeit("fisher 2x3 total 500", fisher.test(t23, workspace = 2e8), 5)
+# The default workspace is the faster call for this table; per call over 2000 calls.
+timeit("fisher 2x3 total 500, default x2000", for (i in 1:2000) fisher.test(t23), 3)
 timeit("fisher mtcars", fisher.test(mt, workspace = 2e8), 5)
 timeit("fisher 4x10 total 120", fisher.test(t410, workspace = 2e8), 1)
 pattern <- matrix(c(6, 4, 3, 5, 2, 3, 5, 4, 4, 4, 4, 3, 6, 3, 4, 5, 4, 3, 4, 4, 2, 4, 4, 4, 6), 5, byrow = TRUE)

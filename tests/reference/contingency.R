@@ -35,7 +35,11 @@ fisher_cases <- list(
   mtcars_tab,
   matrix(c(10, 7, 5, 8, 6, 12, 9, 4, 11, 8, 15, 25), 3, byrow = TRUE), # 3 x 4, total 120
   matrix(c(2, 0, 0, 0, 4, 0, 1, 0, 8), 3, byrow = TRUE),
-  matrix(c(3, 4, 2, 5, 3, 1, 4, 2, 3, 2, 3, 4, 1, 2, 4, 4, 2, 3, 3, 4, 2, 1, 3, 3, 1, 3, 3, 3, 2, 4), 5, byrow = TRUE)
+  matrix(c(3, 4, 2, 5, 3, 1, 4, 2, 3, 2, 3, 4, 1, 2, 4, 4, 2, 3, 3, 4, 2, 1, 3, 3, 1, 3, 3, 3, 2, 4), 5, byrow = TRUE),
+  # Row totals whose (r1 + 1)(r2 + 1) is 100000: the first node's hash key
+  # falls in the last slot of the node table.
+  matrix(c(50, 20, 29, 300, 400, 299), 2, byrow = TRUE),
+  matrix(c(10, 20, 19, 600, 700, 699), 2, byrow = TRUE)
 )
 rows <- lapply(fisher_cases, function(x)
   c(nrow(x), ncol(x), fisher.test(x, workspace = 2e8)$p.value, cells40(x)))
