@@ -8,6 +8,8 @@
 #include "numlib/specfun.h"
 #include "univariate/proportion.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace univariate::onesample {
@@ -84,7 +86,37 @@ double wilcoxonexact(const TarrayE& ranks, const std::vector<bool>& positive, do
 {
     const std::int32_t n = countOf(ranks);
     const std::uint32_t patterns = std::uint32_t{1} << n;
+    // Ranks (midranks with ties) are multiples of 1/2: doubled they are
+    // integers, and a Gray-code walk over the sign patterns changes one sign
+    // per pattern, so each rank sum is the last one plus one exact addition.
+    std::vector<std::int64_t> step(static_cast<std::size_t>(n));
+    std::int64_t plus = 0, total = 0;
+    bool halves = true;
+    for (std::int32_t j = 1; j <= n && halves; ++j) {
+        const double twice = 2.0 * ranks[static_cast<std::size_t>(j)];
+        halves = std::fabs(twice) < 1e15 && twice == std::nearbyint(twice);
+        if (!halves)
+            break;
+        const auto r = static_cast<std::int64_t>(twice);
+        total += r;
+        if (positive[static_cast<std::size_t>(j)])
+            plus += r;
+        // Reversing a positive difference takes its rank from W+, a negative one adds it.
+        step[static_cast<std::size_t>(j - 1)] = positive[static_cast<std::size_t>(j)] ? -r : r;
+    }
     std::uint32_t count = 0;
+    if (halves) {
+        const double twiceW = 2.0 * W;
+        auto reached = [&] { return static_cast<double>(std::max(plus, total - plus)) >= twiceW; };
+        count += reached();
+        for (std::uint32_t k = 1; k < patterns; ++k) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(k));
+            plus += step[j];
+            step[j] = -step[j];
+            count += reached();
+        }
+        return static_cast<double>(count) / patterns;
+    }
     for (std::uint32_t k = 0; k < patterns; ++k) {
         double wp = 0.0;
         double wm = 0.0;

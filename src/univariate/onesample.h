@@ -99,7 +99,9 @@ std::string reportBinomial(const BinomialResult& result);
 
 // Exact two-tailed p of the signed-rank statistic: the share of the 2^n sign
 // patterns of the ranks r[1..n] (signs in positive[1..n]) whose larger rank
-// sum is at least W. n <= 12.
+// sum is at least W. One exact addition per pattern when the ranks are
+// multiples of 1/2 (midranks), a plain sum of each pattern otherwise; n <= 22
+// in the windows.
 double wilcoxonexact(const TarrayE& ranks, const std::vector<bool>& positive, double W);
 
 } // namespace univariate::onesample

@@ -179,6 +179,65 @@ TEST(OneSample, WilcoxonSmallCases)
     EXPECT_EQ(os::wilcoxonexact(ranks, {false, true, true, true}, 3.0), 1.0);
 }
 
+// The exact signed-rank p against a plain count of every sign pattern, on
+// differences with ties (midranks), up to 19 of them, and on ranks that are
+// not multiples of 1/2.
+TEST(OneSample, WilcoxonExactCountsEveryPatternWithTies)
+{
+    auto plainCount = [](const std::vector<double>& r, const std::vector<bool>& pos, double W) {
+        const std::size_t n = r.size();
+        std::int64_t count = 0;
+        for (std::uint32_t k = 0; k < (std::uint32_t{1} << n); ++k) {
+            double wp = 0.0, wm = 0.0;
+            for (std::size_t j = 0; j < n; ++j)
+                (pos[j] != static_cast<bool>((k >> j) & 1u) ? wp : wm) += r[j];
+            count += std::max(wp, wm) >= W;
+        }
+        return static_cast<double>(count) / static_cast<double>(std::uint32_t{1} << n);
+    };
+    const std::vector<std::vector<double>> cases = {
+        {1, -1, 2, 2, -2, 3, 5, 5},                                         // ties across signs
+        {-0.5, 0.5, 0.5, 1.5, -1.5, 1.5, 2, 4, 4, -4, 7},                   // halves in the midranks
+        {3, 1, -4, 1, -5, 9, 2, -6, 5, 3, -5, 8, 9, 7, -9, 3, 2, 3, 8},     // m = 19
+        {2, 4, 6, 8, 10},                                                   // all positive
+    };
+    for (const auto& d : cases) {
+        const std::size_t n = d.size();
+        std::vector<double> r(n);
+        std::vector<bool> pos(n);
+        double wplus = 0.0, total = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            double below = 0.0, same = 0.0;
+            for (double x : d) {
+                below += std::fabs(x) < std::fabs(d[i]);
+                same += std::fabs(x) == std::fabs(d[i]);
+            }
+            r[i] = below + (same + 1.0) / 2.0;
+            pos[i] = d[i] > 0.0;
+            wplus += pos[i] ? r[i] : 0.0;
+            total += r[i];
+        }
+        TarrayE ranks(1, 0.0);
+        ranks.insert(ranks.end(), r.begin(), r.end());
+        std::vector<bool> signs(1, false);
+        signs.insert(signs.end(), pos.begin(), pos.end());
+        const double W = std::max(wplus, total - wplus);
+        for (double w : {W, W - 1.5, W + 0.5, total / 2.0})
+            EXPECT_EQ(os::wilcoxonexact(ranks, signs, w), plainCount(r, pos, w)) << n << " " << w;
+    }
+    // Ranks that are not midranks take the plain sums.
+    const std::vector<double> odd = {0.3, 1.7, 2.2, 3.1, 4.9};
+    const std::vector<bool> pos = {true, false, true, true, false};
+    TarrayE ranks(1, 0.0);
+    ranks.insert(ranks.end(), odd.begin(), odd.end());
+    std::vector<bool> signs(1, false);
+    signs.insert(signs.end(), pos.begin(), pos.end());
+    for (double w : {6.5, 8.2, 12.2})
+        EXPECT_EQ(os::wilcoxonexact(ranks, signs, w), plainCount(odd, pos, w)) << w;
+    // Five positive differences: 2 of 32 patterns, as exactRankTests gives.
+    EXPECT_EQ(os::wilcoxonexact(vec({1, 2, 3, 4, 5}), {false, true, true, true, true, true}, 15.0), 0.0625);
+}
+
 TEST(OneSample, OneLineReports)
 {
     const os::Input x = input(vec({1, 2, 4}));
