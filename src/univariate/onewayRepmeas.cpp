@@ -180,7 +180,7 @@ void computeAnova(const Table& t, const Options& options, const base::ProgressCa
                 continue;
             }
             a.tukeyQ[i][j] = d / std::sqrt(msError / n);
-            a.tukeyP[i][j] = posthoc::tukeyp(a.tukeyQ[i][j], k, a.dfError, posthoc::TukeyMethod::LundLund);
+            a.tukeyP[i][j] = posthoc::tukeyp(a.tukeyQ[i][j], k, a.dfError, posthoc::TukeyMethod::CopenhaverHolland);
         }
 }
 

@@ -108,7 +108,7 @@ TEST(Repmeas, AnovaOnRoundingTimes)
     for (const auto& [i, j] : std::vector<std::pair<int, int>>{{1, 2}, {1, 3}, {2, 3}}) {
         const std::string pair = std::to_string(i) + "_" + std::to_string(j);
         EXPECT_NEAR(a.tukeyQ[i][j], ref("rounding", "tukey_Q_" + pair), 1e-9) << pair;
-        EXPECT_NEAR(a.tukeyP[i][j], ref("rounding", "tukey_p_" + pair), 0.02 * ref("rounding", "tukey_p_" + pair))
+        EXPECT_NEAR(a.tukeyP[i][j], ref("rounding", "tukey_p_" + pair), 2e-6 * ref("rounding", "tukey_p_" + pair))
             << pair;
     }
     // The permutation p within 4 Monte Carlo standard errors of R's loop.

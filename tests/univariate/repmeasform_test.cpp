@@ -110,6 +110,11 @@ TEST_F(RepmeasWindow, RoundingTimesFillsBothReportsAndBothGrids)
     ASSERT_EQ(f->Grid1->rowCount(), 4);
     EXPECT_EQ(cell(f->Grid1, 1, 0), "Round Out");
     EXPECT_EQ(cell(f->Grid1, 0, 3), "Wide Angle");
+    EXPECT_EQ(cell(f->Grid1, 2, 1), "0.9351"); // ptukey(Q, 3, 42, lower.tail = FALSE)
+    EXPECT_EQ(cell(f->Grid1, 3, 1), "0.006647");
+    EXPECT_EQ(cell(f->Grid1, 3, 2), "0.01674");
+    EXPECT_EQ(f->Grid1->cellColor(3, 1).rgba(), 0xFFFAEBD7u);
+    EXPECT_EQ(f->Grid1->cellColor(2, 1).rgba(), 0xFFFFFFFFu);
     ASSERT_EQ(f->Grid2->rowCount(), 4);
     EXPECT_EQ(cell(f->Grid2, 2, 1), "0.3675");
 
