@@ -214,6 +214,16 @@ TEST(Repmeas, WilcoxonGrid)
     // m = 5 all positive: exact 2/32.
     const owr::Result five = owr::compute(fromRows({{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}}), {.permutations = 9});
     EXPECT_DOUBLE_EQ(five.wilcoxon.P[2][1], 0.0625);
+    // Differences 1..19 (one zero dropped) are exact, 1..20 take the normal
+    // form: wilcox.exact(1:19)$p.value and wilcox.test(1:20, exact = FALSE,
+    // correct = FALSE)$p.value in R.
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i <= 20; ++i)
+        rows.push_back({0.0, static_cast<double>(i)});
+    const owr::Result m19 = owr::compute(fromRows({rows.begin(), rows.end() - 1}), {.permutations = 9});
+    EXPECT_EQ(m19.wilcoxon.P[2][1], 3.814697265625e-06);
+    const owr::Result m20 = owr::compute(fromRows(rows), {.permutations = 9});
+    EXPECT_NEAR(m20.wilcoxon.P[2][1], 8.85745768786355e-05, 1e-7 * 8.86e-5);
 }
 
 TEST(TwowayNorep, AgainstAov)
