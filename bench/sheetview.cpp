@@ -2,7 +2,9 @@
 // offscreen: a clipboard paste (with its undo snapshot), the bulk load that
 // the file readers use, repaints after page steps and jumps with decimals
 // "2" and the binary view off and on, resident memory growth, and Undo of
-// the paste. A plain timing program: figures on standard output.
+// the paste, and the opening of the same data as a text file through the
+// import window ("import" as argument: that alone, in a fresh process). A
+// plain timing program: figures on standard output.
 
 #include "shell/mainwindow/filecommands.h"
 #include "shell/mainwindow/importfileform.h"
@@ -128,8 +130,10 @@ int main(int argc, char** argv)
 
     const std::string text = blockText();
     std::printf("  text: %.1f MB\n", static_cast<double>(text.size()) / 1e6);
+    // "import": only the opening of the text as a file, in a fresh process.
+    const bool importOnly = argc > 1 && std::string(argv[1]) == "import";
 
-    {
+    if (!importOnly) {
         auto form = std::make_unique<TmainForm>();
         form->resize(1024, 768);
         form->show();
@@ -169,7 +173,7 @@ int main(int argc, char** argv)
             form->document().sheet.rowCount(), form->document().sheet.colCount());
     }
 
-    {
+    if (!importOnly) {
         // The same paste on the document alone, without the window.
         shell::Document doc;
         const auto t0 = Clock::now();
@@ -178,7 +182,7 @@ int main(int argc, char** argv)
             seconds(t0, Clock::now()));
     }
 
-    {
+    if (!importOnly) {
         // The readers' path: one update bracket, rows written with the bulk entry point.
         auto form = std::make_unique<TmainForm>();
         form->resize(1024, 768);
