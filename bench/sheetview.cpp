@@ -2,8 +2,12 @@
 // offscreen: a clipboard paste (with its undo snapshot), the bulk load that
 // the file readers use, repaints after page steps and jumps with decimals
 // "2" and the binary view off and on, resident memory growth, and Undo of
-// the paste. A plain timing program: figures on standard output.
+// the paste, and the opening of the same data as a text file through the
+// import window ("import" as argument: that alone, in a fresh process). A
+// plain timing program: figures on standard output.
 
+#include "shell/mainwindow/filecommands.h"
+#include "shell/mainwindow/importfileform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/document/sheetedit.h"
 #include "shell/mainwindow/sheetview.h"
@@ -13,11 +17,14 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -123,8 +130,10 @@ int main(int argc, char** argv)
 
     const std::string text = blockText();
     std::printf("  text: %.1f MB\n", static_cast<double>(text.size()) / 1e6);
+    // "import": only the opening of the text as a file, in a fresh process.
+    const bool importOnly = argc > 1 && std::string(argv[1]) == "import";
 
-    {
+    if (!importOnly) {
         auto form = std::make_unique<TmainForm>();
         form->resize(1024, 768);
         form->show();
@@ -164,7 +173,7 @@ int main(int argc, char** argv)
             form->document().sheet.rowCount(), form->document().sheet.colCount());
     }
 
-    {
+    if (!importOnly) {
         // The same paste on the document alone, without the window.
         shell::Document doc;
         const auto t0 = Clock::now();
@@ -173,7 +182,7 @@ int main(int argc, char** argv)
             seconds(t0, Clock::now()));
     }
 
-    {
+    if (!importOnly) {
         // The readers' path: one update bracket, rows written with the bulk entry point.
         auto form = std::make_unique<TmainForm>();
         form->resize(1024, 768);
@@ -209,6 +218,45 @@ int main(int argc, char** argv)
         settle();
         const auto t1 = Clock::now();
         std::printf("  bulk load with fixgrid and its undo snapshot: %.2f s\n", seconds(t0, t1));
+    }
+
+    {
+        // Opening the text as a file through the window: the file read, decoded
+        // and split behind the progress window, Import with "Only data cells"
+        // and TAB, and the sheet painted with the data.
+        shell::registerFileCommands();
+        const std::string path = (std::filesystem::temp_directory_path() / "orvo_sheetview_import.txt").string();
+        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+        auto form = std::make_unique<TmainForm>();
+        form->resize(1024, 768);
+        form->show();
+        settle();
+        const double before = residentMB();
+        const auto t0 = Clock::now();
+        form->openfile(QString::fromStdString(path));
+        TimportfileForm* window = form->findChild<TimportfileForm*>();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!window)
+                window = qobject_cast<TimportfileForm*>(w);
+        const auto t1 = Clock::now();
+        if (window) {
+            window->norowRadio->setChecked(true);
+            window->nocolumnRadio->setChecked(true);
+            window->tabRadio->setChecked(true);
+            window->okButton->click();
+        }
+        settle();
+        form->MainGrid->viewport()->repaint();
+        const auto t2 = Clock::now();
+        std::printf("  text file opened through the window: %.2f s to the import window, %.2f s from Import to the "
+                    "painted sheet, %.2f s in all (sheet %d x %d, cell (53, 100002) \"%s\"); resident growth %.0f MB\n",
+            seconds(t0, t1), seconds(t1, t2), seconds(t0, t2), form->document().sheet.rowCount(),
+            form->document().sheet.colCount(), std::string(form->document().sheet.text(kCols + 3, kRows + 2)).c_str(),
+            residentMB() - before);
+        std::remove(path.c_str());
     }
     return 0;
 }

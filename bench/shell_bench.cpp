@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,7 +241,8 @@ void BM_ImportText(benchmark::State& state)
 {
     for (auto _ : state) {
         shell::Document doc;
-        const auto lines = base::splitLines(base::decodeText(textFile()));
+        const std::string text = base::decodeText(textFile());
+        const auto lines = base::lineViews(text);
         std::string message;
         shell::importText(doc, lines, shell::importLayout(0, 0), shell::FieldSeparator::Tab, message);
         if (doc.sheet.text(kCols + 3, kRows + 2).empty())
@@ -247,6 +250,63 @@ void BM_ImportText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole way of opening the text file from the window: the file from
+// disk, decoding and splitting, the import into a scratch copy of the sheet,
+// the copy taken over by the document and its undo entry. Counters: the
+// resident memory the document holds afterwards, against the raw doubles.
+void BM_OpenTextFile(benchmark::State& state)
+{
+    const std::string path = benchFile("orvo_bench_import.txt");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(textFile().data(), 1, textFile().size(), f);
+        std::fclose(f);
+    }
+    bool measured = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = residentBytes();
+        auto doc = std::make_unique<shell::Document>();
+        state.ResumeTiming();
+        std::optional<shell::SheetSnapshot> result;
+        {
+            std::string text;
+            std::vector<std::string_view> lines;
+            {
+                std::string bytes;
+                shell::readDataFile(path, bytes);
+                text = base::decodeMoved(std::move(bytes));
+                lines = base::lineViews(text);
+            }
+            const shell::SheetSnapshot old = doc->sheet.snapshot();
+            shell::Document scratch;
+            scratch.sheet.restore(old);
+            std::string message;
+            if (shell::importText(scratch, lines, shell::importLayout(0, 0), shell::FieldSeparator::Tab, message))
+                result = scratch.sheet.snapshot();
+        }
+        if (result) {
+            const shell::SheetUpdate update(doc->sheet);
+            doc->sheet.restore(*result);
+        }
+        result.reset();
+        doc->doundo = true;
+        doc->undosave(false);
+        state.PauseTiming();
+        if (doc->sheet.text(kCols + 3, kRows + 2).empty())
+            state.SkipWithError("the text did not import");
+        const double raw = double(kRows) * kCols * sizeof(double);
+        if (!measured) // freed memory stays with the allocator: the first round only
+            state.counters["added_over_raw_doubles"] = (residentBytes() - before) / raw;
+        state.counters["storage_over_raw_doubles"] = static_cast<double>(doc->sheet.storageBytes()) / raw;
+        measured = true;
+        doc.reset();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_OpenTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Writing the native file (text, encoding, temporary file and rename).
 void BM_WriteNativeFile(benchmark::State& state)

@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace base {
 
@@ -158,6 +159,19 @@ std::string decodeText(std::string_view bytes)
     return windows1252ToUtf8(bytes);
 }
 
+std::string decodeMoved(std::string&& bytes)
+{
+    switch (detectEncoding(bytes)) {
+    case TextEncoding::Utf8:
+        return std::move(bytes);
+    case TextEncoding::Utf8Bom:
+        bytes.erase(0, 3);
+        return std::move(bytes);
+    default:
+        return decodeText(bytes);
+    }
+}
+
 char32_t cp1252ToUnicode(unsigned char b)
 {
     if (b >= 0x80 && b <= 0x9F) {
@@ -204,21 +218,27 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8)
     return out;
 }
 
-std::vector<std::string> splitLines(std::string_view text)
+std::vector<std::string_view> lineViews(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (text[k] == '\r' || text[k] == '\n') {
-            lines.emplace_back(text.substr(start, k - start));
+            lines.push_back(text.substr(start, k - start));
             if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
                 ++k;
             start = k + 1;
         }
     }
     if (start < text.size())
-        lines.emplace_back(text.substr(start));
+        lines.push_back(text.substr(start));
     return lines;
+}
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    const std::vector<std::string_view> views = lineViews(text);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::string encodeForFile(std::string_view utf8)

@@ -26,6 +26,8 @@ TextEncoding detectEncoding(std::string_view bytes);
 
 // Decodes raw file bytes to UTF-8 by the detection rule; the byte-order mark is dropped.
 std::string decodeText(std::string_view bytes);
+// The same, taking over the bytes: UTF-8 is kept in place, without a copy.
+std::string decodeMoved(std::string&& bytes);
 
 // Windows-1252 both ways. Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D, undefined in the
 // code page, map to the C1 controls of the same value so that no byte is lost.
@@ -38,6 +40,8 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8);
 // Splits decoded text into lines at CR LF, LF or a lone CR. A final line
 // without terminator is kept; a final terminator does not add an empty line.
 std::vector<std::string> splitLines(std::string_view text);
+// The same lines as pieces of text, which must outlive them.
+std::vector<std::string_view> lineViews(std::string_view text);
 
 // Encodes text for a file: line ends become CR LF; Windows-1252 when every
 // character fits, else UTF-8 with a byte-order mark.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -33,6 +34,17 @@ TEST(TextCodec, DecodesEachEncodingToUtf8)
     EXPECT_EQ(base::decodeText(std::string("\xFE\xFF\x00\x41\x20\xAC", 6)), "A\xE2\x82\xAC");
     // Windows-1252: euro sign, curly quotes, the undefined 0x81 kept as U+0081.
     EXPECT_EQ(base::decodeText("\x80 \x93q\x94 \x81"), "\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC2\x81");
+}
+
+TEST(TextCodec, DecodingTheTakenBytesGivesTheSameText)
+{
+    const std::string cases[] = {"", "plain\nascii", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", "\xEF\xBB\xBF",
+        std::string("\xFF\xFE\xE9\x00\x3D\xD8\x00\xDE", 8), std::string("\xFE\xFF\x00\x41\x20\xAC", 6),
+        "\x80 \x93q\x94 \x81"};
+    for (const std::string& bytes : cases) {
+        std::string taken = bytes;
+        EXPECT_EQ(base::decodeMoved(std::move(taken)), base::decodeText(bytes)) << bytes;
+    }
 }
 
 TEST(TextCodec, Windows1252TableBothWays)

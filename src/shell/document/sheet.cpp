@@ -540,6 +540,24 @@ std::size_t Sheet::storageBytes() const
     return total;
 }
 
+void Sheet::shrinkStorage()
+{
+    if (m_table.use_count() > 1)
+        return;
+    for (const auto& c : *m_table) {
+        if (!c || c.use_count() > 1)
+            continue;
+        for (const auto& b : c->blocks) {
+            if (!b || b.use_count() > 1)
+                continue;
+            if (b->bytes.capacity() > b->bytes.size() + b->bytes.size() / 16)
+                b->bytes.shrink_to_fit();
+            if (b->ends.capacity() > b->ends.size() + b->ends.size() / 16)
+                b->ends.shrink_to_fit();
+        }
+    }
+}
+
 std::size_t historyOnlyBytes(const Sheet& live, std::span<const SheetSnapshot* const> snapshots)
 {
     std::unordered_set<const void*> liveParts;

@@ -236,6 +236,9 @@ public:
 
     // Bytes held by the sheet's storage (shared blocks counted in full).
     std::size_t storageBytes() const;
+    // Gives back the spare room of the text blocks only this sheet holds (a
+    // bulk write leaves up to half a block unused); the texts stay as they are.
+    void shrinkStorage();
 
 private:
     friend std::size_t historyOnlyBytes(const Sheet& live, std::span<const SheetSnapshot* const> snapshots);

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace shell {
 
 ImportLayout importLayout(int rowsChoice, int columnsChoice)
@@ -61,7 +65,7 @@ bool RecordReader::next(std::vector<std::string_view>& fields)
         fields.clear();
         return false;
     }
-    const std::string& line = m_lines[m_next];
+    const std::string_view line = m_lines[m_next];
     if (m_separator != FieldSeparator::Comma || line.find('"') == std::string::npos) {
         splitFields(line, m_separator, fields);
         ++m_next;
@@ -135,6 +139,13 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
 
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,
     std::string& message, const base::ProgressCallback& progress)
+{
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    return importText(doc, views, layout, separator, message, progress);
+}
+
+bool importText(Document& doc, std::span<const std::string_view> lines, ImportLayout layout,
+    FieldSeparator separator, std::string& message, const base::ProgressCallback& progress)
 {
     Sheet& sheet = doc.sheet;
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
@@ -235,7 +246,12 @@ bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayo
             }
             sheet.setRowTexts(1, r, texts);
         }
+        sheet.shrinkStorage();
     }
+#if defined(__GLIBC__)
+    // The blocks grew by reallocation: hand the freed pieces back to the system.
+    malloc_trim(0);
+#endif
     doc.fixgrid();
     doc.doundo = true;
     doc.undosave(false);

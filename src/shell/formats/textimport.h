@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,17 +43,25 @@ void splitFields(std::string_view line, FieldSeparator separator, std::vector<st
 // Text after the closing quote, up to the next comma, is kept.
 class RecordReader {
 public:
-    RecordReader(const std::vector<std::string>& lines, FieldSeparator separator)
+    // The lines must outlive the reader.
+    RecordReader(std::span<const std::string_view> lines, FieldSeparator separator)
         : m_lines(lines), m_separator(separator)
     {
     }
+    RecordReader(const std::vector<std::string>& lines, FieldSeparator separator)
+        : m_views(lines.begin(), lines.end()), m_lines(m_views), m_separator(separator)
+    {
+    }
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
     // The next record's fields, valid until the next call; false at the end.
     bool next(std::vector<std::string_view>& fields);
 
 private:
     void splitQuoted(std::vector<std::string_view>& fields);
 
-    const std::vector<std::string>& m_lines;
+    std::vector<std::string_view> m_views; // the lines, when given as strings
+    std::span<const std::string_view> m_lines;
     FieldSeparator m_separator;
     std::size_t m_next = 0;
     std::deque<std::string> m_owned; // fields that are not a piece of one line
@@ -67,6 +76,8 @@ private:
 // False (nothing changed) when the result would exceed the sheet limits; the
 // message says so. progress goes by lines; a cancellation throws
 // base::Cancelled with the sheet partly written.
+bool importText(Document& doc, std::span<const std::string_view> lines, ImportLayout layout,
+    FieldSeparator separator, std::string& message, const base::ProgressCallback& progress = {});
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,
     std::string& message, const base::ProgressCallback& progress = {});
 

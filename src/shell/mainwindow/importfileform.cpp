@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
 {
     setObjectName("importfileForm");
@@ -60,12 +62,14 @@ TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
 TimportfileForm::~TimportfileForm()
 {
     slist.clear();
+    text.clear();
 }
 
 void TimportfileForm::execute(const QString& fileName)
 {
     filename = fileName;
     slist.clear();
+    text.clear();
     std::string bytes;
     const std::string path = fileName.toStdString();
     switch (shell::readDataFile(path, bytes)) {
@@ -73,9 +77,11 @@ void TimportfileForm::execute(const QString& fileName)
         // Decoding and splitting a large file take a while: on a worker, and
         // Cancel leaves the import window closed.
         if (!ui::runWithProgress(this, "Import text file", [&](const base::ProgressCallback&) {
-                slist = base::splitLines(base::decodeText(bytes));
+                text = base::decodeMoved(std::move(bytes));
+                slist = base::lineViews(text);
             })) {
             slist.clear();
+            text.clear();
             close();
             return;
         }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QGroupBox;
@@ -23,7 +24,8 @@ public:
     ~TimportfileForm() override;
 
     QString filename;               // the file being imported
-    std::vector<std::string> slist; // its lines
+    std::string text;                    // its decoded text
+    std::vector<std::string_view> slist; // its lines, pieces of text
 
     QGroupBox* separatorGroup = nullptr;   // "Separator"
     QRadioButton* tabRadio = nullptr;        // "Tab" (checked)

@@ -109,7 +109,7 @@ void TmainForm::readtextfile(const QString& fname)
     ui::showform<TimportfileForm>(this)->execute(fname);
 }
 
-bool TmainForm::importTextLines(const QString& fileName, const std::vector<std::string>& lines,
+bool TmainForm::importTextLines(const QString& fileName, std::span<const std::string_view> lines,
     shell::ImportLayout layout, shell::FieldSeparator separator, std::string& message)
 {
     MainGrid->endEdit();

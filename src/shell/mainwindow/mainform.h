@@ -22,6 +22,8 @@
 
 #include <array>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -145,7 +147,7 @@ public:
     // The text import's work on the sheet, on a worker behind a progress window,
     // the document then named after the file; false with a message when the
     // sheet limits refuse it, with none when cancelled.
-    bool importTextLines(const QString& fileName, const std::vector<std::string>& lines, shell::ImportLayout layout,
+    bool importTextLines(const QString& fileName, std::span<const std::string_view> lines, shell::ImportLayout layout,
         shell::FieldSeparator separator, std::string& message);
     // Loads the pictures of the named image slots; a slot whose file does not
     // load loses its name silently.

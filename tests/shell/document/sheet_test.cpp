@@ -262,6 +262,42 @@ TEST(Sheet, SnapshotSharesStorageUntilWritten)
     EXPECT_EQ(shell::historyOnlyBytes(s, list), 0u);
 }
 
+TEST(Sheet, ShrinkingStorageKeepsTextsAndSharedBlocks)
+{
+    Sheet s(2 * B + 5, 6);
+    for (int r = 0; r < s.rowCount(); ++r) {
+        const std::string v = std::to_string(r * 7) + (r % 3 == 0 ? "" : ".5");
+        std::vector<std::string_view> row(6, v);
+        row[2] = {};
+        s.setRowTexts(0, r, row);
+    }
+    const auto texts = [](const auto& sheet) {
+        std::vector<std::string> out;
+        for (int c = 0; c < sheet.colCount(); ++c)
+            for (int r = 0; r < sheet.rowCount(); ++r)
+                out.emplace_back(sheet.text(c, r));
+        return out;
+    };
+    const std::vector<std::string> before = texts(s);
+    const std::size_t bytes = s.storageBytes();
+    // While a snapshot shares the storage nothing moves.
+    {
+        const SheetSnapshot snap = s.snapshot();
+        s.shrinkStorage();
+        EXPECT_EQ(s.storageBytes(), bytes);
+        EXPECT_EQ(texts(snap), before);
+    }
+    s.shrinkStorage();
+    EXPECT_LT(s.storageBytes(), bytes);
+    EXPECT_EQ(texts(s), before);
+    // Writing after the shrink still works across the block edge.
+    s.setText(1, B - 1, "edge");
+    s.setText(1, B, "");
+    EXPECT_EQ(s.text(1, B - 1), "edge");
+    EXPECT_EQ(s.text(1, B), "");
+    EXPECT_EQ(s.text(1, B + 1), before[static_cast<std::size_t>(s.rowCount() + B + 1)]);
+}
+
 TEST(Sheet, GrowthBeyondTheLimitsChangesNothing)
 {
     EXPECT_TRUE(shell::sizeWithinLimits(shell::kMaxRowCount, 24)); // 10^7 x 20 data cells
