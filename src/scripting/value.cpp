@@ -203,7 +203,45 @@ const char* opText(Op op)
     return texts[static_cast<int>(op)];
 }
 
-Value::Value(double v) : data_(v) {}
+void Value::destroyOwned() noexcept
+{
+    switch (kind_) {
+    case ValueKind::String: string_.~basic_string(); break;
+    case ValueKind::Array: array_.~shared_ptr(); break;
+    case ValueKind::Object: object_.~shared_ptr(); break;
+    default: break;
+    }
+}
+
+void Value::copyOwned(const Value& o)
+{
+    switch (o.kind_) {
+    case ValueKind::String: ::new (static_cast<void*>(&string_)) std::string(o.string_); break;
+    case ValueKind::Array: ::new (static_cast<void*>(&array_)) std::shared_ptr<ArrayData>(o.array_); break;
+    case ValueKind::Object: ::new (static_cast<void*>(&object_)) std::shared_ptr<HostObject>(o.object_); break;
+    default: break;
+    }
+}
+
+void Value::moveOwned(Value&& o) noexcept
+{
+    switch (o.kind_) {
+    case ValueKind::String: ::new (static_cast<void*>(&string_)) std::string(std::move(o.string_)); break;
+    case ValueKind::Array: ::new (static_cast<void*>(&array_)) std::shared_ptr<ArrayData>(std::move(o.array_)); break;
+    case ValueKind::Object:
+        ::new (static_cast<void*>(&object_)) std::shared_ptr<HostObject>(std::move(o.object_));
+        break;
+    default: break;
+    }
+}
+
+Value Value::makeArrayOf(std::shared_ptr<ArrayData> data)
+{
+    Value v;
+    v.kind_ = ValueKind::Array;
+    ::new (static_cast<void*>(&v.array_)) std::shared_ptr<ArrayData>(std::move(data));
+    return v;
+}
 
 Value Value::makeArray(const std::vector<Bound>& bounds, const Value& fill)
 {
@@ -227,9 +265,7 @@ Value Value::makeArray(const std::vector<Bound>& bounds, const Value& fill)
     } catch (const std::length_error&) {
         fail("Out of memory");
     }
-    Value v;
-    v.data_ = std::move(data);
-    return v;
+    return makeArrayOf(std::move(data));
 }
 
 Value Value::fromList(std::vector<Value> items)
@@ -237,9 +273,7 @@ Value Value::fromList(std::vector<Value> items)
     auto data = std::make_shared<ArrayData>();
     data->bounds = {Bound{1, static_cast<std::int64_t>(items.size())}};
     data->elements = std::move(items);
-    Value v;
-    v.data_ = std::move(data);
-    return v;
+    return makeArrayOf(std::move(data));
 }
 
 std::string Value::toText(char separator) const
@@ -308,7 +342,7 @@ const ArrayData& Value::arrayData() const
 {
     if (kind() != ValueKind::Array)
         fail("Array expected");
-    return *std::get<std::shared_ptr<ArrayData>>(data_);
+    return *array_;
 }
 
 int Value::dimensions() const
@@ -352,7 +386,9 @@ const Value& Value::element(std::span<const std::int64_t> index) const
 Value& Value::elementForWrite(std::span<const std::int64_t> index)
 {
     const std::size_t offset = offsetOf(index);
-    auto& storage = std::get<std::shared_ptr<ArrayData>>(data_);
+    if (kind_ != ValueKind::Array)
+        fail("Array expected");
+    auto& storage = array_;
     if (storage.use_count() > 1)
         storage = std::make_shared<ArrayData>(*storage);
     return storage->elements[offset];
@@ -361,7 +397,7 @@ Value& Value::elementForWrite(std::span<const std::int64_t> index)
 bool Value::sharesStorageWith(const Value& other) const
 {
     return kind() == ValueKind::Array && other.kind() == ValueKind::Array
-        && std::get<std::shared_ptr<ArrayData>>(data_) == std::get<std::shared_ptr<ArrayData>>(other.data_);
+        && array_ == other.array_;
 }
 
 Value zeroValue(BaseType type)
