@@ -510,11 +510,58 @@ private:
 struct UserCallNode final : ENode {
     const RoutineCode* routine = nullptr;
     std::vector<Argument> args;
+    bool elementVars = false; // some var argument is an array element or a character
 
     Value eval(RunState& s, Frame& f) const override
     {
         const RoutineCode& r = *routine;
+        if (elementVars || r.refCount > kSmallFrame)
+            return evalGeneral(s, f);
         // Value parameters take the first slots, in order.
+        FrameSlots slots(r.initial.size());
+        Value* refs[kSmallFrame];
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const Argument& a = args[i];
+            if (a.mode != ParamMode::Var)
+                addArgument(slots, a, r.paramTypes[i], s, f);
+            else
+                refs[r.paramIndex[i]] = &locate(a.place.root, s, f);
+        }
+        for (std::size_t i = slots.built(); i < r.initial.size(); ++i)
+            slots.add([&] { return r.initial[i]; });
+        enter(s);
+        Frame frame{slots.data(), refs};
+        r.body->exec(s, frame);
+        --s.depth;
+        s.pos = pos;
+        return r.resultSlot >= 0 ? std::move(slots[static_cast<std::size_t>(r.resultSlot)]) : Value();
+    }
+
+private:
+    static void addArgument(FrameSlots& slots, const Argument& a, BaseType type, RunState& s, Frame& f)
+    {
+        Value& v = slots.add([&] { return a.value->eval(s, f); });
+        if (needsCoercion(type, v))
+            v = coerce(std::move(v), type, s.separator());
+    }
+
+    // Checks the call depth and the native stack, then counts the call.
+    void enter(RunState& s) const
+    {
+        s.pos = pos;
+        if (s.depth >= kMaxCallDepth)
+            stackOverflow();
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        if (s.stackBase && static_cast<std::size_t>(s.stackBase - here) > s.stackBudget)
+            stackOverflow();
+        ++s.depth;
+    }
+
+    // Any call: elements passed to var parameters are copied in and written
+    // back; many references live on the heap.
+    [[gnu::noinline]] Value evalGeneral(RunState& s, Frame& f) const
+    {
+        const RoutineCode& r = *routine;
         FrameSlots slots(r.initial.size());
         Value* refsSmall[kSmallFrame];
         std::vector<Value*> refsLarge;
@@ -523,16 +570,13 @@ struct UserCallNode final : ENode {
             refsLarge.resize(static_cast<std::size_t>(r.refCount));
             refs = refsLarge.data();
         }
-        // Elements passed to var parameters are copied in and written back.
         std::vector<Value> temps;
         std::vector<std::vector<IndexBuffer>> tempIndex;
         for (std::size_t i = 0; i < args.size(); ++i) {
             const Argument& a = args[i];
             const auto at = static_cast<std::size_t>(r.paramIndex[i]);
             if (a.mode != ParamMode::Var) {
-                Value& v = slots.add([&] { return a.value->eval(s, f); });
-                if (needsCoercion(r.paramTypes[i], v))
-                    v = coerce(std::move(v), r.paramTypes[i], s.separator());
+                addArgument(slots, a, r.paramTypes[i], s, f);
             } else if (a.plain) {
                 refs[at] = &locate(a.place.root, s, f);
             } else {
@@ -548,13 +592,7 @@ struct UserCallNode final : ENode {
         }
         for (std::size_t i = slots.built(); i < r.initial.size(); ++i)
             slots.add([&] { return r.initial[i]; });
-        s.pos = pos;
-        if (s.depth >= kMaxCallDepth)
-            stackOverflow();
-        const char* here = static_cast<const char*>(__builtin_frame_address(0));
-        if (s.stackBase && static_cast<std::size_t>(s.stackBase - here) > s.stackBudget)
-            stackOverflow();
-        ++s.depth;
+        enter(s);
         Frame frame{slots.data(), refs};
         r.body->exec(s, frame);
         --s.depth;
@@ -1327,7 +1365,11 @@ void Compiler::compileRoutine(const Routine& r, RoutineCode& code)
     body->pos = r.pos;
     if (r.body)
         fillBlock(*body, r.body->body);
-    code.body = std::move(body);
+    // One statement needs no block around it.
+    if (body->body.size() == 1)
+        code.body = std::move(body->body.front());
+    else
+        code.body = std::move(body);
 }
 
 ENodePtr Compiler::name(const Expr& e)
@@ -1417,6 +1459,7 @@ ENodePtr Compiler::call(const std::string& routineName, Position pos, std::span<
             if (a.mode == ParamMode::Var) {
                 a.place = place(*args[i], "Variable required");
                 a.plain = a.place.groups.empty();
+                n->elementVars = n->elementVars || !a.plain;
             } else {
                 a.value = expr(*args[i]);
             }

@@ -7,6 +7,7 @@
 // tell. Every failure is a RuntimeError with its message; no operation ever
 // yields a NaN or an infinity.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -73,7 +74,7 @@ struct ArrayData {
 // touching the owned kinds' machinery.
 class Value {
 public:
-    Value() noexcept : integer_(0) {} // Unassigned
+    Value() noexcept : bits_(0) {} // Unassigned
     Value(const Value& o) { copyFrom(o); }
     Value(Value&& o) noexcept { moveFrom(std::move(o)); }
     Value& operator=(const Value& o)
@@ -104,10 +105,10 @@ public:
         return *this;
     }
     ~Value() { destroy(); }
-    Value(std::int64_t v) noexcept : kind_(ValueKind::Integer), integer_(v) {}
-    Value(int v) noexcept : kind_(ValueKind::Integer), integer_(v) {}
-    Value(double v) noexcept : kind_(ValueKind::Real), real_(v) {}
-    Value(bool v) noexcept : kind_(ValueKind::Boolean), boolean_(v) {}
+    Value(std::int64_t v) noexcept : kind_(ValueKind::Integer), bits_(std::bit_cast<std::uint64_t>(v)) {}
+    Value(int v) noexcept : Value(static_cast<std::int64_t>(v)) {}
+    Value(double v) noexcept : kind_(ValueKind::Real), bits_(std::bit_cast<std::uint64_t>(v)) {}
+    Value(bool v) noexcept : kind_(ValueKind::Boolean), bits_(v ? 1u : 0u) {}
     Value(std::string v) : kind_(ValueKind::String), string_(std::move(v)) {}
     Value(const char* v) : kind_(ValueKind::String), string_(v) {}
     Value(std::shared_ptr<HostObject> object) noexcept : kind_(ValueKind::Object), object_(std::move(object)) {}
@@ -129,9 +130,9 @@ public:
 
     // The stored payloads; only for a value of that kind
     // (std::bad_variant_access otherwise).
-    std::int64_t integer() const { return expect(ValueKind::Integer), integer_; }
-    double real() const { return expect(ValueKind::Real), real_; }
-    bool boolean() const { return expect(ValueKind::Boolean), boolean_; }
+    std::int64_t integer() const { return expect(ValueKind::Integer), std::bit_cast<std::int64_t>(bits_); }
+    double real() const { return expect(ValueKind::Real), std::bit_cast<double>(bits_); }
+    bool boolean() const { return expect(ValueKind::Boolean), bits_ != 0; }
     const std::string& string() const { return expect(ValueKind::String), string_; }
     const std::shared_ptr<HostObject>& object() const { return expect(ValueKind::Object), object_; }
 
@@ -157,7 +158,7 @@ public:
         if (!isTrivial())
             destroy();
         kind_ = ValueKind::Integer;
-        integer_ = v;
+        bits_ = std::bit_cast<std::uint64_t>(v);
     }
 
     // Arrays. Dimensions are numbered from 1; an index list must give one
@@ -191,26 +192,18 @@ private:
     void copyFrom(const Value& o)
     {
         kind_ = o.kind_;
-        switch (o.kind_) {
-        case ValueKind::Unassigned:
-        case ValueKind::Null: integer_ = 0; break;
-        case ValueKind::Integer: integer_ = o.integer_; break;
-        case ValueKind::Real: real_ = o.real_; break;
-        case ValueKind::Boolean: boolean_ = o.boolean_; break;
-        default: copyOwned(o); break;
-        }
+        if (o.isTrivial())
+            bits_ = o.bits_;
+        else
+            copyOwned(o);
     }
     void moveFrom(Value&& o) noexcept
     {
         kind_ = o.kind_;
-        switch (o.kind_) {
-        case ValueKind::Unassigned:
-        case ValueKind::Null: integer_ = 0; break;
-        case ValueKind::Integer: integer_ = o.integer_; break;
-        case ValueKind::Real: real_ = o.real_; break;
-        case ValueKind::Boolean: boolean_ = o.boolean_; break;
-        default: moveOwned(std::move(o)); break;
-        }
+        if (o.isTrivial())
+            bits_ = o.bits_;
+        else
+            moveOwned(std::move(o));
     }
     void copyOwned(const Value& o);
     void moveOwned(Value&& o) noexcept;
@@ -220,9 +213,7 @@ private:
 
     ValueKind kind_ = ValueKind::Unassigned;
     union {
-        std::int64_t integer_;
-        double real_;
-        bool boolean_;
+        std::uint64_t bits_; // an integer, a real or a Boolean (0 or 1); 0 for the others
         std::string string_;
         std::shared_ptr<ArrayData> array_;
         std::shared_ptr<HostObject> object_;
