@@ -163,6 +163,11 @@ struct ENode {
     virtual Value eval(RunState& s, Frame& f) const = 0;
     // The stored value itself, for nodes that name one (no copy).
     virtual const Value* peek(RunState&, Frame&) const { return nullptr; }
+    // The same for an operand read last, when no code runs after it before
+    // the value is used: an array element may be given too.
+    virtual const Value* peekLast(RunState& s, Frame& f) const { return peek(s, f); }
+    // Whether peek() always gives the value, without running anything.
+    virtual bool plainRead() const { return false; }
 };
 using ENodePtr = std::unique_ptr<ENode>;
 
@@ -199,12 +204,14 @@ struct LiteralNode final : ENode {
     Value value;
     Value eval(RunState&, Frame&) const override { return value; }
     const Value* peek(RunState&, Frame&) const override { return &value; }
+    bool plainRead() const override { return true; }
 };
 
 struct VarNode final : ENode {
     VarLoc loc;
     Value eval(RunState& s, Frame& f) const override { return locate(loc, s, f); }
     const Value* peek(RunState& s, Frame& f) const override { return &locate(loc, s, f); }
+    bool plainRead() const override { return true; }
 };
 
 struct UnaryNode final : ENode {
@@ -252,7 +259,7 @@ struct BinaryNode final : ENode {
             a = &leftCopy;
         }
         Value rightCopy;
-        const Value* b = right->peek(s, f);
+        const Value* b = right->peekLast(s, f);
         if (!b) {
             rightCopy = right->eval(s, f);
             b = &rightCopy;
@@ -337,6 +344,30 @@ struct ShortCircuitNode final : ENode {
 struct IndexNode final : ENode {
     ENodePtr base;
     std::vector<ENodePtr> indices;
+    bool plainParts = false; // the base and every index are plain reads
+
+    // An element of an array named by plain reads, without copying it.
+    const Value* peekLast(RunState& s, Frame& f) const override
+    {
+        if (!plainParts)
+            return nullptr;
+        const Value* v = base->peek(s, f);
+        if (v->kind() != ValueKind::Array)
+            return nullptr;
+        IndexBuffer idx;
+        evalIndices(indices, s, f, idx);
+        try {
+            try {
+                return &v->element(idx.span());
+            } catch (const RuntimeError&) {
+                checkArrayIndex(*v, idx.span());
+                throw;
+            }
+        } catch (const RuntimeError&) {
+            s.pos = pos;
+            throw;
+        }
+    }
     Value eval(RunState& s, Frame& f) const override
     {
         Value copy;
@@ -1577,6 +1608,8 @@ ENodePtr Compiler::expr(const Expr& e)
         n->base = expr(*e.operands[0]);
         for (std::size_t i = 1; i < e.operands.size(); ++i)
             n->indices.push_back(expr(*e.operands[i]));
+        n->plainParts = n->base->plainRead()
+            && std::all_of(n->indices.begin(), n->indices.end(), [](const ENodePtr& i) { return i->plainRead(); });
         return n;
     }
     case ExprKind::Member: {
