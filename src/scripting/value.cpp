@@ -3,6 +3,7 @@
 #include "base/format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -203,12 +204,22 @@ const char* opText(Op op)
     return texts[static_cast<int>(op)];
 }
 
+static_assert(sizeof(void*) != 8 || sizeof(Value) == 16, "a value is a tag and one word");
+
+struct Value::SharedArray {
+    std::atomic<long> refs{1};
+    ArrayData data;
+};
+
 void Value::destroyOwned() noexcept
 {
     switch (kind_) {
-    case ValueKind::String: string_.~basic_string(); break;
-    case ValueKind::Array: array_.~shared_ptr(); break;
-    case ValueKind::Object: object_.~shared_ptr(); break;
+    case ValueKind::String: delete string_; break;
+    case ValueKind::Array:
+        if (array_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete array_;
+        break;
+    case ValueKind::Object: delete object_; break;
     default: break;
     }
 }
@@ -216,30 +227,36 @@ void Value::destroyOwned() noexcept
 void Value::copyOwned(const Value& o)
 {
     switch (o.kind_) {
-    case ValueKind::String: ::new (static_cast<void*>(&string_)) std::string(o.string_); break;
-    case ValueKind::Array: ::new (static_cast<void*>(&array_)) std::shared_ptr<ArrayData>(o.array_); break;
-    case ValueKind::Object: ::new (static_cast<void*>(&object_)) std::shared_ptr<HostObject>(o.object_); break;
+    case ValueKind::String: string_ = new std::string(*o.string_); break;
+    case ValueKind::Array:
+        array_ = o.array_;
+        array_->refs.fetch_add(1, std::memory_order_relaxed);
+        break;
+    case ValueKind::Object: object_ = new std::shared_ptr<HostObject>(*o.object_); break;
     default: break;
     }
 }
 
 void Value::moveOwned(Value&& o) noexcept
 {
+    // Takes the pointer; o is left Unassigned.
     switch (o.kind_) {
-    case ValueKind::String: ::new (static_cast<void*>(&string_)) std::string(std::move(o.string_)); break;
-    case ValueKind::Array: ::new (static_cast<void*>(&array_)) std::shared_ptr<ArrayData>(std::move(o.array_)); break;
-    case ValueKind::Object:
-        ::new (static_cast<void*>(&object_)) std::shared_ptr<HostObject>(std::move(o.object_));
-        break;
+    case ValueKind::String: string_ = o.string_; break;
+    case ValueKind::Array: array_ = o.array_; break;
+    case ValueKind::Object: object_ = o.object_; break;
     default: break;
     }
+    o.kind_ = ValueKind::Unassigned;
+    o.bits_ = 0;
 }
 
-Value Value::makeArrayOf(std::shared_ptr<ArrayData> data)
+Value Value::makeArrayOf(ArrayData data)
 {
+    auto* shared = new SharedArray;
+    shared->data = std::move(data);
     Value v;
     v.kind_ = ValueKind::Array;
-    ::new (static_cast<void*>(&v.array_)) std::shared_ptr<ArrayData>(std::move(data));
+    v.array_ = shared;
     return v;
 }
 
@@ -256,10 +273,10 @@ Value Value::makeArray(const std::vector<Bound>& bounds, const Value& fill)
             fail("Out of memory");
         count *= extent;
     }
-    auto data = std::make_shared<ArrayData>();
-    data->bounds = bounds;
+    ArrayData data;
+    data.bounds = bounds;
     try {
-        data->elements.assign(count, fill);
+        data.elements.assign(count, fill);
     } catch (const std::bad_alloc&) {
         fail("Out of memory");
     } catch (const std::length_error&) {
@@ -270,9 +287,9 @@ Value Value::makeArray(const std::vector<Bound>& bounds, const Value& fill)
 
 Value Value::fromList(std::vector<Value> items)
 {
-    auto data = std::make_shared<ArrayData>();
-    data->bounds = {Bound{1, static_cast<std::int64_t>(items.size())}};
-    data->elements = std::move(items);
+    ArrayData data;
+    data.bounds = {Bound{1, static_cast<std::int64_t>(items.size())}};
+    data.elements = std::move(items);
     return makeArrayOf(std::move(data));
 }
 
@@ -342,7 +359,7 @@ const ArrayData& Value::arrayData() const
 {
     if (kind() != ValueKind::Array)
         fail("Array expected");
-    return *array_;
+    return array_->data;
 }
 
 int Value::dimensions() const
@@ -388,10 +405,14 @@ Value& Value::elementForWrite(std::span<const std::int64_t> index)
     const std::size_t offset = offsetOf(index);
     if (kind_ != ValueKind::Array)
         fail("Array expected");
-    auto& storage = array_;
-    if (storage.use_count() > 1)
-        storage = std::make_shared<ArrayData>(*storage);
-    return storage->elements[offset];
+    if (array_->refs.load(std::memory_order_acquire) > 1) {
+        auto copy = std::make_unique<SharedArray>();
+        copy->data = array_->data;
+        if (array_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete array_;
+        array_ = copy.release();
+    }
+    return array_->data.elements[offset];
 }
 
 bool Value::sharesStorageWith(const Value& other) const

@@ -109,9 +109,12 @@ public:
     Value(int v) noexcept : Value(static_cast<std::int64_t>(v)) {}
     Value(double v) noexcept : kind_(ValueKind::Real), bits_(std::bit_cast<std::uint64_t>(v)) {}
     Value(bool v) noexcept : kind_(ValueKind::Boolean), bits_(v ? 1u : 0u) {}
-    Value(std::string v) : kind_(ValueKind::String), string_(std::move(v)) {}
-    Value(const char* v) : kind_(ValueKind::String), string_(v) {}
-    Value(std::shared_ptr<HostObject> object) noexcept : kind_(ValueKind::Object), object_(std::move(object)) {}
+    Value(std::string v) : kind_(ValueKind::String), string_(new std::string(std::move(v))) {}
+    Value(const char* v) : kind_(ValueKind::String), string_(new std::string(v)) {}
+    Value(std::shared_ptr<HostObject> object)
+        : kind_(ValueKind::Object), object_(new std::shared_ptr<HostObject>(std::move(object)))
+    {
+    }
 
     static Value null()
     {
@@ -133,8 +136,8 @@ public:
     std::int64_t integer() const { return expect(ValueKind::Integer), std::bit_cast<std::int64_t>(bits_); }
     double real() const { return expect(ValueKind::Real), std::bit_cast<double>(bits_); }
     bool boolean() const { return expect(ValueKind::Boolean), bits_ != 0; }
-    const std::string& string() const { return expect(ValueKind::String), string_; }
-    const std::shared_ptr<HostObject>& object() const { return expect(ValueKind::Object), object_; }
+    const std::string& string() const { return expect(ValueKind::String), *string_; }
+    const std::shared_ptr<HostObject>& object() const { return expect(ValueKind::Object), *object_; }
 
     // Conversions. Text: an integer as its digits, a real in general format
     // with 15 digits and the separator, "True"/"False", Unassigned as ''.
@@ -207,16 +210,18 @@ private:
     }
     void copyOwned(const Value& o);
     void moveOwned(Value&& o) noexcept;
-    static Value makeArrayOf(std::shared_ptr<ArrayData> data);
+    struct SharedArray;
+    static Value makeArrayOf(ArrayData data);
     const ArrayData& arrayData() const;
     std::size_t offsetOf(std::span<const std::int64_t> index) const;
 
     ValueKind kind_ = ValueKind::Unassigned;
     union {
         std::uint64_t bits_; // an integer, a real or a Boolean (0 or 1); 0 for the others
-        std::string string_;
-        std::shared_ptr<ArrayData> array_;
-        std::shared_ptr<HostObject> object_;
+        // Owned kinds live on the heap, so that a value takes 16 bytes.
+        std::string* string_;
+        SharedArray* array_; // shared by copies, counted
+        std::shared_ptr<HostObject>* object_;
     };
 };
 
