@@ -16,8 +16,16 @@
 #include <optional>
 #include <unordered_set>
 
-#if defined(__linux__)
+#if defined(__linux__) || defined(__APPLE__)
 #include <pthread.h>
+#elif defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 namespace scripting {
@@ -1806,7 +1814,8 @@ SNodePtr Compiler::stmt(const Stmt* st)
 }
 
 // How much of the current thread's stack a run may take for its calls: three
-// quarters of what is left below the start of the run.
+// quarters of what is left below the start of the run, read from the system
+// where it tells (512 KB assumed where it does not).
 std::size_t stackBudget(const char* base)
 {
     std::size_t remaining = 512 * 1024;
@@ -1819,6 +1828,18 @@ std::size_t stackBudget(const char* base)
             remaining = static_cast<std::size_t>(base - static_cast<const char*>(low));
         pthread_attr_destroy(&attr);
     }
+#elif defined(__APPLE__)
+    const auto* top = static_cast<const char*>(pthread_get_stackaddr_np(pthread_self()));
+    const std::size_t size = pthread_get_stacksize_np(pthread_self());
+    if (top && size > 0 && base <= top && static_cast<std::size_t>(top - base) < size)
+        remaining = size - static_cast<std::size_t>(top - base);
+#elif defined(_WIN32)
+    ULONG_PTR low = 0;
+    ULONG_PTR high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    const auto at = reinterpret_cast<ULONG_PTR>(base);
+    if (low < at && at <= high)
+        remaining = static_cast<std::size_t>(at - low);
 #endif
     remaining = std::min<std::size_t>(remaining, std::size_t(256) << 20);
     return remaining - remaining / 4;
