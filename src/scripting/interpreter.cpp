@@ -566,12 +566,7 @@ struct UserCallNode final : ENode {
             else
                 refs[r.paramIndex[i]] = &locate(a.place.root, s, f);
         }
-        for (std::size_t i = slots.built(); i < r.initial.size(); ++i)
-            slots.add([&] { return r.initial[i]; });
-        enter(s);
-        Frame frame{slots.data(), refs};
-        r.body->exec(s, frame);
-        --s.depth;
+        runBody(slots, refs, s);
         s.pos = pos;
         return r.resultSlot >= 0 ? std::move(slots[static_cast<std::size_t>(r.resultSlot)]) : Value();
     }
@@ -584,9 +579,13 @@ private:
             v = coerce(std::move(v), type, s.separator());
     }
 
-    // Checks the call depth and the native stack, then counts the call.
-    void enter(RunState& s) const
+    // Fills the slots after the arguments, checks the call depth and the
+    // native stack, and runs the routine's body.
+    void runBody(FrameSlots& slots, Value** refs, RunState& s) const
     {
+        const RoutineCode& r = *routine;
+        for (std::size_t i = slots.built(); i < r.initial.size(); ++i)
+            slots.add([&] { return r.initial[i]; });
         s.pos = pos;
         if (s.depth >= kMaxCallDepth)
             stackOverflow();
@@ -594,6 +593,9 @@ private:
         if (s.stackBase && static_cast<std::size_t>(s.stackBase - here) > s.stackBudget)
             stackOverflow();
         ++s.depth;
+        Frame frame{slots.data(), refs};
+        r.body->exec(s, frame);
+        --s.depth;
     }
 
     // Any call: elements passed to var parameters are copied in and written
@@ -629,12 +631,7 @@ private:
                 refs[at] = &temps.back();
             }
         }
-        for (std::size_t i = slots.built(); i < r.initial.size(); ++i)
-            slots.add([&] { return r.initial[i]; });
-        enter(s);
-        Frame frame{slots.data(), refs};
-        r.body->exec(s, frame);
-        --s.depth;
+        runBody(slots, refs, s);
         if (!temps.empty()) {
             std::size_t t = 0;
             for (const Argument& a : args)
