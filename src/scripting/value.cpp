@@ -224,6 +224,27 @@ void Value::destroyOwned() noexcept
     }
 }
 
+Value& Value::copyAssignOwned(const Value& o)
+{
+    if (this != &o) {
+        Value copy(o);
+        destroy();
+        moveFrom(std::move(copy));
+    }
+    return *this;
+}
+
+Value& Value::moveAssignOwned(Value&& o) noexcept
+{
+    if (this != &o) {
+        // o may live inside what this holds (an element of its array).
+        Value moved(std::move(o));
+        destroy();
+        moveFrom(std::move(moved));
+    }
+    return *this;
+}
+
 void Value::copyOwned(const Value& o)
 {
     switch (o.kind_) {

@@ -79,30 +79,21 @@ public:
     Value(Value&& o) noexcept { moveFrom(std::move(o)); }
     Value& operator=(const Value& o)
     {
-        if (this != &o) {
-            if (isTrivial() && o.isTrivial()) {
-                copyFrom(o);
-            } else {
-                Value copy(o);
-                destroy();
-                moveFrom(std::move(copy));
-            }
+        if (isTrivial() && o.isTrivial()) {
+            kind_ = o.kind_;
+            bits_ = o.bits_;
+            return *this;
         }
-        return *this;
+        return copyAssignOwned(o);
     }
     Value& operator=(Value&& o) noexcept
     {
-        if (this != &o) {
-            if (isTrivial()) {
-                moveFrom(std::move(o));
-            } else {
-                // o may live inside what this holds (an element of its array).
-                Value moved(std::move(o));
-                destroy();
-                moveFrom(std::move(moved));
-            }
+        if (isTrivial() && o.isTrivial()) {
+            kind_ = o.kind_;
+            bits_ = o.bits_;
+            return *this;
         }
-        return *this;
+        return moveAssignOwned(std::move(o));
     }
     ~Value() { destroy(); }
     Value(std::int64_t v) noexcept : kind_(ValueKind::Integer), bits_(std::bit_cast<std::uint64_t>(v)) {}
@@ -208,6 +199,8 @@ private:
         else
             moveOwned(std::move(o));
     }
+    Value& copyAssignOwned(const Value& o);
+    Value& moveAssignOwned(Value&& o) noexcept;
     void copyOwned(const Value& o);
     void moveOwned(Value&& o) noexcept;
     struct SharedArray;
