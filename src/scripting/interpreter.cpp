@@ -16,8 +16,16 @@
 #include <optional>
 #include <unordered_set>
 
-#if defined(__linux__)
+#if defined(__linux__) || defined(__APPLE__)
 #include <pthread.h>
+#elif defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 namespace scripting {
@@ -163,6 +171,11 @@ struct ENode {
     virtual Value eval(RunState& s, Frame& f) const = 0;
     // The stored value itself, for nodes that name one (no copy).
     virtual const Value* peek(RunState&, Frame&) const { return nullptr; }
+    // The same for an operand read last, when no code runs after it before
+    // the value is used: an array element may be given too.
+    virtual const Value* peekLast(RunState& s, Frame& f) const { return peek(s, f); }
+    // Whether peek() always gives the value, without running anything.
+    virtual bool plainRead() const { return false; }
 };
 using ENodePtr = std::unique_ptr<ENode>;
 
@@ -199,12 +212,14 @@ struct LiteralNode final : ENode {
     Value value;
     Value eval(RunState&, Frame&) const override { return value; }
     const Value* peek(RunState&, Frame&) const override { return &value; }
+    bool plainRead() const override { return true; }
 };
 
 struct VarNode final : ENode {
     VarLoc loc;
     Value eval(RunState& s, Frame& f) const override { return locate(loc, s, f); }
     const Value* peek(RunState& s, Frame& f) const override { return &locate(loc, s, f); }
+    bool plainRead() const override { return true; }
 };
 
 struct UnaryNode final : ENode {
@@ -252,7 +267,7 @@ struct BinaryNode final : ENode {
             a = &leftCopy;
         }
         Value rightCopy;
-        const Value* b = right->peek(s, f);
+        const Value* b = right->peekLast(s, f);
         if (!b) {
             rightCopy = right->eval(s, f);
             b = &rightCopy;
@@ -337,6 +352,30 @@ struct ShortCircuitNode final : ENode {
 struct IndexNode final : ENode {
     ENodePtr base;
     std::vector<ENodePtr> indices;
+    bool plainParts = false; // the base and every index are plain reads
+
+    // An element of an array named by plain reads, without copying it.
+    const Value* peekLast(RunState& s, Frame& f) const override
+    {
+        if (!plainParts)
+            return nullptr;
+        const Value* v = base->peek(s, f);
+        if (v->kind() != ValueKind::Array)
+            return nullptr;
+        IndexBuffer idx;
+        evalIndices(indices, s, f, idx);
+        try {
+            try {
+                return &v->element(idx.span());
+            } catch (const RuntimeError&) {
+                checkArrayIndex(*v, idx.span());
+                throw;
+            }
+        } catch (const RuntimeError&) {
+            s.pos = pos;
+            throw;
+        }
+    }
     Value eval(RunState& s, Frame& f) const override
     {
         Value copy;
@@ -510,11 +549,60 @@ private:
 struct UserCallNode final : ENode {
     const RoutineCode* routine = nullptr;
     std::vector<Argument> args;
+    bool elementVars = false; // some var argument is an array element or a character
 
     Value eval(RunState& s, Frame& f) const override
     {
         const RoutineCode& r = *routine;
+        if (elementVars || r.refCount > kSmallFrame)
+            return evalGeneral(s, f);
         // Value parameters take the first slots, in order.
+        FrameSlots slots(r.initial.size());
+        Value* refs[kSmallFrame];
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const Argument& a = args[i];
+            if (a.mode != ParamMode::Var)
+                addArgument(slots, a, r.paramTypes[i], s, f);
+            else
+                refs[r.paramIndex[i]] = &locate(a.place.root, s, f);
+        }
+        runBody(slots, refs, s);
+        s.pos = pos;
+        return r.resultSlot >= 0 ? std::move(slots[static_cast<std::size_t>(r.resultSlot)]) : Value();
+    }
+
+private:
+    static void addArgument(FrameSlots& slots, const Argument& a, BaseType type, RunState& s, Frame& f)
+    {
+        Value& v = slots.add([&] { return a.value->eval(s, f); });
+        if (needsCoercion(type, v))
+            v = coerce(std::move(v), type, s.separator());
+    }
+
+    // Fills the slots after the arguments, checks the call depth and the
+    // native stack, and runs the routine's body.
+    void runBody(FrameSlots& slots, Value** refs, RunState& s) const
+    {
+        const RoutineCode& r = *routine;
+        for (std::size_t i = slots.built(); i < r.initial.size(); ++i)
+            slots.add([&] { return r.initial[i]; });
+        s.pos = pos;
+        if (s.depth >= kMaxCallDepth)
+            stackOverflow();
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        if (s.stackBase && static_cast<std::size_t>(s.stackBase - here) > s.stackBudget)
+            stackOverflow();
+        ++s.depth;
+        Frame frame{slots.data(), refs};
+        r.body->exec(s, frame);
+        --s.depth;
+    }
+
+    // Any call: elements passed to var parameters are copied in and written
+    // back; many references live on the heap.
+    [[gnu::noinline]] Value evalGeneral(RunState& s, Frame& f) const
+    {
+        const RoutineCode& r = *routine;
         FrameSlots slots(r.initial.size());
         Value* refsSmall[kSmallFrame];
         std::vector<Value*> refsLarge;
@@ -523,16 +611,13 @@ struct UserCallNode final : ENode {
             refsLarge.resize(static_cast<std::size_t>(r.refCount));
             refs = refsLarge.data();
         }
-        // Elements passed to var parameters are copied in and written back.
         std::vector<Value> temps;
         std::vector<std::vector<IndexBuffer>> tempIndex;
         for (std::size_t i = 0; i < args.size(); ++i) {
             const Argument& a = args[i];
             const auto at = static_cast<std::size_t>(r.paramIndex[i]);
             if (a.mode != ParamMode::Var) {
-                Value& v = slots.add([&] { return a.value->eval(s, f); });
-                if (needsCoercion(r.paramTypes[i], v))
-                    v = coerce(std::move(v), r.paramTypes[i], s.separator());
+                addArgument(slots, a, r.paramTypes[i], s, f);
             } else if (a.plain) {
                 refs[at] = &locate(a.place.root, s, f);
             } else {
@@ -546,18 +631,7 @@ struct UserCallNode final : ENode {
                 refs[at] = &temps.back();
             }
         }
-        for (std::size_t i = slots.built(); i < r.initial.size(); ++i)
-            slots.add([&] { return r.initial[i]; });
-        s.pos = pos;
-        if (s.depth >= kMaxCallDepth)
-            stackOverflow();
-        const char* here = static_cast<const char*>(__builtin_frame_address(0));
-        if (s.stackBase && static_cast<std::size_t>(s.stackBase - here) > s.stackBudget)
-            stackOverflow();
-        ++s.depth;
-        Frame frame{slots.data(), refs};
-        r.body->exec(s, frame);
-        --s.depth;
+        runBody(slots, refs, s);
         if (!temps.empty()) {
             std::size_t t = 0;
             for (const Argument& a : args)
@@ -1327,7 +1401,11 @@ void Compiler::compileRoutine(const Routine& r, RoutineCode& code)
     body->pos = r.pos;
     if (r.body)
         fillBlock(*body, r.body->body);
-    code.body = std::move(body);
+    // One statement needs no block around it.
+    if (body->body.size() == 1)
+        code.body = std::move(body->body.front());
+    else
+        code.body = std::move(body);
 }
 
 ENodePtr Compiler::name(const Expr& e)
@@ -1417,6 +1495,7 @@ ENodePtr Compiler::call(const std::string& routineName, Position pos, std::span<
             if (a.mode == ParamMode::Var) {
                 a.place = place(*args[i], "Variable required");
                 a.plain = a.place.groups.empty();
+                n->elementVars = n->elementVars || !a.plain;
             } else {
                 a.value = expr(*args[i]);
             }
@@ -1534,6 +1613,8 @@ ENodePtr Compiler::expr(const Expr& e)
         n->base = expr(*e.operands[0]);
         for (std::size_t i = 1; i < e.operands.size(); ++i)
             n->indices.push_back(expr(*e.operands[i]));
+        n->plainParts = n->base->plainRead()
+            && std::all_of(n->indices.begin(), n->indices.end(), [](const ENodePtr& i) { return i->plainRead(); });
         return n;
     }
     case ExprKind::Member: {
@@ -1730,7 +1811,8 @@ SNodePtr Compiler::stmt(const Stmt* st)
 }
 
 // How much of the current thread's stack a run may take for its calls: three
-// quarters of what is left below the start of the run.
+// quarters of what is left below the start of the run, read from the system
+// where it tells (512 KB assumed where it does not).
 std::size_t stackBudget(const char* base)
 {
     std::size_t remaining = 512 * 1024;
@@ -1743,6 +1825,18 @@ std::size_t stackBudget(const char* base)
             remaining = static_cast<std::size_t>(base - static_cast<const char*>(low));
         pthread_attr_destroy(&attr);
     }
+#elif defined(__APPLE__)
+    const auto* top = static_cast<const char*>(pthread_get_stackaddr_np(pthread_self()));
+    const std::size_t size = pthread_get_stacksize_np(pthread_self());
+    if (top && size > 0 && base <= top && static_cast<std::size_t>(top - base) < size)
+        remaining = size - static_cast<std::size_t>(top - base);
+#elif defined(_WIN32)
+    ULONG_PTR low = 0;
+    ULONG_PTR high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    const auto at = reinterpret_cast<ULONG_PTR>(base);
+    if (low < at && at <= high)
+        remaining = static_cast<std::size_t>(at - low);
 #endif
     remaining = std::min<std::size_t>(remaining, std::size_t(256) << 20);
     return remaining - remaining / 4;

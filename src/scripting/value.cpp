@@ -3,6 +3,7 @@
 #include "base/format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -203,7 +204,82 @@ const char* opText(Op op)
     return texts[static_cast<int>(op)];
 }
 
-Value::Value(double v) : data_(v) {}
+static_assert(sizeof(void*) != 8 || sizeof(Value) == 16, "a value is a tag and one word");
+
+struct Value::SharedArray {
+    std::atomic<long> refs{1};
+    ArrayData data;
+};
+
+void Value::destroyOwned() noexcept
+{
+    switch (kind_) {
+    case ValueKind::String: delete string_; break;
+    case ValueKind::Array:
+        if (array_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete array_;
+        break;
+    case ValueKind::Object: delete object_; break;
+    default: break;
+    }
+}
+
+Value& Value::copyAssignOwned(const Value& o)
+{
+    if (this != &o) {
+        Value copy(o);
+        destroy();
+        moveFrom(std::move(copy));
+    }
+    return *this;
+}
+
+Value& Value::moveAssignOwned(Value&& o) noexcept
+{
+    if (this != &o) {
+        // o may live inside what this holds (an element of its array).
+        Value moved(std::move(o));
+        destroy();
+        moveFrom(std::move(moved));
+    }
+    return *this;
+}
+
+void Value::copyOwned(const Value& o)
+{
+    switch (o.kind_) {
+    case ValueKind::String: string_ = new std::string(*o.string_); break;
+    case ValueKind::Array:
+        array_ = o.array_;
+        array_->refs.fetch_add(1, std::memory_order_relaxed);
+        break;
+    case ValueKind::Object: object_ = new std::shared_ptr<HostObject>(*o.object_); break;
+    default: break;
+    }
+}
+
+void Value::moveOwned(Value&& o) noexcept
+{
+    // Takes the pointer; o is left Unassigned.
+    switch (o.kind_) {
+    case ValueKind::String: string_ = o.string_; break;
+    case ValueKind::Array: array_ = o.array_; break;
+    case ValueKind::Object: object_ = o.object_; break;
+    default: break;
+    }
+    o.kind_ = ValueKind::Unassigned;
+    o.bits_ = 0;
+}
+
+Value Value::makeArrayOf(ArrayData data)
+{
+    auto* shared = new SharedArray;
+    shared->data = std::move(data);
+    Value v;
+    v.kind_ = ValueKind::Array;
+    v.array_ = shared;
+    return v;
+}
 
 Value Value::makeArray(const std::vector<Bound>& bounds, const Value& fill)
 {
@@ -218,28 +294,24 @@ Value Value::makeArray(const std::vector<Bound>& bounds, const Value& fill)
             fail("Out of memory");
         count *= extent;
     }
-    auto data = std::make_shared<ArrayData>();
-    data->bounds = bounds;
+    ArrayData data;
+    data.bounds = bounds;
     try {
-        data->elements.assign(count, fill);
+        data.elements.assign(count, fill);
     } catch (const std::bad_alloc&) {
         fail("Out of memory");
     } catch (const std::length_error&) {
         fail("Out of memory");
     }
-    Value v;
-    v.data_ = std::move(data);
-    return v;
+    return makeArrayOf(std::move(data));
 }
 
 Value Value::fromList(std::vector<Value> items)
 {
-    auto data = std::make_shared<ArrayData>();
-    data->bounds = {Bound{1, static_cast<std::int64_t>(items.size())}};
-    data->elements = std::move(items);
-    Value v;
-    v.data_ = std::move(data);
-    return v;
+    ArrayData data;
+    data.bounds = {Bound{1, static_cast<std::int64_t>(items.size())}};
+    data.elements = std::move(items);
+    return makeArrayOf(std::move(data));
 }
 
 std::string Value::toText(char separator) const
@@ -308,7 +380,7 @@ const ArrayData& Value::arrayData() const
 {
     if (kind() != ValueKind::Array)
         fail("Array expected");
-    return *std::get<std::shared_ptr<ArrayData>>(data_);
+    return array_->data;
 }
 
 int Value::dimensions() const
@@ -352,16 +424,22 @@ const Value& Value::element(std::span<const std::int64_t> index) const
 Value& Value::elementForWrite(std::span<const std::int64_t> index)
 {
     const std::size_t offset = offsetOf(index);
-    auto& storage = std::get<std::shared_ptr<ArrayData>>(data_);
-    if (storage.use_count() > 1)
-        storage = std::make_shared<ArrayData>(*storage);
-    return storage->elements[offset];
+    if (kind_ != ValueKind::Array)
+        fail("Array expected");
+    if (array_->refs.load(std::memory_order_acquire) > 1) {
+        auto copy = std::make_unique<SharedArray>();
+        copy->data = array_->data;
+        if (array_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete array_;
+        array_ = copy.release();
+    }
+    return array_->data.elements[offset];
 }
 
 bool Value::sharesStorageWith(const Value& other) const
 {
     return kind() == ValueKind::Array && other.kind() == ValueKind::Array
-        && std::get<std::shared_ptr<ArrayData>>(data_) == std::get<std::shared_ptr<ArrayData>>(other.data_);
+        && array_ == other.array_;
 }
 
 Value zeroValue(BaseType type)

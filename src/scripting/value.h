@@ -7,6 +7,7 @@
 // tell. Every failure is a RuntimeError with its message; no operation ever
 // yields a NaN or an infinity.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,46 +70,65 @@ struct ArrayData {
     std::vector<Value> elements;
 };
 
+// A tagged union: numbers and Booleans are copied and dropped without
+// touching the owned kinds' machinery.
 class Value {
 public:
-    struct NullTag {};
-
-    Value() = default; // Unassigned
-    // Copies numbers without the general machinery (the common case).
-    Value(const Value& o)
-        : data_(o.data_.index() == 2 ? Data(std::in_place_index<2>, *std::get_if<std::int64_t>(&o.data_))
-                  : o.data_.index() == 3 ? Data(std::in_place_index<3>, *std::get_if<double>(&o.data_))
-                                         : o.data_)
+    Value() noexcept : bits_(0) {} // Unassigned
+    Value(const Value& o) { copyFrom(o); }
+    Value(Value&& o) noexcept { moveFrom(std::move(o)); }
+    Value& operator=(const Value& o)
+    {
+        if (isTrivial() && o.isTrivial()) {
+            kind_ = o.kind_;
+            bits_ = o.bits_;
+            return *this;
+        }
+        return copyAssignOwned(o);
+    }
+    Value& operator=(Value&& o) noexcept
+    {
+        if (isTrivial() && o.isTrivial()) {
+            kind_ = o.kind_;
+            bits_ = o.bits_;
+            return *this;
+        }
+        return moveAssignOwned(std::move(o));
+    }
+    ~Value() { destroy(); }
+    Value(std::int64_t v) noexcept : kind_(ValueKind::Integer), bits_(std::bit_cast<std::uint64_t>(v)) {}
+    Value(int v) noexcept : Value(static_cast<std::int64_t>(v)) {}
+    Value(double v) noexcept : kind_(ValueKind::Real), bits_(std::bit_cast<std::uint64_t>(v)) {}
+    Value(bool v) noexcept : kind_(ValueKind::Boolean), bits_(v ? 1u : 0u) {}
+    Value(std::string v) : kind_(ValueKind::String), string_(new std::string(std::move(v))) {}
+    Value(const char* v) : kind_(ValueKind::String), string_(new std::string(v)) {}
+    Value(std::shared_ptr<HostObject> object)
+        : kind_(ValueKind::Object), object_(new std::shared_ptr<HostObject>(std::move(object)))
     {
     }
-    Value(Value&&) noexcept = default;
-    Value& operator=(const Value&) = default;
-    Value& operator=(Value&&) noexcept = default;
-    ~Value() = default;
-    Value(std::int64_t v) : data_(v) {}
-    Value(int v) : data_(static_cast<std::int64_t>(v)) {}
-    Value(double v);
-    Value(bool v) : data_(v) {}
-    Value(std::string v) : data_(std::move(v)) {}
-    Value(const char* v) : data_(std::string(v)) {}
-    Value(std::shared_ptr<HostObject> object) : data_(std::move(object)) {}
 
-    static Value null() { Value v; v.data_ = NullTag{}; return v; }
+    static Value null()
+    {
+        Value v;
+        v.kind_ = ValueKind::Null;
+        return v;
+    }
     // A new array of those bounds (1 to 8 dimensions), every element `fill`.
     static Value makeArray(const std::vector<Bound>& bounds, const Value& fill = Value());
     // A one-dimensional array of the items, first index 1 (the array
     // constructor [a, b, c]).
     static Value fromList(std::vector<Value> items);
 
-    ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
-    bool isNumber() const { return kind() == ValueKind::Integer || kind() == ValueKind::Real; }
+    ValueKind kind() const { return kind_; }
+    bool isNumber() const { return kind_ == ValueKind::Integer || kind_ == ValueKind::Real; }
 
-    // The stored payloads; only for a value of that kind.
-    std::int64_t integer() const { return std::get<std::int64_t>(data_); }
-    double real() const { return std::get<double>(data_); }
-    bool boolean() const { return std::get<bool>(data_); }
-    const std::string& string() const { return std::get<std::string>(data_); }
-    const std::shared_ptr<HostObject>& object() const { return std::get<std::shared_ptr<HostObject>>(data_); }
+    // The stored payloads; only for a value of that kind
+    // (std::bad_variant_access otherwise).
+    std::int64_t integer() const { return expect(ValueKind::Integer), std::bit_cast<std::int64_t>(bits_); }
+    double real() const { return expect(ValueKind::Real), std::bit_cast<double>(bits_); }
+    bool boolean() const { return expect(ValueKind::Boolean), bits_ != 0; }
+    const std::string& string() const { return expect(ValueKind::String), *string_; }
+    const std::shared_ptr<HostObject>& object() const { return expect(ValueKind::Object), *object_; }
 
     // Conversions. Text: an integer as its digits, a real in general format
     // with 15 digits and the separator, "True"/"False", Unassigned as ''.
@@ -126,26 +146,13 @@ public:
 
     // Assignment that skips the general machinery when both hold a number
     // or a Boolean (the common case in loops).
-    void assign(Value&& other)
-    {
-        if (data_.index() == other.data_.index()) {
-            if (auto* i = std::get_if<std::int64_t>(&data_)) {
-                *i = *std::get_if<std::int64_t>(&other.data_);
-                return;
-            }
-            if (auto* r = std::get_if<double>(&data_)) {
-                *r = *std::get_if<double>(&other.data_);
-                return;
-            }
-        }
-        data_ = std::move(other.data_);
-    }
+    void assign(Value&& other) { *this = std::move(other); }
     void setInteger(std::int64_t v)
     {
-        if (auto* i = std::get_if<std::int64_t>(&data_))
-            *i = v;
-        else
-            data_ = v;
+        if (!isTrivial())
+            destroy();
+        kind_ = ValueKind::Integer;
+        bits_ = std::bit_cast<std::uint64_t>(v);
     }
 
     // Arrays. Dimensions are numbered from 1; an index list must give one
@@ -161,12 +168,54 @@ public:
     bool sharesStorageWith(const Value& other) const;
 
 private:
-    using Data = std::variant<std::monostate, NullTag, std::int64_t, double, bool, std::string,
-        std::shared_ptr<ArrayData>, std::shared_ptr<HostObject>>;
+    // Unassigned, Null, Integer, Real and Boolean own nothing.
+    bool isTrivial() const { return kind_ <= ValueKind::Boolean; }
+    void expect(ValueKind k) const
+    {
+        if (kind_ != k)
+            throw std::bad_variant_access();
+    }
+    // Ends what this holds; the kind is left as it was.
+    void destroy() noexcept
+    {
+        if (!isTrivial())
+            destroyOwned();
+    }
+    void destroyOwned() noexcept;
+    // Builds this (holding nothing) from o.
+    void copyFrom(const Value& o)
+    {
+        kind_ = o.kind_;
+        if (o.isTrivial())
+            bits_ = o.bits_;
+        else
+            copyOwned(o);
+    }
+    void moveFrom(Value&& o) noexcept
+    {
+        kind_ = o.kind_;
+        if (o.isTrivial())
+            bits_ = o.bits_;
+        else
+            moveOwned(std::move(o));
+    }
+    Value& copyAssignOwned(const Value& o);
+    Value& moveAssignOwned(Value&& o) noexcept;
+    void copyOwned(const Value& o);
+    void moveOwned(Value&& o) noexcept;
+    struct SharedArray;
+    static Value makeArrayOf(ArrayData data);
     const ArrayData& arrayData() const;
     std::size_t offsetOf(std::span<const std::int64_t> index) const;
 
-    Data data_;
+    ValueKind kind_ = ValueKind::Unassigned;
+    union {
+        std::uint64_t bits_; // an integer, a real or a Boolean (0 or 1); 0 for the others
+        // Owned kinds live on the heap, so that a value takes 16 bytes.
+        std::string* string_;
+        SharedArray* array_; // shared by copies, counted
+        std::shared_ptr<HostObject>* object_;
+    };
 };
 
 // The zero value of a declared simple type: 0, 0.0, '', False or Unassigned.

@@ -119,6 +119,14 @@ TEST(ScriptEngine, ScriptsPrintWhatTheyCompute)
          "m := VarArrayCreate([0, 1, 1, 2], varDouble); try textout(m[1, 3]) except textout(ExceptionMessage) end",
             "Division by zero|Index out of bounds: 4 is outside 1..3|Index out of bounds: 5 is outside 1..3|"
             "Index out of bounds: 3 is outside 1..2"},
+        // an element read in place (right of an operator) and by copy (left)
+        // behave alike, and a shared array still splits on write
+        {"a := VarArrayCreate([1, 2, 1, 2], varDouble); a[2, 1] := 1.5; i := 2; b := a; b[i, 1] := 7;\n"
+         "textout(10 + a[i, 1]); textout(a[i, 1] + b[i, 1]); textout(b[i, 1] * 2);\n"
+         "x := 1 + a[i, 3]",
+            "11.5|8.5|14|error: Index out of bounds: 3 is outside 1..2 @3:11"},
+        {"a := VarArrayCreate([1, 2, 1, 2], varDouble); i := 2;\nx := a[i, 3] + 1",
+            "error: Index out of bounds: 3 is outside 1..2 @2:7"},
         {"try\n try x := 1 div 0 finally textout('cleanup') end\nexcept textout('caught ' + ExceptionMessage) end;\n"
          "textout(ExceptionMessage = '')",
             "cleanup|caught Division by zero|True"},
