@@ -136,7 +136,7 @@ TEST(Pca, SummaryPercentagesAndSignRule)
 
 TEST(Pca, SphericityReportsEqualTheWrittenTexts)
 {
-    // The Part's template filled by hand with psych's values for iris.
+    // The report's template filled by hand with psych's values for iris.
     const std::string correlation =
         "<b>Bartletts\u00b4s sphericity test</b><br><br>"
         "<b>Determinant:</b><ind x=\"150\">0.0081096<br>"
