@@ -6,6 +6,7 @@
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 #include "univariate/intraclass.h"
+#include "univariate/twowaynorepform.h"
 
 TintraclassForm::TintraclassForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -17,25 +18,9 @@ TintraclassForm::TintraclassForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TintraclassForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return;
-    const auto read = univariate::twowaynorep::readTable(*fetched, 2, 2, univariate::twowaynorep::kSize,
-                                                         base::kMissingNotSupported);
-    fetched.reset();
-    if (!read.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(read.error));
-        return;
-    }
-    univariate::intraclass::Result result;
-    if (!ui::runOperation(this, [&] { result = univariate::intraclass::compute(read.table); }))
-        return;
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
-        return;
-    }
-    anova_HTMLText->setText(univariate::intraclass::report(result));
-    show();
+    namespace ic = univariate::intraclass;
+    univariate::twowaynorep::executeTableReport(*this, *anova_HTMLText, [](const univariate::twowaynorep::Table& table) {
+        ic::Result r = ic::compute(table);
+        return std::pair(r.error, r.error.empty() ? ic::report(r) : std::string());
+    });
 }

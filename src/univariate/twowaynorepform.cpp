@@ -17,25 +17,35 @@ TtwowaynorepForm::TtwowaynorepForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TtwowaynorepForm::execute()
 {
-    if (processing())
+    namespace tw = univariate::twowaynorep;
+    tw::executeTableReport(*this, *anova_HTMLText, [](const tw::Table& table) {
+        tw::Result r = tw::compute(table);
+        return std::pair(r.error, r.error.empty() ? tw::report(r) : std::string());
+    });
+}
+
+void univariate::twowaynorep::executeTableReport(
+    ui::AnalysisForm& window, ui::ReportView& view,
+    const std::function<std::pair<std::string, std::string>(const Table&)>& compute)
+{
+    if (window.processing())
         return;
     numlib::TmyarrayP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
         return;
-    const auto read = univariate::twowaynorep::readTable(*fetched, 2, 2, univariate::twowaynorep::kSize,
-                                                         base::kMissingNotSupported);
+    const TableRead read = readTable(*fetched, 2, 2, kSize, base::kMissingNotSupported);
     fetched.reset();
     if (!read.error.empty()) {
         ui::Dialogs::error(QString::fromStdString(read.error));
         return;
     }
-    univariate::twowaynorep::Result result;
-    if (!ui::runOperation(this, [&] { result = univariate::twowaynorep::compute(read.table); }))
+    std::pair<std::string, std::string> out;
+    if (!ui::runOperation(&window, [&] { out = compute(read.table); }))
         return;
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
+    if (!out.first.empty()) {
+        ui::Dialogs::error(QString::fromStdString(out.first));
         return;
     }
-    anova_HTMLText->setText(univariate::twowaynorep::report(result));
-    show();
+    view.setText(out.second);
+    window.show();
 }
