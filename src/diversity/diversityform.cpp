@@ -140,10 +140,7 @@ TdiversityForm::TdiversityForm(QWidget* owner) : ui::AnalysisForm(owner)
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
     graphsetButton->setEnabled(false);
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
     connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     for (QCheckBox* box : {errorCheck, fenceCheck, flipCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });

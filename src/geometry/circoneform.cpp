@@ -103,10 +103,7 @@ TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
                 box->setChecked(!checked);
             }
         });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
 }
 
 TcirconeForm::~TcirconeForm()

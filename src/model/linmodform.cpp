@@ -157,14 +157,8 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(res_scatRadio, &QRadioButton::toggled, this, [this] { columnsplot2(); });
     for (QCheckBox* c : {normalCheck, kernelCheck, labelsCheck2})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    connect(graphset1, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
-    connect(graphset2, &QPushButton::clicked, this, [this] {
-        if (grc2)
-            graph::opengraphsettings(*grc2);
-    });
+    graph::connectGraphSettings(graphset1, grc);
+    graph::connectGraphSettings(graphset2, grc2);
 }
 
 TlinmodForm::~TlinmodForm()

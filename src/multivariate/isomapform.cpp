@@ -56,10 +56,7 @@ TisomapForm::TisomapForm(QWidget* owner) : ui::AnalysisForm(owner)
         scatter.add(box);
     graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
     graphsetButton->setEnabled(false);
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);

@@ -75,10 +75,7 @@ TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
     graphsetButton->setEnabled(false);
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);

@@ -64,10 +64,7 @@ TpermdispForm::TpermdispForm(QWidget* owner) : ui::AnalysisForm(owner)
     const ui::SidePage box = addSidePage("Box plot", PaintBox1);
     graphsetButton = box.add(ui::pushButton("Graph settings", "graphsetButton", box.page));
     graphsetButton->setEnabled(false);
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
     TabControl1()->setCurrentIndex(0);
 }
 

@@ -112,10 +112,7 @@ TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
     runsintLabel->setVisible(false);
 
     graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);

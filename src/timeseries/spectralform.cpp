@@ -47,10 +47,7 @@ TspectralForm::TspectralForm(QWidget* owner) : ui::AnalysisForm(owner)
     const ui::SidePage plot = addSidePage("Plot", PaintBox1);
     plot.page->setObjectName("TabItemPlot");
     graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
     auto* values = plot.add(new QWidget(plot.page));
     auto* grid = new QGridLayout(values);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -105,10 +105,7 @@ TANOVAForm::TANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(startEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(startEdit, m_startbin); });
     connect(endEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(endEdit, m_endbin); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
 }
 
 TANOVAForm::~TANOVAForm()

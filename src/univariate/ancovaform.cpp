@@ -38,10 +38,7 @@ TancovaForm::TancovaForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
 }
 
 TancovaForm::~TancovaForm()

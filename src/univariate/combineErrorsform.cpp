@@ -59,10 +59,7 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
     stdLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addRow(5, "Standard error:", stdLabel);
     auto* graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
     grid->addWidget(graphsetButton, 6, 0, 1, 2);
     grid->setRowStretch(7, 1);
     row->addWidget(panel);

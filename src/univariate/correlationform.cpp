@@ -72,10 +72,7 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
     ellipseCheck = plot.add(ui::checkBox("Ellipses", "ellipseCheck", plot.page));
     numbersCheck = plot.add(ui::checkBox("Numbers", "numbersCheck", plot.page));
     graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              pearsonRadio, spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio, partialRadio, phiRadio,

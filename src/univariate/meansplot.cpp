@@ -36,10 +36,7 @@ MeansPlot::MeansPlot(ui::AnalysisForm* window, const QString& caption) : QObject
             if (checked)
                 columnsplot();
         });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (m_grc)
-            graph::opengraphsettings(*m_grc);
-    });
+    graph::connectGraphSettings(graphsetButton, m_grc);
 }
 
 MeansPlot::~MeansPlot()

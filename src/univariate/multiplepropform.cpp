@@ -30,10 +30,7 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QCheckBox* check : {confidenceCheck, fenceCheck, flipCheck})
         connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
     auto* graphsetButton = plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page));
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
 
     // Numbers
     Grid1 = addGridPage("Numbers", "Grid1");

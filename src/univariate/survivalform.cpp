@@ -30,10 +30,7 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
     const ui::SidePage plotPage = addSidePage("Kaplan-Meier plot", PaintBox1);
     censorCheck = plotPage.add(ui::checkBox("Censoring marks", "censorCheck", plotPage.page));
     auto* graphsetButton = plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page));
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graph::connectGraphSettings(graphsetButton, grc);
     connect(censorCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 
     // Kaplan-Meier table

@@ -8,6 +8,7 @@
 // owned by the plotting window and freed with the graph. A window's "Graph
 // settings" button calls opengraphsettings. GUI thread only.
 
+#include <QAbstractButton>
 #include <QString>
 #include <QWidget>
 
@@ -31,6 +32,18 @@ void registerGraphWindows();
 
 // init of the graph's preferences window, then shows and raises it (not modal).
 void opengraphsettings(GraphHandle& graph);
+
+// A window's "Graph settings" button: a click opens the settings of the graph
+// that `graph` (a window member, raw or owning pointer) holds at that moment,
+// and does nothing while it holds none.
+template <typename Handle>
+void connectGraphSettings(QAbstractButton* button, Handle& graph)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button, [&graph] {
+        if (graph)
+            opengraphsettings(*graph);
+    });
+}
 
 class TgraphprefForm : public QWidget {
     Q_OBJECT
