@@ -44,16 +44,8 @@ TisomapForm::TisomapForm(QWidget* owner) : ui::AnalysisForm(owner)
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TisomapForm::recompute);
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter.page,
-        std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "ellipseCheck"},
-                                                   {"Convex hulls", "convexCheck"},
-                                                   {"Min. spanning tree", "mstCheck"},
-                                                   {"Row labels", "labelsCheck"},
-                                                   {"Group labels", "grouplabelsCheck"}},
-        [this] { columnsplot(); });
-    for (QCheckBox* box : m_checks->boxes())
-        scatter.add(box);
+    m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes(),
+                                                          [this] { columnsplot(); });
     graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
     graphsetButton->setEnabled(false);
     graph::connectGraphSettings(graphsetButton, grc);

@@ -87,7 +87,7 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     scatter.add(label("Y axis:", scatter.page));
     pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
     m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter.page,
+        scatter,
         std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "ellipseCheck"},
                                                    {"Convex hulls", "convexCheck"},
                                                    {"Min. spanning tree", "mstCheck"},
@@ -97,8 +97,6 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
                                                    {"Group labels", "grouplabelsCheck"},
                                                    {"Triplot", "triplotCheck"}},
         [this] { columnsplot1(); });
-    for (QCheckBox* box : m_checks->boxes())
-        scatter.add(box);
     m_scaleCheck = m_checks->box("scaleCheck");
     triplotCheck = m_checks->box("triplotCheck");
     triplotCheck->setEnabled(false);

@@ -59,17 +59,8 @@ TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(new QLabel("Y axis:", scatter.page));
     pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter.page,
-        std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "ellipseCheck"},
-                                                   {"Convex hulls", "convexCheck"},
-                                                   {"Min. spanning tree", "mstCheck"},
-                                                   {"Row labels", "labelsCheck"},
-                                                   {"Group labels", "grouplabelsCheck"},
-                                                   {"Eigenvalue scale", "scaleCheck"}},
-        [this] { columnsplot(); });
-    for (QCheckBox* box : m_checks->boxes())
-        scatter.add(box);
+    m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes({{"Eigenvalue scale", "scaleCheck"}}),
+                                                          [this] { columnsplot(); });
     connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillscores(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });

@@ -18,6 +18,24 @@ PlotChecks::PlotChecks(QWidget* parent, const std::vector<Box>& boxes, std::func
     }
 }
 
+PlotChecks::PlotChecks(const ui::SidePage& page, const std::vector<Box>& boxes, std::function<void()> changed)
+    : PlotChecks(page.page, boxes, std::move(changed))
+{
+    for (QCheckBox* box : m_boxes)
+        page.add(box);
+}
+
+std::vector<PlotChecks::Box> PlotChecks::scatterBoxes(std::vector<Box> extra)
+{
+    std::vector<Box> boxes = {{"95% ellipses", "ellipseCheck"},
+                              {"Convex hulls", "convexCheck"},
+                              {"Min. spanning tree", "mstCheck"},
+                              {"Row labels", "labelsCheck"},
+                              {"Group labels", "grouplabelsCheck"}};
+    boxes.insert(boxes.end(), extra.begin(), extra.end());
+    return boxes;
+}
+
 QCheckBox* PlotChecks::box(const QString& name) const
 {
     for (QCheckBox* b : m_boxes)

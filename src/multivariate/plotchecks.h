@@ -5,6 +5,8 @@
 
 #include "multivariate/pcoplots.h"
 
+#include "ui/analysisform.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,6 +25,12 @@ public:
     };
     // The boxes as children of `parent`, unchecked; `changed` runs when one toggles.
     PlotChecks(QWidget* parent, const std::vector<Box>& boxes, std::function<void()> changed);
+    // The same, added in order to the foot of a side page's column.
+    PlotChecks(const ui::SidePage& page, const std::vector<Box>& boxes, std::function<void()> changed);
+
+    // The boxes every ordination scatter offers (ellipses, hulls, spanning
+    // tree, row labels, group labels), then `extra`.
+    static std::vector<Box> scatterBoxes(std::vector<Box> extra = {});
 
     const std::vector<QCheckBox*>& boxes() const { return m_boxes; }
     // The box named `name`; null when there is none.
