@@ -88,22 +88,13 @@ TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* values = plot.add(new QWidget(p));
     auto* vgrid = new QGridLayout(values);
     vgrid->setContentsMargins(0, 0, 0, 0);
-    const auto value = [values, vgrid](int row, const QString& caption, const char* name, QLabel** captionOut) {
-        auto* c = new QLabel(caption, values);
-        vgrid->addWidget(c, row, 0);
-        auto* v = ui::named(new QLabel("-", values), name);
-        vgrid->addWidget(v, row, 1);
-        if (captionOut)
-            *captionOut = c;
-        return v;
-    };
-    tauLabel = value(0, "tau:", "tauLabel", nullptr);
-    bwLabel = value(1, "Bandwidth:", "bwLabel", nullptr);
-    alLabel = value(2, "False-alarm:", "alLabel", nullptr);
+    tauLabel = ui::valueRow(vgrid, 0, "tau:", "tauLabel", values);
+    bwLabel = ui::valueRow(vgrid, 1, "Bandwidth:", "bwLabel", values);
+    alLabel = ui::valueRow(vgrid, 2, "False-alarm:", "alLabel", values);
     Label7 = ui::named(new QLabel("Red-noise test:", values), "Label7");
     vgrid->addWidget(Label7, 3, 0, 1, 2);
-    runsLabel = value(4, "Runs:", "runsLabel", &Label8);
-    runsintLabel = value(5, "5% interval:", "runsintLabel", &Label9);
+    runsLabel = ui::valueRow(vgrid, 4, "Runs:", "runsLabel", values, &Label8);
+    runsintLabel = ui::valueRow(vgrid, 5, "5% interval:", "runsintLabel", values, &Label9);
     Label8->setObjectName("Label8");
     Label9->setObjectName("Label9");
     for (QLabel* l : {Label7, Label8, Label9})

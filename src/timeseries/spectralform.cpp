@@ -22,19 +22,6 @@
 
 namespace spectral = timeseries::spectral;
 
-namespace {
-
-// A caption and its value label, side by side in the options column.
-QLabel* valueRow(QGridLayout* grid, int row, const QString& caption, const QString& name, QWidget* parent)
-{
-    grid->addWidget(new QLabel(caption, parent), row, 0);
-    auto* value = ui::named(new QLabel("-", parent), name);
-    grid->addWidget(value, row, 1);
-    return value;
-}
-
-} // namespace
-
 TspectralForm::TspectralForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Lomb periodogram");
@@ -51,11 +38,11 @@ TspectralForm::TspectralForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* values = plot.add(new QWidget(plot.page));
     auto* grid = new QGridLayout(values);
     grid->setContentsMargins(0, 0, 0, 0);
-    fLabel = valueRow(grid, 0, "Peak freq:", "fLabel", values);
-    powLabel = valueRow(grid, 1, "Peak power:", "powLabel", values);
-    pLabel = valueRow(grid, 2, "p(random):", "pLabel", values);
-    Label001 = valueRow(grid, 3, "p<0.01 line:", "Label001", values);
-    Label005 = valueRow(grid, 4, "p<0.05 line:", "Label005", values);
+    fLabel = ui::valueRow(grid, 0, "Peak freq:", "fLabel", values);
+    powLabel = ui::valueRow(grid, 1, "Peak power:", "powLabel", values);
+    pLabel = ui::valueRow(grid, 2, "p(random):", "pLabel", values);
+    Label001 = ui::valueRow(grid, 3, "p<0.01 line:", "Label001", values);
+    Label005 = ui::valueRow(grid, 4, "p<0.05 line:", "Label005", values);
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);

@@ -57,4 +57,16 @@ QComboBox* comboBox(const QString& name, std::initializer_list<const char*> item
     return box;
 }
 
+QLabel* valueRow(QGridLayout* grid, int row, const QString& caption, const QString& name, QWidget* parent,
+                 QLabel** captionOut)
+{
+    auto* label = new QLabel(caption, parent);
+    grid->addWidget(label, row, 0);
+    auto* value = named(new QLabel("-", parent), name);
+    grid->addWidget(value, row, 1);
+    if (captionOut)
+        *captionOut = label;
+    return value;
+}
+
 } // namespace ui

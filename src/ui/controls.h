@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +48,12 @@ QComboBox* comboBox(const QString& name, const Items& items, QWidget* parent)
     return box;
 }
 QComboBox* comboBox(const QString& name, std::initializer_list<const char*> items, QWidget* parent);
+
+// A row of a grid of values: the caption in column 0 and a label named `name`
+// showing "-" in column 1, both children of `parent`; returns the value label
+// (and, with captionOut, the caption's).
+QLabel* valueRow(QGridLayout* grid, int row, const QString& caption, const QString& name, QWidget* parent,
+                 QLabel** captionOut = nullptr);
 
 // Adds `widget` to `layout` and returns it, for building a column in one line.
 template <typename W>
