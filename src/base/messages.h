@@ -12,6 +12,8 @@ namespace base {
 
 // Refusals that many windows share.
 inline constexpr const char* kMissingNotSupported = "Missing values not supported";
+// The refusal of a selection smaller than 2 rows by 2 columns.
+inline constexpr const char* kTwoByTwoRequired = "At least 2 rows and 2 columns required";
 inline constexpr const char* kNegativeNotSupported = "Negative values not supported";
 
 enum class MessageKind { Error, Warning, Information };

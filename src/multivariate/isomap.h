@@ -5,6 +5,7 @@
 //
 // All matrices and vectors are 1-based.
 
+#include "base/messages.h"
 #include "base/arrays.h"
 #include "base/progress.h"
 
@@ -13,7 +14,7 @@
 
 namespace multivariate::isomap {
 
-inline constexpr const char* kTooSmall = "At least 2 rows and 2 columns required";
+inline constexpr const char* kTooSmall = base::kTwoByTwoRequired;
 inline constexpr const char* kTooLarge = "ISOMAP handles maximum 10000 rows";
 inline constexpr const char* kNotConnected = "Neighbour graph is not connected - increase Embed neighbors";
 inline constexpr std::int32_t kMaxRows = 10000;

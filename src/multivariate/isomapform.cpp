@@ -62,13 +62,9 @@ void TisomapForm::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    if (!fetched)
         return;
-    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
-        ui::Dialogs::error(isomap::kTooSmall);
-        return;
-    }
     if (fetched->numrows > isomap::kMaxRows) {
         ui::Dialogs::error(isomap::kTooLarge);
         return;

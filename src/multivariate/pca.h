@@ -9,6 +9,7 @@
 //
 // All matrices and vectors are 1-based; the missing value is MISSING.
 
+#include "base/messages.h"
 #include "base/arrays.h"
 #include "base/progress.h"
 
@@ -18,7 +19,7 @@
 
 namespace multivariate::pca {
 
-inline constexpr const char* kTooSmall = "At least 2 rows and 2 columns required";
+inline constexpr const char* kTooSmall = base::kTwoByTwoRequired;
 inline constexpr const char* kTooManyColumns = "PCA handles maximum 10,000 columns";
 inline constexpr const char* kNoValues = "No values for variable "; // + name [+ kInGroup + group]
 inline constexpr const char* kInGroup = " in group ";

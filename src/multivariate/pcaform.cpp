@@ -183,13 +183,9 @@ void TpcaForm::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    if (!fetched)
         return;
-    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
-        ui::Dialogs::error(pca::kTooSmall);
-        return;
-    }
     if (fetched->numcolumns > pca::kMaxColumns) {
         ui::Dialogs::error(pca::kTooManyColumns);
         return;

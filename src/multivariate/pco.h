@@ -6,6 +6,7 @@
 //
 // All matrices and vectors are 1-based.
 
+#include "base/messages.h"
 #include "base/arrays.h"
 #include "base/progress.h"
 
@@ -14,7 +15,7 @@
 
 namespace multivariate::pco {
 
-inline constexpr const char* kTooSmall = "At least 2 rows and 2 columns required";
+inline constexpr const char* kTooSmall = base::kTwoByTwoRequired;
 inline constexpr const char* kAllZero = "All eigenvalues are zero";
 
 // Jacobi rotations up to this many rows, Householder and QL above.

@@ -80,13 +80,9 @@ void TpcoForm::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    if (!fetched)
         return;
-    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
-        ui::Dialogs::error(pco::kTooSmall);
-        return;
-    }
     m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     QWidget::show();
     compute(m_fetched);

@@ -1,5 +1,8 @@
 #include "ui/mainservices.h"
 
+#include "base/messages.h"
+#include "ui/dialogs.h"
+
 #include <stdexcept>
 
 namespace ui {
@@ -28,6 +31,18 @@ MainServices* mainForm()
 void setMainForm(MainServices* main)
 {
     g_main = main;
+}
+
+numlib::TmyarrayP fetchArrayTwoByTwo()
+{
+    numlib::TmyarrayP fetched;
+    if (!mainForm() || !mainForm()->getarray(fetched, false))
+        return nullptr;
+    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
+        Dialogs::error(base::kTwoByTwoRequired);
+        return nullptr;
+    }
+    return fetched;
 }
 
 } // namespace ui

@@ -38,6 +38,11 @@ public:
 
 // The registered main window; null before it registers.
 MainServices* mainForm();
+
+// The selection as a matrix for a window's execute: null when there is no main
+// window, when the fetch failed (its message shown) or when the selection has
+// fewer than 2 rows or 2 columns (base::kTwoByTwoRequired shown).
+numlib::TmyarrayP fetchArrayTwoByTwo();
 // Registers (or, with null, unregisters) the main window.
 void setMainForm(MainServices* main);
 

@@ -3,6 +3,7 @@
 // each cell, rows the levels of one factor and columns those of the other.
 // The table intake is shared with the other analyses of such tables.
 
+#include "base/messages.h"
 #include "numlib/records.h"
 
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace univariate::twowaynorep {
 
-inline constexpr const char* kSize = "At least 2 rows and 2 columns required";
+inline constexpr const char* kSize = base::kTwoByTwoRequired;
 inline constexpr const char* kZeroError = "Zero error sum-of-squares, can not continue";
 
 // A complete rows x cols table, row by row.
