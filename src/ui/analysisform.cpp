@@ -322,6 +322,23 @@ void AnalysisForm::setProgress(int percent)
     m_progressBar->setValue(std::clamp(percent, 0, 100));
 }
 
+void AnalysisForm::setStatusLabel(int slot, QLabel* label)
+{
+    if (slot < 0)
+        return;
+    if (static_cast<std::size_t>(slot) >= m_statusLabels.size())
+        m_statusLabels.resize(static_cast<std::size_t>(slot) + 1);
+    m_statusLabels[static_cast<std::size_t>(slot)] = label;
+}
+
+void AnalysisForm::showStatus(int slot, const QString& text)
+{
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_statusLabels.size())
+        return;
+    if (QLabel* label = m_statusLabels[static_cast<std::size_t>(slot)])
+        label->setText(text);
+}
+
 void AnalysisForm::copyButtonClick()
 {
     if (m_copyAction) {

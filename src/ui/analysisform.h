@@ -138,6 +138,10 @@ public:
     void registerComputeControl(QWidget* control);
     // 0 to 100; shown on the next repaint (a GUI-thread loop calls pump()).
     void setProgress(int percent);
+    // The label that shows a task's status texts of `slot` (null: none).
+    void setStatusLabel(int slot, QLabel* label);
+    // Shows `text` in the label of `slot`; ignored without one.
+    void showStatus(int slot, const QString& text);
 
     // Copy's and Print's actions.
     void copyButtonClick();
@@ -171,6 +175,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     std::vector<PageSource> m_sources;
     std::vector<QPointer<QWidget>> m_computeControls;
+    std::vector<QPointer<QLabel>> m_statusLabels;
     std::vector<std::pair<QPointer<QWidget>, bool>> m_wasEnabled;
     std::function<void()> m_copyAction;
     std::function<void()> m_graphSettings;
