@@ -228,6 +228,13 @@ PageKind AnalysisForm::pageKind(QWidget* page) const
 const AnalysisForm::PageSource* AnalysisForm::activeSource() const
 {
     QWidget* page = m_tabs ? m_tabs->currentWidget() : m_client;
+    // A page that holds a tab control of its own: its showing page counts.
+    while (page && pageKind(page) == PageKind::None) {
+        const auto* inner = page->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!inner)
+            break;
+        page = inner->currentWidget();
+    }
     for (const auto& s : m_sources)
         if (s.page && s.page == page && s.target)
             return &s;

@@ -111,7 +111,8 @@ public:
     // `buttonName` + "Panel".
     RecomputePanel addRecomputePanel(QWidget* view, const QString& buttonName, const QString& caption = "Recompute");
     // Declares what Copy takes when `page` is the active tab, or, for a
-    // window without tabs, when `page` is the client.
+    // window without tabs, when `page` is the client. A page of TabControl1
+    // may hold a tab control whose pages declare theirs.
     void setPageSource(QWidget* page, ReportView* report);
     void setPageSource(QWidget* page, ResultGrid* grid);
     void setPageSource(QWidget* page, QWidget* plot, ImageSource* image);
