@@ -15,6 +15,7 @@
 #include "shell/mainwindow/sheetcommands.h"
 #include "shell/mainwindow/registration.h"
 #include "shell/mainwindow/startup.h"
+#include "stratigraphy/registration.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
 #include "ui/programicon.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
     model::registerWindows();
     plots::registerWindows();
     timeseries::registerWindows();
+    stratigraphy::registerWindows();
     shell::registerSheetCommands();
     shell::registerWindows();
     shell::registerFileCommands();

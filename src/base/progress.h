@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <string>
 
 namespace base {
 
@@ -16,6 +17,16 @@ using ProgressCallback = std::function<bool(std::int64_t done, std::int64_t tota
 // Only callers on the user-interface thread pass one, guarded by their own
 // `processing` flag against re-entry.
 using PumpCallback = std::function<void()>;
+
+// Reports a stage's text in a numbered slot (0, 1, ...); the window shows the
+// latest text of each slot in a label it chose for that slot.
+using StatusCallback = std::function<void(int slot, const std::string& text)>;
+
+inline void reportStatus(const StatusCallback& status, int slot, const std::string& text)
+{
+    if (status)
+        status(slot, text);
+}
 
 inline bool reportProgress(const ProgressCallback& progress, std::int64_t done, std::int64_t total)
 {

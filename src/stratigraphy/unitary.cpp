@@ -544,11 +544,10 @@ Ranges taxonRanges(const UaState& s, int N, bool orglevels)
 
 } // namespace
 
-void makematrix_A_fast(UaState& s, int N, const std::vector<std::string>& taxonNames, const StatusText& status,
+void makematrix_A_fast(UaState& s, int N, const std::vector<std::string>& taxonNames, const base::StatusCallback& status,
                        const CancelQuery& cancel)
 {
-    if (status)
-        status("Superpositions of taxa ...");
+    base::reportStatus(status, kStageSlot, "Superpositions of taxa ...");
     hardsuperpositions(s, N, taxonNames);
     Ranges r = taxonRanges(s, N, false);
     const int S = r.sections;
@@ -682,7 +681,7 @@ bool superpos_level(const UaState& s, int alevel, int blevel)
     return r.below(alevel, blevel);
 }
 
-void makematrix_A(UaState& s, int N, const std::vector<std::string>& taxonNames, const StatusText& status,
+void makematrix_A(UaState& s, int N, const std::vector<std::string>& taxonNames, const base::StatusCallback& status,
                   const CancelQuery& cancel)
 {
     hardsuperpositions(s, N, taxonNames);
@@ -690,8 +689,7 @@ void makematrix_A(UaState& s, int N, const std::vector<std::string>& taxonNames,
     const int S = r.sections;
     Reachability reach(s);
     for (int i = 1; i <= N; ++i) {
-        if (status)
-            status("Superpositions: taxon " + std::to_string(i));
+        base::reportStatus(status, kStageSlot, "Superpositions: taxon " + std::to_string(i));
         if (cancel && cancel())
             throw base::Cancelled();
         for (int j = 1; j <= N; ++j) {

@@ -131,8 +131,8 @@ struct UaState {
     bool computed = false;
 };
 
-// Status texts of the stages (slot 0) and the cancel query of a worker.
-using StatusText = std::function<void(const std::string&)>;
+// The stages report their texts in this status slot; a worker's cancel query.
+inline constexpr int kStageSlot = 0;
 using CancelQuery = std::function<bool()>;
 
 // Taxon-set operations.
@@ -194,10 +194,10 @@ void hardsuperpositions(UaState& s, int N, const std::vector<std::string>& taxon
 
 // Fills BGD, BGDOrig and revers within sections only.
 void makematrix_A_fast(UaState& s, int N, const std::vector<std::string>& taxonNames,
-                       const StatusText& status = {}, const CancelQuery& cancel = {});
+                       const base::StatusCallback& status = {}, const CancelQuery& cancel = {});
 // Fills them also across sections linked by marker beds.
 void makematrix_A(UaState& s, int N, const std::vector<std::string>& taxonNames,
-                  const StatusText& status = {}, const CancelQuery& cancel = {});
+                  const base::StatusCallback& status = {}, const CancelQuery& cancel = {});
 
 // The highest (lad) and lowest (fad) BGA positions of a taxon among the local
 // horizons of a section; fad -1 and lad 99999 when absent.

@@ -228,6 +228,13 @@ PageKind AnalysisForm::pageKind(QWidget* page) const
 const AnalysisForm::PageSource* AnalysisForm::activeSource() const
 {
     QWidget* page = m_tabs ? m_tabs->currentWidget() : m_client;
+    // A page that holds a tab control of its own: its showing page counts.
+    while (page && pageKind(page) == PageKind::None) {
+        const auto* inner = page->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!inner)
+            break;
+        page = inner->currentWidget();
+    }
     for (const auto& s : m_sources)
         if (s.page && s.page == page && s.target)
             return &s;
@@ -320,6 +327,23 @@ void AnalysisForm::cancelRun()
 void AnalysisForm::setProgress(int percent)
 {
     m_progressBar->setValue(std::clamp(percent, 0, 100));
+}
+
+void AnalysisForm::setStatusLabel(int slot, QLabel* label)
+{
+    if (slot < 0)
+        return;
+    if (static_cast<std::size_t>(slot) >= m_statusLabels.size())
+        m_statusLabels.resize(static_cast<std::size_t>(slot) + 1);
+    m_statusLabels[static_cast<std::size_t>(slot)] = label;
+}
+
+void AnalysisForm::showStatus(int slot, const QString& text)
+{
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_statusLabels.size())
+        return;
+    if (QLabel* label = m_statusLabels[static_cast<std::size_t>(slot)])
+        label->setText(text);
 }
 
 void AnalysisForm::copyButtonClick()

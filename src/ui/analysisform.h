@@ -111,7 +111,8 @@ public:
     // `buttonName` + "Panel".
     RecomputePanel addRecomputePanel(QWidget* view, const QString& buttonName, const QString& caption = "Recompute");
     // Declares what Copy takes when `page` is the active tab, or, for a
-    // window without tabs, when `page` is the client.
+    // window without tabs, when `page` is the client. A page of TabControl1
+    // may hold a tab control whose pages declare theirs.
     void setPageSource(QWidget* page, ReportView* report);
     void setPageSource(QWidget* page, ResultGrid* grid);
     void setPageSource(QWidget* page, QWidget* plot, ImageSource* image);
@@ -138,6 +139,10 @@ public:
     void registerComputeControl(QWidget* control);
     // 0 to 100; shown on the next repaint (a GUI-thread loop calls pump()).
     void setProgress(int percent);
+    // The label that shows a task's status texts of `slot` (null: none).
+    void setStatusLabel(int slot, QLabel* label);
+    // Shows `text` in the label of `slot`; ignored without one.
+    void showStatus(int slot, const QString& text);
 
     // Copy's and Print's actions.
     void copyButtonClick();
@@ -171,6 +176,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     std::vector<PageSource> m_sources;
     std::vector<QPointer<QWidget>> m_computeControls;
+    std::vector<QPointer<QLabel>> m_statusLabels;
     std::vector<std::pair<QPointer<QWidget>, bool>> m_wasEnabled;
     std::function<void()> m_copyAction;
     std::function<void()> m_graphSettings;

@@ -23,6 +23,11 @@ QImage MainServices::symbolImage(int) const
 
 void MainServices::setSymbolImage(int, const QImage&) {}
 
+std::optional<std::string> MainServices::dictionaryName(const std::string&) const
+{
+    return std::nullopt;
+}
+
 MainServices* mainForm()
 {
     return g_main;

@@ -9,6 +9,9 @@
 
 #include <QImage>
 
+#include <optional>
+#include <string>
+
 namespace shell {
 class Document;
 }
@@ -34,6 +37,11 @@ public:
     // Sets the picture of image symbol k (1..8; null empties it) and redraws
     // the row symbols.
     virtual void setSymbolImage(int k, const QImage& image);
+    // Entries of the datum dictionary last read with a data file (0: none).
+    virtual int dictionaryCount() const { return 0; }
+    // The dictionary's name of taxon code `code`; nothing when no dictionary
+    // is loaded or it does not hold the code.
+    virtual std::optional<std::string> dictionaryName(const std::string& code) const;
 };
 
 // The registered main window; null before it registers.

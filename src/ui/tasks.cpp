@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -154,6 +155,52 @@ void postProgress(std::uint64_t task, int percent)
         Qt::QueuedConnection);
 }
 
+// The latest status text of each slot of one task, not yet shown. A task's
+// thread stores its texts here and posts one call to show them when none is
+// pending, so a fast stage costs the GUI thread one update per pass of its
+// event loop, never one per text.
+class StatusMailbox : public std::enable_shared_from_this<StatusMailbox> {
+public:
+    explicit StatusMailbox(std::uint64_t task) : m_task(task) {}
+
+    void put(int slot, const std::string& text)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_latest[slot] = text;
+            if (m_posted)
+                return;
+            m_posted = true;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = shared_from_this()] { self->deliver(); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    void deliver()
+    {
+        std::map<int, std::string> texts;
+        {
+            const std::lock_guard lock(m_mutex);
+            texts.swap(m_latest);
+            m_posted = false;
+        }
+        // The entry goes when the task ends or its window is gone.
+        const auto it = progressTargets().find(m_task);
+        if (it == progressTargets().end() || !it->second)
+            return;
+        for (const auto& [slot, text] : texts)
+            it->second->showStatus(slot, QString::fromStdString(text));
+    }
+
+    std::uint64_t m_task;
+    std::mutex m_mutex;
+    std::map<int, std::string> m_latest;
+    bool m_posted = false;
+};
+
 bool onGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -253,8 +300,9 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
     progressTargets()[task] = window;
     // A task cancelled before it ran gives them back when it is dropped.
     const std::shared_ptr<void> dropped(nullptr, [giveBack](void*) { giveBack(); });
-    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random, mixed, task, giveBack,
-                                              dropped](QPromise<void>& promise) {
+    auto mailbox = std::make_shared<StatusMailbox>(task);
+    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random, mixed, task, giveBack, dropped,
+                                              mailbox](QPromise<void>& promise) {
         CollectingSink sink;
         base::ScopedMessageSink scope(sink);
         numlib::MixedChoiceScope mixedChoices(mixed);
@@ -273,7 +321,10 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
                 }
                 return !promise.isCanceled();
             };
-            work(progress);
+            const base::StatusCallback status = [&mailbox](int slot, const std::string& text) {
+                mailbox->put(slot, text);
+            };
+            work(progress, status);
         } catch (...) {
             state->failure = std::current_exception();
         }

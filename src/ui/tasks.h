@@ -47,27 +47,38 @@ inline constexpr const char* kRandomBusy = base::kGeneratorBusyText;
 bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOptions options = {});
 
 namespace detail {
-using TaskWork = std::function<void(const base::ProgressCallback&)>;
+using TaskWork = std::function<void(const base::ProgressCallback&, const base::StatusCallback&)>;
 using TaskDone = std::function<void()>;
 bool startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOptions options);
 } // namespace detail
 
-// Starts `work(progress)` on the thread pool; it returns a result value.
-// `progress(done, total)` moves the window's progress and returns false once
-// the task is cancelled (the window's Cancel button, or closing the window). `done(result)` runs on the GUI thread only while the
+// Starts `work(progress)` or `work(progress, status)` on the thread pool; it
+// returns a result value. `progress(done, total)` moves the window's progress
+// and returns false once the task is cancelled (the window's Cancel button, or
+// closing the window). `status(slot, text)` shows text in the label the window
+// set for that slot (AnalysisForm::setStatusLabel): the latest text of each
+// slot reaches it on the GUI thread, in order, and nothing reaches a window
+// that is gone. `done(result)` runs on the GUI thread only while the
 // window exists and the task was not cancelled; then the busy state is cleared
 // and the collected messages, or the failure's text, are shown. Refused (false)
 // while the window is processing.
 template <typename Work, typename Done>
 bool runTask(AnalysisForm* window, Work work, Done done, RunOptions options = {})
 {
-    using R = std::invoke_result_t<Work&, const base::ProgressCallback&>;
+    constexpr bool withStatus = std::is_invocable_v<Work&, const base::ProgressCallback&, const base::StatusCallback&>;
+    using R = typename std::conditional_t<withStatus,
+                                          std::invoke_result<Work&, const base::ProgressCallback&, const base::StatusCallback&>,
+                                          std::invoke_result<Work&, const base::ProgressCallback&>>::type;
     static_assert(!std::is_void_v<R>, "a task returns its result");
     auto result = std::make_shared<std::optional<R>>();
     return detail::startTask(
         window,
-        [work = std::move(work), result](const base::ProgressCallback& progress) mutable {
-            result->emplace(work(progress));
+        [work = std::move(work), result](const base::ProgressCallback& progress,
+                                         [[maybe_unused]] const base::StatusCallback& status) mutable {
+            if constexpr (withStatus)
+                result->emplace(work(progress, status));
+            else
+                result->emplace(work(progress));
         },
         [done = std::move(done), result]() mutable { done(std::move(**result)); },
         options);

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -322,6 +323,81 @@ TEST(Tasks, AGuiLoopPumpsWithoutLettingASecondComputationStart)
     EXPECT_TRUE(timerRan); // the pump processes what is not user input
     EXPECT_EQ(f.form->progressBar()->value(), 100);
     EXPECT_FALSE(f.form->processing());
+}
+
+TEST(Tasks, StatusTextsReachTheLabelOfTheirSlotInOrder)
+{
+    Frame f;
+    auto* stage = new QLabel(f.form->client());
+    auto* detail = new QLabel(f.form->client());
+    f.form->setStatusLabel(0, stage);
+    f.form->setStatusLabel(2, detail);
+    f.form->show();
+    // Each step waits until the test has seen its text; then a burst whose
+    // last text must be showing when the result arrives.
+    std::atomic<int> seen{0};
+    QString atDone;
+    ASSERT_TRUE(ui::runTask(
+        f.form,
+        [&seen](const base::ProgressCallback& progress, const base::StatusCallback& status) {
+            for (int i = 1; i <= 3; ++i) {
+                status(0, "Stage " + std::to_string(i));
+                while (seen.load() < i)
+                    if (!progress(i, 3))
+                        return 0;
+            }
+            status(1, "no label for this slot");
+            for (int i = 1; i <= 2000; ++i)
+                status(2, "taxon " + std::to_string(i));
+            return 1;
+        },
+        [&](int) { atDone = detail->text(); }));
+    for (int i = 1; i <= 3; ++i) {
+        const QString want = QString("Stage %1").arg(i);
+        ASSERT_TRUE(waitUntil([&] { return stage->text() == want; })) << want.toStdString();
+        seen = i;
+    }
+    ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
+    EXPECT_EQ(atDone, "taxon 2000");
+    EXPECT_EQ(stage->text(), "Stage 3");
+}
+
+TEST(Tasks, NoStatusTextReachesAWindowThatWasClosed)
+{
+    auto owner = std::make_unique<QWidget>();
+    // The label outlives the window, so a late text would show in it.
+    auto label = std::make_unique<QLabel>();
+    QPointer<ui::AnalysisForm> form = new ui::AnalysisForm(owner.get());
+    auto* own = new QLabel(form->client());
+    form->setStatusLabel(0, label.get());
+    form->setStatusLabel(1, own);
+    form->show();
+    auto gate = std::make_shared<Gate>();
+    ASSERT_TRUE(ui::runTask(
+        form.data(),
+        [gate](const base::ProgressCallback& progress, const base::StatusCallback& status) {
+            gate->started = true;
+            status(0, "running");
+            while (progress(1, 2))
+                status(1, "running");
+            // Texts sent after the window went are dropped.
+            for (int i = 0; i < 100; ++i) {
+                status(0, "late");
+                status(1, "late");
+            }
+            gate->sawCancel = true;
+            return 0;
+        },
+        [](int) {}));
+    ASSERT_TRUE(waitUntil([&] { return label->text() == "running"; }));
+    EXPECT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    ASSERT_TRUE(waitUntil([&] { return ui::runningTasks() == 0; }));
+    EXPECT_TRUE(gate->sawCancel);
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_EQ(label->text(), "running");
 }
 
 } // namespace

@@ -33,6 +33,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using ui::toQString;
@@ -252,6 +254,21 @@ void TmainForm::showSheetOrigin()
 QImage TmainForm::symbolImage(int k) const
 {
     return k >= 1 && k <= 8 ? symbitmaps[static_cast<std::size_t>(k)] : QImage();
+}
+
+int TmainForm::dictionaryCount() const
+{
+    return m_document->dictionarynum;
+}
+
+std::optional<std::string> TmainForm::dictionaryName(const std::string& code) const
+{
+    const auto& codes = m_document->dictionarycode;
+    const std::size_t n = std::min(codes.size(), static_cast<std::size_t>(std::max(m_document->dictionarynum, 0)));
+    for (std::size_t k = 0; k < n; ++k)
+        if (codes[k] == code && k < m_document->dictionaryname.size())
+            return m_document->dictionaryname[k];
+    return std::nullopt;
 }
 
 void TmainForm::setSymbolImage(int k, const QImage& image)

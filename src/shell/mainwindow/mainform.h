@@ -171,6 +171,8 @@ public:
     void commitEdit() override;
     void showSheetOrigin() override;
     QImage symbolImage(int k) const override;
+    int dictionaryCount() const override;
+    std::optional<std::string> dictionaryName(const std::string& code) const override;
     void setSymbolImage(int k, const QImage& image) override;
     static void getgroups_ascolumns(const numlib::TcolumnsP& srcols, numlib::TcolumnsP& destcols)
     {

@@ -130,7 +130,26 @@ TEST(MainForm, IsRegisteredOnceThroughTheWindowsServices)
     ui::setMainForm(&standIn);
     EXPECT_EQ(mainForm(), nullptr);
     EXPECT_THROW(ui::mainForm()->document(), std::logic_error);
+    EXPECT_EQ(standIn.dictionaryCount(), 0);
+    EXPECT_EQ(standIn.dictionaryName("T1"), std::nullopt);
     ui::setMainForm(nullptr);
+}
+
+TEST(MainForm, LooksTaxonCodesUpInTheDatumDictionary)
+{
+    testutil::ScriptedDialogs dialogs;
+    TmainForm form;
+    const ui::MainServices& services = form;
+    EXPECT_EQ(services.dictionaryCount(), 0);
+    EXPECT_EQ(services.dictionaryName("T1"), std::nullopt);
+    shell::Document& doc = form.document();
+    doc.dictionarycode = {"T1", "T2", "T3"};
+    doc.dictionaryname = {"Globorotalia menardii", "Orbulina universa", "stale"};
+    doc.dictionarynum = 2; // the third entry is left over from a longer dictionary
+    EXPECT_EQ(services.dictionaryCount(), 2);
+    EXPECT_EQ(services.dictionaryName("T2"), "Orbulina universa");
+    EXPECT_EQ(services.dictionaryName("T3"), std::nullopt);
+    EXPECT_EQ(services.dictionaryName("t1"), std::nullopt);
 }
 
 TEST(MainForm, ToolBarControlsCarryTheirNames)

@@ -1,0 +1,399 @@
+#include "stratigraphy/unitaryform.h"
+
+#include "base/safefile.h"
+#include "base/textcodec.h"
+#include "graph/ui/imageplotbox.h"
+#include "stratigraphy/secsim.h"
+#include "stratigraphy/uatables.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ua = stratigraphy::unitary;
+namespace uatables = stratigraphy::uatables;
+
+namespace {
+
+// The plots' bitmaps at creation.
+const QSize kPlotSize(472, 392);
+// Rows of the two user tables before a file is loaded (header included).
+constexpr int kTableRows = 10;
+
+constexpr int kMaxTaxaColumns = 4095;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// A page of `tabs` whose content fills it, with a layout for what goes below.
+QWidget* addPage(QTabWidget* tabs, const QString& caption)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabs->addTab(page, caption);
+    return page;
+}
+
+} // namespace
+
+TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(std::make_unique<ua::UaState>())
+{
+    setWindowTitle("Unitary associations");
+    setHelpPage("unitary.html");
+    resize(780, 600);
+
+    // Each main tab holds a tab control of its own; Copy takes the grid or
+    // plot of the inner tab showing.
+    const auto innerTabs = [this](const QString& caption, const QString& name) {
+        QWidget* page = addPage(TabControl1(), caption);
+        auto* tabs = ui::named(new QTabWidget(page), name);
+        page->layout()->addWidget(tabs);
+        return tabs;
+    };
+    const auto gridPage = [this](QTabWidget* tabs, const QString& caption, const QString& name, bool headerRow = true) {
+        QWidget* page = addPage(tabs, caption);
+        auto* grid = ui::named(new ui::ResultGrid(page), name);
+        grid->setFixedColumn(false);
+        grid->setFixedRow(headerRow);
+        page->layout()->addWidget(grid);
+        setPageSource(page, grid);
+        return grid;
+    };
+    const auto plotPage = [this](QTabWidget* tabs, const QString& caption, const QString& name) {
+        QWidget* page = addPage(tabs, caption);
+        auto* box = ui::named(new graph::ImagePlotBox(page), name);
+        box->resizeBitmap(kPlotSize);
+        box->setMinimumSize(200, 150);
+        page->layout()->addWidget(box);
+        setPageSource(page, box, box);
+        return box;
+    };
+
+    TabControl2 = innerTabs("Control", "TabControl2");
+    buildControlTab();
+    secsimGrid = gridPage(TabControl2, "Section similarities", "secsimGrid");
+    secsimGrid->setDefaultColWidth(100);
+    hardsuperposGrid = gridPage(TabControl2, "Hard taxon superpositions", "hardsuperposGrid");
+    markerGrid = gridPage(TabControl2, "Hard marker beds", "markerGrid");
+    hardsuperposGrid->setSize(2, kTableRows);
+    markerGrid->setSize(3, kTableRows);
+    for (ui::ResultGrid* g : {hardsuperposGrid, markerGrid})
+        g->setDefaultColWidth(150);
+    const auto buttonRow = [this](ui::ResultGrid* grid, const char* loadName, const char* saveName, QPushButton*& load,
+                                  QPushButton*& save) {
+        auto* bar = new QWidget(grid->parentWidget());
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(6, 4, 6, 4);
+        load = ui::pushButton("Load from file", loadName, bar);
+        save = ui::pushButton("Save to file", saveName, bar);
+        row->addWidget(load);
+        row->addWidget(save);
+        row->addStretch(1);
+        grid->parentWidget()->layout()->addWidget(bar);
+        registerComputeControl(load);
+        return row;
+    };
+    buttonRow(hardsuperposGrid, "hardsuperpos_loadButton", "hardsuperpos_saveButton", hardsuperpos_loadButton,
+              hardsuperpos_saveButton);
+    QHBoxLayout* markerRow = buttonRow(markerGrid, "loadmarkerButton", "savemarkerButton", loadmarkerButton, savemarkerButton);
+    markerRow->insertWidget(2, new QLabel("One of the two sample columns is enough for a marker bed", markerGrid->parentWidget()));
+    connect(hardsuperpos_loadButton, &QPushButton::clicked, this, &TunitaryForm::hardsuperpos_loadButtonClick);
+    connect(hardsuperpos_saveButton, &QPushButton::clicked, this, &TunitaryForm::hardsuperpos_saveButtonClick);
+    connect(loadmarkerButton, &QPushButton::clicked, this, &TunitaryForm::loadmarkerButtonClick);
+    connect(savemarkerButton, &QPushButton::clicked, this, &TunitaryForm::savemarkerButtonClick);
+
+    TabControl5 = innerTabs("Taxa", "TabControl5");
+    PaintBox3 = plotPage(TabControl5, "Biostrat graph", "PaintBox3");
+    cooccurGrid = gridPage(TabControl5, "Co-occurrences", "cooccurGrid");
+    virtualedgesGrid = gridPage(TabControl5, "Virtual Edges", "virtualedgesGrid");
+    taxfreqGrid = gridPage(TabControl5, "Frequency", "taxfreqGrid");
+    distributionGrid = gridPage(TabControl5, "Distribution", "distributionGrid");
+    diachronGrid = gridPage(TabControl5, "Diachronism", "diachronGrid");
+    Z4Grid = gridPage(TabControl5, "Z4 cycles", "Z4Grid", false);
+    {
+        auto* bar = new QWidget(Z4Grid->parentWidget());
+        auto* grid = new QGridLayout(bar);
+        grid->setContentsMargins(6, 4, 6, 4);
+        z4Label = ui::valueRow(grid, 0, "Number of Z4 cycles:", "z4Label", bar);
+        z4satLabel = ui::valueRow(grid, 1, "Saturation index:", "z4satLabel", bar);
+        grid->setColumnStretch(2, 1);
+        Z4Grid->parentWidget()->layout()->addWidget(bar);
+    }
+
+    TabControlCliques = innerTabs("Cliques", "TabControlCliques");
+    maxcliqGrid = gridPage(TabControlCliques, "Maximal cliques", "maxcliqGrid");
+    maxcliqGrid->setFixedColumn(true);
+    contrasGrid = gridPage(TabControlCliques, "Contradictions", "contrasGrid");
+    statsGrid = gridPage(TabControlCliques, "Statistics", "statsGrid");
+
+    TabControl3 = innerTabs("Cliques graph", "TabControl3");
+    PaintBox1 = plotPage(TabControl3, "Graph of cliques", "PaintBox1");
+    longestGrid = gridPage(TabControl3, "Longest path", "longestGrid", false);
+    cherryGrid = gridPage(TabControl3, "Dead ends+islands", "cherryGrid", false);
+    unmergedGrid = gridPage(TabControl3, "Unmerged cliques", "unmergedGrid", false);
+
+    TabControl4 = innerTabs("UAs", "TabControl4");
+    uaGrid = gridPage(TabControl4, "UA table", "uaGrid");
+    corrGrid = gridPage(TabControl4, "Correlations", "corrGrid");
+    reproGrid = gridPage(TabControl4, "Reproducibility", "reproGrid");
+    PaintBox2 = plotPage(TabControl4, "Reprod. graph", "PaintBox2");
+    PaintBox4 = plotPage(TabControl4, "Cumulative", "PaintBox4");
+    realarcsGrid = gridPage(TabControl4, "Real arcs", "realarcsGrid");
+
+    TabControl1()->setCurrentIndex(0);
+    hardsuperposfillgrid();
+    markerfillgrid();
+}
+
+TunitaryForm::~TunitaryForm() = default;
+
+void TunitaryForm::buildControlTab()
+{
+    QWidget* page = addPage(TabControl2, "Run");
+    page->setObjectName("runPage");
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 8, 8, 8);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(row, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel("Select sections from list:", page));
+    sectionListBox = ui::named(new QListWidget(page), "sectionListBox");
+    sectionListBox->setSelectionMode(QAbstractItemView::MultiSelection);
+    sectionListBox->setMinimumWidth(180);
+    left->addWidget(sectionListBox, 1);
+    row->addLayout(left);
+
+    auto* right = new QVBoxLayout;
+    endemicCheck = ui::added(right, ui::checkBox("Null endemic taxa", "endemicCheck", page));
+    skipmaxCheck = ui::added(right, ui::checkBox("Skip max cliques step", "skipmaxCheck", page));
+    auto* merge = new QHBoxLayout;
+    merge->addWidget(new QLabel("Gk merge threshold:", page));
+    mergeEdit = ui::lineEdit("mergeEdit", page, "0");
+    mergeEdit->setMaximumWidth(60);
+    merge->addWidget(mergeEdit);
+    merge->addStretch(1);
+    right->addLayout(merge);
+
+    auto* values = new QGridLayout;
+    reshorLabel = ui::valueRow(values, 0, "Residual horizons:", "reshorLabel", page);
+    maxcliqLabel = ui::valueRow(values, 1, "Maximal cliques:", "maxcliqLabel", page);
+    contraLabel = ui::valueRow(values, 2, "Contradictions:", "contraLabel", page);
+    cyclesLabel = ui::valueRow(values, 3, "Cliques in cycles:", "cyclesLabel", page);
+    virtuaLabel = ui::valueRow(values, 4, "Resid. virtual edges:", "virtuaLabel", page);
+    uaLabel = ui::valueRow(values, 5, "Unitary associations:", "uaLabel", page);
+    values->setColumnMinimumWidth(1, 60);
+    right->addLayout(values);
+
+    statusLabel = ui::added(right, ui::named(new QLabel(page), "statusLabel"));
+    goButton = ui::added(right, ui::pushButton("Compute", "goButton", page));
+    goButton->setMaximumWidth(120);
+    registerComputeControl(goButton);
+    right->addStretch(1);
+    row->addLayout(right);
+    row->addStretch(1);
+
+    for (QLabel* l : {reshorLabel, maxcliqLabel, contraLabel, cyclesLabel, virtuaLabel, uaLabel})
+        l->clear();
+    // The stages of a computation report here.
+    setStatusLabel(ua::kStageSlot, statusLabel);
+}
+
+void TunitaryForm::clearResults()
+{
+    m_state = std::make_unique<ua::UaState>();
+    for (ui::ResultGrid* g : {cooccurGrid, virtualedgesGrid, taxfreqGrid, distributionGrid, diachronGrid, Z4Grid,
+                              maxcliqGrid, contrasGrid, statsGrid, longestGrid, cherryGrid, unmergedGrid, uaGrid,
+                              corrGrid, reproGrid, realarcsGrid}) {
+        g->clearCells();
+        g->setSize(0, 0);
+    }
+    for (graph::ImagePlotBox* box : {PaintBox1, PaintBox2, PaintBox3, PaintBox4}) {
+        box->resizeBitmap(box->image().size());
+        box->update();
+    }
+    for (QLabel* l : {reshorLabel, maxcliqLabel, contraLabel, cyclesLabel, virtuaLabel, uaLabel, statusLabel})
+        l->clear();
+    z4Label->setText("-");
+    z4satLabel->setText("-");
+}
+
+void TunitaryForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    std::string error;
+    if (fetched->numcolumns > kMaxTaxaColumns)
+        error = "Too many taxa (max 4095)";
+    else if (fetched->numcolumns < 2)
+        error = "Too few taxa (min 2)";
+    else if (fetched->numgroups < 1)
+        error = "Need one group column (sections)";
+    else if (const std::string label = ua::nonConsecutiveSection(*fetched); !label.empty())
+        error = "The rows of section " + label + " are not consecutive";
+    if (!error.empty()) {
+        ui::Dialogs::error(qs(error));
+        return;
+    }
+    m_arr = std::move(fetched);
+    // A new selection: the results of an earlier one go.
+    clearResults();
+    sectionListBox->clear();
+    for (const std::string& label : ua::sectionRuns(*m_arr).labels) {
+        auto* item = new QListWidgetItem(qs(label), sectionListBox);
+        item->setSelected(true);
+    }
+    fillsecsimgrid();
+    hardsuperposfillgrid();
+    markerfillgrid();
+    show();
+}
+
+void TunitaryForm::fillsecsimgrid()
+{
+    const std::vector<stratigraphy::secsim::SectionPair> pairs =
+        m_arr ? stratigraphy::secsim::sectionSimilarities(*m_arr) : std::vector<stratigraphy::secsim::SectionPair>();
+    secsimGrid->beginUpdate();
+    secsimGrid->setSize(4, static_cast<int>(pairs.size()) + 1);
+    secsimGrid->setCell(0, 0, "Section 1");
+    secsimGrid->setCell(1, 0, "Section 2");
+    secsimGrid->setCell(2, 0, "Common species");
+    secsimGrid->setCell(3, 0, "Percentage");
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const int r = static_cast<int>(k) + 1;
+        secsimGrid->setCell(0, r, pairs[k].section1);
+        secsimGrid->setCell(1, r, pairs[k].section2);
+        secsimGrid->setCell(2, r, std::to_string(pairs[k].common));
+        secsimGrid->setCell(3, r, stratigraphy::secsim::percentageText(pairs[k].percentage));
+    }
+    secsimGrid->endUpdate();
+}
+
+void TunitaryForm::hardsuperposfillgrid()
+{
+    hardsuperposGrid->setCell(0, 0, "Taxon above");
+    hardsuperposGrid->setCell(1, 0, "Taxon below");
+    const auto& list = m_state->hardsupertaxlist;
+    for (std::size_t k = 0; k < list.size() && static_cast<int>(k) + 1 < hardsuperposGrid->rowCount(); ++k) {
+        hardsuperposGrid->setCell(0, static_cast<int>(k) + 1, list[k].abovetaxon);
+        hardsuperposGrid->setCell(1, static_cast<int>(k) + 1, list[k].belowtaxon);
+    }
+}
+
+void TunitaryForm::markerfillgrid()
+{
+    markerGrid->setCell(0, 0, "Sample below");
+    markerGrid->setCell(1, 0, "Sample above");
+    markerGrid->setCell(2, 0, "Marker name");
+    if (!m_state->markerlist)
+        return;
+    const auto& list = *m_state->markerlist;
+    for (std::size_t k = 0; k < list.size() && static_cast<int>(k) + 1 < markerGrid->rowCount(); ++k) {
+        markerGrid->setCell(0, static_cast<int>(k) + 1, list[k].belowsample);
+        markerGrid->setCell(1, static_cast<int>(k) + 1, list[k].abovesample);
+        markerGrid->setCell(2, static_cast<int>(k) + 1, list[k].markername);
+    }
+}
+
+std::string TunitaryForm::finddict(const std::string& code) const
+{
+    return ua::finddict(code, [](const std::string& c) -> std::optional<std::string> {
+        const ui::MainServices* main = ui::mainForm();
+        if (!main || main->dictionaryCount() <= 0)
+            return std::nullopt;
+        return main->dictionaryName(c);
+    });
+}
+
+std::vector<std::array<std::string, 2>> TunitaryForm::hardsuperposRows() const
+{
+    std::vector<std::array<std::string, 2>> rows;
+    for (int r = 1; r < hardsuperposGrid->rowCount(); ++r)
+        rows.push_back({hardsuperposGrid->cellText(0, r), hardsuperposGrid->cellText(1, r)});
+    return rows;
+}
+
+std::vector<std::array<std::string, 3>> TunitaryForm::markerRows() const
+{
+    std::vector<std::array<std::string, 3>> rows;
+    for (int r = 1; r < markerGrid->rowCount(); ++r)
+        rows.push_back({markerGrid->cellText(0, r), markerGrid->cellText(1, r), markerGrid->cellText(2, r)});
+    return rows;
+}
+
+void TunitaryForm::saveTable(ui::ResultGrid* grid, int columns, int keyColumns)
+{
+    uatables::TableRows rows;
+    for (int r = 1; r < grid->rowCount(); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < columns; ++c)
+            row.push_back(grid->cellText(c, r));
+        rows.push_back(std::move(row));
+    }
+    const auto answer = ui::Dialogs::saveFile("Save to file", "Text|*.txt", QString());
+    if (!answer)
+        return;
+    const std::string path = answer->path.toStdString();
+    const std::string bytes = base::encodeForFile(uatables::tableFileText(rows, columns, keyColumns));
+    const base::FileContent file{path, bytes};
+    if (const auto failure = base::replaceFiles({&file, 1}))
+        ui::Dialogs::error(qs("Could not write " + failure->path + ": " + failure->reason));
+}
+
+void TunitaryForm::loadTable(ui::ResultGrid* grid, int columns)
+{
+    const auto path = ui::Dialogs::openFile("Load from file", "All files|*.*|Text files (*.*)|*.txt");
+    if (!path)
+        return;
+    std::string text;
+    if (!base::readTextFile(path->toStdString(), text)) {
+        ui::Dialogs::error("Could not open file");
+        return;
+    }
+    const auto lines = uatables::readTableText(text, columns);
+    grid->beginUpdate();
+    int row = 1;
+    for (const auto& tokens : lines) {
+        if (row >= grid->rowCount())
+            grid->setRowCount(row + 1);
+        for (std::size_t c = 0; c < tokens.size(); ++c)
+            grid->setCell(static_cast<int>(c), row, tokens[c]);
+        // The line ends: the next row must exist.
+        if (row + 1 >= grid->rowCount())
+            grid->setRowCount(row + 2);
+        ++row;
+    }
+    grid->endUpdate();
+}
+
+void TunitaryForm::hardsuperpos_loadButtonClick()
+{
+    loadTable(hardsuperposGrid, 2);
+}
+
+void TunitaryForm::hardsuperpos_saveButtonClick()
+{
+    saveTable(hardsuperposGrid, 2, 2);
+}
+
+void TunitaryForm::loadmarkerButtonClick()
+{
+    loadTable(markerGrid, 3);
+}
+
+void TunitaryForm::savemarkerButtonClick()
+{
+    saveTable(markerGrid, 3, 2);
+}

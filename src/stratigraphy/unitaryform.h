@@ -1,0 +1,132 @@
+#pragma once
+// The unitary associations window: execute loads the selection (levels in
+// rows grouped into sections by the first group column, taxa in columns),
+// lists its sections and their similarities and waits for Compute. The pages
+// of the results, the two user tables (hard taxon superpositions, hard marker
+// beds) with their files, and the options of the Run page.
+
+#include "numlib/records.h"
+#include "stratigraphy/unitary.h"
+#include "ui/analysisform.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TunitaryForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TunitaryForm(QWidget* owner);
+    ~TunitaryForm() override;
+
+    // Fetches and checks the selection, lists its sections, fills the section
+    // similarities and the tables' headers, and shows the window. A refused
+    // selection leaves the window as it was (hidden when new).
+    void execute();
+
+    // The user tables' files.
+    void hardsuperpos_loadButtonClick();
+    void hardsuperpos_saveButtonClick();
+    void loadmarkerButtonClick();
+    void savemarkerButtonClick();
+
+    // The headers of the two user tables and the rows of their lists.
+    void hardsuperposfillgrid();
+    void markerfillgrid();
+    // The section similarities of the whole selection.
+    void fillsecsimgrid();
+
+    // The taxon's name in the main window's datum dictionary, when one is
+    // loaded and holds the code; else the code unchanged.
+    std::string finddict(const std::string& code) const;
+
+    // The selection of the last successful execute (none before).
+    const numlib::Tmyarray* selection() const { return m_arr.get(); }
+    const stratigraphy::unitary::UaState& state() const { return *m_state; }
+    bool computed() const { return m_state->computed; }
+    // The rows of the two user tables below their headers.
+    std::vector<std::array<std::string, 2>> hardsuperposRows() const;
+    std::vector<std::array<std::string, 3>> markerRows() const;
+
+    // Pages and grids, under the names the menus and tests use.
+    QTabWidget* TabControl2 = nullptr;
+    QTabWidget* TabControl5 = nullptr;
+    QTabWidget* TabControlCliques = nullptr;
+    QTabWidget* TabControl3 = nullptr;
+    QTabWidget* TabControl4 = nullptr;
+
+    ui::ResultGrid* secsimGrid = nullptr;
+    ui::ResultGrid* hardsuperposGrid = nullptr;
+    ui::ResultGrid* markerGrid = nullptr;
+    ui::ResultGrid* cooccurGrid = nullptr;
+    ui::ResultGrid* virtualedgesGrid = nullptr;
+    ui::ResultGrid* taxfreqGrid = nullptr;
+    ui::ResultGrid* distributionGrid = nullptr;
+    ui::ResultGrid* diachronGrid = nullptr;
+    ui::ResultGrid* Z4Grid = nullptr;
+    ui::ResultGrid* maxcliqGrid = nullptr;
+    ui::ResultGrid* contrasGrid = nullptr;
+    ui::ResultGrid* statsGrid = nullptr;
+    ui::ResultGrid* longestGrid = nullptr;
+    ui::ResultGrid* cherryGrid = nullptr;
+    ui::ResultGrid* unmergedGrid = nullptr;
+    ui::ResultGrid* uaGrid = nullptr;
+    ui::ResultGrid* corrGrid = nullptr;
+    ui::ResultGrid* reproGrid = nullptr;
+    ui::ResultGrid* realarcsGrid = nullptr;
+
+    // The four plots: graph of cliques, reproducibility graph,
+    // biostratigraphic graph, cumulative plot.
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+    graph::ImagePlotBox* PaintBox4 = nullptr;
+
+    // The Run page.
+    QListWidget* sectionListBox = nullptr;
+    QCheckBox* endemicCheck = nullptr;
+    QCheckBox* skipmaxCheck = nullptr;
+    QLineEdit* mergeEdit = nullptr;
+    QLabel* reshorLabel = nullptr;
+    QLabel* maxcliqLabel = nullptr;
+    QLabel* contraLabel = nullptr;
+    QLabel* cyclesLabel = nullptr;
+    QLabel* virtuaLabel = nullptr;
+    QLabel* uaLabel = nullptr;
+    QLabel* statusLabel = nullptr;
+    QPushButton* goButton = nullptr;
+
+    QPushButton* hardsuperpos_loadButton = nullptr;
+    QPushButton* hardsuperpos_saveButton = nullptr;
+    QPushButton* loadmarkerButton = nullptr;
+    QPushButton* savemarkerButton = nullptr;
+    QLabel* z4Label = nullptr;
+    QLabel* z4satLabel = nullptr;
+
+private:
+    void buildControlTab();
+    // Empties every result page and the computation state.
+    void clearResults();
+    // Saves or loads one user table; `keyColumns` leading cells decide which
+    // rows are saved.
+    void saveTable(ui::ResultGrid* grid, int columns, int keyColumns);
+    void loadTable(ui::ResultGrid* grid, int columns);
+
+    numlib::TmyarrayP m_arr;
+    std::unique_ptr<stratigraphy::unitary::UaState> m_state;
+};

@@ -1,0 +1,90 @@
+// Opens the unitary associations window from the main window's menu on four
+// small sections, loads a marker-bed table, and grabs the Run page, the section
+// similarities and the marker table, for a look under Xvfb (a manual check,
+// not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/stratigraphy/stratigraphydemo [folder]
+// It writes <folder>/ua-run.png, ua-secsim.png and ua-markers.png (/tmp by default).
+
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "stratigraphy/registration.h"
+#include "stratigraphy/unitaryform.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QTabWidget>
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    stratigraphy::registerWindows();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+
+    const std::vector<std::string> taxa = {"G. menardii", "O. universa", "G. ruber", "G. sacculifer",
+                                           "N. dutertrei", "P. obliquiloculata", "G. tumida", "S. dehiscens"};
+    struct Level {
+        const char* section;
+        const char* name;
+        const char* cells;
+    };
+    const Level levels[] = {
+        {"Site 1", "s1-1", "11000000"}, {"Site 1", "s1-2", "11100000"}, {"Site 1", "s1-3", "00110000"},
+        {"Site 1", "s1-4", "00011100"}, {"Site 2", "s2-1", "11000000"}, {"Site 2", "s2-2", "01110000"},
+        {"Site 2", "s2-3", "00001110"}, {"Site 3", "s3-1", "10100000"}, {"Site 3", "s3-2", "00111000"},
+        {"Site 3", "s3-3", "00000111"}, {"Site 4", "s4-1", "01000001"}, {"Site 4", "s4-2", "00010011"},
+    };
+    const int c = shell::kFirstDataCol;
+    doc.sheet.setText(c, shell::kTypeRow, "Group");
+    doc.sheet.setText(c, shell::kNameRow, "Section");
+    for (std::size_t j = 0; j < taxa.size(); ++j)
+        doc.sheet.setText(c + 1 + static_cast<int>(j), shell::kNameRow, taxa[j]);
+    int r = shell::kFirstDataRow;
+    for (const Level& l : levels) {
+        doc.sheet.setText(c, r, l.section);
+        doc.sheet.setText(shell::kNameCol, r, l.name);
+        for (std::size_t j = 0; j < taxa.size(); ++j)
+            doc.sheet.setText(c + 1 + static_cast<int>(j), r, std::string(1, l.cells[j]));
+        ++r;
+    }
+    doc.selection.selectCells(c, shell::kFirstDataRow, c + static_cast<int>(taxa.size()), r - 1);
+    main->showSelection();
+    main->menuBar()->findChild<QAction*>("MenuItemUA")->trigger();
+    auto* form = ui::showform<TunitaryForm>(main);
+    form->move(40, 40);
+
+    const QString markers = QDir(folder).filePath("ua-markers.txt");
+    QFile file(markers);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("s1-3\ts1-2\tAsh bed\t\r\ns2-3\ts2-2\tAsh bed\t\r\n.\ts3-2\tShell layer\t\r\n");
+    file.close();
+    {
+        ui::DialogScript script;
+        script.expect(ui::DialogKind::OpenFile, true, markers);
+        form->loadmarkerButtonClick();
+    }
+    QFile::remove(markers);
+
+    const auto grab = [&](int inner, const char* name) {
+        form->TabControl1()->setCurrentIndex(0);
+        form->TabControl2->setCurrentIndex(inner);
+        QApplication::processEvents();
+        form->grab().save(QDir(folder).filePath(name));
+    };
+    grab(0, "ua-run.png");
+    grab(1, "ua-secsim.png");
+    grab(3, "ua-markers.png");
+    return 0;
+}
