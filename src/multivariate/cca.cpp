@@ -100,14 +100,7 @@ std::string fitenvironment(const TarrayDD& X, const TarrayE& fi, double fpp, con
             E[a][b] = s;
         }
     // G = E Z' (M x N); H = G Qsw (M x P).
-    TarrayDD G(M + 1, N + 1);
-    for (std::int32_t a = 1; a <= M; ++a)
-        for (std::int32_t i = 1; i <= N; ++i) {
-            double s = 0;
-            for (std::int32_t b = 1; b <= M; ++b)
-                s += E[a][b] * fit.Z[i][b];
-            G[a][i] = s;
-        }
+    const TarrayDD G = constrained::timestransposed(E, fit.Z, M, N, M);
     fit.H.setlength(M + 1, P + 1);
     fit.H.fill(0.0);
     for (std::int32_t a = 1; a <= M; ++a) {
@@ -184,13 +177,9 @@ bool atLeast(double value, double observed) { return value >= observed - 1e-9 * 
 
 Layout split(const TarrayDD& arr, std::int32_t numrows, std::int32_t numcolumns, std::int32_t M)
 {
-    const constrained::Layout c = constrained::splitrows(arr, numrows, numcolumns, M, kMysteryNotAtBottom, kTooSmall);
     Layout l;
-    l.error = c.error;
-    l.M = c.M;
-    l.P = c.P;
-    l.N = c.N;
-    l.Nmyst = c.Nmyst;
+    static_cast<constrained::Layout&>(l) =
+        constrained::splitrows(arr, numrows, numcolumns, M, kMysteryNotAtBottom, kTooSmall);
     if (l.error.empty())
         l.numaxes = std::min({l.P - 1, l.M, l.N - 1});
     return l;

@@ -13,6 +13,7 @@
 #include "base/arrays.h"
 #include "base/messages.h"
 #include "base/progress.h"
+#include "multivariate/constrained.h"
 
 #include <cstdint>
 #include <string>
@@ -32,13 +33,9 @@ inline constexpr const char* kNegative = base::kNegativeNotSupported;
 inline constexpr const char* kIllegalPermutations = "Illegal permutation N value";
 inline constexpr std::int32_t kMaxPermutations = 99999;
 
-// How the selection splits: the counts of execute's scan, or the refusal.
-struct Layout {
-    std::string error;        // the mystery-row or size message; empty when accepted
-    std::int32_t M = 0;       // environmental variables
-    std::int32_t P = 0;       // species
-    std::int32_t N = 0;       // ordinary rows
-    std::int32_t Nmyst = 0;   // mystery rows, the last ones
+// How the selection splits (M explanatory columns, P responses, N ordinary
+// rows and Nmyst mystery rows, or the refusal) with the axes shown.
+struct Layout : constrained::Layout {
     std::int32_t numaxes = 0; // min(P - 1, M, N - 1)
 };
 

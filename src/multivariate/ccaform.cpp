@@ -34,39 +34,22 @@ TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("cca.html");
     resize(620, 470);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(410, 374));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("TabItemScatter");
-    scatter.add(new QLabel("X axis:", scatter.page));
-    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
-    scatter.add(new QLabel("Y axis:", scatter.page));
-    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
+    const cform::ScatterPage scatter = cform::addScatterPage(*this, QSize(410, 374));
+    PaintBox1 = scatter.box;
+    pc1Combo = scatter.pc1;
+    pc2Combo = scatter.pc2;
     m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter,
-        std::vector<multivariate::PlotChecks::Box>{{"Row (site) dots", "rowCheck"},
-                                                   {"Row labels", "rowlabelsCheck"},
-                                                   {"95% ellipses", "ellipseCheck"},
-                                                   {"Convex hulls", "convexCheck"},
-                                                   {"Column (sp.) dots", "dotCheck"},
-                                                   {"Column labels", "labelCheck"},
-                                                   {"Triplot", "triplotCheck"},
-                                                   {"Scaling Type 2", "scalingCheck"},
-                                                   {"Group labels", "grouplabelsCheck"}},
+        scatter.page,
+        cform::triplotBoxes("Triplot"),
         [this] { scatplot(); });
-    for (const char* name : {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck"}) {
-        QCheckBox* box = m_checks->box(name);
-        const QSignalBlocker block(box);
-        box->setChecked(true);
-    }
+    cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck"});
     connect(m_checks->box("scalingCheck"), &QCheckBox::toggled, this, [this] { fillgrid1(); });
-    scatter.add(new QLabel("Triplot amp:", scatter.page));
-    triplotSpin = scatter.add(cform::ampSpin("triplotSpin", 0.5, 9.5, scatter.page));
+    scatter.page.add(new QLabel("Triplot amp:", scatter.page.page));
+    triplotSpin = scatter.page.add(cform::ampSpin("triplotSpin", 0.5, 9.5, scatter.page.page));
     connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton = scatter.page.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page.page));
     graphsetButton->setEnabled(false);
     graph::connectGraphSettings(graphsetButton, grc);
 
@@ -97,37 +80,13 @@ TccaForm::~TccaForm() { graph::freegraph(grc); }
 
 void TccaForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return;
-    const std::optional<int> M =
-        cform::askCount("Canonical correspondence", "No. of environ. vars:", "No. of environ. vars");
-    if (!M)
-        return;
-    cca::Input input;
-    input.layout = cca::split(fetched->arr, fetched->numrows, fetched->numcolumns, *M);
-    if (!input.layout.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(input.layout.error));
-        return;
-    }
-    auto record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    input.arr = record->arr;
-    input.rownames = record->rownames;
-    input.colnames = record->colnames;
-    const bool opened = !isVisible();
-    QWidget::show();
-    ui::runTask(
-        this,
-        [input = std::move(input)](const base::ProgressCallback& progress) {
-            cca::Result r = cca::compute(input, {}, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    cform::execute<cca::Input>(
+        this, {"Canonical correspondence", "No. of environ. vars:", "No. of environ. vars"}, cca::split,
+        [](const cca::Input& input, const base::ProgressCallback& progress) { return cca::compute(input, {}, progress); },
+        [this](cca::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened) {
+            show(std::move(result), std::move(record), opened);
         },
-        [this, record, opened](cca::Result result) { show(std::move(result), record, opened); },
-        {.random = false, .progress = true});
+        false);
 }
 
 void TccaForm::show(cca::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
@@ -178,27 +137,11 @@ void TccaForm::scatplot()
 {
     if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->centerAx = true;
-        grc->frame = false;
-        grc->plotcallback = [this] { scatplot(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
-    }
-    graph::setscale(*grc);
+    cform::preparegraph(grc, PaintBox1, this, graphsetButton, [this] { scatplot(); });
     const cca::Result& r = *m_result;
     const cca::Scores s = cca::scores(r, m_checks->checked("scalingCheck"));
     // Ordinary sites, then the mystery rows below them.
-    TarrayDD rows(r.N + r.Nmyst + 1, r.numaxes + 1);
-    for (int k = 1; k <= r.numaxes; ++k) {
-        for (int i = 1; i <= r.N; ++i)
-            rows[i][k] = s.sites[i][k];
-        for (int i = 1; i <= r.Nmyst; ++i)
-            rows[r.N + i][k] = s.mystery[i][k];
-    }
+    const TarrayDD rows = cform::stackrows(s.sites, r.N, s.mystery, r.Nmyst, r.numaxes);
     cplots::Scores drawn;
     drawn.columns = &s.species;
     drawn.P = r.P;
@@ -222,10 +165,6 @@ void TccaForm::fillgrid1()
     const cca::Scores s = cca::scores(r, m_checks->checked("scalingCheck"));
     const StringList& cols = m_record->colnames;
     const StringList& names = m_record->rownames;
-    auto entry = [](const StringList& list, int i) {
-        return i >= 0 && static_cast<std::size_t>(i) < list.size() ? std::string_view(list[static_cast<std::size_t>(i)])
-                                                                    : std::string_view();
-    };
     Grid1->beginUpdate();
     Grid1->clearCells();
     Grid1->setSize(r.numaxes + 1, r.P + r.N + r.Nmyst + r.M + 1);
@@ -243,11 +182,11 @@ void TccaForm::fillgrid1()
     }
     int row = 1;
     for (int j = 1; j <= r.P; ++j)
-        Grid1->setCell(0, row++, entry(cols, r.M + j - 1));
+        Grid1->setCell(0, row++, cform::entryOf(cols, r.M + j - 1));
     for (int i = 1; i <= r.N + r.Nmyst; ++i)
-        Grid1->setCell(0, row++, entry(names, i - 1));
+        Grid1->setCell(0, row++, cform::entryOf(names, i - 1));
     for (int a = 1; a <= r.M; ++a)
-        Grid1->setCell(0, row++, entry(cols, a - 1));
+        Grid1->setCell(0, row++, cform::entryOf(cols, a - 1));
     Grid1->endUpdate();
 }
 

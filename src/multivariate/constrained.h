@@ -32,6 +32,9 @@ TarrayDD block(const TarrayDD& arr, std::int32_t r0, std::int32_t n, std::int32_
 // The first column of b[1..n][1..m] without any present value, or 0.
 std::int32_t emptyColumn(const TarrayDD& b, std::int32_t n, std::int32_t m);
 
+// a (n x k) times the transpose of b (m x k): n x m.
+TarrayDD timestransposed(const TarrayDD& a, const TarrayDD& b, std::int32_t n, std::int32_t m, std::int32_t k);
+
 // Entry index1 - 1 of names, or "" beyond it.
 std::string nameOf(const StringList& names, std::int32_t index1);
 

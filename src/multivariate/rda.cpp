@@ -129,13 +129,9 @@ double pseudoF(double R2, std::int32_t M, std::int32_t P, std::int32_t N)
 
 Layout split(const TarrayDD& arr, std::int32_t numrows, std::int32_t numcolumns, std::int32_t M)
 {
-    const constrained::Layout c = constrained::splitrows(arr, numrows, numcolumns, M, kMysteryNotAtBottom, kTooSmall);
     Layout l;
-    l.error = c.error;
-    l.M = c.M;
-    l.P = c.P;
-    l.N = c.N;
-    l.Nmyst = c.Nmyst;
+    static_cast<constrained::Layout&>(l) =
+        constrained::splitrows(arr, numrows, numcolumns, M, kMysteryNotAtBottom, kTooSmall);
     if (l.error.empty()) {
         l.numaxes = std::min({l.P, l.M, l.N - 1});
         l.numnon = std::min(l.P, l.N - 1);
@@ -202,14 +198,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             return r;
         }
     }
-    TarrayDD G(M + 1, N + 1);
-    for (std::int32_t a = 1; a <= M; ++a)
-        for (std::int32_t i = 1; i <= N; ++i) {
-            double s = 0;
-            for (std::int32_t b = 1; b <= M; ++b)
-                s += C[a][b] * r.X[i][b];
-            G[a][i] = s;
-        }
+    const TarrayDD G = constrained::timestransposed(C, r.X, M, N, M);
     TarrayDD B, Yhat;
     multiply(G, r.Y, M, N, P, B);
     multiply(r.X, B, N, M, P, Yhat);

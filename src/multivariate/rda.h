@@ -14,6 +14,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "multivariate/constrained.h"
 
 #include <cstdint>
 #include <string>
@@ -26,12 +27,9 @@ inline constexpr const char* kTooSmall = "At least 2 rows, 2 explanatory and 2 r
 inline constexpr const char* kNoValidData = "No valid data in column "; // + column title
 inline constexpr std::int32_t kPermutations = 999;
 
-struct Layout {
-    std::string error;        // the mystery-row or size message; empty when accepted
-    std::int32_t M = 0;       // explanatory variables
-    std::int32_t P = 0;       // responses
-    std::int32_t N = 0;       // ordinary rows
-    std::int32_t Nmyst = 0;   // mystery rows, the last ones
+// How the selection splits (M explanatory columns, P responses, N ordinary
+// rows and Nmyst mystery rows, or the refusal) with the axes shown.
+struct Layout : constrained::Layout {
     std::int32_t numaxes = 0; // canonical axes shown: min(P, M, N - 1)
     std::int32_t numnon = 0;  // residual axes shown: min(P, N - 1)
 };

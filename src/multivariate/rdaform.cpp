@@ -33,44 +33,26 @@ TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("rda.html");
     resize(680, 530);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(470, 432));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("TabItemScatter");
-    scatter.add(new QLabel("X axis:", scatter.page));
-    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
-    scatter.add(new QLabel("Y axis:", scatter.page));
-    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
+    const cform::ScatterPage scatter = cform::addScatterPage(*this, QSize(470, 432));
+    PaintBox1 = scatter.box;
+    pc1Combo = scatter.pc1;
+    pc2Combo = scatter.pc2;
     m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter,
-        std::vector<multivariate::PlotChecks::Box>{{"Row (site) dots", "rowCheck"},
-                                                   {"Row labels", "rowlabelsCheck"},
-                                                   {"95% ellipses", "ellipseCheck"},
-                                                   {"Convex hulls", "convexCheck"},
-                                                   {"Column (sp.) dots", "dotCheck"},
-                                                   {"Column labels", "labelCheck"},
-                                                   {"Explanatory vars", "triplotCheck"},
-                                                   {"Scaling Type 2", "scalingCheck"},
-                                                   {"Fitted site scores", "fittedCheck"},
-                                                   {"Group labels", "grouplabelsCheck"}},
+        scatter.page,
+        cform::triplotBoxes("Explanatory vars", {{"Fitted site scores", "fittedCheck"}}),
         [this] { scatplot(); });
-    for (const char* name : {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck", "triplotCheck"}) {
-        QCheckBox* box = m_checks->box(name);
-        const QSignalBlocker block(box);
-        box->setChecked(true);
-    }
+    cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck", "triplotCheck"});
     for (const char* name : {"scalingCheck", "fittedCheck"})
         connect(m_checks->box(name), &QCheckBox::toggled, this, [this] { fillgrid1(); });
-    scatter.add(new QLabel("Expl. amp:", scatter.page));
-    triplotSpin = scatter.add(cform::ampSpin("triplotSpin", 0.5, 10, scatter.page));
-    scatter.add(new QLabel("Col amp:", scatter.page));
-    colSpin = scatter.add(cform::ampSpin("colSpin", 0.5, 10, scatter.page));
+    scatter.page.add(new QLabel("Expl. amp:", scatter.page.page));
+    triplotSpin = scatter.page.add(cform::ampSpin("triplotSpin", 0.5, 10, scatter.page.page));
+    scatter.page.add(new QLabel("Col amp:", scatter.page.page));
+    colSpin = scatter.page.add(cform::ampSpin("colSpin", 0.5, 10, scatter.page.page));
     for (QDoubleSpinBox* spin : {triplotSpin, colSpin})
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton = scatter.page.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page.page));
     graphsetButton->setEnabled(false);
     graph::connectGraphSettings(graphsetButton, grc);
 
@@ -89,36 +71,14 @@ bool TrdaForm::fitted() const { return m_checks->checked("fittedCheck"); }
 
 void TrdaForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return;
-    const std::optional<int> M =
-        cform::askCount("Redundancy analysis", "No. of explanatory vars:", "No. of explanatory vars");
-    if (!M)
-        return;
-    rda::Input input;
-    input.layout = rda::split(fetched->arr, fetched->numrows, fetched->numcolumns, *M);
-    if (!input.layout.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(input.layout.error));
-        return;
-    }
-    auto record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    input.arr = record->arr;
-    input.colnames = record->colnames;
-    const bool opened = !isVisible();
-    QWidget::show();
-    ui::runTask(
-        this,
-        [input = std::move(input)](const base::ProgressCallback& progress) {
-            rda::Result r = rda::compute(input, {}, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    // The computation includes the permutation test.
+    cform::execute<rda::Input>(
+        this, {"Redundancy analysis", "No. of explanatory vars:", "No. of explanatory vars"}, rda::split,
+        [](const rda::Input& input, const base::ProgressCallback& progress) { return rda::compute(input, {}, progress); },
+        [this](rda::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened) {
+            show(std::move(result), std::move(record), opened);
         },
-        [this, record, opened](rda::Result result) { show(std::move(result), record, opened); },
-        {.random = true, .progress = true});
+        true);
 }
 
 void TrdaForm::show(rda::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
@@ -141,28 +101,12 @@ void TrdaForm::scatplot()
 {
     if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->centerAx = true;
-        grc->frame = false;
-        grc->plotcallback = [this] { scatplot(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
-    }
-    graph::setscale(*grc);
+    cform::preparegraph(grc, PaintBox1, this, graphsetButton, [this] { scatplot(); });
     const rda::Result& r = *m_result;
     const rda::Scores s = rda::scores(r, type2(), fitted());
     // With fitted site scores the mystery rows have none.
     const int nrows = fitted() ? r.N : r.N + r.Nmyst;
-    TarrayDD rows(nrows + 1, r.numaxes + 1);
-    for (int k = 1; k <= r.numaxes; ++k) {
-        for (int i = 1; i <= r.N; ++i)
-            rows[i][k] = s.sites[i][k];
-        for (int i = r.N + 1; i <= nrows; ++i)
-            rows[i][k] = s.mystery[i - r.N][k];
-    }
+    const TarrayDD rows = cform::stackrows(s.sites, r.N, s.mystery, nrows - r.N, r.numaxes);
     cplots::Scores drawn;
     drawn.columns = &s.responses;
     drawn.P = r.P;
@@ -189,10 +133,6 @@ void TrdaForm::fillgrid1()
     const int K = r.numaxes + r.numnon;
     const StringList& cols = m_record->colnames;
     const StringList& names = m_record->rownames;
-    auto entry = [](const StringList& list, int i) {
-        return i >= 0 && static_cast<std::size_t>(i) < list.size() ? std::string_view(list[static_cast<std::size_t>(i)])
-                                                                    : std::string_view();
-    };
     const int siteRow = r.P + 2;
     const int explRow = r.P + r.N + r.Nmyst + 3;
     Grid1->beginUpdate();
@@ -200,13 +140,13 @@ void TrdaForm::fillgrid1()
     Grid1->setSize(K + 1, r.P + r.N + r.Nmyst + r.M + 4);
     Grid1->setCell(0, 1, "Response");
     for (int j = 1; j <= r.P; ++j)
-        Grid1->setCell(0, 1 + j, entry(cols, r.M + j - 1));
+        Grid1->setCell(0, 1 + j, cform::entryOf(cols, r.M + j - 1));
     Grid1->setCell(0, siteRow, "Site");
     for (int i = 1; i <= r.N + r.Nmyst; ++i)
-        Grid1->setCell(0, siteRow + i, entry(names, i - 1));
+        Grid1->setCell(0, siteRow + i, cform::entryOf(names, i - 1));
     Grid1->setCell(0, explRow, "Explanatory");
     for (int a = 1; a <= r.M; ++a)
-        Grid1->setCell(0, explRow + a, entry(cols, a - 1));
+        Grid1->setCell(0, explRow + a, cform::entryOf(cols, a - 1));
     for (int k = 1; k <= K; ++k) {
         const bool canonical = k <= r.numaxes;
         Grid1->setCell(k, 0, QString("Axis %1").arg(k));

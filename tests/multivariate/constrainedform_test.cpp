@@ -97,6 +97,13 @@ TEST_F(ConstrainedWindow, CcaOnVarespec)
     const graph::grcontext& g = *form->graph();
     EXPECT_EQ(count(g, graph::otype::Dot, plots::kColumnBlue), 44);
     EXPECT_EQ(count(g, graph::otype::Line, plots::kArrowGreen), 0);
+    std::vector<std::string> blueTexts;
+    for (const auto& o : g.grobjects)
+        if (o.otyp == graph::otype::Txt && o.Color == plots::kColumnBlue)
+            blueTexts.push_back(o.text);
+    ASSERT_EQ(blueTexts.size(), 44u);
+    EXPECT_EQ(blueTexts.front(), "Callvulg");
+    EXPECT_EQ(blueTexts.back(), "Cladphyl");
     auto* triplot = control<QCheckBox>(form, "triplotCheck");
     triplot->setChecked(true);
     EXPECT_EQ(count(*form->graph(), graph::otype::Line, plots::kArrowGreen), 4);

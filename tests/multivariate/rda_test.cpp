@@ -81,6 +81,16 @@ TEST(RdaTest, VarespecEqualsVegan)
             worst.addRel("Rxz", sign * r.Rxz[a][k], ref.at({9, a, k}), 1e-6);
     }
     EXPECT_TRUE(worst.check());
+
+    // Explanatory variables: type 1 shortens the correlations by
+    // sqrt(d / sumeig), type 2 shows them as they are.
+    const rda::Scores s2 = rda::scores(r, true, false);
+    for (int k = 1; k <= 3; ++k)
+        for (int a = 1; a <= 3; ++a) {
+            EXPECT_EQ(s2.explanatory[a][k], r.Rxz[a][k]);
+            EXPECT_TRUE(testutil::nearRel(s.explanatory[a][k],
+                                          r.Rxz[a][k] * std::sqrt(r.d[static_cast<std::size_t>(k)] / r.sumeig), 1e-14));
+        }
 }
 
 TEST(RdaTest, ReportTemplate)
