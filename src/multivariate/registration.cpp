@@ -1,10 +1,12 @@
 #include "multivariate/registration.h"
 
+#include "multivariate/ccaform.h"
 #include "multivariate/clusterform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permdispform.h"
+#include "multivariate/rdaform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -16,6 +18,8 @@ void registerWindows()
     ui::registerWindowClass<TisomapForm>();
     ui::registerWindowClass<TpermdispForm>();
     ui::registerWindowClass<TclusterForm>();
+    ui::registerWindowClass<TccaForm>();
+    ui::registerWindowClass<TrdaForm>();
 }
 
 } // namespace multivariate

@@ -9,6 +9,7 @@
 
 #include "common/controls.h"
 #include "common/tolerance.h"
+#include "demoshots.h"
 
 #include "multivariate/pcaform.h"
 #include "multivariate/registration.h"
@@ -67,24 +68,12 @@ int main(int argc, char** argv)
     main->menuBar()->findChild<QAction*>("MenuItemPCA")->trigger();
     form->move(60, 80);
 
-    auto* poll = new QTimer(&app);
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        if (form->processing() || !form->isVisible())
-            return;
-        poll->stop();
+    const auto prepare = [form] {
         for (const char* name : {"biplotCheck", "convexCheck", "ellipseCheck", "grouplabelsCheck"})
             testutil::control<QCheckBox>(form, name)->setChecked(true);
         testutil::control<QCheckBox>(form, "brstickCheck")->setChecked(true);
-        const std::pair<int, const char*> tabs[] = {
-            {0, "summary"}, {1, "scatter"}, {2, "loadingsplot"}, {3, "scree"}, {6, "sphericity"}};
-        for (const auto& [index, name] : tabs) {
-            form->TabControl1()->setCurrentIndex(index);
-            app.processEvents();
-            form->grab().save(folder + "/pca-" + name + ".png");
-        }
-        QTimer::singleShot(500, &app, [main] { main->close(); });
-    });
-    poll->start(200);
-    QObject::connect(main, &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    return app.exec();
+    };
+    return mvtest::grabTabs(app, main, form,
+                            {{0, "summary"}, {1, "scatter"}, {2, "loadingsplot"}, {3, "scree"}, {6, "sphericity"}},
+                            prepare, folder, "pca");
 }

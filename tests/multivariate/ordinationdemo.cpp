@@ -7,6 +7,7 @@
 
 #include "common/controls.h"
 #include "common/tolerance.h"
+#include "demoshots.h"
 
 #include "multivariate/isomapform.h"
 #include "multivariate/pcoform.h"
@@ -122,20 +123,5 @@ int main(int argc, char** argv)
     main->showSelection();
     form->move(60, 80);
 
-    auto* poll = new QTimer(&app);
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        if (form->processing() || !form->isVisible())
-            return;
-        poll->stop();
-        prepare();
-        for (const auto& [index, name] : tabs) {
-            form->TabControl1()->setCurrentIndex(index);
-            app.processEvents();
-            form->grab().save(folder + "/" + QString::fromStdString(which) + "-" + name + ".png");
-        }
-        QTimer::singleShot(500, &app, [main] { main->close(); });
-    });
-    poll->start(200);
-    QObject::connect(main, &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    return app.exec();
+    return mvtest::grabTabs(app, main, form, tabs, prepare, folder, QString::fromStdString(which));
 }

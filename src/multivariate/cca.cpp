@@ -1,0 +1,472 @@
+#include "multivariate/cca.h"
+
+#include "base/platformrandom.h"
+#include "multivariate/constrained.h"
+#include "numlib/descstat.h"
+#include "numlib/eigen.h"
+#include "numlib/linalg.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace multivariate::cca {
+
+namespace {
+
+using constrained::block;
+using constrained::emptyColumn;
+using constrained::nameOf;
+
+// Eigenvalues below this fraction of the largest are rounding noise of a
+// rank-deficient fit and count as 0.
+constexpr double kEigenNoise = 1e-12;
+
+std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+bool anyNegative(const TarrayDD& b, std::int32_t n, std::int32_t m)
+{
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= m; ++j)
+            if (b[i][j] != MISSING && b[i][j] < 0)
+                return true;
+    return false;
+}
+
+// The regression of Qb on the weighted, standardised environmental values:
+// what both eigenvalue paths start from.
+struct Fit {
+    TarrayDD Z;     // [1..N][1..M] standardised values
+    TarrayE sv;     // [1..M] singular values of D, those below 1e-6 of the largest set to 0
+    TarrayDD V;     // [1..M][1..M] right factor of D
+    TarrayDD H;     // [1..M][1..P] regression coefficients
+};
+
+// Steps of the fit on environmental values X: standardisation with the row
+// weights, D = Z' W Z, its decomposition and pseudo-inverse, and
+// H = D+ Z' W^(1/2) Qb. Qsw is Qb with row i multiplied by sqrt(w_i). An
+// error text on failure.
+std::string fitenvironment(const TarrayDD& X, const TarrayE& fi, double fpp, const TarrayDD& Qsw, std::int32_t N,
+                           std::int32_t M, std::int32_t P, Fit& fit, bool silent)
+{
+    fit.Z.setlength(N + 1, M + 1);
+    for (std::int32_t j = 1; j <= M; ++j) {
+        double m = 0;
+        for (std::int32_t i = 1; i <= N; ++i)
+            m += fi[uz(i)] / fpp * X[i][j];
+        double ss = 0;
+        for (std::int32_t i = 1; i <= N; ++i)
+            ss += fi[uz(i)] * (X[i][j] - m) * (X[i][j] - m);
+        // A constant column can leave rounding residue in ss.
+        bool constant = true;
+        for (std::int32_t i = 2; i <= N && constant; ++i)
+            constant = X[i][j] == X[1][j];
+        if (ss == 0 || constant)
+            return kZeroEnvironmentSd + std::to_string(j);
+        const double s = std::sqrt(ss / fpp);
+        for (std::int32_t i = 1; i <= N; ++i)
+            fit.Z[i][j] = (X[i][j] - m) / s;
+    }
+    TarrayDD D(M + 1, M + 1);
+    for (std::int32_t i = 1; i <= N; ++i) {
+        const double w = fi[uz(i)] / fpp;
+        const double* z = fit.Z.row(i);
+        for (std::int32_t a = 1; a <= M; ++a) {
+            const double za = z[a] * w;
+            double* d = D.row(a);
+            for (std::int32_t b = 1; b <= M; ++b)
+                d[b] += za * z[b];
+        }
+    }
+    fit.sv.assign(uz(M) + 1, 0.0);
+    fit.V.setlength(M + 1, M + 1);
+    int err = 0;
+    numlib::svdecomp(D, M, M, fit.sv, fit.V, err, {}, silent);
+    if (err != 0)
+        return kSvdFailed;
+    double wmax = 0;
+    for (std::int32_t k = 1; k <= M; ++k)
+        wmax = std::max(wmax, fit.sv[uz(k)]);
+    for (std::int32_t k = 1; k <= M; ++k)
+        if (fit.sv[uz(k)] < wmax * 1e-6)
+            fit.sv[uz(k)] = 0;
+    // E = V W+ U', with D now holding U.
+    TarrayDD E(M + 1, M + 1);
+    for (std::int32_t a = 1; a <= M; ++a)
+        for (std::int32_t b = 1; b <= M; ++b) {
+            double s = 0;
+            for (std::int32_t k = 1; k <= M; ++k)
+                if (fit.sv[uz(k)] != 0)
+                    s += fit.V[a][k] / fit.sv[uz(k)] * D[b][k];
+            E[a][b] = s;
+        }
+    // G = E Z' (M x N); H = G Qsw (M x P).
+    const TarrayDD G = constrained::timestransposed(E, fit.Z, M, N, M);
+    fit.H.setlength(M + 1, P + 1);
+    fit.H.fill(0.0);
+    for (std::int32_t a = 1; a <= M; ++a) {
+        double* h = fit.H.row(a);
+        for (std::int32_t i = 1; i <= N; ++i) {
+            const double g = G[a][i];
+            const double* q = Qsw.row(i);
+            for (std::int32_t j = 1; j <= P; ++j)
+                h[j] += g * q[j];
+        }
+    }
+    return {};
+}
+
+// The non-zero eigenvalues of H' D H from the M x M matrix C C' with
+// C = W^(1/2) V' H, descending, noise and negatives set to 0.
+TarrayE smalleigen(const Fit& fit, std::int32_t M, std::int32_t P)
+{
+    TarrayDD C(M + 1, P + 1);
+    for (std::int32_t k = 1; k <= M; ++k) {
+        const double s = std::sqrt(fit.sv[uz(k)]);
+        if (s == 0)
+            continue;
+        double* c = C.row(k);
+        for (std::int32_t a = 1; a <= M; ++a) {
+            const double v = fit.V[a][k] * s;
+            const double* h = fit.H.row(a);
+            for (std::int32_t j = 1; j <= P; ++j)
+                c[j] += v * h[j];
+        }
+    }
+    TarrayDD K(M + 1, M + 1);
+    for (std::int32_t a = 1; a <= M; ++a)
+        for (std::int32_t b = a; b <= M; ++b) {
+            double s = 0;
+            const double* ca = C.row(a);
+            const double* cb = C.row(b);
+            for (std::int32_t j = 1; j <= P; ++j)
+                s += ca[j] * cb[j];
+            K[a][b] = K[b][a] = s;
+        }
+    TarrayE d(uz(M) + 1, 0.0);
+    TarrayDD v(M + 1, M + 1);
+    int rotations = 0;
+    base::RecordingSink quiet;
+    {
+        // The zero matrix of a fit without signal is no failure here.
+        base::ScopedMessageSink scope(quiet);
+        numlib::jacobieigen(K, M, d, v, rotations, {});
+    }
+    std::sort(d.begin() + 1, d.end(), std::greater<double>());
+    const double top = std::max(d[1], 0.0);
+    for (std::int32_t k = 1; k <= M; ++k)
+        if (d[uz(k)] < 0 || d[uz(k)] <= top * kEigenNoise)
+            d[uz(k)] = 0;
+    return d;
+}
+
+// Qb with row i multiplied by sqrt(w_i).
+TarrayDD weightedQ(const Result& r)
+{
+    TarrayDD q(r.N + 1, r.P + 1);
+    for (std::int32_t i = 1; i <= r.N; ++i) {
+        const double sw = std::sqrt(r.fi[uz(i)] / r.fpp);
+        for (std::int32_t j = 1; j <= r.P; ++j)
+            q[i][j] = r.Qb[i][j] * sw;
+    }
+    return q;
+}
+
+bool atLeast(double value, double observed) { return value >= observed - 1e-9 * std::fabs(observed); }
+
+} // namespace
+
+Layout split(const TarrayDD& arr, std::int32_t numrows, std::int32_t numcolumns, std::int32_t M)
+{
+    Layout l;
+    static_cast<constrained::Layout&>(l) =
+        constrained::splitrows(arr, numrows, numcolumns, M, kMysteryNotAtBottom, kTooSmall);
+    if (l.error.empty())
+        l.numaxes = std::min({l.P - 1, l.M, l.N - 1});
+    return l;
+}
+
+Result compute(const Input& in, const Options&, const base::ProgressCallback& progress)
+{
+    Result r;
+    const std::int32_t M = in.layout.M, P = in.layout.P, N = in.layout.N, Nmyst = in.layout.Nmyst;
+    r.M = M;
+    r.P = P;
+    r.N = N;
+    r.Nmyst = Nmyst;
+    r.numaxes = in.layout.numaxes;
+    base::step(progress, 0, 100);
+
+    // Blocks, each with its own column means for the gaps.
+    r.X = block(in.arr, 0, N, 0, M);
+    TarrayDD A = block(in.arr, 0, N, M, P);
+    TarrayDD B = block(in.arr, N, Nmyst, M, P);
+    if (const std::int32_t j = emptyColumn(r.X, N, M)) {
+        r.error = kNoValidData + nameOf(in.colnames, j);
+        return r;
+    }
+    if (const std::int32_t j = emptyColumn(A, N, P)) {
+        r.error = kNoValidData + nameOf(in.colnames, M + j);
+        return r;
+    }
+    if (anyNegative(A, N, P) || anyNegative(B, Nmyst, P)) {
+        r.error = kNegative;
+        return r;
+    }
+    numlib::fillmissingmean(r.X);
+    numlib::fillmissingmean(A);
+    numlib::fillmissingmean(B);
+    for (std::int32_t i = 1; i <= Nmyst; ++i)
+        for (std::int32_t j = 1; j <= P; ++j)
+            if (B[i][j] == MISSING)
+                B[i][j] = 0;
+
+    // Totals.
+    r.fi.assign(uz(N) + 1, 0.0);
+    r.fpp = 0;
+    for (std::int32_t i = 1; i <= N; ++i) {
+        for (std::int32_t j = 1; j <= P; ++j)
+            r.fi[uz(i)] += A[i][j];
+        if (r.fi[uz(i)] == 0) {
+            r.error = kZeroRowTotal + nameOf(in.rownames, i);
+            return r;
+        }
+        r.fpp += r.fi[uz(i)];
+    }
+    TarrayE fimyst(uz(Nmyst) + 1, 0.0);
+    double fppmyst = r.fpp;
+    for (std::int32_t i = 1; i <= Nmyst; ++i) {
+        for (std::int32_t j = 1; j <= P; ++j)
+            fimyst[uz(i)] += B[i][j];
+        if (fimyst[uz(i)] == 0) {
+            r.error = kZeroRowTotal + nameOf(in.rownames, N + i);
+            return r;
+        }
+        fppmyst += fimyst[uz(i)];
+    }
+    base::step(progress, 5, 100);
+    r.fj.assign(uz(P) + 1, 0.0);
+    for (std::int32_t j = 1; j <= P; ++j) {
+        for (std::int32_t i = 1; i <= N; ++i)
+            r.fj[uz(j)] += A[i][j];
+        if (r.fj[uz(j)] == 0) {
+            r.error = kZeroColumnTotal + ("\"" + nameOf(in.colnames, M + j) + "\"");
+            return r;
+        }
+    }
+    r.Qb.setlength(N + 1, P + 1);
+    r.totalinert = 0;
+    for (std::int32_t i = 1; i <= N; ++i)
+        for (std::int32_t j = 1; j <= P; ++j) {
+            const double q = (A[i][j] * r.fpp - r.fi[uz(i)] * r.fj[uz(j)]) /
+                             (r.fpp * std::sqrt(r.fi[uz(i)] * r.fj[uz(j)]));
+            r.Qb[i][j] = q;
+            r.totalinert += q * q;
+        }
+    TarrayDD Qbmyst(Nmyst + 1, P + 1);
+    if (Nmyst > 0) {
+        TarrayE fjmyst(uz(P) + 1, 0.0);
+        for (std::int32_t j = 1; j <= P; ++j) {
+            fjmyst[uz(j)] = r.fj[uz(j)];
+            for (std::int32_t i = 1; i <= Nmyst; ++i)
+                fjmyst[uz(j)] += B[i][j];
+        }
+        for (std::int32_t i = 1; i <= Nmyst; ++i)
+            for (std::int32_t j = 1; j <= P; ++j)
+                Qbmyst[i][j] = (B[i][j] * fppmyst - fimyst[uz(i)] * fjmyst[uz(j)]) /
+                               (fppmyst * std::sqrt(fimyst[uz(i)] * fjmyst[uz(j)]));
+    }
+    base::step(progress, 10, 100);
+
+    // The fit on the environmental values.
+    Fit fit;
+    const TarrayDD Qsw = weightedQ(r);
+    if (std::string e = fitenvironment(r.X, r.fi, r.fpp, Qsw, N, M, P, fit, false); !e.empty()) {
+        r.error = e;
+        return r;
+    }
+    base::step(progress, 45, 100);
+
+    // Fitted values and S = Yhat' Yhat: the columns of Yhat are centred in
+    // the weighted sense already, so no further centring.
+    TarrayDD Yhat(N + 1, P + 1);
+    for (std::int32_t i = 1; i <= N; ++i) {
+        const double sw = std::sqrt(r.fi[uz(i)] / r.fpp);
+        double* y = Yhat.row(i);
+        for (std::int32_t a = 1; a <= M; ++a) {
+            const double z = fit.Z[i][a] * sw;
+            const double* h = fit.H.row(a);
+            for (std::int32_t j = 1; j <= P; ++j)
+                y[j] += z * h[j];
+        }
+    }
+    TarrayDD S(P + 1, P + 1);
+    for (std::int32_t i = 1; i <= N; ++i) {
+        const double* y = Yhat.row(i);
+        for (std::int32_t a = 1; a <= P; ++a) {
+            const double ya = y[a];
+            if (ya == 0)
+                continue;
+            double* s = S.row(a);
+            for (std::int32_t b = a; b <= P; ++b)
+                s[b] += ya * y[b];
+        }
+    }
+    for (std::int32_t a = 1; a <= P; ++a)
+        for (std::int32_t b = a + 1; b <= P; ++b)
+            S[b][a] = S[a][b];
+    base::step(progress, 50, 100);
+
+    r.lambda.assign(uz(P) + 1, 0.0);
+    r.U.setlength(P + 1, P + 1);
+    int rotations = 0;
+    numlib::jacobieigen(S, P, r.lambda, r.U, rotations, {});
+    numlib::eigensort(r.lambda, r.U, P);
+    const double top = std::max(r.lambda[1], 0.0);
+    for (std::int32_t k = 1; k <= P; ++k)
+        if (r.lambda[uz(k)] < 0 || r.lambda[uz(k)] <= top * kEigenNoise)
+            r.lambda[uz(k)] = 0;
+    base::step(progress, 70, 100);
+
+    // Site scores: Uhat = Qb U, then over sqrt(w) sqrt(lambda).
+    auto sitescores = [&](const TarrayDD& Q, std::int32_t n, const TarrayE& f, double total, TarrayDD& out) {
+        out.setlength(n + 1, P + 1);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const double sw = std::sqrt(f[uz(i)] / total);
+            const double* q = Q.row(i);
+            for (std::int32_t k = 1; k <= P; ++k) {
+                if (r.lambda[uz(k)] <= 0)
+                    continue;
+                double s = 0;
+                for (std::int32_t j = 1; j <= P; ++j)
+                    s += q[j] * r.U[j][k];
+                out[i][k] = s / sw / std::sqrt(r.lambda[uz(k)]);
+            }
+        }
+    };
+    sitescores(r.Qb, N, r.fi, r.fpp, r.Vhat);
+    base::step(progress, 75, 100);
+    sitescores(Qbmyst, Nmyst, fimyst, fppmyst, r.Vhatmyst);
+    base::step(progress, 85, 100);
+
+    // Correlations of the variables with the site scores.
+    r.Cor.setlength(M + 1, r.numaxes + 1);
+    const double n = N;
+    for (std::int32_t k = 1; k <= r.numaxes; ++k) {
+        double sy = 0, syy = 0;
+        for (std::int32_t i = 1; i <= N; ++i) {
+            sy += r.Vhat[i][k];
+            syy += r.Vhat[i][k] * r.Vhat[i][k];
+        }
+        const double vy = (n * syy - sy * sy) / (n * (n - 1));
+        if (!(vy > 0)) {
+            r.error = kZeroScoreSd + std::to_string(k);
+            return r;
+        }
+        for (std::int32_t a = 1; a <= M; ++a) {
+            double sx = 0, sxx = 0, sxy = 0;
+            for (std::int32_t i = 1; i <= N; ++i) {
+                const double x = fit.Z[i][a];
+                sx += x;
+                sxx += x * x;
+                sxy += x * r.Vhat[i][k];
+            }
+            const double vx = (n * sxx - sx * sx) / (n * (n - 1));
+            const double cov = (n * sxy - sx * sy) / (n * (n - 1));
+            r.Cor[a][k] = cov / std::sqrt(vx * vy);
+        }
+    }
+    base::step(progress, 100, 100);
+    return r;
+}
+
+Scores scores(const Result& r, bool type2)
+{
+    Scores s;
+    const std::int32_t K = r.numaxes;
+    s.species.setlength(r.P + 1, K + 1);
+    s.sites.setlength(r.N + 1, K + 1);
+    s.mystery.setlength(r.Nmyst + 1, K + 1);
+    s.environment.setlength(r.M + 1, K + 1);
+    for (std::int32_t k = 1; k <= K; ++k) {
+        const double sl = std::sqrt(r.lambda[uz(k)]);
+        for (std::int32_t j = 1; j <= r.P; ++j) {
+            const double v = r.U[j][k] / std::sqrt(r.fj[uz(j)] / r.fpp);
+            s.species[j][k] = type2 ? v * sl : v;
+        }
+        for (std::int32_t i = 1; i <= r.N; ++i)
+            s.sites[i][k] = type2 ? r.Vhat[i][k] : r.Vhat[i][k] * sl;
+        for (std::int32_t i = 1; i <= r.Nmyst; ++i)
+            s.mystery[i][k] = type2 ? r.Vhatmyst[i][k] : r.Vhatmyst[i][k] * sl;
+        for (std::int32_t a = 1; a <= r.M; ++a)
+            s.environment[a][k] = r.Cor[a][k];
+    }
+    return s;
+}
+
+TarrayE fastEigenvalues(const Result& r, const TarrayDD& X, std::string& error)
+{
+    Fit fit;
+    error = fitenvironment(X, r.fi, r.fpp, weightedQ(r), r.N, r.M, r.P, fit, true);
+    if (!error.empty())
+        return {};
+    return smalleigen(fit, r.M, r.P);
+}
+
+Permutation permutation(const Result& r, std::int32_t R, const base::ProgressCallback& progress)
+{
+    Permutation t;
+    const std::int32_t K = r.numaxes, N = r.N, M = r.M, P = r.P;
+    t.R = R;
+    t.pvec.assign(uz(K) + 1, 0.0);
+    const TarrayDD Qsw = weightedQ(r);
+    // The observed values by the same path as the permuted ones, so that the
+    // identity permutation ties exactly.
+    Fit fit;
+    if (std::string e = fitenvironment(r.X, r.fi, r.fpp, Qsw, N, M, P, fit, false); !e.empty()) {
+        t.error = kSvdFailed;
+        return t;
+    }
+    const TarrayE observed = smalleigen(fit, M, P);
+    for (std::int32_t k = 1; k <= K; ++k)
+        t.trace += r.lambda[uz(k)];
+    double observedTrace = 0;
+    for (std::int32_t k = 1; k <= K; ++k)
+        observedTrace += observed[uz(k)];
+    TarrayDD X = r.X;
+    base::PlatformRandom& random = base::platformRandom();
+    std::int64_t tracecount = 0;
+    std::vector<std::int64_t> counts(uz(K) + 1, 0);
+    for (std::int32_t rep = 1; rep <= R; ++rep) {
+        if (rep % 100 == 0)
+            base::step(progress, rep, R);
+        for (std::int32_t n = 1; n <= N; ++n) {
+            const std::int32_t a = 1 + random.random(N);
+            const std::int32_t b = 1 + random.random(N);
+            if (a == b)
+                continue;
+            std::swap_ranges(X.row(a) + 1, X.row(a) + M + 1, X.row(b) + 1);
+        }
+        const std::string e = fitenvironment(X, r.fi, r.fpp, Qsw, N, M, P, fit, false);
+        if (e == kSvdFailed) {
+            t.error = kSvdFailed;
+            return t;
+        }
+        // A permutation cannot make a variable constant; should the
+        // standardisation refuse all the same, the fit explains nothing.
+        TarrayE star = e.empty() ? smalleigen(fit, M, P) : TarrayE(uz(M) + 1, 0.0);
+        double sum = 0;
+        for (std::int32_t k = 1; k <= K; ++k) {
+            sum += star[uz(k)];
+            if (atLeast(star[uz(k)], observed[uz(k)]))
+                ++counts[uz(k)];
+        }
+        if (atLeast(sum, observedTrace))
+            ++tracecount;
+    }
+    for (std::int32_t k = 1; k <= K; ++k)
+        t.pvec[uz(k)] = static_cast<double>(counts[uz(k)] + 1) / (R + 1);
+    t.tracep = static_cast<double>(tracecount + 1) / (R + 1);
+    return t;
+}
+
+} // namespace multivariate::cca

@@ -1,0 +1,237 @@
+#include "multivariate/ccaform.h"
+
+#include "base/messages.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedplots.h"
+#include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace cca = multivariate::cca;
+namespace cform = multivariate::constrainedform;
+namespace cplots = multivariate::constrainedplots;
+
+TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Canonical Correspondence");
+    setHelpPage("cca.html");
+    resize(620, 470);
+
+    const cform::ScatterPage scatter = cform::addScatterPage(*this, QSize(410, 374));
+    PaintBox1 = scatter.box;
+    pc1Combo = scatter.pc1;
+    pc2Combo = scatter.pc2;
+    m_checks = std::make_unique<multivariate::PlotChecks>(
+        scatter.page,
+        cform::triplotBoxes("Triplot"),
+        [this] { scatplot(); });
+    cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck"});
+    connect(m_checks->box("scalingCheck"), &QCheckBox::toggled, this, [this] { fillgrid1(); });
+    scatter.page.add(new QLabel("Triplot amp:", scatter.page.page));
+    triplotSpin = scatter.page.add(cform::ampSpin("triplotSpin", 0.5, 9.5, scatter.page.page));
+    connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
+    for (QComboBox* combo : {pc1Combo, pc2Combo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
+    graphsetButton = scatter.page.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page.page));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Scores", "Grid1");
+    Grid1->setDefaultColWidth(80);
+    Grid2 = addGridPage("Eigenvalues", "Grid2");
+    Grid2->setFixedColumn(false);
+    Grid2->setDefaultColWidth(110);
+    Grid3 = addGridPage("Permutation", "Grid3");
+    Grid3->setDefaultColWidth(80);
+    ui::RecomputePanel panel = addRecomputePanel(Grid3, "permButton", "Compute");
+    permButton = panel.button();
+    permEdit = panel.addCount("N:", "permEdit", "999");
+    auto* row = static_cast<QHBoxLayout*>(panel.bar()->layout());
+    row->insertWidget(0, new QLabel("Trace:", panel.bar()));
+    traceLabel = ui::named(new QLabel("-", panel.bar()), "traceLabel");
+    row->insertWidget(1, traceLabel);
+    row->insertSpacing(2, 12);
+    row->insertWidget(3, new QLabel("Trace p:", panel.bar()));
+    tracepLabel = ui::named(new QLabel("-", panel.bar()), "tracepLabel");
+    row->insertWidget(4, tracepLabel);
+    row->insertSpacing(5, 12);
+    connect(permButton, &QPushButton::clicked, this, &TccaForm::permutation);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TccaForm::~TccaForm() { graph::freegraph(grc); }
+
+void TccaForm::execute()
+{
+    cform::execute<cca::Input>(
+        this, {"Canonical correspondence", "No. of environ. vars:", "No. of environ. vars"}, cca::split,
+        [](const cca::Input& input, const base::ProgressCallback& progress) { return cca::compute(input, {}, progress); },
+        [this](cca::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened) {
+            show(std::move(result), std::move(record), opened);
+        },
+        false);
+}
+
+void TccaForm::show(cca::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+{
+    if (!result.error.empty()) {
+        if (opened)
+            hide();
+        return;
+    }
+    m_record = std::move(record);
+    m_result = std::make_shared<const cca::Result>(std::move(result));
+    cform::fillAxisCombos(pc1Combo, pc2Combo, m_result->numaxes);
+    scatplot();
+    fillgrid1();
+    fillgrid2();
+}
+
+void TccaForm::permutation()
+{
+    if (!m_result || processing())
+        return;
+    bool ok = false;
+    const int R = permEdit->text().trimmed().toInt(&ok);
+    if (!ok || R < 2 || R > cca::kMaxPermutations) {
+        ui::Dialogs::error(cca::kIllegalPermutations);
+        return;
+    }
+    std::shared_ptr<const cca::Result> tested = m_result;
+    ui::runTask(
+        this,
+        [tested, R](const base::ProgressCallback& progress) {
+            cca::Permutation t = cca::permutation(*tested, R, progress);
+            if (!t.error.empty())
+                base::showError(t.error);
+            return t;
+        },
+        [this, tested](cca::Permutation t) {
+            if (!t.error.empty())
+                return;
+            m_test = std::move(t);
+            m_tested = tested;
+            fillgrid3();
+        },
+        {.random = true, .progress = true});
+}
+
+void TccaForm::scatplot()
+{
+    if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+        return;
+    cform::preparegraph(grc, PaintBox1, this, graphsetButton, [this] { scatplot(); });
+    const cca::Result& r = *m_result;
+    const cca::Scores s = cca::scores(r, m_checks->checked("scalingCheck"));
+    // Ordinary sites, then the mystery rows below them.
+    const TarrayDD rows = cform::stackrows(s.sites, r.N, s.mystery, r.Nmyst, r.numaxes);
+    cplots::Scores drawn;
+    drawn.columns = &s.species;
+    drawn.P = r.P;
+    drawn.offset = r.M;
+    drawn.rows = &rows;
+    drawn.nrows = r.N + r.Nmyst;
+    drawn.arrows = &s.environment;
+    drawn.M = r.M;
+    cplots::Triplot o = cform::triplotOptions(*m_checks, pc1Combo, pc2Combo, "triplotCheck");
+    o.arrowAmp = triplotSpin->value();
+    cplots::buildtriplot(*grc, drawn, multivariate::pcoplots::rowsOf(*m_record), m_record->colnames, o);
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
+}
+
+void TccaForm::fillgrid1()
+{
+    if (!m_result || !m_record)
+        return;
+    const cca::Result& r = *m_result;
+    const cca::Scores s = cca::scores(r, m_checks->checked("scalingCheck"));
+    const StringList& cols = m_record->colnames;
+    const StringList& names = m_record->rownames;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(r.numaxes + 1, r.P + r.N + r.Nmyst + r.M + 1);
+    for (int k = 1; k <= r.numaxes; ++k) {
+        Grid1->setCell(k, 0, QString("Axis %1").arg(k));
+        int row = 1;
+        for (int j = 1; j <= r.P; ++j, ++row)
+            Grid1->setCell(k, row, numlib::num(s.species[j][k], 6));
+        for (int i = 1; i <= r.N; ++i, ++row)
+            Grid1->setCell(k, row, numlib::num(s.sites[i][k], 6));
+        for (int i = 1; i <= r.Nmyst; ++i, ++row)
+            Grid1->setCell(k, row, numlib::num(s.mystery[i][k], 6));
+        for (int a = 1; a <= r.M; ++a, ++row)
+            Grid1->setCell(k, row, numlib::num(s.environment[a][k], 6));
+    }
+    int row = 1;
+    for (int j = 1; j <= r.P; ++j)
+        Grid1->setCell(0, row++, cform::entryOf(cols, r.M + j - 1));
+    for (int i = 1; i <= r.N + r.Nmyst; ++i)
+        Grid1->setCell(0, row++, cform::entryOf(names, i - 1));
+    for (int a = 1; a <= r.M; ++a)
+        Grid1->setCell(0, row++, cform::entryOf(cols, a - 1));
+    Grid1->endUpdate();
+}
+
+void TccaForm::fillgrid2()
+{
+    if (!m_result)
+        return;
+    const cca::Result& r = *m_result;
+    double sum = 0;
+    for (int k = 1; k <= r.numaxes; ++k)
+        sum += r.lambda[static_cast<std::size_t>(k)];
+    Grid2->beginUpdate();
+    Grid2->clearCells();
+    Grid2->setSize(4, r.numaxes + 1);
+    Grid2->setCell(0, 0, "Axis");
+    Grid2->setCell(1, 0, "Eigenvalue");
+    Grid2->setCell(2, 0, "% of constr. in.");
+    Grid2->setCell(3, 0, "% of total inertia");
+    for (int k = 1; k <= r.numaxes; ++k) {
+        const double l = r.lambda[static_cast<std::size_t>(k)];
+        Grid2->setCell(0, k, std::to_string(k));
+        Grid2->setCell(1, k, numlib::num(l, 5));
+        Grid2->setCell(2, k, numlib::num(100 * l / sum, 4));
+        Grid2->setCell(3, k, numlib::num(100 * l / r.totalinert, 4));
+    }
+    Grid2->endUpdate();
+}
+
+void TccaForm::fillgrid3()
+{
+    if (!m_tested)
+        return;
+    const cca::Result& r = *m_tested;
+    Grid3->beginUpdate();
+    Grid3->clearCells();
+    Grid3->setSize(3, r.numaxes + 1);
+    Grid3->setCell(0, 0, "Axis");
+    Grid3->setCell(1, 0, "Eigenval");
+    Grid3->setCell(2, 0, "p");
+    for (int k = 1; k <= r.numaxes; ++k) {
+        Grid3->setCell(0, k, std::to_string(k));
+        Grid3->setCell(1, k, numlib::num(r.lambda[static_cast<std::size_t>(k)], 4));
+        Grid3->setCell(2, k, numlib::num(m_test.pvec[static_cast<std::size_t>(k)], 4));
+    }
+    Grid3->endUpdate();
+    traceLabel->setText(QString::fromStdString(numlib::num(m_test.trace, 4)));
+    tracepLabel->setText(QString::fromStdString(numlib::num(m_test.tracep, 4)));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The canonical correspondence analysis window: the triplot of species,
+// sites and environmental variables, the score and eigenvalue tables, and the
+// permutation test of the eigenvalues.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/cca.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+namespace multivariate {
+class PlotChecks;
+}
+
+class TccaForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TccaForm(QWidget* owner);
+    ~TccaForm() override;
+
+    // Fetches the selection, asks for the number of environmental variables,
+    // checks and computes; a refusal or a failed computation leaves the
+    // window, its record and what it shows as they were.
+    void execute();
+    // The permutation test ("Compute"); only with a result.
+    void permutation();
+
+    // The triplot; also the graph's re-plot routine.
+    void scatplot();
+    void fillgrid1();
+    void fillgrid2();
+    void fillgrid3();
+
+    const multivariate::cca::Result* result() const { return m_result.get(); }
+    const multivariate::cca::Permutation& test() const { return m_test; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void show(multivariate::cca::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
+
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    QDoubleSpinBox* triplotSpin = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    ui::ResultGrid* Grid3 = nullptr;
+    QLabel* traceLabel = nullptr;
+    QLabel* tracepLabel = nullptr;
+    QPushButton* permButton = nullptr;
+    QLineEdit* permEdit = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const multivariate::cca::Result> m_result;
+    multivariate::cca::Permutation m_test;
+    std::shared_ptr<const multivariate::cca::Result> m_tested; // the result m_test belongs to
+    graph::grcontextP grc;
+};

@@ -1,0 +1,74 @@
+#include "multivariate/constrainedplots.h"
+
+#include "graph/core/builders.h"
+#include "graph/core/lines.h"
+#include "graph/core/texts.h"
+
+#include <cmath>
+
+namespace multivariate::constrainedplots {
+
+namespace {
+
+// Columns kx and ky of m over rows 1..n times amp; a point with an undefined
+// coordinate gets the missing value in both, so the builders leave it out.
+void points(const TarrayDD& m, std::int32_t n, std::int32_t kx, std::int32_t ky, double amp, TarrayE& x, TarrayE& y)
+{
+    x.assign(static_cast<std::size_t>(n) + 1, 0.0);
+    y.assign(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double a = m[i][kx] * amp, b = m[i][ky] * amp;
+        const bool ok = std::isfinite(a) && std::isfinite(b);
+        x[static_cast<std::size_t>(i)] = ok ? a : MISSING;
+        y[static_cast<std::size_t>(i)] = ok ? b : MISSING;
+    }
+}
+
+} // namespace
+
+void buildtriplot(graph::grcontext& g, const Scores& s, const ordscatter::Rows& rows, const StringList& colnames,
+                  const Triplot& o)
+{
+    g.xlabeltext = "Axis " + std::to_string(o.x);
+    g.ylabeltext = "Axis " + std::to_string(o.y);
+    if ((o.columnDots || o.columnLabels) && s.columns) {
+        TarrayE x, y;
+        points(*s.columns, s.P, o.x, o.y, o.columnAmp, x, y);
+        if (o.columnDots)
+            graph::adddots(g, x, y, kColumnBlue, false);
+        graph::addlabelseries(g, x, y, kColumnBlue, colnames, s.offset, o.columnLabels, false);
+    }
+    if ((o.rowDots || o.rowLabels) && s.rows) {
+        TarrayE x, y;
+        points(*s.rows, s.nrows, o.x, o.y, 1, x, y);
+        using ordscatter::Piece;
+        ordscatter::Options so;
+        if (o.rowDots)
+            so.order.push_back(Piece::Points);
+        so.order.push_back(Piece::Labels);
+        if (o.ellipses)
+            so.order.push_back(Piece::Ellipses);
+        if (o.hulls)
+            so.order.push_back(Piece::Hulls);
+        if (o.grouplabels)
+            so.order.push_back(Piece::GroupLabels);
+        so.pointLayer = 1;
+        so.labelColour = kRowLabelBlack;
+        so.labelsVisible = o.rowLabels;
+        ordscatter::addscatter(g, x, y, rows, so);
+    }
+    if (o.arrows && s.arrows) {
+        for (std::int32_t a = 1; a <= s.M; ++a) {
+            const double x = (*s.arrows)[a][o.x] * o.arrowAmp;
+            const double y = (*s.arrows)[a][o.y] * o.arrowAmp;
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            graph::addline(g, 0, 0, x, y, 1, kArrowGreen, graph::DashStyle::Solid, -1);
+            const std::string name =
+                static_cast<std::size_t>(a) <= colnames.size() ? colnames[static_cast<std::size_t>(a - 1)] : "";
+            graph::addtext(g, x, y, 1, kColumnBlue, name, true);
+        }
+    }
+}
+
+} // namespace multivariate::constrainedplots

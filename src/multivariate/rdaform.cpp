@@ -1,0 +1,201 @@
+#include "multivariate/rdaform.h"
+
+#include "base/messages.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedplots.h"
+#include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace rda = multivariate::rda;
+namespace cform = multivariate::constrainedform;
+namespace cplots = multivariate::constrainedplots;
+
+TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Redundancy analysis");
+    setHelpPage("rda.html");
+    resize(680, 530);
+
+    const cform::ScatterPage scatter = cform::addScatterPage(*this, QSize(470, 432));
+    PaintBox1 = scatter.box;
+    pc1Combo = scatter.pc1;
+    pc2Combo = scatter.pc2;
+    m_checks = std::make_unique<multivariate::PlotChecks>(
+        scatter.page,
+        cform::triplotBoxes("Explanatory vars", {{"Fitted site scores", "fittedCheck"}}),
+        [this] { scatplot(); });
+    cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck", "triplotCheck"});
+    for (const char* name : {"scalingCheck", "fittedCheck"})
+        connect(m_checks->box(name), &QCheckBox::toggled, this, [this] { fillgrid1(); });
+    scatter.page.add(new QLabel("Expl. amp:", scatter.page.page));
+    triplotSpin = scatter.page.add(cform::ampSpin("triplotSpin", 0.5, 10, scatter.page.page));
+    scatter.page.add(new QLabel("Col amp:", scatter.page.page));
+    colSpin = scatter.page.add(cform::ampSpin("colSpin", 0.5, 10, scatter.page.page));
+    for (QDoubleSpinBox* spin : {triplotSpin, colSpin})
+        connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
+    for (QComboBox* combo : {pc1Combo, pc2Combo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
+    graphsetButton = scatter.page.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page.page));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Scores", "Grid1");
+    Grid1->setDefaultColWidth(80);
+    Grid2 = addGridPage("Eigenvalues", "Grid2");
+    Grid2->setDefaultColWidth(90);
+    HTMLText1 = addReportPage("Statistics", "HTMLText1");
+    TabControl1()->setCurrentIndex(0);
+}
+
+TrdaForm::~TrdaForm() { graph::freegraph(grc); }
+
+bool TrdaForm::type2() const { return m_checks->checked("scalingCheck"); }
+bool TrdaForm::fitted() const { return m_checks->checked("fittedCheck"); }
+
+void TrdaForm::execute()
+{
+    // The computation includes the permutation test.
+    cform::execute<rda::Input>(
+        this, {"Redundancy analysis", "No. of explanatory vars:", "No. of explanatory vars"}, rda::split,
+        [](const rda::Input& input, const base::ProgressCallback& progress) { return rda::compute(input, {}, progress); },
+        [this](rda::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened) {
+            show(std::move(result), std::move(record), opened);
+        },
+        true);
+}
+
+void TrdaForm::show(rda::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+{
+    if (!result.error.empty()) {
+        if (opened)
+            hide();
+        return;
+    }
+    m_record = std::move(record);
+    m_result = std::make_shared<const rda::Result>(std::move(result));
+    HTMLText1->setText(QString::fromStdString(m_result->report));
+    cform::fillAxisCombos(pc1Combo, pc2Combo, m_result->numaxes);
+    scatplot();
+    fillgrid1();
+    fillgrid2();
+}
+
+void TrdaForm::scatplot()
+{
+    if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+        return;
+    cform::preparegraph(grc, PaintBox1, this, graphsetButton, [this] { scatplot(); });
+    const rda::Result& r = *m_result;
+    const rda::Scores s = rda::scores(r, type2(), fitted());
+    // With fitted site scores the mystery rows have none.
+    const int nrows = fitted() ? r.N : r.N + r.Nmyst;
+    const TarrayDD rows = cform::stackrows(s.sites, r.N, s.mystery, nrows - r.N, r.numaxes);
+    cplots::Scores drawn;
+    drawn.columns = &s.responses;
+    drawn.P = r.P;
+    drawn.offset = r.M;
+    drawn.rows = &rows;
+    drawn.nrows = nrows;
+    drawn.arrows = &s.explanatory;
+    drawn.M = r.M;
+    cplots::Triplot o = cform::triplotOptions(*m_checks, pc1Combo, pc2Combo, "triplotCheck");
+    o.arrowAmp = triplotSpin->value();
+    o.columnAmp = colSpin->value();
+    cplots::buildtriplot(*grc, drawn, multivariate::pcoplots::rowsOf(*m_record), m_record->colnames, o);
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
+}
+
+void TrdaForm::fillgrid1()
+{
+    if (!m_result || !m_record)
+        return;
+    const rda::Result& r = *m_result;
+    const bool fit = fitted();
+    const rda::Scores s = rda::scores(r, type2(), fit);
+    const int K = r.numaxes + r.numnon;
+    const StringList& cols = m_record->colnames;
+    const StringList& names = m_record->rownames;
+    const int siteRow = r.P + 2;
+    const int explRow = r.P + r.N + r.Nmyst + 3;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(K + 1, r.P + r.N + r.Nmyst + r.M + 4);
+    Grid1->setCell(0, 1, "Response");
+    for (int j = 1; j <= r.P; ++j)
+        Grid1->setCell(0, 1 + j, cform::entryOf(cols, r.M + j - 1));
+    Grid1->setCell(0, siteRow, "Site");
+    for (int i = 1; i <= r.N + r.Nmyst; ++i)
+        Grid1->setCell(0, siteRow + i, cform::entryOf(names, i - 1));
+    Grid1->setCell(0, explRow, "Explanatory");
+    for (int a = 1; a <= r.M; ++a)
+        Grid1->setCell(0, explRow + a, cform::entryOf(cols, a - 1));
+    for (int k = 1; k <= K; ++k) {
+        const bool canonical = k <= r.numaxes;
+        Grid1->setCell(k, 0, QString("Axis %1").arg(k));
+        for (int j = 1; j <= r.P; ++j)
+            Grid1->setCell(k, 1 + j, numlib::num(s.responses[j][k], 6));
+        for (int i = 1; i <= r.N; ++i)
+            Grid1->setCell(k, siteRow + i, numlib::num(s.sites[i][k], 6));
+        if (!canonical)
+            continue;
+        for (int i = 1; i <= r.Nmyst; ++i)
+            Grid1->setCell(k, siteRow + r.N + i, fit ? std::string("?") : numlib::num(s.mystery[i][k], 6));
+        for (int a = 1; a <= r.M; ++a)
+            Grid1->setCell(k, explRow + a, numlib::num(s.explanatory[a][k], 6));
+    }
+    Grid1->endUpdate();
+}
+
+void TrdaForm::fillgrid2()
+{
+    if (!m_result)
+        return;
+    const rda::Result& r = *m_result;
+    double T = 0;
+    for (int k = 1; k <= r.numaxes; ++k)
+        T += r.d[static_cast<std::size_t>(k)];
+    for (int k = 1; k <= r.numnon; ++k)
+        T += r.dnon[static_cast<std::size_t>(k)];
+    Grid2->beginUpdate();
+    Grid2->clearCells();
+    Grid2->setSize(5, r.numaxes + r.numnon + 3);
+    const char* header[] = {"Axis", "Eigenvalue", "%", "Cumulative %", "XY corr. (R)"};
+    for (int c = 0; c < 5; ++c)
+        Grid2->setCell(c, 0, header[c]);
+    Grid2->setCell(0, 1, "Canonical");
+    Grid2->setCell(0, r.numaxes + 2, "Residual");
+    double cumulative = 0;
+    auto fill = [&](int row, int axis, double d) {
+        const double percent = 100 * d / T;
+        cumulative += percent;
+        Grid2->setCell(0, row, std::to_string(axis));
+        Grid2->setCell(1, row, numlib::num(d, 5));
+        Grid2->setCell(2, row, numlib::num(percent, 4));
+        Grid2->setCell(3, row, numlib::num(cumulative, 4));
+    };
+    for (int k = 1; k <= r.numaxes; ++k) {
+        fill(k + 1, k, r.d[static_cast<std::size_t>(k)]);
+        Grid2->setCell(4, k + 1, numlib::num(r.corr[static_cast<std::size_t>(k)], 4));
+    }
+    for (int k = 1; k <= r.numnon; ++k)
+        fill(r.numaxes + k + 2, r.numaxes + k, r.dnon[static_cast<std::size_t>(k)]);
+    Grid2->endUpdate();
+}

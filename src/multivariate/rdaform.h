@@ -1,0 +1,66 @@
+#pragma once
+// The redundancy analysis window: the triplot of responses, sites and
+// explanatory variables, the score and eigenvalue tables, and the report of
+// the overall test.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/rda.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+namespace multivariate {
+class PlotChecks;
+}
+
+class TrdaForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TrdaForm(QWidget* owner);
+    ~TrdaForm() override;
+
+    // Fetches the selection, asks for the number of explanatory variables,
+    // checks and computes with the test; a refusal or a failed computation
+    // leaves the window, its record and what it shows as they were.
+    void execute();
+
+    // The triplot; also the graph's re-plot routine.
+    void scatplot();
+    void fillgrid1();
+    void fillgrid2();
+
+    const multivariate::rda::Result* result() const { return m_result.get(); }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void show(multivariate::rda::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
+    bool type2() const;
+    bool fitted() const;
+
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    QDoubleSpinBox* triplotSpin = nullptr;
+    QDoubleSpinBox* colSpin = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    ui::ReportView* HTMLText1 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const multivariate::rda::Result> m_result;
+    graph::grcontextP grc;
+};
