@@ -1,6 +1,7 @@
 #include "model/registration.h"
 
 #include "model/linmodform.h"
+#include "model/polynomialform.h"
 #include "ui/commandregistry.h"
 
 namespace model {
@@ -8,6 +9,7 @@ namespace model {
 void registerWindows()
 {
     ui::registerWindowClass<TlinmodForm>();
+    ui::registerWindowClass<TpolynomialForm>();
 }
 
 } // namespace model

@@ -1,0 +1,210 @@
+#include "model/curvefit.h"
+
+#include "base/platformrandom.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "numlib/descstat.h"
+#include "numlib/numcore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace model::curvefit {
+
+namespace {
+
+TarrayE spanOf(const numlib::Tcolumn& c)
+{
+    TarrayE v(static_cast<std::size_t>(c.nall) + 1, MISSING);
+    for (int k = 1; k <= c.nall && k < static_cast<int>(c.vec.size()); ++k)
+        v[k] = c.vec[k];
+    return v;
+}
+
+bool allEqual(const TarrayE& v, std::int32_t n)
+{
+    for (std::int32_t i = 2; i <= n; ++i)
+        if (v[i] != v[1])
+            return false;
+    return true;
+}
+
+} // namespace
+
+Pairs completepairs(const TarrayE& x, const TarrayE& y)
+{
+    Pairs p;
+    const std::size_t span = std::min(x.size(), y.size());
+    p.x.assign(1, 0.0);
+    p.y.assign(1, 0.0);
+    for (std::size_t i = 1; i < span; ++i)
+        if (numlib::present(x[i]) && numlib::present(y[i])) {
+            p.x.push_back(x[i]);
+            p.y.push_back(y[i]);
+        }
+    p.n = static_cast<std::int32_t>(p.x.size()) - 1;
+    p.minx = p.miny = MISSING;
+    p.maxx = p.maxy = -MISSING;
+    for (std::int32_t i = 1; i <= p.n; ++i) {
+        p.minx = std::min(p.minx, p.x[i]);
+        p.maxx = std::max(p.maxx, p.x[i]);
+        p.miny = std::min(p.miny, p.y[i]);
+        p.maxy = std::max(p.maxy, p.y[i]);
+    }
+    return p;
+}
+
+Selection curvepairs(numlib::TcolumnsP fetched)
+{
+    Selection out;
+    const auto& cols = fetched->columnlist;
+    if (cols.size() != 2) {
+        out.error = kTwoColumns;
+        return out;
+    }
+    if (cols[0]->nall != cols[1]->nall) {
+        out.error = kEqualCounts;
+        return out;
+    }
+    Columns data;
+    data.x = spanOf(*cols[0]);
+    data.y = spanOf(*cols[1]);
+    Pairs pairs = completepairs(data.x, data.y);
+    if (pairs.n < 3) {
+        out.error = kThreePairs;
+        return out;
+    }
+    // Equal values can leave a rounding residue in the standard deviation.
+    if (allEqual(pairs.x, pairs.n) || numlib::stdevvec(pairs.x) == 0.0) {
+        out.error = kIdenticalX;
+        return out;
+    }
+    data.xname = cols[0]->name;
+    data.yname = cols[1]->name;
+    data.rownames = fetched->rownames;
+    data.rowsymbols = fetched->rowsymbols;
+    data.rowcolors = fetched->rowcolors;
+    out.data = std::move(data);
+    out.pairs = std::move(pairs);
+    out.columns = std::move(fetched);
+    return out;
+}
+
+TarrayE curveabscissae(double minx, double maxx)
+{
+    TarrayE t(kCurvePoints + 1, 0.0);
+    for (std::int32_t l = 1; l <= kCurvePoints; ++l)
+        t[l] = minx + (l - 1) / static_cast<double>(kCurvePoints - 1) * (maxx - minx);
+    return t;
+}
+
+std::int32_t lowerrank(std::int32_t count)
+{
+    return count >= kReplicates ? 50 : 25;
+}
+
+std::int32_t upperrank(std::int32_t count)
+{
+    return count >= kReplicates ? 1950 : 975;
+}
+
+Interval basicinterval(double estimate, double lo, double hi)
+{
+    return {2.0 * estimate - hi, 2.0 * estimate - lo};
+}
+
+Bounds bootbounds(Replicates& replicates, std::int32_t np)
+{
+    const std::int32_t count = replicates.stored;
+    const std::int32_t lo = lowerrank(count), hi = upperrank(count);
+    Bounds b;
+    b.lo.assign(static_cast<std::size_t>(np) + 1, 0.0);
+    b.hi.assign(static_cast<std::size_t>(np) + 1, 0.0);
+    b.conflo.assign(kCurvePoints + 1, 0.0);
+    b.confhi.assign(kCurvePoints + 1, 0.0);
+    TarrayE column(static_cast<std::size_t>(count) + 1, 0.0);
+    const auto sorted = [&](const TarrayEE& m, std::int32_t k) {
+        for (std::int32_t i = 1; i <= count; ++i)
+            column[i] = m[i][k];
+        numlib::heapsortvec(count, column);
+    };
+    for (std::int32_t k = 1; k <= np; ++k) {
+        sorted(replicates.params, k);
+        b.lo[k] = column[lo];
+        b.hi[k] = column[hi];
+    }
+    for (std::int32_t l = 1; l <= kCurvePoints; ++l) {
+        sorted(replicates.curves, l);
+        b.conflo[l] = column[lo];
+        b.confhi[l] = column[hi];
+    }
+    return b;
+}
+
+Replicates bootstrap(const Pairs& pairs, std::int32_t np, const Refit& refit, const CurveAt& curve,
+                     const base::ProgressCallback& progress)
+{
+    const std::int32_t n = pairs.n;
+    Replicates r;
+    r.params.setlength(kReplicates + 1, np + 1);
+    r.curves.setlength(kReplicates + 1, kCurvePoints + 1);
+    const TarrayE t = curveabscissae(pairs.minx, pairs.maxx);
+    TarrayE xs(static_cast<std::size_t>(n) + 1, 0.0), ys(static_cast<std::size_t>(n) + 1, 0.0);
+    TarrayE params(static_cast<std::size_t>(np) + 1, 0.0);
+    base::PlatformRandom& random = base::platformRandom();
+    std::int32_t attempts = 0;
+    for (std::int32_t j = 1; j <= kReplicates; ++j) {
+        if (j % 200 == 0)
+            base::step(progress, (j - 1) * 100 / kReplicates, 100);
+        bool stored = false;
+        while (!stored) {
+            if (++attempts > kAttempts)
+                return r;
+            for (std::int32_t l = 1; l <= n; ++l) {
+                const std::int32_t k = 1 + random.random(n);
+                xs[l] = pairs.x[k];
+                ys[l] = pairs.y[k];
+            }
+            bool ok = false;
+            try {
+                ok = refit(xs, ys, n, params);
+            } catch (const numlib::NumericError&) {
+                ok = false;
+            }
+            if (!ok)
+                continue;
+            auto row = r.params[j];
+            bool finite = true;
+            for (std::int32_t k = 1; k <= np; ++k) {
+                row[k] = params[k];
+                finite = finite && std::isfinite(params[k]);
+            }
+            auto c = r.curves[j];
+            for (std::int32_t l = 1; l <= kCurvePoints && finite; ++l) {
+                c[l] = curve(params, t[l]);
+                finite = std::isfinite(c[l]) && c[l] != MISSING;
+            }
+            stored = finite;
+        }
+        r.stored = j;
+    }
+    return r;
+}
+
+void curveplot(graph::grcontext& g, const Columns& data, const CurvePlot& plot)
+{
+    g.xlabeltext = plot.flip ? data.yname : data.xname;
+    g.ylabeltext = plot.flip ? data.xname : data.yname;
+    g.title = plot.title;
+    graph::addpoints(g, data.x, data.y, 1, data.rowsymbols, data.rownames, data.rowcolors, plot.flip);
+    graph::addlabels(g, data.x, data.y, 0xFF0000FF, data.rownames, plot.labels, plot.flip);
+    graph::addpolyline(g, plot.t, plot.curve, 1, 0xFFFF0000, graph::DashStyle::Solid, plot.flip);
+    if (plot.conflo && plot.confhi) {
+        graph::addpolyline(g, plot.t, *plot.conflo, 1, 0xFF0000FF, graph::DashStyle::Solid, plot.flip);
+        graph::addpolyline(g, plot.t, *plot.confhi, 1, 0xFF0000FF, graph::DashStyle::Solid, plot.flip);
+    }
+    graph::autoscale(g, true, true);
+}
+
+} // namespace model::curvefit
