@@ -118,7 +118,9 @@ bool TpolynomialForm::compute()
             return pm::finish(*pairs, fit, std::move(boot), true);
         },
         [this](pm::Result r) { deliver(std::move(r)); }, {.random = true, .progress = true});
-    // Redraws meanwhile show the last fit without its band.
+    // Meanwhile redraws show the last fit without its band.
+    if (m_shown)
+        m_shown->result.boot = pm::Bootstrap{};
     columnsplot();
     return true;
 }
@@ -158,7 +160,7 @@ void TpolynomialForm::columnsplot()
         graph::cleargraph(*grc);
     }
     const pm::Result& r = m_shown->result;
-    const bool band = r.boot.ok && !processing();
+    const bool band = r.boot.ok;
     cf::CurvePlot plot{.t = r.t,
                        .curve = r.curve,
                        .conflo = band ? &r.boot.conflo : nullptr,
