@@ -4,6 +4,7 @@
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "numlib/descstat.h"
+#include "numlib/linalg.h"
 #include "numlib/numcore.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ TarrayE spanOf(const numlib::Tcolumn& c)
     return v;
 }
 
+} // namespace
+
 bool allEqual(const TarrayE& v, std::int32_t n)
 {
     for (std::int32_t i = 2; i <= n; ++i)
@@ -30,7 +33,13 @@ bool allEqual(const TarrayE& v, std::int32_t n)
     return true;
 }
 
-} // namespace
+double meanOf(const TarrayE& v, std::int32_t n)
+{
+    double s = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        s += v[i];
+    return s / n;
+}
 
 Pairs completepairs(const TarrayE& x, const TarrayE& y)
 {
@@ -89,6 +98,59 @@ Selection curvepairs(numlib::TcolumnsP fetched)
     out.pairs = std::move(pairs);
     out.columns = std::move(fetched);
     return out;
+}
+
+void Workspace::size(std::int32_t ndata, std::int32_t ma)
+{
+    u.setlength(ndata + 1, ma + 1);
+    v.setlength(ma + 1, ma + 1);
+    w.assign(static_cast<std::size_t>(ma) + 1, 0.0);
+    b.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
+    xs.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
+    ys.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
+}
+
+SvdFit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, TarrayE& a, std::int32_t ma, Workspace& work,
+              bool quiet, bool zeroConstant)
+{
+    SvdFit f;
+    for (std::int32_t i = 1; i <= ndata; ++i) {
+        auto row = work.u[i];
+        double pj = 1.0;
+        for (std::int32_t j = 1; j <= ma; ++j) {
+            row[j] = j == 1 && zeroConstant ? 0.0 : pj;
+            pj *= x[i];
+        }
+        work.b[i] = y[i];
+    }
+    int err = 0;
+    numlib::svdecompext(work.u, ndata, ma, work.w, work.v, err, quiet);
+    if (err != 0) {
+        f.failed = true;
+        return f;
+    }
+    double wmax = 0.0;
+    for (std::int32_t j = 1; j <= ma; ++j)
+        wmax = std::max(wmax, work.w[j]);
+    const double thresh = 1e-5 * wmax;
+    for (std::int32_t j = 1; j <= ma; ++j)
+        if (work.w[j] < thresh)
+            work.w[j] = 0.0;
+    numlib::svbacksubext(work.u, work.w, work.v, ndata, ma, ndata, ma, work.b, a);
+    const double ybar = meanOf(y, ndata);
+    double sst = 0.0;
+    for (std::int32_t i = 1; i <= ndata; ++i) {
+        double fx = 0.0, pj = 1.0;
+        for (std::int32_t j = 1; j <= ma; ++j) {
+            fx += a[j] * (j == 1 && zeroConstant ? 0.0 : pj);
+            pj *= x[i];
+        }
+        f.chisq += (y[i] - fx) * (y[i] - fx);
+        sst += (y[i] - ybar) * (y[i] - ybar);
+    }
+    f.F = ndata - ma > 0 ? ((sst - f.chisq) / (ma - 1)) / (f.chisq / (ndata - ma)) : 0.0;
+    f.r2 = 1.0 - f.chisq / sst;
+    return f;
 }
 
 TarrayE curveabscissae(double minx, double maxx)
@@ -166,26 +228,24 @@ Replicates bootstrap(const Pairs& pairs, std::int32_t np, const Refit& refit, co
                 xs[l] = pairs.x[k];
                 ys[l] = pairs.y[k];
             }
-            bool ok = false;
             try {
-                ok = refit(xs, ys, n, params);
+                if (!refit(xs, ys, n, params))
+                    continue;
+                auto row = r.params[j];
+                bool finite = true;
+                for (std::int32_t k = 1; k <= np; ++k) {
+                    row[k] = params[k];
+                    finite = finite && std::isfinite(params[k]);
+                }
+                auto c = r.curves[j];
+                for (std::int32_t l = 1; l <= kCurvePoints && finite; ++l) {
+                    c[l] = curve(params, t[l]);
+                    finite = std::isfinite(c[l]) && c[l] != MISSING;
+                }
+                stored = finite;
             } catch (const numlib::NumericError&) {
-                ok = false;
+                stored = false;
             }
-            if (!ok)
-                continue;
-            auto row = r.params[j];
-            bool finite = true;
-            for (std::int32_t k = 1; k <= np; ++k) {
-                row[k] = params[k];
-                finite = finite && std::isfinite(params[k]);
-            }
-            auto c = r.curves[j];
-            for (std::int32_t l = 1; l <= kCurvePoints && finite; ++l) {
-                c[l] = curve(params, t[l]);
-                finite = std::isfinite(c[l]) && c[l] != MISSING;
-            }
-            stored = finite;
         }
         r.stored = j;
     }

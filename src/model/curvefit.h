@@ -56,6 +56,28 @@ Selection curvepairs(numlib::TcolumnsP fetched);
 // The complete pairs of two columns with their extremes.
 Pairs completepairs(const TarrayE& x, const TarrayE& y);
 
+// Least-squares fit of the basis 1, x, .., x^(ma - 1) with unit weights (the
+// constant 0 instead of 1 when zeroConstant: its coefficient comes out 0):
+// coefficients a[1..ma] by singular value decomposition, singular values
+// below 1e-5 of the largest set to 0; the residual sum of squares, R^2 and
+// F. Work arrays are passed in so that a bootstrap allocates them once.
+struct Workspace {
+    TarrayEE u, v;
+    TarrayE w, b;   // singular values, right-hand side
+    TarrayE xs, ys; // room for transformed pairs
+    void size(std::int32_t ndata, std::int32_t ma);
+};
+struct SvdFit {
+    double chisq = 0.0, r2 = 0.0, F = 0.0;
+    bool failed = false; // the decomposition did not converge
+};
+SvdFit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, TarrayE& a, std::int32_t ma, Workspace& work,
+              bool quiet, bool zeroConstant = false);
+
+// Whether v[1..n] are all the same value (compared as values), and their mean.
+bool allEqual(const TarrayE& v, std::int32_t n);
+double meanOf(const TarrayE& v, std::int32_t n);
+
 // The 200 curve abscissae minx + (l - 1)/199 (maxx - minx), l = 1..200.
 TarrayE curveabscissae(double minx, double maxx);
 
@@ -97,8 +119,9 @@ using CurveAt = std::function<double(const TarrayE& params, double t)>;
 // below n of the platform generator), in order, refit, and store the
 // parameters and the curve at the 200 abscissae from minx to maxx. One
 // attempt counter for the whole run; beyond 9999 attempts the run stops with
-// fewer replicates stored. A refit that throws a numeric error, or gives a
-// parameter or curve value that is not finite, counts as a failed attempt.
+// fewer replicates stored. A refit or curve that throws a numeric error, or a
+// parameter or curve value that is not finite or missing, counts as a failed
+// attempt.
 // Progress every 200 replicates; cancelling throws base::Cancelled.
 Replicates bootstrap(const Pairs& pairs, std::int32_t np, const Refit& refit, const CurveAt& curve,
                      const base::ProgressCallback& progress = {});

@@ -2,7 +2,6 @@
 
 #include "base/format.h"
 #include "base/messages.h"
-#include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 
@@ -12,23 +11,10 @@
 
 namespace model::polynomial {
 
+using curvefit::allEqual;
+using curvefit::meanOf;
+
 namespace {
-
-double meanOf(const TarrayE& v, std::int32_t n)
-{
-    double s = 0.0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        s += v[i];
-    return s / n;
-}
-
-bool allEqual(const TarrayE& v, std::int32_t n)
-{
-    for (std::int32_t i = 2; i <= n; ++i)
-        if (v[i] != v[1])
-            return false;
-    return true;
-}
 
 // C(j, i) for j <= 5.
 double binomial(std::int32_t j, std::int32_t i)
@@ -51,61 +37,8 @@ const char* const kPowers[] = {"", "x", "x2", "x3", "x4", "x5"};
 
 } // namespace
 
-void Workspace::size(std::int32_t ndata, std::int32_t ma)
-{
-    u.setlength(ndata + 1, ma + 1);
-    v.setlength(ma + 1, ma + 1);
-    w.assign(static_cast<std::size_t>(ma) + 1, 0.0);
-    b.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
-    xs.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
-    ys.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
-}
-
-SvdFit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, TarrayE& a, std::int32_t ma, Workspace& work,
-              bool quiet)
-{
-    SvdFit f;
-    for (std::int32_t i = 1; i <= ndata; ++i) {
-        auto row = work.u[i];
-        double pj = 1.0;
-        for (std::int32_t j = 1; j <= ma; ++j) {
-            row[j] = pj;
-            pj *= x[i];
-        }
-        work.b[i] = y[i];
-    }
-    int err = 0;
-    numlib::svdecompext(work.u, ndata, ma, work.w, work.v, err, quiet);
-    if (err != 0) {
-        f.failed = true;
-        return f;
-    }
-    double wmax = 0.0;
-    for (std::int32_t j = 1; j <= ma; ++j)
-        wmax = std::max(wmax, work.w[j]);
-    const double thresh = 1e-5 * wmax;
-    for (std::int32_t j = 1; j <= ma; ++j)
-        if (work.w[j] < thresh)
-            work.w[j] = 0.0;
-    numlib::svbacksubext(work.u, work.w, work.v, ndata, ma, ndata, ma, work.b, a);
-    const double ybar = meanOf(y, ndata);
-    double sst = 0.0;
-    for (std::int32_t i = 1; i <= ndata; ++i) {
-        double fx = 0.0, pj = 1.0;
-        for (std::int32_t j = 1; j <= ma; ++j) {
-            fx += a[j] * pj;
-            pj *= x[i];
-        }
-        f.chisq += (y[i] - fx) * (y[i] - fx);
-        sst += (y[i] - ybar) * (y[i] - ybar);
-    }
-    f.F = ndata - ma > 0 ? ((sst - f.chisq) / (ma - 1)) / (f.chisq / (ndata - ma)) : 0.0;
-    f.r2 = 1.0 - f.chisq / sst;
-    return f;
-}
-
-bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t order, TarrayE& a, Workspace& work,
-             bool quiet, SvdFit* stats)
+bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t order, TarrayE& a, curvefit::Workspace& work,
+             bool quiet, curvefit::SvdFit* stats)
 {
     const std::int32_t ma = order + 1;
     const double mx = meanOf(x, n), my = meanOf(y, n);
@@ -119,7 +52,7 @@ bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t or
         work.xs[i] = (x[i] - mx) / sx;
         work.ys[i] = y[i] - my;
     }
-    const SvdFit f = svdfit(work.xs, work.ys, n, a, ma, work, quiet);
+    const curvefit::SvdFit f = curvefit::svdfit(work.xs, work.ys, n, a, ma, work, quiet);
     if (f.failed)
         return false;
     if (stats)
@@ -159,9 +92,9 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t order)
     out.n = pairs.n;
     const std::int32_t n = pairs.n, k = order;
     out.a.assign(static_cast<std::size_t>(k) + 2, 0.0);
-    Workspace work;
+    curvefit::Workspace work;
     work.size(n, k + 1);
-    SvdFit s;
+    curvefit::SvdFit s;
     if (!polyfit(pairs.x, pairs.y, n, order, out.a, work, false, &s)) {
         out.failed = true;
         return out;
@@ -212,7 +145,7 @@ Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::Pr
                     const curvefit::Refit& refit)
 {
     const std::int32_t order = fit.order, np = order + 1;
-    Workspace work;
+    curvefit::Workspace work;
     work.size(pairs.n, np);
     const curvefit::Refit polyrefit = [&work, order](const TarrayE& x, const TarrayE& y, std::int32_t n,
                                                      TarrayE& a) { return polyfit(x, y, n, order, a, work, true); };

@@ -25,28 +25,12 @@ struct Options {
     bool bootstrap = false; // "95% confidence": intervals and band from the bootstrap
 };
 
-// Least-squares fit of the basis 1, x, .., x^(ma - 1) with unit weights:
-// coefficients a[1..ma], the residual sum of squares, R^2 and F. Work arrays
-// are passed in so that a bootstrap allocates them once.
-struct Workspace {
-    TarrayEE u, v;
-    TarrayE w, b;   // singular values, right-hand side
-    TarrayE xs, ys; // the standardised pairs of polyfit
-    void size(std::int32_t ndata, std::int32_t ma);
-};
-struct SvdFit {
-    double chisq = 0.0, r2 = 0.0, F = 0.0;
-    bool failed = false; // the decomposition did not converge
-};
-SvdFit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, TarrayE& a, std::int32_t ma, Workspace& work,
-              bool quiet);
-
 // The fit of order k on the original scale: x standardised by its mean and
 // sample standard deviation, y centred, then the coefficients folded back.
 // a[1..k+1] holds a0..ak. False when the decomposition failed or the x
 // values have no spread.
-bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t order, TarrayE& a, Workspace& work,
-             bool quiet, SvdFit* stats = nullptr);
+bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t order, TarrayE& a, curvefit::Workspace& work,
+             bool quiet, curvefit::SvdFit* stats = nullptr);
 
 // a0 + a1 t + .. + ak t^k for a[1..k+1].
 double polyvalue(const TarrayE& a, std::int32_t order, double t);

@@ -102,3 +102,70 @@ for (i in seq_along(edge)) {
   cat(paste(i, e$k, num(deviance(fit)), num(sm$r.squared), num(fv), num(p), sep = ","), "\n", sep = "", file = con)
 }
 close(con)
+
+# Nonlinear models: more data sets in curvefit_data.csv's sets 4-8 (appended
+# below), and least-squares fits by nls written as y = f(x) of the models:
+#   4 Loblolly (age, height)         von Bertalanffy, Logistic, Gompertz
+#   5 DNase run 1 (conc, density)    Hill with and without the constant d
+#   6 a Gaussian peak (set.seed(6); x = 1..30, 10 exp(-(x - 15)^2 / 32) + N(0, 0.3))
+#   7 trees (Girth, Volume)          Power with and without the constant
+#   8 Indometh subject 1 (time, conc) Exponential with and without the constant
+#   3 Puromycin untreated             Michaelis-Menten
+#   1 trees                           Linear and Quadratic by lm, with and without intercept
+# curvefit_nls_r.csv: set, eq (model index), zero, a, b, c, d (0 where unused), rss
+set.seed(6)
+gx <- 1:30
+gy <- 10 * exp(-(gx - 15)^2 / 32) + rnorm(30, 0, 0.3)
+ind <- Indometh[Indometh$Subject == 1, ]
+dn <- DNase[DNase$Run == 1, ]
+more <- list(
+  data.frame(x = Loblolly$age, y = Loblolly$height),
+  data.frame(x = dn$conc, y = dn$density),
+  data.frame(x = gx, y = gy),
+  data.frame(x = trees$Girth, y = trees$Volume),
+  data.frame(x = ind$time, y = ind$conc)
+)
+con <- file(paste0(out, "curvefit_data.csv"), "a")
+for (s in seq_along(more)) {
+  d <- more[[s]]
+  cat(paste(s + 3, num(d$x), num(d$y), sep = ","), sep = "\n", file = con)
+}
+close(con)
+all <- c(sets, more)
+ctl <- nls.control(maxiter = 1000, tol = 1e-6, minFactor = 1e-10)
+fits <- list(
+  list(3, 5, 0, rate ~ a * conc / (b + conc), pur, c(a = 200, b = 0.1)),
+  list(4, 4, 0, y ~ a * (1 - b * exp(-c * x)), all[[4]], c(a = 70, b = 1, c = 0.1)),
+  list(4, 6, 0, y ~ a / (b * exp(-c * x) + 1), all[[4]], c(a = 60, b = 20, c = 0.3)),
+  list(4, 7, 0, y ~ a * exp(b * exp(c * x)), all[[4]], c(a = 70, b = -4, c = -0.2)),
+  list(5, 9, 0, y ~ d + (a - d) / ((b / x)^c + 1), all[[5]], c(a = 2, b = 3, c = 1, d = 0)),
+  list(5, 9, 1, y ~ a / ((b / x)^c + 1), all[[5]], c(a = 2, b = 3, c = 1)),
+  list(6, 8, 0, y ~ a * exp(-(x - b)^2 / (2 * c^2)), all[[6]], c(a = 10, b = 15, c = 4)),
+  list(7, 2, 0, y ~ a * x^b + c, all[[7]], c(a = 0.1, b = 2, c = 0)),
+  list(7, 2, 1, y ~ a * x^b, all[[7]], c(a = 0.1, b = 2)),
+  list(8, 3, 0, y ~ a * exp(b * x) + c, all[[8]], c(a = 2, b = -1, c = 0)),
+  list(8, 3, 1, y ~ a * exp(b * x), all[[8]], c(a = 2, b = -1))
+)
+con <- file(paste0(out, "curvefit_nls_r.csv"), "w")
+cat(header, file = con)
+cat("# nls(formula, start, control = nls.control(maxiter = 1000, tol = 1e-6, minFactor = 1e-10)); coef() as a, b, c, d; deviance();\n",
+    "# Linear and Quadratic (eq 0, 1) by lm(y ~ x), lm(y ~ x - 1), lm(y ~ I(x^2) + x), lm(y ~ I(x^2) + x - 1)\n",
+    sep = "", file = con)
+cat("set,eq,zero,a,b,c,d,rss\n", file = con)
+row <- function(set, eq, zero, p, rss) {
+  p <- c(p, rep(0, 4 - length(p)))
+  cat(paste(set, eq, zero, paste(num(p), collapse = ","), num(rss), sep = ","), "\n", sep = "", file = con)
+}
+for (f in fits) {
+  d <- if (f[[1]] == 3) f[[5]] else f[[5]]
+  m <- nls(f[[4]], data = d, start = f[[6]], control = ctl)
+  cf <- coef(m)
+  p <- c(cf["a"], cf["b"], if ("c" %in% names(cf)) cf["c"] else 0, if ("d" %in% names(cf)) cf["d"] else 0)
+  row(f[[1]], f[[2]], f[[3]], unname(p), deviance(m))
+}
+tr <- all[[1]]
+m <- lm(y ~ x, tr); row(1, 0, 0, c(coef(m)[2], coef(m)[1]), deviance(m))
+m <- lm(y ~ x - 1, tr); row(1, 0, 1, c(coef(m)[1], 0), deviance(m))
+m <- lm(y ~ I(x^2) + x, tr); row(1, 1, 0, c(coef(m)[2], coef(m)[3], coef(m)[1]), deviance(m))
+m <- lm(y ~ I(x^2) + x - 1, tr); row(1, 1, 1, c(coef(m)[1], coef(m)[2], 0), deviance(m))
+close(con)
