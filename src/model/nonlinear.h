@@ -38,7 +38,7 @@ inline constexpr std::array<ModelInfo, kModels> kModelInfo = {{
     {"Logistic", "Sigmoidal", "fit_logistic", "y = a / (1 + be\u207b\u1d9c\u02e3)"},
     {"Gompertz", "Growth model", "fit_gompertz", "y = a exp(b exp(cx))"},
     {"Gaussian", "Normal distribution", "fit_gauss", "y = a exp(-(x-b)\u00b2/2c\u00b2)"},
-    {"Hill", "Hill's sigmoidal", "fit_hill.gif", "y = d + (a-d) / (1 + (x/b)\u1d9c)"},
+    {"Hill", "Hill's sigmoidal", "fit_hill.gif", "y = d + (a-d)/(1+(x/b)\u1d9c)"},
 }};
 
 inline constexpr const char* kNegativeValues = "Negative values not accepted for this equation";

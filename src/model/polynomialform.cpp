@@ -1,11 +1,6 @@
 #include "model/polynomialform.h"
 
-#include "graph/core/grcontext.h"
-#include "graph/ui/graphprefform.h"
-#include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -20,15 +15,12 @@
 namespace cf = model::curvefit;
 namespace pm = model::polynomial;
 
-TpolynomialForm::TpolynomialForm(QWidget* owner) : ui::AnalysisForm(owner)
+TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitForm(owner, QSize(381, 345))
 {
     setWindowTitle("Polynomial fit");
     setHelpPage("ploynomial.html");
     TabControl1()->setObjectName("TabControl1");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 345));
-    PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = addSidePage("Plot", PaintBox1);
     plot.page->setObjectName("TabItemPlot");
     auto* panel = plot.add(new QWidget(plot.page));
@@ -68,52 +60,36 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(confCheck, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* c : {labelsCheck, flipCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    graph::connectGraphSettings(graphset, grc);
-}
-
-TpolynomialForm::~TpolynomialForm()
-{
-    graph::freegraph(grc);
+    connectGraphButton(graphset);
 }
 
 void TpolynomialForm::execute()
 {
-    if (processing())
+    if (processing() || !takeSelection())
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
-        return;
-    cf::Selection selection = cf::curvepairs(std::move(fetched));
-    if (!selection.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(selection.error));
-        return;
-    }
-    m_columns = std::move(selection.columns);
-    m_data = std::make_shared<const cf::Columns>(std::move(selection.data));
-    m_pairs = std::make_shared<const cf::Pairs>(std::move(selection.pairs));
     if (compute())
         show();
 }
 
 bool TpolynomialForm::compute()
 {
-    if (processing() || !m_pairs)
+    if (processing() || !pairs())
         return false;
     const pm::Options o{.order = orderSpin->value(), .bootstrap = confCheck->isChecked()};
     pm::Fit fit;
-    if (!ui::runOperation(this, [&] { fit = pm::fit(*m_pairs, o.order); }))
+    if (!ui::runOperation(this, [&] { fit = pm::fit(*pairs(), o.order); }))
         return false;
     if (fit.failed) {
         stats_HTMLText->setText(pm::kFailedReport);
         return false;
     }
     if (!o.bootstrap) {
-        deliver(pm::finish(*m_pairs, std::move(fit), {}, false));
+        deliver(pm::finish(*pairs(), std::move(fit), {}, false));
         return true;
     }
     ui::runTask(
         this,
-        [pairs = m_pairs, fit = std::move(fit)](const base::ProgressCallback& progress) {
+        [pairs = pairs(), fit = std::move(fit)](const base::ProgressCallback& progress) {
             pm::Bootstrap boot = pm::bootstrap(*pairs, fit, progress);
             return pm::finish(*pairs, fit, std::move(boot), true);
         },
@@ -127,7 +103,7 @@ bool TpolynomialForm::compute()
 
 void TpolynomialForm::deliver(pm::Result r)
 {
-    m_shown = std::make_unique<Shown>(Shown{m_data, m_pairs, std::move(r)});
+    m_shown = std::make_unique<Shown>(Shown{data(), std::move(r)});
     const pm::Fit& f = m_shown->result.fit;
     chi2Label->setText(QString::fromStdString(f.chi2Label));
     aiccLabel->setText(QString::fromStdString(f.aiccLabel));
@@ -152,23 +128,13 @@ void TpolynomialForm::columnsplot()
 {
     if (!m_shown)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-    } else {
-        graph::cleargraph(*grc);
-    }
     const pm::Result& r = m_shown->result;
     const bool band = r.boot.ok;
-    cf::CurvePlot plot{.t = r.t,
-                       .curve = r.curve,
-                       .conflo = band ? &r.boot.conflo : nullptr,
-                       .confhi = band ? &r.boot.confhi : nullptr,
-                       .title = r.fit.equation,
-                       .labels = labelsCheck->isChecked(),
-                       .flip = flipCheck->isChecked()};
-    cf::curveplot(*grc, *m_shown->data, plot);
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    drawCurve(*m_shown->data, {.t = r.t,
+                               .curve = r.curve,
+                               .conflo = band ? &r.boot.conflo : nullptr,
+                               .confhi = band ? &r.boot.confhi : nullptr,
+                               .title = r.fit.equation,
+                               .labels = labelsCheck->isChecked(),
+                               .flip = flipCheck->isChecked()});
 }

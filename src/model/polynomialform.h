@@ -5,10 +5,8 @@
 // a band around the curve. Labels and Flip axes only redraw the fit last
 // delivered, and stay usable while a bootstrap runs.
 
-#include "graph/ui/graphhandle.h"
+#include "model/curvefitform.h"
 #include "model/polynomial.h"
-#include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
@@ -20,28 +18,22 @@ namespace ui {
 class ReportView;
 class ResultGrid;
 }
-namespace graph {
-class ImagePlotBox;
-}
 
-class TpolynomialForm : public ui::AnalysisForm {
+class TpolynomialForm : public model::CurveFitForm {
     Q_OBJECT
 public:
     explicit TpolynomialForm(QWidget* owner);
-    ~TpolynomialForm() override;
 
     void execute();
     // Refits with the current order; with "95% confidence" the bootstrap
     // runs as a task and the results are shown when it ends. False when the
     // fit failed or was refused.
     bool compute();
-    void columnsplot();
+    void columnsplot() override;
 
-    // What the window shows: the data and the run last delivered.
+    // The run last delivered.
     const model::polynomial::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QSpinBox* orderSpin = nullptr;
     QCheckBox* confCheck = nullptr;
     QCheckBox* labelsCheck = nullptr;
@@ -55,17 +47,12 @@ public:
     ui::ResultGrid* Grid1 = nullptr;
 
 private:
-    // The data of one selection and a run on it, kept together.
+    // A run and the data it belongs to, kept together.
     struct Shown {
         std::shared_ptr<const model::curvefit::Columns> data;
-        std::shared_ptr<const model::curvefit::Pairs> pairs;
         model::polynomial::Result result;
     };
     void deliver(model::polynomial::Result result);
 
-    numlib::TcolumnsP m_columns;
-    std::shared_ptr<const model::curvefit::Columns> m_data;
-    std::shared_ptr<const model::curvefit::Pairs> m_pairs;
     std::unique_ptr<Shown> m_shown;
-    graph::grcontextP grc;
 };

@@ -1,6 +1,7 @@
 #include "model/registration.h"
 
 #include "model/linmodform.h"
+#include "model/nonlinearform.h"
 #include "model/polynomialform.h"
 #include "ui/commandregistry.h"
 
@@ -10,6 +11,7 @@ void registerWindows()
 {
     ui::registerWindowClass<TlinmodForm>();
     ui::registerWindowClass<TpolynomialForm>();
+    ui::registerWindowClass<TnonlinearForm>();
 }
 
 } // namespace model

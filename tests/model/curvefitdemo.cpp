@@ -1,15 +1,18 @@
 // Opens the curve-fit windows for a look (a manual check, not run by CTest):
-// the polynomial fit on trees with its bootstrap band.
+// the polynomial fit on trees and the nonlinear fit (Michaelis-Menten) on
+// Puromycin untreated, each with its bootstrap band.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/model/curvefitdemo [folder]
 // Writes <folder>/curvefitdemo_<view>.png (default /tmp).
 
 #include "common/windowtest.h"
 #include "model/curvefitdata.h"
 
+#include "model/nonlinearform.h"
 #include "model/polynomialform.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -57,5 +60,23 @@ int main(int argc, char* argv[])
     p->flipCheck->setChecked(true);
     p->labelsCheck->setChecked(true);
     shot(p, "polynomial_flipped");
+    p->close();
+
+    const auto& pur = testutil::curveSets().at(3);
+    setColumn(main.doc, 1, "conc", pur.x);
+    setColumn(main.doc, 2, "rate", pur.y);
+    main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                   shell::kFirstDataRow + static_cast<int>(pur.x.size()) - 1);
+    auto* n = ui::showform<TnonlinearForm>(&owner);
+    n->execute();
+    n->move(0, 0);
+    idle(n);
+    n->TableView1->setCurrentRow(5);
+    idle(n);
+    n->confCheck->setChecked(true);
+    idle(n);
+    shot(n, "nonlinear_michaelis");
+    n->TableView1->scrollToBottom();
+    shot(n, "nonlinear_list_bottom");
     return 0;
 }
