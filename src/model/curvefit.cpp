@@ -1,5 +1,6 @@
 #include "model/curvefit.h"
 
+#include "base/parallel.h"
 #include "base/platformrandom.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
@@ -204,7 +205,7 @@ Bounds bootbounds(Replicates& replicates, std::int32_t np)
     return b;
 }
 
-Replicates bootstrap(const Pairs& pairs, std::int32_t np, const Refit& refit, const CurveAt& curve,
+Replicates bootstrap(const Pairs& pairs, std::int32_t np, const RefitMaker& makeRefit, const CurveAt& curve,
                      const base::ProgressCallback& progress)
 {
     const std::int32_t n = pairs.n;
@@ -212,42 +213,80 @@ Replicates bootstrap(const Pairs& pairs, std::int32_t np, const Refit& refit, co
     r.params.setlength(kReplicates + 1, np + 1);
     r.curves.setlength(kReplicates + 1, kCurvePoints + 1);
     const TarrayE t = curveabscissae(pairs.minx, pairs.maxx);
-    TarrayE xs(static_cast<std::size_t>(n) + 1, 0.0), ys(static_cast<std::size_t>(n) + 1, 0.0);
-    TarrayE params(static_cast<std::size_t>(np) + 1, 0.0);
-    base::PlatformRandom& random = base::platformRandom();
-    std::int32_t attempts = 0;
-    for (std::int32_t j = 1; j <= kReplicates; ++j) {
-        if (j % 200 == 0)
-            base::step(progress, (j - 1) * 100 / kReplicates, 100);
-        bool stored = false;
-        while (!stored) {
-            if (++attempts > kAttempts)
-                return r;
-            for (std::int32_t l = 1; l <= n; ++l) {
-                const std::int32_t k = 1 + random.random(n);
-                xs[l] = pairs.x[k];
-                ys[l] = pairs.y[k];
-            }
-            try {
-                if (!refit(xs, ys, n, params))
-                    continue;
-                auto row = r.params[j];
-                bool finite = true;
-                for (std::int32_t k = 1; k <= np; ++k) {
-                    row[k] = params[k];
-                    finite = finite && std::isfinite(params[k]);
-                }
-                auto c = r.curves[j];
-                for (std::int32_t l = 1; l <= kCurvePoints && finite; ++l) {
-                    c[l] = curve(params, t[l]);
-                    finite = std::isfinite(c[l]) && c[l] != MISSING;
-                }
-                stored = finite;
-            } catch (const numlib::NumericError&) {
-                stored = false;
-            }
+    // Attempts are drawn in blocks in the serial order and fitted on every
+    // core; they are then taken in order as the serial loop takes them, and
+    // the generator is set back to its state after the last attempt taken.
+    const int threads = std::max(1, base::parallelThreads());
+    const auto size = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>((std::int64_t{1} << 22) / std::max(n, 1), threads, 512));
+    const auto stride = static_cast<std::size_t>(n) + 1;
+    std::vector<std::int32_t> draws(static_cast<std::size_t>(size) * stride);
+    std::vector<std::uint32_t> stateAfter(static_cast<std::size_t>(size));
+    std::vector<char> good(static_cast<std::size_t>(size));
+    TarrayEE blockParams(size, np + 1), blockCurves(size, kCurvePoints + 1);
+    struct Worker {
+        Refit refit;
+        TarrayE xs, ys, params;
+    };
+    std::vector<Worker> workers(static_cast<std::size_t>(threads));
+    for (Worker& w : workers) {
+        w.refit = makeRefit();
+        w.xs.assign(stride, 0.0);
+        w.ys.assign(stride, 0.0);
+        w.params.assign(static_cast<std::size_t>(np) + 1, 0.0);
+    }
+    const auto attempt = [&](Worker& w, std::int32_t k) {
+        const std::int32_t* idx = draws.data() + static_cast<std::size_t>(k) * stride;
+        for (std::int32_t l = 1; l <= n; ++l) {
+            w.xs[l] = pairs.x[idx[l]];
+            w.ys[l] = pairs.y[idx[l]];
         }
-        r.stored = j;
+        try {
+            if (!w.refit(w.xs, w.ys, n, w.params))
+                return false;
+            auto row = blockParams[k];
+            for (std::int32_t i = 1; i <= np; ++i) {
+                row[i] = w.params[i];
+                if (!std::isfinite(row[i]))
+                    return false;
+            }
+            auto c = blockCurves[k];
+            for (std::int32_t l = 1; l <= kCurvePoints; ++l) {
+                c[l] = curve(w.params, t[l]);
+                if (!std::isfinite(c[l]) || c[l] == MISSING)
+                    return false;
+            }
+            return true;
+        } catch (const numlib::NumericError&) {
+            return false;
+        }
+    };
+    base::PlatformRandom& random = base::platformRandom();
+    std::int32_t drawn = 0, j = 1;
+    while (j <= kReplicates && drawn < kAttempts) {
+        const std::int32_t m = std::min(size, kAttempts - drawn);
+        for (std::int32_t k = 0; k < m; ++k) {
+            std::int32_t* idx = draws.data() + static_cast<std::size_t>(k) * stride;
+            for (std::int32_t l = 1; l <= n; ++l)
+                idx[l] = 1 + random.random(n);
+            stateAfter[static_cast<std::size_t>(k)] = random.seed();
+        }
+        drawn += m;
+        base::parallelFor(threads, [&](std::int32_t w) {
+            for (std::int32_t k = w; k < m; k += threads)
+                good[static_cast<std::size_t>(k)] = attempt(workers[static_cast<std::size_t>(w)], k) ? 1 : 0;
+        });
+        for (std::int32_t k = 0; k < m && j <= kReplicates; ++k) {
+            if (!good[static_cast<std::size_t>(k)])
+                continue;
+            if (j % 200 == 0)
+                base::step(progress, (j - 1) * 100 / kReplicates, 100);
+            std::copy(blockParams[k].begin(), blockParams[k].end(), r.params[j].begin());
+            std::copy(blockCurves[k].begin(), blockCurves[k].end(), r.curves[j].begin());
+            r.stored = j++;
+            if (j > kReplicates)
+                random.setSeed(stateAfter[static_cast<std::size_t>(k)]);
+        }
     }
     return r;
 }

@@ -112,6 +112,9 @@ Bounds bootbounds(Replicates& replicates, std::int32_t np);
 // The fit of one resample: fills params[1..np] and returns false when the
 // resample cannot be fitted (it is then drawn again).
 using Refit = std::function<bool(const TarrayE& x, const TarrayE& y, std::int32_t n, TarrayE& params)>;
+// Makes a refit with its own work arrays: the bootstrap fits on every core,
+// one refit per thread. A refit sends no messages.
+using RefitMaker = std::function<Refit()>;
 // The fitted curve at t for parameters params[1..np].
 using CurveAt = std::function<double(const TarrayE& params, double t)>;
 
@@ -121,9 +124,10 @@ using CurveAt = std::function<double(const TarrayE& params, double t)>;
 // attempt counter for the whole run; beyond 9999 attempts the run stops with
 // fewer replicates stored. A refit or curve that throws a numeric error, or a
 // parameter or curve value that is not finite or missing, counts as a failed
-// attempt.
-// Progress every 200 replicates; cancelling throws base::Cancelled.
-Replicates bootstrap(const Pairs& pairs, std::int32_t np, const Refit& refit, const CurveAt& curve,
+// attempt. The replicates and the generator's state afterwards are those of
+// the serial loop, whatever the number of cores. Progress every 200
+// replicates; cancelling throws base::Cancelled.
+Replicates bootstrap(const Pairs& pairs, std::int32_t np, const RefitMaker& makeRefit, const CurveAt& curve,
                      const base::ProgressCallback& progress = {});
 
 // What the plot shows besides the points.

@@ -4,10 +4,13 @@
 #include "base/messages.h"
 #include "numlib/descstat.h"
 #include "numlib/levenberg.h"
+#include "numlib/linalg.h"
 #include "numlib/numcore.h"
 #include "numlib/reportwriter.h"
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace model::nonlinear {
@@ -159,7 +162,7 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
         break;
     case Quadratic: {
         TarrayE coef(4, 0.0);
-        if (curvefit::svdfit(x, y, n, coef, 3, work, false, zero).failed)
+        if (curvefit::svdfit(x, y, n, coef, 3, work, replicate, zero).failed)
             return false;
         p.a = coef[3];
         p.b = coef[2];
@@ -439,27 +442,36 @@ Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit)
 
 Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress)
 {
-    curvefit::Workspace work;
-    work.size(pairs.n, 3);
     const Scales s{pairs.maxx, pairs.miny, pairs.maxy};
-    const std::int32_t eq = fit.eq;
+    const std::int32_t eq = fit.eq, n = pairs.n;
     const bool zero = fit.zero;
     const double mainB = fit.p.b;
-    const curvefit::Refit refit = [&](const TarrayE& x, const TarrayE& y, std::int32_t n, TarrayE& out) {
-        Params q;
-        if (!start(eq, zero, x, y, n, s, true, mainB, q, work))
-            return false;
-        refine(eq, zero, x, y, n, q);
-        out[1] = q.a;
-        out[2] = q.b;
-        out[3] = q.c;
-        out[4] = q.d;
-        return true;
+    // A failed decomposition is told once, after the run.
+    std::atomic<bool> svdFailed = false;
+    const curvefit::RefitMaker makeRefit = [&] {
+        auto work = std::make_shared<curvefit::Workspace>();
+        work->size(n, 3);
+        return [&, work](const TarrayE& x, const TarrayE& y, std::int32_t m, TarrayE& out) {
+            Params q;
+            if (!start(eq, zero, x, y, m, s, true, mainB, q, *work)) {
+                if (eq == Quadratic)
+                    svdFailed = true;
+                return false;
+            }
+            refine(eq, zero, x, y, m, q);
+            out[1] = q.a;
+            out[2] = q.b;
+            out[3] = q.c;
+            out[4] = q.d;
+            return true;
+        };
     };
     const curvefit::CurveAt curve = [eq, zero](const TarrayE& q, double t) {
         return funcs(eq, zero, Params{q[1], q[2], q[3], q[4]}, t);
     };
-    curvefit::Replicates r = curvefit::bootstrap(pairs, 4, refit, curve, progress);
+    curvefit::Replicates r = curvefit::bootstrap(pairs, 4, makeRefit, curve, progress);
+    if (svdFailed)
+        base::showError(numlib::kSvdNotConverged);
     if (!r.complete()) {
         base::showError(curvefit::kBootstrapFailed);
         return {};

@@ -69,7 +69,8 @@ struct Scales {
 
 // Starting values (the final fit for Linear and Quadratic). The main fit
 // (replicate false) checks the data first and sends a refusal's text to the
-// message sink; a replicate start skips the checks and uses its own offsets.
+// message sink; a replicate start skips the checks, uses its own offsets and
+// sends no message (a failed decomposition is only its false).
 // mainB is the main fit's b (the Gaussian replicate's centre). False: the
 // model refuses the data or a straight-line fit or decomposition failed.
 // Throws numlib::NumericError on a zero divisor or an invalid logarithm.
@@ -101,7 +102,8 @@ struct Bootstrap {
     std::array<curvefit::Interval, 4> intervals{}; // basic intervals of a, b, c, d
     TarrayE conflo, confhi;                        // the band at the 200 abscissae
 };
-// "Bootstrapping failed" goes to the message sink at the attempt cap.
+// "Bootstrapping failed" goes to the message sink at the attempt cap, and
+// "SVD did not converge" once when replicate decompositions failed.
 Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress = {});
 // Intervals and band from stored replicates (sorted in place).
 Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace model::polynomial {
@@ -144,13 +145,17 @@ Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit)
 Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress,
                     const curvefit::Refit& refit)
 {
-    const std::int32_t order = fit.order, np = order + 1;
-    curvefit::Workspace work;
-    work.size(pairs.n, np);
-    const curvefit::Refit polyrefit = [&work, order](const TarrayE& x, const TarrayE& y, std::int32_t n,
-                                                     TarrayE& a) { return polyfit(x, y, n, order, a, work, true); };
+    const std::int32_t order = fit.order, np = order + 1, n = pairs.n;
+    const curvefit::RefitMaker polyrefit = [order, np, n] {
+        auto work = std::make_shared<curvefit::Workspace>();
+        work->size(n, np);
+        return [work, order](const TarrayE& x, const TarrayE& y, std::int32_t m, TarrayE& a) {
+            return polyfit(x, y, m, order, a, *work, true);
+        };
+    };
+    const curvefit::RefitMaker given = [&refit] { return refit; };
     const curvefit::CurveAt curve = [order](const TarrayE& a, double t) { return polyvalue(a, order, t); };
-    curvefit::Replicates r = curvefit::bootstrap(pairs, np, refit ? refit : polyrefit, curve, progress);
+    curvefit::Replicates r = curvefit::bootstrap(pairs, np, refit ? given : polyrefit, curve, progress);
     if (!r.complete()) {
         base::showError(curvefit::kBootstrapFailed);
         return {};

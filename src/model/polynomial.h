@@ -56,8 +56,9 @@ struct Bootstrap {
     std::vector<curvefit::Interval> intervals; // basic intervals of a0..ak
     TarrayE conflo, confhi;           // the band at the 200 abscissae
 };
-// The replicates' fit (refit) is replaceable for tests; "Bootstrapping
-// failed" goes to the message sink at the cap.
+// The replicates' fit (refit, called from several threads at once) is
+// replaceable for tests; "Bootstrapping failed" goes to the message sink at
+// the cap.
 Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress = {},
                     const curvefit::Refit& refit = {});
 // Intervals and band from stored replicates (sorted in place).

@@ -205,4 +205,47 @@ TEST(Nonlinear, BootstrapRepeatsFromOneGeneratorState)
     }
 }
 
+TEST(Nonlinear, HillReplicatesStartFromTheMainExponent)
+{
+    // The Hill curve is the same with a and d exchanged and c negated; a
+    // replicate started from the negated exponent finds that mirrored
+    // optimum, which would mix both signs into the c interval and the band.
+    const cf::Pairs pairs = curvePairs(5);
+    const nl::Fit main = nl::fit(pairs, nl::Hill, false);
+    ASSERT_TRUE(main.ok);
+    cf::Workspace work;
+    work.size(pairs.n, 3);
+    const nl::Scales scales{pairs.maxx, pairs.miny, pairs.maxy};
+    nl::Params ours;
+    ASSERT_TRUE(nl::start(nl::Hill, false, pairs.x, pairs.y, pairs.n, scales, true, main.p.b, ours, work));
+    nl::Params mirrored = ours;
+    mirrored.c = -ours.c;
+    nl::refine(nl::Hill, false, pairs.x, pairs.y, pairs.n, ours);
+    nl::refine(nl::Hill, false, pairs.x, pairs.y, pairs.n, mirrored);
+    EXPECT_TRUE(testutil::nearRel(ours.a, main.p.a, 1e-6));
+    EXPECT_TRUE(testutil::nearRel(ours.c, main.p.c, 1e-6));
+    EXPECT_TRUE(testutil::nearRel(mirrored.c, -main.p.c, 1e-4));
+    EXPECT_TRUE(testutil::nearRel(mirrored.a, main.p.d, 1e-3));
+    EXPECT_TRUE(testutil::nearRel(mirrored.d, main.p.a, 1e-4));
+    // So every replicate's exponent keeps the main fit's sign.
+    base::platformRandom().setSeed(5);
+    const nl::Result r = nl::compute(pairs, nl::Options{.model = nl::Hill, .bootstrap = true});
+    ASSERT_TRUE(r.boot.ok);
+    EXPECT_LT(r.boot.intervals[2].hi - r.boot.intervals[2].lo, 0.5 * main.p.c);
+}
+
+TEST(Nonlinear, FailedReplicateDecompositionsAreToldOnce)
+{
+    // x^2 overflows: no decomposition of the quadratic design converges.
+    const cf::Pairs pairs = curvePairs({1e200, 2e200, 3e200, 4e200}, {1, 2, 3, 5});
+    nl::Fit fit;
+    fit.ok = true;
+    fit.eq = nl::Quadratic;
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    const nl::Bootstrap b = nl::bootstrap(pairs, fit);
+    EXPECT_FALSE(b.ok);
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"SVD did not converge", cf::kBootstrapFailed}));
+}
+
 } // namespace nonlinear_test

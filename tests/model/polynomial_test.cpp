@@ -5,12 +5,14 @@
 #include "model/curvefitdata.h"
 
 #include "base/messages.h"
+#include "base/parallel.h"
 #include "base/platformrandom.h"
 #include "model/polynomial.h"
 #include "numlib/reportwriter.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -278,7 +280,7 @@ TEST(Polynomial, BootstrapAtTheAttemptCap)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     pm::Fit fit = pm::fit(pairs, 2);
-    int attempts = 0;
+    std::atomic<int> attempts = 0;
     const cf::Refit failing = [&](const TarrayE&, const TarrayE&, std::int32_t, TarrayE&) {
         ++attempts;
         return false;
@@ -292,17 +294,41 @@ TEST(Polynomial, BootstrapAtTheAttemptCap)
     EXPECT_TRUE(contains(r.report, "<b>a<sub>2</sub>:</b><ind x=\"100\">0.254538<br>"));
     EXPECT_FALSE(r.boot.ok);
     EXPECT_EQ(r.grid.size(), 31u);
-    // A refit giving a value that is not finite is a failed attempt too.
-    attempts = 0;
-    const cf::Refit nan = [&](const TarrayE&, const TarrayE&, std::int32_t, TarrayE& a) {
-        a[1] = ++attempts % 2 ? NAN : 1.0;
-        a[2] = a[3] = 0.0;
-        return true;
+}
+
+TEST(Polynomial, BootstrapOnEveryCoreTakesTheSerialReplicates)
+{
+    // A refit that fails on resamples starting below the median girth, or
+    // gives a value that is not finite on those starting with the largest
+    // girths: both count as failed attempts, drawn again.
+    const cf::Pairs pairs = curvePairs(1);
+    const cf::RefitMaker make = [] {
+        return [](const TarrayE& x, const TarrayE& y, std::int32_t n, TarrayE& a) {
+            a[1] = x[1] > 17.0 ? NAN : x[1] + y[n];
+            return x[1] >= 12.9;
+        };
     };
-    base::platformRandom().setSeed(1);
-    const cf::Replicates rep = cf::bootstrap(pairs, 3, nan, [](const TarrayE& a, double) { return a[1]; });
-    EXPECT_TRUE(rep.complete());
-    EXPECT_EQ(attempts, 2 * cf::kReplicates);
+    const cf::CurveAt curve = [](const TarrayE& a, double t) { return a[1] * t; };
+    const auto run = [&](int threads, std::uint32_t& after) {
+        base::setParallelThreads(threads);
+        base::platformRandom().setSeed(2024);
+        cf::Replicates rep = cf::bootstrap(pairs, 1, make, curve);
+        after = base::platformRandom().seed();
+        return rep;
+    };
+    const int threads = base::parallelThreads();
+    std::uint32_t serialAfter = 0, parallelAfter = 0;
+    const cf::Replicates serial = run(1, serialAfter);
+    const cf::Replicates parallel = run(std::max(threads, 4), parallelAfter);
+    base::setParallelThreads(threads);
+    ASSERT_TRUE(serial.complete());
+    ASSERT_TRUE(parallel.complete());
+    EXPECT_EQ(serialAfter, parallelAfter);
+    for (int j = 1; j <= cf::kReplicates; ++j) {
+        ASSERT_TRUE(std::isfinite(serial.params[j][1]));
+        ASSERT_EQ(serial.params[j][1], parallel.params[j][1]) << j;
+        ASSERT_EQ(serial.curves[j][200], parallel.curves[j][200]) << j;
+    }
 }
 
 } // namespace polynomial_test
