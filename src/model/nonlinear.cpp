@@ -170,23 +170,14 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
         break;
     }
     case Power:
-        if (!replicate && (any(x, n, negative) || any(y, n, negative)))
+    case Exponential: {
+        const bool power = eq == Power;
+        if (!replicate && power && (any(x, n, negative) || any(y, n, negative)))
             return refused(kNegativeValues);
-        for (std::int32_t i = 1; i <= n; ++i) {
-            X[i] = checkedLog(x[i] + 1e-9);
-            Y[i] = checkedLog(y[i] + 1e-9);
-        }
-        if (!line(X, Y, n, false, icpt, slope))
-            return false;
-        p.a = std::exp(icpt);
-        p.b = slope;
-        p.c = 0.0;
-        break;
-    case Exponential:
-        if (!replicate && any(y, n, negative))
+        if (!replicate && !power && any(y, n, negative))
             return refused(kNegativeY);
         for (std::int32_t i = 1; i <= n; ++i) {
-            X[i] = x[i];
+            X[i] = power ? checkedLog(x[i] + 1e-9) : x[i];
             Y[i] = checkedLog(y[i] + 1e-9);
         }
         if (!line(X, Y, n, false, icpt, slope))
@@ -195,6 +186,7 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
         p.b = slope;
         p.c = 0.0;
         break;
+    }
     case Bertalanffy:
         for (std::int32_t i = 1; i <= n; ++i) {
             X[i] = checkedDiv(x[i], s.maxx);

@@ -1,15 +1,21 @@
-// Opens the bivariate regression window on cars and on the iris species for a
-// look (a manual check, not run by CTest):
+// Opens the regression and curve-fit windows for a look (a manual check, not
+// run by CTest): the bivariate regression on cars and on the iris species, the
+// polynomial fit on trees and the nonlinear fit (Michaelis-Menten) on
+// Puromycin untreated, each fit with its bootstrap band:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/model/modeldemo [folder]
 // Writes <folder>/modeldemo_<view>.png (default /tmp).
 
 #include "common/windowtest.h"
+#include "model/curvefitdata.h"
 #include "model/linmoddata.h"
 
 #include "model/linmodform.h"
+#include "model/nonlinearform.h"
+#include "model/polynomialform.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -18,7 +24,7 @@ using testutil::setColumn;
 
 namespace {
 
-bool idle(TlinmodForm* f)
+bool idle(ui::AnalysisForm* f)
 {
     return QTest::qWaitFor([f] { return !f->processing(); }, 60000);
 }
@@ -78,5 +84,45 @@ int main(int argc, char* argv[])
     shot(f, "iris_plot");
     f->TabControl1()->setCurrentIndex(5);
     shot(f, "iris_compare");
+    f->close();
+
+    const auto& trees = testutil::curveSets().at(1);
+    setColumn(main.doc, 1, "Girth", trees.x);
+    setColumn(main.doc, 2, "Volume", trees.y);
+    main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                   shell::kFirstDataRow + static_cast<int>(trees.x.size()) - 1);
+    auto* p = ui::showform<TpolynomialForm>(&owner);
+    p->execute();
+    p->move(0, 0);
+    idle(p);
+    p->confCheck->setChecked(true);
+    idle(p);
+    shot(p, "polynomial_plot");
+    p->TabControl1()->setCurrentIndex(1);
+    shot(p, "polynomial_stats");
+    p->TabControl1()->setCurrentIndex(2);
+    shot(p, "polynomial_grid");
+    p->TabControl1()->setCurrentIndex(0);
+    p->flipCheck->setChecked(true);
+    p->labelsCheck->setChecked(true);
+    shot(p, "polynomial_flipped");
+    p->close();
+
+    const auto& pur = testutil::curveSets().at(3);
+    setColumn(main.doc, 1, "conc", pur.x);
+    setColumn(main.doc, 2, "rate", pur.y);
+    main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                   shell::kFirstDataRow + static_cast<int>(pur.x.size()) - 1);
+    auto* n = ui::showform<TnonlinearForm>(&owner);
+    n->execute();
+    n->move(0, 0);
+    idle(n);
+    n->TableView1->setCurrentRow(5);
+    idle(n);
+    n->confCheck->setChecked(true);
+    idle(n);
+    shot(n, "nonlinear_michaelis");
+    n->TableView1->scrollToBottom();
+    shot(n, "nonlinear_list_bottom");
     return 0;
 }
