@@ -86,15 +86,19 @@ int main(int argc, char* argv[])
     shot(f, "iris_compare");
     f->close();
 
-    const auto& trees = testutil::curveSets().at(1);
-    setColumn(main.doc, 1, "Girth", trees.x);
-    setColumn(main.doc, 2, "Volume", trees.y);
-    main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
-                                   shell::kFirstDataRow + static_cast<int>(trees.x.size()) - 1);
-    auto* p = ui::showform<TpolynomialForm>(&owner);
-    p->execute();
-    p->move(0, 0);
-    idle(p);
+    // A curve-fit data set in the first two columns, selected, and a window opened on it.
+    const auto curveWindow = [&](auto* form, int set, const char* xname, const char* yname) {
+        const auto& s = testutil::curveSets().at(set);
+        setColumn(main.doc, 1, xname, s.x);
+        setColumn(main.doc, 2, yname, s.y);
+        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                       shell::kFirstDataRow + static_cast<int>(s.x.size()) - 1);
+        form->execute();
+        form->move(0, 0);
+        idle(form);
+        return form;
+    };
+    auto* p = curveWindow(ui::showform<TpolynomialForm>(&owner), 1, "Girth", "Volume");
     p->confCheck->setChecked(true);
     idle(p);
     shot(p, "polynomial_plot");
@@ -108,15 +112,7 @@ int main(int argc, char* argv[])
     shot(p, "polynomial_flipped");
     p->close();
 
-    const auto& pur = testutil::curveSets().at(3);
-    setColumn(main.doc, 1, "conc", pur.x);
-    setColumn(main.doc, 2, "rate", pur.y);
-    main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
-                                   shell::kFirstDataRow + static_cast<int>(pur.x.size()) - 1);
-    auto* n = ui::showform<TnonlinearForm>(&owner);
-    n->execute();
-    n->move(0, 0);
-    idle(n);
+    auto* n = curveWindow(ui::showform<TnonlinearForm>(&owner), 3, "conc", "rate");
     n->TableView1->setCurrentRow(5);
     idle(n);
     n->confCheck->setChecked(true);
