@@ -1,8 +1,12 @@
 // The bivariate regression: one compute at n = 10,000 (9999 permutations and
 // 1999 bootstrap refits) and the exact Durbin-Watson p at n = 400. Peer:
 // tests/reference/bench_linmod.R.
+// The curve fits' bootstraps: the polynomial of order 5 at N = 1,000 and the
+// logistic model at N = 500. Peer: tests/reference/bench_curvefit.R.
 
 #include "model/linmod.h"
+#include "model/nonlinear.h"
+#include "model/polynomial.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
@@ -88,6 +92,39 @@ void BM_DurbinExact(benchmark::State& state)
     state.counters["p"] = r.durbinp;
 }
 BENCHMARK(BM_DurbinExact)->Unit(benchmark::kMillisecond);
+
+// The data of tests/reference/bench_curvefit.R.
+model::curvefit::Pairs curveData(int n, bool logistic)
+{
+    TarrayE x(1, 0.0), y(1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double xi = logistic ? i * 0.05 : i / 100.0;
+        x.push_back(xi);
+        y.push_back(logistic ? 60.0 / (1.0 + 15.0 * std::exp(-0.25 * xi)) + 2.0 * std::sin(i * 1.7)
+                             : 1.0 + 2.0 * xi - 0.5 * xi * xi + 0.05 * xi * xi * xi + 2.0 * std::sin(i * 1.7));
+    }
+    return model::curvefit::completepairs(x, y);
+}
+
+void BM_PolynomialBootstrap(benchmark::State& state)
+{
+    const model::curvefit::Pairs pairs = curveData(1000, false);
+    const model::polynomial::Fit fit = model::polynomial::fit(pairs, 5);
+    numlib::RandomLease lease;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::polynomial::bootstrap(pairs, fit));
+}
+BENCHMARK(BM_PolynomialBootstrap)->Unit(benchmark::kMillisecond);
+
+void BM_LogisticBootstrap(benchmark::State& state)
+{
+    const model::curvefit::Pairs pairs = curveData(500, true);
+    const model::nonlinear::Fit fit = model::nonlinear::fit(pairs, model::nonlinear::Logistic, false);
+    numlib::RandomLease lease;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::nonlinear::bootstrap(pairs, fit));
+}
+BENCHMARK(BM_LogisticBootstrap)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

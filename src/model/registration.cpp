@@ -1,6 +1,8 @@
 #include "model/registration.h"
 
 #include "model/linmodform.h"
+#include "model/nonlinearform.h"
+#include "model/polynomialform.h"
 #include "ui/commandregistry.h"
 
 namespace model {
@@ -8,6 +10,8 @@ namespace model {
 void registerWindows()
 {
     ui::registerWindowClass<TlinmodForm>();
+    ui::registerWindowClass<TpolynomialForm>();
+    ui::registerWindowClass<TnonlinearForm>();
 }
 
 } // namespace model

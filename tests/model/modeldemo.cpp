@@ -1,15 +1,21 @@
-// Opens the bivariate regression window on cars and on the iris species for a
-// look (a manual check, not run by CTest):
+// Opens the regression and curve-fit windows for a look (a manual check, not
+// run by CTest): the bivariate regression on cars and on the iris species, the
+// polynomial fit on trees and the nonlinear fit (Michaelis-Menten) on
+// Puromycin untreated, each fit with its bootstrap band:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/model/modeldemo [folder]
 // Writes <folder>/modeldemo_<view>.png (default /tmp).
 
 #include "common/windowtest.h"
+#include "model/curvefitdata.h"
 #include "model/linmoddata.h"
 
 #include "model/linmodform.h"
+#include "model/nonlinearform.h"
+#include "model/polynomialform.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -18,7 +24,7 @@ using testutil::setColumn;
 
 namespace {
 
-bool idle(TlinmodForm* f)
+bool idle(ui::AnalysisForm* f)
 {
     return QTest::qWaitFor([f] { return !f->processing(); }, 60000);
 }
@@ -78,5 +84,41 @@ int main(int argc, char* argv[])
     shot(f, "iris_plot");
     f->TabControl1()->setCurrentIndex(5);
     shot(f, "iris_compare");
+    f->close();
+
+    // A curve-fit data set in the first two columns, selected, and a window opened on it.
+    const auto curveWindow = [&](auto* form, int set, const char* xname, const char* yname) {
+        const auto& s = testutil::curveSets().at(set);
+        setColumn(main.doc, 1, xname, s.x);
+        setColumn(main.doc, 2, yname, s.y);
+        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                       shell::kFirstDataRow + static_cast<int>(s.x.size()) - 1);
+        form->execute();
+        form->move(0, 0);
+        idle(form);
+        return form;
+    };
+    auto* p = curveWindow(ui::showform<TpolynomialForm>(&owner), 1, "Girth", "Volume");
+    p->confCheck->setChecked(true);
+    idle(p);
+    shot(p, "polynomial_plot");
+    p->TabControl1()->setCurrentIndex(1);
+    shot(p, "polynomial_stats");
+    p->TabControl1()->setCurrentIndex(2);
+    shot(p, "polynomial_grid");
+    p->TabControl1()->setCurrentIndex(0);
+    p->flipCheck->setChecked(true);
+    p->labelsCheck->setChecked(true);
+    shot(p, "polynomial_flipped");
+    p->close();
+
+    auto* n = curveWindow(ui::showform<TnonlinearForm>(&owner), 3, "conc", "rate");
+    n->TableView1->setCurrentRow(5);
+    idle(n);
+    n->confCheck->setChecked(true);
+    idle(n);
+    shot(n, "nonlinear_michaelis");
+    n->TableView1->scrollToBottom();
+    shot(n, "nonlinear_list_bottom");
     return 0;
 }

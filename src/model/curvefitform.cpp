@@ -1,0 +1,59 @@
+#include "model/curvefitform.h"
+
+#include "graph/core/grcontext.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+
+namespace model {
+
+CurveFitForm::CurveFitForm(QWidget* owner, QSize bitmap) : ui::AnalysisForm(owner)
+{
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(bitmap);
+    PaintBox1->setMinimumSize(200, 200);
+}
+
+CurveFitForm::~CurveFitForm()
+{
+    graph::freegraph(grc);
+}
+
+bool CurveFitForm::takeSelection()
+{
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+        return false;
+    curvefit::Selection selection = curvefit::curvepairs(std::move(fetched));
+    if (!selection.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(selection.error));
+        return false;
+    }
+    m_columns = std::move(selection.columns);
+    m_data = std::make_shared<const curvefit::Columns>(std::move(selection.data));
+    m_pairs = std::make_shared<const curvefit::Pairs>(std::move(selection.pairs));
+    return true;
+}
+
+void CurveFitForm::connectGraphButton(QAbstractButton* button)
+{
+    graph::connectGraphSettings(button, grc);
+}
+
+void CurveFitForm::drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot)
+{
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->plotcallback = [this] { columnsplot(); };
+    } else {
+        graph::cleargraph(*grc);
+    }
+    curvefit::curveplot(*grc, data, plot);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+} // namespace model

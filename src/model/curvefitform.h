@@ -1,0 +1,52 @@
+#pragma once
+// The frame shared by the curve-fit windows: the plot box, the two-column
+// selection taken by the execute pattern, and the plot of the data with a
+// fitted curve and its band, drawn from the data a result belongs to.
+
+#include "graph/ui/graphhandle.h"
+#include "model/curvefit.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QAbstractButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+
+namespace model {
+
+class CurveFitForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    ~CurveFitForm() override;
+    graph::GraphHandle* graph() const { return grc.get(); }
+    // Rebuilds and draws the plot of the fit last delivered.
+    virtual void columnsplot() = 0;
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+
+protected:
+    // A plot box with a bitmap of `bitmap` pixels.
+    CurveFitForm(QWidget* owner, QSize bitmap);
+    // Fetches the selection and checks it; on success it replaces the
+    // window's data, otherwise its message is shown and nothing changes.
+    bool takeSelection();
+    // The data of the selection last taken.
+    const std::shared_ptr<const curvefit::Columns>& data() const { return m_data; }
+    const std::shared_ptr<const curvefit::Pairs>& pairs() const { return m_pairs; }
+    // "Graph settings" opens the plot's preferences (nothing before the first plot).
+    void connectGraphButton(QAbstractButton* button);
+    // Draws `plot` over the points of `data` (created on first use).
+    void drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot);
+
+private:
+    numlib::TcolumnsP m_columns;
+    std::shared_ptr<const curvefit::Columns> m_data;
+    std::shared_ptr<const curvefit::Pairs> m_pairs;
+    graph::grcontextP grc;
+};
+
+} // namespace model

@@ -1,0 +1,187 @@
+#include "model/nonlinearform.h"
+
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace cf = model::curvefit;
+namespace nl = model::nonlinear;
+
+namespace {
+
+// The picture of an equation: its formula on white, the font made smaller
+// until it fits.
+QPixmap equationPicture(const QString& formula, QFont font)
+{
+    QPixmap pixmap(118, 28);
+    pixmap.fill(Qt::white);
+    while (QFontMetrics(font).horizontalAdvance(formula) > pixmap.width() - 6 && font.pointSizeF() > 5.0)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    QPainter painter(&pixmap);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(pixmap.rect().adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, formula);
+    return pixmap;
+}
+
+} // namespace
+
+TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitForm(owner, QSize(504, 457))
+{
+    setWindowTitle("Nonlinear fit");
+    setHelpPage("nonlinearfit.html");
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(PaintBox1, 1);
+    auto* panel = ui::named(new QWidget(client()), "Panel2");
+    panel->setFixedWidth(296);
+    row->addWidget(panel);
+    static_cast<QVBoxLayout*>(client()->layout())->addLayout(row, 1);
+    setPageSource(client(), PaintBox1, PaintBox1);
+
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(4, 4, 4, 4);
+    auto* header = ui::added(column, new QLabel("<b>Function</b>", panel));
+    header->setAlignment(Qt::AlignCenter);
+    TableView1 = ui::added(column, ui::named(new QListWidget(panel), "TableView1"));
+    TableView1->setIconSize(QSize(118, 28));
+    TableView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont font = TableView1->font();
+    for (const nl::ModelInfo& m : nl::kModelInfo) {
+        const QPixmap picture = equationPicture(QString::fromUtf8(m.formula), font);
+        BitmapContainer1.insert(QString::fromLatin1(m.picture), picture);
+        auto* item = new QListWidgetItem(QIcon(picture),
+                                         QString::fromUtf8(m.caption) + "\n" + QString::fromUtf8(m.description));
+        TableView1->addItem(item);
+    }
+    auto* footer = ui::added(column, new QLabel("scroll and select on the right", panel));
+    footer->setAlignment(Qt::AlignCenter);
+    zeroCheck = ui::added(column, ui::checkBox("Zero constant", "zeroCheck", panel));
+    confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel));
+    labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
+
+    auto* values = new QGridLayout;
+    const auto param = [&](int r, const char* caption, const char* captionName, const char* name,
+                           const char* confName) {
+        auto* c = ui::named(new QLabel(caption, panel), captionName);
+        auto* v = ui::named(new QLabel(panel), name);
+        auto* i = ui::named(new QLabel(panel), confName);
+        i->hide();
+        values->addWidget(c, r, 0);
+        values->addWidget(v, r, 1);
+        values->addWidget(i, r, 2);
+        m_captions[static_cast<std::size_t>(r)] = c;
+        m_values[static_cast<std::size_t>(r)] = v;
+        m_intervals[static_cast<std::size_t>(r)] = i;
+        return std::array<QLabel*, 3>{c, v, i};
+    };
+    auto a = param(0, "a:", "Label1", "aLabel", "aconfLabel");
+    auto b = param(1, "b:", "Label2", "bLabel", "bconfLabel");
+    auto c = param(2, "c:", "Label3", "cLabel", "cconfLabel");
+    auto d = param(3, "d:", "Label5", "dLabel", "dconfLabel");
+    Label1 = a[0], aLabel = a[1], aconfLabel = a[2];
+    Label2 = b[0], bLabel = b[1], bconfLabel = b[2];
+    Label3 = c[0], cLabel = c[1], cconfLabel = c[2];
+    Label5 = d[0], dLabel = d[1], dconfLabel = d[2];
+    aicLabel = ui::valueRow(values, 4, "Akaike ICc:", "aicLabel", panel, &Label4);
+    R2Label = ui::valueRow(values, 5, "R^2:", "R2Label", panel, &Label6);
+    Label4->setObjectName("Label4");
+    Label6->setObjectName("Label6");
+    column->addLayout(values);
+    QPushButton* graphset = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    resize(800, 497 + 40);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{TableView1, zeroCheck, confCheck})
+        registerComputeControl(w);
+    connect(TableView1, &QListWidget::currentRowChanged, this, [this] { compute(); });
+    connect(zeroCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    connect(confCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connectGraphButton(graphset);
+}
+
+void TnonlinearForm::execute()
+{
+    if (processing() || !takeSelection())
+        return;
+    {
+        const QSignalBlocker block(TableView1);
+        TableView1->setCurrentRow(0);
+    }
+    compute();
+    show();
+}
+
+bool TnonlinearForm::compute()
+{
+    if (processing() || !pairs() || TableView1->currentRow() < 0)
+        return false;
+    const nl::Options o{.model = TableView1->currentRow(),
+                        .zero = zeroCheck->isChecked(),
+                        .bootstrap = confCheck->isChecked()};
+    for (std::size_t i = 1; i < 4; ++i) {
+        m_captions[i]->show();
+        m_values[i]->show();
+    }
+    nl::Fit fit;
+    if (!ui::runOperation(this, [&] { fit = nl::fit(*pairs(), o.model, o.zero); }) || !fit.ok)
+        return false;
+    if (!o.bootstrap) {
+        deliver(nl::finish(std::move(fit), {}, false));
+        return true;
+    }
+    ui::runTask(
+        this,
+        [pairs = pairs(), fit = std::move(fit)](const base::ProgressCallback& progress) {
+            nl::Bootstrap boot = nl::bootstrap(*pairs, fit, progress);
+            return nl::finish(fit, std::move(boot), true);
+        },
+        [this](nl::Result r) { deliver(std::move(r)); }, {.random = true, .progress = true});
+    // Meanwhile redraws show the last fit without its band.
+    if (m_shown)
+        m_shown->result.boot = nl::Bootstrap{};
+    columnsplot();
+    return true;
+}
+
+void TnonlinearForm::deliver(nl::Result r)
+{
+    m_shown = std::make_unique<Shown>(Shown{data(), std::move(r)});
+    const nl::Result& res = m_shown->result;
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_values[i]->setText(QString::fromStdString(res.values[i]));
+        m_values[i]->setVisible(res.shown[i]);
+        m_captions[i]->setVisible(res.shown[i]);
+        m_intervals[i]->setText(QString::fromStdString(res.intervals[i]));
+        m_intervals[i]->setVisible(res.boot.ok && res.shown[i]);
+    }
+    aicLabel->setText(QString::fromStdString(res.aicLabel));
+    R2Label->setText(QString::fromStdString(res.R2Label));
+    columnsplot();
+}
+
+void TnonlinearForm::columnsplot()
+{
+    if (!m_shown)
+        return;
+    const nl::Result& r = m_shown->result;
+    const bool band = r.boot.ok;
+    drawCurve(*m_shown->data, {.t = r.fit.t,
+                               .curve = r.fit.curve,
+                               .conflo = band ? &r.boot.conflo : nullptr,
+                               .confhi = band ? &r.boot.confhi : nullptr,
+                               .title = r.title,
+                               .labels = labelsCheck->isChecked(),
+                               .flip = false});
+}

@@ -1,0 +1,220 @@
+#include "model/polynomial.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "numlib/reportwriter.h"
+#include "numlib/specfun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace model::polynomial {
+
+using curvefit::allEqual;
+using curvefit::meanOf;
+
+namespace {
+
+// C(j, i) for j <= 5.
+double binomial(std::int32_t j, std::int32_t i)
+{
+    double c = 1.0;
+    for (std::int32_t m = 1; m <= i; ++m)
+        c = c * (j - i + m) / m;
+    return c;
+}
+
+double power(double x, std::int32_t k)
+{
+    double r = 1.0;
+    for (std::int32_t m = 0; m < k; ++m)
+        r *= x;
+    return r;
+}
+
+const char* const kPowers[] = {"", "x", "x2", "x3", "x4", "x5"};
+
+} // namespace
+
+bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t order, TarrayE& a, curvefit::Workspace& work,
+             bool quiet, curvefit::SvdFit* stats)
+{
+    const std::int32_t ma = order + 1;
+    const double mx = meanOf(x, n), my = meanOf(y, n);
+    double ss = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        ss += (x[i] - mx) * (x[i] - mx);
+    const double sx = std::sqrt(ss / (n - 1));
+    if (!(sx > 0.0) || allEqual(x, n))
+        return false;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        work.xs[i] = (x[i] - mx) / sx;
+        work.ys[i] = y[i] - my;
+    }
+    const curvefit::SvdFit f = curvefit::svdfit(work.xs, work.ys, n, a, ma, work, quiet);
+    if (f.failed)
+        return false;
+    if (stats)
+        *stats = f;
+    // Back to the x scale: ((x - mx)/sx)^j expanded binomially, fold by fold.
+    for (std::int32_t j = 1; j <= order; ++j)
+        a[j + 1] /= power(sx, j);
+    for (std::int32_t j = 1; j <= order; ++j)
+        for (std::int32_t i = 0; i < j; ++i)
+            a[i + 1] += binomial(j, i) * a[j + 1] * power(-mx, j - i);
+    a[1] += my;
+    return true;
+}
+
+double polyvalue(const TarrayE& a, std::int32_t order, double t)
+{
+    double v = 0.0, tj = 1.0;
+    for (std::int32_t j = 0; j <= order; ++j) {
+        v += a[j + 1] * tj;
+        tj *= t;
+    }
+    return v;
+}
+
+std::string equationtext(const TarrayE& a, std::int32_t order)
+{
+    std::string text = base::formatGeneral(a[1], 4);
+    for (std::int32_t i = 1; i <= order; ++i)
+        text = base::formatGeneral(a[i + 1], 4) + kPowers[i] + (a[i] < 0.0 ? "" : "+") + text;
+    return text;
+}
+
+Fit fit(const curvefit::Pairs& pairs, std::int32_t order)
+{
+    Fit out;
+    out.order = order;
+    out.n = pairs.n;
+    const std::int32_t n = pairs.n, k = order;
+    out.a.assign(static_cast<std::size_t>(k) + 2, 0.0);
+    curvefit::Workspace work;
+    work.size(n, k + 1);
+    curvefit::SvdFit s;
+    if (!polyfit(pairs.x, pairs.y, n, order, out.a, work, false, &s)) {
+        out.failed = true;
+        return out;
+    }
+    out.chi2 = s.chisq;
+    if (n - (k + 1) - 1 > 0) {
+        out.aicc = s.chisq + 2.0 * (k + 1) + 2.0 * (k + 1) * (k + 2) / (n - k - 2);
+        out.aic = s.chisq + 2.0 * (k + 1);
+    }
+    // All y equal: R^2 and F are 0/0.
+    const bool flat = allEqual(pairs.y, n);
+    if (!flat)
+        out.r2 = s.r2;
+    const std::int32_t df1 = k, df2 = n - k - 1;
+    if (df2 > 0 && !flat) {
+        if (s.chisq == 0.0) {
+            out.p = 0.0;
+        } else {
+            out.F = s.F;
+            out.p = numlib::incbeta(df2 / 2.0, df1 / 2.0, df2 / (df2 + df1 * s.F));
+        }
+    }
+    out.chi2Label = numlib::num(out.chi2);
+    out.aiccLabel = numlib::num(out.aicc);
+    out.r2Label = numlib::num(out.r2);
+    out.FLabel = numlib::num(out.F);
+    out.pLabel = numlib::num(out.p);
+    out.equation = equationtext(out.a, order);
+    return out;
+}
+
+Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit)
+{
+    Bootstrap b;
+    if (!replicates.complete())
+        return b;
+    const std::int32_t np = fit.order + 1;
+    curvefit::Bounds bounds = curvefit::bootbounds(replicates, np);
+    for (std::int32_t i = 1; i <= np; ++i)
+        b.intervals.push_back(curvefit::basicinterval(fit.a[i], bounds.lo[i], bounds.hi[i]));
+    b.conflo = std::move(bounds.conflo);
+    b.confhi = std::move(bounds.confhi);
+    b.ok = true;
+    return b;
+}
+
+Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress,
+                    const curvefit::Refit& refit)
+{
+    const std::int32_t order = fit.order, np = order + 1, n = pairs.n;
+    const curvefit::RefitMaker polyrefit = [order, np, n] {
+        auto work = std::make_shared<curvefit::Workspace>();
+        work->size(n, np);
+        return [work, order](const TarrayE& x, const TarrayE& y, std::int32_t m, TarrayE& a) {
+            return polyfit(x, y, m, order, a, *work, true);
+        };
+    };
+    const curvefit::RefitMaker given = [&refit] { return refit; };
+    const curvefit::CurveAt curve = [order](const TarrayE& a, double t) { return polyvalue(a, order, t); };
+    curvefit::Replicates r = curvefit::bootstrap(pairs, np, refit ? given : polyrefit, curve, progress);
+    if (!r.complete()) {
+        base::showError(curvefit::kBootstrapFailed);
+        return {};
+    }
+    return bootresult(r, fit);
+}
+
+Result finish(const curvefit::Pairs& pairs, Fit fit, Bootstrap boot, bool bootstrapAsked)
+{
+    Result r;
+    r.fit = std::move(fit);
+    r.boot = std::move(boot);
+    const Fit& f = r.fit;
+    if (f.failed) {
+        r.report = kFailedReport;
+        return r;
+    }
+    const std::int32_t k = f.order;
+    numlib::ReportWriter w;
+    w.text("<b>Polynomial regression, order " + std::to_string(k) + "</b><br><br>");
+    w.text("<b>chi<sup>2</sup>:</b>").tab(100).text(f.chi2Label + "<br>");
+    w.text("<b>Akaike ICc:</b>").tab(100).text(f.aiccLabel + "<br>");
+    w.text("<b>Akaike IC:</b>").tab(100).text(numlib::num(f.aic));
+    w.text("<br><b>R<sup>2</sup>:</b>").tab(100).text(f.r2Label + "<br>");
+    w.text("<b><i>F</i>:</b>").tab(100).text(f.FLabel + "<br>");
+    w.text("<b><i>p</i>:</b>").tab(100).text(f.pLabel + "<br><br>");
+    const bool intervals = bootstrapAsked && r.boot.ok;
+    for (std::int32_t i = 0; i <= k; ++i) {
+        w.text("<b>a<sub>" + std::to_string(i) + "</sub>:</b>").tab(100).text(numlib::num(f.a[i + 1], 6));
+        if (intervals) {
+            const curvefit::Interval& c = r.boot.intervals[static_cast<std::size_t>(i)];
+            w.tab(200).text("(" + numlib::num(c.lo, 6) + ", " + numlib::num(c.hi, 6) + ")");
+        }
+        w.text("<br>");
+    }
+    w.text("<br><b>Equation:</b> " + f.equation + "<br>");
+    r.report = w.str();
+    if (!intervals)
+        r.boot = Bootstrap{};
+    r.t = curvefit::curveabscissae(pairs.minx, pairs.maxx);
+    r.curve.assign(r.t.size(), 0.0);
+    for (std::int32_t l = 1; l <= curvefit::kCurvePoints; ++l)
+        r.curve[l] = polyvalue(f.a, k, r.t[l]);
+    r.grid.reserve(static_cast<std::size_t>(pairs.n));
+    for (std::int32_t i = 1; i <= pairs.n; ++i) {
+        const double fx = polyvalue(f.a, k, pairs.x[i]);
+        r.grid.push_back({base::formatGeneral(pairs.x[i], 15), base::formatGeneral(pairs.y[i], 15),
+                          numlib::num(fx, 6), numlib::num(pairs.y[i] - fx, 6)});
+    }
+    return r;
+}
+
+Result compute(const curvefit::Pairs& pairs, const Options& options, const base::ProgressCallback& progress)
+{
+    Fit f = fit(pairs, options.order);
+    Bootstrap b;
+    if (!f.failed && options.bootstrap)
+        b = bootstrap(pairs, f, progress);
+    return finish(pairs, std::move(f), std::move(b), options.bootstrap);
+}
+
+} // namespace model::polynomial

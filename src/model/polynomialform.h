@@ -1,0 +1,58 @@
+#pragma once
+// The "Polynomial fit" window: a polynomial of order 1 to 5 fitted to two
+// selected columns, with its statistics, equation, residual grid and plot,
+// and on request a bootstrap (a worker task) giving coefficient intervals and
+// a band around the curve. Labels and Flip axes only redraw the fit last
+// delivered, and stay usable while a bootstrap runs.
+
+#include "model/curvefitform.h"
+#include "model/polynomial.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QSpinBox;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+
+class TpolynomialForm : public model::CurveFitForm {
+    Q_OBJECT
+public:
+    explicit TpolynomialForm(QWidget* owner);
+
+    void execute();
+    // Refits with the current order; with "95% confidence" the bootstrap
+    // runs as a task and the results are shown when it ends. False when the
+    // fit failed or was refused.
+    bool compute();
+    void columnsplot() override;
+
+    // The run last delivered.
+    const model::polynomial::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
+
+    QSpinBox* orderSpin = nullptr;
+    QCheckBox* confCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QLabel* chi2Label = nullptr;
+    QLabel* aiccLabel = nullptr;
+    QLabel* r2Label = nullptr;
+    QLabel* FLabel = nullptr;
+    QLabel* pLabel = nullptr;
+    ui::ReportView* stats_HTMLText = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+private:
+    // A run and the data it belongs to, kept together.
+    struct Shown {
+        std::shared_ptr<const model::curvefit::Columns> data;
+        model::polynomial::Result result;
+    };
+    void deliver(model::polynomial::Result result);
+
+    std::unique_ptr<Shown> m_shown;
+};

@@ -1,0 +1,251 @@
+// The nonlinear models against R (nls, lm), their refusals and titles, and
+// the bootstrap's intervals, band and reproducibility.
+
+#include "model/curvefitdata.h"
+
+#include "base/messages.h"
+#include "base/platformrandom.h"
+#include "model/nonlinear.h"
+#include "numlib/numcore.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace nonlinear_test {
+
+namespace cf = model::curvefit;
+namespace nl = model::nonlinear;
+using testutil::curvePairs;
+
+TEST(Nonlinear, FitsEqualNls)
+{
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/curvefit_nls_r.csv"));
+    testutil::WorstRow params("parameters", 1e-4), rss("residual sums of squares", 1e-7);
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    for (const auto& row : t.rows) {
+        const int set = static_cast<int>(row[0]), eq = static_cast<int>(row[1]);
+        const bool zero = row[2] != 0.0;
+        const nl::Fit f = nl::fit(curvePairs(set), eq, zero);
+        const std::string name = std::string(nl::kModelInfo[static_cast<std::size_t>(eq)].caption) +
+                                 (zero ? " zero" : "") + " on set " + std::to_string(set);
+        ASSERT_TRUE(f.ok) << name;
+        const double c = eq == nl::Gaussian ? std::fabs(f.p.c) : f.p.c;
+        params.addRel(name + " a", f.p.a, row[3]);
+        params.addRel(name + " b", f.p.b, row[4], 1e-12);
+        params.addRel(name + " c", c, row[5], 1e-12);
+        params.addRel(name + " d", f.p.d, row[6], 1e-12);
+        rss.addRel(name + " rss", f.rss, row[7]);
+    }
+    EXPECT_TRUE(params.check());
+    EXPECT_TRUE(rss.check());
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(Nonlinear, PuromycinAsShown)
+{
+    const nl::Result r = nl::compute(curvePairs(3), nl::Options{.model = nl::Michaelis});
+    ASSERT_TRUE(r.fit.ok);
+    EXPECT_EQ(r.title, "y = 160.28x / (0.047708 + x)");
+    EXPECT_EQ(r.values[0], "160.28");
+    EXPECT_EQ(r.values[1], "0.047708");
+    EXPECT_EQ(r.aicLabel, "865.1");
+    EXPECT_EQ(r.R2Label, "0.9356");
+    EXPECT_EQ(r.shown, (std::array<bool, 4>{true, true, false, false}));
+    EXPECT_EQ(r.fit.t[1], 0.02);
+    EXPECT_EQ(r.fit.t[200], 1.1);
+}
+
+TEST(Nonlinear, RefusalsInTheirTexts)
+{
+    struct Case {
+        int eq;
+        std::vector<double> x, y;
+        const char* text;
+    };
+    const Case cases[] = {
+        {nl::Power, {-0.5, 1, 2, 3}, {1, 2, 3, 4}, nl::kNegativeValues},
+        {nl::Power, {0, 1, 2, 3}, {1, 2, 3, -4}, nl::kNegativeValues},
+        {nl::Exponential, {-1, 1, 2, 3}, {1, -2, 3, 4}, nl::kNegativeY},
+        {nl::Michaelis, {0, 1, 2, 3}, {1, 2, 3, 4}, nl::kZeroX},
+        {nl::Logistic, {1, 2, 3, 4}, {1, 2, -3, 4}, nl::kNegativeY},
+        {nl::Gompertz, {1, 2, 3, 4}, {1, 2, -3, 4}, nl::kNegativeY},
+        {nl::Hill, {0, 1, 2, 3}, {1, 2, 3, 4}, nl::kNonPositive},
+        {nl::Hill, {1, 2, 3, 4}, {0, 2, 3, 4}, nl::kNonPositive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(nl::kModelInfo[static_cast<std::size_t>(c.eq)].caption);
+        base::RecordingSink sink;
+        base::ScopedMessageSink scope(sink);
+        const nl::Fit f = nl::fit(curvePairs(c.x, c.y), c.eq, false);
+        EXPECT_FALSE(f.ok);
+        EXPECT_EQ(sink.texts(), std::vector<std::string>{c.text});
+    }
+    // Power accepts x = 0.
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    EXPECT_TRUE(nl::fit(curvePairs({0, 1, 2, 3, 4}, {0.1, 1.1, 3.9, 9.2, 16.1}), nl::Power, false).ok);
+    EXPECT_TRUE(sink.messages.empty());
+    // Michaelis-Menten has no value where b + x = 0.
+    EXPECT_EQ(nl::funcs(nl::Michaelis, false, {2.0, -1.0, 0.0, 0.0}, 1.0), MISSING);
+}
+
+TEST(Nonlinear, UnguardedArithmeticStopsTheFit)
+{
+    // Gaussian: the sum of y is 0.
+    EXPECT_THROW(nl::fit(curvePairs({1, 2, 3}, {1, -2, 1}), nl::Gaussian, false), numlib::NumericError);
+    // von Bertalanffy: no positive maximum, the logarithm has no value.
+    EXPECT_THROW(nl::fit(curvePairs({1, 2, 3}, {-1, -2, -3}), nl::Bertalanffy, false), numlib::NumericError);
+}
+
+TEST(Nonlinear, TitlesAndShownParameters)
+{
+    struct Case {
+        int eq;
+        bool zero;
+        nl::Params p;
+        const char* title;
+    };
+    const Case cases[] = {
+        {nl::Linear, false, {2, -1.5, 0, 0}, "y = 2x - 1.5"},
+        {nl::Linear, false, {2, 1.5, 0, 0}, "y = 2x + 1.5"},
+        {nl::Linear, false, {2, 0, 0, 0}, "y = 2x"},
+        {nl::Linear, true, {2, 0, 0, 0}, "y = 2x"},
+        {nl::Quadratic, false, {1, -2, 0, 0}, "y = 1x^2 - 2x - 0"},
+        {nl::Quadratic, false, {1, 0, 3, 0}, "y = 1x^2 + 3"},
+        {nl::Quadratic, true, {1, 2, 0, 0}, "y = 1x^2 + 2x"},
+        {nl::Power, false, {0.5, 2.5, -1, 0}, "y = 0.5x^2.5 - 1"},
+        {nl::Exponential, true, {3, -0.25, 0, 0}, "y = 3*exp(-0.25x)"},
+        {nl::Exponential, false, {3, 0.25, 1, 0}, "y = 3*exp(0.25x) + 1"},
+        {nl::Bertalanffy, false, {100, 1.1, 0.04, 0}, "y = 100*(1 - 1.1*exp(-0.04x))"},
+        {nl::Bertalanffy, false, {100, -1.1, 0.04, 0}, "y = 100*(1 + 1.1*exp(-0.04x))"},
+        {nl::Logistic, false, {60, 15, 0.25, 0}, "y = 60 / (1 + 15*exp(-0.25x))"},
+        {nl::Logistic, false, {60, -15, -0.25, 0}, "y = 60 / (1 - 15*exp(+0.25x))"},
+        {nl::Gompertz, false, {67, -3.7, -0.13, 0}, "y = 67*exp(-3.7*exp(-0.13x))"},
+        {nl::Gaussian, false, {10, 15, 4, 0}, "y = 10*exp(-((x - 15)^2) / (2*16))"},
+        {nl::Gaussian, false, {10, -15, 4, 0}, "y = 10*exp(-((x + 15)^2) / (2*16))"},
+        {nl::Hill, false, {2.4, 4.5, 0.94, -0.008}, "y = -0.008 + (2.4--0.008) / (1+(x/4.5)^-0.94)"},
+        {nl::Hill, true, {2.4, 4.5, -0.94, 0}, "y = 2.4 / (1+(x/4.5)^0.94)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nl::equationtitle(c.eq, c.zero, c.p), c.title);
+    EXPECT_EQ(nl::shownparams(nl::Linear, true), (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_EQ(nl::shownparams(nl::Quadratic, true), (std::array<bool, 4>{true, true, false, false}));
+    EXPECT_EQ(nl::shownparams(nl::Gaussian, true), (std::array<bool, 4>{true, true, true, false}));
+    EXPECT_EQ(nl::shownparams(nl::Hill, false), (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_EQ(nl::shownparams(nl::Hill, true), (std::array<bool, 4>{true, true, true, false}));
+    // Hill shows the negated exponent in its label and its title alike.
+    const nl::Result r = nl::compute(curvePairs(5), nl::Options{.model = nl::Hill});
+    ASSERT_TRUE(r.fit.ok);
+    EXPECT_EQ(r.values[2], "-0.94111");
+    EXPECT_NE(r.title.find(")^-0.94111)"), std::string::npos) << r.title;
+}
+
+TEST(Nonlinear, IntervalsFromFixedReplicates)
+{
+    // Every parameter's replicates are 1..1999 scaled: the 50th and 1950th
+    // values are known.
+    cf::Replicates rep;
+    rep.stored = cf::kReplicates;
+    rep.params.setlength(cf::kReplicates + 1, 5);
+    rep.curves.setlength(cf::kReplicates + 1, cf::kCurvePoints + 1);
+    const double scale[4] = {0.001, 0.002, 0.001, 0.01};
+    for (int j = 1; j <= cf::kReplicates; ++j) {
+        const double v = (j * 7919) % cf::kReplicates + 1;
+        for (int k = 1; k <= 4; ++k)
+            rep.params[j][k] = v * scale[k - 1];
+        for (int l = 1; l <= cf::kCurvePoints; ++l)
+            rep.curves[j][l] = -v;
+    }
+    nl::Fit fit;
+    fit.ok = true;
+    fit.eq = nl::Hill;
+    fit.p = {2.0, 3.0, 1.0, 10.0};
+    nl::Result r = nl::finish(fit, nl::bootresult(rep, fit), true);
+    ASSERT_TRUE(r.boot.ok);
+    // a: 2 reflected about 0.05 .. 1.95.
+    EXPECT_EQ(r.intervals[0], "(2.05, 3.95)");
+    EXPECT_EQ(r.intervals[1], "(2.1, 5.9)");
+    // c is shown as -c: (-(2c - clo), -(2c - chi)) = (-1.95, -0.05).
+    EXPECT_EQ(r.values[2], "-1");
+    EXPECT_EQ(r.intervals[2], "(-1.95, -0.05)");
+    EXPECT_EQ(r.intervals[3], "(0.5, 19.5)");
+    // The band is the percentile band of the curves.
+    EXPECT_EQ(r.boot.conflo[7], -1950.0);
+    EXPECT_EQ(r.boot.confhi[7], -50.0);
+    // The worked example: a = 2 with replicate bounds 1.8 and 2.6.
+    const cf::Interval i = cf::basicinterval(2.0, 1.8, 2.6);
+    EXPECT_EQ(numlib::num(i.lo, 4) + ", " + numlib::num(i.hi, 4), "1.4, 2.2");
+    // Not asked for: nothing shown.
+    r = nl::finish(fit, nl::bootresult(rep, fit), false);
+    EXPECT_FALSE(r.boot.ok);
+    EXPECT_EQ(r.intervals[0], "");
+}
+
+TEST(Nonlinear, BootstrapRepeatsFromOneGeneratorState)
+{
+    const cf::Pairs pairs = curvePairs(3);
+    const nl::Options o{.model = nl::Michaelis, .bootstrap = true};
+    base::platformRandom().setSeed(99);
+    const nl::Result r1 = nl::compute(pairs, o);
+    base::platformRandom().setSeed(99);
+    const nl::Result r2 = nl::compute(pairs, o);
+    const nl::Result r3 = nl::compute(pairs, o);
+    ASSERT_TRUE(r1.boot.ok);
+    EXPECT_EQ(r1.intervals, r2.intervals);
+    EXPECT_NE(r1.boot.intervals[0].lo, r3.boot.intervals[0].lo);
+    // The intervals lie around the estimates, the band around the curve.
+    EXPECT_LT(r1.boot.intervals[0].lo, r1.fit.p.a);
+    EXPECT_GT(r1.boot.intervals[0].hi, r1.fit.p.a);
+    for (int l = 1; l <= cf::kCurvePoints; l += 33) {
+        EXPECT_LT(r1.boot.conflo[l], r1.fit.curve[l]);
+        EXPECT_GT(r1.boot.confhi[l], r1.fit.curve[l]);
+    }
+}
+
+TEST(Nonlinear, HillReplicatesStartFromTheMainExponent)
+{
+    // The Hill curve is the same with a and d exchanged and c negated; a
+    // replicate started from the negated exponent finds that mirrored
+    // optimum, which would mix both signs into the c interval and the band.
+    const cf::Pairs pairs = curvePairs(5);
+    const nl::Fit main = nl::fit(pairs, nl::Hill, false);
+    ASSERT_TRUE(main.ok);
+    cf::Workspace work;
+    work.size(pairs.n, 3);
+    const nl::Scales scales{pairs.maxx, pairs.miny, pairs.maxy};
+    nl::Params ours;
+    ASSERT_TRUE(nl::start(nl::Hill, false, pairs.x, pairs.y, pairs.n, scales, true, main.p.b, ours, work));
+    nl::Params mirrored = ours;
+    mirrored.c = -ours.c;
+    nl::refine(nl::Hill, false, pairs.x, pairs.y, pairs.n, ours);
+    nl::refine(nl::Hill, false, pairs.x, pairs.y, pairs.n, mirrored);
+    EXPECT_TRUE(testutil::nearRel(ours.a, main.p.a, 1e-6));
+    EXPECT_TRUE(testutil::nearRel(ours.c, main.p.c, 1e-6));
+    EXPECT_TRUE(testutil::nearRel(mirrored.c, -main.p.c, 1e-4));
+    EXPECT_TRUE(testutil::nearRel(mirrored.a, main.p.d, 1e-3));
+    EXPECT_TRUE(testutil::nearRel(mirrored.d, main.p.a, 1e-4));
+    // So every replicate's exponent keeps the main fit's sign.
+    base::platformRandom().setSeed(5);
+    const nl::Result r = nl::compute(pairs, nl::Options{.model = nl::Hill, .bootstrap = true});
+    ASSERT_TRUE(r.boot.ok);
+    EXPECT_LT(r.boot.intervals[2].hi - r.boot.intervals[2].lo, 0.5 * main.p.c);
+}
+
+TEST(Nonlinear, FailedReplicateDecompositionsAreToldOnce)
+{
+    // x^2 overflows: no decomposition of the quadratic design converges.
+    const cf::Pairs pairs = curvePairs({1e200, 2e200, 3e200, 4e200}, {1, 2, 3, 5});
+    nl::Fit fit;
+    fit.ok = true;
+    fit.eq = nl::Quadratic;
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    const nl::Bootstrap b = nl::bootstrap(pairs, fit);
+    EXPECT_FALSE(b.ok);
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"SVD did not converge", cf::kBootstrapFailed}));
+}
+
+} // namespace nonlinear_test
