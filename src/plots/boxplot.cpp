@@ -200,16 +200,8 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, bool groupdata,
         }
     }
     graph::autoscale(g, true, true);
-    if (!options.xpos) {
-        if (options.flip) {
-            g.yscalestart = 0;
-            g.yscaleend = count + 1;
-        } else {
-            g.xscalestart = 0;
-            g.xscaleend = count + 1;
-        }
-        graph::setscale(g);
-    }
+    if (!options.xpos)
+        plotdata::categoryRange(g, count, options.flip);
 }
 
 } // namespace plots::boxplot

@@ -2,8 +2,6 @@
 
 #include "plots/plotdata.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,18 +81,10 @@ boxplot::Options TboxplotForm::readOptions() const
 
 void TboxplotForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    numlib::TcolumnsP fetched = fetchColumns(plots::plotdata::requireData);
+    if (!fetched)
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched) || !fetched)
-        return;
-    if (fetched->numcolumns < 1) {
-        ui::Dialogs::error(plots::plotdata::kNoDataSelected);
-        return;
-    }
-    bool split = false;
-    columns = plots::figureSamples(std::move(fetched), split);
-    groupdata = split;
+    columns = plots::figureSamples(std::move(fetched), groupdata);
     acceptRun();
 }
 

@@ -18,21 +18,11 @@ std::string check(const numlib::Tcolumns& columns)
     return {};
 }
 
-TarrayE presentValues(const numlib::Tcolumn& column)
-{
-    const TarrayE all = plotdata::values(column);
-    TarrayE present(1, 0.0);
-    for (std::size_t i = 1; i < all.size(); ++i)
-        if (all[i] != MISSING)
-            present.push_back(all[i]);
-    return present;
-}
-
 Bins defaultBins(const numlib::Tcolumns& columns)
 {
     TarrayE pooled(1, 0.0);
     for (const auto& column : columns.columnlist) {
-        const TarrayE v = presentValues(*column);
+        const TarrayE v = plotdata::presentValues(*column);
         pooled.insert(pooled.end(), v.begin() + 1, v.end());
     }
     Bins bins;
@@ -65,7 +55,7 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Bins& bin
     const int count = columns.numcolumns;
     const bool bihistogram = options.bihistogram && count == 2;
     for (int i = 1; i <= count; ++i) {
-        const TarrayE values = presentValues(*columns.columnlist[static_cast<std::size_t>(i - 1)]);
+        const TarrayE values = plotdata::presentValues(*columns.columnlist[static_cast<std::size_t>(i - 1)]);
         double start = bins.start, end = bins.end;
         graph::addhistogram(g, values, i - 1, count, 0, bins.count, start, end, options.normal, options.kernel,
                             options.flip, options.confidence, bihistogram && i == 2);
@@ -94,7 +84,7 @@ numlib::TextGrid table(const numlib::Tcolumns& columns, const Bins& bins)
         cells[0][c] = column.name;
         cells[0][c + 1] = "95% CI lo";
         cells[0][c + 2] = "95% CI hi";
-        const TarrayE values = presentValues(column);
+        const TarrayE values = plotdata::presentValues(column);
         const auto n = static_cast<double>(values.size() - 1);
         const std::vector<std::int64_t> counts = binCounts(values, bins);
         for (int j = 1; j < rows; ++j) {

@@ -35,9 +35,6 @@ inline constexpr const char* kTooFewValues = "Need more than one value for histo
 // The refusal text for a column spanning fewer than two cells, or empty.
 std::string check(const numlib::Tcolumns& columns);
 
-// The present values of a column, 1-based.
-TarrayE presentValues(const numlib::Tcolumn& column);
-
 // The default bins of the pooled present values: scottbins, from the smallest
 // to the largest value (0 to 0 without a present value). The count is not limited.
 Bins defaultBins(const numlib::Tcolumns& columns);

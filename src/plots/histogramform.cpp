@@ -4,8 +4,6 @@
 #include "plots/plotdata.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -71,16 +69,9 @@ histogram::Options ThistogramForm::readOptions() const
 
 void ThistogramForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    numlib::TcolumnsP fetched = shell::samplesAsColumns(fetchColumns(plots::plotdata::requireData));
+    if (!fetched)
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched) || !fetched)
-        return;
-    if (fetched->numcolumns < 1) {
-        ui::Dialogs::error(plots::plotdata::kNoDataSelected);
-        return;
-    }
-    fetched = shell::samplesAsColumns(std::move(fetched));
     if (const std::string error = histogram::check(*fetched); !error.empty()) {
         ui::Dialogs::error(QString::fromStdString(error));
         return;

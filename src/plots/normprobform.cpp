@@ -1,8 +1,6 @@
 #include "plots/normprobform.h"
 
 #include "plots/plotdata.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 
@@ -26,18 +24,10 @@ TnormprobForm::TnormprobForm(QWidget* owner)
 
 void TnormprobForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    numlib::TcolumnsP fetched = fetchColumns(plots::plotdata::requireData);
+    if (!fetched)
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched) || !fetched)
-        return;
-    if (fetched->numcolumns < 1) {
-        ui::Dialogs::error(plots::plotdata::kNoDataSelected);
-        return;
-    }
-    bool split = false;
-    columns = plots::figureSamples(std::move(fetched), split);
-    groupdata = split;
+    columns = plots::figureSamples(std::move(fetched), groupdata);
     acceptRun();
 }
 

@@ -15,11 +15,7 @@ namespace {
 
 TarrayE sortedValues(const numlib::Tcolumn& column)
 {
-    const TarrayE all = plotdata::values(column);
-    TarrayE x(1, 0.0);
-    for (std::size_t i = 1; i < all.size(); ++i)
-        if (all[i] != MISSING)
-            x.push_back(all[i]);
+    TarrayE x = plotdata::presentValues(column);
     numlib::heapsortvec(static_cast<std::int32_t>(x.size() - 1), x);
     return x;
 }
@@ -28,8 +24,8 @@ TarrayE sortedValues(const numlib::Tcolumn& column)
 
 std::string check(const numlib::Tcolumns& columns)
 {
-    if (columns.numcolumns < 1)
-        return plotdata::kNoDataSelected;
+    if (std::string error = plotdata::requireData(columns); !error.empty())
+        return error;
     if (sortedValues(*columns.columnlist.front()).size() < 3)
         return kTooFewValues;
     return {};

@@ -1,8 +1,6 @@
 #include "plots/percentilesform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -41,15 +39,9 @@ percentiles::Options TpercentilesForm::readOptions() const
 
 void TpercentilesForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    numlib::TcolumnsP fetched = fetchColumns(percentiles::check);
+    if (!fetched)
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched) || !fetched)
-        return;
-    if (const std::string error = percentiles::check(*fetched); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
-        return;
-    }
     columns = std::move(fetched);
     acceptRun();
 }

@@ -22,8 +22,8 @@ constexpr double kRadius = 100;
 
 std::string check(const numlib::Tcolumns& columns)
 {
-    if (columns.numcolumns < 1)
-        return plotdata::kNoDataSelected;
+    if (std::string error = plotdata::requireData(columns); !error.empty())
+        return error;
     if (columns.numcolumns > kMaxColumns)
         return kTooManyColumns;
     return {};

@@ -1,8 +1,6 @@
 #include "plots/piechartform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,15 +37,9 @@ piechart::Options TpiechartForm::readOptions() const
 
 void TpiechartForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    numlib::TcolumnsP fetched = fetchColumns(piechart::check);
+    if (!fetched)
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched) || !fetched)
-        return;
-    if (const std::string error = piechart::check(*fetched); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
-        return;
-    }
     columns = std::move(fetched);
     {
         const QSignalBlocker block(explodeCombo);

@@ -22,6 +22,15 @@ inline constexpr const char* kNoDataSelected = "No data selected";
 // no numbers) gives nall missing values.
 TarrayE values(const numlib::Tcolumn& column);
 
+// The present values of a column in order, 1-based.
+TarrayE presentValues(const numlib::Tcolumn& column);
+
+// "No data selected" for a selection without a data column, else empty.
+std::string requireData(const numlib::Tcolumns& columns);
+
+// The category axis (x, or y when flipped) from 0 to categories + 1.
+void categoryRange(graph::grcontext& g, int categories, bool flip);
+
 // The first group column's numbers for rows 1..n (1 where none is given).
 TarrayI groupNumbers(const numlib::Tcolumns& columns, int n);
 

@@ -4,6 +4,8 @@
 #include "graph/ui/imageplotbox.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -104,6 +106,20 @@ void PlotForm::rebuildWhenSelected(QRadioButton* button)
         if (on)
             columnsplot();
     });
+}
+
+numlib::TcolumnsP PlotForm::fetchColumns(const std::function<std::string(const numlib::Tcolumns&)>& check)
+{
+    if (processing() || !ui::mainForm())
+        return nullptr;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched) || !fetched)
+        return nullptr;
+    if (const std::string error = check(*fetched); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return nullptr;
+    }
+    return fetched;
 }
 
 void PlotForm::acceptRun(bool keepGraph)

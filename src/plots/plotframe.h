@@ -12,7 +12,9 @@
 #include "ui/analysisform.h"
 #include "ui/tasks.h"
 
+#include <functional>
 #include <optional>
+#include <string>
 
 class QVBoxLayout;
 
@@ -63,6 +65,10 @@ protected:
     // How a rebuild runs (a window whose drawing takes random numbers holds the generators).
     virtual ui::RunOptions rebuildOptions() const { return {}; }
 
+    // The selection as columns, or null: while processing, when the fetch
+    // fails (the main window has told why), or when `check` gives a refusal,
+    // which is shown.
+    numlib::TcolumnsP fetchColumns(const std::function<std::string(const numlib::Tcolumns&)>& check);
     // A successful run: drops the old graph unless `keepGraph`, then plots and shows.
     void acceptRun(bool keepGraph = false);
     // Adds an option control at the foot of Panel2 and returns it.

@@ -15,6 +15,7 @@
 #include "plots/normprob.h"
 #include "plots/percentiles.h"
 #include "plots/piechart.h"
+#include "plots/plotdata.h"
 #include "plots/stackedchart.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST(HistogramTable, EdgeBinsNarrowedRangeAndEqualEnds)
     // Bins of 1.6 from 2 to 10: 1.2 lies half a bin below the start and counts
     // in bin 1 with 3, 10.5 less than a bin above the end in bin 5; 0 and 12 in none.
     const plots::histogram::Bins bins{5, 2, 10};
-    const auto counts = plots::histogram::binCounts(plots::histogram::presentValues(*columns.columnlist[0]), bins);
+    const auto counts = plots::histogram::binCounts(plots::plotdata::presentValues(*columns.columnlist[0]), bins);
     EXPECT_EQ(counts, (std::vector<std::int64_t>{0, 2, 1, 0, 0, 2}));
     const numlib::TextGrid cells = plots::histogram::table(columns, bins);
     EXPECT_EQ(cells[1][2], "2");
