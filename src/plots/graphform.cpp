@@ -157,16 +157,8 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const numlib::T
         categories = plotColumns(g, columns, colours, options);
     }
     graph::autoscale(g, options.flip, !options.flip);
-    if (options.style == Style::Barchart) {
-        if (options.flip) {
-            g.yscalestart = 0;
-            g.yscaleend = categories + 1;
-        } else {
-            g.xscalestart = 0;
-            g.xscaleend = categories + 1;
-        }
-        graph::setscale(g);
-    }
+    if (options.style == Style::Barchart)
+        plotdata::categoryRange(g, categories, options.flip);
 }
 
 } // namespace plots::graphform

@@ -30,7 +30,7 @@ void addCurve(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const std
 std::string check(const numlib::Tcolumns& columns)
 {
     if (columns.numcolumns == 0)
-        return "No data selected";
+        return plotdata::kNoDataSelected;
     if (columns.numcolumns % 2 != 0)
         return "Even number of columns required";
     for (int p = 0; p < columns.numcolumns / 2; ++p)

@@ -1,6 +1,7 @@
 #include "plots/plotdata.h"
 
 #include "graph/core/colormaps.h"
+#include "graph/core/scaling.h"
 
 namespace plots::plotdata {
 
@@ -10,6 +11,33 @@ TarrayE values(const numlib::Tcolumn& column)
     if (column.strings || column.vec.size() < n + 1)
         return TarrayE(n + 1, MISSING);
     return TarrayE(column.vec.begin(), column.vec.begin() + static_cast<std::ptrdiff_t>(n + 1));
+}
+
+TarrayE presentValues(const numlib::Tcolumn& column)
+{
+    const TarrayE all = values(column);
+    TarrayE present(1, 0.0);
+    for (std::size_t i = 1; i < all.size(); ++i)
+        if (all[i] != MISSING)
+            present.push_back(all[i]);
+    return present;
+}
+
+std::string requireData(const numlib::Tcolumns& columns)
+{
+    return columns.numcolumns < 1 ? kNoDataSelected : std::string();
+}
+
+void categoryRange(graph::grcontext& g, int categories, bool flip)
+{
+    if (flip) {
+        g.yscalestart = 0;
+        g.yscaleend = categories + 1;
+    } else {
+        g.xscalestart = 0;
+        g.xscaleend = categories + 1;
+    }
+    graph::setscale(g);
 }
 
 TarrayI groupNumbers(const numlib::Tcolumns& columns, int n)

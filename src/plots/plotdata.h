@@ -16,9 +16,20 @@ inline constexpr std::uint32_t kRed = 0xFFFF0000u;
 inline constexpr std::uint32_t kGrey = 0xFF808080u;
 inline constexpr std::uint32_t kLightGrey = 0xFFD3D3D3u;
 
+inline constexpr const char* kNoDataSelected = "No data selected";
+
 // The column's nall values, 1-based with MISSING; a "String" column (texts,
 // no numbers) gives nall missing values.
 TarrayE values(const numlib::Tcolumn& column);
+
+// The present values of a column in order, 1-based.
+TarrayE presentValues(const numlib::Tcolumn& column);
+
+// "No data selected" for a selection without a data column, else empty.
+std::string requireData(const numlib::Tcolumns& columns);
+
+// The category axis (x, or y when flipped) from 0 to categories + 1.
+void categoryRange(graph::grcontext& g, int categories, bool flip);
 
 // The first group column's numbers for rows 1..n (1 where none is given).
 TarrayI groupNumbers(const numlib::Tcolumns& columns, int n);

@@ -2,7 +2,10 @@
 
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "shell/document/selection.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace plots {
@@ -44,8 +48,13 @@ PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::Analysis
     else
         setHelpPage(layout.helpPage);
 
-    auto* body = new QWidget(client());
-    static_cast<QVBoxLayout*>(client()->layout())->addWidget(body, 1);
+    body = new QWidget(client());
+    if (layout.plotTab.isEmpty()) {
+        static_cast<QVBoxLayout*>(client()->layout())->addWidget(body, 1);
+    } else {
+        body->setObjectName("TabItem1");
+        TabControl1()->addTab(body, layout.plotTab);
+    }
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -59,7 +68,7 @@ PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::Analysis
     panelLayout->setContentsMargins(4, 4, 4, 4);
     panelLayout->addStretch(1);
     row->addWidget(Panel2);
-    setPageSource(client(), PaintBox1, PaintBox1);
+    setPageSource(layout.plotTab.isEmpty() ? client() : body, PaintBox1, PaintBox1);
 
     const auto open = [this] {
         if (grc)
@@ -99,6 +108,20 @@ void PlotForm::rebuildWhenSelected(QRadioButton* button)
     });
 }
 
+numlib::TcolumnsP PlotForm::fetchColumns(const std::function<std::string(const numlib::Tcolumns&)>& check)
+{
+    if (processing() || !ui::mainForm())
+        return nullptr;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched) || !fetched)
+        return nullptr;
+    if (const std::string error = check(*fetched); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return nullptr;
+    }
+    return fetched;
+}
+
 void PlotForm::acceptRun(bool keepGraph)
 {
     if (!keepGraph)
@@ -121,7 +144,7 @@ void PlotForm::columnsplot()
         graph::setscale(*grc);
         build(*grc);
         graph::drawgraph(*grc);
-    });
+    }, rebuildOptions());
     emit replotted();
 }
 
@@ -134,8 +157,21 @@ void PlotForm::resizeEvent(QResizeEvent* event)
 void PlotForm::placePlotBox()
 {
     const int width = plotArea->width();
-    const int height = paintHeight(this->width()).value_or(plotArea->height());
+    const int height = paintHeight(this->width(), width).value_or(plotArea->height());
     PaintBox1->setGeometry(0, 0, width, std::max(height, 0));
+}
+
+numlib::TcolumnsP figureSamples(numlib::TcolumnsP fetched, bool& groupdata)
+{
+    groupdata = false;
+    if (!fetched || fetched->numcolumns != 1)
+        return fetched;
+    numlib::TcolumnsP split;
+    shell::getgroups_ascolumns(fetched, split);
+    if (!split || split->numcolumns == 1)
+        return fetched;
+    groupdata = true;
+    return split;
 }
 
 } // namespace plots

@@ -8,9 +8,13 @@
 // it was. columnsplot rebuilds the whole graph; a resize only redraws it.
 
 #include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/tasks.h"
 
+#include <functional>
 #include <optional>
+#include <string>
 
 class QVBoxLayout;
 
@@ -27,6 +31,7 @@ struct PlotFrameLayout {
     QSize bitmap;        // the bitmap made at creation
     QString helpPage;    // empty: no Help button
     bool settingsOnOptions = false; // "Graph settings" at the foot of Panel2
+    QString plotTab = {};           // caption of the tab page TabItem1 holding plot and options; empty: no tabs
 };
 
 class PlotForm : public ui::AnalysisForm {
@@ -41,6 +46,8 @@ public:
     graph::GraphHandle* graph() const { return grc.get(); }
     graph::ImagePlotBox* plotBox() const { return PaintBox1; }
     QWidget* optionPanel() const { return Panel2; }
+    // The widget holding plot box and option panel: the client, or the tab page TabItem1.
+    QWidget* plotPage() const { return body; }
 
 signals:
     // After each rebuild of the graph.
@@ -52,9 +59,16 @@ protected:
     // Fills the cleared graph from the data held.
     virtual void build(graph::GraphHandle& graph) = 0;
     virtual bool hasData() const = 0;
-    // Paint box height for a window width, for windows that keep a proportion.
-    virtual std::optional<int> paintHeight(int /*windowWidth*/) const { return std::nullopt; }
+    // Paint box height for a window width and the paint box's width, for
+    // windows that keep a proportion.
+    virtual std::optional<int> paintHeight(int /*windowWidth*/, int /*paintWidth*/) const { return std::nullopt; }
+    // How a rebuild runs (a window whose drawing takes random numbers holds the generators).
+    virtual ui::RunOptions rebuildOptions() const { return {}; }
 
+    // The selection as columns, or null: while processing, when the fetch
+    // fails (the main window has told why), or when `check` gives a refusal,
+    // which is shown.
+    numlib::TcolumnsP fetchColumns(const std::function<std::string(const numlib::Tcolumns&)>& check);
     // A successful run: drops the old graph unless `keepGraph`, then plots and shows.
     void acceptRun(bool keepGraph = false);
     // Adds an option control at the foot of Panel2 and returns it.
@@ -71,15 +85,22 @@ protected:
     void rebuildWhenSelected(class QRadioButton* button);
 
     void resizeEvent(QResizeEvent* event) override;
-
-private:
+    // Sets the paint box's size from the window's (and its height rule).
     void placePlotBox();
 
+private:
     graph::ImagePlotBox* PaintBox1 = nullptr;
+    QWidget* body = nullptr;
     QWidget* plotArea = nullptr;
     QWidget* Panel2 = nullptr;
     QVBoxLayout* panelLayout = nullptr;
     graph::grcontextP grc;
 };
+
+// The samples of a window drawing one figure per sample: one data column split
+// by its group column (`groupdata` set), or the columns as read. One column
+// without a group column, which splits into one sample, stays as read, with
+// its row symbols, names and colours.
+numlib::TcolumnsP figureSamples(numlib::TcolumnsP fetched, bool& groupdata);
 
 } // namespace plots

@@ -22,7 +22,7 @@ protected:
     void build(graph::GraphHandle& graph) override;
     bool hasData() const override { return columns != nullptr; }
     // The plot box is as high as the window is wide less the option panel.
-    std::optional<int> paintHeight(int windowWidth) const override { return windowWidth - 181; }
+    std::optional<int> paintHeight(int windowWidth, int /*paintWidth*/) const override { return windowWidth - 181; }
 
 private:
     QCheckBox* pointsCheck = nullptr;

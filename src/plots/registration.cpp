@@ -1,11 +1,17 @@
 #include "plots/registration.h"
 
+#include "plots/boxplotform.h"
 #include "plots/bubbleplotform.h"
 #include "plots/graphformform.h"
 #include "plots/graphxyerrorform.h"
 #include "plots/graphxyform.h"
+#include "plots/histogramform.h"
+#include "plots/normprobform.h"
+#include "plots/percentilesform.h"
+#include "plots/piechartform.h"
 #include "plots/polarplotform.h"
 #include "plots/radarform.h"
+#include "plots/stackedchartform.h"
 #include "ui/commandregistry.h"
 
 namespace plots {
@@ -18,6 +24,12 @@ void registerWindows()
     ui::registerWindowClass<TbubbleplotForm>();
     ui::registerWindowClass<TpolarplotForm>();
     ui::registerWindowClass<TradarForm>();
+    ui::registerWindowClass<ThistogramForm>();
+    ui::registerWindowClass<TboxplotForm>();
+    ui::registerWindowClass<TpiechartForm>();
+    ui::registerWindowClass<TstackedchartForm>();
+    ui::registerWindowClass<TpercentilesForm>();
+    ui::registerWindowClass<TnormprobForm>();
 }
 
 } // namespace plots

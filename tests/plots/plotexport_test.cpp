@@ -6,18 +6,26 @@
 #include "common/windowtest.h"
 
 #include "graph/ui/graphhandle.h"
+#include "plots/boxplotform.h"
 #include "plots/bubbleplotform.h"
 #include "plots/graphformform.h"
 #include "plots/graphxyerrorform.h"
 #include "plots/graphxyform.h"
+#include "plots/histogramform.h"
+#include "plots/normprobform.h"
+#include "plots/percentilesform.h"
+#include "plots/piechartform.h"
 #include "plots/polarplotform.h"
 #include "plots/radarform.h"
+#include "plots/stackedchartform.h"
 #include "plots/registration.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -35,10 +43,10 @@ protected:
     {
         const auto table = testutil::readRefTable(std::string(ORVO_TEST_DATA) + "/plots/" + name);
         for (std::size_t k = 0; k < table.columns.size(); ++k) {
-            std::vector<double> values;
+            std::vector<std::string> cells;
             for (const auto& row : table.rows)
-                values.push_back(row[k]);
-            column(static_cast<int>(k) + 1, table.columns[k], values);
+                cells.push_back(std::isnan(row[k]) ? std::string() : base::formatGeneral(row[k], 15));
+            column(static_cast<int>(k) + 1, table.columns[k], cells);
         }
         rows = static_cast<int>(table.rows.size());
     }
@@ -92,6 +100,44 @@ TEST_F(PlotExport, EveryWindowWritesSvgAndPdf)
     load("wind.csv");
     select(1, 2, rows);
     exportBoth(run<TpolarplotForm>()->graph(), "polar");
+}
+
+TEST_F(PlotExport, DistributionWindowsWriteSvgAndPdf)
+{
+    load("../graph/faithful_r.csv");
+    select(1, 1, rows);
+    auto* histogram = run<ThistogramForm>();
+    for (const char* name : {"normalCheck", "kernelCheck", "confidenceCheck"})
+        histogram->findChild<QCheckBox*>(name)->setChecked(true);
+    exportBoth(histogram->graph(), "histogram");
+
+    load("airquality_ozone.csv");
+    select(1, 2, rows);
+    auto* box = run<TboxplotForm>();
+    exportBoth(box->graph(), "bars");
+    for (int type : {4, 6}) {
+        box->findChild<QComboBox*>("typeComboBox")->setCurrentIndex(type);
+        box->findChild<QCheckBox*>("notchCheck")->setChecked(true);
+        exportBoth(box->graph(), "box type " + std::to_string(type));
+    }
+
+    load("usarrests4.csv");
+    select(1, 4, rows);
+    auto* pie = run<TpiechartForm>();
+    pie->findChild<QCheckBox*>("rowlabelsCheck")->setChecked(true);
+    pie->findChild<QCheckBox*>("doughCheck")->setChecked(true);
+    exportBoth(pie->graph(), "pie");
+    auto* stacked = run<TstackedchartForm>();
+    exportBoth(stacked->graph(), "stacked bars");
+    stacked->findChild<QComboBox*>("typeComboBox")->setCurrentIndex(1);
+    exportBoth(stacked->graph(), "stacked areas");
+
+    load("precip.csv");
+    select(1, 1, rows);
+    exportBoth(run<TpercentilesForm>()->graph(), "percentiles");
+    load("faithful_waiting.csv");
+    select(1, 1, rows);
+    exportBoth(run<TnormprobForm>()->graph(), "normal plot");
 }
 
 } // namespace

@@ -6,18 +6,28 @@
 // as bars, the XY graph of iris with species hulls, ellipses and group
 // labels, error bars of the species means plain and flipped, the bubble plot
 // of trees in both modes, a polar plot of wind directions (also enlarged) and
-// a radar chart of four states (also enlarged with the fine polar grid); then quits.
+// a radar chart of four states (also enlarged with the fine polar grid), the
+// histogram of faithful eruptions with curves and confidence bars and its
+// table, airquality Ozone by Month as box and jitter and as violins, pies of
+// four states, a percentage stacked area chart, the percentile plot of precip
+// and the normal plot of faithful waiting; then quits.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
 
 #include "base/colors.h"
+#include "plots/boxplotform.h"
 #include "plots/bubbleplotform.h"
 #include "plots/graphformform.h"
 #include "plots/graphxyerrorform.h"
 #include "plots/graphxyform.h"
+#include "plots/histogramform.h"
+#include "plots/normprobform.h"
+#include "plots/percentilesform.h"
+#include "plots/piechartform.h"
 #include "plots/polarplotform.h"
 #include "plots/radarform.h"
+#include "plots/stackedchartform.h"
 #include "plots/registration.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -31,7 +41,9 @@
 #include <QComboBox>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <array>
 #include <cmath>
@@ -175,6 +187,61 @@ int main(int argc, char** argv)
     control<QRadioButton>(radarForm, "densityFinebutton")->setChecked(true);
     radarForm->resize(800, 640);
     shot(radarForm, "radar-polar");
+
+    // Histogram of faithful eruptions.
+    fill(doc, testutil::readRefTable(ORVO_TEST_DATA "/graph/faithful_r.csv"), {0});
+    menu("Histogram");
+    auto* histogram = ui::showform<ThistogramForm>(main);
+    for (const char* name : {"normalCheck", "kernelCheck", "confidenceCheck"})
+        control<QCheckBox>(histogram, name)->setChecked(true);
+    shot(histogram, "histogram");
+    histogram->TabControl1()->setCurrentIndex(1);
+    shot(histogram, "histogram-numbers");
+
+    // Ozone by Month.
+    const auto ozone = testutil::readRefTable(ORVO_TEST_DATA "/plots/airquality_ozone.csv");
+    fill(doc, ozone, {0}, {}, "Month", 1, {"", "", "", "", "", "May", "June", "July", "August", "September"});
+    menu("Boxplot");
+    auto* box = ui::showform<TboxplotForm>(main);
+    control<QComboBox>(box, "typeComboBox")->setCurrentIndex(4);
+    control<QCheckBox>(box, "notchCheck")->setChecked(true);
+    control<QCheckBox>(box, "outlierCheck")->setChecked(true);
+    control<QSlider>(box, "jitterTrack")->setValue(60);
+    shot(box, "boxplot-jitter");
+    control<QComboBox>(box, "typeComboBox")->setCurrentIndex(6);
+    shot(box, "boxplot-violin");
+
+    // Pies of four states.
+    fill(doc, states, {0, 2, 3}, {"Alabama", "Alaska", "Arizona", "Vermont"});
+    menu("MenuItemPiechart");
+    auto* pie = ui::showform<TpiechartForm>(main);
+    control<QCheckBox>(pie, "rowlabelsCheck")->setChecked(true);
+    control<QCheckBox>(pie, "doughCheck")->setChecked(true);
+    control<QComboBox>(pie, "explodeCombo")->setCurrentIndex(2);
+    pie->resize(900, 520);
+    shot(pie, "pie");
+
+    // A small composition table as percentage areas.
+    testutil::RefTable composition;
+    composition.columns = {"Depth", "Sand", "Silt", "Clay"};
+    composition.rows = {{0, 40, 35, 25}, {1, 32, 40, 20}, {2.5, 20, 45, 30}, {3, 28, 30, 30}, {4.5, 45, 25, 20}, {6, 50, 30, 12}};
+    fill(doc, composition, {0, 1, 2, 3});
+    menu("Stackedchart");
+    auto* stacked = ui::showform<TstackedchartForm>(main);
+    control<QComboBox>(stacked, "typeComboBox")->setCurrentIndex(1);
+    control<QCheckBox>(stacked, "percCheck")->setChecked(true);
+    control<QCheckBox>(stacked, "xvaluesCheck")->setChecked(true);
+    shot(stacked, "stacked-area");
+
+    // Percentiles of precip.
+    fill(doc, testutil::readRefTable(ORVO_TEST_DATA "/plots/precip.csv"), {0});
+    menu("Percentiles");
+    shot(ui::showform<TpercentilesForm>(main), "percentiles");
+
+    // Normal plot of faithful waiting.
+    fill(doc, testutil::readRefTable(ORVO_TEST_DATA "/plots/faithful_waiting.csv"), {0});
+    menu("Normalprob");
+    shot(ui::showform<TnormprobForm>(main), "normprob");
 
     main->close();
     return 0;

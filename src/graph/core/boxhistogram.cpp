@@ -147,6 +147,34 @@ void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int3
     o.fillColor = fillcolour;
 }
 
+std::int32_t histogrambin(double v, std::int32_t bins, double start, double end)
+{
+    const double range = end - start;
+    if (range == 0 || bins < 1)
+        return 0;
+    // Compared as a real, so a far-away value never overflows the index.
+    double k = std::trunc(bins * (v - start) / range);
+    if (k == bins)
+        k = bins - 1;
+    if (k >= 0 && k < bins)
+        return static_cast<std::int32_t>(k) + 1;
+    return 0;
+}
+
+CountLimits countlimits(double c, double n, double scale)
+{
+    CountLimits limits{0, scale};
+    if (c > 0) {
+        const double f1 = finv(2 * c, 2 * (n - c + 1), 0.975);
+        limits.lower = scale / ((n - c + 1) / (c * f1) + 1);
+    }
+    if (c < n) {
+        const double f2 = finv(2 * (c + 1), 2 * (n - c), 0.025);
+        limits.upper = scale / ((n - c) / ((c + 1) * f2) + 1);
+    }
+    return limits;
+}
+
 void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::int32_t groups,
                   std::uint32_t colour, std::int32_t bins, double& start, double& end, bool normalfit, bool kernel,
                   bool horizontal, bool confidence, bool mirrored)
@@ -207,11 +235,8 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
         const double v = values[i];
         if (v == MISSING)
             continue;
-        double k = std::trunc(bins * (v - start) / range);
-        if (k == bins)
-            k = bins - 1;
-        if (k >= 0 && k < bins)
-            ++counts[static_cast<std::size_t>(k) + 1];
+        if (const std::int32_t bin = histogrambin(v, bins, start, end); bin > 0)
+            ++counts[static_cast<std::size_t>(bin)];
     }
 
     const auto place = [horizontal](double a, double b) {
@@ -229,18 +254,9 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
     const double dN = static_cast<double>(N), dn = static_cast<double>(n);
     if (confidence) {
         for (std::int32_t j = 1; j <= bins; ++j) {
-            const double c = static_cast<double>(counts[static_cast<std::size_t>(j)]);
-            double lower = 0, upper = dN;
-            if (c > 0) {
-                const double f1 = finv(2 * c, 2 * (dn - c + 1), 0.975);
-                lower = dN / ((dn - c + 1) / (c * f1) + 1);
-            }
             // With missing entries a bin may hold every present value (c = n < N):
             // its upper limit is then N as well.
-            if (c < dn) {
-                const double f2 = finv(2 * (c + 1), 2 * (dn - c), 0.025);
-                upper = dN / ((dn - c) / ((c + 1) * f2) + 1);
-            }
+            const auto [lower, upper] = countlimits(static_cast<double>(counts[static_cast<std::size_t>(j)]), dn, dN);
             const double mid = (edge(j) + edge(j + 1)) / 2 + u;
             if (horizontal)
                 addhoribarline(g, s * lower, s * upper, mid, 1, kBlack, DashStyle::Solid);

@@ -48,6 +48,21 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
                   std::uint32_t colour, std::int32_t bins, double& start, double& end, bool normalfit, bool kernel,
                   bool horizontal, bool confidence, bool mirrored);
 
+// The bin (1..bins) that counts the value v among `bins` equal bins from start
+// to end, or 0: k = bins (v - start) / (end - start) truncated toward zero,
+// k = bins taken as bins - 1, and bin k + 1 when that lies in 1..bins. So a
+// value less than one bin outside the range counts in the edge bin. With start
+// equal to end, or a value that is not a number, no bin counts it.
+std::int32_t histogrambin(double v, std::int32_t bins, double start, double end);
+
+// The exact (Clopper-Pearson) 95 % limits of a count c among n, as counts of
+// a whole of `scale`: lower 0 when c is 0, upper `scale` when c is n.
+struct CountLimits {
+    double lower = 0;
+    double upper = 0;
+};
+CountLimits countlimits(double c, double n, double scale);
+
 // Default number of histogram bins: the range of the present values over the
 // width 3.49 min(s, R) n^(-1/3), with s the sample standard deviation and
 // R = (x[floor(0.75 n + 1)] - x[floor(0.25 n + 1)]) / 1.349 of the sorted

@@ -1,0 +1,54 @@
+#pragma once
+// The "Box plot" window: bars, boxes, means with whiskers, jitter and violins
+// of the columns or of the groups of one column. Every drawing reseeds the
+// platform generator, so it holds the generators while it draws.
+
+#include "numlib/records.h"
+#include "plots/boxplot.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QSlider;
+
+class TboxplotForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TboxplotForm(QWidget* owner);
+
+    // Fetches the samples and draws; a refused selection changes nothing.
+    void execute();
+    plots::boxplot::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return columns != nullptr; }
+    ui::RunOptions rebuildOptions() const override { return {.random = true}; }
+
+private:
+    QComboBox* typeComboBox = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QCheckBox* stderrCheck = nullptr;
+    QCheckBox* stdevCheck = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QRadioButton* onesigmaRadio = nullptr;
+    QRadioButton* conf95Radio = nullptr;
+    QCheckBox* notchCheck = nullptr;
+    QCheckBox* outlierCheck = nullptr;
+    QGroupBox* quartileGroup = nullptr;
+    QRadioButton* roundingButton = nullptr;
+    QRadioButton* interpolButton = nullptr;
+    QLabel* jitterLabel = nullptr;
+    QSlider* jitterTrack = nullptr;
+    QLabel* widthLabel = nullptr;
+    QSlider* widthTrack = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QCheckBox* xposCheck = nullptr;
+
+    numlib::TcolumnsP columns;
+    bool groupdata = false;
+};

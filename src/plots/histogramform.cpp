@@ -1,0 +1,121 @@
+#include "plots/histogramform.h"
+
+#include "base/format.h"
+#include "plots/plotdata.h"
+#include "shell/document/selection.h"
+#include "ui/controls.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace histogram = plots::histogram;
+
+ThistogramForm::ThistogramForm(QWidget* owner)
+    : plots::PlotForm(owner, {"Histogram", QSize(540, 400), 148, QSize(392, 360), "histogram.html", true, "Histogram"})
+{
+    addOption(new QLabel("Bins:"));
+    binsSpin = addOption(ui::spinBox("binsSpin", 1, histogram::kMaxBins, 1, nullptr));
+    addOption(new QLabel("Start:"));
+    startEdit = addOption(ui::lineEdit("startEdit", nullptr));
+    addOption(new QLabel("End:"));
+    endEdit = addOption(ui::lineEdit("endEdit", nullptr));
+    confidenceCheck = addOption(ui::checkBox("95% confidence", "confidenceCheck", nullptr));
+    normalCheck = addOption(ui::checkBox("Fit normal", "normalCheck", nullptr));
+    kernelCheck = addOption(ui::checkBox("Kernel density", "kernelCheck", nullptr));
+    flipCheck = addOption(ui::checkBox("Flip axes", "flipCheck", nullptr));
+    bihistogramCheck = addOption(ui::checkBox("Bihistogram", "bihistogramCheck", nullptr));
+    bihistogramCheck->setEnabled(false);
+    // The graph settings button goes below the options.
+    if (QWidget* settings = optionPanel()->findChild<QWidget*>("graphsetButton"))
+        addOption(settings);
+    for (QCheckBox* box : {confidenceCheck, normalCheck, kernelCheck, flipCheck, bihistogramCheck})
+        rebuildOn(box);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItem2");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(100);
+
+    connect(binsSpin, &QSpinBox::valueChanged, this, [this](int value) {
+        m_bins.count = value;
+        binsChanged();
+    });
+    const auto edge = [this](QLineEdit* edit, double plots::histogram::Bins::*field) {
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+            const std::optional<double> value = base::tryParseReal(text.toStdString());
+            if (!value)
+                return;
+            m_bins.*field = *value;
+            binsChanged();
+        });
+    };
+    edge(startEdit, &histogram::Bins::start);
+    edge(endEdit, &histogram::Bins::end);
+}
+
+histogram::Options ThistogramForm::readOptions() const
+{
+    return {.confidence = confidenceCheck->isChecked(),
+            .normal = normalCheck->isChecked(),
+            .kernel = kernelCheck->isChecked(),
+            .flip = flipCheck->isChecked(),
+            .bihistogram = bihistogramCheck->isEnabled() && bihistogramCheck->isChecked()};
+}
+
+void ThistogramForm::execute()
+{
+    numlib::TcolumnsP fetched = shell::samplesAsColumns(fetchColumns(plots::plotdata::requireData));
+    if (!fetched)
+        return;
+    if (const std::string error = histogram::check(*fetched); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    columns = std::move(fetched);
+    m_bins = histogram::defaultBins(*columns);
+    {
+        const QSignalBlocker blockBins(binsSpin), blockStart(startEdit), blockEnd(endEdit);
+        binsSpin->setValue(m_bins.count);
+        m_bins.count = binsSpin->value();
+        startEdit->setText(QString::fromStdString(base::formatDefault(m_bins.start)));
+        endEdit->setText(QString::fromStdString(base::formatDefault(m_bins.end)));
+    }
+    const bool two = columns->numcolumns == 2;
+    if (!two) {
+        const QSignalBlocker block(bihistogramCheck);
+        bihistogramCheck->setChecked(false);
+    }
+    bihistogramCheck->setEnabled(two);
+    acceptRun();
+    fillgrid();
+}
+
+void ThistogramForm::binsChanged()
+{
+    if (!hasData())
+        return;
+    columnsplot();
+    fillgrid();
+}
+
+void ThistogramForm::fillgrid()
+{
+    if (columns)
+        Grid1->setCells(histogram::table(*columns, m_bins));
+}
+
+void ThistogramForm::newGraphSettings(graph::GraphHandle& graph)
+{
+    graph.axes = true;
+    graph.plotcallback = [this] { columnsplot(); };
+}
+
+void ThistogramForm::build(graph::GraphHandle& graph)
+{
+    histogram::build(graph, *columns, m_bins, readOptions());
+}

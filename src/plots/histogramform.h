@@ -1,0 +1,50 @@
+#pragma once
+// The "Histogram" window: histograms of the columns (or of the groups of one
+// column) over common bins, with the bin table on a "Numbers" tab.
+
+#include "numlib/records.h"
+#include "plots/histogram.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+
+class ThistogramForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit ThistogramForm(QWidget* owner);
+
+    // Fetches the columns, sets the default bins and draws once; a refused
+    // selection changes nothing.
+    void execute();
+    plots::histogram::Options readOptions() const;
+    const plots::histogram::Bins& bins() const { return m_bins; }
+    // Fills the "Numbers" grid from the data and bins held.
+    void fillgrid();
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return columns != nullptr; }
+
+private:
+    void binsChanged();
+
+    QSpinBox* binsSpin = nullptr;
+    QLineEdit* startEdit = nullptr;
+    QLineEdit* endEdit = nullptr;
+    QCheckBox* confidenceCheck = nullptr;
+    QCheckBox* normalCheck = nullptr;
+    QCheckBox* kernelCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QCheckBox* bihistogramCheck = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    numlib::TcolumnsP columns;
+    plots::histogram::Bins m_bins;
+};

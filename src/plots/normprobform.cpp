@@ -1,0 +1,48 @@
+#include "plots/normprobform.h"
+
+#include "plots/plotdata.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+
+#include <QTabWidget>
+
+namespace normprob = plots::normprob;
+
+TnormprobForm::TnormprobForm(QWidget* owner)
+    : plots::PlotForm(owner, {"Normal probability plot", QSize(540, 409), 148, QSize(392, 360), {}, false, "Graph"})
+{
+    plotPage()->setObjectName("TabItemPlot");
+    HTMLText1 = addOption(new ui::ReportView(nullptr));
+    HTMLText1->setObjectName("HTMLText1");
+    HTMLText1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+
+    Grid = addGridPage("Numbers", "Grid");
+    Grid->parentWidget()->setObjectName("TabItemNumbers");
+    Grid->setFixedColumn(false);
+    Grid->setDefaultColWidth(100);
+}
+
+void TnormprobForm::execute()
+{
+    numlib::TcolumnsP fetched = fetchColumns(plots::plotdata::requireData);
+    if (!fetched)
+        return;
+    columns = plots::figureSamples(std::move(fetched), groupdata);
+    acceptRun();
+}
+
+void TnormprobForm::newGraphSettings(graph::GraphHandle& graph)
+{
+    graph.axes = true;
+    graph.xlabeltext = "Normal order statistic medians";
+    graph.ylabeltext = "Sample values";
+    graph.plotcallback = [this] { columnsplot(); };
+}
+
+void TnormprobForm::build(graph::GraphHandle& graph)
+{
+    const normprob::Output out = normprob::build(graph, *columns, groupdata);
+    Grid->clearCells();
+    Grid->setCells(out.grid);
+    HTMLText1->setText(out.report);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The "Normal probability plot" window: the samples against the normal order
+// statistic medians, the correlation report beside the plot and the pairs on
+// a "Numbers" tab.
+
+#include "numlib/records.h"
+#include "plots/normprob.h"
+#include "plots/plotframe.h"
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+
+class TnormprobForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TnormprobForm(QWidget* owner);
+
+    // Fetches the samples and draws; a refused selection changes nothing.
+    void execute();
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return columns != nullptr; }
+
+private:
+    ui::ReportView* HTMLText1 = nullptr;
+    ui::ResultGrid* Grid = nullptr;
+
+    numlib::TcolumnsP columns;
+    bool groupdata = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The "Percentile plot" window: percentiles 1 to 100 of the columns as lines,
+// and the values on a "Numbers" tab.
+
+#include "numlib/records.h"
+#include "plots/percentiles.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+class QRadioButton;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TpercentilesForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TpercentilesForm(QWidget* owner);
+
+    // Fetches and checks the columns and draws; a refused selection changes nothing.
+    void execute();
+    plots::percentiles::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return columns != nullptr; }
+
+private:
+    QRadioButton* roundingRadio = nullptr;
+    QRadioButton* interpolRadio = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    ui::ResultGrid* Grid = nullptr;
+
+    numlib::TcolumnsP columns;
+};

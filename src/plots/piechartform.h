@@ -1,0 +1,37 @@
+#pragma once
+// The "Pie chart" window: one pie per column, at most five. The paint box's
+// height follows its width so the pies stay round; the graph and its
+// settings stay from one run to the next.
+
+#include "numlib/records.h"
+#include "plots/piechart.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+class QComboBox;
+
+class TpiechartForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TpiechartForm(QWidget* owner);
+
+    // Fetches the columns, refills the explode list and draws; a refused
+    // selection changes nothing.
+    void execute();
+    plots::piechart::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return columns != nullptr; }
+    std::optional<int> paintHeight(int windowWidth, int paintWidth) const override;
+
+private:
+    QCheckBox* rowlabelsCheck = nullptr;
+    QCheckBox* doughCheck = nullptr;
+    QCheckBox* explodeCheck = nullptr;
+    QComboBox* explodeCombo = nullptr;
+    QCheckBox* legendCheck = nullptr;
+
+    numlib::TcolumnsP columns;
+};

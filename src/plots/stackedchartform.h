@@ -1,0 +1,33 @@
+#pragma once
+// The "Stacked chart" window: the rows' values stacked as bars or areas. The
+// graph and its settings stay from one run to the next.
+
+#include "numlib/records.h"
+#include "plots/plotframe.h"
+#include "plots/stackedchart.h"
+
+class QCheckBox;
+class QComboBox;
+
+class TstackedchartForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TstackedchartForm(QWidget* owner);
+
+    // Fetches the block and draws it; a failed fetch changes nothing.
+    void execute();
+    plots::stackedchart::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return arr != nullptr; }
+
+private:
+    QComboBox* typeComboBox = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QCheckBox* percCheck = nullptr;
+    QCheckBox* xvaluesCheck = nullptr;
+
+    numlib::TmyarrayP arr;
+};
