@@ -21,17 +21,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace multitaper2 = timeseries::multitaper2;
 
-namespace {
+// Curve colours: raw, reshaped, harmonic, confidence levels.
+namespace spectrumColour {
 
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kBlack = 0xFF000000u;
-constexpr std::uint32_t kGreen = 0xFF008000u;
+constexpr std::uint32_t raw = 0xFF0000FFu;
+constexpr std::uint32_t reshaped = 0xFFFF0000u;
+constexpr std::uint32_t harmonic = 0xFF000000u;
+constexpr std::uint32_t level = 0xFF008000u;
 
-} // namespace
+} // namespace spectrumColour
 
 Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -47,9 +49,11 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
     QWidget* p = plot.page;
 
     auto* tapers = plot.add(ui::groupBox("Number of tapers", "taperGroup", p));
+    new QVBoxLayout(tapers);
     taper3Radio = ui::added(tapers->layout(), ui::radioButton("3", "taper3Radio", tapers));
     taper5Radio = ui::added(tapers->layout(), ui::radioButton("5", "taper5Radio", tapers, true));
     auto* type = plot.add(ui::groupBox("Spectrum type", "typeGroup", p));
+    new QVBoxLayout(type);
     hiresRadio = ui::added(type->layout(), ui::radioButton("High-res", "hiresRadio", type));
     adaptRadio = ui::added(type->layout(), ui::radioButton("Adaptive", "adaptRadio", type, true));
     for (QRadioButton* radio : {taper3Radio, taper5Radio, hiresRadio, adaptRadio})
@@ -80,6 +84,7 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
         registerComputeControl(w);
 
     auto* shown = plot.add(ui::groupBox("Plot", "plotGroup", p));
+    new QVBoxLayout(shown);
     const auto check = [this, shown](const char* caption, const char* name, bool checked) {
         QCheckBox* c = ui::added(shown->layout(), ui::checkBox(caption, name, shown, checked));
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
@@ -197,15 +202,15 @@ void Tmultitaper2Form::columnsplot()
         return y;
     };
     if (rawCheck->isChecked())
-        line(r.specraw0, kBlue);
+        line(r.specraw0, spectrumColour::raw);
     if (resCheck->isChecked())
-        line(r.specresh0, kRed);
+        line(r.specresh0, spectrumColour::reshaped);
     if (harmCheck->isChecked())
-        line(r.harmonic0, kBlack);
+        line(r.harmonic0, spectrumColour::harmonic);
     const std::pair<QCheckBox*, int> levels[] = {{c90Check, 2}, {c95Check, 3}, {c99Check, 4}};
     for (const auto& [box, k] : levels)
         if (box->isChecked())
-            line(level(r.conf[static_cast<std::size_t>(k)]), kGreen);
+            line(level(r.conf[static_cast<std::size_t>(k)]), spectrumColour::level);
     graph::autoscale(*grc, false, true);
     grc->xscalestart = 0.0;
     graph::setscale(*grc);
