@@ -1,6 +1,6 @@
 #include "timeseries/multitaper2.h"
 
-#include "numlib/descstat.h"
+#include "base/parallel.h"
 #include "numlib/multitaper.h"
 
 #include <algorithm>
@@ -68,13 +68,30 @@ double bandwidthProduct(std::int32_t tapers)
 TarrayE medianSmooth(const TarrayE& s, std::int32_t m, std::int32_t h)
 {
     TarrayE out(at(m + 1), 0.0);
-    TarrayE window(at(std::min<std::int64_t>(2LL * h + 1, m) + 1), 0.0);
-    for (std::int32_t j = 1; j <= m; ++j) {
-        const std::int32_t lo = std::max(j - h, 1), hi = std::min(j + h, m);
-        const std::int32_t count = hi - lo + 1;
-        std::copy(s.begin() + lo, s.begin() + hi + 1, window.begin() + 1);
-        out[at(j)] = numlib::selectkth((count + 1) / 2, count, window);
-    }
+    // A total order that puts NaN last, so a stray NaN cannot break the sort.
+    const auto before = [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); };
+    // Blocks of frequencies on the cores; each block sorts its first window
+    // once, then slides it by removing and inserting one value at a time.
+    constexpr std::int32_t kBlock = 512;
+    const std::int32_t blocks = (m + kBlock - 1) / kBlock;
+    base::parallelFor(blocks, [&](std::int32_t block) {
+        const std::int32_t first = block * kBlock + 1, last = std::min(m, (block + 1) * kBlock);
+        std::vector<double> window(s.begin() + std::max(first - h, 1), s.begin() + std::min(first + h, m) + 1);
+        std::sort(window.begin(), window.end(), before);
+        for (std::int32_t j = first; j <= last; ++j) {
+            if (j > first) {
+                if (j - h - 1 >= 1) {
+                    const double gone = s[at(j - h - 1)];
+                    window.erase(std::lower_bound(window.begin(), window.end(), gone, before));
+                }
+                if (j + h <= m) {
+                    const double added = s[at(j + h)];
+                    window.insert(std::upper_bound(window.begin(), window.end(), added, before), added);
+                }
+            }
+            out[at(j)] = window[(window.size() + 1) / 2 - 1];
+        }
+    });
     return out;
 }
 
@@ -86,21 +103,30 @@ double fitRho(const TarrayE& specmed, std::int32_t m, double white, double f0, d
         cosw[at(j)] = std::cos(kPiShort * (f0 + (j - 1) * df) / fny);
         logMed[at(j)] = std::log(std::max(std::fabs(specmed[at(j)]), 1e-12));
     }
-    double best = 1e30;
-    double rho = fallback;
-    for (double g = 0.0; g <= 0.999; g += 0.001) {
+    // The candidates by repeated addition, their misfits on the cores, then
+    // the first strict minimum in order.
+    std::vector<double> grid;
+    for (double g = 0.0; g <= 0.999; g += 0.001)
+        grid.push_back(g);
+    std::vector<double> misfit(grid.size(), 0.0);
+    base::parallelFor(static_cast<std::int32_t>(grid.size()), [&](std::int32_t c) {
+        const double g = grid[at(c)];
         const double num = white * (1.0 - g * g);
-        double misfit = 0.0;
+        double sum = 0.0;
         for (std::int32_t j = 1; j <= m; ++j) {
             const double p = num / (1.0 - 2.0 * g * cosw[at(j)] + g * g);
             const double d = logMed[at(j)] - std::log(std::max(std::fabs(p), 1e-12));
-            misfit += d * d;
+            sum += d * d;
         }
-        if (misfit < best) {
-            best = misfit;
-            rho = g;
+        misfit[at(c)] = sum;
+    });
+    double best = 1e30;
+    double rho = fallback;
+    for (std::size_t c = 0; c < grid.size(); ++c)
+        if (misfit[c] < best) {
+            best = misfit[c];
+            rho = grid[c];
         }
-    }
     return rho;
 }
 

@@ -64,7 +64,8 @@ std::int32_t fftLength(std::int32_t n);
 double bandwidthProduct(std::int32_t tapers);
 
 // Median of s[j - h .. j + h] clipped to 1..m for each j = 1..m (the lower
-// middle value for an even count); s and the result 1-based.
+// middle value for an even count); s and the result 1-based. A sorted window
+// slides along, so each step costs one search and one shift of the window.
 TarrayE medianSmooth(const TarrayE& s, std::int32_t m, std::int32_t h);
 
 // The lag-one coefficient r of the AR(1) spectrum
