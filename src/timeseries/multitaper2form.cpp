@@ -5,6 +5,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -115,21 +116,12 @@ void Tmultitaper2Form::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm()->getcolumns(fetched))
         return;
-    if (fetched->numcolumns != 1) {
-        ui::Dialogs::error("One column must be selected");
-        return;
-    }
-    const numlib::Tcolumn& column = *fetched->columnlist[0];
-    auto values = std::make_shared<TarrayE>(1, 0.0);
-    for (std::int32_t i = 1; i <= column.nall; ++i)
-        if (column.vec[static_cast<std::size_t>(i)] != MISSING)
-            values->push_back(column.vec[static_cast<std::size_t>(i)]);
+    auto values = std::make_shared<TarrayE>();
+    std::string error = timeseries::series::oneColumnValues(*fetched, *values);
     const auto n = static_cast<std::int32_t>(values->size()) - 1;
-    std::string error;
-    if (n <= 1)
-        error = "More than one value must be given";
-    else
-        error = multitaper2::check(*values, n, taper3Radio->isChecked() ? 3 : 5);
+    if (error.empty())
+        error = n <= 1 ? "More than one value must be given"
+                       : multitaper2::check(*values, n, taper3Radio->isChecked() ? 3 : 5);
     if (!error.empty()) {
         ui::Dialogs::error(QString::fromStdString(error));
         return;

@@ -5,6 +5,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -51,18 +52,13 @@ void TwalshForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm()->getcolumns(fetched))
         return;
-    if (fetched->numcolumns != 1) {
-        ui::Dialogs::error("One column must be selected");
-        return;
-    }
-    const numlib::Tcolumn& column = *fetched->columnlist[0];
-    TarrayE vec(1, 0.0);
-    for (std::int32_t i = 1; i <= column.nall; ++i)
-        if (column.vec[static_cast<std::size_t>(i)] != MISSING)
-            vec.push_back(column.vec[static_cast<std::size_t>(i)]);
+    TarrayE vec;
+    std::string error = timeseries::series::oneColumnValues(*fetched, vec);
     const auto n = static_cast<std::int32_t>(vec.size()) - 1;
-    if (n < 4) {
-        ui::Dialogs::error("At least four values must be given");
+    if (error.empty() && n < 4)
+        error = "At least four values must be given";
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
         return;
     }
     walsh::Result result;

@@ -42,11 +42,7 @@ std::vector<double> referenceSeries(int set)
         return fixtureColumn("timeseries/lh.csv");
     if (set == 3)
         return fixtureColumn("timeseries/multitaper_sine.csv");
-    std::vector<double> v;
-    for (const auto& row : tstest::seriesTable().rows)
-        if (static_cast<int>(row[0]) == 1)
-            v.push_back(row[2]);
-    return v;
+    return tstest::caseValues(1);
 }
 
 multitaper2::Result estimate(const std::vector<double>& series, int k, bool adaptive, int iper, double dt = 1.0)
