@@ -5,10 +5,16 @@
 // on the same points and frequencies:
 //   build/bench/timeseries_bench [--benchmark_filter=...]
 //   /usr/bin/python3 tests/reference/bench_spectral.py
+// The adaptive multitaper spectrum of 50,000 values with 5 tapers and the
+// Walsh spectrum of 2^20 values; tests/reference/bench_multitaper.py times
+// nitime's multi_taper_psd and a NumPy fast Walsh-Hadamard transform on the
+// same series.
 
 #include "base/platformrandom.h"
 #include "timeseries/redfit.h"
+#include "timeseries/multitaper2.h"
 #include "timeseries/spectral.h"
+#include "timeseries/walsh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +61,39 @@ void BM_redfitMonteCarlo2000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_redfitMonteCarlo2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// x_i = sin(0.05 i) + 0.5 sin(0.9 i) + 0.3 sin(2.7 i^2), as in the Python script.
+TarrayE evenSeries(int n)
+{
+    TarrayE x(static_cast<std::size_t>(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i)
+        x[static_cast<std::size_t>(i)] = std::sin(0.05 * i) + 0.5 * std::sin(0.9 * i) + 0.3 * std::sin(2.7 * i * i);
+    return x;
+}
+
+void BM_multitaperAdaptive50000(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(50000);
+    timeseries::multitaper2::Options options; // 5 tapers, adaptive
+    for (auto _ : state) {
+        const auto r = timeseries::multitaper2::compute(x, 50000, options);
+        benchmark::DoNotOptimize(r.specraw0.data());
+    }
+}
+BENCHMARK(BM_multitaperAdaptive50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_walsh2e20(benchmark::State& state)
+{
+    const int n = 1 << 20;
+    TarrayE x = evenSeries(n);
+    for (int i = 1; i <= n; ++i)
+        x[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i)] > 0 ? 1.0 : 0.0;
+    for (auto _ : state) {
+        const auto r = timeseries::walsh::compute(x, n);
+        benchmark::DoNotOptimize(r.sequency.data());
+    }
+}
+BENCHMARK(BM_walsh2e20)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

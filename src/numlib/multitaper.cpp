@@ -13,8 +13,14 @@ namespace numlib {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-// Machine precision as the tridiagonal routines take it.
+// Machine precision as the tridiagonal routines take it (splitting test).
 constexpr double kPrecision = 1.25e-15;
+
+// The spacing of doubles at x.
+inline double spacing(double x)
+{
+    return 2.220446049250313e-16 * std::fabs(x);
+}
 
 inline std::size_t at(std::int64_t i)
 {
@@ -57,12 +63,14 @@ int sturmcount(const TarrayE& d, const TarrayE& e, const TarrayE& e2, int p, int
     return c;
 }
 
-// Bisects [lo, hi], with count(lo) < r <= count(hi), down to the accepted width.
+// Bisects [lo, hi], with count(lo) < r <= count(hi), until the interval is
+// no wider than tol or too narrow to change the sum 2 (|lo| + |hi|).
 template <typename Count>
 void bisect(double& lo, double& hi, int r, double tol, Count count)
 {
     for (int step = 0; step < 400; ++step) {
-        if (hi - lo <= 2.0 * kPrecision * (std::fabs(lo) + std::fabs(hi)) + tol)
+        const double size = 2.0 * (std::fabs(lo) + std::fabs(hi));
+        if (hi - lo <= tol || size + (hi - lo) == size)
             return;
         const double mid = 0.5 * (lo + hi);
         if (mid <= lo || mid >= hi)
@@ -96,8 +104,8 @@ void tridiagbisect(std::int32_t n, double eps1, const TarrayE& d, TarrayE& e, Ta
         xu = std::max(xu, d[at(i)] + r);
     }
     const double tnorm = std::max(std::fabs(xl), std::fabs(xu));
-    const double tol = eps1 > 0.0 ? eps1 : kPrecision * tnorm;
-    const double widen = 2.0 * n * kPrecision * tnorm;
+    const double tol = eps1 > 0.0 ? eps1 : spacing(tnorm);
+    const double widen = n * spacing(tnorm);
     xl -= widen;
     xu += widen;
     // Negligible off-diagonal elements split the matrix.
@@ -167,7 +175,7 @@ void tridiaginvit(std::int32_t n, const TarrayE& d, const TarrayE& e, const Tarr
         for (int i = p; i <= q; ++i)
             norm += std::fabs(d[at(i)]) + (i > p ? std::fabs(e[at(i)]) : 0.0);
         const double eps2 = 1e-3 * norm;
-        const double eps3 = kPrecision * norm;
+        const double eps3 = spacing(norm);
         const double eps4 = order * eps3;
         const double start = eps4 / std::sqrt(static_cast<double>(order));
         group.clear();
@@ -225,10 +233,11 @@ void tridiaginvit(std::int32_t n, const TarrayE& d, const TarrayE& e, const Tarr
 
             for (int i = p; i <= q; ++i)
                 v[at(i)] = start;
-            bool grown = false;
-            for (int its = 1; its <= 5; ++its) {
-                if (its > 1) {
-                    // Apply L^-1 with the same interchanges.
+            // One step: v := (T - x1 I)^-1 v (the first step solves with U
+            // alone, as if the start were L times it), then orthogonal to the
+            // vectors of the eigenvalues close to this one.
+            const auto step = [&](bool first) {
+                if (!first) {
                     for (int i = p + 1; i <= q; ++i) {
                         if (swapped[at(i)]) {
                             const double t = v[at(i - 1)];
@@ -247,7 +256,6 @@ void tridiaginvit(std::int32_t n, const TarrayE& d, const TarrayE& e, const Tarr
                         s -= u3[at(i)] * v[at(i + 2)];
                     v[at(i)] = s / u1[at(i)];
                 }
-                // Against the vectors of the eigenvalues close to this one.
                 for (int g : group) {
                     double dot = 0.0;
                     for (int i = p; i <= q; ++i)
@@ -258,8 +266,19 @@ void tridiaginvit(std::int32_t n, const TarrayE& d, const TarrayE& e, const Tarr
                 double norm1 = 0.0;
                 for (int i = p; i <= q; ++i)
                     norm1 += std::fabs(v[at(i)]);
+                return norm1;
+            };
+            bool grown = false;
+            for (int its = 1; its <= 5; ++its) {
+                const double norm1 = step(its == 1);
                 if (norm1 >= 1.0) {
                     grown = true;
+                    // The first vector that grows still carries the other
+                    // eigenvectors' share of the start at rounding level times
+                    // the eigenvalue gaps; one more step removes it.
+                    for (int i = p; i <= q; ++i)
+                        v[at(i)] /= norm1;
+                    step(false);
                     break;
                 }
                 if (its == 5)
@@ -303,6 +322,12 @@ bool slepiantapers(std::int32_t n, std::int32_t k, TarrayE& lam, double nw, Tarr
     tridiagbisect(n, 1e-13, d, e, e2, 1, k, w, ind, ierr);
     TarrayDD z(n + 1, k + 1);
     tridiaginvit(n, d, e, e2, k, w, ind, z, ierr);
+    if (ierr < 0) {
+        // On a short series 1e-13 is coarse against the matrix's norm and the
+        // iterates cannot grow; bisect to the precision of doubles instead.
+        tridiagbisect(n, 0.0, d, e, e2, 1, k, w, ind, ierr);
+        tridiaginvit(n, d, e, e2, k, w, ind, z, ierr);
+    }
     for (int j = 0; j < k; ++j)
         for (int i = 0; i < n; ++i)
             tapers[at(static_cast<std::int64_t>(j) * n + i)] = z[i + 1][j + 1];

@@ -26,8 +26,10 @@ inline constexpr const char* kIndexError = "Error in index";
 // W = nw / n cycles per sample), each of root-mean-square 1, into tapers
 // (k n + 1 values); the asymptotic concentration values into lam[1..k]; the
 // taper sums (over the root-mean-square before scaling) into tapsum[0..k-1].
-// All three are allocated by the caller. Returns true. A taper that inverse
-// iteration could not find (all zeros) throws NumericError.
+// All three are allocated by the caller. Returns true. When inverse iteration
+// misses a taper with the eigenvalues bisected to 1e-13, they are bisected to
+// the precision of doubles and the tapers found again; a taper still not
+// found (all zeros) throws NumericError.
 bool slepiantapers(std::int32_t n, std::int32_t k, TarrayE& lam, double nw, TarrayE& tapers, TarrayE& tapsum);
 
 // The spectrum of data[0..n-1] with the k tapers from slepiantapers, the data
@@ -97,9 +99,11 @@ void tridiagbisect(std::int32_t n, double eps1, const TarrayE& d, TarrayE& e, Ta
 // Eigenvectors of the same matrix for the mm eigenvalues w[1..mm] with their
 // submatrices ind[1..mm], by inverse iteration: vectors of eigenvalues closer
 // than 1e-3 times the submatrix norm are orthogonalised against each other;
-// each vector has unit Euclidean length. Vector r (z[1..n][r], z allocated by
-// the caller as (n + 1) x (mm + 1)) that has not grown after 5 iterations is
-// set to zero and ierr to -r.
+// each vector has unit Euclidean length. A vector that has grown gets one
+// further iteration, which takes out the rounding-level share of the other
+// eigenvectors. Vector r (z[1..n][r], z allocated by the caller as
+// (n + 1) x (mm + 1)) that has not grown after 5 iterations is set to zero and
+// ierr to -r.
 void tridiaginvit(std::int32_t n, const TarrayE& d, const TarrayE& e, const TarrayE& e2, std::int32_t mm,
                   const TarrayE& w, const TarrayI& ind, TarrayDD& z, std::int32_t& ierr);
 

@@ -15,6 +15,18 @@ std::string checkColumns(const numlib::Tcolumns& columns)
     return {};
 }
 
+std::string oneColumnValues(const numlib::Tcolumns& columns, TarrayE& values)
+{
+    if (columns.numcolumns != 1 || columns.columnlist.size() != 1)
+        return "One column must be selected";
+    const numlib::Tcolumn& column = *columns.columnlist[0];
+    values.assign(1, 0.0);
+    for (int i = 1; i <= column.nall; ++i)
+        if (column.vec[i] != MISSING)
+            values.push_back(column.vec[i]);
+    return {};
+}
+
 std::int32_t completePairs(const numlib::Tcolumns& columns)
 {
     if (columns.numcolumns != 2)

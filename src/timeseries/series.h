@@ -30,6 +30,10 @@ std::int32_t completePairs(const numlib::Tcolumns& columns);
 // fewer than two.
 std::string buildPairs(const numlib::Tcolumns& columns, Pairs& pairs);
 
+// The present values of the one selected column, in order, as values[1..n];
+// "One column must be selected" for any other selection.
+std::string oneColumnValues(const numlib::Tcolumns& columns, TarrayE& values);
+
 // Subtracts the mean of the values and sorts the pairs by time.
 void centreAndSort(Pairs& pairs);
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace tstest {
 
@@ -28,6 +29,16 @@ inline numlib::TcolumnP makeColumn(const TarrayE& vec)
         if (vec[i] != MISSING)
             ++col->n;
     return col;
+}
+
+// The values of one case in row order (sunspot.year for case 1).
+inline std::vector<double> caseValues(int seriesCase)
+{
+    std::vector<double> values;
+    for (const auto& row : seriesTable().rows)
+        if (static_cast<int>(row[0]) == seriesCase)
+            values.push_back(row[2]);
+    return values;
 }
 
 // Empty cells are MISSING.

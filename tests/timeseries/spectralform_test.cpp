@@ -27,10 +27,7 @@ class SpectralWindow : public testutil::WindowTest {
 protected:
     void sunspot()
     {
-        std::vector<double> values;
-        for (const auto& row : tstest::seriesTable().rows)
-            if (static_cast<int>(row[0]) == 1)
-                values.push_back(row[2]);
+        const std::vector<double> values = tstest::caseValues(1);
         column(1, "sunspot", values);
         select(1, 1, static_cast<int>(values.size()));
     }

@@ -1,0 +1,233 @@
+#include "timeseries/multitaper2form.h"
+
+#include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "timeseries/series.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace multitaper2 = timeseries::multitaper2;
+
+// Curve colours: raw, reshaped, harmonic, confidence levels.
+namespace spectrumColour {
+
+constexpr std::uint32_t raw = 0xFF0000FFu;
+constexpr std::uint32_t reshaped = 0xFFFF0000u;
+constexpr std::uint32_t harmonic = 0xFF000000u;
+constexpr std::uint32_t level = 0xFF008000u;
+
+} // namespace spectrumColour
+
+Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Multitaper spectral analysis");
+    setHelpPage("multitaper.html");
+    resize(680, 520);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(419, 414));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    QWidget* p = plot.page;
+
+    auto* tapers = plot.add(ui::groupBox("Number of tapers", "taperGroup", p));
+    new QVBoxLayout(tapers);
+    taper3Radio = ui::added(tapers->layout(), ui::radioButton("3", "taper3Radio", tapers));
+    taper5Radio = ui::added(tapers->layout(), ui::radioButton("5", "taper5Radio", tapers, true));
+    auto* type = plot.add(ui::groupBox("Spectrum type", "typeGroup", p));
+    new QVBoxLayout(type);
+    hiresRadio = ui::added(type->layout(), ui::radioButton("High-res", "hiresRadio", type));
+    adaptRadio = ui::added(type->layout(), ui::radioButton("Adaptive", "adaptRadio", type, true));
+    for (QRadioButton* radio : {taper3Radio, taper5Radio, hiresRadio, adaptRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                compute();
+        });
+
+    auto* options = plot.add(new QWidget(p));
+    auto* grid = new QGridLayout(options);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel("Sample interval:", options), 0, 0);
+    intervalEdit = ui::lineEdit("intervalEdit", options, "1");
+    grid->addWidget(intervalEdit, 0, 1);
+    grid->addWidget(new QLabel("Reshape thresh.:", options), 1, 0);
+    threshCombo = ui::comboBox("threshCombo", {"50%", "90%", "95%", "99%", "99.5%", "99.9%"}, options);
+    threshCombo->setCurrentIndex(2);
+    grid->addWidget(threshCombo, 1, 1);
+    connect(intervalEdit, &QLineEdit::editingFinished, this, [this] {
+        if (intervalEdit->isModified()) {
+            intervalEdit->setModified(false);
+            compute();
+        }
+    });
+    connect(threshCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{taper3Radio, taper5Radio, hiresRadio, adaptRadio, intervalEdit,
+                                                      threshCombo})
+        registerComputeControl(w);
+
+    auto* shown = plot.add(ui::groupBox("Plot", "plotGroup", p));
+    new QVBoxLayout(shown);
+    const auto check = [this, shown](const char* caption, const char* name, bool checked) {
+        QCheckBox* c = ui::added(shown->layout(), ui::checkBox(caption, name, shown, checked));
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        return c;
+    };
+    rawCheck = check("Raw spectrum", "rawCheck", true);
+    resCheck = check("Reshaped", "resCheck", false);
+    harmCheck = check("Harmonic", "harmCheck", false);
+    c90Check = check("90% confidence", "c90Check", false);
+    c95Check = check("95% confidence", "c95Check", true);
+    c99Check = check("99% confidence", "c99Check", false);
+
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(90);
+    TabControl1()->setCurrentIndex(0);
+}
+
+Tmultitaper2Form::~Tmultitaper2Form() { graph::freegraph(grc); }
+
+void Tmultitaper2Form::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    auto values = std::make_shared<TarrayE>();
+    std::string error = timeseries::series::oneColumnValues(*fetched, *values);
+    const auto n = static_cast<std::int32_t>(values->size()) - 1;
+    if (error.empty())
+        error = n <= 1 ? "More than one value must be given"
+                       : multitaper2::check(*values, n, taper3Radio->isChecked() ? 3 : 5);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    m_values = std::move(values);
+    m_n = n;
+    QWidget::show();
+    compute();
+}
+
+void Tmultitaper2Form::compute()
+{
+    if (!m_values || processing())
+        return;
+    multitaper2::Options options;
+    const std::optional<double> dt = base::tryParseReal(intervalEdit->text().toStdString());
+    if (!dt)
+        ui::Dialogs::error("Illegal value for sample interval");
+    else if (!(*dt > 0.0))
+        ui::Dialogs::error("Sample interval must be positive");
+    options.dt = dt && *dt > 0.0 ? *dt : 1.0;
+    options.tapers = taper3Radio->isChecked() ? 3 : 5;
+    options.adaptive = adaptRadio->isChecked();
+    options.iper = threshCombo->currentIndex() + 1;
+    if (const std::string refusal = multitaper2::check(*m_values, m_n, options.tapers); !refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [values = m_values, n = m_n, options](const base::ProgressCallback& progress) {
+            return multitaper2::compute(*values, n, options, progress);
+        },
+        [this](multitaper2::Result result) { show(std::move(result)); }, run);
+}
+
+void Tmultitaper2Form::show(multitaper2::Result result)
+{
+    m_result = std::make_shared<const multitaper2::Result>(std::move(result));
+    columnsplot();
+    filltable();
+}
+
+void Tmultitaper2Form::columnsplot()
+{
+    if (!m_result)
+        return;
+    const multitaper2::Result& r = *m_result;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "Frequency";
+    } else {
+        graph::cleargraph(*grc);
+    }
+    grc->ylabeltext = "Power";
+    graph::setscale(*grc);
+    TarrayE x(static_cast<std::size_t>(r.nf0) + 1, 0.0);
+    for (std::int32_t i = 1; i <= r.nf0; ++i)
+        x[static_cast<std::size_t>(i)] = (i - 1) * r.df;
+    const auto line = [this, &x](const TarrayE& y, std::uint32_t colour) {
+        graph::addpolyline(*grc, x, y, 2, colour, graph::DashStyle::Solid, false);
+    };
+    const auto level = [&r](double factor) {
+        TarrayE y(r.specback0.size(), 0.0);
+        for (std::size_t j = 1; j < y.size(); ++j)
+            y[j] = factor * r.specback0[j];
+        return y;
+    };
+    if (rawCheck->isChecked())
+        line(r.specraw0, spectrumColour::raw);
+    if (resCheck->isChecked())
+        line(r.specresh0, spectrumColour::reshaped);
+    if (harmCheck->isChecked())
+        line(r.harmonic0, spectrumColour::harmonic);
+    const std::pair<QCheckBox*, int> levels[] = {{c90Check, 2}, {c95Check, 3}, {c99Check, 4}};
+    for (const auto& [box, k] : levels)
+        if (box->isChecked())
+            line(level(r.conf[static_cast<std::size_t>(k)]), spectrumColour::level);
+    graph::autoscale(*grc, false, true);
+    grc->xscalestart = 0.0;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void Tmultitaper2Form::filltable()
+{
+    if (!m_result)
+        return;
+    auto r = m_result;
+    static const char* const headers[] = {"Frequency", "Raw spectrum", "Reshaped", "Harmonic",
+                                          "90% sig",   "95% sig",      "99% sig"};
+    Grid1->setCellSource(7, r->nf0 + 1, [r](int c, int row) -> std::string {
+        if (row == 0)
+            return headers[c];
+        const auto j = static_cast<std::size_t>(row);
+        double v = 0.0;
+        switch (c) {
+        case 0: v = (row - 1) * r->df; break;
+        case 1: v = r->specraw0[j]; break;
+        case 2: v = r->specresh0[j]; break;
+        case 3: v = r->harmonic0[j]; break;
+        default: v = r->conf[static_cast<std::size_t>(c - 2)] * r->specback0[j]; break;
+        }
+        return base::formatGeneral(v, 5);
+    });
+}

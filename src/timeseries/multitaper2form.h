@@ -1,0 +1,68 @@
+#pragma once
+// The multitaper window: the spectrum of one column with its red-noise
+// confidence levels and the reshaped and harmonic spectra, recomputed when a
+// computing option changes; the check boxes only redraw.
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/multitaper2.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class Tmultitaper2Form : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit Tmultitaper2Form(QWidget* owner);
+    ~Tmultitaper2Form() override;
+
+    // Fetches and checks the selection, then computes and shows the window.
+    // A refused selection leaves the window as it was.
+    void execute();
+    // One computation with the current options; the previous result stays
+    // until it is delivered.
+    void compute();
+    // The plot from the last delivered result.
+    void columnsplot();
+    // The table from the last delivered result.
+    void filltable();
+
+    const timeseries::multitaper2::Result* result() const { return m_result.get(); }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void show(timeseries::multitaper2::Result result);
+
+    QRadioButton* taper3Radio = nullptr;
+    QRadioButton* taper5Radio = nullptr;
+    QRadioButton* hiresRadio = nullptr;
+    QRadioButton* adaptRadio = nullptr;
+    QLineEdit* intervalEdit = nullptr;
+    QComboBox* threshCombo = nullptr;
+    QCheckBox* rawCheck = nullptr;
+    QCheckBox* resCheck = nullptr;
+    QCheckBox* harmCheck = nullptr;
+    QCheckBox* c90Check = nullptr;
+    QCheckBox* c95Check = nullptr;
+    QCheckBox* c99Check = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    std::shared_ptr<const TarrayE> m_values;
+    std::int32_t m_n = 0;
+    std::shared_ptr<const timeseries::multitaper2::Result> m_result;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,108 @@
+#include "timeseries/walshform.h"
+
+#include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "timeseries/series.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace walsh = timeseries::walsh;
+
+TwalshForm::TwalshForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Walsh-Hadamard transform");
+    setHelpPage("walsh.html");
+    resize(640, 460);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(419, 380));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    auto* values = plot.add(new QWidget(plot.page));
+    auto* grid = new QGridLayout(values);
+    grid->setContentsMargins(0, 0, 0, 0);
+    fLabel = ui::valueRow(grid, 0, "Peak sequency:", "fLabel", values);
+    powLabel = ui::valueRow(grid, 1, "Peak power:", "powLabel", values);
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TwalshForm::~TwalshForm() { graph::freegraph(grc); }
+
+void TwalshForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    TarrayE vec;
+    std::string error = timeseries::series::oneColumnValues(*fetched, vec);
+    const auto n = static_cast<std::int32_t>(vec.size()) - 1;
+    if (error.empty() && n < 4)
+        error = "At least four values must be given";
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    walsh::Result result;
+    if (!ui::runOperation(this, [&] { result = walsh::compute(vec, n); }))
+        return;
+    m_result = std::move(result);
+    m_hasResult = true;
+    fLabel->setText(QString::fromStdString(base::formatGeneral(m_result.peakSequency, 4)));
+    powLabel->setText(QString::fromStdString(base::formatGeneral(m_result.peakPower, 4)));
+    QWidget::show();
+    columnsplot();
+    filltable();
+}
+
+void TwalshForm::columnsplot()
+{
+    if (!m_hasResult)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "Sequency";
+        grc->ylabeltext = "Power";
+    } else {
+        graph::cleargraph(*grc);
+    }
+    graph::setscale(*grc);
+    graph::addpolyline(*grc, m_result.xaxis, m_result.sequency, 2, 0xFF0000FFu, graph::DashStyle::Solid, false);
+    graph::autoscale(*grc, false, true);
+    graph::drawgraph(*grc);
+}
+
+void TwalshForm::filltable()
+{
+    if (!m_hasResult)
+        return;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(2, m_result.h + 2);
+    Grid1->setCell(0, 0, "Sequency");
+    Grid1->setCell(1, 0, "Power");
+    for (std::int32_t r = 1; r <= m_result.h + 1; ++r) {
+        Grid1->setCell(0, r, base::formatGeneral(m_result.xaxis[static_cast<std::size_t>(r)], 5));
+        Grid1->setCell(1, r, base::formatGeneral(m_result.sequency[static_cast<std::size_t>(r)], 5));
+    }
+    Grid1->endUpdate();
+}
