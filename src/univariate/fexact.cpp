@@ -36,20 +36,28 @@ struct Work {
     std::vector<double> fact;        // fact[k] = ln k!
 
     // Nodes of the current and the next stage: keys and the first past path of
-    // each. The key tables belong to the thread (keyTables) and are all empty
+    // each. The key tables belong to the thread (workTables) and are all empty
     // between calls; slots lists the filled slots of each half.
     std::int32_t* key = nullptr;
-    std::unique_ptr<std::int32_t[]> ipoin;
+    std::int32_t* ipoin = nullptr;
     std::vector<std::int32_t> slots[2];
     // Bounds of the nodes met as daughters within a stage, and the filled slots.
     std::int32_t* key2 = nullptr;
     std::vector<std::int32_t> slots2;
-    std::unique_ptr<double[]> dlp, dsp, tm;
+    double* dlp = nullptr;
+    double* dsp = nullptr;
+    double* tm = nullptr;
     // Past paths of both stages: length, frequency, next in the node's list;
     // the hash index and the owning node slots serve the stage being filled.
-    std::unique_ptr<double[]> stp, frq;
-    std::unique_ptr<std::int32_t[]> npoin, index, owner;
+    // All of these belong to the thread (workTables).
+    double* stp = nullptr;
+    double* frq = nullptr;
+    std::int32_t* npoin = nullptr;
+    std::int32_t* index = nullptr;
+    std::int32_t* owner = nullptr;
     std::int64_t indexSize = 0; // slots of the index in use
+    std::int64_t indexPeak = 0; // largest index size of the call
+    std::int32_t topPeak = 0;   // most paths held by one stage in the call
     std::int32_t itop[2] = {0, 0};
     std::int32_t nkeys[2] = {0, 0};
     std::int32_t nkey2 = 0;
@@ -256,15 +264,16 @@ std::int64_t indexslot(std::int64_t q, std::int32_t s, std::int64_t size)
 void clearindex(Work& w)
 {
     w.indexSize = kIndexStart;
-    std::fill_n(w.index.get(), w.indexSize, 0);
+    std::fill_n(w.index, w.indexSize, 0);
 }
 
 // Doubles the index (up to its full size) and puts paths 1..top back in.
 void growindex(Work& w, const double* stp, std::int32_t top)
 {
     w.indexSize = std::min(2 * w.indexSize, kIndexSize);
+    w.indexPeak = std::max(w.indexPeak, w.indexSize);
     const std::int64_t size = w.indexSize;
-    std::int32_t* index = w.index.get();
+    std::int32_t* index = w.index;
     std::fill_n(index, size, 0);
     for (std::int32_t e = 1; e <= top; ++e) {
         const auto q = static_cast<std::int64_t>(std::floor(stp[e] / kMergeTol));
@@ -283,7 +292,7 @@ void growindex(Work& w, const double* stp, std::int32_t top)
 bool f5xact(Work& w, FexactState& state, int half, std::int32_t kval, double pastp, double ifreq)
 {
     std::int32_t* key = w.key + half * kLdkey;
-    std::int32_t* ipoin = w.ipoin.get() + half * kLdkey;
+    std::int32_t* ipoin = w.ipoin + half * kLdkey;
     std::int32_t s = state.f5xact_itp;
     if (s < 1 || s > kLdkey || key[s] != kval) {
         s = kval % kLdkey + 1;
@@ -311,11 +320,11 @@ bool f5xact(Work& w, FexactState& state, int half, std::int32_t kval, double pas
     }
     state.f5xact_itp = s;
 
-    double* stp = w.stp.get() + static_cast<std::ptrdiff_t>(half) * kLdstp;
-    double* frq = w.frq.get() + static_cast<std::ptrdiff_t>(half) * kLdstp;
-    std::int32_t* npoin = w.npoin.get() + static_cast<std::ptrdiff_t>(half) * kLdstp;
-    std::int32_t* index = w.index.get();
-    std::int32_t* owner = w.owner.get();
+    double* stp = w.stp + static_cast<std::ptrdiff_t>(half) * kLdstp;
+    double* frq = w.frq + static_cast<std::ptrdiff_t>(half) * kLdstp;
+    std::int32_t* npoin = w.npoin + static_cast<std::ptrdiff_t>(half) * kLdstp;
+    std::int32_t* index = w.index;
+    std::int32_t* owner = w.owner;
 
     const std::int64_t size = w.indexSize;
     const auto bucket = static_cast<std::int64_t>(std::floor(pastp / kMergeTol));
@@ -335,6 +344,7 @@ bool f5xact(Work& w, FexactState& state, int half, std::int32_t kval, double pas
         return false;
     }
     const std::int32_t e = ++w.itop[half];
+    w.topPeak = std::max(w.topPeak, e);
     stp[e] = pastp;
     frq[e] = ifreq;
     owner[e] = s;
@@ -375,35 +385,78 @@ void clearbounds(Work& w)
     w.nkey2 = 0;
 }
 
-// The key tables of this thread, all slots empty: allocated and cleared once,
-// then left empty by every call, which touches only the slots it fills.
-struct KeyTables {
-    std::unique_ptr<std::int32_t[]> key, key2;
+// The tables of this thread. The key tables are allocated and cleared once,
+// then left empty by every call, which touches only the slots it fills. The
+// other tables are written before they are read, so they are not cleared;
+// keeping them saves every call the page faults of fresh memory. Path tables
+// that a large call filled far are given back when it ends, so that one large
+// table does not leave a worker thread holding that memory.
+struct WorkTables {
+    std::unique_ptr<std::int32_t[]> key, key2, ipoin;
+    std::unique_ptr<double[]> dlp, dsp, tm;
+    std::unique_ptr<double[]> stp, frq;
+    std::unique_ptr<std::int32_t[]> npoin, index, owner;
 };
 
-KeyTables& keyTables()
+// Paths per stage that a thread keeps room for between calls (4 MiB of tables).
+constexpr std::int32_t kKeptPaths = 1 << 17;
+
+WorkTables& workTables()
 {
-    thread_local KeyTables tables;
+    thread_local WorkTables tables;
     if (!tables.key) {
         tables.key.reset(new std::int32_t[2 * kLdkey + 1]);
         tables.key2.reset(new std::int32_t[2 * kLdkey + 1]);
         std::fill_n(tables.key.get(), 2 * kLdkey + 1, kEmpty);
         std::fill_n(tables.key2.get(), 2 * kLdkey + 1, kEmpty);
+        tables.ipoin.reset(new std::int32_t[2 * kLdkey + 1]);
+        tables.dlp.reset(new double[2 * kLdkey + 1]);
+        tables.dsp.reset(new double[2 * kLdkey + 1]);
+        tables.tm.reset(new double[2 * kLdkey + 1]);
+    }
+    if (!tables.stp) {
+        tables.stp.reset(new double[2 * static_cast<std::size_t>(kLdstp) + 1]);
+        tables.frq.reset(new double[2 * static_cast<std::size_t>(kLdstp) + 1]);
+        tables.npoin.reset(new std::int32_t[2 * static_cast<std::size_t>(kLdstp) + 1]);
+        tables.index.reset(new std::int32_t[static_cast<std::size_t>(kIndexSize)]);
+        tables.owner.reset(new std::int32_t[static_cast<std::size_t>(kLdstp) + 1]);
     }
     return tables;
 }
 
-// Leaves the thread's key tables empty however the call ends.
-struct KeyTablesLease {
+// Lends the thread's tables to one call; leaves the key tables empty however
+// the call ends, and gives back the path tables after a large call.
+struct WorkTablesLease {
     Work& w;
-    ~KeyTablesLease()
+    WorkTables& tables;
+    WorkTablesLease(Work& work, WorkTables& t) : w(work), tables(t)
     {
-        if (w.key) {
-            clearhalf(w, 0);
-            clearhalf(w, 1);
+        w.key = t.key.get();
+        w.key2 = t.key2.get();
+        w.ipoin = t.ipoin.get();
+        w.dlp = t.dlp.get();
+        w.dsp = t.dsp.get();
+        w.tm = t.tm.get();
+        w.stp = t.stp.get();
+        w.frq = t.frq.get();
+        w.npoin = t.npoin.get();
+        w.index = t.index.get();
+        w.owner = t.owner.get();
+    }
+    WorkTablesLease(const WorkTablesLease&) = delete;
+    WorkTablesLease& operator=(const WorkTablesLease&) = delete;
+    ~WorkTablesLease()
+    {
+        clearhalf(w, 0);
+        clearhalf(w, 1);
+        clearbounds(w);
+        if (w.topPeak > kKeptPaths || w.indexPeak > kIndexStart) {
+            tables.stp.reset();
+            tables.frq.reset();
+            tables.npoin.reset();
+            tables.index.reset();
+            tables.owner.reset();
         }
-        if (w.key2)
-            clearbounds(w);
     }
 };
 
@@ -515,16 +568,16 @@ long double f2xact(Work& w, FexactState& state, double obs, double dro, const st
         clearindex(w);
         if (k - 1 >= 2)
             clearbounds(w);
-        const double* stp = w.stp.get() + static_cast<std::ptrdiff_t>(cur) * kLdstp;
-        const double* frq = w.frq.get() + static_cast<std::ptrdiff_t>(cur) * kLdstp;
-        const std::int32_t* npoin = w.npoin.get() + static_cast<std::ptrdiff_t>(cur) * kLdstp;
+        const double* stp = w.stp + static_cast<std::ptrdiff_t>(cur) * kLdstp;
+        const double* frq = w.frq + static_cast<std::ptrdiff_t>(cur) * kLdstp;
+        const std::int32_t* npoin = w.npoin + static_cast<std::ptrdiff_t>(cur) * kLdstp;
 
         // The nodes of this stage in slot order; each slot is emptied as it is read.
         std::vector<std::int32_t> order;
         order.swap(w.slots[cur]);
         std::sort(order.begin(), order.end());
         std::int32_t* curkey = w.key + cur * kLdkey;
-        const std::int32_t* curpoin = w.ipoin.get() + cur * kLdkey;
+        const std::int32_t* curpoin = w.ipoin + cur * kLdkey;
         for (const std::int32_t slot : order) {
             const std::int32_t kval = curkey[slot];
             curkey[slot] = kEmpty;
@@ -709,19 +762,7 @@ void fexact(std::int32_t nrow, std::int32_t ncol, const TarrayII& table, std::in
             }
         }
 
-        KeyTables& tables = keyTables();
-        const KeyTablesLease lease{w};
-        w.key = tables.key.get();
-        w.key2 = tables.key2.get();
-        w.ipoin.reset(new std::int32_t[2 * kLdkey + 1]);
-        w.dlp.reset(new double[2 * kLdkey + 1]);
-        w.dsp.reset(new double[2 * kLdkey + 1]);
-        w.tm.reset(new double[2 * kLdkey + 1]);
-        w.stp.reset(new double[2 * static_cast<std::size_t>(kLdstp) + 1]);
-        w.frq.reset(new double[2 * static_cast<std::size_t>(kLdstp) + 1]);
-        w.npoin.reset(new std::int32_t[2 * static_cast<std::size_t>(kLdstp) + 1]);
-        w.index.reset(new std::int32_t[static_cast<std::size_t>(kIndexSize)]);
-        w.owner.reset(new std::int32_t[static_cast<std::size_t>(kLdstp) + 1]);
+        const WorkTablesLease lease{w, workTables()};
 
         const long double p = f2xact(w, state, vobs + kTol, dro, cancelled);
         if (p < 0.0L)
