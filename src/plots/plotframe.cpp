@@ -142,8 +142,10 @@ void PlotForm::columnsplot()
             graph::cleargraph(*grc);
         }
         graph::setscale(*grc);
+        m_skipDrawing = false;
         build(*grc);
-        graph::drawgraph(*grc);
+        if (!m_skipDrawing)
+            graph::drawgraph(*grc);
     }, rebuildOptions());
     emit replotted();
 }
