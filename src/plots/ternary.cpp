@@ -158,16 +158,15 @@ bool gridspline(TarrayDD& grid, const TarrayE& x, const TarrayE& y, const Tarray
     return true;
 }
 
-GridMap trigrid(const numlib::Tmyarray& arr, const base::ProgressCallback& progress)
+Positions mergedPositions(const numlib::Tmyarray& arr)
 {
-    GridMap map;
     const Points all = collect(arr, true);
+    Positions pos;
+    pos.x = pos.y = pos.z = TarrayE(1, 0.0);
     if (all.n > 0) {
-        map.zmin = *std::min_element(all.z.begin() + 1, all.z.end());
-        map.zmax = *std::max_element(all.z.begin() + 1, all.z.end());
+        pos.zmin = *std::min_element(all.z.begin() + 1, all.z.end());
+        pos.zmax = *std::max_element(all.z.begin() + 1, all.z.end());
     }
-    // Coincident positions are merged into the first, with the mean value.
-    TarrayE x(1, 0.0), y(1, 0.0), z(1, 0.0);
     std::vector<bool> merged(static_cast<std::size_t>(all.n) + 1, false);
     for (int l = 1; l <= all.n; ++l) {
         const auto ul = static_cast<std::size_t>(l);
@@ -183,16 +182,25 @@ GridMap trigrid(const numlib::Tmyarray& arr, const base::ProgressCallback& progr
                 ++count;
             }
         }
-        x.push_back(all.x[ul]);
-        y.push_back(all.y[ul]);
-        z.push_back(sum / count);
+        pos.x.push_back(all.x[ul]);
+        pos.y.push_back(all.y[ul]);
+        pos.z.push_back(sum / count);
     }
-    const int m = static_cast<int>(x.size()) - 1;
-    if (m < 3) {
+    pos.m = static_cast<int>(pos.x.size()) - 1;
+    return pos;
+}
+
+GridMap trigrid(const numlib::Tmyarray& arr, const base::ProgressCallback& progress)
+{
+    const Positions pos = mergedPositions(arr);
+    GridMap map;
+    map.zmin = pos.zmin;
+    map.zmax = pos.zmax;
+    if (pos.m < 3) {
         base::showError(kTooFewPositions);
         return map;
     }
-    if (!gridspline(map.grid, x, y, z, m, kGridRows, kGridColumns, progress))
+    if (!gridspline(map.grid, pos.x, pos.y, pos.z, pos.m, kGridRows, kGridColumns, progress))
         return map;
     for (int p = 1; p <= kGridRows; ++p)
         for (int q = 1; q <= kGridColumns; ++q)

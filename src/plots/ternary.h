@@ -62,6 +62,17 @@ struct GridMap {
 bool gridspline(TarrayDD& grid, const TarrayE& x, const TarrayE& y, const TarrayE& z, int m, int rows, int cols,
                 const base::ProgressCallback& progress = {});
 
+// The distinct positions of the rows with four present values (1-based), a
+// position met again taking the mean of its values; zmin and zmax from the
+// values before merging.
+struct Positions {
+    TarrayE x, y, z;
+    int m = 0;
+    double zmin = 0;
+    double zmax = 0;
+};
+Positions mergedPositions(const numlib::Tmyarray& arr);
+
 // The gridded map of the rows with four present values, coincident positions
 // merged to their mean value.
 GridMap trigrid(const numlib::Tmyarray& arr, const base::ProgressCallback& progress = {});
