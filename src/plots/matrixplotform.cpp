@@ -1,7 +1,6 @@
 #include "plots/matrixplotform.h"
 
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 
 #include <QCheckBox>
 
@@ -28,10 +27,8 @@ matrixplot::Options TmatrixplotForm::readOptions() const
 
 void TmatrixplotForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false) || !fetched)
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     arr = std::move(fetched);
     acceptRun();

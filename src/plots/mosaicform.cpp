@@ -1,8 +1,6 @@
 #include "plots/mosaicform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -43,15 +41,9 @@ mosaic::Options TmosaicForm::readOptions() const
 
 void TmosaicForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    numlib::TmyarrayP fetched = fetchArray(mosaic::check);
+    if (!fetched)
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false) || !fetched)
-        return;
-    if (const std::string error = mosaic::check(*fetched); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
-        return;
-    }
     arr = std::move(fetched);
     acceptRun();
 }

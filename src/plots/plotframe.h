@@ -69,6 +69,8 @@ protected:
     // fails (the main window has told why), or when `check` gives a refusal,
     // which is shown.
     numlib::TcolumnsP fetchColumns(const std::function<std::string(const numlib::Tcolumns&)>& check);
+    // The selection as a matrix (empty selections refused), the same way.
+    numlib::TmyarrayP fetchArray(const std::function<std::string(const numlib::Tmyarray&)>& check = {});
     // Called from build: this rebuild leaves the picture on screen as it was.
     void skipDrawing() { m_skipDrawing = true; }
     // A successful run: drops the old graph unless `keepGraph`, then plots and shows.

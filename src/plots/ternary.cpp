@@ -94,6 +94,11 @@ void addSurface(graph::grcontext& g, const TarrayDD& grid, double lo, double hi)
 
 } // namespace
 
+std::string check(const numlib::Tmyarray& arr)
+{
+    return arr.numcolumns == 3 || arr.numcolumns == 4 ? std::string() : kColumnCount;
+}
+
 double height()
 {
     return kS;

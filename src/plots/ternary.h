@@ -33,6 +33,9 @@ inline constexpr int kGridRows = 69;
 inline constexpr int kGridColumns = 80;
 inline constexpr double kDensityBandwidth = 0.08;
 
+// The refusal text for a selection of neither 3 nor 4 columns, or empty.
+std::string check(const numlib::Tmyarray& arr);
+
 // The height of the triangle.
 double height();
 

@@ -2,8 +2,6 @@
 
 #include "plots/sizetrackbar.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -56,15 +54,9 @@ ternary::Options TternaryForm::readOptions() const
 
 void TternaryForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    numlib::TmyarrayP fetched = fetchArray(ternary::check);
+    if (!fetched)
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false) || !fetched)
-        return;
-    if (fetched->numcolumns != 3 && fetched->numcolumns != 4) {
-        ui::Dialogs::error(ternary::kColumnCount);
-        return;
-    }
     arr = std::move(fetched);
     // The spline belongs to the data: a new run solves again when asked.
     solveData.reset();
@@ -94,7 +86,8 @@ void TternaryForm::solveWhenNeeded()
             if (solveData != data)
                 return;
             map = std::make_unique<ternary::GridMap>(std::move(result));
-            columnsplot();
+            // Drawn once the busy state has ended.
+            QMetaObject::invokeMethod(this, [this] { columnsplot(); }, Qt::QueuedConnection);
         });
 }
 
