@@ -1,17 +1,21 @@
 // Timings of the plot windows' builders: build and draw of an XY graph and of
 // a bubble plot of 100,000 rows (points and line, no overlays) on a
-// 1200 x 900 bitmap.
+// 1200 x 900 bitmap; the ternary gridded map of 1,000 and 2,000 distinct
+// points, its first build (spline solve and grid) and a later rebuild from
+// the held map.
 
 #include "graph/core/drawgraph.h"
 #include "graph/render/qtcanvas.h"
 #include "plots/bubbleplot.h"
 #include "plots/graphxy.h"
+#include "plots/ternary.h"
 
 #include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -98,6 +102,59 @@ void BM_BubblePlot(benchmark::State& state)
     buildAndDraw(state, [&](graph::grcontext& g) { plots::bubbleplot::build(g, a, {.size = 10}); });
 }
 BENCHMARK(BM_BubblePlot)->Unit(benchmark::kMillisecond);
+
+// n distinct compositions with a smooth fourth value.
+numlib::Tmyarray compositions(int n)
+{
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> u(0.02, 1);
+    numlib::Tmyarray a;
+    a.numrows = n;
+    a.numcolumns = 4;
+    setlength(a.arr, n + 1, 5);
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= 3; ++j)
+            a.arr[i][j] = u(rng);
+        a.arr[i][4] = std::sin(6 * a.arr[i][1]) + a.arr[i][2] * a.arr[i][3];
+    }
+    a.colnames = {"a", "b", "c", "z"};
+    a.rowcolors.assign(static_cast<std::size_t>(n) + 1, 0xFF000000u);
+    a.rownames.assign(static_cast<std::size_t>(n), "r");
+    a.rowsymbols.assign(static_cast<std::size_t>(n), "Dot");
+    a.group1nums.assign(static_cast<std::size_t>(n) + 1, 1);
+    return a;
+}
+
+void BM_TernaryMapFirstBuild(benchmark::State& state)
+{
+    const numlib::Tmyarray a = compositions(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const plots::ternary::GridMap map = plots::ternary::trigrid(a);
+        graph::grcontext g;
+        g.bitmapwidth = kWidth;
+        g.bitmapheight = kHeight;
+        plots::ternary::build(g, a, {.gridded = true}, &map);
+        benchmark::DoNotOptimize(g.grobjects.size());
+    }
+}
+BENCHMARK(BM_TernaryMapFirstBuild)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TernaryMapRebuild(benchmark::State& state)
+{
+    const numlib::Tmyarray a = compositions(static_cast<int>(state.range(0)));
+    const plots::ternary::GridMap map = plots::ternary::trigrid(a);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        graph::grcontext g;
+        g.bitmapwidth = kWidth;
+        g.bitmapheight = kHeight;
+        g.ternary = true;
+        plots::ternary::build(g, a, {.fineGrid = true, .gridded = true}, &map);
+        graph::QtCanvas canvas(image);
+        benchmark::DoNotOptimize(graph::drawgraph(g, canvas));
+    }
+}
+BENCHMARK(BM_TernaryMapRebuild)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

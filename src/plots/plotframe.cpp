@@ -122,6 +122,20 @@ numlib::TcolumnsP PlotForm::fetchColumns(const std::function<std::string(const n
     return fetched;
 }
 
+numlib::TmyarrayP PlotForm::fetchArray(const std::function<std::string(const numlib::Tmyarray&)>& check)
+{
+    if (processing() || !ui::mainForm())
+        return nullptr;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false) || !fetched)
+        return nullptr;
+    if (const std::string error = check ? check(*fetched) : std::string(); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return nullptr;
+    }
+    return fetched;
+}
+
 void PlotForm::acceptRun(bool keepGraph)
 {
     if (!keepGraph)
@@ -142,8 +156,10 @@ void PlotForm::columnsplot()
             graph::cleargraph(*grc);
         }
         graph::setscale(*grc);
+        m_skipDrawing = false;
         build(*grc);
-        graph::drawgraph(*grc);
+        if (!m_skipDrawing)
+            graph::drawgraph(*grc);
     }, rebuildOptions());
     emit replotted();
 }

@@ -69,6 +69,10 @@ protected:
     // fails (the main window has told why), or when `check` gives a refusal,
     // which is shown.
     numlib::TcolumnsP fetchColumns(const std::function<std::string(const numlib::Tcolumns&)>& check);
+    // The selection as a matrix (empty selections refused), the same way.
+    numlib::TmyarrayP fetchArray(const std::function<std::string(const numlib::Tmyarray&)>& check = {});
+    // Called from build: this rebuild leaves the picture on screen as it was.
+    void skipDrawing() { m_skipDrawing = true; }
     // A successful run: drops the old graph unless `keepGraph`, then plots and shows.
     void acceptRun(bool keepGraph = false);
     // Adds an option control at the foot of Panel2 and returns it.
@@ -95,6 +99,7 @@ private:
     QWidget* Panel2 = nullptr;
     QVBoxLayout* panelLayout = nullptr;
     graph::grcontextP grc;
+    bool m_skipDrawing = false;
 };
 
 // The samples of a window drawing one figure per sample: one data column split

@@ -6,12 +6,15 @@
 #include "plots/graphxyerrorform.h"
 #include "plots/graphxyform.h"
 #include "plots/histogramform.h"
+#include "plots/matrixplotform.h"
+#include "plots/mosaicform.h"
 #include "plots/normprobform.h"
 #include "plots/percentilesform.h"
 #include "plots/piechartform.h"
 #include "plots/polarplotform.h"
 #include "plots/radarform.h"
 #include "plots/stackedchartform.h"
+#include "plots/ternaryform.h"
 #include "ui/commandregistry.h"
 
 namespace plots {
@@ -30,6 +33,9 @@ void registerWindows()
     ui::registerWindowClass<TstackedchartForm>();
     ui::registerWindowClass<TpercentilesForm>();
     ui::registerWindowClass<TnormprobForm>();
+    ui::registerWindowClass<TternaryForm>();
+    ui::registerWindowClass<TmatrixplotForm>();
+    ui::registerWindowClass<TmosaicForm>();
 }
 
 } // namespace plots

@@ -1,7 +1,6 @@
 #include "plots/stackedchartform.h"
 
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,10 +31,8 @@ stackedchart::Options TstackedchartForm::readOptions() const
 
 void TstackedchartForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false) || !fetched)
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     arr = std::move(fetched);
     acceptRun(true);

@@ -3,6 +3,7 @@
 
 #include "common/controls.h"
 #include "common/windowtest.h"
+#include "plotwindow.h"
 
 #include "base/platformrandom.h"
 #include "graph/ui/imageplotbox.h"
@@ -38,21 +39,8 @@ using ui::DialogKind;
 
 namespace distributionforms_test {
 
-class DistributionWindow : public testutil::WindowTest {
+class DistributionWindow : public plotstest::PlotWindowTest {
 protected:
-    template <typename T>
-    T* run()
-    {
-        graph::registerGraphWindows();
-        return choose<T>(plots::registerWindows);
-    }
-    static int count(const graph::GraphHandle* g, graph::otype kind)
-    {
-        int n = 0;
-        for (const auto& o : g->grobjects)
-            n += o.otyp == kind;
-        return n;
-    }
     static std::vector<double> xs(const graph::GraphHandle* g, graph::otype kind)
     {
         std::vector<double> x;

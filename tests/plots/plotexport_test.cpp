@@ -12,16 +12,20 @@
 #include "plots/graphxyerrorform.h"
 #include "plots/graphxyform.h"
 #include "plots/histogramform.h"
+#include "plots/matrixplotform.h"
+#include "plots/mosaicform.h"
 #include "plots/normprobform.h"
 #include "plots/percentilesform.h"
 #include "plots/piechartform.h"
 #include "plots/polarplotform.h"
 #include "plots/radarform.h"
 #include "plots/stackedchartform.h"
+#include "plots/ternaryform.h"
 #include "plots/registration.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -138,6 +142,35 @@ TEST_F(PlotExport, DistributionWindowsWriteSvgAndPdf)
     load("faithful_waiting.csv");
     select(1, 1, rows);
     exportBoth(run<TnormprobForm>()->graph(), "normal plot");
+}
+
+TEST_F(PlotExport, TernaryMatrixAndMosaicWriteSvgAndPdf)
+{
+    load("../univariate/iris.csv");
+    select(1, 4, rows);
+    auto* ternary = run<TternaryForm>();
+    ternary->findChild<QCheckBox*>("finegridCheck")->setChecked(true);
+    exportBoth(ternary->graph(), "ternary bubbles");
+    ternary->findChild<QRadioButton*>("mapRadio")->setChecked(true);
+    ASSERT_TRUE(idle(ternary));
+    QCoreApplication::processEvents();
+    exportBoth(ternary->graph(), "ternary gridded map");
+    ternary->findChild<QCheckBox*>("densityCheck")->setChecked(true);
+    exportBoth(ternary->graph(), "ternary density");
+
+    load("volcano.csv");
+    select(1, 61, rows);
+    auto* matrix = run<TmatrixplotForm>();
+    matrix->findChild<QCheckBox*>("contoursCheck")->setChecked(true);
+    exportBoth(matrix->graph(), "matrix sharp");
+    matrix->findChild<QCheckBox*>("interCheck")->setChecked(true);
+    exportBoth(matrix->graph(), "matrix interpolated");
+
+    load("haireyecolor.csv");
+    select(3, 2, rows);
+    auto* mosaic = run<TmosaicForm>();
+    mosaic->findChild<QRadioButton*>("percentRadio")->setChecked(true);
+    exportBoth(mosaic->graph(), "mosaic");
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 // histogram of faithful eruptions with curves and confidence bars and its
 // table, airquality Ozone by Month as box and jitter and as violins, pies of
 // four states, a percentage stacked area chart, the percentile plot of precip
-// and the normal plot of faithful waiting; then quits.
+// and the normal plot of faithful waiting, the ternary plot of iris with
+// bubbles, gridded map and density map, the matrix plot of volcano sharp and
+// interpolated, and mosaics of HairEyeColor by two and three group columns;
+// then quits.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -22,12 +25,15 @@
 #include "plots/graphxyerrorform.h"
 #include "plots/graphxyform.h"
 #include "plots/histogramform.h"
+#include "plots/matrixplotform.h"
+#include "plots/mosaicform.h"
 #include "plots/normprobform.h"
 #include "plots/percentilesform.h"
 #include "plots/piechartform.h"
 #include "plots/polarplotform.h"
 #include "plots/radarform.h"
 #include "plots/stackedchartform.h"
+#include "plots/ternaryform.h"
 #include "plots/registration.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -45,6 +51,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -242,6 +249,82 @@ int main(int argc, char** argv)
     fill(doc, testutil::readRefTable(ORVO_TEST_DATA "/plots/faithful_waiting.csv"), {0});
     menu("Normalprob");
     shot(ui::showform<TnormprobForm>(main), "normprob");
+
+    // Ternary plot of iris: Sepal.Width, Petal.Length, Petal.Width, Sepal.Length fourth.
+    fill(doc, iris, {1, 2, 3, 0}, {}, "Species", 4, {"", "setosa", "versicolor", "virginica"});
+    for (std::size_t i = 0; i < iris.rows.size(); ++i) {
+        const int sp = static_cast<int>(iris.rows[i][4]);
+        doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + static_cast<int>(i),
+                          base::colorToText(sp == 1 ? 0xFFE41A1C : sp == 2 ? 0xFF377EB8 : 0xFF4DAF4A));
+    }
+    menu("Ternary");
+    auto* ternary = ui::showform<TternaryForm>(main);
+    for (const char* name : {"finegridCheck", "convexCheck", "grouplabelsCheck"})
+        control<QCheckBox>(ternary, name)->setChecked(true);
+    control<QSpinBox>(ternary, "bubbleComboTrackBar")->setValue(60);
+    shot(ternary, "ternary-bubbles");
+    control<QRadioButton>(ternary, "mapRadio")->setChecked(true);
+    while (ternary->processing())
+        app.processEvents();
+    shot(ternary, "ternary-map");
+    control<QCheckBox>(ternary, "densityCheck")->setChecked(true);
+    shot(ternary, "ternary-density");
+
+    // Matrix plot of volcano.
+    const auto volcano = testutil::readRefTable(ORVO_TEST_DATA "/plots/volcano.csv");
+    std::vector<int> all(volcano.columns.size());
+    for (std::size_t k = 0; k < all.size(); ++k)
+        all[k] = static_cast<int>(k);
+    fill(doc, volcano, all);
+    menu("Matrixplot");
+    auto* matrixForm = ui::showform<TmatrixplotForm>(main);
+    for (const char* name : {"contoursCheck", "xlabelsCheck", "ylabelsCheck"})
+        control<QCheckBox>(matrixForm, name)->setChecked(true);
+    shot(matrixForm, "matrix-sharp");
+    control<QCheckBox>(matrixForm, "interCheck")->setChecked(true);
+    shot(matrixForm, "matrix-interpolated");
+
+    // HairEyeColor: Hair by Eye (summed over Sex), then Hair, Eye and Sex.
+    const auto hair = testutil::readRefTable(ORVO_TEST_DATA "/plots/haireyecolor.csv");
+    const std::vector<std::vector<std::string>> levels{{"Black", "Brown", "Red", "Blond"},
+                                                       {"Brown", "Blue", "Hazel", "Green"},
+                                                       {"Male", "Female"}};
+    const auto table = [&](int groups) {
+        fill(doc, testutil::RefTable{}, {});
+        std::vector<std::vector<double>> rows;
+        for (const auto& row : hair.rows) {
+            auto same = std::find_if(rows.begin(), rows.end(), [&](const auto& r) {
+                return r[0] == row[0] && r[1] == row[1] && (groups == 2 || r[2] == row[2]);
+            });
+            if (same == rows.end())
+                rows.push_back({row[0], row[1], groups == 2 ? 0 : row[2], row[3]});
+            else
+                (*same)[3] += row[3];
+        }
+        for (int g = 0; g < groups; ++g) {
+            const int col = shell::kFirstDataCol + g;
+            doc.sheet.setText(col, shell::kNameRow, std::array{"Hair", "Eye", "Sex"}[static_cast<std::size_t>(g)]);
+            doc.sheet.setText(col, shell::kTypeRow, "Group");
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                doc.sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i),
+                                  levels[static_cast<std::size_t>(g)][static_cast<std::size_t>(rows[i][static_cast<std::size_t>(g)]) - 1]);
+        }
+        const int countCol = shell::kFirstDataCol + groups;
+        doc.sheet.setText(countCol, shell::kNameRow, "Freq");
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            doc.sheet.setText(countCol, shell::kFirstDataRow + static_cast<int>(i), std::to_string(static_cast<int>(rows[i][3])));
+        doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, countCol,
+                                  shell::kFirstDataRow + static_cast<int>(rows.size()) - 1);
+    };
+    table(2);
+    menu("MenuItemMosaic");
+    auto* mosaicForm = ui::showform<TmosaicForm>(main);
+    control<QRadioButton>(mosaicForm, "percentRadio")->setChecked(true);
+    shot(mosaicForm, "mosaic-two");
+    table(3);
+    menu("MenuItemMosaic");
+    mosaicForm->resize(700, 600);
+    shot(mosaicForm, "mosaic-three");
 
     main->close();
     return 0;

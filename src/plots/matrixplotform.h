@@ -1,0 +1,31 @@
+#pragma once
+// The "Matrix plot" window: the selected block as a colour-mapped image.
+
+#include "numlib/records.h"
+#include "plots/matrixplot.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+
+class TmatrixplotForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TmatrixplotForm(QWidget* owner);
+
+    // Fetches the block and plots it; a failed fetch changes nothing.
+    void execute();
+    plots::matrixplot::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return arr != nullptr; }
+
+private:
+    QCheckBox* interCheck = nullptr;
+    QCheckBox* contoursCheck = nullptr;
+    QCheckBox* xlabelsCheck = nullptr;
+    QCheckBox* ylabelsCheck = nullptr;
+
+    numlib::TmyarrayP arr;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The "Mosaic plot" window: a two-way or three-way table of counts as tiles.
+
+#include "numlib/records.h"
+#include "plots/mosaic.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class QSlider;
+
+class TmosaicForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TmosaicForm(QWidget* owner);
+
+    // Fetches and checks the table and plots it; a refused selection changes nothing.
+    void execute();
+    plots::mosaic::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return arr != nullptr; }
+
+private:
+    QSlider* spacingTrack = nullptr;
+    QLabel* Label1 = nullptr;
+    QRadioButton* noneRadio = nullptr;
+    QRadioButton* givenRadio = nullptr;
+    QRadioButton* percentRadio = nullptr;
+    QCheckBox* hidezeroCheck = nullptr;
+
+    numlib::TmyarrayP arr;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The "Ternary plot" window: compositions in a triangle, a fourth column as
+// bubbles or a gridded map, a density map. The gridded map's spline is solved
+// once per run, as a task, and reused by later rebuilds.
+
+#include "numlib/records.h"
+#include "plots/plotframe.h"
+#include "plots/ternary.h"
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+
+namespace plots {
+class SizeTrackBar;
+}
+
+class TternaryForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TternaryForm(QWidget* owner);
+
+    // Fetches three or four columns and plots them; a refused selection changes nothing.
+    void execute();
+    plots::ternary::Options readOptions() const;
+    // The gridded map held for this run (null before its solve has ended).
+    const plots::ternary::GridMap* gridMap() const { return map.get(); }
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return arr != nullptr; }
+    std::optional<int> paintHeight(int windowWidth, int /*paintWidth*/) const override { return windowWidth - 181; }
+
+private:
+    // Starts the spline solve when the options ask for the map and none is held.
+    void solveWhenNeeded();
+    bool mapWanted() const;
+
+    QCheckBox* finegridCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* grouplabelsCheck = nullptr;
+    QCheckBox* convexCheck = nullptr;
+    QCheckBox* densityCheck = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QRadioButton* bubblesRadio = nullptr;
+    QRadioButton* mapRadio = nullptr;
+    QLabel* Label1 = nullptr;
+    plots::SizeTrackBar* bubbleComboTrackBar = nullptr;
+    QCheckBox* subtractCheck = nullptr;
+
+    numlib::TmyarrayP arr;
+    std::shared_ptr<const numlib::Tmyarray> solveData;
+    std::unique_ptr<plots::ternary::GridMap> map;
+};
