@@ -104,6 +104,15 @@ void forceDirected(Net& net, double cutoff, base::PlatformRandom& random)
         x[i] = random.randomReal() - 0.5;
         y[i] = random.randomReal() - 0.5;
     }
+    forceLayout(net, cutoff);
+}
+
+void forceLayout(Net& net, double cutoff)
+{
+    const int M = net.M;
+    const auto size = static_cast<std::size_t>(M) + 1;
+    TarrayE& x = net.x;
+    TarrayE& y = net.y;
     const double W = 10, L = 10;
     const double k = std::sqrt(W * L / M);
     double t = 0.5;

@@ -49,6 +49,8 @@ void circular(Net& net);
 // The force-directed layout from a random start drawn from `random` (x then y
 // per node), 200 iterations, each axis rescaled to -1..1.
 void forceDirected(Net& net, double cutoff, base::PlatformRandom& random);
+// The same from the start positions x[1..M], y[1..M] given in `net`.
+void forceLayout(Net& net, double cutoff);
 
 // The forces: attraction d^2 / (2k); repulsion k^2 / (2d), 0 beyond 10 / sqrt(M).
 double fa(double d, double k);
