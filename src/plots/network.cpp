@@ -122,7 +122,7 @@ void forceLayout(Net& net, double cutoff)
     const auto delta = [&](int i, int j, double& ddx, double& ddy) {
         ddx = x[static_cast<std::size_t>(i)] - x[static_cast<std::size_t>(j)];
         ddy = y[static_cast<std::size_t>(i)] - y[static_cast<std::size_t>(j)];
-        double d = std::hypot(ddx, ddy);
+        double d = std::sqrt(ddx * ddx + ddy * ddy);
         if (d < kSmallest) {
             ddx = i > j ? kSmallest : -kSmallest;
             ddy = 0;

@@ -20,6 +20,13 @@ void emptyRegion(Tregion& region)
     init_VennEmptyRegion(region, MISSING, MISSING);
 }
 
+// The whole of s inside the circle (sub empty) or outside it (inter empty).
+void wholeRegion(Tregion& sub, Tregion& inter, const Tregion& s, bool inside)
+{
+    sub = inside ? Tregion{} : s;
+    inter = inside ? s : Tregion{};
+}
+
 // An arcgon of the given arcs.
 Tregion arcgon(std::initializer_list<Tarc> arcs)
 {
@@ -53,13 +60,7 @@ void twoArcRegion(Tregion& sub, Tregion& inter, const Tregion& s, double cx, dou
     const Tarc& arc2 = s.arc2;
     for (const Tarc* arc : {&arc1, &arc2}) {
         if (arc_lies_on_circle(*arc, cx, cy, r)) {
-            if (arc->direction) {
-                emptyRegion(sub);
-                inter = s;
-            } else {
-                sub = s;
-                emptyRegion(inter);
-            }
+            wholeRegion(sub, inter, s, arc->direction);
             return;
         }
     }
@@ -82,13 +83,7 @@ void twoArcRegion(Tregion& sub, Tregion& inter, const Tregion& s, double cx, dou
     }
     const bool inside = point_in_circle(v1x, v1y, cx, cy, r);
     if (k1 + k2 == 0) {
-        if (inside) {
-            emptyRegion(sub);
-            inter = s;
-        } else {
-            sub = s;
-            emptyRegion(inter);
-        }
+        wholeRegion(sub, inter, s, inside);
         return;
     }
     if (k1 == 2 && k2 == 2) {
