@@ -2,12 +2,15 @@
 // a bubble plot of 100,000 rows (points and line, no overlays) on a
 // 1200 x 900 bitmap; the ternary gridded map of 1,000 and 2,000 distinct
 // points, its first build (spline solve and grid) and a later rebuild from
-// the held map.
+// the held map; the network plot's computation with the force-directed layout
+// for 500 and 1,000 nodes and the build and drawing of the circular layout of
+// 500 nodes at cutoff 50.
 
 #include "graph/core/drawgraph.h"
 #include "graph/render/qtcanvas.h"
 #include "plots/bubbleplot.h"
 #include "plots/graphxy.h"
+#include "plots/network.h"
 #include "plots/ternary.h"
 
 #include <QGuiApplication>
@@ -103,25 +106,34 @@ void BM_BubblePlot(benchmark::State& state)
 }
 BENCHMARK(BM_BubblePlot)->Unit(benchmark::kMillisecond);
 
+// An n x cols matrix whose row i is filled by fill(i, row), with plain row attributes.
+template <typename Fill>
+numlib::Tmyarray benchMatrix(int n, int cols, Fill fill)
+{
+    numlib::Tmyarray a;
+    a.numrows = n;
+    a.numcolumns = cols;
+    setlength(a.arr, n + 1, cols + 1);
+    for (int i = 1; i <= n; ++i)
+        fill(i, a.arr[i]);
+    a.rowcolors.assign(static_cast<std::size_t>(n) + 1, 0xFF000000u);
+    a.rownames.assign(static_cast<std::size_t>(n), "r");
+    a.rowsymbols.assign(static_cast<std::size_t>(n), "Dot");
+    a.group1nums.assign(static_cast<std::size_t>(n) + 1, 1);
+    return a;
+}
+
 // n distinct compositions with a smooth fourth value.
 numlib::Tmyarray compositions(int n)
 {
     std::mt19937 rng(13);
     std::uniform_real_distribution<double> u(0.02, 1);
-    numlib::Tmyarray a;
-    a.numrows = n;
-    a.numcolumns = 4;
-    setlength(a.arr, n + 1, 5);
-    for (int i = 1; i <= n; ++i) {
+    numlib::Tmyarray a = benchMatrix(n, 4, [&](int, auto row) {
         for (int j = 1; j <= 3; ++j)
-            a.arr[i][j] = u(rng);
-        a.arr[i][4] = std::sin(6 * a.arr[i][1]) + a.arr[i][2] * a.arr[i][3];
-    }
+            row[j] = u(rng);
+        row[4] = std::sin(6 * row[1]) + row[2] * row[3];
+    });
     a.colnames = {"a", "b", "c", "z"};
-    a.rowcolors.assign(static_cast<std::size_t>(n) + 1, 0xFF000000u);
-    a.rownames.assign(static_cast<std::size_t>(n), "r");
-    a.rowsymbols.assign(static_cast<std::size_t>(n), "Dot");
-    a.group1nums.assign(static_cast<std::size_t>(n) + 1, 1);
     return a;
 }
 
@@ -155,6 +167,41 @@ void BM_TernaryMapRebuild(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TernaryMapRebuild)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// n rows of 6 variables in a few clusters.
+numlib::Tmyarray clustered(int n)
+{
+    std::mt19937 rng(17);
+    std::normal_distribution<double> u(0, 1);
+    return benchMatrix(n, 6, [&](int i, auto row) {
+        for (int j = 1; j <= 6; ++j)
+            row[j] = u(rng) + 3.0 * ((i % 5) == j % 5);
+    });
+}
+
+void BM_NetworkForceDirected(benchmark::State& state)
+{
+    const numlib::Tmyarray a = clustered(static_cast<int>(state.range(0)));
+    base::platformRandom().setSeed(1);
+    for (auto _ : state) {
+        plots::network::Net net;
+        plots::network::compute(net, a, 0, plots::network::Layout::ForceDirected, 50);
+        benchmark::DoNotOptimize(net.x.data());
+    }
+}
+BENCHMARK(BM_NetworkForceDirected)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_NetworkCircularPlot(benchmark::State& state)
+{
+    const numlib::Tmyarray a = clustered(500);
+    plots::network::Net net;
+    plots::network::compute(net, a, 0, plots::network::Layout::Circular, 50);
+    buildAndDraw(state, [&](graph::grcontext& g) {
+        g.filledpoly = true;
+        plots::network::build(g, a, net, plots::network::Layout::Circular, 50, {});
+    });
+}
+BENCHMARK(BM_NetworkCircularPlot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "plots/histogramform.h"
 #include "plots/matrixplotform.h"
 #include "plots/mosaicform.h"
+#include "plots/networkform.h"
 #include "plots/normprobform.h"
 #include "plots/percentilesform.h"
 #include "plots/piechartform.h"
@@ -15,6 +16,7 @@
 #include "plots/radarform.h"
 #include "plots/stackedchartform.h"
 #include "plots/ternaryform.h"
+#include "plots/vennform.h"
 #include "ui/commandregistry.h"
 
 namespace plots {
@@ -36,6 +38,8 @@ void registerWindows()
     ui::registerWindowClass<TternaryForm>();
     ui::registerWindowClass<TmatrixplotForm>();
     ui::registerWindowClass<TmosaicForm>();
+    ui::registerWindowClass<TnetworkForm>();
+    ui::registerWindowClass<TvennForm>();
 }
 
 } // namespace plots

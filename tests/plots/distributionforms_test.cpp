@@ -31,8 +31,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include <future>
-#include <thread>
 
 using testutil::control;
 using ui::DialogKind;
@@ -175,19 +173,11 @@ TEST_F(DistributionWindow, BoxPlotJitterIsRepeatableAndWaitsForTheGenerators)
     // While a task holds the platform generator a rebuild starts nothing.
     testutil::ScriptedDialogs script;
     const auto objects = form->graph()->grobjects.size();
-    std::promise<void> held, release;
-    std::thread holder([&] {
-        numlib::RandomLease lease(numlib::RandomLease::Platform);
-        held.set_value();
-        release.get_future().wait();
-    });
-    held.get_future().wait();
+    const plotstest::HeldGenerators held(numlib::RandomLease::Platform);
     script.expect(DialogKind::Information);
     control<QComboBox>(form, "typeComboBox")->setCurrentIndex(1);
     EXPECT_EQ(script.texts(DialogKind::Information).last().toStdString(), ui::kRandomBusy);
     EXPECT_EQ(form->graph()->grobjects.size(), objects);
-    release.set_value();
-    holder.join();
 }
 
 TEST_F(DistributionWindow, BoxPlotSingleColumnKeepsItsRowSymbols)

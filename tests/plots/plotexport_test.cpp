@@ -14,6 +14,7 @@
 #include "plots/histogramform.h"
 #include "plots/matrixplotform.h"
 #include "plots/mosaicform.h"
+#include "plots/networkform.h"
 #include "plots/normprobform.h"
 #include "plots/percentilesform.h"
 #include "plots/piechartform.h"
@@ -21,6 +22,7 @@
 #include "plots/radarform.h"
 #include "plots/stackedchartform.h"
 #include "plots/ternaryform.h"
+#include "plots/vennform.h"
 #include "plots/registration.h"
 
 #include <QCheckBox>
@@ -171,6 +173,28 @@ TEST_F(PlotExport, TernaryMatrixAndMosaicWriteSvgAndPdf)
     auto* mosaic = run<TmosaicForm>();
     mosaic->findChild<QRadioButton*>("percentRadio")->setChecked(true);
     exportBoth(mosaic->graph(), "mosaic");
+}
+
+TEST_F(PlotExport, NetworkAndVennWriteSvgAndPdf)
+{
+    load("../multivariate/dune.csv");
+    select(1, 30, rows);
+    auto* network = run<TnetworkForm>();
+    network->findChild<QComboBox*>("corrCombo")->setCurrentIndex(4);
+    exportBoth(network->graph(), "network circular");
+    network->findChild<QComboBox*>("algoCombo")->setCurrentIndex(1);
+    network->findChild<QCheckBox*>("labelsCheck")->setChecked(true);
+    exportBoth(network->graph(), "network force-directed");
+
+    column(1, "n", std::vector<double>{30, 20, 10, 25});
+    select(1, 1, 4);
+    auto* venn = run<TvennForm>();
+    venn->findChild<QCheckBox*>("outsideboxCheck")->setChecked(true);
+    exportBoth(venn->graph(), "venn two");
+    column(1, "n", std::vector<double>{12, 9, 4, 15, 3, 5, 2, 30});
+    select(1, 1, 8);
+    run<TvennForm>();
+    exportBoth(venn->graph(), "venn three");
 }
 
 } // namespace

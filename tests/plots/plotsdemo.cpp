@@ -12,13 +12,16 @@
 // four states, a percentage stacked area chart, the percentile plot of precip
 // and the normal plot of faithful waiting, the ternary plot of iris with
 // bubbles, gridded map and density map, the matrix plot of volcano sharp and
-// interpolated, and mosaics of HairEyeColor by two and three group columns;
-// then quits.
+// interpolated, mosaics of HairEyeColor by two and three group columns, the
+// network of dune by Bray-Curtis (circular and force-directed with labels),
+// and Venn diagrams of two sets with the "none" box and of three sets; then
+// quits.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
 
 #include "base/colors.h"
+#include "base/platformrandom.h"
 #include "plots/boxplotform.h"
 #include "plots/bubbleplotform.h"
 #include "plots/graphformform.h"
@@ -27,6 +30,7 @@
 #include "plots/histogramform.h"
 #include "plots/matrixplotform.h"
 #include "plots/mosaicform.h"
+#include "plots/networkform.h"
 #include "plots/normprobform.h"
 #include "plots/percentilesform.h"
 #include "plots/piechartform.h"
@@ -34,6 +38,7 @@
 #include "plots/radarform.h"
 #include "plots/stackedchartform.h"
 #include "plots/ternaryform.h"
+#include "plots/vennform.h"
 #include "plots/registration.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -325,6 +330,45 @@ int main(int argc, char** argv)
     menu("MenuItemMosaic");
     mosaicForm->resize(700, 600);
     shot(mosaicForm, "mosaic-three");
+
+    // Network of dune by Bray-Curtis.
+    const auto dune = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune.csv");
+    std::vector<int> species(30);
+    for (int k = 0; k < 30; ++k)
+        species[static_cast<std::size_t>(k)] = k;
+    std::vector<std::string> sites;
+    for (std::size_t i = 1; i <= dune.rows.size(); ++i)
+        sites.push_back("Site " + std::to_string(i));
+    fill(doc, dune, species, sites);
+    for (std::size_t i = 0; i < dune.rows.size(); ++i) {
+        const int m = static_cast<int>(dune.rows[i][30]);
+        doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + static_cast<int>(i),
+                          base::colorToText(std::array<std::uint32_t, 4>{0xFFE41A1C, 0xFF377EB8, 0xFF4DAF4A, 0xFF984EA3}[static_cast<std::size_t>(m - 1)]));
+    }
+    menu("MenuItemNetwork");
+    auto* network = ui::showform<TnetworkForm>(main);
+    control<QComboBox>(network, "corrCombo")->setCurrentIndex(4);
+    shot(network, "network-circular");
+    base::platformRandom().setSeed(3);
+    control<QComboBox>(network, "algoCombo")->setCurrentIndex(1);
+    control<QCheckBox>(network, "labelsCheck")->setChecked(true);
+    shot(network, "network-force");
+
+    // Venn diagrams.
+    testutil::RefTable two;
+    two.columns = {"Count"};
+    two.rows = {{30}, {20}, {10}, {25}};
+    fill(doc, two, {0});
+    menu("MenuItemVenn");
+    auto* venn = ui::showform<TvennForm>(main);
+    control<QCheckBox>(venn, "outsideboxCheck")->setChecked(true);
+    shot(venn, "venn-two");
+    testutil::RefTable three;
+    three.columns = {"Count"};
+    three.rows = {{12}, {9}, {4}, {15}, {3}, {5}, {2}, {30}};
+    fill(doc, three, {0});
+    menu("MenuItemVenn");
+    shot(venn, "venn-three");
 
     main->close();
     return 0;

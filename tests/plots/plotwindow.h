@@ -6,7 +6,11 @@
 
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/graphprefform.h"
+#include "numlib/random.h"
 #include "plots/registration.h"
+
+#include <future>
+#include <thread>
 
 namespace plotstest {
 
@@ -25,6 +29,32 @@ protected:
             n += o.otyp == kind;
         return n;
     }
+};
+
+// Holds random generators on another thread, as a running task does, for
+// the lifetime of the object.
+class HeldGenerators {
+public:
+    explicit HeldGenerators(numlib::RandomLease::Which which)
+        : m_holder([this, which] {
+              numlib::RandomLease lease(which);
+              m_held.set_value();
+              m_release.get_future().wait();
+          })
+    {
+        m_held.get_future().wait();
+    }
+    ~HeldGenerators()
+    {
+        m_release.set_value();
+        m_holder.join();
+    }
+    HeldGenerators(const HeldGenerators&) = delete;
+    HeldGenerators& operator=(const HeldGenerators&) = delete;
+
+private:
+    std::promise<void> m_held, m_release;
+    std::thread m_holder;
 };
 
 } // namespace plotstest

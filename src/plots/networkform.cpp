@@ -1,0 +1,134 @@
+#include "plots/networkform.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "numlib/distances.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace network = plots::network;
+
+TnetworkForm::TnetworkForm(QWidget* owner)
+    : plots::PlotForm(owner, {"Network plot", QSize(646, 490), 216, QSize(430, 450), "network.html"})
+{
+    addOption(new QLabel("Similarity index"));
+    corrCombo = addOption(ui::comboBox("corrCombo", numlib::kDistanceNames, nullptr));
+    corrCombo->setMaxVisibleItems(24);
+    addOption(new QLabel("Algorithm"));
+    algoCombo = addOption(ui::comboBox("algoCombo", {"Circular", "Fruchterman-Reingold"}, nullptr));
+    addOption(new QLabel("Edge cutoff (%):"));
+    cutoffEdit = addOption(ui::lineEdit("cutoffEdit", nullptr, "50"));
+    redrawButton = addOption(ui::pushButton("Redraw", "redrawButton", nullptr));
+    labelsCheck = addOption(ui::checkBox("Row labels", "labelsCheck", nullptr));
+    scalenodesCheck = addOption(ui::checkBox("Scale nodes by no. edges", "scalenodesCheck", nullptr, true));
+    edgelengthCheck = addOption(ui::checkBox("Scale edges by similarity", "edgelengthCheck", nullptr, true));
+    addOption(new QLabel("Node size (%)"));
+    TrackBar1 = addOption(ui::named(new QSlider(Qt::Horizontal), "TrackBar1"));
+    TrackBar1->setRange(1, 200);
+    TrackBar1->setValue(100);
+    Label4 = addOption(ui::named(new QLabel("100"), "Label4"));
+
+    connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { recomputeAndPlot(corrCombo, corrIndex); });
+    connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { recomputeAndPlot(algoCombo, algoIndex); });
+    connect(redrawButton, &QPushButton::clicked, this, [this] { recomputeAndPlot(); });
+    connect(cutoffEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const std::optional<double> value = base::tryParseReal(text.toStdString());
+        if (!value) {
+            ui::Dialogs::error(network::kInvalidCutoff);
+            return;
+        }
+        if (arr && recompute(*arr, *value))
+            columnsplot();
+    });
+    for (QCheckBox* box : {labelsCheck, scalenodesCheck, edgelengthCheck})
+        rebuildOn(box);
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int value) {
+        Label4->setText(QString::number(value));
+        columnsplot();
+    });
+}
+
+network::Options TnetworkForm::readOptions() const
+{
+    return {.labels = labelsCheck->isChecked(),
+            .scaleNodes = scalenodesCheck->isChecked(),
+            .scaleEdges = edgelengthCheck->isChecked(),
+            .size = TrackBar1->value()};
+}
+
+network::Layout TnetworkForm::layout() const
+{
+    return algoCombo->currentIndex() == 1 ? network::Layout::ForceDirected : network::Layout::Circular;
+}
+
+bool TnetworkForm::recompute(const numlib::Tmyarray& data, double newCutoff)
+{
+    const int index = std::max(corrCombo->currentIndex(), 0);
+    const network::Layout chosen = layout();
+    // The force-directed start and "Raup-Crick" draw random numbers.
+    const bool random = chosen == network::Layout::ForceDirected || index == numlib::kRaupCrick;
+    network::Net next;
+    bool computed = false;
+    const bool ran = ui::runOperation(
+        this, [&] { computed = network::compute(next, data, index, chosen, newCutoff, this); }, {.random = random});
+    if (!ran || !computed)
+        return false;
+    m_net = std::move(next);
+    m_layout = chosen;
+    cutoff = newCutoff;
+    corrIndex = index;
+    algoIndex = algoCombo->currentIndex();
+    return true;
+}
+
+void TnetworkForm::recomputeAndPlot(QComboBox* combo, int previous)
+{
+    if (!arr)
+        return;
+    if (recompute(*arr, cutoff)) {
+        columnsplot();
+        return;
+    }
+    if (combo) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(previous);
+    }
+}
+
+void TnetworkForm::execute()
+{
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return a.numrows < 2 || a.numcolumns < 2 ? std::string(base::kTwoByTwoRequired) : std::string();
+    });
+    if (!fetched)
+        return;
+    if (!recompute(*fetched, 50))
+        return;
+    {
+        const QSignalBlocker block(cutoffEdit);
+        cutoffEdit->setText("50");
+    }
+    arr = std::move(fetched);
+    acceptRun(true);
+}
+
+void TnetworkForm::newGraphSettings(graph::GraphHandle& graph)
+{
+    graph.axes = false;
+    graph.filledpoly = true;
+    graph.frame = false;
+}
+
+void TnetworkForm::build(graph::GraphHandle& graph)
+{
+    network::build(graph, *arr, m_net, m_layout, cutoff, readOptions());
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The "Network plot" window: rows as nodes joined by edges where similar
+// enough. Index, algorithm, cutoff and Redraw recompute (the force-directed
+// layout from a new random start); the other options only redraw.
+
+#include "numlib/records.h"
+#include "plots/network.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+class TnetworkForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TnetworkForm(QWidget* owner);
+
+    // Fetches and checks the selection and computes; a refused selection or
+    // a failed computation changes nothing.
+    void execute();
+    plots::network::Options readOptions() const;
+    plots::network::Layout layout() const;
+    const plots::network::Net& net() const { return m_net; }
+    double cutoffValue() const { return cutoff; }
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return arr != nullptr; }
+    std::optional<int> paintHeight(int /*windowWidth*/, int paintWidth) const override { return paintWidth + 20; }
+
+private:
+    // Similarities, degrees and layout of `data` by the chosen index and
+    // algorithm, in one operation; on success they replace the held ones.
+    bool recompute(const numlib::Tmyarray& data, double newCutoff);
+    // recompute on the held data, then redraw; a failure returns `combo` (if
+    // any) to `previous` with its signals blocked.
+    void recomputeAndPlot(QComboBox* combo = nullptr, int previous = -1);
+
+    QComboBox* corrCombo = nullptr;
+    QComboBox* algoCombo = nullptr;
+    QLineEdit* cutoffEdit = nullptr;
+    QPushButton* redrawButton = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* scalenodesCheck = nullptr;
+    QCheckBox* edgelengthCheck = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QLabel* Label4 = nullptr;
+
+    numlib::TmyarrayP arr;
+    plots::network::Net m_net;
+    plots::network::Layout m_layout = plots::network::Layout::Circular;
+    double cutoff = 50;
+    int corrIndex = 0;
+    int algoIndex = 0;
+};

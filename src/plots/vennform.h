@@ -1,0 +1,30 @@
+#pragma once
+// The "Venn diagram" window: two or three sets from region counts.
+
+#include "numlib/records.h"
+#include "plots/plotframe.h"
+#include "plots/venn.h"
+
+class QCheckBox;
+
+class TvennForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TvennForm(QWidget* owner);
+
+    // Fetches and checks the counts and draws; a refused selection changes nothing.
+    void execute();
+    plots::venn::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return arr != nullptr; }
+
+private:
+    QCheckBox* proportionalCheck = nullptr;
+    QCheckBox* outsideboxCheck = nullptr;
+    QCheckBox* numbersCheck = nullptr;
+
+    numlib::TmyarrayP arr;
+};
