@@ -1,0 +1,895 @@
+#include "multivariate/parsimony.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "multivariate/parsimonypool.h"
+#include "numlib/descstat.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <map>
+
+namespace multivariate::parsimony {
+
+namespace {
+
+constexpr std::uint32_t kAllStates = 0xFFFFFFFFu;
+
+std::uint32_t lowestState(std::uint32_t set)
+{
+    return set == 0 ? 0u : static_cast<std::uint32_t>(std::countr_zero(set));
+}
+
+// The arrays of every node below `node` sized for characters 1..n.
+void sizeArrays(numlib::nodeT& node, std::int32_t n)
+{
+    const auto want = static_cast<std::size_t>(n) + 1;
+    if (node.states.size() != want) {
+        node.states = numlib::SharedArray<std::uint32_t>(want);
+        node.lostate = numlib::SharedArray<std::uint8_t>(want);
+        node.histate = numlib::SharedArray<std::uint8_t>(want);
+        node.misschar = numlib::SharedArray<std::uint8_t>(want);
+    }
+    if (node.left)
+        sizeArrays(*node.left, n);
+    if (node.right)
+        sizeArrays(*node.right, n);
+}
+
+template <typename T>
+numlib::SharedArray<T> cloneArray(const numlib::SharedArray<T>& a)
+{
+    numlib::SharedArray<T> out(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        out[i] = a[i];
+    return out;
+}
+
+numlib::nodeP cloneSubtree(const numlib::nodeT& src)
+{
+    auto* node = new numlib::nodeT;
+    node->taxon = src.taxon;
+    node->deltasteps = src.deltasteps;
+    node->taxa = src.taxa;
+    node->states = cloneArray(src.states);
+    node->lostate = cloneArray(src.lostate);
+    node->histate = cloneArray(src.histate);
+    node->misschar = cloneArray(src.misschar);
+    node->x = src.x;
+    node->y = src.y;
+    node->evaluated = src.evaluated;
+    node->branchlength = src.branchlength;
+    node->leafname = src.leafname;
+    if (src.left) {
+        node->left = cloneSubtree(*src.left);
+        node->left->parent = node;
+    }
+    if (src.right) {
+        node->right = cloneSubtree(*src.right);
+        node->right->parent = node;
+    }
+    return node;
+}
+
+std::string indexText(double v)
+{
+    return base::formatGeneral(v, 4);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the pool
+
+std::int32_t Engine::Pool::alloc(std::int32_t taxon)
+{
+    const std::int32_t v = freelist.back();
+    freelist.pop_back();
+    Node& n = at(v);
+    n = Node{};
+    n.taxon = taxon;
+    return v;
+}
+
+void Engine::Pool::release(std::int32_t v)
+{
+    freelist.push_back(v);
+}
+
+void Engine::Pool::clearup(std::int32_t v)
+{
+    while (v >= 0) {
+        Node& n = at(v);
+        n.evaluated = false;
+        v = n.parent;
+    }
+}
+
+void Engine::Pool::firstpass(std::int32_t v)
+{
+    Node& n = at(v);
+    if (n.left < 0 || n.evaluated)
+        return;
+    firstpass(n.left);
+    firstpass(n.right);
+    const std::int32_t l = n.left;
+    const std::int32_t r = n.right;
+    std::int32_t steps = 0;
+    const auto cnt = static_cast<std::size_t>(npat);
+    const std::int32_t* w = weight.data();
+    if (ordered) {
+        const std::uint8_t* al = los(l);
+        const std::uint8_t* ah = his(l);
+        const std::uint8_t* bl = los(r);
+        const std::uint8_t* bh = his(r);
+        std::uint8_t* cl = los(v);
+        std::uint8_t* ch = his(v);
+        for (std::size_t i = 0; i < cnt; ++i) {
+            const std::int32_t top = std::max(al[i], bl[i]);
+            const std::int32_t bottom = std::min(ah[i], bh[i]);
+            cl[i] = static_cast<std::uint8_t>(std::min(top, bottom));
+            ch[i] = static_cast<std::uint8_t>(std::max(top, bottom));
+            steps += w[i] * std::max(top - bottom, 0);
+        }
+    } else {
+        const std::uint32_t* a = st(l);
+        const std::uint32_t* b = st(r);
+        std::uint32_t* c = st(v);
+        for (std::size_t i = 0; i < cnt; ++i) {
+            const std::uint32_t both = a[i] & b[i];
+            c[i] = both != 0 ? both : (a[i] | b[i]);
+            steps += both != 0 ? 0 : w[i];
+        }
+    }
+    Node& m = at(v);
+    m.deltasteps = at(l).deltasteps + at(r).deltasteps + steps;
+    m.evaluated = true;
+}
+
+std::int32_t Engine::Pool::rootlength()
+{
+    firstpass(root);
+    std::int32_t length = at(root).deltasteps;
+    const std::int32_t t = at(root).taxon;
+    const auto cnt = static_cast<std::size_t>(npat);
+    const std::int32_t* w = weight.data();
+    if (ordered) {
+        const std::uint8_t* al = los(t);
+        const std::uint8_t* ah = his(t);
+        const std::uint8_t* bl = los(root);
+        const std::uint8_t* bh = his(root);
+        for (std::size_t i = 0; i < cnt; ++i) {
+            const std::int32_t top = std::max(al[i], bl[i]);
+            const std::int32_t bottom = std::min(ah[i], bh[i]);
+            length += w[i] * std::max(top - bottom, 0);
+        }
+    } else {
+        const std::uint32_t* a = st(t);
+        const std::uint32_t* b = st(root);
+        for (std::size_t i = 0; i < cnt; ++i)
+            length += (a[i] & b[i]) != 0 ? 0 : w[i];
+    }
+    return length;
+}
+
+std::int32_t Engine::Pool::insert(std::int32_t t, std::int32_t v)
+{
+    const std::int32_t u = alloc(0);
+    Node& leaf = at(t);
+    leaf.left = leaf.right = -1;
+    if (v == root) {
+        Node& rt = at(root);
+        Node& un = at(u);
+        un.left = rt.left;
+        un.right = rt.right;
+        at(un.left).parent = u;
+        at(un.right).parent = u;
+        un.parent = root;
+        rt.left = t;
+        rt.right = u;
+        leaf.parent = root;
+        rt.evaluated = false;
+    } else {
+        const std::int32_t g = at(v).parent;
+        Node& gn = at(g);
+        if (gn.left == v)
+            gn.left = u;
+        else
+            gn.right = u;
+        Node& un = at(u);
+        un.parent = g;
+        un.left = v;
+        un.right = t;
+        at(v).parent = u;
+        leaf.parent = u;
+        clearup(u);
+    }
+    return u;
+}
+
+void Engine::Pool::remove(std::int32_t t, std::int32_t u)
+{
+    if (at(t).parent == root) {
+        Node& rt = at(root);
+        const Node& un = at(u);
+        rt.left = un.left;
+        rt.right = un.right;
+        at(rt.left).parent = root;
+        at(rt.right).parent = root;
+        rt.evaluated = false;
+    } else {
+        const Node un = at(u);
+        Node& gn = at(un.parent);
+        if (gn.left == u)
+            gn.left = un.left;
+        else
+            gn.right = un.left;
+        at(un.left).parent = un.parent;
+        clearup(un.parent);
+    }
+    at(t).parent = -1;
+    release(u);
+}
+
+void Engine::Pool::starttree(std::int32_t a, std::int32_t b)
+{
+    root = alloc(1);
+    Node& rt = at(root);
+    rt.left = a;
+    rt.right = b;
+    at(a) = Node{-1, -1, root, a, 0, false};
+    at(b) = Node{-1, -1, root, b, 0, false};
+}
+
+void Engine::Pool::releasetree()
+{
+    std::vector<std::int32_t> order;
+    if (root >= 0)
+        postorder(root, order);
+    for (const std::int32_t v : order) {
+        if (v > M)
+            release(v);
+        else
+            at(v).parent = -1;
+    }
+    root = -1;
+}
+
+void Engine::Pool::postorder(std::int32_t v, std::vector<std::int32_t>& out) const
+{
+    const Node& n = nodes[static_cast<std::size_t>(v)];
+    if (n.left >= 0) {
+        postorder(n.left, out);
+        postorder(n.right, out);
+    }
+    out.push_back(v);
+}
+
+// ---------------------------------------------------------------- the matrix
+
+Engine::Engine() : m_pool(std::make_unique<Pool>())
+{
+    for (std::int32_t v = 0; v < 256; ++v)
+        bitsinbyte[static_cast<std::size_t>(v)] = std::popcount(static_cast<unsigned>(v));
+}
+
+Engine::~Engine()
+{
+    disposetrees(forest);
+}
+
+bool Engine::readmatrix(const TarrayDD& arr, std::int32_t rows, std::int32_t cols)
+{
+    err = 0;
+    if (rows < 4) {
+        base::showError(kTooFewTaxa);
+        err = 1;
+        return false;
+    }
+    if (rows > kMaxTaxa) {
+        base::showError(kTooManyTaxa);
+        err = 1;
+        return false;
+    }
+    M = rows;
+    Norg = cols;
+    orgarr = arr;
+    Nred = 0;
+    Nsingletons = 0;
+    Nsingletons_wagner = 0;
+    Nsingletons_pertaxon.assign(static_cast<std::size_t>(M) + 1, 0);
+    Nsingletons_pertaxon_wagner.assign(static_cast<std::size_t>(M) + 1, 0);
+    fulltored.assign(static_cast<std::size_t>(Norg) + 1, -1);
+    std::vector<std::vector<std::int32_t>> columns;  // retained characters, states by taxon
+    for (std::int32_t j = 1; j <= Norg; ++j) {
+        std::vector<std::int32_t> state(static_cast<std::size_t>(M) + 1, kMissingState);
+        TarrayE counts(33, 0.0);
+        TarrayE which(33, 0.0);
+        std::int32_t n = 0;
+        for (std::int32_t i = 1; i <= M; ++i) {
+            const double x = arr[i][j];
+            if (x == MISSING)
+                continue;
+            const double t = std::trunc(x);
+            if (!(t >= 0 && t <= 31)) {
+                base::showError(kStateRange);
+                err = 1;
+                M = 0;
+                return false;
+            }
+            state[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(t);
+            counts[static_cast<std::size_t>(t) + 1] += 1;
+            ++n;
+        }
+        for (std::int32_t s = 0; s < 32; ++s)
+            which[static_cast<std::size_t>(s) + 1] = s;
+        numlib::heapsortpair(32, counts, which);
+        const auto c32 = static_cast<std::int32_t>(counts[32]);
+        const auto s32 = static_cast<std::int32_t>(which[32]);
+        const auto s31 = static_cast<std::int32_t>(which[31]);
+        if (c32 == n - 1) {
+            std::int32_t odd = 0;
+            for (std::int32_t i = 1; i <= M && odd == 0; ++i)
+                if (state[static_cast<std::size_t>(i)] == s31)
+                    odd = i;
+            const std::int32_t diff = std::abs(s32 - s31);
+            ++Nsingletons;
+            Nsingletons_wagner += diff;
+            Nsingletons_pertaxon[static_cast<std::size_t>(odd)] += 1;
+            Nsingletons_pertaxon_wagner[static_cast<std::size_t>(odd)] += diff;
+        }
+        if (c32 < n - 1) {
+            ++Nred;
+            fulltored[static_cast<std::size_t>(j)] = Nred;
+            columns.push_back(std::move(state));
+        }
+    }
+    redarr.assign(static_cast<std::size_t>(M) + 1, std::vector<std::int32_t>(static_cast<std::size_t>(Nred) + 1, 0));
+    for (std::int32_t r = 1; r <= Nred; ++r)
+        for (std::int32_t i = 1; i <= M; ++i)
+            redarr[static_cast<std::size_t>(i)][static_cast<std::size_t>(r)] =
+                columns[static_cast<std::size_t>(r) - 1][static_cast<std::size_t>(i)];
+    allstates.assign(static_cast<std::size_t>(Nred) + 1, 0);
+    for (std::int32_t r = 1; r <= Nred; ++r)
+        for (std::int32_t i = 1; i <= M; ++i) {
+            const std::int32_t s = redarr[static_cast<std::size_t>(i)][static_cast<std::size_t>(r)];
+            if (s != kMissingState)
+                allstates[static_cast<std::size_t>(r)] |= 1u << s;
+        }
+    computeNabsent();
+    startcompute();
+    return true;
+}
+
+void Engine::computeNabsent()
+{
+    Nabsent.assign(static_cast<std::size_t>(M) + 1, 0);
+    std::vector<std::uint32_t> w(static_cast<std::size_t>(Nred) + 1, 0);
+    for (std::int32_t i = 1; i <= M; ++i) {
+        std::int32_t sum = 0;
+        for (std::int32_t r = 1; r <= Nred; ++r) {
+            const std::int32_t s = redarr[static_cast<std::size_t>(i)][static_cast<std::size_t>(r)];
+            if (s != kMissingState)
+                w[static_cast<std::size_t>(r)] |= 1u << s;
+            const std::uint32_t absent = ~w[static_cast<std::size_t>(r)] & allstates[static_cast<std::size_t>(r)];
+            for (int b = 0; b < 4; ++b)
+                sum += bitsinbyte[(absent >> (8 * b)) & 0xFFu];
+        }
+        Nabsent[static_cast<std::size_t>(i)] = sum;
+    }
+}
+
+void Engine::rebuildpool()
+{
+    Pool& p = *m_pool;
+    p.M = M;
+    p.ordered = ordered;
+    // distinct columns of the reduced matrix, with their multiplicities
+    std::map<std::vector<std::int32_t>, std::int32_t> seen;
+    std::vector<std::vector<std::int32_t>> patterns;
+    p.weight.clear();
+    for (std::int32_t r = 1; r <= Nred; ++r) {
+        std::vector<std::int32_t> col(static_cast<std::size_t>(M));
+        for (std::int32_t i = 1; i <= M; ++i)
+            col[static_cast<std::size_t>(i) - 1] = redarr[static_cast<std::size_t>(i)][static_cast<std::size_t>(r)];
+        const auto [it, fresh] = seen.try_emplace(col, static_cast<std::int32_t>(patterns.size()));
+        if (fresh) {
+            patterns.push_back(col);
+            p.weight.push_back(1);
+        } else {
+            ++p.weight[static_cast<std::size_t>(it->second)];
+        }
+    }
+    p.npat = static_cast<std::int32_t>(patterns.size());
+    p.stride = (static_cast<std::size_t>(p.npat) + 15) / 16 * 16;
+    p.weight.resize(p.stride, 0);
+    const auto slots = static_cast<std::size_t>(2 * M + 2);
+    p.nodes.assign(slots, Pool::Node{});
+    p.states.assign(slots * p.stride, kAllStates);
+    p.lo.assign(slots * p.stride, 0);
+    p.hi.assign(slots * p.stride, 255);
+    for (std::int32_t t = 1; t <= M; ++t) {
+        p.at(t).taxon = t;
+        for (std::int32_t k = 0; k < p.npat; ++k) {
+            const std::int32_t s = patterns[static_cast<std::size_t>(k)][static_cast<std::size_t>(t) - 1];
+            if (s != kMissingState) {
+                p.st(t)[k] = 1u << s;
+                p.los(t)[k] = p.his(t)[k] = static_cast<std::uint8_t>(s);
+            }
+        }
+    }
+    p.freelist.clear();
+    for (auto v = static_cast<std::int32_t>(slots) - 1; v > M; --v)
+        p.freelist.push_back(v);
+    p.root = -1;
+}
+
+void Engine::startcompute()
+{
+    permorder.assign(static_cast<std::size_t>(M) + 1, 0);
+    for (std::int32_t i = 1; i <= M; ++i)
+        permorder[static_cast<std::size_t>(i)] = i;
+    err = 0;
+    clearforest();
+    allbootlist.clear();
+}
+
+void Engine::clearforest()
+{
+    disposetrees(forest);
+    shortest = kNoLength;
+    numshortest = 0;
+}
+
+void Engine::label(Label which, std::int64_t value) const
+{
+    if (labels)
+        labels(which, value);
+}
+
+void Engine::pending()
+{
+    base::step(progress, m_progressDone, m_progressTotal);
+}
+
+void Engine::countevaluation()
+{
+    if (numtrees % kLabelEvery == 0) {
+        label(Label::Evaluated, numtrees + 1);
+        ++numtrees;
+        pending();
+        return;
+    }
+    ++numtrees;
+}
+
+std::int32_t Engine::poollength(const numlib::treeT& tree)
+{
+    rebuildpool();
+    Pool& p = *m_pool;
+    p.root = p.alloc(tree.root->taxon);
+    // copy the links of the search-form tree into the pool
+    std::function<std::int32_t(const numlib::nodeT&, std::int32_t)> place = [&](const numlib::nodeT& n,
+                                                                                std::int32_t parent) {
+        std::int32_t v = 0;
+        if (!n.left) {
+            v = n.taxon;
+            p.at(v) = Pool::Node{-1, -1, parent, n.taxon, 0, false};
+            return v;
+        }
+        v = p.alloc(0);
+        p.at(v).parent = parent;
+        const std::int32_t l = place(*n.left, v);
+        const std::int32_t r = place(*n.right, v);
+        p.at(v).left = l;
+        p.at(v).right = r;
+        return v;
+    };
+    const std::int32_t l = place(*tree.root->left, p.root);
+    const std::int32_t r = place(*tree.root->right, p.root);
+    p.at(p.root).left = l;
+    p.at(p.root).right = r;
+    const std::int32_t length = p.rootlength() + (ordered ? Nsingletons_wagner : Nsingletons);
+    p.releasetree();
+    return length;
+}
+
+// ---------------------------------------------------------------- the reference trees
+
+numlib::nodeP Engine::newnode(std::int32_t taxon, std::int32_t numchar) const
+{
+    return numlib::allocnode(taxon, numchar);
+}
+
+void Engine::terminalstate(numlib::nodeT& node) const
+{
+    sizeArrays(node, Nred);
+    const auto& row = redarr[static_cast<std::size_t>(node.taxon)];
+    for (std::int32_t r = 1; r <= Nred; ++r) {
+        const auto k = static_cast<std::size_t>(r);
+        const std::int32_t s = row[k];
+        if (s != kMissingState) {
+            node.states[k] = 1u << s;
+            node.lostate[k] = node.histate[k] = static_cast<std::uint8_t>(s);
+            node.misschar[k] = 0;
+        } else {
+            node.states[k] = kAllStates;
+            node.lostate[k] = 0;
+            node.histate[k] = 255;
+            node.misschar[k] = 1;
+        }
+    }
+}
+
+void Engine::terminalstates(numlib::nodeT& node) const
+{
+    if (!node.left) {
+        terminalstate(node);
+        return;
+    }
+    terminalstates(*node.left);
+    terminalstates(*node.right);
+}
+
+void Engine::fitch(numlib::nodeT& p) const
+{
+    if (!p.left || p.evaluated)
+        return;
+    numlib::nodeT& L = *p.left;
+    numlib::nodeT& R = *p.right;
+    fitch(L);
+    fitch(R);
+    std::int32_t steps = 0;
+    for (std::int32_t r = 1; r <= Nred; ++r) {
+        const auto k = static_cast<std::size_t>(r);
+        const std::uint32_t both = L.states[k] & R.states[k];
+        if (both != 0) {
+            p.states[k] = both;
+        } else {
+            p.states[k] = L.states[k] | R.states[k];
+            ++steps;
+        }
+    }
+    p.deltasteps = L.deltasteps + R.deltasteps + steps;
+    p.evaluated = true;
+}
+
+void Engine::wagner(numlib::nodeT& p) const
+{
+    if (!p.left || p.evaluated)
+        return;
+    numlib::nodeT& L = *p.left;
+    numlib::nodeT& R = *p.right;
+    wagner(L);
+    wagner(R);
+    std::int32_t steps = 0;
+    for (std::int32_t r = 1; r <= Nred; ++r) {
+        const auto k = static_cast<std::size_t>(r);
+        const std::int32_t a = L.lostate[k], b = L.histate[k], c = R.lostate[k], d = R.histate[k];
+        if (std::max(a, c) <= std::min(b, d)) {
+            p.lostate[k] = static_cast<std::uint8_t>(std::max(a, c));
+            p.histate[k] = static_cast<std::uint8_t>(std::min(b, d));
+        } else if (b < c) {
+            p.lostate[k] = static_cast<std::uint8_t>(b);
+            p.histate[k] = static_cast<std::uint8_t>(c);
+            steps += c - b;
+        } else {
+            p.lostate[k] = static_cast<std::uint8_t>(d);
+            p.histate[k] = static_cast<std::uint8_t>(a);
+            steps += a - d;
+        }
+    }
+    p.deltasteps = L.deltasteps + R.deltasteps + steps;
+    p.evaluated = true;
+}
+
+void Engine::evaluatetree(numlib::treeT& tree)
+{
+    numlib::nodeT& p = *tree.root;
+    sizeArrays(p, Nred);
+    const auto& row = redarr[static_cast<std::size_t>(p.taxon)];
+    std::int32_t length = 0;
+    if (ordered) {
+        wagner(p);
+        length = p.deltasteps;
+        for (std::int32_t r = 1; r <= Nred; ++r) {
+            const auto k = static_cast<std::size_t>(r);
+            const std::int32_t a = row[k];
+            if (a == kMissingState)
+                continue;
+            if (a < p.lostate[k])
+                length += p.lostate[k] - a;
+            else if (a > p.histate[k])
+                length += a - p.histate[k];
+        }
+        length += Nsingletons_wagner;
+    } else {
+        fitch(p);
+        length = p.deltasteps;
+        for (std::int32_t r = 1; r <= Nred; ++r) {
+            const auto k = static_cast<std::size_t>(r);
+            const std::int32_t a = row[k];
+            if (a != kMissingState && (p.states[k] & (1u << a)) == 0)
+                ++length;
+        }
+        length += Nsingletons;
+    }
+    tree.length = length;
+    countevaluation();
+}
+
+void Engine::reset_tree(numlib::nodeT& node)
+{
+    node.evaluated = false;
+    node.deltasteps = 0;
+    node.branchlength = 0;
+    if (node.left)
+        reset_tree(*node.left);
+    if (node.right)
+        reset_tree(*node.right);
+}
+
+void Engine::set_taxasets(numlib::nodeT& node)
+{
+    node.taxa.clear();
+    if (!node.left) {
+        node.taxa.include(node.taxon);
+        return;
+    }
+    set_taxasets(*node.left);
+    set_taxasets(*node.right);
+    for (std::size_t s = 0; s < node.taxa.sets.size(); ++s)
+        node.taxa.sets[s] = node.left->taxa.sets[s] | node.right->taxa.sets[s];
+}
+
+void Engine::setnames(numlib::nodeT& node, const StringList& rownames) const
+{
+    if (!node.left) {
+        const auto i = static_cast<std::size_t>(node.taxon) - 1;
+        node.leafname = i < rownames.size() ? rownames[i] : std::string();
+        return;
+    }
+    setnames(*node.left, rownames);
+    setnames(*node.right, rownames);
+}
+
+void Engine::tosearchform(numlib::treeT& tree)
+{
+    numlib::nodeT& root = *tree.root;
+    numlib::nodeP leaf = root.left;
+    numlib::nodeP top = root.right;
+    root.taxon = leaf->taxon;
+    root.left = top->left;
+    root.right = top->right;
+    root.left->parent = &root;
+    root.right->parent = &root;
+    delete leaf;
+    delete top;
+}
+
+void Engine::tostoredform(numlib::treeT& tree) const
+{
+    numlib::nodeP old = tree.root;
+    numlib::nodeP leaf = newnode(old->taxon, Nred);
+    terminalstate(*leaf);
+    numlib::nodeP root = newnode(0, Nred);
+    root->left = leaf;
+    root->right = old;
+    leaf->parent = root;
+    old->parent = root;
+    old->taxon = 0;
+    for (std::size_t k = 0; k < leaf->states.size(); ++k) {
+        root->states[k] = leaf->states[k];
+        root->lostate[k] = leaf->lostate[k];
+        root->histate[k] = leaf->histate[k];
+        root->misschar[k] = leaf->misschar[k];
+    }
+    tree.root = root;
+}
+
+void Engine::reconstruct(numlib::treeT& tree)
+{
+    sizeArrays(*tree.root, Nred);
+    tosearchform(tree);
+    numlib::nodeT& top = *tree.root;
+    terminalstate(top);
+    terminalstates(top);
+    reset_tree(top);
+    evaluatetree(tree);
+    tostoredform(tree);
+    numlib::nodeT& root = *tree.root;
+    set_taxasets(root);
+    const auto& row = redarr[static_cast<std::size_t>(root.left->taxon)];
+    for (std::int32_t c = 1; c <= Nred; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        // a missing root-taxon state: the root takes the state below it, so
+        // its branches carry no step for this character
+        if (row[k] == kMissingState) {
+            root.states[k] = 1u << lowestState(root.right->states[k]);
+            root.lostate[k] = root.right->lostate[k];
+        }
+        if (ordered)
+            secondwagner(root, c);
+        else
+            secondfitch(root, c);
+    }
+    countsteps(root, root);
+}
+
+void Engine::secondfitch(numlib::nodeT& p, std::int32_t c) const
+{
+    const auto k = static_cast<std::size_t>(c);
+    p.lostate[k] = static_cast<std::uint8_t>(lowestState(p.states[k]));
+    for (numlib::nodeP q : {p.left, p.right}) {
+        if (!q)
+            continue;
+        if ((q->states[k] & p.states[k]) != 0)
+            q->states[k] = p.states[k];
+        else
+            q->states[k] = 1u << lowestState(q->states[k]);
+    }
+    if (p.left)
+        secondfitch(*p.left, c);
+    if (p.right)
+        secondfitch(*p.right, c);
+}
+
+void Engine::secondwagner(numlib::nodeT& p, std::int32_t c) const
+{
+    const auto k = static_cast<std::size_t>(c);
+    const std::uint8_t f = p.lostate[k];
+    for (numlib::nodeP q : {p.left, p.right})
+        if (q && q->lostate[k] < f)
+            q->lostate[k] = std::min(q->histate[k], f);
+    if (p.left)
+        secondwagner(*p.left, c);
+    if (p.right)
+        secondwagner(*p.right, c);
+}
+
+void Engine::countsteps(numlib::nodeT& p, const numlib::nodeT& root) const
+{
+    if (&p == &root) {
+        if (p.right && p.left)
+            p.right->branchlength += ordered
+                ? Nsingletons_pertaxon_wagner[static_cast<std::size_t>(p.left->taxon)]
+                : Nsingletons_pertaxon[static_cast<std::size_t>(p.left->taxon)];
+    } else {
+        const numlib::nodeT& q = *p.parent;
+        double steps = 0;
+        for (std::int32_t c = 1; c <= Nred; ++c) {
+            const auto k = static_cast<std::size_t>(c);
+            if (q.lostate[k] != p.lostate[k] && p.misschar[k] == 0)
+                steps += ordered ? std::abs(static_cast<int>(q.lostate[k]) - static_cast<int>(p.lostate[k])) : 1;
+        }
+        p.branchlength += steps;
+        if (!p.left && &q != &root)
+            p.branchlength += ordered ? Nsingletons_pertaxon_wagner[static_cast<std::size_t>(p.taxon)]
+                                      : Nsingletons_pertaxon[static_cast<std::size_t>(p.taxon)];
+    }
+    if (p.left)
+        countsteps(*p.left, root);
+    if (p.right)
+        countsteps(*p.right, root);
+}
+
+numlib::treeP Engine::copystored(const numlib::treeT& tree)
+{
+    auto* copy = new numlib::treeT;
+    copy->length = tree.length;
+    copy->root = tree.root ? cloneSubtree(*tree.root) : nullptr;
+    return copy;
+}
+
+// ---------------------------------------------------------------- indices
+
+namespace {
+
+void collectStates(const numlib::nodeT& p, std::size_t k, std::uint32_t& set, std::int64_t& changes,
+                   std::int64_t& distance)
+{
+    set |= 1u << p.lostate[k];
+    for (const numlib::nodeP q : {p.left, p.right}) {
+        if (!q)
+            continue;
+        if (q->lostate[k] != p.lostate[k]) {
+            ++changes;
+            distance += std::abs(static_cast<int>(q->lostate[k]) - static_cast<int>(p.lostate[k]));
+        }
+        collectStates(*q, k, set, changes, distance);
+    }
+}
+
+} // namespace
+
+CharCounts Engine::compute_s(const numlib::treeT& tree, std::int32_t r) const
+{
+    const auto k = static_cast<std::size_t>(r);
+    std::uint32_t set = 0;
+    std::int64_t changes = 0;
+    std::int64_t distance = 0;
+    collectStates(*tree.root, k, set, changes, distance);
+    CharCounts out;
+    std::array<std::int64_t, 32> counts{};
+    std::int64_t present = 0;
+    std::int32_t lo = 31, hi = 0;
+    for (std::int32_t i = 1; i <= M; ++i) {
+        const std::int32_t s = redarr[static_cast<std::size_t>(i)][k];
+        if (s == kMissingState)
+            continue;
+        ++counts[static_cast<std::size_t>(s)];
+        ++present;
+        lo = std::min(lo, s);
+        hi = std::max(hi, s);
+    }
+    std::int64_t most = 0;
+    for (std::int32_t s = 0; s < 32; ++s)
+        if ((set >> s) & 1u)
+            most = std::max(most, counts[static_cast<std::size_t>(s)]);
+    out.g = present - most;
+    if (ordered) {
+        out.s = distance;
+        out.m = present > 0 ? hi - lo : 0;
+    } else {
+        out.s = changes;
+        out.m = std::popcount(set) - 1;
+    }
+    return out;
+}
+
+Indices Engine::ensembleindices(const numlib::treeT& tree) const
+{
+    std::int64_t sm = 0, ss = 0, sg = 0;
+    for (std::int32_t r = 1; r <= Nred; ++r) {
+        const CharCounts c = compute_s(tree, r);
+        sm += c.m;
+        ss += c.s;
+        sg += c.g;
+    }
+    const std::int64_t single = ordered ? Nsingletons_wagner : Nsingletons;
+    Indices out;
+    out.ci = ss == 0 ? "NA" : indexText(static_cast<double>(sm + single) / static_cast<double>(ss + single));
+    out.ri = (!ordered && sg != sm) ? indexText(static_cast<double>(sg - ss) / static_cast<double>(sg - sm)) : "NA";
+    return out;
+}
+
+Indices Engine::characterindices(const numlib::treeT& tree, std::int32_t j) const
+{
+    if (j <= 0 || j > Norg)
+        return {};
+    const std::int32_t r = fulltored[static_cast<std::size_t>(j)];
+    if (r < 0)
+        return {"1", "1"};
+    const CharCounts c = compute_s(tree, r);
+    Indices out;
+    out.ci = c.s == 0 ? "NA" : indexText(static_cast<double>(c.m) / static_cast<double>(c.s));
+    if (ordered)
+        out.ri = "NA";
+    else if (c.g == c.m)
+        out.ri = c.s == c.g ? "1" : "NA";
+    else
+        out.ri = indexText(static_cast<double>(c.g - c.s) / static_cast<double>(c.g - c.m));
+    return out;
+}
+
+// ---------------------------------------------------------------- trees
+
+bool sametree(const numlib::nodeT& a, const numlib::nodeT& b)
+{
+    if (!a.left || !b.left)
+        return !a.left && !b.left;
+    if (a.left->taxa == b.left->taxa)
+        return sametree(*a.left, *b.left) && sametree(*a.right, *b.right);
+    if (a.left->taxa == b.right->taxa)
+        return sametree(*a.left, *b.right) && sametree(*a.right, *b.left);
+    return false;
+}
+
+void disposetrees(numlib::Forest& forest)
+{
+    for (numlib::treeP& t : forest)
+        numlib::disposetree(t);
+    forest.clear();
+}
+
+} // namespace multivariate::parsimony
