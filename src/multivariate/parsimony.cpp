@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <map>
 
 namespace multivariate::parsimony {
 
@@ -105,6 +104,30 @@ void Engine::Pool::clearup(std::int32_t v)
     }
 }
 
+namespace {
+
+// Fitch's combination of two bit-sliced sets, one word of characters.
+inline void combine(const std::uint64_t* x, const std::uint64_t* y, std::uint64_t* out, std::size_t planes)
+{
+    std::uint64_t any = 0;
+    for (std::size_t s = 0; s < planes; ++s)
+        any |= x[s] & y[s];
+    const std::uint64_t none = ~any;
+    for (std::size_t s = 0; s < planes; ++s)
+        out[s] = (x[s] & y[s]) | (none & (x[s] | y[s]));
+}
+
+// Characters of one word in which the two sets share no state.
+inline std::uint64_t disjoint(const std::uint64_t* x, const std::uint64_t* y, std::size_t planes)
+{
+    std::uint64_t any = 0;
+    for (std::size_t s = 0; s < planes; ++s)
+        any |= x[s] & y[s];
+    return ~any;
+}
+
+} // namespace
+
 void Engine::Pool::firstpass(std::int32_t v)
 {
     Node& n = at(v);
@@ -115,8 +138,6 @@ void Engine::Pool::firstpass(std::int32_t v)
     const std::int32_t l = n.left;
     const std::int32_t r = n.right;
     std::int32_t steps = 0;
-    const auto cnt = static_cast<std::size_t>(npat);
-    const std::int32_t* w = weight.data();
     if (ordered) {
         const std::uint8_t* al = los(l);
         const std::uint8_t* ah = his(l);
@@ -124,21 +145,35 @@ void Engine::Pool::firstpass(std::int32_t v)
         const std::uint8_t* bh = his(r);
         std::uint8_t* cl = los(v);
         std::uint8_t* ch = his(v);
-        for (std::size_t i = 0; i < cnt; ++i) {
-            const std::int32_t top = std::max(al[i], bl[i]);
-            const std::int32_t bottom = std::min(ah[i], bh[i]);
-            cl[i] = static_cast<std::uint8_t>(std::min(top, bottom));
-            ch[i] = static_cast<std::uint8_t>(std::max(top, bottom));
-            steps += w[i] * std::max(top - bottom, 0);
+        for (std::size_t block = 0; block < stride; block += 16) {
+            std::int32_t part = 0;
+            for (std::size_t i = block; i < block + 16; ++i) {
+                const std::uint8_t top = std::max(al[i], bl[i]);
+                const std::uint8_t bottom = std::min(ah[i], bh[i]);
+                const std::uint8_t a = std::min(top, bottom);
+                const std::uint8_t b = std::max(top, bottom);
+                cl[i] = a;
+                ch[i] = b;
+                part += top > bottom ? top - bottom : 0;
+            }
+            steps += part;
         }
     } else {
-        const std::uint32_t* a = st(l);
-        const std::uint32_t* b = st(r);
-        std::uint32_t* c = st(v);
-        for (std::size_t i = 0; i < cnt; ++i) {
-            const std::uint32_t both = a[i] & b[i];
-            c[i] = both != 0 ? both : (a[i] | b[i]);
-            steps += both != 0 ? 0 : w[i];
+        const auto P = static_cast<std::size_t>(planes);
+        const std::uint64_t* a = bs(l);
+        const std::uint64_t* b = bs(r);
+        std::uint64_t* c = bs(v);
+        for (std::size_t w = 0; w < words; ++w) {
+            std::uint64_t any = 0;
+            for (std::size_t s = 0; s < P; ++s)
+                any |= a[s] & b[s];
+            const std::uint64_t none = ~any & valid[w];
+            for (std::size_t s = 0; s < P; ++s)
+                c[s] = (a[s] & b[s]) | (none & (a[s] | b[s]));
+            steps += std::popcount(none);
+            a += P;
+            b += P;
+            c += P;
         }
     }
     Node& m = at(v);
@@ -151,25 +186,65 @@ std::int32_t Engine::Pool::rootlength()
     firstpass(root);
     std::int32_t length = at(root).deltasteps;
     const std::int32_t t = at(root).taxon;
-    const auto cnt = static_cast<std::size_t>(npat);
-    const std::int32_t* w = weight.data();
     if (ordered) {
         const std::uint8_t* al = los(t);
         const std::uint8_t* ah = his(t);
         const std::uint8_t* bl = los(root);
         const std::uint8_t* bh = his(root);
-        for (std::size_t i = 0; i < cnt; ++i) {
+        for (std::size_t i = 0; i < stride; ++i) {
             const std::int32_t top = std::max(al[i], bl[i]);
             const std::int32_t bottom = std::min(ah[i], bh[i]);
-            length += w[i] * std::max(top - bottom, 0);
+            length += std::max(top - bottom, 0);
         }
     } else {
-        const std::uint32_t* a = st(t);
-        const std::uint32_t* b = st(root);
-        for (std::size_t i = 0; i < cnt; ++i)
-            length += (a[i] & b[i]) != 0 ? 0 : w[i];
+        const auto P = static_cast<std::size_t>(planes);
+        const std::uint64_t* a = bs(t);
+        const std::uint64_t* b = bs(root);
+        for (std::size_t w = 0; w < words; ++w)
+            length += std::popcount(disjoint(a + w * P, b + w * P, P) & valid[w]);
     }
     return length;
+}
+
+void Engine::Pool::uppass()
+{
+    const auto P = static_cast<std::size_t>(planes);
+    const Node& r = at(root);
+    const std::uint64_t* t1 = bs(r.taxon);
+    for (std::size_t w = 0; w < words; ++w) {
+        combine(t1 + w * P, bs(r.right) + w * P, ups(r.left) + w * P, P);
+        combine(t1 + w * P, bs(r.left) + w * P, ups(r.right) + w * P, P);
+    }
+    std::vector<std::int32_t> stack{r.left, r.right};
+    while (!stack.empty()) {
+        const std::int32_t p = stack.back();
+        stack.pop_back();
+        const Node& n = at(p);
+        if (n.left < 0)
+            continue;
+        const std::uint64_t* u = ups(p);
+        for (std::size_t w = 0; w < words; ++w) {
+            combine(u + w * P, bs(n.right) + w * P, ups(n.left) + w * P, P);
+            combine(u + w * P, bs(n.left) + w * P, ups(n.right) + w * P, P);
+        }
+        stack.push_back(n.left);
+        stack.push_back(n.right);
+    }
+}
+
+std::int32_t Engine::Pool::joincost(std::int32_t p, std::int32_t v)
+{
+    const auto P = static_cast<std::size_t>(planes);
+    const std::uint64_t* x = v == root ? bs(at(root).taxon) : bs(v);
+    const std::uint64_t* y = v == root ? bs(root) : ups(v);
+    const std::uint64_t* q = bs(p);
+    std::uint64_t set[32];
+    std::int32_t cost = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        combine(x + w * P, y + w * P, set, P);
+        cost += std::popcount(disjoint(q + w * P, set, P) & valid[w]);
+    }
+    return cost;
 }
 
 std::int32_t Engine::Pool::insert(std::int32_t t, std::int32_t v)
@@ -384,37 +459,46 @@ void Engine::rebuildpool()
     Pool& p = *m_pool;
     p.M = M;
     p.ordered = ordered;
-    // distinct columns of the reduced matrix, with their multiplicities
-    std::map<std::vector<std::int32_t>, std::int32_t> seen;
-    std::vector<std::vector<std::int32_t>> patterns;
-    p.weight.clear();
-    for (std::int32_t r = 1; r <= Nred; ++r) {
-        std::vector<std::int32_t> col(static_cast<std::size_t>(M));
-        for (std::int32_t i = 1; i <= M; ++i)
-            col[static_cast<std::size_t>(i) - 1] = redarr[static_cast<std::size_t>(i)][static_cast<std::size_t>(r)];
-        const auto [it, fresh] = seen.try_emplace(col, static_cast<std::int32_t>(patterns.size()));
-        if (fresh) {
-            patterns.push_back(col);
-            p.weight.push_back(1);
-        } else {
-            ++p.weight[static_cast<std::size_t>(it->second)];
-        }
-    }
-    p.npat = static_cast<std::int32_t>(patterns.size());
-    p.stride = (static_cast<std::size_t>(p.npat) + 15) / 16 * 16;
-    p.weight.resize(p.stride, 0);
+    p.nchar = Nred;
     const auto slots = static_cast<std::size_t>(2 * M + 2);
     p.nodes.assign(slots, Pool::Node{});
-    p.states.assign(slots * p.stride, kAllStates);
+    // unordered: one plane per state that occurs
+    std::uint32_t used = 0;
+    for (std::int32_t r = 1; r <= Nred; ++r)
+        used |= allstates[static_cast<std::size_t>(r)];
+    std::array<std::int32_t, 32> plane{};
+    p.planes = 0;
+    for (std::int32_t s = 0; s < 32; ++s)
+        if ((used >> s) & 1u)
+            plane[static_cast<std::size_t>(s)] = p.planes++;
+    p.words = (static_cast<std::size_t>(Nred) + 63) / 64;
+    const auto P = static_cast<std::size_t>(p.planes);
+    p.bitstride = p.words * P;
+    p.bits.assign(slots * p.bitstride, 0);
+    p.up.assign(slots * p.bitstride, 0);
+    p.valid.assign(p.words, ~std::uint64_t{0});
+    if (Nred % 64 != 0)
+        p.valid.back() = (std::uint64_t{1} << (Nred % 64)) - 1;
+    // ordered: bytes, missing as the whole range
+    p.stride = (static_cast<std::size_t>(Nred) + 15) / 16 * 16;
     p.lo.assign(slots * p.stride, 0);
-    p.hi.assign(slots * p.stride, 255);
+    p.hi.assign(slots * p.stride, 0);
     for (std::int32_t t = 1; t <= M; ++t) {
         p.at(t).taxon = t;
-        for (std::int32_t k = 0; k < p.npat; ++k) {
-            const std::int32_t s = patterns[static_cast<std::size_t>(k)][static_cast<std::size_t>(t) - 1];
-            if (s != kMissingState) {
-                p.st(t)[k] = 1u << s;
-                p.los(t)[k] = p.his(t)[k] = static_cast<std::uint8_t>(s);
+        const auto& row = redarr[static_cast<std::size_t>(t)];
+        std::uint64_t* b = p.bs(t);
+        for (std::int32_t r = 0; r < Nred; ++r) {
+            const std::int32_t s = row[static_cast<std::size_t>(r) + 1];
+            const auto w = static_cast<std::size_t>(r) / 64;
+            const std::uint64_t bit = std::uint64_t{1} << (r % 64);
+            if (s == kMissingState) {
+                for (std::size_t k = 0; k < P; ++k)
+                    b[w * P + k] |= bit;
+                p.los(t)[r] = 0;
+                p.his(t)[r] = 255;
+            } else {
+                b[w * P + static_cast<std::size_t>(plane[static_cast<std::size_t>(s)])] |= bit;
+                p.los(t)[r] = p.his(t)[r] = static_cast<std::uint8_t>(s);
             }
         }
     }

@@ -102,6 +102,10 @@ public:
 
     // The cost model of the next search, evaluation or reconstruction.
     bool ordered = false;
+    // "Unordered" searches find the length of a tree with one taxon or
+    // subtree joined from the sets of the branches, without building it;
+    // false builds and evaluates every tree (the same lengths, for checking).
+    bool joinbybranch = true;
 
     // ---- searches ----
     numlib::Forest forest;               // stored trees, in the order found
@@ -179,6 +183,22 @@ private:
     std::int64_t m_progressDone = 0;
     std::int64_t m_progressTotal = 1;
     std::int32_t m_length = 0;           // length of the working tree at its last evaluation
+    // A complete tree whose length was found without building it: the leaf
+    // (or pruned subtree) `what` joined above node `where`. It is built only
+    // when the keeping rule needs the tree.
+    struct Pending {
+        bool leaf = false;
+        bool graft = false;
+        std::int32_t what = 0;
+        std::int32_t where = 0;
+        std::int32_t made = -1;
+        bool wasleft = false;
+    } m_pending;
+    bool m_precomputed = false;          // exhaustive: the complete tree's length is m_length
+    bool fastjoin() const { return !ordered && joinbybranch; }
+    void materialize();
+    void dematerialize();
+    void joinlengths(std::int32_t what, const std::vector<std::int32_t>& where, std::vector<std::int32_t>& out);
     std::int32_t evaluate();
     void publishlength();
 

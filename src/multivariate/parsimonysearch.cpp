@@ -127,6 +127,67 @@ void Engine::exhaustive(bool bb)
     label(Label::Evaluated, numtrees);
 }
 
+void Engine::joinlengths(std::int32_t what, const std::vector<std::int32_t>& where, std::vector<std::int32_t>& out)
+{
+    Pool& p = *m_pool;
+    const std::int32_t rest = p.rootlength();
+    p.firstpass(what);
+    const std::int32_t below = p.isleaf(what) ? 0 : p.at(what).deltasteps;
+    p.uppass();
+    out.clear();
+    for (const std::int32_t v : where)
+        out.push_back(rest + below + p.joincost(what, v) + Nsingletons);
+}
+
+void Engine::materialize()
+{
+    Pool& p = *m_pool;
+    Pending& m = m_pending;
+    if (m.leaf) {
+        m.made = p.insert(m.what, m.where);
+    } else if (m.graft) {
+        const std::int32_t w = m.where;
+        const std::int32_t par = p.at(w).parent;
+        m.wasleft = p.at(par).left == w;
+        const std::int32_t u = p.alloc(0);
+        Pool::Node& un = p.at(u);
+        un.parent = par;
+        un.left = m.wasleft ? w : m.what;
+        un.right = m.wasleft ? m.what : w;
+        if (m.wasleft)
+            p.at(par).left = u;
+        else
+            p.at(par).right = u;
+        p.at(w).parent = u;
+        p.at(m.what).parent = u;
+        p.clearup(u);
+        m.made = u;
+    }
+}
+
+void Engine::dematerialize()
+{
+    Pool& p = *m_pool;
+    Pending& m = m_pending;
+    if (m.made < 0)
+        return;
+    if (m.leaf) {
+        p.remove(m.what, m.made);
+    } else {
+        const std::int32_t u = m.made;
+        const std::int32_t par = p.at(u).parent;
+        const std::int32_t w = m.where;
+        if (m.wasleft)
+            p.at(par).left = w;
+        else
+            p.at(par).right = w;
+        p.at(w).parent = par;
+        p.release(u);
+        p.clearup(par);
+    }
+    m.made = -1;
+}
+
 void Engine::tryall(std::int32_t k)
 {
     if (k == M) {
@@ -137,6 +198,22 @@ void Engine::tryall(std::int32_t k)
     const std::int32_t t = k + 1;
     const auto n = static_cast<std::int32_t>(nodestack.size());
     if (!branchbound) {
+        if (t == M && fastjoin()) {
+            // the last taxon: every complete tree's length from the branch sets
+            std::vector<std::int32_t> lengths;
+            joinlengths(t, nodestack, lengths);
+            m_precomputed = true;
+            for (std::int32_t pos = 0; pos < n; ++pos) {
+                m_pending = Pending{true, false, t, nodestack[static_cast<std::size_t>(pos)], -1, false};
+                m_length = lengths[static_cast<std::size_t>(pos)];
+                finishtree(m_length);
+            }
+            m_pending = Pending{};
+            m_precomputed = false;
+            if (k == 3)
+                m_progressDone = numtrees;
+            return;
+        }
         for (std::int32_t pos = 0; pos < n; ++pos) {
             const std::int32_t u = p.insert(t, nodestack[static_cast<std::size_t>(pos)]);
             nodestack.push_back(t);
@@ -152,11 +229,21 @@ void Engine::tryall(std::int32_t k)
     const std::int32_t b = ordered ? 0 : Nabsent[static_cast<std::size_t>(t)];
     TarrayE lengths(static_cast<std::size_t>(n) + 1, 0.0);
     TarrayE positions(static_cast<std::size_t>(n) + 1, 0.0);
-    for (std::int32_t pos = 0; pos < n; ++pos) {
-        const std::int32_t u = p.insert(t, nodestack[static_cast<std::size_t>(pos)]);
-        lengths[static_cast<std::size_t>(pos) + 1] = evaluate();
-        positions[static_cast<std::size_t>(pos) + 1] = pos;
-        p.remove(t, u);
+    if (fastjoin()) {
+        std::vector<std::int32_t> found;
+        joinlengths(t, nodestack, found);
+        for (std::int32_t pos = 0; pos < n; ++pos) {
+            lengths[static_cast<std::size_t>(pos) + 1] = found[static_cast<std::size_t>(pos)];
+            positions[static_cast<std::size_t>(pos) + 1] = pos;
+            countevaluation();
+        }
+    } else {
+        for (std::int32_t pos = 0; pos < n; ++pos) {
+            const std::int32_t u = p.insert(t, nodestack[static_cast<std::size_t>(pos)]);
+            lengths[static_cast<std::size_t>(pos) + 1] = evaluate();
+            positions[static_cast<std::size_t>(pos) + 1] = pos;
+            p.remove(t, u);
+        }
     }
     numlib::heapsortpair(n, lengths, positions);
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -164,10 +251,16 @@ void Engine::tryall(std::int32_t k)
         if (!(length + b <= shortest || length + b <= bremer))
             break;
         const auto pos = static_cast<std::size_t>(positions[static_cast<std::size_t>(i)]);
+        m_length = length;
+        if (t == M) {
+            m_pending = Pending{true, false, t, nodestack[pos], -1, false};
+            finishtree(length);
+            m_pending = Pending{};
+            continue;
+        }
         const std::int32_t u = p.insert(t, nodestack[pos]);
         nodestack.push_back(t);
         nodestack.push_back(u);
-        m_length = length;
         tryall(t);
         nodestack.resize(nodestack.size() - 2);
         p.remove(t, u);
@@ -177,7 +270,10 @@ void Engine::tryall(std::int32_t k)
 void Engine::finishtree(std::int32_t length)
 {
     if (!branchbound && !heurist) {
-        length = evaluate();
+        if (m_precomputed)
+            countevaluation();
+        else
+            length = evaluate();
         if (length >= 0 && length <= kMaxCountedLength)
             lengthcounts[static_cast<std::size_t>(length)] += 1;
     }
@@ -191,9 +287,14 @@ void Engine::finishtree(std::int32_t length)
         shortest = length;
         label(Label::Shortest, length);
     }
-    if ((bremer == 0 || length <= bremer) && numshortest < kMaxStored && !(heurist && alreadyinforest())) {
-        m_length = length;
-        store();
+    if ((bremer == 0 || length <= bremer) && numshortest < kMaxStored) {
+        materialize();
+        const bool seen = heurist && alreadyinforest();
+        if (!seen) {
+            m_length = length;
+            store();
+        }
+        dematerialize();
     }
 }
 
@@ -270,10 +371,19 @@ void Engine::heutryall()
         const std::int32_t t = permorder[static_cast<std::size_t>(k) + 1];
         std::int32_t best = kNoLength;
         std::size_t at = 0;
+        std::vector<std::int32_t> lengths;
+        if (fastjoin())
+            joinlengths(t, nodelist, lengths);
         for (std::size_t i = 0; i < nodelist.size(); ++i) {
-            const std::int32_t u = p.insert(t, nodelist[i]);
-            const std::int32_t length = evaluate();
-            p.remove(t, u);
+            std::int32_t length = 0;
+            if (fastjoin()) {
+                length = lengths[i];
+                countevaluation();
+            } else {
+                const std::int32_t u = p.insert(t, nodelist[i]);
+                length = evaluate();
+                p.remove(t, u);
+            }
             if (length <= best) {
                 best = length;
                 at = i;
@@ -371,6 +481,21 @@ void Engine::regraft(std::int32_t v)
     Pool& p = *m_pool;
     std::vector<std::int32_t> order;
     p.postorder(p.root, order);
+    if (fastjoin()) {
+        std::vector<std::int32_t> where;
+        for (const std::int32_t w : order)
+            if (w != p.root && !p.isleaf(w))
+                where.push_back(w);
+        std::vector<std::int32_t> lengths;
+        joinlengths(v, where, lengths);
+        for (std::size_t i = 0; i < where.size(); ++i) {
+            countevaluation();
+            m_pending = Pending{false, true, v, where[i], -1, false};
+            finishtree(lengths[i]);
+        }
+        m_pending = Pending{};
+        return;
+    }
     for (const std::int32_t w : order) {
         if (w == p.root || p.isleaf(w))
             continue;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <random>
@@ -522,6 +523,56 @@ TEST(ParsimonyHeuristic, LaurasiatherianSubset)
     EXPECT_GE(spr.lengths.front(), 3185);
     std::cout << "[ info ] 12 taxa, 9 reorderings: NNI " << nni.lengths.front() << ", SPR " << spr.lengths.front()
               << "\n";
+}
+
+// Lengths found from branch sets give the searches of trees built and
+// evaluated one by one: the same evaluations, labels and trees in the same order.
+TEST(ParsimonySearch, BranchSetsAsBuiltTrees)
+{
+    const auto rows = refMatrix("rand15a");
+    std::vector<std::vector<int>> ten(rows.begin(), rows.begin() + 10);
+    std::vector<std::vector<int>> eight(rows.begin(), rows.begin() + 8);
+    const struct {
+        const std::vector<std::vector<int>>* rows;
+        Search search;
+        int extra;  // longest tree kept: this much above the shortest, -1 for 0
+    } cases[] = {
+        {&eight, Search::Exhaustive, -1}, {&eight, Search::Exhaustive, 3}, {&ten, Search::BranchBound, -1},
+        {&ten, Search::BranchBound, 2},   {&rows, Search::Nni, -1},         {&rows, Search::Spr, -1},
+        {&rows, Search::Spr, 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<Label, std::int64_t>> shown[2];
+        std::vector<Topology> trees[2];
+        std::vector<int> lengths[2];
+        std::int64_t evaluations[2] = {0, 0};
+        int bremer = 0;
+        if (c.extra >= 0) {
+            auto e = engineFor(*c.rows);
+            base::platformRandom().setSeed(3);
+            e->runsearch(c.search, 3);
+            bremer = e->shortest + c.extra;
+        }
+        for (const int fast : {0, 1}) {
+            auto e = engineFor(*c.rows);
+            e->joinbybranch = fast == 1;
+            e->bremer = bremer;
+            e->labels = [&](Label l, std::int64_t v) { shown[fast].emplace_back(l, v); };
+            base::platformRandom().setSeed(3);
+            e->runsearch(c.search, 3);
+            evaluations[fast] = e->numtrees;
+            for (auto* t : e->forest) {
+                trees[fast].push_back(topology(*t));
+                lengths[fast].push_back(t->length);
+            }
+        }
+        const int kase = static_cast<int>(&c - cases);
+        EXPECT_EQ(evaluations[0], evaluations[1]) << kase;
+        EXPECT_EQ(shown[0], shown[1]) << kase;
+        EXPECT_EQ(trees[0], trees[1]) << kase;
+        EXPECT_EQ(lengths[0], lengths[1]) << kase;
+        EXPECT_FALSE(trees[0].empty()) << kase;
+    }
 }
 
 // ---- reconstruction
