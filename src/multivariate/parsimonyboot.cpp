@@ -23,6 +23,9 @@ struct TaxaHash {
     }
 };
 
+using GroupCounts = std::unordered_map<numlib::setofbyte2, std::int32_t, TaxaHash>;
+using GroupSet = std::unordered_set<numlib::setofbyte2, TaxaHash>;
+
 void innerGroups(const numlib::nodeT& node, std::vector<const numlib::setofbyte2*>& out)
 {
     if (!node.left)
@@ -30,6 +33,21 @@ void innerGroups(const numlib::nodeT& node, std::vector<const numlib::setofbyte2
     out.push_back(&node.taxa);
     innerGroups(*node.left, out);
     innerGroups(*node.right, out);
+}
+
+// Pre-order over the inner nodes below a stored tree's root: a group held by
+// more than half of the n trees joins the replicate's list when first met.
+void boottraverse(const numlib::nodeT& node, std::int32_t n, const GroupCounts& count, GroupSet& listed,
+                  std::vector<numlib::setofbyte2>& groups)
+{
+    if (!node.left)
+        return;
+    if (!listed.contains(node.taxa) && count.at(node.taxa) > n / 2) {
+        listed.insert(node.taxa);
+        groups.push_back(node.taxa);
+    }
+    boottraverse(*node.left, n, count, listed, groups);
+    boottraverse(*node.right, n, count, listed, groups);
 }
 
 } // namespace
@@ -107,22 +125,18 @@ void Engine::bootconsensus(std::vector<numlib::setofbyte2>& groups) const
 {
     const auto n = static_cast<std::int32_t>(forest.size());
     // how many of the replicate's trees hold each group (a tree holds a group once)
-    std::unordered_map<numlib::setofbyte2, std::int32_t, TaxaHash> count;
-    std::vector<std::vector<const numlib::setofbyte2*>> pertree(forest.size());
-    for (std::size_t t = 0; t < forest.size(); ++t) {
-        numlib::nodeT& top = *forest[t]->root->right;
+    GroupCounts count;
+    for (const numlib::treeP t : forest) {
+        numlib::nodeT& top = *t->root->right;
         set_taxasets(top);
-        innerGroups(top, pertree[t]);
-        for (const auto* g : pertree[t])
+        std::vector<const numlib::setofbyte2*> inner;
+        innerGroups(top, inner);
+        for (const auto* g : inner)
             ++count[*g];
     }
-    std::unordered_set<numlib::setofbyte2, TaxaHash> listed;
-    for (const auto& tree : pertree)
-        for (const auto* g : tree)
-            if (!listed.contains(*g) && count[*g] > n / 2) {
-                listed.insert(*g);
-                groups.push_back(*g);
-            }
+    GroupSet listed;
+    for (const numlib::treeP t : forest)
+        boottraverse(*t->root->right, n, count, listed, groups);
 }
 
 void Engine::update_allbootlist(const std::vector<numlib::setofbyte2>& groups)

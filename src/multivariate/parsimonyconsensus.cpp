@@ -39,17 +39,7 @@ void innerSets(const numlib::nodeT& node, std::vector<numlib::setofbyte2>& out)
     innerSets(*node.right, out);
 }
 
-std::int32_t countInner(const pnodeT& node)
-{
-    if (node.children.empty())
-        return 0;
-    std::int32_t n = 1;
-    for (const auto& c : node.children)
-        n += countInner(*c);
-    return n;
-}
-
-bool subset(const numlib::setofbyte2& a, const numlib::setofbyte2& b)
+bool isSubset(const numlib::setofbyte2& a, const numlib::setofbyte2& b)
 {
     for (std::size_t s = 0; s < a.sets.size(); ++s)
         if ((a.sets[s] & ~b.sets[s]).any())
@@ -120,7 +110,7 @@ Consensus buildFromGroups(const numlib::Forest& forest, const std::vector<numlib
     std::vector<std::int32_t> parentOf(nodes.size(), -1);
     for (std::size_t i = 1; i < nodes.size(); ++i)
         for (std::size_t j = std::min(i, ngroups); j-- > 0;)
-            if (j != i && subset(nodes[i]->taxa, nodes[j]->taxa)) {
+            if (j != i && isSubset(nodes[i]->taxa, nodes[j]->taxa)) {
                 parentOf[i] = static_cast<std::int32_t>(j);
                 break;
             }

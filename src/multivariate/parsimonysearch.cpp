@@ -14,7 +14,7 @@ namespace multivariate::parsimony {
 
 namespace {
 
-using Pool = Engine::Pool;
+using ParsimonyPool = Engine::Pool;
 
 // Number of unrooted binary trees of m taxa, (2m - 5)!!.
 std::int64_t treeCount(std::int32_t m)
@@ -25,9 +25,9 @@ std::int64_t treeCount(std::int32_t m)
     return n;
 }
 
-numlib::nodeP copyPoolSubtree(Pool& p, std::int32_t v)
+numlib::nodeP copyPoolSubtree(ParsimonyPool& p, std::int32_t v)
 {
-    const Pool::Node& n = p.at(v);
+    const ParsimonyPool::Node& n = p.at(v);
     numlib::nodeP node = numlib::allocnode(n.left < 0 ? n.taxon : 0, 0);
     if (n.left >= 0) {
         node->left = copyPoolSubtree(p, n.left);
@@ -38,9 +38,9 @@ numlib::nodeP copyPoolSubtree(Pool& p, std::int32_t v)
     return node;
 }
 
-void poolTaxa(Pool& p, std::int32_t v, std::vector<numlib::setofbyte2>& taxa)
+void poolTaxa(ParsimonyPool& p, std::int32_t v, std::vector<numlib::setofbyte2>& taxa)
 {
-    const Pool::Node& n = p.at(v);
+    const ParsimonyPool::Node& n = p.at(v);
     auto& set = taxa[static_cast<std::size_t>(v)];
     set.clear();
     if (n.left < 0) {
@@ -55,9 +55,9 @@ void poolTaxa(Pool& p, std::int32_t v, std::vector<numlib::setofbyte2>& taxa)
         set.sets[s] = a.sets[s] | b.sets[s];
 }
 
-bool samePoolTree(Pool& p, std::int32_t v, const std::vector<numlib::setofbyte2>& taxa, const numlib::nodeT& b)
+bool samePoolTree(ParsimonyPool& p, std::int32_t v, const std::vector<numlib::setofbyte2>& taxa, const numlib::nodeT& b)
 {
-    const Pool::Node& n = p.at(v);
+    const ParsimonyPool::Node& n = p.at(v);
     if (n.left < 0 || !b.left)
         return n.left < 0 && !b.left;
     const auto& lt = taxa[static_cast<std::size_t>(n.left)];
@@ -115,7 +115,7 @@ void Engine::exhaustive(bool bb)
         return;
     }
     rebuildpool();
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     p.starttree(2, 3);
     numtrees = 0;
     m_progressDone = 0;
@@ -129,7 +129,7 @@ void Engine::exhaustive(bool bb)
 
 void Engine::joinlengths(std::int32_t what, const std::vector<std::int32_t>& where, std::vector<std::int32_t>& out)
 {
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     const std::int32_t rest = p.rootlength();
     p.firstpass(what);
     const std::int32_t below = p.isleaf(what) ? 0 : p.at(what).deltasteps;
@@ -141,7 +141,7 @@ void Engine::joinlengths(std::int32_t what, const std::vector<std::int32_t>& whe
 
 void Engine::materialize()
 {
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     Pending& m = m_pending;
     if (m.leaf) {
         m.made = p.insert(m.what, m.where);
@@ -150,7 +150,7 @@ void Engine::materialize()
         const std::int32_t par = p.at(w).parent;
         m.wasleft = p.at(par).left == w;
         const std::int32_t u = p.alloc(0);
-        Pool::Node& un = p.at(u);
+        ParsimonyPool::Node& un = p.at(u);
         un.parent = par;
         un.left = m.wasleft ? w : m.what;
         un.right = m.wasleft ? m.what : w;
@@ -167,7 +167,7 @@ void Engine::materialize()
 
 void Engine::dematerialize()
 {
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     Pending& m = m_pending;
     if (m.made < 0)
         return;
@@ -194,7 +194,7 @@ void Engine::tryall(std::int32_t k)
         finishtree(m_length);
         return;
     }
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     const std::int32_t t = k + 1;
     const auto n = static_cast<std::int32_t>(nodestack.size());
     if (!branchbound) {
@@ -302,7 +302,7 @@ bool Engine::alreadyinforest()
 {
     if (forest.empty())
         return false;
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     std::vector<numlib::setofbyte2> taxa(p.nodes.size());
     poolTaxa(p, p.root, taxa);
     for (const numlib::treeP t : forest)
@@ -313,7 +313,7 @@ bool Engine::alreadyinforest()
 
 void Engine::store()
 {
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     ++numshortest;
     label(Label::Stored, numshortest);
     auto* tree = new numlib::treeT;
@@ -321,7 +321,7 @@ void Engine::store()
     numlib::nodeP root = numlib::allocnode(0, 0);
     numlib::nodeP leaf = numlib::allocnode(p.at(p.root).taxon, 0);
     numlib::nodeP top = numlib::allocnode(0, 0);
-    const Pool::Node& r = p.at(p.root);
+    const ParsimonyPool::Node& r = p.at(p.root);
     top->left = copyPoolSubtree(p, r.left);
     top->right = copyPoolSubtree(p, r.right);
     top->left->parent = top;
@@ -347,7 +347,7 @@ void Engine::heuristic(std::int32_t swapm, std::int32_t reorderings)
     }
     numtrees = 0;
     rebuildpool();
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     m_progressTotal = static_cast<std::int64_t>(R) + 1;
     for (std::int32_t rep = 0; rep <= R; ++rep) {
         m_progressDone = rep;
@@ -366,7 +366,7 @@ void Engine::heuristic(std::int32_t swapm, std::int32_t reorderings)
 
 void Engine::heutryall()
 {
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     for (std::int32_t k = 3; k <= M - 1; ++k) {
         const std::int32_t t = permorder[static_cast<std::size_t>(k) + 1];
         std::int32_t best = kNoLength;
@@ -398,7 +398,7 @@ void Engine::heutryall()
 
 void Engine::rearrange()
 {
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     std::vector<std::int32_t> order;
     p.postorder(p.root, order);
     order.pop_back();  // the root
@@ -450,7 +450,7 @@ void Engine::rearrange()
             p.at(v).parent = q;
             p.clearup(q);
         } else {
-            Pool::Node& root = p.at(p.root);
+            ParsimonyPool::Node& root = p.at(p.root);
             const std::int32_t sl = p.at(s).left;
             const std::int32_t sr = p.at(s).right;
             root.left = sl;
@@ -462,7 +462,7 @@ void Engine::rearrange()
             root.evaluated = false;
             if (sl >= 0)
                 regraft(v);
-            Pool::Node& back = p.at(p.root);
+            ParsimonyPool::Node& back = p.at(p.root);
             back.left = vleft ? v : s;
             back.right = vleft ? s : v;
             if (sl >= 0) {
@@ -478,7 +478,7 @@ void Engine::rearrange()
 
 void Engine::regraft(std::int32_t v)
 {
-    Pool& p = *m_pool;
+    ParsimonyPool& p = *m_pool;
     std::vector<std::int32_t> order;
     p.postorder(p.root, order);
     if (fastjoin()) {
@@ -502,7 +502,7 @@ void Engine::regraft(std::int32_t v)
         const std::int32_t par = p.at(w).parent;
         const bool wleft = p.at(par).left == w;
         const std::int32_t u = p.alloc(0);
-        Pool::Node& un = p.at(u);
+        ParsimonyPool::Node& un = p.at(u);
         un.parent = par;
         un.left = wleft ? w : v;
         un.right = wleft ? v : w;

@@ -268,6 +268,17 @@ TEST(ParsimonyIntake, ReductionAndSingletons)
     EXPECT_EQ(e.bitsinbyte[0x5A], 4);
 }
 
+TEST(ParsimonyIntake, FourTaxaOneCharacter)
+{
+    auto e = engineFor({{0}, {0}, {1}, {1}});
+    EXPECT_EQ(e->Nred, 1);
+    e->exhaustive(false);
+    // ((1,2),(3,4)) takes one step, the other two trees two
+    EXPECT_EQ(e->lengthcounts[1], 1);
+    EXPECT_EQ(e->lengthcounts[2], 2);
+    EXPECT_EQ(e->numtrees, 3);
+}
+
 TEST(ParsimonyIntake, LowerBoundTable)
 {
     Engine e;
@@ -780,6 +791,20 @@ TEST(ParsimonyBootstrap, SupportValues)
     const auto first = run();
     EXPECT_EQ(first, run());
     EXPECT_GT(first.size(), 1u);
+}
+
+TEST(ParsimonyBootstrap, CancelRestoresTheMatrix)
+{
+    const auto rows = randomMatrix(9, 15, 3, 8);
+    auto e = engineFor(rows);
+    const auto redarr = e->redarr;
+    const auto absent = e->Nabsent;
+    e->numbootrep = 10;
+    int calls = 0;
+    e->progress = [&](std::int64_t, std::int64_t) { return ++calls < 3; };
+    EXPECT_THROW(e->bootstrap(Search::Spr, 1), base::Cancelled);
+    EXPECT_EQ(e->redarr, redarr);
+    EXPECT_EQ(e->Nabsent, absent);
 }
 
 TEST(ParsimonyBootstrap, RefusedOnceForSize)
