@@ -306,6 +306,39 @@ void Engine::Pool::remove(std::int32_t t, std::int32_t u)
     release(u);
 }
 
+std::int32_t Engine::Pool::join(std::int32_t p, std::int32_t w)
+{
+    const std::int32_t par = at(w).parent;
+    const bool wleft = at(par).left == w;
+    const std::int32_t u = alloc(0);
+    Node& un = at(u);
+    un.parent = par;
+    un.left = wleft ? w : p;
+    un.right = wleft ? p : w;
+    if (wleft)
+        at(par).left = u;
+    else
+        at(par).right = u;
+    at(w).parent = u;
+    at(p).parent = u;
+    clearup(u);
+    return u;
+}
+
+void Engine::Pool::unjoin(std::int32_t u, std::int32_t p)
+{
+    const Node un = at(u);
+    const std::int32_t w = un.left == p ? un.right : un.left;
+    Node& par = at(un.parent);
+    if (par.left == u)
+        par.left = w;
+    else
+        par.right = w;
+    at(w).parent = un.parent;
+    release(u);
+    clearup(un.parent);
+}
+
 void Engine::Pool::starttree(std::int32_t a, std::int32_t b)
 {
     root = alloc(1);

@@ -192,7 +192,6 @@ private:
         std::int32_t what = 0;
         std::int32_t where = 0;
         std::int32_t made = -1;
-        bool wasleft = false;
     } m_pending;
     bool m_precomputed = false;          // exhaustive: the complete tree's length is m_length
     bool fastjoin() const { return !ordered && joinbybranch; }

@@ -56,6 +56,15 @@ struct Engine::Pool {
     std::uint8_t* his(std::int32_t v) { return hi.data() + static_cast<std::size_t>(v) * stride; }
     Node& at(std::int32_t v) { return nodes[static_cast<std::size_t>(v)]; }
     bool isleaf(std::int32_t v) const { return nodes[static_cast<std::size_t>(v)].left < 0; }
+    // Puts node into the left or right slot of parent.
+    void setchild(std::int32_t parent, bool left, std::int32_t node)
+    {
+        if (left)
+            at(parent).left = node;
+        else
+            at(parent).right = node;
+        at(node).parent = parent;
+    }
 
     std::int32_t alloc(std::int32_t taxon);
     void release(std::int32_t v);
@@ -76,6 +85,10 @@ struct Engine::Pool {
     // Inserting the leaf of taxon t at v and undoing it; returns the new inner node.
     std::int32_t insert(std::int32_t t, std::int32_t v);
     void remove(std::int32_t t, std::int32_t u);
+    // Joining the subtree p on the branch above the inner node w (p right of w
+    // when w is a left child, else left of it) and undoing it.
+    std::int32_t join(std::int32_t p, std::int32_t w);
+    void unjoin(std::int32_t u, std::int32_t p);
     // A working tree: root of taxon 1 with leaves a and b.
     void starttree(std::int32_t a, std::int32_t b);
     void releasetree();

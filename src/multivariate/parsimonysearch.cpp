@@ -143,26 +143,10 @@ void Engine::materialize()
 {
     ParsimonyPool& p = *m_pool;
     Pending& m = m_pending;
-    if (m.leaf) {
+    if (m.leaf)
         m.made = p.insert(m.what, m.where);
-    } else if (m.graft) {
-        const std::int32_t w = m.where;
-        const std::int32_t par = p.at(w).parent;
-        m.wasleft = p.at(par).left == w;
-        const std::int32_t u = p.alloc(0);
-        ParsimonyPool::Node& un = p.at(u);
-        un.parent = par;
-        un.left = m.wasleft ? w : m.what;
-        un.right = m.wasleft ? m.what : w;
-        if (m.wasleft)
-            p.at(par).left = u;
-        else
-            p.at(par).right = u;
-        p.at(w).parent = u;
-        p.at(m.what).parent = u;
-        p.clearup(u);
-        m.made = u;
-    }
+    else if (m.graft)
+        m.made = p.join(m.what, m.where);
 }
 
 void Engine::dematerialize()
@@ -171,20 +155,10 @@ void Engine::dematerialize()
     Pending& m = m_pending;
     if (m.made < 0)
         return;
-    if (m.leaf) {
+    if (m.leaf)
         p.remove(m.what, m.made);
-    } else {
-        const std::int32_t u = m.made;
-        const std::int32_t par = p.at(u).parent;
-        const std::int32_t w = m.where;
-        if (m.wasleft)
-            p.at(par).left = w;
-        else
-            p.at(par).right = w;
-        p.at(w).parent = par;
-        p.release(u);
-        p.clearup(par);
-    }
+    else
+        p.unjoin(m.made, m.what);
     m.made = -1;
 }
 
@@ -204,7 +178,7 @@ void Engine::tryall(std::int32_t k)
             joinlengths(t, nodestack, lengths);
             m_precomputed = true;
             for (std::int32_t pos = 0; pos < n; ++pos) {
-                m_pending = Pending{true, false, t, nodestack[static_cast<std::size_t>(pos)], -1, false};
+                m_pending = Pending{true, false, t, nodestack[static_cast<std::size_t>(pos)], -1};
                 m_length = lengths[static_cast<std::size_t>(pos)];
                 finishtree(m_length);
             }
@@ -253,7 +227,7 @@ void Engine::tryall(std::int32_t k)
         const auto pos = static_cast<std::size_t>(positions[static_cast<std::size_t>(i)]);
         m_length = length;
         if (t == M) {
-            m_pending = Pending{true, false, t, nodestack[pos], -1, false};
+            m_pending = Pending{true, false, t, nodestack[pos], -1};
             finishtree(length);
             m_pending = Pending{};
             continue;
@@ -413,16 +387,8 @@ void Engine::rearrange()
                 // exchange one of v's children with its sibling s
                 const std::int32_t a = first ? p.at(v).left : p.at(v).right;
                 auto exchange = [&](std::int32_t child, std::int32_t other) {
-                    if (first)
-                        p.at(v).left = other;
-                    else
-                        p.at(v).right = other;
-                    p.at(other).parent = v;
-                    if (vleft)
-                        p.at(q).right = child;
-                    else
-                        p.at(q).left = child;
-                    p.at(child).parent = q;
+                    p.setchild(v, first, other);
+                    p.setchild(q, !vleft, child);
                     p.clearup(v);
                 };
                 exchange(a, s);
@@ -435,17 +401,10 @@ void Engine::rearrange()
         if (q != p.root) {
             const std::int32_t g = p.at(q).parent;
             const bool qleft = p.at(g).left == q;
-            if (qleft)
-                p.at(g).left = s;
-            else
-                p.at(g).right = s;
-            p.at(s).parent = g;
+            p.setchild(g, qleft, s);
             p.clearup(g);
             regraft(v);
-            if (qleft)
-                p.at(g).left = q;
-            else
-                p.at(g).right = q;
+            p.setchild(g, qleft, q);
             p.at(s).parent = q;
             p.at(v).parent = q;
             p.clearup(q);
@@ -490,7 +449,7 @@ void Engine::regraft(std::int32_t v)
         joinlengths(v, where, lengths);
         for (std::size_t i = 0; i < where.size(); ++i) {
             countevaluation();
-            m_pending = Pending{false, true, v, where[i], -1, false};
+            m_pending = Pending{false, true, v, where[i], -1};
             finishtree(lengths[i]);
         }
         m_pending = Pending{};
@@ -499,28 +458,9 @@ void Engine::regraft(std::int32_t v)
     for (const std::int32_t w : order) {
         if (w == p.root || p.isleaf(w))
             continue;
-        const std::int32_t par = p.at(w).parent;
-        const bool wleft = p.at(par).left == w;
-        const std::int32_t u = p.alloc(0);
-        ParsimonyPool::Node& un = p.at(u);
-        un.parent = par;
-        un.left = wleft ? w : v;
-        un.right = wleft ? v : w;
-        if (wleft)
-            p.at(par).left = u;
-        else
-            p.at(par).right = u;
-        p.at(w).parent = u;
-        p.at(v).parent = u;
-        p.clearup(u);
+        const std::int32_t u = p.join(v, w);
         finishtree(evaluate());
-        if (wleft)
-            p.at(par).left = w;
-        else
-            p.at(par).right = w;
-        p.at(w).parent = par;
-        p.release(u);
-        p.clearup(par);
+        p.unjoin(u, v);
     }
 }
 
