@@ -47,9 +47,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("discriminant.html");
     resize(600, 430);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
-    PaintBox1->setMinimumSize(200, 200);
+    PaintBox1 = cform::plotBox(this, "PaintBox1", QSize(381, 346));
     const ui::SidePage plot = addSidePage("Plot", PaintBox1);
     plot.add(new QLabel("X axis:", plot.page));
     pc1Combo = plot.add(ui::comboBox("pc1Combo", {}, plot.page));

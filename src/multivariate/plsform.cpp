@@ -57,9 +57,7 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     summary.add(new QLabel("Squared covar %:", summary.page));
     sqcovarLabel = summary.add(ui::named(new QLabel(summary.page), "sqcovarLabel"));
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
-    PaintBox1->setMinimumSize(200, 200);
+    PaintBox1 = cform::plotBox(this, "PaintBox1", QSize(381, 346));
     const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
     scatter.add(new QLabel("X axis:", scatter.page));
     xaxisCombo = scatter.add(ui::comboBox("xaxisCombo", {}, scatter.page));
@@ -83,9 +81,7 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(90);
 
-    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
-    PaintBox2->resizeBitmap(QSize(381, 346));
-    PaintBox2->setMinimumSize(200, 200);
+    PaintBox2 = cform::plotBox(this, "PaintBox2", QSize(381, 346));
     const ui::SidePage loadings = addSidePage("Loadings plot", PaintBox2);
     auto* block = loadings.add(ui::groupBox("Block", "blockGroup", loadings.page));
     new QVBoxLayout(block);
