@@ -7,9 +7,19 @@
 // vegan's cca with anova.cca(by = "axis") and rda with anova.cca:
 //   build/bench/multivariate_bench --benchmark_filter='cca|rda'
 //   Rscript tests/reference/bench_cons1.R
+// Also the discriminant analysis with its leave-one-out classification of
+// 2,000 rows of 20 variables in 5 groups, and two-block partial least squares
+// with 999 permutations of 500 rows of 30 + 30 variables, on tables written
+// for tests/reference/bench_cons2.R (discrim: 2,000 x 21 doubles, the
+// variables then the group number; pls: 500 x 60):
+//   build/bench/multivariate_bench --benchmark_filter='discrim|pls'
+//   Rscript tests/reference/bench_cons2.R
 
 #include "base/platformrandom.h"
+#include "numlib/random.h"
 #include "multivariate/cca.h"
+#include "multivariate/discrim.h"
+#include "multivariate/pls.h"
 #include "multivariate/rda.h"
 
 #include <benchmark/benchmark.h>
@@ -85,5 +95,79 @@ void BM_rda300x200(benchmark::State& state)
     }
 }
 BENCHMARK(BM_rda300x200)->Unit(benchmark::kMillisecond);
+
+// Rows x cols doubles written row after row for the R side.
+void save(const TarrayDD& a, int rows, int cols, const char* file)
+{
+    if (std::FILE* f = std::fopen(file, "wb")) {
+        for (int i = 1; i <= rows; ++i)
+            std::fwrite(&a[i][1], sizeof(double), static_cast<std::size_t>(cols), f);
+        std::fclose(f);
+    }
+}
+
+multivariate::discrim::Input discrimInput()
+{
+    constexpr int n = 2000, mk = 20, ng = 5;
+    base::PlatformRandom rng;
+    rng.setSeed(7654321);
+    multivariate::discrim::Input in;
+    in.n = n;
+    in.mk = mk;
+    in.ng = ng;
+    in.B.setlength(n + 1, mk + 2);
+    in.groups.assign(n + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        const int g = 1 + (i - 1) % ng;
+        in.groups[static_cast<std::size_t>(i)] = g;
+        for (int j = 1; j <= mk; ++j)
+            in.B[i][j] = rng.randomReal() + rng.randomReal() + rng.randomReal() + 0.3 * g * std::sin(j * g);
+        in.B[i][mk + 1] = g;
+    }
+    save(in.B, n, mk + 1, "/tmp/orvo_discrim_2000x21.bin");
+    return in;
+}
+
+void BM_discrim2000x20(benchmark::State& state)
+{
+    static const multivariate::discrim::Input in = discrimInput();
+    for (auto _ : state) {
+        const auto r = multivariate::discrim::compute(in);
+        benchmark::DoNotOptimize(r.jackknifed[1]);
+    }
+}
+BENCHMARK(BM_discrim2000x20)->Unit(benchmark::kMillisecond);
+
+multivariate::pls::Input plsInput()
+{
+    constexpr int M = 500, N = 60;
+    base::PlatformRandom rng;
+    rng.setSeed(1357911);
+    multivariate::pls::Input in;
+    in.M = M;
+    in.N = N;
+    in.p1 = 30;
+    in.arr.setlength(M + 1, N + 1);
+    for (int i = 1; i <= M; ++i) {
+        const double f = rng.randomReal();
+        for (int j = 1; j <= N; ++j)
+            in.arr[i][j] = rng.randomReal() + f * std::cos(j);
+    }
+    save(in.arr, M, N, "/tmp/orvo_pls_500x60.bin");
+    return in;
+}
+
+void BM_pls500x60(benchmark::State& state)
+{
+    static const multivariate::pls::Input in = plsInput();
+    multivariate::pls::Options o;
+    o.permutations = 999;
+    for (auto _ : state) {
+        numlib::setrandomseed(-2);
+        const auto r = multivariate::pls::compute(in, o);
+        benchmark::DoNotOptimize(r.p[1]);
+    }
+}
+BENCHMARK(BM_pls500x60)->Unit(benchmark::kMillisecond);
 
 } // namespace constrained_bench

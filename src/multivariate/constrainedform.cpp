@@ -31,12 +31,18 @@ std::optional<Fetched> fetchAndAsk(const Question& question)
     return Fetched{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), *M};
 }
 
+graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name, QSize bitmap)
+{
+    auto* box = ui::named(new graph::ImagePlotBox(owner), name);
+    box->resizeBitmap(bitmap);
+    box->setMinimumSize(200, 200);
+    return box;
+}
+
 ScatterPage addScatterPage(ui::AnalysisForm& form, QSize bitmap)
 {
     ScatterPage s;
-    s.box = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
-    s.box->resizeBitmap(bitmap);
-    s.box->setMinimumSize(200, 200);
+    s.box = plotBox(&form, "PaintBox1", bitmap);
     s.page = form.addSidePage("Scatter plot", s.box);
     s.page.page->setObjectName("TabItemScatter");
     s.page.add(new QLabel("X axis:", s.page.page));

@@ -86,6 +86,9 @@ void execute(ui::AnalysisForm* form, const Question& question, Split split, Comp
         {.random = random, .progress = true});
 }
 
+// A plot box named `name` with a bitmap of the given size.
+graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name, QSize bitmap);
+
 // The "Scatter plot" page: the plot box with a bitmap of the given size, and
 // "X axis:" and "Y axis:" with their lists at the top of its column.
 struct ScatterPage {

@@ -2,10 +2,12 @@
 
 #include "multivariate/ccaform.h"
 #include "multivariate/clusterform.h"
+#include "multivariate/discrimform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permdispform.h"
+#include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
 #include "ui/commandregistry.h"
 
@@ -20,6 +22,8 @@ void registerWindows()
     ui::registerWindowClass<TclusterForm>();
     ui::registerWindowClass<TccaForm>();
     ui::registerWindowClass<TrdaForm>();
+    ui::registerWindowClass<TdiscrimForm>();
+    ui::registerWindowClass<TplsForm>();
 }
 
 } // namespace multivariate

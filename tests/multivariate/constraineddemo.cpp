@@ -1,9 +1,12 @@
 // Opens the canonical correspondence or redundancy analysis window from the
 // main window's menu for a look under Xvfb (a manual check, not run by CTest):
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/constraineddemo cca|rda [folder]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/constraineddemo cca|rda|lda|lda2|pls [folder]
 // vegan's varespec with varechem's N, P, K, Ca in front and a group column
 // (N below or above its median); cca: four environmental variables with the
-// triplot; rda: N, P and K with fitted site scores and group hulls. Writes
+// triplot; rda: N, P and K with fitted site scores and group hulls; lda: iris
+// by species with the biplot, ellipses and group labels; lda2: versicolor and
+// virginica (the histogram); pls: iris sepals against petals with the
+// spanning tree and the loadings. Writes
 // <folder>/<window>-<tab>.png (/tmp by default), then quits.
 
 #include "common/controls.h"
@@ -11,6 +14,8 @@
 #include "demoshots.h"
 
 #include "multivariate/ccaform.h"
+#include "multivariate/discrimform.h"
+#include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
 #include "multivariate/registration.h"
 #include "shell/document/sheetlayout.h"
@@ -22,6 +27,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -30,6 +37,72 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+// iris on the sheet, with the species as group column for the discriminant
+// analysis (versicolor and virginica only for lda2).
+int irisDemo(QApplication& app, TmainForm* main, const std::string& which, const QString& folder)
+{
+    shell::Document& doc = main->document();
+    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+    const char* species[] = {"", "setosa", "versicolor", "virginica"};
+    const bool group = which != "pls";
+    const int c = shell::kFirstDataCol;
+    doc.sheet.setColCount(c + 7);
+    doc.sheet.setRowCount(shell::kFirstDataRow + 152);
+    int k = c;
+    if (group) {
+        doc.sheet.setText(k, shell::kNameRow, "Species");
+        doc.sheet.setText(k, shell::kTypeRow, "Group");
+        ++k;
+    }
+    for (int j = 0; j < 4; ++j)
+        doc.sheet.setText(k + j, shell::kNameRow, t.columns[static_cast<std::size_t>(j)]);
+    int r = shell::kFirstDataRow;
+    for (const auto& row : t.rows) {
+        if (which == "lda2" && row[4] < 2)
+            continue;
+        if (group)
+            doc.sheet.setText(c, r, species[static_cast<int>(row[4])]);
+        for (int j = 0; j < 4; ++j) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.15g", row[static_cast<std::size_t>(j)]);
+            doc.sheet.setText(k + j, r, buf);
+        }
+        ++r;
+    }
+    doc.selection.selectCells(c, shell::kFirstDataRow, k + 3, r - 1);
+    main->showSelection();
+    ui::AnalysisForm* form = nullptr;
+    std::vector<std::pair<int, const char*>> tabs;
+    std::function<void()> prepare;
+    static ui::DialogScript script;
+    if (group) {
+        main->menuBar()->findChild<QAction*>("MenuItemDiscrim")->trigger();
+        form = ui::showform<TdiscrimForm>(main);
+        if (which == "lda") {
+            tabs = {{0, "scatter"}, {4, "confusion"}};
+            prepare = [form] {
+                for (const char* name : {"biplotCheck", "ellipseCheck", "grouplabelsCheck"})
+                    testutil::control<QCheckBox>(form, name)->setChecked(true);
+            };
+        } else {
+            tabs = {{0, "histogram"}};
+            prepare = [form] { testutil::control<QCheckBox>(form, "grouplabelsCheck")->setChecked(true); };
+        }
+    } else {
+        script.expect(ui::DialogKind::TextInput, true, "2");
+        main->menuBar()->findChild<QAction*>("MenuItemPLS")->trigger();
+        form = ui::showform<TplsForm>(main);
+        tabs = {{1, "scatter"}, {3, "loadings"}};
+        prepare = [form] { testutil::control<QCheckBox>(form, "mstCheck")->setChecked(true); };
+    }
+    form->move(60, 80);
+    return mvtest::grabTabs(app, main, form, tabs, prepare, folder, QString::fromStdString(which));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,6 +115,8 @@ int main(int argc, char** argv)
     TmainForm* main = windows.mainWindow();
     shell::Document& doc = main->document();
 
+    if (which == "lda" || which == "lda2" || which == "pls")
+        return irisDemo(app, main, which, folder);
     const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/varespec_chem.csv");
     const bool rda = which == "rda";
     // Columns: the group, then N, P, K (and Ca for CCA), then the species.

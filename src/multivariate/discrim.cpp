@@ -1,0 +1,312 @@
+#include "multivariate/discrim.h"
+
+#include "base/messages.h"
+#include "graph/core/boxhistogram.h"
+#include "multivariate/constrained.h"
+#include "numlib/descstat.h"
+#include "numlib/eigen.h"
+#include "numlib/linalg.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace multivariate::discrim {
+
+namespace {
+
+constexpr std::int32_t kMaxBins = 1000;
+
+std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+bool grouped(const TarrayI& groups, std::int32_t r, std::int32_t ng)
+{
+    const std::int32_t g = groups[uz(r)];
+    return g >= 1 && g <= ng;
+}
+
+// Eigenvalues (descending) and vectors of the symmetric a. The decomposition's
+// own messages are passed on; after the degenerate-matrix message both stay
+// zero.
+void eigen(TarrayDD a, std::int32_t n, TarrayE& d, TarrayDD& v)
+{
+    d.assign(uz(n) + 1, 0.0);
+    v.setlength(n + 1, n + 1);
+    base::RecordingSink sink;
+    int rotations = 0;
+    {
+        base::ScopedMessageSink scope(sink);
+        numlib::jacobieigen(a, n, d, v, rotations, {});
+    }
+    bool degenerate = false;
+    for (const auto& [kind, text] : sink.messages) {
+        base::showMessage(kind, text);
+        degenerate = degenerate || text == numlib::kEigenDegenerate;
+    }
+    if (degenerate) {
+        std::fill(d.begin(), d.end(), 0.0);
+        v.fill(0.0);
+        return;
+    }
+    numlib::eigensort(d, v, n);
+}
+
+// Inverts a (n x n) in place; false when it is singular.
+bool invert(TarrayDD& a, std::int32_t n)
+{
+    TarrayDD rhs(n + 1, 2);
+    int err = 0;
+    numlib::gaussjordan(a, n, rhs, 0, err, true);
+    return err == 0;
+}
+
+// The group (1..ng) of the smallest squared Mahalanobis distance of x to the
+// means, compared strictly so that the lowest number wins a tie.
+std::int32_t nearest(const double* x, const TarrayDD& means, std::int32_t ng, std::int32_t mk, const TarrayDD& inv,
+                     double scale, std::vector<double>& dev)
+{
+    std::int32_t best = 1;
+    double bestd = 0;
+    for (std::int32_t g = 1; g <= ng; ++g) {
+        for (std::int32_t j = 1; j <= mk; ++j)
+            dev[uz(j)] = x[j] - means[g][j];
+        double d = 0;
+        for (std::int32_t i = 1; i <= mk; ++i) {
+            double s = 0;
+            const double* row = inv.row(i);
+            for (std::int32_t j = 1; j <= mk; ++j)
+                s += row[j] * dev[uz(j)];
+            d += dev[uz(i)] * s;
+        }
+        d *= scale;
+        if (g == 1 || d < bestd) {
+            best = g;
+            bestd = d;
+        }
+    }
+    return best;
+}
+
+void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, std::int32_t ng, Result& r,
+         const base::ProgressCallback& progress)
+{
+    r.errtype = 0;
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        count += grouped(groups, i, ng);
+
+    // Centring on the grouped rows' mean, ungrouped rows too.
+    TarrayE mean(uz(mk) + 1, 0.0);
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (grouped(groups, i, ng))
+            for (std::int32_t j = 1; j <= mk; ++j)
+                mean[uz(j)] += B[i][j];
+    for (std::int32_t j = 1; j <= mk; ++j)
+        mean[uz(j)] /= count;
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= mk; ++j)
+            B[i][j] -= mean[uz(j)];
+
+    // Group sizes and means.
+    r.nwg.assign(uz(ng) + 1, 0);
+    r.Gmeans.setlength(ng + 1, mk + 1);
+    r.Gmeans.fill(0.0);
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (grouped(groups, i, ng)) {
+            const std::int32_t g = groups[uz(i)];
+            ++r.nwg[uz(g)];
+            for (std::int32_t j = 1; j <= mk; ++j)
+                r.Gmeans[g][j] += B[i][j];
+        }
+    for (std::int32_t g = 1; g <= ng; ++g)
+        if (r.nwg[uz(g)] > 0)
+            for (std::int32_t j = 1; j <= mk; ++j)
+                r.Gmeans[g][j] /= r.nwg[uz(g)];
+
+    // Between- and within-group sums of squares and cross-products.
+    TarrayDD Bm(mk + 1, mk + 1), W(mk + 1, mk + 1);
+    for (std::int32_t g = 1; g <= ng; ++g)
+        for (std::int32_t a = 1; a <= mk; ++a)
+            for (std::int32_t b = 1; b <= mk; ++b)
+                Bm[a][b] += r.nwg[uz(g)] * r.Gmeans[g][a] * r.Gmeans[g][b];
+    std::vector<double> dev(uz(mk) + 1);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (!grouped(groups, i, ng))
+            continue;
+        const std::int32_t g = groups[uz(i)];
+        for (std::int32_t j = 1; j <= mk; ++j)
+            dev[uz(j)] = B[i][j] - r.Gmeans[g][j];
+        for (std::int32_t a = 1; a <= mk; ++a)
+            for (std::int32_t b = 1; b <= mk; ++b)
+                W[a][b] += dev[uz(a)] * dev[uz(b)];
+    }
+    // A divisor below 1 (every group a single row) leaves the covariance
+    // singular; W itself is then zero and the axes with it.
+    const std::int32_t dfw = count - ng;
+    TarrayDD covW(mk + 1, mk + 1);
+    for (std::int32_t a = 1; a <= mk; ++a)
+        for (std::int32_t b = 1; b <= mk; ++b)
+            covW[a][b] = W[a][b] / std::max(dfw, 1);
+
+    // Whitening by the eigen decompositions of W and of the covariance.
+    TarrayE w, c;
+    TarrayDD V, unused;
+    eigen(W, mk, w, V);
+    eigen(covW, mk, c, unused);
+    TarrayE a(uz(mk) + 1, 0.0), bw(uz(mk) + 1, 0.0);
+    for (std::int32_t k = 1; k <= mk; ++k)
+        if (!(w[uz(k)] < 1e-7) && c[uz(k)] > 0) {
+            a[uz(k)] = 1 / std::sqrt(w[uz(k)]);
+            bw[uz(k)] = 1 / std::sqrt(c[uz(k)]);
+        }
+
+    // The reduced between-group matrix T Bm T' with T[k][j] = a_k V[j][k].
+    TarrayDD BmV(mk + 1, mk + 1);
+    for (std::int32_t i = 1; i <= mk; ++i)
+        for (std::int32_t k = 1; k <= mk; ++k) {
+            double s = 0;
+            for (std::int32_t j = 1; j <= mk; ++j)
+                s += Bm[i][j] * V[j][k];
+            BmV[i][k] = s * a[uz(k)];
+        }
+    TarrayDD Mr(mk + 1, mk + 1);
+    for (std::int32_t k = 1; k <= mk; ++k)
+        for (std::int32_t l = 1; l <= mk; ++l) {
+            double s = 0;
+            for (std::int32_t i = 1; i <= mk; ++i)
+                s += a[uz(k)] * V[i][k] * BmV[i][l];
+            Mr[k][l] = s;
+        }
+    TarrayE e;
+    TarrayDD U;
+    eigen(Mr, mk, e, U);
+
+    r.S = std::min(mk, ng - 1);
+    double sum = 0;
+    for (std::int32_t k = 1; k <= r.S; ++k)
+        sum += e[uz(k)];
+    r.eig.assign(5, 0.0);
+    r.percent.assign(5, 0.0);
+    for (std::int32_t k = 1; k <= std::min(r.S, 4); ++k) {
+        r.eig[uz(k)] = e[uz(k)];
+        r.percent[uz(k)] = 100 * e[uz(k)] / sum;
+    }
+
+    // Coefficients, scores and within-group loadings.
+    const std::int32_t K = ng - 1;
+    r.CV.setlength(mk + 1, K + 1);
+    r.CV.fill(0.0);
+    for (std::int32_t i = 1; i <= mk; ++i)
+        for (std::int32_t k = 1; k <= r.S; ++k) {
+            double s = 0;
+            for (std::int32_t j = 1; j <= mk; ++j)
+                s += V[i][j] * bw[uz(j)] * U[j][k];
+            r.CV[i][k] = s;
+        }
+    r.CVscores.setlength(n + 1, K + 1);
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t k = 1; k <= K; ++k) {
+            double s = 0;
+            for (std::int32_t j = 1; j <= mk; ++j)
+                s += B[i][j] * r.CV[j][k];
+            r.CVscores[i][k] = s;
+        }
+    r.CVvis.setlength(mk + 1, K + 1);
+    for (std::int32_t i = 1; i <= mk; ++i)
+        for (std::int32_t k = 1; k <= K; ++k) {
+            double s = 0;
+            for (std::int32_t j = 1; j <= mk; ++j)
+                s += covW[i][j] * r.CV[j][k];
+            r.CVvis[i][k] = s;
+        }
+
+    r.classified.assign(uz(n) + 1, 0);
+    r.jackknifed.assign(uz(n) + 1, MISSING_LABEL);
+    // Classification with the inverse within-group covariance.
+    TarrayDD inv = covW;
+    if (dfw < 1 || !invert(inv, mk)) {
+        base::showError(kClassificationFailed);
+        r.errtype = 1;
+        return;
+    }
+    for (std::int32_t i = 1; i <= n; ++i)
+        r.classified[uz(i)] = nearest(B.row(i), r.Gmeans, ng, mk, inv, 1.0, dev);
+
+    // Leave-one-out: the training set's within-group matrix is W downdated by
+    // the held-out row, its means those of the other rows of its group; an
+    // emptied group keeps the training mean. Distances do not depend on where
+    // the data are centred, so the training centring is left implicit.
+    const std::int32_t dfj = count - 1 - ng;
+    TarrayDD Wp(mk + 1, mk + 1), means(ng + 1, mk + 1);
+    std::vector<double> x(uz(mk) + 1), training(uz(mk) + 1);
+    for (std::int32_t p = 1; p <= n; ++p) {
+        base::step(progress, p, n);
+        if (!grouped(groups, p, ng))
+            continue;
+        const std::int32_t g = groups[uz(p)];
+        const std::int32_t ngp = r.nwg[uz(g)];
+        for (std::int32_t j = 1; j <= mk; ++j) {
+            x[uz(j)] = B[p][j];
+            dev[uz(j)] = B[p][j] - r.Gmeans[g][j];
+            // The grouped rows' mean is 0 after centring.
+            training[uz(j)] = -B[p][j] / (count - 1);
+        }
+        const double f = ngp > 1 ? static_cast<double>(ngp) / (ngp - 1) : 0.0;
+        for (std::int32_t i = 1; i <= mk; ++i)
+            for (std::int32_t j = 1; j <= mk; ++j)
+                Wp[i][j] = (W[i][j] - f * dev[uz(i)] * dev[uz(j)]) / std::max(dfj, 1);
+        if (dfj < 1 || !invert(Wp, mk)) {
+            base::showError(kCrossValidationFailed);
+            r.errtype = 2;
+            std::fill(r.jackknifed.begin(), r.jackknifed.end(), MISSING_LABEL);
+            return;
+        }
+        for (std::int32_t h = 1; h <= ng; ++h)
+            for (std::int32_t j = 1; j <= mk; ++j) {
+                if (h != g)
+                    means[h][j] = r.nwg[uz(h)] > 0 ? r.Gmeans[h][j] : training[uz(j)];
+                else
+                    means[h][j] = ngp > 1 ? (ngp * r.Gmeans[g][j] - x[uz(j)]) / (ngp - 1) : training[uz(j)];
+            }
+        r.jackknifed[uz(p)] = nearest(x.data(), means, ng, mk, Wp, 1.0, dev);
+    }
+}
+
+} // namespace
+
+std::string check(std::int32_t m, std::int32_t n, std::int32_t ngroups)
+{
+    if (m < 4 || n < 2)
+        return kTooSmall;
+    if (n >= m)
+        return kNeedMoreCases;
+    if (ngroups < 2)
+        return kTwoGroups;
+    return {};
+}
+
+Result compute(const Input& in, const Options&, const base::ProgressCallback& progress)
+{
+    Result r;
+    r.n = in.n;
+    r.mk = in.mk;
+    r.ng = in.ng;
+    if (const std::int32_t j = constrained::emptyColumn(in.B, in.n, in.mk)) {
+        r.error = kNoValidData + constrained::nameOf(in.colnames, j);
+        return r;
+    }
+    TarrayDD B = in.B;
+    numlib::fillmissingmean(B);
+    cva(B, in.n, in.mk, in.groups, in.ng, r, progress);
+    if (in.ng == 2) {
+        TarrayE first(1, 0.0);
+        for (std::int32_t i = 1; i <= in.n; ++i)
+            if (grouped(in.groups, i, in.ng))
+                first.push_back(r.CVscores[i][1]);
+        r.numbins = std::clamp(graph::scottbins(first), 10, kMaxBins);
+        r.startbin = *std::min_element(first.begin() + 1, first.end());
+        r.endbin = *std::max_element(first.begin() + 1, first.end());
+    }
+    return r;
+}
+
+} // namespace multivariate::discrim

@@ -1,0 +1,84 @@
+#pragma once
+// The discriminant analysis window: the scatter of the discriminant scores
+// (or, with two groups, the two histograms of the first axis) with the
+// eigenvalue box, and the tables of scores, loadings, classification,
+// confusion and centroids.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/discrim.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TdiscrimForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TdiscrimForm(QWidget* owner);
+    ~TdiscrimForm() override;
+
+    // Fetches and checks the selection and computes; a refusal or a failed
+    // computation leaves the window, its record and what it shows as they were.
+    void execute();
+
+    // The plot; also the graph's re-plot routine.
+    void columnsplot();
+    void fillscoretable();
+    void filloadtable();
+    void fillcentroidtable();
+    void fillclasstable();
+    void fillconfustable();
+
+    const multivariate::discrim::Result* result() const { return m_result.get(); }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void show(multivariate::discrim::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
+    void scatter(const multivariate::discrim::Result& r, const numlib::Tmyarray& rec);
+    std::string groupName(int g) const;
+
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    QLabel* Label3 = nullptr;
+    QCheckBox* ellipseCheck = nullptr;
+    QCheckBox* convexCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* biplotCheck = nullptr;
+    QCheckBox* grouplabelsCheck = nullptr;
+    QLabel* binsLabel = nullptr;
+    QSpinBox* binsSpin = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QWidget* eigenBox = nullptr;
+    QLabel* eLabels[5] = {};
+    QLabel* pLabels[5] = {};
+    QWidget* eigenRows[5][3] = {};
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    ui::ResultGrid* Grid3 = nullptr;
+    ui::ResultGrid* Grid4 = nullptr;
+    ui::ResultGrid* Grid5 = nullptr;
+    QRadioButton* matCRadio = nullptr;
+    QRadioButton* matWCRadio = nullptr;
+    QCheckBox* jackCheck = nullptr;
+    QLabel* percLabel = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const multivariate::discrim::Result> m_result;
+    int numbins = 10;
+    double startbin = 0, endbin = 0;
+    graph::grcontextP grc;
+};

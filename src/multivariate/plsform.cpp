@@ -1,0 +1,331 @@
+#include "multivariate/plsform.h"
+
+#include "base/messages.h"
+#include "graph/core/groupoverlays.h"
+#include "graph/core/seriesbuilders.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/constrainedform.h"
+#include "multivariate/ordscatter.h"
+#include "multivariate/pcoplots.h"
+#include "numlib/distances.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace pls = multivariate::pls;
+namespace cform = multivariate::constrainedform;
+
+namespace {
+
+constexpr std::uint32_t kCyan = 0xFF00FFFFu;
+
+} // namespace
+
+TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Two-block Partial Least Squares");
+    setHelpPage("pls.html");
+    resize(600, 430);
+
+    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
+    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    summary.add(new QLabel("Matrix", summary.page));
+    matrixCombo = summary.add(ui::comboBox("matrixCombo", {"Variance-covariance", "Correlation"}, summary.page));
+    summary.add(new QLabel("Permutation N:", summary.page));
+    permutEdit = summary.add(ui::countBox("permutEdit", "99", summary.page));
+    recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TplsForm::recompute);
+    summary.add(new QLabel("Squared covar %:", summary.page));
+    sqcovarLabel = summary.add(ui::named(new QLabel(summary.page), "sqcovarLabel"));
+
+    PaintBox1 = cform::plotBox(this, "PaintBox1", QSize(381, 346));
+    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    scatter.add(new QLabel("X axis:", scatter.page));
+    xaxisCombo = scatter.add(ui::comboBox("xaxisCombo", {}, scatter.page));
+    xblockCombo = scatter.add(ui::comboBox("xblockCombo", {"Block 1", "Block 2"}, scatter.page));
+    scatter.add(new QLabel("Y axis:", scatter.page));
+    yaxisCombo = scatter.add(ui::comboBox("yaxisCombo", {}, scatter.page));
+    yblockCombo = scatter.add(ui::comboBox("yblockCombo", {"Block 1", "Block 2"}, scatter.page));
+    yblockCombo->setCurrentIndex(1);
+    ellipseCheck = scatter.add(ui::checkBox("95% ellipses", "ellipseCheck", scatter.page));
+    convexCheck = scatter.add(ui::checkBox("Convex hulls", "convexCheck", scatter.page));
+    mstCheck = scatter.add(ui::checkBox("Min. spanning tree", "mstCheck", scatter.page));
+    labelsCheck = scatter.add(ui::checkBox("Row labels", "labelsCheck", scatter.page));
+    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+    for (QComboBox* combo : {xaxisCombo, xblockCombo, yaxisCombo, yblockCombo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck})
+        connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
+
+    Grid1 = addGridPage("Scores", "Grid1");
+    Grid1->setDefaultColWidth(90);
+
+    PaintBox2 = cform::plotBox(this, "PaintBox2", QSize(381, 346));
+    const ui::SidePage loadings = addSidePage("Loadings plot", PaintBox2);
+    auto* block = loadings.add(ui::groupBox("Block", "blockGroup", loadings.page));
+    new QVBoxLayout(block);
+    block1Radio = ui::added(block->layout(), ui::radioButton("1", "block1Radio", block, true));
+    block2Radio = ui::added(block->layout(), ui::radioButton("2", "block2Radio", block));
+    for (QRadioButton* radio : {block1Radio, block2Radio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                columnsplot2();
+        });
+    loadings.add(new QLabel("Axis:", loadings.page));
+    axisCombo = loadings.add(ui::comboBox("axisCombo", {}, loadings.page));
+    connect(axisCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    graphsetButton2 = loadings.add(ui::pushButton("Graph settings", "graphsetButton2", loadings.page));
+    graphsetButton2->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton2, grc2);
+
+    Grid2 = addGridPage("Loadings", "Grid2");
+    TabControl1()->setCurrentIndex(0);
+}
+
+TplsForm::~TplsForm()
+{
+    graph::freegraph(grc);
+    graph::freegraph(grc2);
+}
+
+void TplsForm::execute()
+{
+    if (processing())
+        return;
+    const std::optional<cform::Fetched> fetched =
+        cform::fetchAndAsk({"Partial Least Squares", "Variables in first block:", "Variables in first block"});
+    if (!fetched)
+        return;
+    const numlib::Tmyarray& rec = *fetched->record;
+    const std::string refusal = pls::check(rec.numrows, rec.numcolumns, fetched->M);
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    compute(fetched->record, fetched->M, !isVisible());
+}
+
+void TplsForm::recompute()
+{
+    if (m_record && m_result && !processing())
+        compute(m_record, m_result->p1, false);
+}
+
+void TplsForm::compute(std::shared_ptr<numlib::Tmyarray> record, int p1, bool opened)
+{
+    const std::optional<int> permutations = ui::readCount(permutEdit, 0, pls::kMaxPermutations, "Permutation N");
+    if (!permutations)
+        return;
+    pls::Options options;
+    options.correlation = matrixCombo->currentIndex() == 1;
+    options.permutations = *permutations;
+    pls::Input input;
+    input.arr = record->arr;
+    input.M = record->numrows;
+    input.N = record->numcolumns;
+    input.p1 = p1;
+    ui::runTask(
+        this,
+        [input = std::move(input), options](const base::ProgressCallback& progress) {
+            pls::Result r = pls::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record, opened](pls::Result result) { show(std::move(result), record, opened); },
+        {.random = options.permutations > 0, .progress = true});
+}
+
+void TplsForm::show(pls::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+{
+    if (!result.error.empty()) {
+        if (opened)
+            hide();
+        return;
+    }
+    m_record = std::move(record);
+    m_result = std::make_shared<const pls::Result>(std::move(result));
+    m_distmat.clear();
+    fillsummary();
+    {
+        const QSignalBlocker b1(xaxisCombo), b2(yaxisCombo), b3(axisCombo);
+        for (QComboBox* combo : {xaxisCombo, yaxisCombo, axisCombo})
+            combo->clear();
+        for (int i = 1; i <= std::min(m_result->pmin, 6); ++i) {
+            xaxisCombo->addItem(QString("Axis %1").arg(i));
+            yaxisCombo->addItem(QString("Axis %1").arg(i));
+            axisCombo->addItem(QString::number(i));
+        }
+        for (QComboBox* combo : {xaxisCombo, yaxisCombo, axisCombo})
+            combo->setCurrentIndex(0);
+    }
+    columnsplot();
+    columnsplot2();
+    fillscores();
+    filloadings();
+    QWidget::show();
+}
+
+void TplsForm::fillsummary()
+{
+    const pls::Result& r = *m_result;
+    const bool test = r.permutations >= 1;
+    summaryGrid->beginUpdate();
+    summaryGrid->clearCells();
+    summaryGrid->setSize(test ? 4 : 3, r.pmin + 1);
+    summaryGrid->setCell(0, 0, "Axis");
+    summaryGrid->setCell(1, 0, "Sing.val.");
+    summaryGrid->setCell(2, 0, "% covar");
+    if (test)
+        summaryGrid->setCell(3, 0, "Perm.p");
+    for (int k = 1; k <= r.pmin; ++k) {
+        const double d = r.D[static_cast<std::size_t>(k)];
+        summaryGrid->setCell(0, k, std::to_string(k));
+        summaryGrid->setCell(1, k, numlib::num(d, 5));
+        summaryGrid->setCell(2, k, numlib::num(100 * d * d / r.sum, 5));
+        if (test)
+            summaryGrid->setCell(3, k, numlib::num(r.p[static_cast<std::size_t>(k)], 5));
+    }
+    summaryGrid->endUpdate();
+    sqcovarLabel->setText(QString::fromStdString(numlib::num(r.sqcovar, 5)));
+}
+
+void TplsForm::columnsplot()
+{
+    if (!m_result || !m_record || xaxisCombo->count() == 0 || yaxisCombo->count() == 0)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc);
+    }
+    graph::setscale(*grc);
+    const pls::Result& r = *m_result;
+    const int xk = xaxisCombo->currentIndex() + 1, yk = yaxisCombo->currentIndex() + 1;
+    const int xb = xblockCombo->currentIndex() + 1, yb = yblockCombo->currentIndex() + 1;
+    TarrayE x(static_cast<std::size_t>(r.M) + 1, 0.0), y(static_cast<std::size_t>(r.M) + 1, 0.0);
+    for (int i = 1; i <= r.M; ++i) {
+        x[static_cast<std::size_t>(i)] = pls::score(r, xb, i, xk);
+        y[static_cast<std::size_t>(i)] = pls::score(r, yb, i, yk);
+    }
+    const multivariate::ordscatter::Rows rows = multivariate::pcoplots::rowsOf(*m_record);
+    using Piece = multivariate::ordscatter::Piece;
+    multivariate::ordscatter::Options o;
+    o.order = {Piece::Points};
+    if (mstCheck->isChecked()) {
+        // The tree of the full data space, drawn between the plotted points.
+        if (m_distmat.empty()) {
+            int err = 0;
+            numlib::euclideandist(r.arr, m_distmat, r.M, r.N, err);
+        }
+        o.order.push_back(Piece::Tree);
+        o.distmatrix = &m_distmat;
+    }
+    o.order.push_back(Piece::Labels);
+    if (ellipseCheck->isChecked())
+        o.order.push_back(Piece::Ellipses);
+    if (convexCheck->isChecked())
+        o.order.push_back(Piece::Hulls);
+    o.labelColour = 0xFF000000u;
+    o.labelsVisible = labelsCheck->isChecked();
+    multivariate::ordscatter::addscatter(*grc, x, y, rows, o);
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
+}
+
+void TplsForm::columnsplot2()
+{
+    if (!m_result || !m_record || axisCombo->count() == 0)
+        return;
+    if (!grc2) {
+        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+        grc2->axes = true;
+        grc2->centerAx = true;
+        grc2->xlabels = true;
+        grc2->plotcallback = [this] { columnsplot2(); };
+        graphsetButton2->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc2);
+    }
+    const pls::Result& r = *m_result;
+    const int k = axisCombo->currentIndex() + 1;
+    const bool first = block1Radio->isChecked();
+    const int count = first ? r.p1 : r.p2;
+    const int offset = first ? 0 : r.p1;
+    TarrayE values(static_cast<std::size_t>(count) + 1, 0.0);
+    StringList names;
+    for (int i = 1; i <= count; ++i) {
+        values[static_cast<std::size_t>(i)] = first ? r.F1[i][k] : r.F2[i][k];
+        names.emplace_back(cform::entryOf(m_record->colnames, offset + i - 1));
+    }
+    grc2->xlabelstringlist = names;
+    grc2->M = count;
+    graph::setscale(*grc2);
+    const TarrayCol colours(static_cast<std::size_t>(count) + 1, kCyan);
+    graph::addbars(*grc2, values, 1, 1, 1, colours, false);
+    graph::autoscale(*grc2, true, true);
+    grc2->xscalestart = 0;
+    grc2->xscaleend = count + 1;
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TplsForm::fillscores()
+{
+    const pls::Result& r = *m_result;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(2 * r.pmin + 1, r.M + 1);
+    for (int k = 1; k <= r.pmin; ++k) {
+        Grid1->setCell(k, 0, QString("B1:Axis %1").arg(k));
+        Grid1->setCell(r.pmin + k, 0, QString("B2:Axis %1").arg(k));
+    }
+    for (int i = 1; i <= r.M; ++i) {
+        Grid1->setCell(0, i, cform::entryOf(m_record->rownames, i - 1));
+        for (int k = 1; k <= r.pmin; ++k) {
+            Grid1->setCell(k, i, numlib::num(pls::score(r, 1, i, k), 5));
+            Grid1->setCell(r.pmin + k, i, numlib::num(pls::score(r, 2, i, k), 5));
+        }
+    }
+    Grid1->endUpdate();
+}
+
+void TplsForm::filloadings()
+{
+    const pls::Result& r = *m_result;
+    Grid2->beginUpdate();
+    Grid2->clearCells();
+    Grid2->setSize(r.pmin + 1, r.p1 + r.p2 + 1);
+    for (int k = 1; k <= r.pmin; ++k)
+        Grid2->setCell(k, 0, QString("Axis %1").arg(k));
+    for (int i = 1; i <= r.p1 + r.p2; ++i) {
+        Grid2->setCell(0, i, cform::entryOf(m_record->colnames, i - 1));
+        for (int k = 1; k <= r.pmin; ++k)
+            Grid2->setCell(k, i, numlib::num(i <= r.p1 ? r.F1[i][k] : r.F2[i - r.p1][k], 4));
+    }
+    Grid2->endUpdate();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The two-block partial least squares window: the summary with the options,
+// the scatter of the cases' scores, the score table, the loadings plot and
+// the loading table.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/pls.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TplsForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TplsForm(QWidget* owner);
+    ~TplsForm() override;
+
+    // Fetches the selection, asks for the block split, checks and computes; a
+    // refusal or a failed computation leaves the window, its record and what
+    // it shows as they were.
+    void execute();
+    // The computation on the record held with the options read now.
+    void recompute();
+
+    // The scatter and loadings plots; each is also its graph's re-plot routine.
+    void columnsplot();
+    void columnsplot2();
+    void fillscores();
+    void filloadings();
+
+    const multivariate::pls::Result* result() const { return m_result.get(); }
+    graph::GraphHandle* graph() const { return grc.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+
+private:
+    void compute(std::shared_ptr<numlib::Tmyarray> record, int p1, bool opened);
+    void show(multivariate::pls::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
+    void fillsummary();
+
+    QComboBox* matrixCombo = nullptr;
+    QLineEdit* permutEdit = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    QLabel* sqcovarLabel = nullptr;
+    ui::ResultGrid* summaryGrid = nullptr;
+    QComboBox* xaxisCombo = nullptr;
+    QComboBox* xblockCombo = nullptr;
+    QComboBox* yaxisCombo = nullptr;
+    QComboBox* yblockCombo = nullptr;
+    QCheckBox* ellipseCheck = nullptr;
+    QCheckBox* convexCheck = nullptr;
+    QCheckBox* mstCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    QRadioButton* block1Radio = nullptr;
+    QRadioButton* block2Radio = nullptr;
+    QComboBox* axisCombo = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const multivariate::pls::Result> m_result;
+    TarrayDD m_distmat; // built when the spanning tree is first drawn
+    graph::grcontextP grc, grc2;
+};
