@@ -1,5 +1,6 @@
 #include "multivariate/correspond.h"
 
+#include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/pointsymbols.h"
 #include "numlib/descstat.h"
@@ -203,6 +204,44 @@ void addrelay(graph::grcontext& g, const Result& r, const StringList& colnames, 
             }
         g.xlabelstringlist.push_back(at(col) <= colnames.size() ? colnames[at(col) - 1] : std::string());
     }
+}
+
+void addscatter(graph::grcontext& g, const TarrayE& rx, const TarrayE& ry, const ordscatter::Rows& rows,
+                const TarrayE& cx, const TarrayE& cy, const StringList& colnames, const ScatterFlags& flags)
+{
+    using ordscatter::Piece;
+    const auto addcolumns = [&] {
+        if (!flags.columns)
+            return;
+        graph::adddots(g, cx, cy, kBlue, false);
+        graph::addlabelseries(g, cx, cy, kBlue, colnames, 0, flags.labels, false);
+    };
+    ordscatter::Options o;
+    o.pointLayer = 1;
+    o.labelColour = kBlack;
+    o.labelsVisible = flags.labels;
+    if (flags.rows)
+        o.order = {Piece::Points, Piece::Labels};
+    if (!flags.columnsFirst || flags.rows) {
+        if (flags.columnsFirst) {
+            if (flags.ellipses)
+                o.order.push_back(Piece::Ellipses);
+            if (flags.hulls)
+                o.order.push_back(Piece::Hulls);
+        } else {
+            if (flags.hulls)
+                o.order.push_back(Piece::Hulls);
+            if (flags.ellipses)
+                o.order.push_back(Piece::Ellipses);
+        }
+        if (flags.grouplabels)
+            o.order.push_back(Piece::GroupLabels);
+    }
+    if (flags.columnsFirst)
+        addcolumns();
+    ordscatter::addscatter(g, rx, ry, rows, o);
+    if (!flags.columnsFirst)
+        addcolumns();
 }
 
 int relaywidth(int boxWidth, std::int32_t N)

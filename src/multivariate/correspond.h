@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "base/progress.h"
 #include "graph/core/grcontext.h"
+#include "multivariate/ordscatter.h"
 
 #include <cstdint>
 #include <string>
@@ -102,5 +103,23 @@ void addrelay(graph::grcontext& g, const Result& r, const StringList& colnames, 
 // The relay bitmap's width for a scroll box `boxWidth` wide and N columns:
 // 50 N + 100 pixels or the box, whichever is wider, and at most kMaxRelayWidth.
 int relaywidth(int boxWidth, std::int32_t N);
+
+// The scatter of rows and columns shared by the correspondence windows.
+struct ScatterFlags {
+    bool rows = true;         // "Plot rows"
+    bool columns = true;      // "Plot columns"
+    bool labels = true;       // "Labels"
+    bool grouplabels = false; // "Group labels"
+    bool hulls = false;       // "Convex hulls (rows)"
+    bool ellipses = false;    // "95% ellipses (rows)"
+    // Columns first, and the group overlays only with the rows (the detrended
+    // window); else rows, overlays whether or not rows are plotted, columns.
+    bool columnsFirst = false;
+};
+// Rows at (rx[i], ry[i]) in their symbols with black labels, the group
+// overlays, and columns at (cx[j], cy[j]) as blue dots with blue labels;
+// missing coordinates are skipped.
+void addscatter(graph::grcontext& g, const TarrayE& rx, const TarrayE& ry, const ordscatter::Rows& rows,
+                const TarrayE& cx, const TarrayE& cy, const StringList& colnames, const ScatterFlags& flags);
 
 } // namespace multivariate::correspond

@@ -1,5 +1,7 @@
 #include "multivariate/detrend.h"
 
+#include "numlib/descstat.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -489,11 +491,18 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 {
     Result res;
     const std::int32_t dcaN = in.rows, dcaM = in.cols;
-    // Species by samples; missing cells are absent.
+    // Missing cells take their column's mean; a column without any present
+    // value stays missing, and missing cells are absent.
+    TarrayDD filled(dcaN + 1, dcaM + 1);
+    for (std::int32_t j = 1; j <= dcaN; ++j)
+        for (std::int32_t m = 1; m <= dcaM; ++m)
+            filled[j][m] = in.arr[j][m];
+    numlib::fillmissingmean(filled);
+    // Species by samples.
     TarrayDD dcarr(dcaM + 1, dcaN + 1);
     for (std::int32_t j = 1; j <= dcaN; ++j)
         for (std::int32_t m = 1; m <= dcaM; ++m) {
-            const double v = in.arr[j][m];
+            const double v = filled[j][m];
             dcarr[m][j] = v == MISSING ? 0 : v;
         }
     const std::int32_t IRA = options.detrending ? 0 : 1;

@@ -75,8 +75,9 @@ struct Options {
     std::int32_t segments = 26; // the spin box's value, 2..99; MK = segments + 4 within 14..50
 };
 
-// The selection: arr[1..rows][1..cols] (rows samples, columns species);
-// missing and non-positive cells are absent.
+// The selection: arr[1..rows][1..cols] (rows samples, columns species).
+// Missing cells take their column's mean (absent in a column without any
+// present value); zero and negative cells are absent.
 struct Input {
     TarrayDD arr;
     std::int32_t rows = 0;

@@ -1,10 +1,13 @@
 #include "multivariate/registration.h"
 
 #include "multivariate/clusterform.h"
+#include "multivariate/correspondform.h"
+#include "multivariate/detrendform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permdispform.h"
+#include "multivariate/seriationform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -16,6 +19,9 @@ void registerWindows()
     ui::registerWindowClass<TisomapForm>();
     ui::registerWindowClass<TpermdispForm>();
     ui::registerWindowClass<TclusterForm>();
+    ui::registerWindowClass<TcorrespondForm>();
+    ui::registerWindowClass<TdetrendForm>();
+    ui::registerWindowClass<TseriationForm>();
 }
 
 } // namespace multivariate
