@@ -98,13 +98,36 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
             else
                 u[j][i] = v;
         }
+    // The singular values and right vectors, then U = S V / w: the left
+    // vectors of the same decomposition without accumulating them through
+    // every rotation (a column with w = 0 is left 0).
     TarrayE w(at(cols) + 1, 0.0);
     TarrayDD v(cols + 1, cols + 1);
-    int err = 0;
-    const base::PumpCallback pump = [&progress] { base::step(progress, 0, 1); };
-    numlib::svdecomp(u, rows, cols, w, v, err, progress ? pump : base::PumpCallback(), false);
-    if (err != 0)
-        return res;
+    {
+        TarrayDD work = u;
+        int err = 0;
+        numlib::svdvalues(work, rows, cols, w, v, err, false);
+        if (err != 0)
+            return res;
+    }
+    base::step(progress, 1, 2);
+    TarrayE inverse(at(cols) + 1, 0.0);
+    for (std::int32_t k = 1; k <= cols; ++k)
+        inverse[at(k)] = w[at(k)] != 0 ? 1 / w[at(k)] : 0;
+    {
+        TarrayE row(at(cols) + 1, 0.0);
+        for (std::int32_t i = 1; i <= rows; ++i) {
+            std::fill(row.begin(), row.end(), 0.0);
+            for (std::int32_t l = 1; l <= cols; ++l) {
+                const double x = u[i][l];
+                const double* vl = &v[l][0];
+                for (std::int32_t k = 1; k <= cols; ++k)
+                    row[at(k)] += x * vl[k];
+            }
+            for (std::int32_t k = 1; k <= cols; ++k)
+                u[i][k] = row[at(k)] * inverse[at(k)];
+        }
+    }
     numlib::shellsorteigen(u, v, w, rows, cols);
 
     const std::int32_t it = std::min(M, N);

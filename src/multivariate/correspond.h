@@ -70,9 +70,9 @@ struct Result {
     TarrayDD a;             // the table analysed, for the relay plot
 };
 
-// The checks, the decomposition of S (or of S' when M < N, so that it has at
-// least as many rows as columns), the sort and the scores. `progress` is
-// asked once per step of the decomposition and may cancel (throws
+// The checks, the singular value decomposition of S (or of S' when M < N, so
+// that it has at least as many rows as columns), the sort and the scores.
+// `progress` is asked after the decomposition and may cancel (throws
 // base::Cancelled).
 Result compute(const Input& in, const base::ProgressCallback& progress = {});
 

@@ -4,6 +4,7 @@
 #include "numlib/descstat.h"
 #include "numlib/specfun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -42,59 +43,94 @@ void reordernames(StringList* names, const TarrayE& index, std::int32_t n)
 std::int32_t aniteration(TarrayDD& data, std::int32_t M, std::int32_t N, bool unconstrained, StringList* rownames,
                          StringList* colnames)
 {
-    TarrayDD data2(M + 1, N + 1);
+    // The passes move positions, not cells: position i holds row rowOrder[i]
+    // of `data` and position j its column colOrder[j]; the table is laid out
+    // once at the end. A pass changes the table when a row (column) lands on
+    // a position that held different values.
+    std::vector<std::int32_t> rowOrder(at(M) + 1), colOrder(at(N) + 1), colPosition(at(N) + 1);
+    for (std::int32_t i = 1; i <= M; ++i)
+        rowOrder[at(i)] = i;
+    for (std::int32_t j = 1; j <= N; ++j)
+        colOrder[at(j)] = colPosition[at(j)] = j;
+    const auto sameRows = [&](std::int32_t a, std::int32_t b) {
+        return a == b || std::equal(&data[a][1], &data[a][1] + N, &data[b][1]);
+    };
+    const auto sameColumns = [&](std::int32_t a, std::int32_t b) {
+        if (a == b)
+            return true;
+        for (std::int32_t i = 1; i <= M; ++i)
+            if (data[i][a] != data[i][b])
+                return false;
+        return true;
+    };
+    // The mean position of the presences of row r under the current column order.
+    const auto rowKey = [&](std::int32_t r) {
+        double sum = 0;
+        std::int32_t count = 0;
+        for (std::int32_t c = 1; c <= N; ++c)
+            if (data[r][c] > 0) {
+                sum += colPosition[at(c)];
+                ++count;
+            }
+        return count > 0 ? sum / count : kNoPresence;
+    };
+    TarrayE rowKeys(at(M) + 1, 0.0);
+    for (std::int32_t r = 1; r <= M; ++r)
+        rowKeys[at(r)] = rowKey(r);
+    std::vector<std::int32_t> moved;
     std::int32_t level = 0;
     for (;;) {
         bool changed = false;
         TarrayE key(at(M) + 1, 0.0);
-        for (std::int32_t i = 1; i <= M; ++i) {
-            double sum = 0;
-            std::int32_t count = 0;
-            for (std::int32_t j = 1; j <= N; ++j)
-                if (data[i][j] > 0) {
-                    sum += j;
-                    ++count;
-                }
-            key[at(i)] = count > 0 ? sum / count : kNoPresence;
-        }
+        for (std::int32_t i = 1; i <= M; ++i)
+            key[at(i)] = rowKeys[at(rowOrder[at(i)])];
         const TarrayE rows = sortedorder(key, M);
+        moved.assign(rowOrder.begin(), rowOrder.end());
         for (std::int32_t i = 1; i <= M; ++i) {
             const auto from = static_cast<std::int32_t>(rows[at(i)]);
-            for (std::int32_t j = 1; j <= N; ++j)
-                data2[i][j] = data[from][j];
+            rowOrder[at(i)] = moved[at(from)];
+            changed = changed || !sameRows(rowOrder[at(i)], moved[at(i)]);
         }
         reordernames(rownames, rows, M);
-        for (std::int32_t i = 1; i <= M; ++i)
-            for (std::int32_t j = 1; j <= N; ++j) {
-                changed = changed || data2[i][j] != data[i][j];
-                data[i][j] = data2[i][j];
-            }
         if (unconstrained) {
             TarrayE ckey(at(N) + 1, 0.0), sum(at(N) + 1, 0.0);
             std::vector<std::int32_t> count(at(N) + 1, 0);
-            for (std::int32_t i = 1; i <= M; ++i)
-                for (std::int32_t j = 1; j <= N; ++j)
-                    if (data[i][j] > 0) {
-                        sum[at(j)] += i;
-                        ++count[at(j)];
+            for (std::int32_t i = 1; i <= M; ++i) {
+                const auto row = data[rowOrder[at(i)]];
+                for (std::int32_t c = 1; c <= N; ++c)
+                    if (row[c] > 0) {
+                        sum[at(colPosition[at(c)])] += i;
+                        ++count[at(colPosition[at(c)])];
                     }
+            }
             for (std::int32_t j = 1; j <= N; ++j)
                 ckey[at(j)] = count[at(j)] > 0 ? sum[at(j)] / count[at(j)] : kNoPresence;
             const TarrayE cols = sortedorder(ckey, N);
-            for (std::int32_t i = 1; i <= M; ++i)
-                for (std::int32_t j = 1; j <= N; ++j)
-                    data2[i][j] = data[i][static_cast<std::int32_t>(cols[at(j)])];
+            moved.assign(colOrder.begin(), colOrder.end());
+            bool colsChanged = false;
+            for (std::int32_t j = 1; j <= N; ++j) {
+                const auto from = static_cast<std::int32_t>(cols[at(j)]);
+                colOrder[at(j)] = moved[at(from)];
+                colPosition[at(colOrder[at(j)])] = j;
+                colsChanged = colsChanged || !sameColumns(colOrder[at(j)], moved[at(j)]);
+            }
             reordernames(colnames, cols, N);
-            for (std::int32_t i = 1; i <= M; ++i)
-                for (std::int32_t j = 1; j <= N; ++j) {
-                    changed = changed || data2[i][j] != data[i][j];
-                    data[i][j] = data2[i][j];
-                }
+            changed = changed || colsChanged;
+            for (std::int32_t r = 1; r <= M; ++r)
+                rowKeys[at(r)] = rowKey(r);
         }
         ++level;
         if (!changed || level >= kMaxPasses)
-            return level;
+            break;
     }
+    TarrayDD laid(M + 1, N + 1);
+    for (std::int32_t i = 1; i <= M; ++i) {
+        const auto row = data[rowOrder[at(i)]];
+        for (std::int32_t j = 1; j <= N; ++j)
+            laid[i][j] = row[colOrder[at(j)]];
+    }
+    data = std::move(laid);
+    return level;
 }
 
 double criterion(const TarrayDD& data, std::int32_t M, std::int32_t N)

@@ -59,7 +59,7 @@ struct Result {
 };
 
 // The seriation; a constrained one draws its random tables from the
-// platform generator, which the caller holds.
+// platform generator, which the caller holds for the whole run.
 Result compute(const Input& in, const Options& options);
 
 // The SVG drawing of a result: UTF-8, names escaped, lines ended by CR LF.

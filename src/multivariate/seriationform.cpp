@@ -49,11 +49,13 @@ TseriationForm::TseriationForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* groupLayout = new QVBoxLayout(group);
     constrainedRadio = ui::added(groupLayout, ui::radioButton("Constrained", "constrainedRadio", group, true));
     unconstrainedRadio = ui::added(groupLayout, ui::radioButton("Unconstrained", "unconstrainedRadio", group));
-    for (QRadioButton* radio : {constrainedRadio, unconstrainedRadio})
+    for (QRadioButton* radio : {constrainedRadio, unconstrainedRadio}) {
+        registerComputeControl(radio);
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 compute();
         });
+    }
     options->addWidget(group);
     auto* numbers = new QGridLayout;
     options->addLayout(numbers);
@@ -74,6 +76,7 @@ TseriationForm::TseriationForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QLabel* label : monteCarlo)
         label->setVisible(false);
     saveButton = ui::pushButton("Save as SVG", "saveButton", body);
+    registerComputeControl(saveButton);
     connect(saveButton, &QPushButton::clicked, this, &TseriationForm::saveButtonClick);
     options->addWidget(saveButton);
     options->addStretch(1);
@@ -93,22 +96,24 @@ void TseriationForm::execute()
             if (fetched->arr[i][j] == MISSING)
                 fetched->arr[i][j] = 0;
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    compute();
     QWidget::show();
+    compute();
 }
 
 void TseriationForm::compute()
 {
-    if (!m_record)
+    if (!m_record || processing())
         return;
     const numlib::Tmyarray& rec = *m_record;
     ser::Input input{rec.arr, rec.numrows, rec.numcolumns, rec.rownames, rec.colnames};
     const ser::Options options{constrainedRadio->isChecked()};
-    ser::Result result;
-    const bool done = ui::runOperation(
-        this, [&] { result = ser::compute(input, options); }, {.random = options.constrained});
-    if (done)
-        show(std::move(result));
+    // A constrained seriation draws from the platform generator: while a task
+    // holds it, the kit says so here and nothing changes.
+    if (options.constrained && !ui::runOperation(this, [] {}, {.random = true}))
+        return;
+    ui::runTask(
+        this, [input = std::move(input), options](const base::ProgressCallback&) { return ser::compute(input, options); },
+        [this](ser::Result result) { show(std::move(result)); }, {.random = options.constrained});
 }
 
 void TseriationForm::show(ser::Result result)

@@ -23,9 +23,10 @@ public:
     explicit TseriationForm(QWidget* owner);
     ~TseriationForm() override;
 
-    // Fetches and checks the selection, seriates it and shows the window.
+    // Fetches and checks the selection, shows the window and seriates.
     void execute();
-    // The seriation of the selection held under the constraint chosen now.
+    // The seriation of the selection held under the constraint chosen now,
+    // as a task (a 1,000 x 1,000 constrained seriation takes about a second).
     void compute();
     // Asks for a file name and writes the seriated table as SVG.
     void saveButtonClick();

@@ -283,6 +283,9 @@ TEST_F(CorrespondenceWindow, SeriationGridLabelsAndGenerator)
     rows({{0, 0, 1, 1}, {1, 1, 0, 0}, {0, 1, 1, 0}});
     base::platformRandom().setSeed(99);
     form->execute();
+    EXPECT_TRUE(form->processing());
+    EXPECT_FALSE(control<QRadioButton>(form, "unconstrainedRadio")->isEnabled());
+    ASSERT_TRUE(idle(form));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Seriation");
     EXPECT_EQ(form->helpPage(), "seriation.html");
@@ -298,8 +301,10 @@ TEST_F(CorrespondenceWindow, SeriationGridLabelsAndGenerator)
     // The same seed, the same Monte Carlo labels.
     base::platformRandom().setSeed(99);
     form->execute();
+    ASSERT_TRUE(idle(form));
     EXPECT_EQ(labelText(form, "meanLabel"), mean);
     control<QRadioButton>(form, "unconstrainedRadio")->setChecked(true);
+    ASSERT_TRUE(idle(form));
     for (const char* name : {"Label2", "Label6", "meanLabel", "pLabel"})
         EXPECT_FALSE(control<QLabel>(form, name)->isVisible()) << name;
     form->copyButtonClick();
@@ -333,7 +338,7 @@ TEST_F(CorrespondenceWindow, SeriationSvgFile)
     select(1, 3, 3);
     testutil::ScriptedDialogs script;
     auto* form = choose<TseriationForm>(multivariate::registerWindows);
-    ASSERT_TRUE(form->isVisible());
+    ASSERT_TRUE(form->isVisible() && idle(form));
     const std::string path = dir.file("table.svg");
     script.expect(DialogKind::SaveFile, true, QString::fromStdString(path));
     control<QPushButton>(form, "saveButton")->click();
