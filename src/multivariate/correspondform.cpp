@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace ca = multivariate::correspond;
@@ -35,31 +34,14 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
     summaryGrid->setDefaultRowHeight(20);
     summaryGrid->parentWidget()->setObjectName("TabItemSummary");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(384, 354));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("TabItemScatter");
-    scatter.add(new QLabel("X axis:", scatter.page));
-    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
-    scatter.add(new QLabel("Y axis:", scatter.page));
-    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
+    const multivariate::AxisScatterPage axes = multivariate::addAxisScatterPage(*this, QSize(384, 354));
+    const ui::SidePage& scatter = axes.page;
+    PaintBox1 = axes.plot;
+    pc1Combo = axes.pc1;
+    pc2Combo = axes.pc2;
     scatter.add(new QLabel("Biplot scaling:", scatter.page));
     scaleCombo = scatter.add(ui::comboBox("scaleCombo", {"Row principal", "Column principal"}, scatter.page));
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter,
-        std::vector<multivariate::PlotChecks::Box>{{"Plot rows", "rowsCheck"},
-                                                   {"Plot columns", "columnsCheck"},
-                                                   {"Labels", "labelsCheck"},
-                                                   {"Group labels", "grouplabelsCheck"},
-                                                   {"Convex hulls (rows)", "convexCheck"},
-                                                   {"95% ellipses (rows)", "ellipseCheck"}},
-        [this] { columnsplot(); });
-    for (const char* name : {"rowsCheck", "columnsCheck", "labelsCheck"}) {
-        QCheckBox* box = m_checks->box(name);
-        const QSignalBlocker block(box);
-        box->setChecked(true);
-    }
+    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
     graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
     graphsetButton->setEnabled(false);
     graph::connectGraphSettings(graphsetButton, grc);
@@ -160,16 +142,7 @@ void TcorrespondForm::show(ca::Result result, std::shared_ptr<numlib::Tmyarray> 
     m_result = std::move(result);
     computed = true;
     fillsummary();
-    {
-        const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
-        for (QComboBox* combo : {pc1Combo, pc2Combo}) {
-            combo->clear();
-            for (int k = 1; k <= m_result.listed; ++k)
-                combo->addItem(QString("Axis %1").arg(k));
-        }
-        pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
-        pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
-    }
+    multivariate::fillaxislists(pc1Combo, pc2Combo, m_result.listed, "Axis ");
     columnsplot();
     relayplot();
     fillgrid();
@@ -225,15 +198,11 @@ void TcorrespondForm::columnsplot()
 {
     if (!computed || !m_record || pc1Combo->count() == 0)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->plotcallback = [this] { columnsplot(); };
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
         grc->axes = true;
         grc->centerAx = true;
         grc->frame = false;
         graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
     }
     graph::setscale(*grc);
     const ca::Result& r = m_result;
@@ -249,13 +218,7 @@ void TcorrespondForm::columnsplot()
         cx[static_cast<std::size_t>(j)] = ca::colscore(r, j, k1, s);
         cy[static_cast<std::size_t>(j)] = ca::colscore(r, j, k2, s);
     }
-    ca::ScatterFlags flags;
-    flags.rows = m_checks->checked("rowsCheck");
-    flags.columns = m_checks->checked("columnsCheck");
-    flags.labels = m_checks->checked("labelsCheck");
-    flags.grouplabels = m_checks->checked("grouplabelsCheck");
-    flags.hulls = m_checks->checked("convexCheck");
-    flags.ellipses = m_checks->checked("ellipseCheck");
+    const ca::ScatterFlags flags = m_checks->rowColumnFlags();
     ca::addscatter(*grc, rx, ry, multivariate::pcoplots::rowsOf(*m_record), cx, cy, m_record->colnames, flags);
     graph::autoscale(*grc, true, true);
     graph::drawgraph(*grc);
@@ -265,15 +228,11 @@ void TcorrespondForm::relayplot()
 {
     if (!computed || !m_record)
         return;
-    if (!grc2) {
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+    if (graph::preparegraph(grc2, PaintBox2, this, [this] { relayplot(); })) {
         grc2->frame = false;
         grc2->axes = true;
         grc2->scrollbox = true;
-        grc2->plotcallback = [this] { relayplot(); };
         graphsetButton2->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc2);
     }
     ca::addrelay(*grc2, m_result, m_record->colnames,
                  {scaling(), invertCheck->isChecked(), logCheck->isChecked()});

@@ -17,7 +17,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -66,20 +65,7 @@ TdetrendForm::TdetrendForm(QWidget* owner) : ui::AnalysisForm(owner)
     }
     axisCheck = scatter.add(ui::checkBox("Axes 2+3", "axisCheck", scatter.page));
     connect(axisCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter,
-        std::vector<multivariate::PlotChecks::Box>{{"Plot rows", "rowsCheck"},
-                                                   {"Plot columns", "columnsCheck"},
-                                                   {"Labels", "labelsCheck"},
-                                                   {"Group labels", "grouplabelsCheck"},
-                                                   {"Convex hulls (rows)", "convexCheck"},
-                                                   {"95% ellipses (rows)", "ellipseCheck"}},
-        [this] { columnsplot(); });
-    for (const char* name : {"rowsCheck", "columnsCheck", "labelsCheck"}) {
-        QCheckBox* box = m_checks->box(name);
-        const QSignalBlocker block(box);
-        box->setChecked(true);
-    }
+    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
     graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
     graphsetButton->setEnabled(false);
     graph::connectGraphSettings(graphsetButton, grc);
@@ -182,13 +168,9 @@ void TdetrendForm::columnsplot()
 {
     if (!computed || !m_record)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->plotcallback = [this] { columnsplot(); };
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
         grc->axes = true;
         graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
     }
     graph::setscale(*grc);
     const bool second = axisCheck->isChecked();
@@ -206,13 +188,7 @@ void TdetrendForm::columnsplot()
         cx[static_cast<std::size_t>(j)] = plotted(m_result.colscores[j][k1]);
         cy[static_cast<std::size_t>(j)] = plotted(m_result.colscores[j][k2]);
     }
-    multivariate::correspond::ScatterFlags flags;
-    flags.rows = m_checks->checked("rowsCheck");
-    flags.columns = m_checks->checked("columnsCheck");
-    flags.labels = m_checks->checked("labelsCheck");
-    flags.grouplabels = m_checks->checked("grouplabelsCheck");
-    flags.hulls = m_checks->checked("convexCheck");
-    flags.ellipses = m_checks->checked("ellipseCheck");
+    multivariate::correspond::ScatterFlags flags = m_checks->rowColumnFlags();
     flags.columnsFirst = true;
     multivariate::correspond::addscatter(*grc, rx, ry, multivariate::pcoplots::rowsOf(*m_record), cx, cy,
                                          m_record->colnames, flags);

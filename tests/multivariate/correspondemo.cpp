@@ -37,33 +37,27 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    multivariate::registerWindows();
-    const std::string which = argc > 1 ? argv[1] : "ca";
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    mvdemo::Demo demo(argc, argv, "ca");
+    TmainForm* main = demo.main;
 
     auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune.csv");
     const char* names[] = {"", "SF", "BF", "HF", "NM"};
     std::vector<std::string> groups;
     for (const auto& row : t.rows)
         groups.push_back(names[static_cast<int>(row[30])]);
-    if (which == "seriation")
+    if (demo.which == "seriation")
         for (auto& row : t.rows)
             for (double& v : row)
                 v = v > 0 ? 1 : 0;
-    mvdemo::fill(doc, t, 30, groups);
-    if (which == "seriation") // the group column is not part of a seriation
-        doc.selection.selectCells(shell::kFirstDataCol + 1, shell::kFirstDataRow, shell::kFirstDataCol + 30,
+    mvdemo::fill(demo.doc, t, 30, groups);
+    if (demo.which == "seriation") // the group column is not part of a seriation
+        demo.doc.selection.selectCells(shell::kFirstDataCol + 1, shell::kFirstDataRow, shell::kFirstDataCol + 30,
                                   shell::kFirstDataRow + 19);
 
     ui::AnalysisForm* form = nullptr;
     // Views: a tab index (-1: the whole window), a name, and what to do first.
     std::vector<std::tuple<int, const char*, std::function<void()>>> views;
-    if (which == "ca") {
+    if (demo.which == "ca") {
         main->menuBar()->findChild<QAction*>("MenuItemCA")->trigger();
         auto* ca = ui::showform<TcorrespondForm>(main);
         form = ca;
@@ -73,11 +67,11 @@ int main(int argc, char** argv)
                       QScrollBar* bar = testutil::control<QScrollArea>(ca, "ScrollBox1")->horizontalScrollBar();
                       bar->setValue(bar->maximum() / 2);
                   }},
-                 {4, "relaybitmap", [ca, folder] {
+                 {4, "relaybitmap", [ca, folder = demo.folder] {
                       // The whole relay bitmap, beyond what the scroll box shows.
                       ca->relaygraph()->bitmap->save(folder + "/ca-relay-full.png");
                   }}};
-    } else if (which == "dca") {
+    } else if (demo.which == "dca") {
         main->menuBar()->findChild<QAction*>("MenuItemDetrend")->trigger();
         auto* dca = ui::showform<TdetrendForm>(main);
         form = dca;
@@ -91,10 +85,10 @@ int main(int argc, char** argv)
     }
     main->showSelection();
     form->move(60, 80);
-    if (which == "seriation")
+    if (demo.which == "seriation")
         form->resize(760, 820);
 
-    auto* poll = new QTimer(&app);
+    auto* poll = new QTimer(&demo.app);
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
         if (form->processing() || !form->isVisible())
             return;
@@ -102,14 +96,14 @@ int main(int argc, char** argv)
         for (const auto& [index, name, before] : views) {
             if (index >= 0)
                 form->TabControl1()->setCurrentIndex(index);
-            app.processEvents();
+            demo.app.processEvents();
             before();
-            app.processEvents();
-            form->grab().save(folder + "/" + QString::fromStdString(which) + "-" + name + ".png");
+            demo.app.processEvents();
+            form->grab().save(demo.folder + "/" + QString::fromStdString(demo.which) + "-" + name + ".png");
         }
-        QTimer::singleShot(500, &app, [main] { main->close(); });
+        QTimer::singleShot(500, &demo.app, [main] { main->close(); });
     });
     poll->start(200);
-    QObject::connect(main, &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    return app.exec();
+    QObject::connect(main, &TmainForm::closed, &demo.app, &QCoreApplication::quit, Qt::QueuedConnection);
+    return demo.app.exec();
 }

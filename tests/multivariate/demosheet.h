@@ -1,17 +1,41 @@
 #pragma once
-// The demo programs' sheet: group names in the first column and a table's
-// columns after it, all selected.
+// What the ordination demo programs share: the start (the application, the
+// dialog sink, the windows registered, the main window with its document,
+// the argument naming the window and the folder for the pictures) and the
+// sheet of group names in the first column and a table's columns after it.
 
 #include "common/tolerance.h"
 
+#include "multivariate/registration.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+
+#include <QApplication>
+#include <QString>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace mvdemo {
+
+struct Demo {
+    Demo(int& argc, char** argv, const char* fallback)
+        : app(argc, argv), which(argc > 1 ? argv[1] : fallback),
+          folder(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString("/tmp"))
+    {
+    }
+    QApplication app;
+    bool registered = (ui::installDialogSink(), multivariate::registerWindows(), true);
+    std::string which;   // the first argument
+    QString folder;      // the second, /tmp when not given
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+};
 
 // Puts the group names in the first column and the table's first `cols`
 // columns after it; returns the last row.

@@ -36,14 +36,12 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    multivariate::registerWindows();
-    const std::string which = argc > 1 ? argv[1] : "pco";
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    mvdemo::Demo demo(argc, argv, "pco");
+    QApplication& app = demo.app;
+    const std::string& which = demo.which;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc;
 
     ui::AnalysisForm* form = nullptr;
     std::vector<std::pair<int, const char*>> tabs;
