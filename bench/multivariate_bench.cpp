@@ -11,15 +11,23 @@
 // Hierarchical clustering of 5,000 x 10 normal values (matrix, tree and
 // cophenetic correlation) by each method, and 100 bootstrap replicates of
 // 500 x 20, against tests/reference/bench_cluster.R.
+// Correspondence analysis of a 2,000 x 500 Poisson table, detrended
+// correspondence analysis of BCI and of a 1,000 x 500 Poisson table along a
+// gradient (tables written for tests/reference/bench_ca.R), and a constrained
+// seriation of a 1,000 x 1,000 presence table.
 
 #include "base/platformrandom.h"
 #include "multivariate/cluster.h"
+#include "multivariate/correspond.h"
+#include "multivariate/detrend.h"
 #include "multivariate/isomap.h"
 #include "multivariate/pca.h"
 #include "multivariate/pco.h"
 #include "multivariate/permdisp.h"
+#include "multivariate/seriation.h"
 #include "numlib/distances.h"
 #include "numlib/random.h"
+#include "benchdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -205,6 +213,93 @@ void BM_clusterboot500x20(benchmark::State& state)
     }
 }
 BENCHMARK(BM_clusterboot500x20)->Unit(benchmark::kMillisecond);
+
+// Poisson counts with means mean(i, j) from the shared generator (seed -2),
+// written row after row to `file`.
+template <typename Mean>
+TarrayDD poissonTable(int rows, int cols, Mean mean, const std::string& file)
+{
+    numlib::setrandomseed(-2);
+    TarrayDD a(rows + 1, cols + 1);
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j) {
+            const double limit = std::exp(-mean(i, j));
+            double p = numlib::randomuniform();
+            int k = 0;
+            while (p > limit) {
+                p *= numlib::randomuniform();
+                ++k;
+            }
+            a[i][j] = k;
+        }
+    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+        for (int i = 1; i <= rows; ++i)
+            std::fwrite(&a[i][1], sizeof(double), static_cast<std::size_t>(cols), f);
+        std::fclose(f);
+    }
+    return a;
+}
+
+void BM_ca2000x500(benchmark::State& state)
+{
+    static const TarrayDD a = poissonTable(2000, 500, [](int, int) { return 2.0; }, "/tmp/orvo_ca_2000x500.bin");
+    for (auto _ : state) {
+        const auto r = multivariate::correspond::compute({a, 2000, 500});
+        benchmark::DoNotOptimize(r.F.data());
+    }
+}
+BENCHMARK(BM_ca2000x500)->Unit(benchmark::kMillisecond);
+
+void BM_dcaBCI(benchmark::State& state)
+{
+    int n = 0, m = 0;
+    const TarrayDD a = benchdata::bci(n, m);
+    for (auto _ : state) {
+        const auto r = multivariate::detrend::compute({a, n, m}, {});
+        benchmark::DoNotOptimize(r.eig[1]);
+    }
+}
+BENCHMARK(BM_dcaBCI)->Unit(benchmark::kMillisecond);
+
+void BM_dca1000x500(benchmark::State& state)
+{
+    static const TarrayDD a = poissonTable(
+        1000, 500,
+        [](int i, int j) {
+            const double d = i / 1000.0 - j / 500.0;
+            return 0.1 + 3 * std::exp(-d * d / 0.02);
+        },
+        "/tmp/orvo_dca_1000x500.bin");
+    for (auto _ : state) {
+        const auto r = multivariate::detrend::compute({a, 1000, 500}, {});
+        benchmark::DoNotOptimize(r.eig[1]);
+    }
+}
+BENCHMARK(BM_dca1000x500)->Unit(benchmark::kMillisecond);
+
+// Presences along a diagonal band with scattered noise, rows shuffled.
+void BM_seriation1000x1000(benchmark::State& state)
+{
+    static const multivariate::seriation::Input in = [] {
+        multivariate::seriation::Input t;
+        t.M = t.N = 1000;
+        t.arr.setlength(1001, 1001);
+        numlib::setrandomseed(-2);
+        for (int i = 1; i <= 1000; ++i) {
+            const int centre = (i * 7919) % 1000 + 1;
+            for (int j = 1; j <= 1000; ++j)
+                t.arr[i][j] = std::abs(j - centre) < 60 ? numlib::randomuniform() < 0.7
+                                                          : numlib::randomuniform() < 0.02;
+        }
+        return t;
+    }();
+    for (auto _ : state) {
+        base::platformRandom().setSeed(1);
+        const auto r = multivariate::seriation::compute(in, {true});
+        benchmark::DoNotOptimize(r.crit);
+    }
+}
+BENCHMARK(BM_seriation1000x1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,14 +3,12 @@
 #include "numlib/distances.h"
 #include "numlib/multitaper.h"
 #include "numlib/random.h"
+#include "benchdata.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -64,42 +62,10 @@ void BM_braycurtis2000x50(benchmark::State& state)
 }
 BENCHMARK(BM_braycurtis2000x50)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// vegan's BCI (50 plots x 225 species), from the test fixtures.
-TarrayDD bci(int& n, int& m)
-{
-    std::ifstream in(std::string(ORVO_TEST_DATA) + "/numlib/distances_data_bci.csv");
-    if (!in)
-        throw std::runtime_error("cannot read distances_data_bci.csv");
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    bool header = false;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (!header) {
-            header = true;
-            continue;
-        }
-        std::vector<double> row;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            row.push_back(std::stod(cell));
-        rows.push_back(row);
-    }
-    n = static_cast<int>(rows.size());
-    m = static_cast<int>(rows[0].size());
-    TarrayDD a(n + 1, m + 1);
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= m; ++j)
-            a[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-    return a;
-}
-
 void BM_raupcrickBCI(benchmark::State& state)
 {
     int n = 0, m = 0;
-    const TarrayDD a = bci(n, m);
+    const TarrayDD a = benchdata::bci(n, m);
     TarrayDD d;
     for (auto _ : state) {
         numlib::setrandomseed(-2);

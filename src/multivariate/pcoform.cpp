@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace pco = multivariate::pco;
 
@@ -50,15 +49,11 @@ TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TpcoForm::recompute);
 
     // Scatter plot.
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("TabItemScatter");
-    scatter.add(new QLabel("X axis:", scatter.page));
-    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
-    scatter.add(new QLabel("Y axis:", scatter.page));
-    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
+    const multivariate::AxisScatterPage axes = multivariate::addAxisScatterPage(*this, QSize(381, 346));
+    const ui::SidePage& scatter = axes.page;
+    PaintBox1 = axes.plot;
+    pc1Combo = axes.pc1;
+    pc2Combo = axes.pc2;
     m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes({{"Eigenvalue scale", "scaleCheck"}}),
                                                           [this] { columnsplot(); });
     connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillscores(); });
@@ -153,29 +148,18 @@ void TpcoForm::fillsummary()
 
 void TpcoForm::fillaxislists()
 {
-    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
-    for (QComboBox* combo : {pc1Combo, pc2Combo}) {
-        combo->clear();
-        for (int k = 1; k <= m_result.listed; ++k)
-            combo->addItem(QString("Coord %1").arg(k));
-    }
-    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
-    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
+    multivariate::fillaxislists(pc1Combo, pc2Combo, m_result.listed, "Coord ");
 }
 
 void TpcoForm::columnsplot()
 {
     if (!m_record)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->plotcallback = [this] { columnsplot(); };
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
         grc->axes = true;
         grc->centerAx = true;
         grc->frame = false;
         graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
     }
     graph::setscale(*grc);
     // No axis reached the threshold: the plot stays empty.

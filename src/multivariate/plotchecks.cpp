@@ -1,8 +1,12 @@
 #include "multivariate/plotchecks.h"
 
+#include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
 
 namespace multivariate {
 
@@ -36,6 +40,23 @@ std::vector<PlotChecks::Box> PlotChecks::scatterBoxes(std::vector<Box> extra)
     return boxes;
 }
 
+std::unique_ptr<PlotChecks> PlotChecks::rowsAndColumns(const ui::SidePage& page, std::function<void()> changed)
+{
+    auto checks = std::make_unique<PlotChecks>(page,
+                                               std::vector<Box>{{"Plot rows", "rowsCheck"},
+                                                                {"Plot columns", "columnsCheck"},
+                                                                {"Labels", "labelsCheck"},
+                                                                {"Group labels", "grouplabelsCheck"},
+                                                                {"Convex hulls (rows)", "convexCheck"},
+                                                                {"95% ellipses (rows)", "ellipseCheck"}},
+                                               std::move(changed));
+    for (QCheckBox* box : {checks->box("rowsCheck"), checks->box("columnsCheck"), checks->box("labelsCheck")}) {
+        const QSignalBlocker block(box);
+        box->setChecked(true);
+    }
+    return checks;
+}
+
 QCheckBox* PlotChecks::box(const QString& name) const
 {
     for (QCheckBox* b : m_boxes)
@@ -59,6 +80,45 @@ pcoplots::Flags PlotChecks::scatterFlags() const
     flags.grouplabels = checked("grouplabelsCheck");
     flags.tree = checked("mstCheck");
     return flags;
+}
+
+correspond::ScatterFlags PlotChecks::rowColumnFlags() const
+{
+    correspond::ScatterFlags flags;
+    flags.rows = checked("rowsCheck");
+    flags.columns = checked("columnsCheck");
+    flags.labels = checked("labelsCheck");
+    flags.grouplabels = checked("grouplabelsCheck");
+    flags.hulls = checked("convexCheck");
+    flags.ellipses = checked("ellipseCheck");
+    return flags;
+}
+
+AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap)
+{
+    AxisScatterPage s;
+    s.plot = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
+    s.plot->resizeBitmap(bitmap);
+    s.plot->setMinimumSize(200, 200);
+    s.page = form.addSidePage("Scatter plot", s.plot);
+    s.page.page->setObjectName("TabItemScatter");
+    s.page.add(new QLabel("X axis:", s.page.page));
+    s.pc1 = s.page.add(ui::comboBox("pc1Combo", {}, s.page.page));
+    s.page.add(new QLabel("Y axis:", s.page.page));
+    s.pc2 = s.page.add(ui::comboBox("pc2Combo", {}, s.page.page));
+    return s;
+}
+
+void fillaxislists(QComboBox* pc1, QComboBox* pc2, int count, const QString& prefix)
+{
+    const QSignalBlocker b1(pc1), b2(pc2);
+    for (QComboBox* combo : {pc1, pc2}) {
+        combo->clear();
+        for (int k = 1; k <= count; ++k)
+            combo->addItem(prefix + QString::number(k));
+    }
+    pc1->setCurrentIndex(pc1->count() > 0 ? 0 : -1);
+    pc2->setCurrentIndex(pc2->count() > 1 ? 1 : pc2->count() - 1);
 }
 
 } // namespace multivariate

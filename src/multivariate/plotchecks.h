@@ -3,6 +3,7 @@
 // and objectName each window gives, in its order, each redrawing the plot
 // when it changes.
 
+#include "multivariate/correspond.h"
 #include "multivariate/pcoplots.h"
 
 #include "ui/analysisform.h"
@@ -10,10 +11,17 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QSize;
 class QWidget;
+
+namespace graph {
+class ImagePlotBox;
+}
 
 namespace multivariate {
 
@@ -32,6 +40,11 @@ public:
     // tree, row labels, group labels), then `extra`.
     static std::vector<Box> scatterBoxes(std::vector<Box> extra = {});
 
+    // The boxes of a scatter of rows and columns ("Plot rows", "Plot columns",
+    // "Labels", "Group labels", hulls and ellipses of the rows), the first
+    // three checked, at the foot of a side page's column.
+    static std::unique_ptr<PlotChecks> rowsAndColumns(const ui::SidePage& page, std::function<void()> changed);
+
     const std::vector<QCheckBox*>& boxes() const { return m_boxes; }
     // The box named `name`; null when there is none.
     QCheckBox* box(const QString& name) const;
@@ -40,9 +53,26 @@ public:
     // The scatter pieces asked for by the boxes named labelsCheck,
     // ellipseCheck, convexCheck, grouplabelsCheck and mstCheck.
     pcoplots::Flags scatterFlags() const;
+    // The pieces asked for by the boxes of rowsAndColumns.
+    correspond::ScatterFlags rowColumnFlags() const;
 
 private:
     std::vector<QCheckBox*> m_boxes;
 };
+
+// The "Scatter plot" page of an ordination window (TabItemScatter): the plot
+// PaintBox1 with a bitmap of `bitmap`, and the "X axis:" and "Y axis:" lists
+// pc1Combo and pc2Combo at the top of the page's column.
+struct AxisScatterPage {
+    ui::SidePage page;
+    graph::ImagePlotBox* plot = nullptr;
+    QComboBox* pc1 = nullptr;
+    QComboBox* pc2 = nullptr;
+};
+AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap);
+
+// Both axis lists hold `prefix` 1 .. count, without redrawing; the first
+// item of pc1 and the second of pc2 (its first when it has one) selected.
+void fillaxislists(QComboBox* pc1, QComboBox* pc2, int count, const QString& prefix);
 
 } // namespace multivariate

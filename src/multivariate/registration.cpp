@@ -3,12 +3,15 @@
 #include "multivariate/ccaform.h"
 #include "multivariate/clusterform.h"
 #include "multivariate/discrimform.h"
+#include "multivariate/correspondform.h"
+#include "multivariate/detrendform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permdispform.h"
 #include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
+#include "multivariate/seriationform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -24,6 +27,9 @@ void registerWindows()
     ui::registerWindowClass<TrdaForm>();
     ui::registerWindowClass<TdiscrimForm>();
     ui::registerWindowClass<TplsForm>();
+    ui::registerWindowClass<TcorrespondForm>();
+    ui::registerWindowClass<TdetrendForm>();
+    ui::registerWindowClass<TseriationForm>();
 }
 
 } // namespace multivariate

@@ -7,6 +7,7 @@
 
 #include "common/controls.h"
 #include "common/tolerance.h"
+#include "demosheet.h"
 #include "demoshots.h"
 
 #include "multivariate/isomapform.h"
@@ -34,47 +35,14 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Puts the group names in the first column and the table's first `cols`
-// columns after it; returns the last row.
-int fill(shell::Document& doc, const testutil::RefTable& t, int cols, const std::vector<std::string>& groups)
-{
-    const int c = shell::kFirstDataCol;
-    doc.sheet.setText(c, shell::kNameRow, "Group");
-    doc.sheet.setText(c, shell::kTypeRow, "Group");
-    for (int k = 0; k < cols; ++k)
-        doc.sheet.setText(c + 1 + k, shell::kNameRow, t.columns[static_cast<std::size_t>(k)]);
-    int r = shell::kFirstDataRow;
-    for (std::size_t i = 0; i < t.rows.size(); ++i) {
-        if (doc.sheet.rowCount() <= r + 1)
-            doc.sheet.setRowCount(r + 50);
-        if (doc.sheet.colCount() <= c + cols + 1)
-            doc.sheet.setColCount(c + cols + 2);
-        doc.sheet.setText(c, r, groups[i]);
-        for (int k = 0; k < cols; ++k) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.15g", t.rows[i][static_cast<std::size_t>(k)]);
-            doc.sheet.setText(c + 1 + k, r, buf);
-        }
-        ++r;
-    }
-    doc.selection.selectCells(c, shell::kFirstDataRow, c + cols, r - 1);
-    return r - 1;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    multivariate::registerWindows();
-    const std::string which = argc > 1 ? argv[1] : "pco";
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    mvdemo::Demo demo(argc, argv, "pco");
+    QApplication& app = demo.app;
+    const std::string& which = demo.which;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc;
 
     ui::AnalysisForm* form = nullptr;
     std::vector<std::pair<int, const char*>> tabs;
@@ -85,7 +53,7 @@ int main(int argc, char** argv)
         std::vector<std::string> groups;
         for (const auto& row : t.rows)
             groups.push_back(names[static_cast<int>(row[30])]);
-        fill(doc, t, 30, groups);
+        mvdemo::fill(doc, t, 30, groups);
         auto* pco = ui::showform<TpcoForm>(main);
         testutil::control<QComboBox>(pco, "corrCombo")->setCurrentIndex(numlib::kBrayCurtis);
         main->menuBar()->findChild<QAction*>("MenuItemPCoA")->trigger();
@@ -100,7 +68,7 @@ int main(int argc, char** argv)
         std::vector<std::string> groups;
         for (std::size_t i = 0; i < t.rows.size(); ++i)
             groups.push_back(t.rows[i][1] < 7 ? "low" : t.rows[i][1] < 14 ? "middle" : "high");
-        fill(doc, t, 3, groups);
+        mvdemo::fill(doc, t, 3, groups);
         main->menuBar()->findChild<QAction*>("MenuItemISOMAP")->trigger();
         auto* iso = ui::showform<TisomapForm>(main);
         testutil::control<QLineEdit>(iso, "embednEdit")->setText("10");
@@ -114,7 +82,7 @@ int main(int argc, char** argv)
         std::vector<std::string> groups;
         for (const auto& row : t.rows)
             groups.push_back(species[static_cast<int>(row[4])]);
-        fill(doc, t, 4, groups);
+        mvdemo::fill(doc, t, 4, groups);
         main->menuBar()->findChild<QAction*>("MenuItemPermdisp")->trigger();
         form = ui::showform<TpermdispForm>(main);
         tabs = {{0, "summary"}, {1, "pairwise"}, {2, "boxplot"}};

@@ -71,6 +71,17 @@ grcontextP newgraph(QImage* bitmap, PlotBox* paintbox, QWidget* owner)
     return g;
 }
 
+bool preparegraph(grcontextP& grc, PlotBox* paintbox, QWidget* owner, Tprocedure replot)
+{
+    if (grc) {
+        cleargraph(*grc);
+        return false;
+    }
+    grc = newgraph(nullptr, paintbox, owner);
+    grc->plotcallback = std::move(replot);
+    return true;
+}
+
 void freegraph(grcontextP& grc)
 {
     grc.reset();

@@ -48,6 +48,11 @@ void setPrefFormFactory(PrefFormFactory factory);
 // Neither draws nor calls setscale.
 grcontextP newgraph(QImage* bitmap, PlotBox* paintbox, QWidget* owner);
 
+// A window's graph ready for a new drawing: when `grc` holds none, a new one
+// on `paintbox` with `replot` as its re-plot routine (true); else emptied with
+// cleargraph (false).
+bool preparegraph(grcontextP& grc, PlotBox* paintbox, QWidget* owner, Tprocedure replot);
+
 // Frees the graph with its objects and preferences window; an empty reference
 // is accepted. The bitmap and paint box stay.
 void freegraph(grcontextP& grc);

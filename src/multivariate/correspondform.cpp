@@ -1,0 +1,264 @@
+#include "multivariate/correspondform.h"
+
+#include "base/messages.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+namespace ca = multivariate::correspond;
+
+TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Correspondence analysis");
+    setHelpPage("correspondance.html");
+    resize(549, 420);
+
+    summaryGrid = addGridPage("Summary", "summaryGrid");
+    summaryGrid->setDefaultColWidth(120);
+    summaryGrid->setDefaultRowHeight(20);
+    summaryGrid->parentWidget()->setObjectName("TabItemSummary");
+
+    const multivariate::AxisScatterPage axes = multivariate::addAxisScatterPage(*this, QSize(384, 354));
+    const ui::SidePage& scatter = axes.page;
+    PaintBox1 = axes.plot;
+    pc1Combo = axes.pc1;
+    pc2Combo = axes.pc2;
+    scatter.add(new QLabel("Biplot scaling:", scatter.page));
+    scaleCombo = scatter.add(ui::comboBox("scaleCombo", {"Row principal", "Column principal"}, scatter.page));
+    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
+    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+    for (QComboBox* combo : {pc1Combo, pc2Combo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(scaleCombo, &QComboBox::currentIndexChanged, this, [this] {
+        columnsplot();
+        fillgrid();
+    });
+
+    Grid1 = addGridPage("Row scores", "Grid1");
+    Grid1->setDefaultColWidth(80);
+    Grid1->parentWidget()->setObjectName("TabItemRowscores");
+    Grid2 = addGridPage("Column scores", "Grid2");
+    Grid2->setDefaultColWidth(80);
+    Grid2->parentWidget()->setObjectName("TabItemColscores");
+
+    // The relay plot scrolls sideways inside its box.
+    ScrollBox1 = ui::named(new QScrollArea(this), "ScrollBox1");
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PaintBox2 = ui::named(new graph::ImagePlotBox, "PaintBox2");
+    PaintBox2->resizeBitmap(QSize(384, 354));
+    PaintBox2->resize(384, 354);
+    ScrollBox1->setWidget(PaintBox2);
+    ScrollBox1->viewport()->installEventFilter(this);
+    const ui::SidePage relay = addSidePage("Relay plot", ScrollBox1);
+    relay.page->setObjectName("TabItemRelay");
+    setPageSource(relay.page, PaintBox2, PaintBox2);
+    invertCheck = relay.add(ui::checkBox("Invert relay axis", "invertCheck", relay.page));
+    logCheck = relay.add(ui::checkBox("Log relay", "logCheck", relay.page));
+    for (QCheckBox* box : {invertCheck, logCheck})
+        connect(box, &QCheckBox::toggled, this, [this] { relayplot(); });
+    graphsetButton2 = relay.add(ui::pushButton("Graph settings", "graphsetButton2", relay.page));
+    graphsetButton2->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton2, grc2);
+
+    TabControl1()->setCurrentIndex(1);
+}
+
+TcorrespondForm::~TcorrespondForm()
+{
+    graph::freegraph(grc);
+    graph::freegraph(grc2);
+}
+
+ca::Scaling TcorrespondForm::scaling() const
+{
+    return scaleCombo->currentIndex() == 1 ? ca::Scaling::ColumnPrincipal : ca::Scaling::RowPrincipal;
+}
+
+void TcorrespondForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    const int M = fetched->numrows, N = fetched->numcolumns;
+    if (M < 3 || N < 3) {
+        ui::Dialogs::error(ca::kTooSmall);
+        return;
+    }
+    ca::Input input{ca::prepared(fetched->arr, M, N), M, N};
+    const ca::Check check = ca::check(input.a, M, N);
+    if (check.stage == ca::Stage::BeforeShow) {
+        ui::Dialogs::error(QString::fromStdString(check.error));
+        return;
+    }
+    QWidget::show();
+    if (check.stage == ca::Stage::AfterShow) {
+        ui::Dialogs::error(QString::fromStdString(check.error));
+        if (!computed)
+            hide();
+        return;
+    }
+    const std::shared_ptr<numlib::Tmyarray> record(std::move(fetched));
+    ui::runTask(
+        this,
+        [input = std::move(input)](const base::ProgressCallback& progress) {
+            ca::Result r = ca::compute(input, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record](ca::Result result) { show(std::move(result), record); });
+}
+
+void TcorrespondForm::show(ca::Result result, std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (!result.ok) {
+        // A decomposition that did not converge hides a window without results.
+        if (result.error.empty() && !computed)
+            hide();
+        return;
+    }
+    m_record = std::move(record);
+    m_result = std::move(result);
+    computed = true;
+    fillsummary();
+    multivariate::fillaxislists(pc1Combo, pc2Combo, m_result.listed, "Axis ");
+    columnsplot();
+    relayplot();
+    fillgrid();
+}
+
+void TcorrespondForm::fillsummary()
+{
+    const ca::Result& r = m_result;
+    summaryGrid->beginUpdate();
+    summaryGrid->clearCells();
+    summaryGrid->setSize(4, r.it);
+    summaryGrid->setCell(0, 0, "Axis");
+    summaryGrid->setCell(1, 0, "Eigenvalue");
+    summaryGrid->setCell(2, 0, "% of total");
+    summaryGrid->setCell(3, 0, "Cumulative");
+    double cumulative = 0;
+    for (int k = 1; k < r.it; ++k) {
+        const double e = ca::eigenvalue(r, k), share = 100 * e / r.total;
+        cumulative += share;
+        summaryGrid->setCell(0, k, std::to_string(k));
+        summaryGrid->setCell(1, k, numlib::num(e, 6));
+        summaryGrid->setCell(2, k, numlib::num(share, 5));
+        summaryGrid->setCell(3, k, numlib::num(cumulative, 5));
+    }
+    summaryGrid->endUpdate();
+}
+
+void TcorrespondForm::fillgrid()
+{
+    if (!computed || !m_record)
+        return;
+    const ca::Result& r = m_result;
+    const ca::Scaling s = scaling();
+    const auto fill = [&r](ui::ResultGrid* grid, int n, const StringList& names, auto score) {
+        grid->beginUpdate();
+        grid->clearCells();
+        grid->setSize(r.it, n + 1);
+        for (int k = 1; k < r.it; ++k)
+            grid->setCell(k, 0, QString("Axis %1").arg(k));
+        for (int i = 1; i <= n; ++i) {
+            if (static_cast<std::size_t>(i) <= names.size())
+                grid->setCell(0, i, std::string_view(names[static_cast<std::size_t>(i - 1)]));
+            for (int k = 1; k < r.it; ++k)
+                grid->setCell(k, i, numlib::num(score(i, k), 6));
+        }
+        grid->endUpdate();
+    };
+    fill(Grid1, r.M, m_record->rownames, [&](int i, int k) { return ca::rowscore(r, i, k, s); });
+    fill(Grid2, r.N, m_record->colnames, [&](int j, int k) { return ca::colscore(r, j, k, s); });
+}
+
+void TcorrespondForm::columnsplot()
+{
+    if (!computed || !m_record || pc1Combo->count() == 0)
+        return;
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+        grc->axes = true;
+        grc->centerAx = true;
+        grc->frame = false;
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    const ca::Result& r = m_result;
+    const ca::Scaling s = scaling();
+    const int k1 = pc1Combo->currentIndex() + 1, k2 = std::max(pc2Combo->currentIndex(), 0) + 1;
+    TarrayE rx(static_cast<std::size_t>(r.M) + 1, 0.0), ry(rx.size(), 0.0);
+    TarrayE cx(static_cast<std::size_t>(r.N) + 1, 0.0), cy(cx.size(), 0.0);
+    for (int i = 1; i <= r.M; ++i) {
+        rx[static_cast<std::size_t>(i)] = ca::rowscore(r, i, k1, s);
+        ry[static_cast<std::size_t>(i)] = ca::rowscore(r, i, k2, s);
+    }
+    for (int j = 1; j <= r.N; ++j) {
+        cx[static_cast<std::size_t>(j)] = ca::colscore(r, j, k1, s);
+        cy[static_cast<std::size_t>(j)] = ca::colscore(r, j, k2, s);
+    }
+    const ca::ScatterFlags flags = m_checks->rowColumnFlags();
+    ca::addscatter(*grc, rx, ry, multivariate::pcoplots::rowsOf(*m_record), cx, cy, m_record->colnames, flags);
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
+}
+
+void TcorrespondForm::relayplot()
+{
+    if (!computed || !m_record)
+        return;
+    if (graph::preparegraph(grc2, PaintBox2, this, [this] { relayplot(); })) {
+        grc2->frame = false;
+        grc2->axes = true;
+        grc2->scrollbox = true;
+        graphsetButton2->setEnabled(true);
+    }
+    ca::addrelay(*grc2, m_result, m_record->colnames,
+                 {scaling(), invertCheck->isChecked(), logCheck->isChecked()});
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+    FormResize();
+}
+
+void TcorrespondForm::FormResize()
+{
+    if (!grc2)
+        return;
+    const QSize box = ScrollBox1->viewport()->size();
+    const QSize size(ca::relaywidth(box.width(), m_result.N), box.height());
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    PaintBox2->resize(size);
+    if (PaintBox2->image().size() != size && !PaintBox2->allocateBitmap(size))
+        return;
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+bool TcorrespondForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize)
+        FormResize();
+    return ui::AnalysisForm::eventFilter(watched, event);
+}

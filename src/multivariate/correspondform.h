@@ -1,0 +1,74 @@
+#pragma once
+// The correspondence analysis window: the eigenvalue summary, the scatter of
+// rows and columns in either biplot scaling, the two score tables and the
+// relay plot of every column along the first axis, which scrolls sideways.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/correspond.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QScrollArea;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+namespace multivariate {
+class PlotChecks;
+}
+
+class TcorrespondForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TcorrespondForm(QWidget* owner);
+    ~TcorrespondForm() override;
+
+    // Fetches and checks the selection and computes; a refused selection or a
+    // failed computation leaves an earlier analysis as it was.
+    void execute();
+    void columnsplot();
+    void relayplot();
+    void fillgrid();
+    // Sizes the relay bitmap to its scroll box, wider when there are many columns.
+    void FormResize();
+
+    const multivariate::correspond::Result& result() const { return m_result; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+    graph::GraphHandle* relaygraph() const { return grc2.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void show(multivariate::correspond::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void fillsummary();
+    multivariate::correspond::Scaling scaling() const;
+
+    ui::ResultGrid* summaryGrid = nullptr;
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    QComboBox* scaleCombo = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    QCheckBox* invertCheck = nullptr;
+    QCheckBox* logCheck = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    multivariate::correspond::Result m_result;
+    bool computed = false;
+    graph::grcontextP grc, grc2;
+};

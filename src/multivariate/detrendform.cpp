@@ -1,0 +1,197 @@
+#include "multivariate/detrendform.h"
+
+#include "base/messages.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/correspond.h"
+#include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace dca = multivariate::detrend;
+
+namespace {
+
+// A score as the grids show it: empty for none, "NA" for a failed axis.
+std::string scoretext(double v) { return v == MISSING ? std::string() : numlib::num(v, 5); }
+
+// A score as the plot takes it: missing for none and for a failed axis.
+double plotted(double v) { return std::isnan(v) ? MISSING : v; }
+
+} // namespace
+
+TdetrendForm::TdetrendForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Detrended correspondence analysis");
+    setHelpPage("dca.html");
+    resize(561, 430);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(392, 364));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    scatter.page->setObjectName("TabItemScatter");
+    detrendCheck = scatter.add(ui::checkBox("Detrending", "detrendCheck", scatter.page, true));
+    Label1 = scatter.add(ui::named(new QLabel("Segments", scatter.page), "Label1"));
+    MKSpin = scatter.add(ui::spinBox("MKSpin", 2, 99, 26, scatter.page));
+    registerComputeControl(detrendCheck);
+    registerComputeControl(MKSpin);
+    connect(detrendCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    connect(MKSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
+
+    auto* eigen = scatter.add(new QWidget(scatter.page));
+    auto* table = new QGridLayout(eigen);
+    table->setContentsMargins(0, 4, 0, 4);
+    table->addWidget(ui::named(new QLabel("Axis", eigen), "Label2"), 0, 0);
+    table->addWidget(ui::named(new QLabel("Eigenvalue", eigen), "Label3"), 0, 1);
+    for (int k = 1; k <= 4; ++k) {
+        table->addWidget(ui::named(new QLabel(QString::number(k), eigen), QString("Label%1").arg(k + 3)), k, 0);
+        eLabels[k - 1] = ui::named(new QLabel(eigen), QString("e%1Label").arg(k));
+        table->addWidget(eLabels[k - 1], k, 1);
+    }
+    axisCheck = scatter.add(ui::checkBox("Axes 2+3", "axisCheck", scatter.page));
+    connect(axisCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
+    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Row scores", "Grid1");
+    Grid1->setDefaultColWidth(120);
+    Grid1->setDefaultRowHeight(20);
+    Grid1->parentWidget()->setObjectName("TabItemRowScores");
+    Grid2 = addGridPage("Column scores", "Grid2");
+    Grid2->setDefaultColWidth(120);
+    Grid2->setDefaultRowHeight(20);
+    Grid2->parentWidget()->setObjectName("TabItemColScores");
+    TabControl1()->setCurrentIndex(0);
+}
+
+TdetrendForm::~TdetrendForm() { graph::freegraph(grc); }
+
+void TdetrendForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numrows < 4 || fetched->numcolumns < 2) {
+        ui::Dialogs::error(dca::kTooSmall);
+        return;
+    }
+    QWidget::show();
+    run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+}
+
+void TdetrendForm::compute()
+{
+    if (m_record)
+        run(m_record);
+}
+
+void TdetrendForm::run(std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (processing())
+        return;
+    const bool detrending = detrendCheck->isChecked();
+    MKSpin->setEnabled(detrending);
+    Label1->setEnabled(detrending);
+    dca::Input input{record->arr, record->numrows, record->numcolumns};
+    const dca::Options options{detrending, MKSpin->value()};
+    ui::runTask(
+        this,
+        [input = std::move(input), options](const base::ProgressCallback& progress) {
+            dca::Result r = dca::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            if (!r.warning.empty())
+                base::showError(r.warning);
+            return r;
+        },
+        [this, record](dca::Result result) { show(std::move(result), record); });
+}
+
+void TdetrendForm::show(dca::Result result, std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (!result.ok) {
+        if (!computed)
+            hide();
+        return;
+    }
+    m_record = std::move(record);
+    m_result = std::move(result);
+    for (int k = 1; k <= 4; ++k)
+        eLabels[k - 1]->setText(QString::fromStdString(numlib::num(m_result.eig[k], 4)));
+    fillgrid();
+    computed = true;
+    columnsplot();
+}
+
+void TdetrendForm::fillgrid()
+{
+    if (!m_record)
+        return;
+    const auto fill = [](ui::ResultGrid* grid, int n, const StringList& names, const TarrayDD& scores) {
+        grid->beginUpdate();
+        grid->clearCells();
+        grid->setSize(4, n + 1);
+        for (int k = 1; k <= 3; ++k)
+            grid->setCell(k, 0, QString("Axis %1").arg(k));
+        for (int i = 1; i <= n; ++i) {
+            if (static_cast<std::size_t>(i) <= names.size())
+                grid->setCell(0, i, std::string_view(names[static_cast<std::size_t>(i - 1)]));
+            for (int k = 1; k <= 3; ++k)
+                grid->setCell(k, i, scoretext(scores[i][k]));
+        }
+        grid->endUpdate();
+    };
+    fill(Grid1, m_record->numrows, m_record->rownames, m_result.rowscores);
+    fill(Grid2, m_record->numcolumns, m_record->colnames, m_result.colscores);
+}
+
+void TdetrendForm::columnsplot()
+{
+    if (!computed || !m_record)
+        return;
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+        grc->axes = true;
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    const bool second = axisCheck->isChecked();
+    grc->xlabeltext = second ? "Axis 2" : "Axis 1";
+    grc->ylabeltext = second ? "Axis 3" : "Axis 2";
+    const int k1 = second ? 2 : 1, k2 = k1 + 1;
+    const int M = m_record->numrows, N = m_record->numcolumns;
+    TarrayE rx(static_cast<std::size_t>(M) + 1, 0.0), ry(rx.size(), 0.0);
+    TarrayE cx(static_cast<std::size_t>(N) + 1, 0.0), cy(cx.size(), 0.0);
+    for (int i = 1; i <= M; ++i) {
+        rx[static_cast<std::size_t>(i)] = plotted(m_result.rowscores[i][k1]);
+        ry[static_cast<std::size_t>(i)] = plotted(m_result.rowscores[i][k2]);
+    }
+    for (int j = 1; j <= N; ++j) {
+        cx[static_cast<std::size_t>(j)] = plotted(m_result.colscores[j][k1]);
+        cy[static_cast<std::size_t>(j)] = plotted(m_result.colscores[j][k2]);
+    }
+    multivariate::correspond::ScatterFlags flags = m_checks->rowColumnFlags();
+    flags.columnsFirst = true;
+    multivariate::correspond::addscatter(*grc, rx, ry, multivariate::pcoplots::rowsOf(*m_record), cx, cy,
+                                         m_record->colnames, flags);
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The detrended correspondence analysis window: the eigenvalues of four
+// axes, the scatter of samples and species on axes 1 and 2 or 2 and 3, and
+// the integer scores of axes 1 to 3 in two tables.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/detrend.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+namespace multivariate {
+class PlotChecks;
+}
+
+class TdetrendForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TdetrendForm(QWidget* owner);
+    ~TdetrendForm() override;
+
+    // Fetches and checks the selection, shows the window and computes; a
+    // refused selection leaves an earlier analysis as it was.
+    void execute();
+    // The analysis of the selection held with the options read now.
+    void compute();
+    void columnsplot();
+    void fillgrid();
+
+    const multivariate::detrend::Result& result() const { return m_result; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void run(std::shared_ptr<numlib::Tmyarray> record);
+    void show(multivariate::detrend::Result result, std::shared_ptr<numlib::Tmyarray> record);
+
+    QCheckBox* detrendCheck = nullptr;
+    QLabel* Label1 = nullptr;
+    QSpinBox* MKSpin = nullptr;
+    QLabel* eLabels[4] = {};
+    QCheckBox* axisCheck = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    multivariate::detrend::Result m_result;
+    bool computed = false;
+    graph::grcontextP grc;
+};

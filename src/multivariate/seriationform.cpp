@@ -1,0 +1,156 @@
+#include "multivariate/seriationform.h"
+
+#include "numlib/reportwriter.h"
+#include "shell/formats/filereaders.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace ser = multivariate::seriation;
+
+TseriationForm::TseriationForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Seriation");
+    setHelpPage("seriation.html");
+    resize(541, 409);
+
+    auto* body = new QWidget(client());
+    client()->layout()->addWidget(body);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    seriGrid = ui::named(new ui::ResultGrid(body), "seriGrid");
+    seriGrid->setDefaultColWidth(20);
+    seriGrid->setDefaultRowHeight(20);
+    seriGrid->setRow0Height(64);
+    // Each data cell is covered by a black square for a presence, white otherwise.
+    seriGrid->setCellPainter([this](QPainter& painter, const QRect& rect, int c, int r) {
+        if (c < 1 || r < 1 || r > m_result.M || c > m_result.N)
+            return;
+        const QRectF square(rect.x() + 1, rect.y() + 1, rect.width() - 3, rect.height() - 3);
+        painter.fillRect(square, m_result.serdata[r][c] > 0 ? QColor(0xFF000000u) : QColor(0xFFFFFFFFu));
+    });
+    row->addWidget(seriGrid, 1);
+    setPageSource(client(), seriGrid);
+
+    auto* options = new QVBoxLayout;
+    row->addLayout(options);
+    auto* group = ui::groupBox("Constraints", "GroupBox1", body);
+    auto* groupLayout = new QVBoxLayout(group);
+    constrainedRadio = ui::added(groupLayout, ui::radioButton("Constrained", "constrainedRadio", group, true));
+    unconstrainedRadio = ui::added(groupLayout, ui::radioButton("Unconstrained", "unconstrainedRadio", group));
+    for (QRadioButton* radio : {constrainedRadio, unconstrainedRadio}) {
+        registerComputeControl(radio);
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                compute();
+        });
+    }
+    options->addWidget(group);
+    auto* numbers = new QGridLayout;
+    options->addLayout(numbers);
+    critLabel = ui::valueRow(numbers, 0, "Criterion:", "critLabel", body);
+    critLabel->clear();
+    numbers->itemAtPosition(0, 0)->widget()->setObjectName("Label1");
+    auto* montecarlo = ui::named(new QLabel("Monte Carlo:", body), "Label2");
+    numbers->addWidget(montecarlo, 1, 0, 1, 2);
+    monteCarlo[0] = montecarlo;
+    const char* captions[] = {"Mean:", "StdDev:", "Z:", "p(random):"};
+    const char* names[] = {"meanLabel", "stdLabel", "zLabel", "pLabel"};
+    for (int k = 0; k < 4; ++k) {
+        QLabel* caption = nullptr;
+        monteCarlo[5 + k] = ui::valueRow(numbers, 2 + k, captions[k], names[k], body, &caption);
+        caption->setObjectName(QString("Label%1").arg(3 + k));
+        monteCarlo[1 + k] = caption;
+    }
+    for (QLabel* label : monteCarlo)
+        label->setVisible(false);
+    saveButton = ui::pushButton("Save as SVG", "saveButton", body);
+    registerComputeControl(saveButton);
+    connect(saveButton, &QPushButton::clicked, this, &TseriationForm::saveButtonClick);
+    options->addWidget(saveButton);
+    options->addStretch(1);
+}
+
+TseriationForm::~TseriationForm() = default;
+
+void TseriationForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    if (!fetched)
+        return;
+    for (int i = 1; i <= fetched->numrows; ++i)
+        for (int j = 1; j <= fetched->numcolumns; ++j)
+            if (fetched->arr[i][j] == MISSING)
+                fetched->arr[i][j] = 0;
+    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    QWidget::show();
+    compute();
+}
+
+void TseriationForm::compute()
+{
+    if (!m_record || processing())
+        return;
+    const numlib::Tmyarray& rec = *m_record;
+    ser::Input input{rec.arr, rec.numrows, rec.numcolumns, rec.rownames, rec.colnames};
+    const ser::Options options{constrainedRadio->isChecked()};
+    // A constrained seriation draws from the platform generator: while a task
+    // holds it, the kit says so here and nothing changes.
+    if (options.constrained && !ui::runOperation(this, [] {}, {.random = true}))
+        return;
+    ui::runTask(
+        this, [input = std::move(input), options](const base::ProgressCallback&) { return ser::compute(input, options); },
+        [this](ser::Result result) { show(std::move(result)); }, {.random = options.constrained});
+}
+
+void TseriationForm::show(ser::Result result)
+{
+    m_result = std::move(result);
+    const ser::Result& r = m_result;
+    seriGrid->beginUpdate();
+    seriGrid->clearCells();
+    seriGrid->setSize(r.N + 1, r.M + 1);
+    seriGrid->setColWidth(0, 64);
+    for (int j = 1; j <= r.N; ++j) {
+        seriGrid->setCell(j, 0, std::string_view(r.colnames[static_cast<std::size_t>(j - 1)]));
+        seriGrid->setRow0TextAngle(j, 90);
+        seriGrid->setCellAlignment(j, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (int i = 1; i <= r.M; ++i) {
+        seriGrid->setCell(0, i, std::string_view(r.rownames[static_cast<std::size_t>(i - 1)]));
+        for (int j = 1; j <= r.N; ++j)
+            seriGrid->setCell(j, i, std::to_string(r.serdata[i][j]));
+    }
+    seriGrid->endUpdate();
+    critLabel->setText(QString::fromStdString(numlib::num(r.crit, 6)));
+    if (r.montecarlo) {
+        const double values[] = {r.mean, r.sd, r.z, r.p};
+        for (int k = 0; k < 4; ++k)
+            monteCarlo[5 + k]->setText(QString::fromStdString(numlib::num(values[k], 6)));
+    }
+    for (QLabel* label : monteCarlo)
+        label->setVisible(r.montecarlo);
+}
+
+void TseriationForm::saveButtonClick()
+{
+    if (!m_record)
+        return;
+    const auto answer = ui::Dialogs::saveFile("Save as SVG", "SVG (*.svg)", QString());
+    if (!answer)
+        return;
+    shell::writeFileReplacing(answer->path.toStdString(), ser::svgText(m_result));
+}

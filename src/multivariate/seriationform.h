@@ -1,0 +1,48 @@
+#pragma once
+// The seriation window: the seriated presence/absence table drawn as black
+// and white squares, the criterion, the Monte Carlo comparison of a
+// constrained seriation, and the table saved as an SVG drawing.
+
+#include "multivariate/seriation.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TseriationForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TseriationForm(QWidget* owner);
+    ~TseriationForm() override;
+
+    // Fetches and checks the selection, shows the window and seriates.
+    void execute();
+    // The seriation of the selection held under the constraint chosen now,
+    // as a task (a 1,000 x 1,000 constrained seriation takes about a second).
+    void compute();
+    // Asks for a file name and writes the seriated table as SVG.
+    void saveButtonClick();
+
+    const multivariate::seriation::Result& result() const { return m_result; }
+
+private:
+    void show(multivariate::seriation::Result result);
+
+    QRadioButton* constrainedRadio = nullptr;
+    QRadioButton* unconstrainedRadio = nullptr;
+    QLabel* critLabel = nullptr;
+    QLabel* monteCarlo[9] = {};   // Label2 .. Label6, meanLabel, stdLabel, zLabel, pLabel
+    QPushButton* saveButton = nullptr;
+    ui::ResultGrid* seriGrid = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    multivariate::seriation::Result m_result;
+};
