@@ -108,7 +108,7 @@ void TdivfamilyForm::bootdivfamily()
             m_band = std::move(band);
             m_haveboot = true;
             fillgrid();
-            columnsplot();
+            drawplot();
         },
         {.random = true, .progress = true});
 }
@@ -117,45 +117,50 @@ void TdivfamilyForm::columnsplot()
 {
     if (!m_computed)
         return;
-    const bool band = bootCheck->isChecked();
-    ui::runOperation(this, [this, band] {
-        if (!grc) {
-            grc = graph::newgraph(nullptr, PaintBox1, this);
-            grc->axes = true;
-            grc->xlabeltext = "alpha";
-            grc->ylabeltext = "Diversity";
-            grc->legend = true;
-            grc->mintick = 10;
-            grc->plotcallback = [this] { columnsplot(); };
-            graphsetButton->setEnabled(true);
-        } else {
-            graph::cleargraph(*grc);
-        }
-        std::vector<std::uint32_t> colours;
-        graph::makecolors(colours, n, grc->discretecolorscheme);
-        graph::setscale(*grc);
-        grc->legendstringlist.clear();
-        grc->legendcolors.assign(static_cast<std::size_t>(n) + 1, 0);
-        for (std::int32_t i = 1; i <= n; ++i) {
-            const std::uint32_t colour = colours[static_cast<std::size_t>(i) - 1];
-            grc->legendstringlist.push_back(m_names[static_cast<std::size_t>(i) - 1]);
-            grc->legendcolors[static_cast<std::size_t>(i)] = colour;
-            graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_profiles.dxy, i), 2, colour, graph::DashStyle::Solid,
-                               false);
-            if (band && m_haveboot) {
-                graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_band.lo, i), 2, colour, graph::DashStyle::Dash,
-                                   false);
-                graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_band.hi, i), 2, colour, graph::DashStyle::Dash,
-                                   false);
-            }
-        }
-        graph::autoscale(*grc, false, true);
-        graph::drawgraph(*grc);
-        PaintBox1->update();
-    });
+    ui::runOperation(this, [this] { drawplot(); });
     // The band is drawn when its task ends.
-    if (band && !m_haveboot)
+    if (bootCheck->isChecked() && !m_haveboot)
         bootdivfamily();
+}
+
+void TdivfamilyForm::drawplot()
+{
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "alpha";
+        grc->ylabeltext = "Diversity";
+        grc->legend = true;
+        grc->mintick = 10;
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc);
+    }
+    const bool band = bootCheck->isChecked() && m_haveboot;
+    std::vector<std::uint32_t> colours;
+    graph::makecolors(colours, n, grc->discretecolorscheme);
+    graph::setscale(*grc);
+    grc->legendstringlist.clear();
+    grc->legendcolors.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::uint32_t colour = colours[static_cast<std::size_t>(i) - 1];
+        grc->legendstringlist.push_back(m_names[static_cast<std::size_t>(i) - 1]);
+        grc->legendcolors[static_cast<std::size_t>(i)] = colour;
+        if (std::isnan(m_profiles.dxy[1][i]))
+            continue; // no profile: only its legend entry
+        graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_profiles.dxy, i), 2, colour, graph::DashStyle::Solid,
+                           false);
+        if (band) {
+            graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_band.lo, i), 2, colour, graph::DashStyle::Dash,
+                               false);
+            graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_band.hi, i), 2, colour, graph::DashStyle::Dash,
+                               false);
+        }
+    }
+    graph::autoscale(*grc, false, true);
+    graph::drawgraph(*grc);
+    PaintBox1->update();
 }
 
 void TdivfamilyForm::fillgrid()

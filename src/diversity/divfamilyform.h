@@ -47,6 +47,7 @@ public:
 
 private:
     void bootdivfamily();
+    void drawplot();
 
     numlib::TmyarrayP arr;                 // the selection of the last accepted execute
     std::shared_ptr<const TarrayDD> m_table; // its values, missing cells filled

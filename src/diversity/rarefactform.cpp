@@ -165,7 +165,7 @@ void TrarefactForm::compute()
             m_result = std::move(result);
             m_names = names;
             m_computed = true;
-            columnsplot();
+            drawplot();
             fillgrid();
         },
         {.progress = true});
@@ -190,85 +190,88 @@ void TrarefactForm::columnsplot()
 {
     if (!m_computed)
         return;
-    ui::runOperation(this, [this] {
-        if (!grc) {
-            grc = graph::newgraph(nullptr, PaintBox1, this);
-            grc->axes = true;
-            grc->plotcallback = [this] { columnsplot(); };
-            graphsetButton->setEnabled(true);
-        } else {
-            graph::cleargraph(*grc);
+    ui::runOperation(this, [this] { drawplot(); });
+}
+
+void TrarefactForm::drawplot()
+{
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc);
+    }
+    const int index = indexCombo->currentIndex();
+    const bool band = index == iRichness && confCombo->currentIndex() != cNone;
+    const char* const titles[] = {"Taxa S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"};
+    grc->ylabeltext = index == iRichness && confCombo->currentIndex() != cNone ? "Taxa S (95% confidence)"
+                                                                              : titles[index];
+    graph::setscale(*grc);
+    const std::int32_t M = m_result.M;
+    if (oneNCheck->isChecked()) {
+        const std::int32_t k = m_result.smallestindx;
+        grc->title = "Rarefaction to N=" + std::to_string(m_result.nv[static_cast<std::size_t>(k)]);
+        grc->xlabels = true;
+        grc->M = M;
+        grc->xlabelstringlist = m_names;
+        TarrayE v(static_cast<std::size_t>(M) + 1, 0.0);
+        for (std::int32_t i = 1; i <= M; ++i) {
+            v[static_cast<std::size_t>(i)] = k > 0 ? value(k, i) : 0.0;
+            if (band && k > 0) {
+                const double sd = 1.96 * deviation(k, i);
+                if (sd != 0.0)
+                    graph::addvertbarline(*grc, v[static_cast<std::size_t>(i)] - sd,
+                                          v[static_cast<std::size_t>(i)] + sd, i, 0, kBarBlack,
+                                          graph::DashStyle::Solid);
+            }
         }
-        const int index = indexCombo->currentIndex();
-        const bool band = index == iRichness && confCombo->currentIndex() != cNone;
-        const char* const titles[] = {"Taxa S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"};
-        grc->ylabeltext = index == iRichness && confCombo->currentIndex() != cNone ? "Taxa S (95% confidence)"
-                                                                                  : titles[index];
+        graph::adddotseries(*grc, v, 1, kBarBlack, false);
+        graph::addseriesline(*grc, v, 1, kBarBlack, graph::DashStyle::Solid, false);
+        graph::autoscale(*grc, true, true);
+        grc->xscalestart = 0;
+        grc->xscaleend = M + 1;
         graph::setscale(*grc);
-        const std::int32_t M = m_result.M;
-        if (oneNCheck->isChecked()) {
-            const std::int32_t k = m_result.smallestindx;
-            grc->title = "Rarefaction to N=" + std::to_string(m_result.nv[static_cast<std::size_t>(k)]);
-            grc->xlabels = true;
-            grc->M = M;
-            grc->xlabelstringlist = m_names;
-            TarrayE v(static_cast<std::size_t>(M) + 1, 0.0);
-            for (std::int32_t i = 1; i <= M; ++i) {
-                v[static_cast<std::size_t>(i)] = k > 0 ? value(k, i) : 0.0;
-                if (band && k > 0) {
-                    const double sd = 1.96 * deviation(k, i);
-                    if (sd != 0.0)
-                        graph::addvertbarline(*grc, v[static_cast<std::size_t>(i)] - sd,
-                                              v[static_cast<std::size_t>(i)] + sd, i, 0, kBarBlack,
-                                              graph::DashStyle::Solid);
-                }
-            }
-            graph::adddotseries(*grc, v, 1, kBarBlack, false);
-            graph::addseriesline(*grc, v, 1, kBarBlack, graph::DashStyle::Solid, false);
-            graph::autoscale(*grc, true, true);
-            grc->xscalestart = 0;
-            grc->xscaleend = M + 1;
-            graph::setscale(*grc);
+    } else {
+        grc->xlabels = false;
+        grc->xlabeltext = "Specimens";
+        std::vector<std::uint32_t> colours;
+        graph::makecolors(colours, M, grc->discretecolorscheme);
+        const int chosen = sampleCombo->currentIndex();
+        std::int32_t first = 1, last = M;
+        if (chosen > 0) {
+            first = last = chosen;
+            grc->title = m_names[static_cast<std::size_t>(chosen) - 1];
         } else {
-            grc->xlabels = false;
-            grc->xlabeltext = "Specimens";
-            std::vector<std::uint32_t> colours;
-            graph::makecolors(colours, M, grc->discretecolorscheme);
-            const int chosen = sampleCombo->currentIndex();
-            std::int32_t first = 1, last = M;
-            if (chosen > 0) {
-                first = last = chosen;
-                grc->title = m_names[static_cast<std::size_t>(chosen) - 1];
-            } else {
-                grc->title.clear();
-            }
-            const bool single = first == last;
-            for (std::int32_t i = first; i <= last; ++i) {
-                const std::int32_t len = m_result.veclens[static_cast<std::size_t>(i)];
-                TarrayE x(static_cast<std::size_t>(len) + 1, 0.0), y = x, lo = x, hi = x;
-                for (std::int32_t k = 1; k <= len; ++k) {
-                    x[static_cast<std::size_t>(k)] = m_result.nv[static_cast<std::size_t>(k)];
-                    y[static_cast<std::size_t>(k)] = value(k, i);
-                    const double sd = band ? 1.96 * deviation(k, i) : 0.0;
-                    lo[static_cast<std::size_t>(k)] = y[static_cast<std::size_t>(k)] - sd;
-                    hi[static_cast<std::size_t>(k)] = y[static_cast<std::size_t>(k)] + sd;
-                }
-                const std::uint32_t colour = single ? kCurveRed : colours[static_cast<std::size_t>(i) - 1];
-                const std::uint32_t bandColour = single ? kBandBlue : colour;
-                graph::addpolyline(*grc, x, y, 2, colour, graph::DashStyle::Solid, false);
-                if (band) {
-                    graph::addpolyline(*grc, x, lo, 2, bandColour, graph::DashStyle::Solid, false);
-                    graph::addpolyline(*grc, x, hi, 2, bandColour, graph::DashStyle::Solid, false);
-                }
-                if (!single && len > 0)
-                    graph::addtext(*grc, x[static_cast<std::size_t>(len)] - 1, y[static_cast<std::size_t>(len)], 1,
-                                   kBandBlue, m_names[static_cast<std::size_t>(i) - 1], true);
-            }
-            graph::autoscale(*grc, false, true);
+            grc->title.clear();
         }
-        graph::drawgraph(*grc);
-        PaintBox1->update();
-    });
+        const bool single = first == last;
+        for (std::int32_t i = first; i <= last; ++i) {
+            const std::int32_t len = m_result.veclens[static_cast<std::size_t>(i)];
+            TarrayE x(static_cast<std::size_t>(len) + 1, 0.0), y = x, lo = x, hi = x;
+            for (std::int32_t k = 1; k <= len; ++k) {
+                x[static_cast<std::size_t>(k)] = m_result.nv[static_cast<std::size_t>(k)];
+                y[static_cast<std::size_t>(k)] = value(k, i);
+                const double sd = band ? 1.96 * deviation(k, i) : 0.0;
+                lo[static_cast<std::size_t>(k)] = y[static_cast<std::size_t>(k)] - sd;
+                hi[static_cast<std::size_t>(k)] = y[static_cast<std::size_t>(k)] + sd;
+            }
+            const std::uint32_t colour = single ? kCurveRed : colours[static_cast<std::size_t>(i) - 1];
+            const std::uint32_t bandColour = single ? kBandBlue : colour;
+            graph::addpolyline(*grc, x, y, 2, colour, graph::DashStyle::Solid, false);
+            if (band) {
+                graph::addpolyline(*grc, x, lo, 2, bandColour, graph::DashStyle::Solid, false);
+                graph::addpolyline(*grc, x, hi, 2, bandColour, graph::DashStyle::Solid, false);
+            }
+            if (!single && len > 0)
+                graph::addtext(*grc, x[static_cast<std::size_t>(len)] - 1, y[static_cast<std::size_t>(len)], 1,
+                               kBandBlue, m_names[static_cast<std::size_t>(i) - 1], true);
+        }
+        graph::autoscale(*grc, false, true);
+    }
+    graph::drawgraph(*grc);
+    PaintBox1->update();
 }
 
 void TrarefactForm::fillgrid()

@@ -50,6 +50,7 @@ public:
     QComboBox* gridCombo = nullptr;
 
 private:
+    void drawplot();
     void indexChanged();
     // The chosen index of sample i at point k, and its standard deviation.
     double value(std::int32_t k, std::int32_t i) const;
