@@ -1,6 +1,7 @@
 #include "diversity/divfamilyform.h"
 
 #include "diversity/diversity.h"
+#include "diversity/plotpage.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
@@ -33,8 +34,6 @@ TarrayE profileSeries(const TarrayDD& a, std::int32_t i)
     return v;
 }
 
-std::string profileCell(double x) { return diversity::alpha::shown(x, 5); }
-
 } // namespace
 
 TdivfamilyForm::TdivfamilyForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -43,16 +42,10 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("diversityprofiles.html");
     resize(600, 460);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 345));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
     bootCheck = plot.add(ui::checkBox("95% confidence", "bootCheck", plot.page));
     registerComputeControl(bootCheck);
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
     connect(bootCheck, &QCheckBox::toggled, this, [this] {
         if (m_computed)
             columnsplot();
@@ -125,17 +118,13 @@ void TdivfamilyForm::columnsplot()
 
 void TdivfamilyForm::drawplot()
 {
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
+    const bool fresh = !grc;
+    diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
+    if (fresh) {
         grc->xlabeltext = "alpha";
         grc->ylabeltext = "Diversity";
         grc->legend = true;
         grc->mintick = 10;
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
     }
     const bool band = bootCheck->isChecked() && m_haveboot;
     std::vector<std::uint32_t> colours;
@@ -173,19 +162,19 @@ void TdivfamilyForm::fillgrid()
     Grid1->setSize(width * n + 1, profile::kOrders + 1);
     Grid1->setCell(0, 0, "alpha");
     for (std::int32_t k = 1; k <= profile::kOrders; ++k)
-        Grid1->setCell(0, k, profileCell(m_profiles.avec[static_cast<std::size_t>(k)]));
+        Grid1->setCell(0, k, diversity::alpha::shown(m_profiles.avec[static_cast<std::size_t>(k)], 5));
     for (std::int32_t i = 1; i <= n; ++i) {
         const int c = m_haveboot ? 3 * i - 2 : i;
         Grid1->setCell(c, 0, m_names[static_cast<std::size_t>(i) - 1]);
         for (std::int32_t k = 1; k <= profile::kOrders; ++k)
-            Grid1->setCell(c, k, profileCell(m_profiles.dxy[k][i]));
+            Grid1->setCell(c, k, diversity::alpha::shown(m_profiles.dxy[k][i], 5));
         if (!m_haveboot)
             continue;
         Grid1->setCell(c + 1, 0, "Boot lo");
         Grid1->setCell(c + 2, 0, "Boot hi");
         for (std::int32_t k = 1; k <= profile::kOrders; ++k) {
-            Grid1->setCell(c + 1, k, profileCell(m_band.lo[k][i]));
-            Grid1->setCell(c + 2, k, profileCell(m_band.hi[k][i]));
+            Grid1->setCell(c + 1, k, diversity::alpha::shown(m_band.lo[k][i], 5));
+            Grid1->setCell(c + 2, k, diversity::alpha::shown(m_band.hi[k][i], 5));
         }
     }
     Grid1->endUpdate();

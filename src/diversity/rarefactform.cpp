@@ -1,6 +1,7 @@
 #include "diversity/rarefactform.h"
 
 #include "diversity/diversity.h"
+#include "diversity/plotpage.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
@@ -45,11 +46,7 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("rarefaction.html");
     resize(620, 470);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 345));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
     plot.add(new QLabel("Sample", plot.page));
     sampleCombo = plot.add(ui::comboBox("sampleCombo", {"All"}, plot.page));
     CheckBox1 = plot.add(ui::checkBox("Step by one", "CheckBox1", plot.page));
@@ -61,15 +58,11 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
     indexCombo = plot.add(
         ui::comboBox("indexCombo", {"Richness S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"}, plot.page));
     oneNCheck = plot.add(ui::checkBox("Plot for smallest N", "oneNCheck", plot.page));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     Grid1->setDefaultColWidth(80);
-    const ui::SidePage numbers = addSidePage("Numbers", Grid1);
-    numbers.page->setObjectName("TabItemNumbers");
-    gridCombo = numbers.add(ui::comboBox("gridCombo", {"One-sigma", "Two-sigma", "None"}, numbers.page));
+    gridCombo = diversity::plotpage::addNumbersTab(*this, Grid1);
     TabControl1()->setCurrentIndex(0);
 
     connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -195,14 +188,7 @@ void TrarefactForm::columnsplot()
 
 void TrarefactForm::drawplot()
 {
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
-    }
+    diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
     const int index = indexCombo->currentIndex();
     const bool band = index == iRichness && confCombo->currentIndex() != cNone;
     const char* const titles[] = {"Taxa S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"};

@@ -1,6 +1,7 @@
 #include "diversity/samprarefactform.h"
 
 #include "diversity/diversity.h"
+#include "diversity/plotpage.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
@@ -33,16 +34,10 @@ TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("samprarefact.html");
     resize(600, 460);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 345));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
     confCheck = plot.add(ui::checkBox("95% confidence", "confCheck", plot.page, true));
     extraCheck = plot.add(ui::checkBox("Extrapolate", "extraCheck", plot.page));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
     for (QCheckBox* box : {confCheck, extraCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (m_computed)
@@ -51,9 +46,7 @@ TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     Grid1->setDefaultColWidth(80);
-    const ui::SidePage numbers = addSidePage("Numbers", Grid1);
-    numbers.page->setObjectName("TabItemNumbers");
-    gridCombo = numbers.add(ui::comboBox("gridCombo", {"One-sigma", "Two-sigma", "None"}, numbers.page));
+    gridCombo = diversity::plotpage::addNumbersTab(*this, Grid1);
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
     TabControl1()->setCurrentIndex(0);
 }
@@ -87,14 +80,10 @@ void TsamprarefactForm::columnsplot()
     if (!m_computed)
         return;
     ui::runOperation(this, [this] {
-        if (!grc) {
-            grc = graph::newgraph(nullptr, PaintBox1, this);
-            grc->axes = true;
+        const bool fresh = !grc;
+        diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton);
+        if (fresh)
             grc->xlabeltext = "Samples";
-            graphsetButton->setEnabled(true);
-        } else {
-            graph::cleargraph(*grc);
-        }
         const bool conf = confCheck->isChecked();
         grc->ylabeltext = conf ? "Taxa (95% confidence)" : "Taxa";
         graph::setscale(*grc);

@@ -1,5 +1,6 @@
 #include "ui/tasks.h"
 
+#include "base/cpustate.h"
 #include "base/messages.h"
 #include "numlib/mixeddist.h"
 #include "numlib/random.h"
@@ -273,6 +274,7 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
                 }
                 return !promise.isCanceled();
             };
+            base::clearVectorState();
             work(progress);
         } catch (...) {
             state->failure = std::current_exception();
