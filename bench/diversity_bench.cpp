@@ -1,9 +1,21 @@
-// The bootstrap of the alpha diversity indices: "Boot, percentiles" with 9999
-// replicates on all 50 plots of t(BCI), as tests/reference/bench_diversity.R
-// draws the same replicates with rmultinom and computes the indices in R.
+// Diversity computations on t(BCI) beside their R peers:
+//  - the bootstrap of the alpha diversity indices, "Boot, percentiles" with
+//    9999 replicates on all 50 plots (tests/reference/bench_diversity.R);
+//  - the diversity profiles' bootstrap of all 50 plots, 2000 replicates
+//    (tests/reference/bench_divprofile.R: rmultinom and renyi);
+//  - "Step by one" rarefaction of the plot with the largest total
+//    (tests/reference/bench_rarefaction.R: rarefy(x, 1:N, se = TRUE));
+//  - the permutation test of plots 1 and 2, 9999 tables
+//    (tests/reference/bench_divperm.R: a loop over r2dtable).
+// Select one with --benchmark_filter; the last two run once, as a whole
+// process beside R.
 
 #include "bcidata.h"
+#include "base/platformrandom.h"
+#include "diversity/divcompare.h"
+#include "diversity/divfamily.h"
 #include "diversity/diversity.h"
+#include "diversity/rarefact.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +43,71 @@ void BM_BootstrapPercentilesBci(benchmark::State& state)
         benchmark::DoNotOptimize(alpha::compute(input, options));
 }
 BENCHMARK(BM_BootstrapPercentilesBci)->Arg(9999)->Unit(benchmark::kMillisecond);
+
+TarrayDD bciTable()
+{
+    const auto cols = divtest::bciColumns();
+    const auto m = static_cast<std::ptrdiff_t>(cols[0].size()) - 1;
+    TarrayDD arr(m + 1, static_cast<std::ptrdiff_t>(cols.size()) + 1);
+    for (std::size_t c = 0; c < cols.size(); ++c)
+        for (std::ptrdiff_t j = 1; j <= m; ++j)
+            arr[j][static_cast<std::ptrdiff_t>(c) + 1] = cols[c][static_cast<std::size_t>(j)];
+    return arr;
+}
+
+void BM_ProfileBootstrapBci(benchmark::State& state)
+{
+    const TarrayDD arr = bciTable();
+    base::platformRandom().setSeed(3);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(diversity::profile::bootstrap(arr, static_cast<std::int32_t>(arr.length() - 1), 50));
+}
+BENCHMARK(BM_ProfileBootstrapBci)->Unit(benchmark::kMillisecond);
+
+void BM_RarefactionStepByOneLargestBci(benchmark::State& state)
+{
+    const TarrayDD arr = bciTable();
+    std::ptrdiff_t best = 1;
+    double bestTotal = 0.0;
+    for (std::ptrdiff_t c = 1; c < arr.rowlength(); ++c) {
+        double t = 0.0;
+        for (std::ptrdiff_t j = 1; j < arr.length(); ++j)
+            t += arr[j][c];
+        if (t > bestTotal) {
+            bestTotal = t;
+            best = c;
+        }
+    }
+    diversity::rarefaction::Input input;
+    input.rows = static_cast<std::int32_t>(arr.length() - 1);
+    input.M = 1;
+    input.arr.setlength(input.rows + 1, 2);
+    for (std::int32_t j = 1; j <= input.rows; ++j)
+        input.arr[j][1] = arr[j][best];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(diversity::rarefaction::compute(input, {.stepByOne = true}));
+}
+BENCHMARK(BM_RarefactionStepByOneLargestBci)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PermutationTestBci(benchmark::State& state)
+{
+    const TarrayDD arr = bciTable();
+    diversity::divperm::Input input;
+    input.m = static_cast<std::int32_t>(arr.length() - 1);
+    input.x1.assign(static_cast<std::size_t>(input.m) + 1, 0.0);
+    input.x2 = input.x1;
+    for (std::int32_t j = 1; j <= input.m; ++j) {
+        input.x1[static_cast<std::size_t>(j)] = arr[j][1];
+        input.x2[static_cast<std::size_t>(j)] = arr[j][2];
+    }
+    base::platformRandom().setSeed(3);
+    for (auto _ : state) {
+        diversity::divperm::Result r = diversity::divperm::observe(input, {});
+        diversity::divperm::permute(input, r);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_PermutationTestBci)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "diversity/diversityform.h"
 
+#include "diversity/plotpage.h"
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
@@ -310,14 +311,7 @@ void TdiversityForm::columnsplot()
 {
     if (m_result.columns.empty())
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
-    }
+    diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
     const auto ncols = static_cast<int>(m_result.columns.size());
     const bool flip = flipCheck->isChecked();
     const int index = std::clamp(indexCombo->currentIndex(), 0, 15);

@@ -1,5 +1,6 @@
 #include "ui/tasks.h"
 
+#include "base/cpustate.h"
 #include "base/messages.h"
 #include "numlib/mixeddist.h"
 #include "numlib/random.h"
@@ -324,6 +325,7 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
             const base::StatusCallback status = [&mailbox](int slot, const std::string& text) {
                 mailbox->put(slot, text);
             };
+            base::clearVectorState();
             work(progress, status);
         } catch (...) {
             state->failure = std::current_exception();

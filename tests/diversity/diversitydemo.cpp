@@ -1,5 +1,6 @@
-// Opens the alpha diversity and diversity t-test windows on the first five
-// plots of t(BCI) for a look (a manual check, not run by CTest):
+// Opens the diversity windows (alpha indices, t test, profiles, permutation
+// test, individual and sample rarefaction) on the first five plots of t(BCI)
+// for a look (a manual check, not run by CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/diversity/diversitydemo [seconds] [folder]
 // The pictures are written as <folder>/diversitydemo_<window>.png (folder /tmp by default).
 
@@ -7,8 +8,12 @@
 #include "common/controls.h"
 #include "common/windowtest.h"
 
+#include "diversity/divcompareform.h"
+#include "diversity/divfamilyform.h"
 #include "diversity/diversityform.h"
 #include "diversity/divttestform.h"
+#include "diversity/rarefactform.h"
+#include "diversity/samprarefactform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -52,7 +58,22 @@ int main(int argc, char* argv[])
     ttest->execute();
     ttest->move(700, 0);
 
+    selectColumns(5);
+    auto* profiles = ui::showform<TdivfamilyForm>(&owner);
+    profiles->execute();
+    testutil::control<QCheckBox>(profiles, "bootCheck")->setChecked(true);
+    auto* rare = ui::showform<TrarefactForm>(&owner);
+    rare->execute();
+    auto* mao = ui::showform<TsamprarefactForm>(&owner);
+    mao->execute();
+    selectColumns(2);
+    auto* perm = ui::showform<TdivcompareForm>(&owner);
+    perm->execute();
+
     QTimer::singleShot(seconds * 1000, &app, [&] {
+        // The tasks take the generator in turn; grab once all have ended.
+        if (!QTest::qWaitFor([&] { return !div->processing() && !profiles->processing() && !perm->processing(); }, 120000))
+            qWarning("a task is still running");
         div->grab().save(folder + "/diversitydemo_numbers.png");
         div->TabControl1()->setCurrentIndex(1);
         testutil::control<QComboBox>(div, "indexCombo")->setCurrentText("Shannon H");
@@ -61,6 +82,18 @@ int main(int argc, char* argv[])
         testutil::control<QCheckBox>(div, "fenceCheck")->setChecked(true);
         div->grab().save(folder + "/diversitydemo_plot_flipped.png");
         ttest->grab().save(folder + "/diversitydemo_ttest.png");
+        profiles->grab().save(folder + "/diversitydemo_profiles.png");
+        profiles->TabControl1()->setCurrentIndex(1);
+        profiles->grab().save(folder + "/diversitydemo_profiles_numbers.png");
+        rare->grab().save(folder + "/diversitydemo_rarefaction.png");
+        testutil::control<QCheckBox>(rare, "oneNCheck")->setChecked(true);
+        rare->grab().save(folder + "/diversitydemo_rarefaction_smallest.png");
+        rare->TabControl1()->setCurrentIndex(1);
+        rare->grab().save(folder + "/diversitydemo_rarefaction_numbers.png");
+        mao->grab().save(folder + "/diversitydemo_maotau.png");
+        testutil::control<QCheckBox>(mao, "extraCheck")->setChecked(true);
+        mao->grab().save(folder + "/diversitydemo_maotau_extrapolated.png");
+        perm->grab().save(folder + "/diversitydemo_permutation.png");
         app.quit();
     });
     return QApplication::exec();

@@ -1,0 +1,90 @@
+#include "diversity/divcompareform.h"
+
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace dp = diversity::divperm;
+
+TdivcompareForm::TdivcompareForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Diversity permutation test");
+    setHelpPage("diversityperm.html");
+    resize(460, 420);
+    divpermGrid = ui::named(new ui::ResultGrid(client()), "divpermGrid");
+    divpermGrid->setDefaultColWidth(100);
+    divpermGrid->setSize(4, 12);
+    client()->layout()->addWidget(divpermGrid);
+    setPageSource(client(), divpermGrid);
+    unbiasCheck = ui::added(client()->layout(), ui::checkBox("Unbiased", "unbiasCheck", client()));
+    registerComputeControl(unbiasCheck);
+    connect(unbiasCheck, &QCheckBox::toggled, this, [this] { compute(); });
+}
+
+void TdivcompareForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    const std::string error = dp::check(fetched->arr, fetched->numrows, fetched->numcolumns);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    arr = std::move(fetched);
+    auto input = std::make_shared<dp::Input>();
+    input->m = arr->numrows;
+    setlength(input->x1, input->m + 1);
+    setlength(input->x2, input->m + 1);
+    for (std::int32_t i = 1; i <= input->m; ++i) {
+        input->x1[static_cast<std::size_t>(i)] = arr->arr[i][1];
+        input->x2[static_cast<std::size_t>(i)] = arr->arr[i][2];
+    }
+    m_input = input;
+    show();
+    compute();
+}
+
+void TdivcompareForm::compute()
+{
+    if (!m_input || processing())
+        return;
+    const dp::Options options{.unbiased = unbiasCheck->isChecked()};
+    if (!ui::runOperation(this, [&] { m_result = dp::observe(*m_input, options); }))
+        return;
+    fillgrid();
+    if (m_result.stopped)
+        return;
+    ui::runTask(
+        this,
+        [input = m_input, r = m_result](const base::ProgressCallback& progress) mutable {
+            dp::permute(*input, r, progress);
+            return r;
+        },
+        [this](dp::Result r) {
+            m_result = std::move(r);
+            if (!m_result.error.empty())
+                ui::Dialogs::error(QString::fromStdString(m_result.error));
+            fillgrid();
+        },
+        {.random = true, .progress = true});
+}
+
+void TdivcompareForm::fillgrid()
+{
+    const auto g = dp::cells(m_result, arr->colnames[0], arr->colnames[1]);
+    divpermGrid->beginUpdate();
+    divpermGrid->clearCells();
+    divpermGrid->setSize(4, 12);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 12; ++r)
+            divpermGrid->setCell(c, r, g[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);
+    divpermGrid->endUpdate();
+}

@@ -1,0 +1,181 @@
+#include "diversity/divfamilyform.h"
+
+#include "diversity/diversity.h"
+#include "diversity/plotpage.h"
+#include "graph/core/builders.h"
+#include "graph/core/colormaps.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace profile = diversity::profile;
+
+namespace {
+
+// Column i of a [1..100][1..n] matrix as a series, NaN as missing.
+TarrayE profileSeries(const TarrayDD& a, std::int32_t i)
+{
+    TarrayE v(profile::kOrders + 1, 0.0);
+    for (std::int32_t k = 1; k <= profile::kOrders; ++k) {
+        const double x = a[k][i];
+        v[static_cast<std::size_t>(k)] = std::isfinite(x) ? x : MISSING;
+    }
+    return v;
+}
+
+} // namespace
+
+TdivfamilyForm::TdivfamilyForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Diversity profiles");
+    setHelpPage("diversityprofiles.html");
+    resize(600, 460);
+
+    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    bootCheck = plot.add(ui::checkBox("95% confidence", "bootCheck", plot.page));
+    registerComputeControl(bootCheck);
+    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+    connect(bootCheck, &QCheckBox::toggled, this, [this] {
+        if (m_computed)
+            columnsplot();
+    });
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    Grid1->setFixedColumn(true);
+    Grid1->setDefaultColWidth(80);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TdivfamilyForm::~TdivfamilyForm() { graph::freegraph(grc); }
+
+void TdivfamilyForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numrows < 2) {
+        ui::Dialogs::error(profile::kTwoRows);
+        return;
+    }
+    arr = std::move(fetched);
+    m = arr->numrows;
+    n = arr->numcolumns;
+    m_names = arr->colnames;
+    auto table = std::make_shared<TarrayDD>(arr->arr);
+    profile::fillmissing(*table);
+    m_table = table;
+    m_haveboot = false;
+    ui::runOperation(this, [this] {
+        m_profiles = profile::compute(*m_table, m, n);
+        m_computed = true;
+    });
+    show();
+    columnsplot();
+    fillgrid();
+}
+
+void TdivfamilyForm::bootdivfamily()
+{
+    if (processing())
+        return;
+    ui::runTask(
+        this,
+        [table = m_table, m = m, n = n](const base::ProgressCallback& progress) {
+            return profile::bootstrap(*table, m, n, progress);
+        },
+        [this](profile::Band band) {
+            m_band = std::move(band);
+            m_haveboot = true;
+            fillgrid();
+            drawplot();
+        },
+        {.random = true, .progress = true});
+}
+
+void TdivfamilyForm::columnsplot()
+{
+    if (!m_computed)
+        return;
+    ui::runOperation(this, [this] { drawplot(); });
+    // The band is drawn when its task ends.
+    if (bootCheck->isChecked() && !m_haveboot)
+        bootdivfamily();
+}
+
+void TdivfamilyForm::drawplot()
+{
+    const bool fresh = !grc;
+    diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
+    if (fresh) {
+        grc->xlabeltext = "alpha";
+        grc->ylabeltext = "Diversity";
+        grc->legend = true;
+        grc->mintick = 10;
+    }
+    const bool band = bootCheck->isChecked() && m_haveboot;
+    std::vector<std::uint32_t> colours;
+    graph::makecolors(colours, n, grc->discretecolorscheme);
+    graph::setscale(*grc);
+    grc->legendstringlist.clear();
+    grc->legendcolors.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::uint32_t colour = colours[static_cast<std::size_t>(i) - 1];
+        grc->legendstringlist.push_back(m_names[static_cast<std::size_t>(i) - 1]);
+        grc->legendcolors[static_cast<std::size_t>(i)] = colour;
+        if (std::isnan(m_profiles.dxy[1][i]))
+            continue; // no profile: only its legend entry
+        graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_profiles.dxy, i), 2, colour, graph::DashStyle::Solid,
+                           false);
+        if (band) {
+            graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_band.lo, i), 2, colour, graph::DashStyle::Dash,
+                               false);
+            graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_band.hi, i), 2, colour, graph::DashStyle::Dash,
+                               false);
+        }
+    }
+    graph::autoscale(*grc, false, true);
+    graph::drawgraph(*grc);
+    PaintBox1->update();
+}
+
+void TdivfamilyForm::fillgrid()
+{
+    if (!m_computed)
+        return;
+    const int width = m_haveboot ? 3 : 1;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(width * n + 1, profile::kOrders + 1);
+    Grid1->setCell(0, 0, "alpha");
+    for (std::int32_t k = 1; k <= profile::kOrders; ++k)
+        Grid1->setCell(0, k, diversity::alpha::shown(m_profiles.avec[static_cast<std::size_t>(k)], 5));
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const int c = m_haveboot ? 3 * i - 2 : i;
+        Grid1->setCell(c, 0, m_names[static_cast<std::size_t>(i) - 1]);
+        for (std::int32_t k = 1; k <= profile::kOrders; ++k)
+            Grid1->setCell(c, k, diversity::alpha::shown(m_profiles.dxy[k][i], 5));
+        if (!m_haveboot)
+            continue;
+        Grid1->setCell(c + 1, 0, "Boot lo");
+        Grid1->setCell(c + 2, 0, "Boot hi");
+        for (std::int32_t k = 1; k <= profile::kOrders; ++k) {
+            Grid1->setCell(c + 1, k, diversity::alpha::shown(m_band.lo[k][i], 5));
+            Grid1->setCell(c + 2, k, diversity::alpha::shown(m_band.hi[k][i], 5));
+        }
+    }
+    Grid1->endUpdate();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The diversity profiles window: the Hill-number profile of every selected
+// column in a plot, with an optional bootstrap 95% band, and as numbers in a
+// grid. The bootstrap runs as a task the first time "95% confidence" is on
+// after an execute; later toggling only redraws.
+
+#include "diversity/divfamily.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TdivfamilyForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TdivfamilyForm(QWidget* owner);
+    ~TdivfamilyForm() override;
+
+    // Fetches and checks the selection, computes the profiles and shows them.
+    void execute();
+    // Builds and draws the plot; starts the bootstrap when the band is asked
+    // for and not yet computed. Also the graph's re-plot routine.
+    void columnsplot();
+    void fillgrid();
+
+    bool computed() const { return m_computed; }
+    bool haveboot() const { return m_haveboot; }
+    const diversity::profile::Profiles& profiles() const { return m_profiles; }
+    const diversity::profile::Band& band() const { return m_band; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QCheckBox* bootCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+private:
+    void bootdivfamily();
+    void drawplot();
+
+    numlib::TmyarrayP arr;                 // the selection of the last accepted execute
+    std::shared_ptr<const TarrayDD> m_table; // its values, missing cells filled
+    std::int32_t m = 0, n = 0;
+    StringList m_names;
+    diversity::profile::Profiles m_profiles;
+    diversity::profile::Band m_band;
+    bool m_computed = false;
+    bool m_haveboot = false;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,290 @@
+#include "diversity/rarefactform.h"
+
+#include "diversity/diversity.h"
+#include "diversity/plotpage.h"
+#include "graph/core/builders.h"
+#include "graph/core/colormaps.h"
+#include "graph/core/lines.h"
+#include "graph/core/scaling.h"
+#include "graph/core/texts.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace rf = diversity::rarefaction;
+
+namespace {
+
+enum Index { iRichness, iExpH, iInvD, iH };
+enum Conf { cNone, cConditional, cUnconditional };
+enum GridSigma { gOne, gTwo, gNone };
+
+constexpr std::uint32_t kBarBlack = 0xFF000000;
+constexpr std::uint32_t kCurveRed = 0xFFFF0000;
+constexpr std::uint32_t kBandBlue = 0xFF0000FF;
+
+std::string rarefactCell(double x) { return diversity::alpha::shown(x, 6); }
+
+} // namespace
+
+TrarefactForm::TrarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Individual rarefaction");
+    setHelpPage("rarefaction.html");
+    resize(620, 470);
+
+    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    plot.add(new QLabel("Sample", plot.page));
+    sampleCombo = plot.add(ui::comboBox("sampleCombo", {"All"}, plot.page));
+    CheckBox1 = plot.add(ui::checkBox("Step by one", "CheckBox1", plot.page));
+    registerComputeControl(CheckBox1);
+    plot.add(new QLabel("95% confidence", plot.page));
+    confCombo = plot.add(ui::comboBox("confCombo", {"None", "Conditional", "Unconditional"}, plot.page));
+    confCombo->setCurrentIndex(cConditional);
+    plot.add(new QLabel("Index", plot.page));
+    indexCombo = plot.add(
+        ui::comboBox("indexCombo", {"Richness S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"}, plot.page));
+    oneNCheck = plot.add(ui::checkBox("Plot for smallest N", "oneNCheck", plot.page));
+    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+
+    Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
+    Grid1->setDefaultColWidth(80);
+    gridCombo = diversity::plotpage::addNumbersTab(*this, Grid1);
+    TabControl1()->setCurrentIndex(0);
+
+    connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_computed)
+            columnsplot();
+    });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { compute(); });
+    connect(confCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_computed) {
+            columnsplot();
+            fillgrid();
+        }
+    });
+    connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { indexChanged(); });
+    connect(oneNCheck, &QCheckBox::toggled, this, [this](bool on) {
+        sampleCombo->setEnabled(!on);
+        columnsplot();
+    });
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+}
+
+TrarefactForm::~TrarefactForm() { graph::freegraph(grc); }
+
+void TrarefactForm::indexChanged()
+{
+    if (m_computed) {
+        columnsplot();
+        fillgrid();
+    }
+    const bool richness = indexCombo->currentIndex() == iRichness;
+    if (!richness) {
+        // Both handlers run, also where a selection already was "None".
+        {
+            const QSignalBlocker a(confCombo), b(gridCombo);
+            confCombo->setCurrentIndex(cNone);
+            gridCombo->setCurrentIndex(gNone);
+        }
+        if (m_computed)
+            columnsplot();
+        fillgrid();
+    }
+    confCombo->setEnabled(richness);
+    gridCombo->setEnabled(richness);
+}
+
+void TrarefactForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numrows < 3) {
+        ui::Dialogs::error(rf::kThreeRows);
+        return;
+    }
+    arr = std::move(fetched);
+    auto input = std::make_shared<rf::Input>();
+    input->arr = arr->arr;
+    input->rows = arr->numrows;
+    input->M = arr->numcolumns;
+    m_input = input;
+    m_computed = false;
+    {
+        const QSignalBlocker block(sampleCombo);
+        sampleCombo->clear();
+        sampleCombo->addItem("All");
+        for (const std::string& name : arr->colnames)
+            sampleCombo->addItem(QString::fromStdString(name));
+        sampleCombo->setCurrentIndex(0);
+    }
+    if (input->M == 1) {
+        const QSignalBlocker block(oneNCheck);
+        oneNCheck->setChecked(false);
+    }
+    oneNCheck->setEnabled(input->M > 1);
+    sampleCombo->setEnabled(!oneNCheck->isChecked());
+    show();
+    compute();
+}
+
+void TrarefactForm::compute()
+{
+    if (!m_input || processing())
+        return;
+    const rf::Options options{.stepByOne = CheckBox1->isChecked()};
+    ui::runTask(
+        this,
+        [input = m_input, options](const base::ProgressCallback& progress) {
+            return rf::compute(*input, options, progress);
+        },
+        [this, names = arr->colnames](rf::Result result) {
+            m_result = std::move(result);
+            m_names = names;
+            m_computed = true;
+            drawplot();
+            fillgrid();
+        },
+        {.progress = true});
+}
+
+double TrarefactForm::value(std::int32_t k, std::int32_t i) const
+{
+    switch (indexCombo->currentIndex()) {
+    case iExpH: return m_result.hrfv[k][i];
+    case iInvD: return m_result.drfv[k][i];
+    case iH: return std::log(m_result.hrfv[k][i]);
+    default: return m_result.rfv[k][i];
+    }
+}
+
+double TrarefactForm::deviation(std::int32_t k, std::int32_t i) const
+{
+    return confCombo->currentIndex() == cUnconditional ? m_result.sdvopen[k][i] : m_result.sdv[k][i];
+}
+
+void TrarefactForm::columnsplot()
+{
+    if (!m_computed)
+        return;
+    ui::runOperation(this, [this] { drawplot(); });
+}
+
+void TrarefactForm::drawplot()
+{
+    diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
+    const int index = indexCombo->currentIndex();
+    const bool band = index == iRichness && confCombo->currentIndex() != cNone;
+    const char* const titles[] = {"Taxa S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"};
+    grc->ylabeltext = index == iRichness && confCombo->currentIndex() != cNone ? "Taxa S (95% confidence)"
+                                                                              : titles[index];
+    graph::setscale(*grc);
+    const std::int32_t M = m_result.M;
+    if (oneNCheck->isChecked()) {
+        const std::int32_t k = m_result.smallestindx;
+        grc->title = "Rarefaction to N=" + std::to_string(m_result.nv[static_cast<std::size_t>(k)]);
+        grc->xlabels = true;
+        grc->M = M;
+        grc->xlabelstringlist = m_names;
+        TarrayE v(static_cast<std::size_t>(M) + 1, 0.0);
+        for (std::int32_t i = 1; i <= M; ++i) {
+            v[static_cast<std::size_t>(i)] = k > 0 ? value(k, i) : 0.0;
+            if (band && k > 0) {
+                const double sd = 1.96 * deviation(k, i);
+                if (sd != 0.0)
+                    graph::addvertbarline(*grc, v[static_cast<std::size_t>(i)] - sd,
+                                          v[static_cast<std::size_t>(i)] + sd, i, 0, kBarBlack,
+                                          graph::DashStyle::Solid);
+            }
+        }
+        graph::adddotseries(*grc, v, 1, kBarBlack, false);
+        graph::addseriesline(*grc, v, 1, kBarBlack, graph::DashStyle::Solid, false);
+        graph::autoscale(*grc, true, true);
+        grc->xscalestart = 0;
+        grc->xscaleend = M + 1;
+        graph::setscale(*grc);
+    } else {
+        grc->xlabels = false;
+        grc->xlabeltext = "Specimens";
+        std::vector<std::uint32_t> colours;
+        graph::makecolors(colours, M, grc->discretecolorscheme);
+        const int chosen = sampleCombo->currentIndex();
+        std::int32_t first = 1, last = M;
+        if (chosen > 0) {
+            first = last = chosen;
+            grc->title = m_names[static_cast<std::size_t>(chosen) - 1];
+        } else {
+            grc->title.clear();
+        }
+        const bool single = first == last;
+        for (std::int32_t i = first; i <= last; ++i) {
+            const std::int32_t len = m_result.veclens[static_cast<std::size_t>(i)];
+            TarrayE x(static_cast<std::size_t>(len) + 1, 0.0), y = x, lo = x, hi = x;
+            for (std::int32_t k = 1; k <= len; ++k) {
+                x[static_cast<std::size_t>(k)] = m_result.nv[static_cast<std::size_t>(k)];
+                y[static_cast<std::size_t>(k)] = value(k, i);
+                const double sd = band ? 1.96 * deviation(k, i) : 0.0;
+                lo[static_cast<std::size_t>(k)] = y[static_cast<std::size_t>(k)] - sd;
+                hi[static_cast<std::size_t>(k)] = y[static_cast<std::size_t>(k)] + sd;
+            }
+            const std::uint32_t colour = single ? kCurveRed : colours[static_cast<std::size_t>(i) - 1];
+            const std::uint32_t bandColour = single ? kBandBlue : colour;
+            graph::addpolyline(*grc, x, y, 2, colour, graph::DashStyle::Solid, false);
+            if (band) {
+                graph::addpolyline(*grc, x, lo, 2, bandColour, graph::DashStyle::Solid, false);
+                graph::addpolyline(*grc, x, hi, 2, bandColour, graph::DashStyle::Solid, false);
+            }
+            if (!single && len > 0)
+                graph::addtext(*grc, x[static_cast<std::size_t>(len)] - 1, y[static_cast<std::size_t>(len)], 1,
+                               kBandBlue, m_names[static_cast<std::size_t>(i) - 1], true);
+        }
+        graph::autoscale(*grc, false, true);
+    }
+    graph::drawgraph(*grc);
+    PaintBox1->update();
+}
+
+void TrarefactForm::fillgrid()
+{
+    if (!m_computed)
+        return;
+    const std::int32_t M = m_result.M, P = m_result.P;
+    const bool sigma = gridCombo->currentIndex() != gNone && confCombo->currentIndex() != cNone;
+    const double times = gridCombo->currentIndex() == gTwo ? 2.0 : 1.0;
+    const bool richness = indexCombo->currentIndex() == iRichness;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(sigma ? 2 * M + 1 : M + 1, P + 1);
+    Grid1->setCell(0, 0, "Samp size");
+    for (std::int32_t k = 1; k <= P; ++k)
+        Grid1->setCell(0, k, std::to_string(m_result.nv[static_cast<std::size_t>(k)]));
+    for (std::int32_t i = 1; i <= M; ++i) {
+        const int c = sigma ? 2 * i - 1 : i;
+        Grid1->setCell(c, 0, m_names[static_cast<std::size_t>(i) - 1]);
+        if (sigma)
+            Grid1->setCell(c + 1, 0, times == 2.0 ? "Std.err 2s" : "Std.err 1s");
+        const std::int32_t len = m_result.veclens[static_cast<std::size_t>(i)];
+        for (std::int32_t k = 1; k <= len; ++k) {
+            Grid1->setCell(c, k, rarefactCell(value(k, i)));
+            if (sigma)
+                Grid1->setCell(c + 1, k, rarefactCell(richness ? times * deviation(k, i) : 0.0));
+        }
+    }
+    Grid1->endUpdate();
+}

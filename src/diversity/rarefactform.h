@@ -1,0 +1,65 @@
+#pragma once
+// The individual rarefaction window: the rarefaction curves of the selected
+// samples (or every sample at the smallest common size) with their 95% bands,
+// and the numbers in a grid. The computation runs as a task.
+
+#include "diversity/rarefact.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TrarefactForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TrarefactForm(QWidget* owner);
+    ~TrarefactForm() override;
+
+    // Fetches and checks the selection, refills the sample list, computes.
+    void execute();
+    // Recomputes every curve from the selection held.
+    void compute();
+    // Also the graph's re-plot routine.
+    void columnsplot();
+    void fillgrid();
+
+    bool computed() const { return m_computed; }
+    const diversity::rarefaction::Result& result() const { return m_result; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QComboBox* sampleCombo = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QComboBox* confCombo = nullptr;
+    QComboBox* indexCombo = nullptr;
+    QCheckBox* oneNCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    QComboBox* gridCombo = nullptr;
+
+private:
+    void drawplot();
+    void indexChanged();
+    // The chosen index of sample i at point k, and its standard deviation.
+    double value(std::int32_t k, std::int32_t i) const;
+    double deviation(std::int32_t k, std::int32_t i) const;
+
+    numlib::TmyarrayP arr; // the selection of the last accepted execute
+    std::shared_ptr<const diversity::rarefaction::Input> m_input;
+    StringList m_names;    // the sample names of the result
+    diversity::rarefaction::Result m_result;
+    bool m_computed = false;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,134 @@
+#include "diversity/samprarefactform.h"
+
+#include "diversity/diversity.h"
+#include "diversity/plotpage.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace mt = diversity::maotau;
+
+namespace {
+
+constexpr std::uint32_t kTauRed = 0xFFFF0000;
+constexpr std::uint32_t kTauBlue = 0xFF0000FF;
+
+std::string tauCell(double x) { return diversity::alpha::shown(x, 5); }
+
+} // namespace
+
+TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Sample rarefaction");
+    setHelpPage("samprarefact.html");
+    resize(600, 460);
+
+    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    confCheck = plot.add(ui::checkBox("95% confidence", "confCheck", plot.page, true));
+    extraCheck = plot.add(ui::checkBox("Extrapolate", "extraCheck", plot.page));
+    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+    for (QCheckBox* box : {confCheck, extraCheck})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (m_computed)
+                columnsplot();
+        });
+
+    Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
+    Grid1->setDefaultColWidth(80);
+    gridCombo = diversity::plotpage::addNumbersTab(*this, Grid1);
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+    TabControl1()->setCurrentIndex(0);
+}
+
+TsamprarefactForm::~TsamprarefactForm() { graph::freegraph(grc); }
+
+void TsamprarefactForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
+        ui::Dialogs::error(mt::kTooSmall);
+        return;
+    }
+    arr = std::move(fetched);
+    if (!ui::runOperation(this, [this] {
+            m_result = mt::compute(arr->arr, arr->numrows, arr->numcolumns);
+            m_computed = true;
+        }))
+        return;
+    columnsplot();
+    fillgrid();
+    show();
+}
+
+void TsamprarefactForm::columnsplot()
+{
+    if (!m_computed)
+        return;
+    ui::runOperation(this, [this] {
+        const bool fresh = !grc;
+        diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton);
+        if (fresh)
+            grc->xlabeltext = "Samples";
+        const bool conf = confCheck->isChecked();
+        grc->ylabeltext = conf ? "Taxa (95% confidence)" : "Taxa";
+        graph::setscale(*grc);
+        const std::int32_t H = m_result.H;
+        const std::int32_t last = extraCheck->isChecked() ? 4 * H : H;
+        TarrayE x(static_cast<std::size_t>(last) + 1, 0.0), y = x, lo = x, hi = x;
+        for (std::int32_t h = 1; h <= last; ++h) {
+            const auto k = static_cast<std::size_t>(h);
+            x[k] = h;
+            y[k] = m_result.tau[k];
+            if (h <= H) {
+                lo[k] = m_result.tau[k] - 1.96 * m_result.sigma[k];
+                hi[k] = m_result.tau[k] + 1.96 * m_result.sigma[k];
+            }
+        }
+        graph::addpolyline(*grc, x, y, 2, kTauRed, graph::DashStyle::Solid, false);
+        if (!extraCheck->isChecked() && conf) {
+            graph::addpolyline(*grc, x, lo, 2, kTauBlue, graph::DashStyle::Solid, false);
+            graph::addpolyline(*grc, x, hi, 2, kTauBlue, graph::DashStyle::Solid, false);
+        }
+        graph::autoscale(*grc, false, true);
+        graph::drawgraph(*grc);
+        PaintBox1->update();
+    });
+}
+
+void TsamprarefactForm::fillgrid()
+{
+    if (!m_computed)
+        return;
+    const std::int32_t H = m_result.H;
+    const int mode = gridCombo->currentIndex();
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(mode == 2 ? 2 : 3, 4 * H + 1);
+    Grid1->setCell(0, 0, "Samples");
+    Grid1->setCell(1, 0, "Taxa");
+    if (mode != 2)
+        Grid1->setCell(2, 0, mode == 1 ? "Std.err 2s" : "Std.err 1s");
+    for (std::int32_t h = 1; h <= 4 * H; ++h) {
+        const auto k = static_cast<std::size_t>(h);
+        Grid1->setCell(0, h, std::to_string(h));
+        Grid1->setCell(1, h, tauCell(m_result.tau[k]));
+        if (mode != 2 && h <= H)
+            Grid1->setCell(2, h, tauCell((mode == 1 ? 2.0 : 1.0) * m_result.sigma[k]));
+    }
+    Grid1->endUpdate();
+}
