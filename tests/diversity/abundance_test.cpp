@@ -218,40 +218,14 @@ TEST(AbundanceModels, ThetaTableAndLognormal)
 
 TEST(SpeciesPacking, FitsEqualCurveFitAndTheDegenerateTaxa)
 {
-    std::vector<std::vector<double>> rows;
-    {
-        std::ifstream in(ORVO_TEST_DATA "/diversity/speciespack_data.csv");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line[0] == '#')
-                continue;
-            std::istringstream row(line);
-            std::string cell;
-            std::vector<double> v;
-            while (std::getline(row, cell, ','))
-                v.push_back(std::stod(cell));
-            rows.push_back(v);
-        }
-    }
+    const auto rows = divtest::readRows("speciespack_data.csv");
     const auto M = static_cast<std::int32_t>(rows.size());
     const auto cols = static_cast<std::int32_t>(rows[0].size());
-    TarrayDD arr(M + 1, cols + 1);
-    for (std::int32_t i = 1; i <= M; ++i)
-        for (std::int32_t j = 1; j <= cols; ++j)
-            arr[i][j] = rows[static_cast<std::size_t>(i) - 1][static_cast<std::size_t>(j) - 1];
+    const TarrayDD arr = divtest::matrixOf(rows);
     const sp::Result r = sp::compute(arr, M, cols);
     ASSERT_EQ(r.N, 20);
-    std::ifstream in(ORVO_TEST_DATA "/diversity/speciespack_fit.csv");
-    std::string line;
     int n = 0;
-    while (std::getline(in, line)) {
-        if (line[0] == '#')
-            continue;
-        std::istringstream row(line);
-        std::string cell;
-        std::vector<double> v;
-        while (std::getline(row, cell, ','))
-            v.push_back(std::stod(cell));
+    for (const auto& v : divtest::readRows("speciespack_fit.csv")) {
         const auto j = static_cast<std::size_t>(v[0]);
         expectRelative(r.avec[j], v[1], 1e-6, "a " + std::to_string(j));
         expectRelative(r.bvec[j], v[2], 1e-6, "u " + std::to_string(j));
