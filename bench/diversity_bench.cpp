@@ -6,16 +6,23 @@
 //  - "Step by one" rarefaction of the plot with the largest total
 //    (tests/reference/bench_rarefaction.R: rarefy(x, 1:N, se = TRUE));
 //  - the permutation test of plots 1 and 2, 9999 tables
-//    (tests/reference/bench_divperm.R: a loop over r2dtable).
+//    (tests/reference/bench_divperm.R: a loop over r2dtable);
+//  - the log series with its chi-square test on a 4000-species sample and on
+//    BCI pooled (tests/reference/bench_abundance.R: vegan::fisherfit);
+//  - the species-packing fits of 200 taxa along 100 sites
+//    (tests/reference/bench_speciespack.py: a loop of curve_fit).
 // Select one with --benchmark_filter; the last two run once, as a whole
 // process beside R.
 
 #include "bcidata.h"
 #include "base/platformrandom.h"
+#include "base/messages.h"
+#include "diversity/abundance.h"
 #include "diversity/divcompare.h"
 #include "diversity/divfamily.h"
 #include "diversity/diversity.h"
 #include "diversity/rarefact.h"
+#include "diversity/speciespack.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
@@ -108,6 +115,39 @@ void BM_PermutationTestBci(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PermutationTestBci)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LogSeriesSamples(benchmark::State& state)
+{
+    TarrayE big(1, 0.0), pooled;
+    for (const auto& row : divtest::readRows("lognormal4000.csv"))
+        big.push_back(row[0]);
+    const TarrayDD bci = bciTable();
+    pooled.assign(static_cast<std::size_t>(bci.length()), 0.0);
+    for (std::ptrdiff_t j = 1; j < bci.length(); ++j)
+        for (std::ptrdiff_t c = 1; c < bci.rowlength(); ++c)
+            pooled[static_cast<std::size_t>(j)] += bci[j][c];
+    base::RecordingSink sink;
+    const base::ScopedMessageSink scope(sink);
+    namespace ab = diversity::abundance;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ab::fit(ab::Model::LogSeries, big, static_cast<std::int32_t>(big.size()) - 1, true));
+        benchmark::DoNotOptimize(ab::fit(ab::Model::LogSeries, pooled, static_cast<std::int32_t>(pooled.size()) - 1, true));
+    }
+}
+BENCHMARK(BM_LogSeriesSamples)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SpeciesPacking200(benchmark::State& state)
+{
+    const auto rows = divtest::readRows("speciespack_bench.csv");
+    const auto M = static_cast<std::int32_t>(rows.size());
+    const auto cols = static_cast<std::int32_t>(rows[0].size());
+    const TarrayDD arr = divtest::matrixOf(rows);
+    base::RecordingSink sink;
+    const base::ScopedMessageSink scope(sink);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(diversity::speciespack::compute(arr, M, cols));
+}
+BENCHMARK(BM_SpeciesPacking200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

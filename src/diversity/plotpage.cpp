@@ -24,7 +24,7 @@ QPushButton* addGraphSettings(const ui::SidePage& page, graph::grcontextP& grc)
     return button;
 }
 
-graph::grcontext& newOrCleared(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner,
+graph::GraphHandle& newOrCleared(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner,
                                QPushButton* settings, std::function<void()> replot)
 {
     if (!grc) {

@@ -26,7 +26,7 @@ QPushButton* addGraphSettings(const ui::SidePage& page, graph::grcontextP& grc);
 // The window's graph made ready for a new plot: created on first use with
 // axes, `replot` as its re-plot routine (when given) and the settings button
 // enabled; afterwards cleared.
-graph::grcontext& newOrCleared(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner,
+graph::GraphHandle& newOrCleared(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner,
                                QPushButton* settings, std::function<void()> replot = {});
 // The Numbers tab (TabItemNumbers) holding `grid` with gridCombo ("One-sigma",
 // "Two-sigma", "None") in its column.

@@ -1,11 +1,13 @@
 #include "diversity/registration.h"
 
+#include "diversity/abundanceform.h"
 #include "diversity/divcompareform.h"
 #include "diversity/divfamilyform.h"
 #include "diversity/diversityform.h"
 #include "diversity/divttestform.h"
 #include "diversity/rarefactform.h"
 #include "diversity/samprarefactform.h"
+#include "diversity/speciespackform.h"
 #include "ui/commandregistry.h"
 
 namespace diversity {
@@ -18,6 +20,8 @@ void registerWindows()
     ui::registerWindowClass<TdivcompareForm>();
     ui::registerWindowClass<TrarefactForm>();
     ui::registerWindowClass<TsamprarefactForm>();
+    ui::registerWindowClass<TabundanceForm>();
+    ui::registerWindowClass<TspeciespackForm>();
 }
 
 } // namespace diversity

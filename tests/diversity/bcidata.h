@@ -1,6 +1,7 @@
 #pragma once
 // The fixtures of the diversity tests: t(BCI) (taxa in rows, 50 plots in
-// columns) and the reference tables written by tests/reference/diversity.R.
+// columns), the reference tables written by tests/reference/diversity.R, and
+// the numeric rows of any fixture.
 
 #include "base/arrays.h"
 
@@ -52,6 +53,38 @@ inline std::map<std::string, std::vector<double>> readKeyed(const std::string& f
         out[key] = values;
     }
     return out;
+}
+
+// The numeric rows of a CSV file under tests/data/diversity ("NA" as NaN),
+// skipping comment lines.
+inline std::vector<std::vector<double>> readRows(const std::string& file)
+{
+    std::vector<std::vector<double>> rows;
+    std::ifstream in(std::string(ORVO_TEST_DATA "/diversity/") + file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream row(line);
+        std::string cell;
+        std::vector<double> v;
+        while (std::getline(row, cell, ','))
+            v.push_back(cell == "NA" ? std::nan("") : std::stod(cell));
+        rows.push_back(v);
+    }
+    return rows;
+}
+
+// Rows of numbers as a 1-based matrix [1..rows][1..columns].
+inline TarrayDD matrixOf(const std::vector<std::vector<double>>& rows)
+{
+    const auto M = static_cast<std::ptrdiff_t>(rows.size());
+    const auto cols = static_cast<std::ptrdiff_t>(rows[0].size());
+    TarrayDD arr(M + 1, cols + 1);
+    for (std::ptrdiff_t i = 1; i <= M; ++i)
+        for (std::ptrdiff_t j = 1; j <= cols; ++j)
+            arr[i][j] = rows[static_cast<std::size_t>(i) - 1][static_cast<std::size_t>(j) - 1];
+    return arr;
 }
 
 } // namespace divtest

@@ -8,12 +8,17 @@
 #include "common/controls.h"
 #include "common/windowtest.h"
 
+#include "diversity/abundanceform.h"
 #include "diversity/divcompareform.h"
 #include "diversity/divfamilyform.h"
 #include "diversity/diversityform.h"
 #include "diversity/divttestform.h"
 #include "diversity/rarefactform.h"
 #include "diversity/samprarefactform.h"
+#include "diversity/speciespackform.h"
+
+#include <fstream>
+#include <sstream>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,6 +74,43 @@ int main(int argc, char* argv[])
     selectColumns(2);
     auto* perm = ui::showform<TdivcompareForm>(&owner);
     perm->execute();
+    selectColumns(1);
+    auto* abund = ui::showform<TabundanceForm>(&owner);
+    abund->execute();
+    selectColumns(5);
+    auto* abundAll = new TabundanceForm(&owner);
+    abundAll->execute();
+
+    // Species packing on the reference data set (gradient and 20 taxa) in a
+    // second document.
+    testutil::DocumentMain packMain;
+    {
+        std::ifstream in(ORVO_TEST_DATA "/diversity/speciespack_data.csv");
+        std::string line;
+        std::vector<std::vector<std::string>> cols;
+        while (std::getline(in, line)) {
+            if (line[0] == '#')
+                continue;
+            std::istringstream row(line);
+            std::string cell;
+            for (std::size_t c = 0; std::getline(row, cell, ','); ++c) {
+                if (cols.size() <= c)
+                    cols.emplace_back();
+                cols[c].push_back(cell);
+            }
+        }
+        packMain.doc.sheet.resize(shell::kFirstDataRow + 62, shell::kFirstDataCol + 22);
+        for (std::size_t c = 0; c < cols.size(); ++c)
+            testutil::setColumn(packMain.doc, static_cast<int>(c) + 1, c == 0 ? "Gradient" : "Taxon " + std::to_string(c),
+                                cols[c]);
+        packMain.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow,
+                                           shell::kFirstDataCol + static_cast<int>(cols.size()) - 1,
+                                           shell::kFirstDataRow + static_cast<int>(cols[0].size()) - 1);
+    }
+    ui::setMainForm(&packMain);
+    auto* pack = ui::showform<TspeciespackForm>(&owner);
+    pack->execute();
+    ui::setMainForm(&main);
 
     QTimer::singleShot(seconds * 1000, &app, [&] {
         // The tasks take the generator in turn; grab once all have ended.
@@ -94,6 +136,15 @@ int main(int argc, char* argv[])
         testutil::control<QCheckBox>(mao, "extraCheck")->setChecked(true);
         mao->grab().save(folder + "/diversitydemo_maotau_extrapolated.png");
         perm->grab().save(folder + "/diversitydemo_permutation.png");
+        testutil::control<QComboBox>(abund, "modelCombo")->setCurrentIndex(3);
+        abund->grab().save(folder + "/diversitydemo_lognormal.png");
+        testutil::control<QComboBox>(abund, "modelCombo")->setCurrentIndex(1);
+        testutil::control<QCheckBox>(abund, "logCheck")->setChecked(true);
+        abund->grab().save(folder + "/diversitydemo_logseries_log.png");
+        abundAll->grab().save(folder + "/diversitydemo_abundance_all.png");
+        pack->grab().save(folder + "/diversitydemo_speciespack.png");
+        testutil::control<QComboBox>(pack, "taxaCombo")->setCurrentIndex(3);
+        pack->grab().save(folder + "/diversitydemo_speciespack_one.png");
         app.quit();
     });
     return QApplication::exec();

@@ -22,23 +22,7 @@ namespace {
 namespace rf = diversity::rarefaction;
 namespace mt = diversity::maotau;
 
-std::vector<std::vector<double>> readRows(const std::string& file)
-{
-    std::vector<std::vector<double>> rows;
-    std::ifstream in(std::string(ORVO_TEST_DATA "/diversity/") + file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream row(line);
-        std::string cell;
-        std::vector<double> v;
-        while (std::getline(row, cell, ','))
-            v.push_back(cell == "NA" ? std::nan("") : std::stod(cell));
-        rows.push_back(v);
-    }
-    return rows;
-}
+using divtest::readRows;
 
 rf::Input bciInput()
 {

@@ -1,0 +1,52 @@
+#pragma once
+// The abundance distribution models window: one model fitted to every
+// selected column, the observed values and the model in a plot and a grid,
+// and the parameters and chi-square test of the sample in view. Every option
+// change recomputes all samples.
+
+#include "diversity/abundance.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TabundanceForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TabundanceForm(QWidget* owner);
+    ~TabundanceForm() override;
+
+    void execute();
+    // Rebuilds plot, grid and labels for every sample; also the re-plot routine.
+    void columnsplot();
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QComboBox* modelCombo = nullptr;
+    QComboBox* sampleCombo = nullptr;
+    QCheckBox* logCheck = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* abundGrid = nullptr;
+
+private:
+    void draw();
+
+    numlib::TcolumnsP columns; // the selection of the last accepted execute
+    graph::grcontextP grc;
+};
