@@ -7,6 +7,7 @@
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
+#include "model/fastlts.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/finv.h"
@@ -201,10 +202,13 @@ Fit mafit(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero)
     return f;
 }
 
-Fit fastlts(const TarrayE&, const TarrayE&, std::int32_t, bool, bool)
+Fit fastlts(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero, bool quiet)
 {
+    const model::fastlts::Fit lts = model::fastlts::fastlts(x, y, n, zero, quiet);
     Fit f;
-    f.failed = true;
+    f.A = lts.interc;
+    f.B = lts.slope;
+    f.failed = lts.ltserr;
     return f;
 }
 
