@@ -61,12 +61,7 @@ Selection glimpairs(numlib::TcolumnsP fetched)
             out.error = curvefit::kEqualCounts;
             return out;
         }
-    const auto span = [](const numlib::Tcolumn& c) {
-        TarrayE v(static_cast<std::size_t>(c.nall) + 1, MISSING);
-        for (int k = 1; k <= c.nall && k < static_cast<int>(c.vec.size()); ++k)
-            v[k] = c.vec[k];
-        return v;
-    };
+    const auto span = curvefit::spanOf;
     curvefit::Columns plot;
     plot.x = span(*cols[0]);
     plot.y = span(*cols[1]);
