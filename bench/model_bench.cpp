@@ -1,12 +1,16 @@
 // The bivariate regression: one compute at n = 10,000 (9999 permutations and
 // 1999 bootstrap refits) and the exact Durbin-Watson p at n = 400. Peer:
 // tests/reference/bench_linmod.R.
+// FAST-LTS: one fit at n = 5,000 and 50,000, and the robust bootstrap (1999
+// fits) at n = 500. Peer: tests/reference/bench_robust.R.
 // The curve fits' bootstraps: the polynomial of order 5 at N = 1,000 and the
 // logistic model at N = 500. Peer: tests/reference/bench_curvefit.R.
 
+#include "model/fastlts.h"
 #include "model/linmod.h"
 #include "model/nonlinear.h"
 #include "model/polynomial.h"
+#include "base/platformrandom.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
@@ -127,5 +131,44 @@ void BM_LogisticBootstrap(benchmark::State& state)
 BENCHMARK(BM_LogisticBootstrap)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The points of tests/reference/bench_robust.R: 30 % outliers above a line.
+void ltsData(int n, TarrayE& x, TarrayE& y)
+{
+    std::uint64_t s = 12345;
+    const auto u = [&] {
+        s = (s * 69069 + 1) % 4294967296ULL;
+        return static_cast<double>(s) / 4294967296.0;
+    };
+    x.assign(1, 0.0);
+    y.assign(1, 0.0);
+    for (int i = 0; i < n; ++i) {
+        const double xi = 10 * u(), u2 = u(), u3 = u();
+        x.push_back(xi);
+        y.push_back(u2 < 0.3 ? 20 + 10 * u3 : 2 + 0.5 * xi + (u3 - 0.5) / 2);
+    }
+}
+
+void BM_FastLts(benchmark::State& state)
+{
+    TarrayE x, y;
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    ltsData(n, x, y);
+    base::platformRandom().setSeed(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::fastlts::fastlts(x, y, n, false, true));
+}
+BENCHMARK(BM_FastLts)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_RobustBootstrap(benchmark::State& state)
+{
+    TarrayE x, y;
+    ltsData(500, x, y);
+    const lm::Fit f = lm::fastlts(x, y, 500, false, true);
+    numlib::RandomLease lease;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lm::bootstrap(x, y, 500, 0.0, 10.0, f.A, f.B, lm::methodrefit(lm::Method::Robust, false)));
+}
+BENCHMARK(BM_RobustBootstrap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -14,8 +14,6 @@
 
 namespace model::curvefit {
 
-namespace {
-
 TarrayE spanOf(const numlib::Tcolumn& c)
 {
     TarrayE v(static_cast<std::size_t>(c.nall) + 1, MISSING);
@@ -23,8 +21,6 @@ TarrayE spanOf(const numlib::Tcolumn& c)
         v[k] = c.vec[k];
     return v;
 }
-
-} // namespace
 
 bool allEqual(const TarrayE& v, std::int32_t n)
 {

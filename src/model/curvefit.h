@@ -74,6 +74,9 @@ struct SvdFit {
 SvdFit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, TarrayE& a, std::int32_t ma, Workspace& work,
               bool quiet, bool zeroConstant = false);
 
+// A selected column's values over its span, the missing value in empty cells.
+TarrayE spanOf(const numlib::Tcolumn& c);
+
 // Whether v[1..n] are all the same value (compared as values), and their mean.
 bool allEqual(const TarrayE& v, std::int32_t n);
 double meanOf(const TarrayE& v, std::int32_t n);

@@ -7,9 +7,11 @@
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
+#include "model/fastlts.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/finv.h"
+#include "numlib/linalg.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
@@ -200,18 +202,102 @@ Fit mafit(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero)
     return f;
 }
 
-Fit fastlts(const TarrayE&, const TarrayE&, std::int32_t, bool, bool)
+Fit fastlts(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero, bool quiet)
 {
+    const model::fastlts::Fit lts = model::fastlts::fastlts(x, y, n, zero, quiet);
     Fit f;
-    f.failed = true;
+    f.A = lts.interc;
+    f.B = lts.slope;
+    f.failed = lts.ltserr;
     return f;
 }
 
-Fit praiswinsten(const TarrayE&, const TarrayE&, std::int32_t, bool, double& rho)
+Fit praislinreg(const TarrayE& xs, const TarrayE& ys, const TarrayE& x, std::int32_t n, bool zero, double rho)
 {
-    rho = NAN;
     Fit f;
-    f.failed = true;
+    if (zero) {
+        const double sxy = products(xs, ys, n, 0.0, 0.0), sxx = squares(xs, n, 0.0), syy = squares(ys, n, 0.0);
+        f.B = sxy / sxx;
+        f.seB = std::sqrt((syy - sxy * sxy / sxx) / ((n - 1) * sxx));
+        f.failed = !std::isfinite(f.B) || !std::isfinite(f.seB);
+        return f;
+    }
+    // The design (c, x* - m c) of x - m, m the mean of x as fitted, which keeps
+    // the 2 x 2 system well conditioned when x lies far from 0; the intercept
+    // and its error are moved back to x afterwards.
+    const double m = meanOf(x, n);
+    const double c1 = std::sqrt(1.0 - rho * rho), ct = 1.0 - rho;
+    TarrayDD zz(3, 3), zy(3, 2);
+    for (std::int32_t t = 1; t <= n; ++t) {
+        const double c = t == 1 ? c1 : ct;
+        const double z2 = xs[t] - m * c;
+        zz[1][1] += c * c;
+        zz[1][2] += c * z2;
+        zz[2][2] += z2 * z2;
+        zy[1][1] += c * ys[t];
+        zy[2][1] += z2 * ys[t];
+    }
+    zz[2][1] = zz[1][2];
+    int err = 0;
+    numlib::gaussjordan(zz, 2, zy, 1, err, true);
+    if (err != 0) {
+        base::showError(kPraisNotInvertible);
+        f.failed = true;
+        return f;
+    }
+    const double a0 = zy[1][1];
+    f.B = zy[2][1];
+    double sse = 0.0;
+    for (std::int32_t t = 1; t <= n; ++t) {
+        const double c = t == 1 ? c1 : ct;
+        const double e = ys[t] - a0 * c - f.B * (xs[t] - m * c);
+        sse += e * e;
+    }
+    const double s2 = sse / (n - 2);
+    f.A = a0 - f.B * m;
+    f.seB = std::sqrt(zz[2][2] * s2);
+    f.seA = std::sqrt((zz[1][1] + m * m * zz[2][2] - 2.0 * m * zz[1][2]) * s2);
+    f.failed = !std::isfinite(f.A) || !std::isfinite(f.B);
+    return f;
+}
+
+Fit praiswinsten(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero, double& rho)
+{
+    Fit f = olsfit(x, y, n, zero);
+    rho = 0.0;
+    if (f.failed)
+        return f;
+    double previous = MISSING;
+    TarrayE e = sized(n), lag = sized(n - 1), lead = sized(n - 1), xs = sized(n), ys = sized(n);
+    const TarrayE nosig;
+    for (int iterations = 0; std::fabs(rho - previous) > 0.001 && iterations < 10; ++iterations) {
+        previous = rho;
+        for (std::int32_t t = 1; t <= n; ++t)
+            e[t] = y[t] - f.B * x[t] - f.A;
+        for (std::int32_t t = 2; t <= n; ++t) {
+            lag[t - 1] = e[t - 1];
+            lead[t - 1] = e[t];
+        }
+        double a = 0.0, b = 0.0, sa = 0.0, sb = 0.0, chi2 = 0.0, q = 0.0;
+        bool failed = false;
+        numlib::linefit(lag, lead, n - 1, nosig, 0, a, b, sa, sb, chi2, q, true, failed);
+        rho = failed || !std::isfinite(b) ? 0.0 : b;
+        if (std::fabs(rho) >= 1.0) {
+            base::showError(kRhoNotBelowOne);
+            f.failed = true;
+            return f;
+        }
+        const double c1 = std::sqrt(1.0 - rho * rho);
+        xs[1] = c1 * x[1];
+        ys[1] = c1 * y[1];
+        for (std::int32_t t = 2; t <= n; ++t) {
+            xs[t] = x[t] - rho * x[t - 1];
+            ys[t] = y[t] - rho * y[t - 1];
+        }
+        f = praislinreg(xs, ys, x, n, zero, rho);
+        if (f.failed)
+            return f;
+    }
     return f;
 }
 

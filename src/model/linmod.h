@@ -39,6 +39,8 @@ inline constexpr const char* kZeroVarX = "Zero variance on X";
 inline constexpr const char* kZeroVarY = "Zero variance on Y";
 inline constexpr const char* kRegressionError = "Error in regression";
 inline constexpr const char* kBootstrapFailed = "Bootstrapping failed";
+inline constexpr const char* kPraisNotInvertible = "Matrix not invertible - regression failed";
+inline constexpr const char* kRhoNotBelowOne = "Autocorrelation estimate not below 1 in absolute value - regression failed";
 
 inline constexpr std::int32_t kPermutations = 9999;
 inline constexpr std::int32_t kBootReplicates = 1999;
@@ -149,9 +151,17 @@ struct Fit {
 Fit olsfit(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero);
 Fit rmafit(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero);
 Fit mafit(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero);
-// The robust and Prais-Winsten fits; they fail until their algorithms are built in.
+// The robust fit (least trimmed squares by FAST-LTS, model/fastlts.h): intercept and slope only.
 Fit fastlts(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero, bool quiet);
+// Prais-Winsten regression of the points as a series with AR(1) errors: rho
+// from the residuals' autoregression through the origin (0 when it cannot be
+// fitted), the data transformed from x and y as given, refitted by
+// generalised least squares until rho moves by at most 0.001, at most 10
+// times. An estimate |rho| >= 1 fails the fit with its message.
 Fit praiswinsten(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero, double& rho);
+// The generalised least squares of the transformed pairs (xs, ys) with the
+// transformed constant; x is the untransformed x, whose mean centres the design.
+Fit praislinreg(const TarrayE& xs, const TarrayE& ys, const TarrayE& x, std::int32_t n, bool zero, double rho);
 
 // The permutation test of the correlation: count of 9999 successive
 // Fisher-Yates shuffles of y (in place) whose covariance c has

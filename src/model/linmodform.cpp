@@ -77,9 +77,6 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     MAButton = ui::added(methods, ui::radioButton("MA", "MAButton", method));
     RobustButton = ui::added(methods, ui::radioButton("Robust", "RobustButton", method));
     praisButton = ui::added(methods, ui::radioButton("Prais-Winsten", "praisButton", method));
-    // The robust and Prais-Winsten fits are not built yet.
-    RobustButton->setEnabled(false);
-    praisButton->setEnabled(false);
     auto* slopeCaption = plot.add(new QLabel("Slope:", plot.page));
     slopeLabel = plot.add(ui::named(new QLabel(plot.page), "slopeLabel"));
     auto* intCaption = plot.add(new QLabel("Intercept:", plot.page));

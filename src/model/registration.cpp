@@ -1,5 +1,6 @@
 #include "model/registration.h"
 
+#include "model/glimform.h"
 #include "model/linmodform.h"
 #include "model/nonlinearform.h"
 #include "model/polynomialform.h"
@@ -12,6 +13,7 @@ void registerWindows()
     ui::registerWindowClass<TlinmodForm>();
     ui::registerWindowClass<TpolynomialForm>();
     ui::registerWindowClass<TnonlinearForm>();
+    ui::registerWindowClass<TglimForm>();
 }
 
 } // namespace model

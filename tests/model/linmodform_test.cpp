@@ -9,6 +9,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "model/linmodform.h"
 #include "model/registration.h"
+#include "base/platformrandom.h"
 #include "numlib/random.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -94,7 +95,7 @@ TEST_F(LinmodWindow, CarsFromTheMenu)
     EXPECT_FALSE(f->confidenceCheck->isChecked());
     EXPECT_FALSE(f->confidenceCheck->isEnabled());
     EXPECT_TRUE(f->bootconfCheck->isEnabled());
-    EXPECT_FALSE(f->RobustButton->isEnabled());
+    EXPECT_TRUE(f->RobustButton->isEnabled());
     EXPECT_EQ(f->slopeLabel->text(), "3.0728"); // through the origin
 }
 
@@ -171,6 +172,52 @@ TEST_F(LinmodWindow, PlotsAndNamesAsTyped)
     ASSERT_FALSE(objects.empty());
     EXPECT_EQ(objects.back().Color, 0xFF000000u);
     EXPECT_EQ(f->graph2()->xlabeltext, "Residual");
+}
+
+TEST_F(LinmodWindow, RobustAndPraisWinstenRuns)
+{
+    // The first 20 cars: every pair is a start, for each of 1999 replicates.
+    pairColumns(1, 1, "speed", "dist");
+    select(1, 2, 20);
+    TlinmodForm* f = open<TlinmodForm>();
+    ASSERT_TRUE(idle(f));
+    // The robust fit: no error or t lines, its bootstrap repeats from the
+    // same generator states.
+    f->bootconfCheck->setChecked(true);
+    const auto robustRun = [&] {
+        f->OLSButton->setChecked(true);
+        EXPECT_TRUE(idle(f));
+        numlib::setrandomseed(-2);
+        base::platformRandom().setSeed(77);
+        f->RobustButton->setChecked(true);
+        EXPECT_TRUE(idle(f));
+        return text(f->stat_HTMLText);
+    };
+    const std::string first = robustRun();
+    EXPECT_NE(first.find("Robust Regression: speed-dist"), std::string::npos);
+    EXPECT_EQ(first.find("Std. error"), std::string::npos);
+    EXPECT_EQ(first.find("(slope)"), std::string::npos);
+    ASSERT_TRUE(f->result()->pairs[0].bootOK);
+    const double alo = f->result()->pairs[0].alo, bhi = f->result()->pairs[0].bhi;
+    EXPECT_EQ(robustRun(), first);
+    EXPECT_EQ(f->result()->pairs[0].alo, alo);
+    EXPECT_EQ(f->result()->pairs[0].bhi, bhi);
+    // Prais-Winsten: rho and no bootstrap.
+    f->praisButton->setChecked(true);
+    ASSERT_TRUE(idle(f));
+    EXPECT_FALSE(f->bootconfCheck->isChecked());
+    EXPECT_FALSE(f->bootconfCheck->isEnabled());
+    EXPECT_NE(text(f->stat_HTMLText).find("<b><i>rho</i>:</b><ind x=\"100\">"), std::string::npos);
+    EXPECT_FALSE(f->result()->pairs[0].bootOK);
+    // The comparison texts with two pairs.
+    pairColumns(3, 2, "year", "level");
+    select(1, 4, 20);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(text(f->compare_HTMLText), "Comparison of slopes not implemented for Prais-Winsten regression");
+    f->RobustButton->setChecked(true);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(text(f->compare_HTMLText), "Comparison of slopes not implemented for robust regression");
 }
 
 TEST_F(LinmodWindow, QuittingDuringATaskNeitherCrashesNorHangs)

@@ -1,7 +1,8 @@
 // Opens the regression and curve-fit windows for a look (a manual check, not
 // run by CTest): the bivariate regression on cars and on the iris species, the
 // polynomial fit on trees and the nonlinear fit (Michaelis-Menten) on
-// Puromycin untreated, each fit with its bootstrap band:
+// Puromycin untreated, each fit with its bootstrap band; the robust line on
+// starsCYG and the generalized linear model of the clotting times:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/model/modeldemo [folder]
 // Writes <folder>/modeldemo_<view>.png (default /tmp).
 
@@ -9,16 +10,20 @@
 #include "model/curvefitdata.h"
 #include "model/linmoddata.h"
 
+#include "model/glimform.h"
 #include "model/linmodform.h"
 #include "model/nonlinearform.h"
 #include "model/polynomialform.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <cmath>
 
 using testutil::setColumn;
 
@@ -120,5 +125,44 @@ int main(int argc, char* argv[])
     shot(n, "nonlinear_michaelis");
     n->TableView1->scrollToBottom();
     shot(n, "nonlinear_list_bottom");
+    n->close();
+
+    // The robust line on starsCYG: the main sequence, away from the giants.
+    const testutil::RefTable stars = testutil::readRefTable(testutil::dataPath("model/robust_data.csv"));
+    std::vector<double> sx, sy;
+    for (const auto& row : stars.rows) {
+        sx.push_back(row[0]);
+        sy.push_back(row[1]);
+    }
+    setColumn(main.doc, 1, "log.Te", sx);
+    setColumn(main.doc, 2, "log.light", sy);
+    main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                   shell::kFirstDataRow + static_cast<int>(sx.size()) - 1);
+    auto* r = ui::showform<TlinmodForm>(&owner);
+    r->execute();
+    r->move(0, 0);
+    idle(r);
+    r->RobustButton->setChecked(true);
+    idle(r);
+    r->TabControl1()->setCurrentIndex(0);
+    shot(r, "robust_stars");
+    r->close();
+
+    // The clotting times: Gamma with the reciprocal link.
+    std::vector<double> lu;
+    for (double u : {5, 10, 15, 20, 30, 40, 60, 80, 100})
+        lu.push_back(std::log(u));
+    setColumn(main.doc, 1, "log u", lu);
+    setColumn(main.doc, 2, "lot1", std::vector<double>{118, 58, 42, 35, 27, 25, 21, 19, 18});
+    main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                   shell::kFirstDataRow + 8);
+    auto* g = ui::showform<TglimForm>(&owner);
+    g->execute();
+    g->move(0, 0);
+    g->distribCombo->setCurrentIndex(model::glim::Gamma);
+    g->linkCombo->setCurrentIndex(model::glim::Reciprocal);
+    shot(g, "glm_clotting");
+    g->TabControl1()->setCurrentIndex(1);
+    shot(g, "glm_report");
     return 0;
 }

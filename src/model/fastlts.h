@@ -1,0 +1,48 @@
+#pragma once
+// Least trimmed squares line y = intercept + slope x (or through the origin)
+// by FAST-LTS: the line minimising the sum of the h = (n + p + 1) div 2
+// smallest squared residuals, searched from elemental starts (every pair up
+// to 50 points, 500 random ones above; every point up to 500 points through
+// the origin) with concentration steps, the data split into up to five
+// subgroups from 600 points on. Random draws come from the platform
+// generator, never seeded here.
+
+#include "base/arrays.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace model::fastlts {
+
+inline constexpr const char* kTooFewRows = "The number of rows must be at least 5";
+
+struct Fit {
+    double slope = 0.0, interc = 0.0;
+    bool ltserr = false;    // no fit could be made
+    double objective = 0.0; // the sum of the h smallest squared residuals (data units)
+};
+
+// The fit of x[1..n], y[1..n]. Unless quiet, n <= 2p shows kTooFewRows.
+void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double& slope, double& interc,
+             bool& ltserr, bool zeroInter, bool quiet, double* objective = nullptr);
+Fit fastlts(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zeroInter, bool quiet);
+
+// --- Steps (public for the tests) ------------------------------------------------------------
+
+// The k-th smallest (1-based) of a[0..n-1] by partitioning: a is permuted in
+// place so that a[k-1] holds it, no larger value before it and no smaller
+// after it, and index follows every move of a.
+double findq(std::vector<double>& a, std::vector<std::int32_t>& index, std::int32_t k);
+
+// Univariate LTS location of sorted residuals r[0..m-1] with coverage h: the
+// mean of the window of h consecutive values with the smallest sum of squared
+// deviations from its mean; among equal sums the middle window.
+double mcduni(const std::vector<double>& sorted, std::int32_t h);
+
+// C(n, k) as trunc(product + 0.5).
+std::int64_t ncomb(std::int32_t n, std::int32_t k);
+
+// The subgroup sizes of a partitioned run of n >= 600 points.
+std::vector<std::int32_t> subgroupsizes(std::int32_t n);
+
+} // namespace model::fastlts

@@ -1,0 +1,94 @@
+#include "model/glimform.h"
+
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace gl = model::glim;
+
+TglimForm::TglimForm(QWidget* owner) : model::CurveFitForm(owner, QSize(381, 345))
+{
+    setWindowTitle("Generalized linear model");
+    setHelpPage("glm-model.html");
+    TabControl1()->setObjectName("TabControl1");
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    plot.add(new QLabel("Distribution", plot.page));
+    distribCombo = plot.add(ui::comboBox("distribCombo", gl::kFamilies, plot.page));
+    plot.add(new QLabel("Link function", plot.page));
+    linkCombo = plot.add(ui::comboBox("linkCombo", gl::kLinks, plot.page));
+    labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
+    flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
+    QPushButton* graphset = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    stats_HTMLText = addReportPage("Statistics", "stats_HTMLText");
+    stats_HTMLText->parentWidget()->setObjectName("TabItemStats");
+    TabControl1()->setCurrentIndex(0);
+    resize(541, 409 + 40);
+
+    connect(distribCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
+    connect(linkCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
+    for (QCheckBox* c : {labelsCheck, flipCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connectGraphButton(graphset);
+}
+
+void TglimForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+        return;
+    gl::Selection selection = gl::glimpairs(std::move(fetched));
+    if (!selection.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(selection.error));
+        return;
+    }
+    m_columns = std::move(selection.columns);
+    m_plot = std::make_shared<const model::curvefit::Columns>(std::move(selection.plot));
+    m_data = std::make_shared<const gl::Data>(std::move(selection.data));
+    if (compute())
+        show();
+}
+
+bool TglimForm::compute()
+{
+    if (processing() || !m_data)
+        return false;
+    // Binomial is fitted with the logit link; the window's own change of the
+    // link starts no computation.
+    if (distribCombo->currentIndex() == gl::Binomial && linkCombo->currentIndex() != gl::Logit) {
+        const QSignalBlocker block(linkCombo);
+        linkCombo->setCurrentIndex(gl::Logit);
+    }
+    const std::int32_t family = distribCombo->currentIndex(), link = linkCombo->currentIndex();
+    gl::Fit f;
+    if (!ui::runOperation(this, [&] { f = gl::fit(*m_data, family, link); }) || !f.ok)
+        return false;
+    m_shown = std::make_unique<Shown>(Shown{m_plot, m_data, f});
+    stats_HTMLText->setText(gl::report(f));
+    columnsplot();
+    return true;
+}
+
+void TglimForm::columnsplot()
+{
+    if (!m_shown)
+        return;
+    TarrayE x, y;
+    gl::meancurve(m_shown->fit, *m_shown->data, x, y);
+    drawCurve(*m_shown->plot, {.t = x,
+                               .curve = y,
+                               .title = gl::equationtitle(m_shown->fit),
+                               .labels = labelsCheck->isChecked(),
+                               .flip = flipCheck->isChecked()});
+}

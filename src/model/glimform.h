@@ -1,0 +1,51 @@
+#pragma once
+// The "Generalized linear model" window: y on x (with an optional column of
+// binomial trials) for the chosen family and link, its report and the plot
+// of the points with the fitted mean. Family and link refit; Labels and
+// Flip axes only redraw the fit last delivered.
+
+#include "model/curvefitform.h"
+#include "model/glim.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+
+namespace ui {
+class ReportView;
+}
+
+class TglimForm : public model::CurveFitForm {
+    Q_OBJECT
+public:
+    explicit TglimForm(QWidget* owner);
+
+    void execute();
+    // Fits with the chosen family and link (Binomial always with Logit);
+    // false when the data were refused or the fit failed.
+    bool compute();
+    void columnsplot() override;
+
+    // The fit last delivered.
+    const model::glim::Fit* fit() const { return m_shown ? &m_shown->fit : nullptr; }
+
+    QComboBox* distribCombo = nullptr;
+    QComboBox* linkCombo = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    ui::ReportView* stats_HTMLText = nullptr;
+
+private:
+    // A fit with the data it belongs to.
+    struct Shown {
+        std::shared_ptr<const model::curvefit::Columns> plot;
+        std::shared_ptr<const model::glim::Data> data;
+        model::glim::Fit fit;
+    };
+
+    numlib::TcolumnsP m_columns;
+    std::shared_ptr<const model::curvefit::Columns> m_plot;
+    std::shared_ptr<const model::glim::Data> m_data;
+    std::unique_ptr<Shown> m_shown;
+};
