@@ -179,6 +179,24 @@ TEST_F(SeriesTestWindows, PointEventsOrderAndGapsDoNotMatter)
               (QStringList{"All event times are identical", "One column must be selected"}));
 }
 
+TEST_F(SeriesTestWindows, PointEventsBusyAndQuitting)
+{
+    std::vector<double> times(20000);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        times[i] = static_cast<double>(i) + 0.3 * static_cast<double>((i * 7919) % 11);
+    column(1, "t", times);
+    column(2, "u", std::vector<double>{1, 2, 3, 5});
+    select(1, 1, 20000);
+    auto* form = choose<TpointeventsForm>(timeseries::registerWindows);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->processing());
+    const TarrayE* loaded = form->times();
+    select(2, 1, 4);
+    form->execute(); // ignored while computing
+    EXPECT_EQ(form->times(), loaded);
+    quitWhileComputing();
+}
+
 TEST_F(SeriesTestWindows, MarkovGridEmbeddingAndRefusals)
 {
     testutil::ScriptedDialogs script;
