@@ -8,17 +8,24 @@
 // The adaptive multitaper spectrum of 50,000 values with 5 tapers and the
 // Walsh spectrum of 2^20 values; tests/reference/bench_multitaper.py times
 // nitime's multi_taper_psd and a NumPy fast Walsh-Hadamard transform on the
-// same series.
+// same series. The Mann-Kendall test of 100,000 values, the runs test's
+// Monte Carlo on 100,000 values and the point-event Monte Carlo on 10,000
+// events; tests/reference/bench_series_tests.R times R on the same series.
 
 #include "base/platformrandom.h"
 #include "timeseries/redfit.h"
+#include "numlib/random.h"
+#include "timeseries/mannkendall.h"
 #include "timeseries/multitaper2.h"
+#include "timeseries/pointevents.h"
+#include "timeseries/runs.h"
 #include "timeseries/spectral.h"
 #include "timeseries/walsh.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -94,6 +101,42 @@ void BM_walsh2e20(benchmark::State& state)
     }
 }
 BENCHMARK(BM_walsh2e20)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_mannKendall100000(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(100000);
+    const std::vector<double> values(x.begin() + 1, x.end());
+    for (auto _ : state) {
+        const auto r = timeseries::mannkendall::compute(values);
+        benchmark::DoNotOptimize(r.p);
+    }
+}
+BENCHMARK(BM_mannKendall100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_runsMonteCarlo100000(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(100000);
+    numlib::setrandomseed(-1);
+    for (auto _ : state) {
+        const auto r = timeseries::runs::compute(x, 100000, timeseries::runs::Preprocessing::Mean);
+        benchmark::DoNotOptimize(r.monteCarloP);
+    }
+}
+BENCHMARK(BM_runsMonteCarlo100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_pointEventsMonteCarlo10000(benchmark::State& state)
+{
+    // Event times: the cumulative sum of positive gaps 1 + the series.
+    TarrayE t = evenSeries(10000);
+    for (int i = 1; i <= 10000; ++i)
+        t[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(i - 1)] + 1.0 + t[static_cast<std::size_t>(i)] * 0.5;
+    numlib::setrandomseed(-1);
+    for (auto _ : state) {
+        const auto r = timeseries::pointevents::compute(t, 10000);
+        benchmark::DoNotOptimize(r.monteCarloTrend);
+    }
+}
+BENCHMARK(BM_pointEventsMonteCarlo10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

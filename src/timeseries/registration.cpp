@@ -1,7 +1,11 @@
 #include "timeseries/registration.h"
 
+#include "timeseries/mannkendallform.h"
+#include "timeseries/markovform.h"
 #include "timeseries/multitaper2form.h"
+#include "timeseries/pointeventsform.h"
 #include "timeseries/redfitform.h"
+#include "timeseries/runsform.h"
 #include "timeseries/spectralform.h"
 #include "timeseries/walshform.h"
 #include "ui/commandregistry.h"
@@ -14,6 +18,10 @@ void registerWindows()
     ui::registerWindowClass<TredfitForm>();
     ui::registerWindowClass<Tmultitaper2Form>();
     ui::registerWindowClass<TwalshForm>();
+    ui::registerWindowClass<TrunsForm>();
+    ui::registerWindowClass<TmannkendallForm>();
+    ui::registerWindowClass<TpointeventsForm>();
+    ui::registerWindowClass<TmarkovForm>();
 }
 
 } // namespace timeseries

@@ -9,6 +9,9 @@
 #include "numlib/records.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -38,6 +41,21 @@ inline std::vector<double> caseValues(int seriesCase)
     for (const auto& row : seriesTable().rows)
         if (static_cast<int>(row[0]) == seriesCase)
             values.push_back(row[2]);
+    return values;
+}
+
+// The data of tests/data/timeseries/series_tests.csv: case 1 Nile, 2 lh,
+// 3 LakeHuron, 4 nhtemp, 5 the coal-mining disaster dates.
+inline std::vector<double> rTestSeries(int seriesCase)
+{
+    std::vector<double> values;
+    std::ifstream in(testutil::dataPath("timeseries/series_tests.csv"));
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto cells = testutil::splitCsv(line);
+        if (cells.size() == 4 && cells[1] == "x" && std::atoi(cells[0].c_str()) == seriesCase)
+            values.push_back(std::stod(cells[3]));
+    }
     return values;
 }
 

@@ -1,0 +1,41 @@
+#include "timeseries/mannkendallform.h"
+
+#include "timeseries/mannkendall.h"
+#include "timeseries/series.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+namespace mannkendall = timeseries::mannkendall;
+
+TmannkendallForm::TmannkendallForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Mann-Kendall trend test");
+    setHelpPage("mannkendall.html");
+    resize(420, 260);
+    HTMLText1 = addClientReport("HTMLText1");
+}
+
+void TmannkendallForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    TarrayE values;
+    std::string error = timeseries::series::oneColumnValues(*fetched, values);
+    fetched.reset();
+    if (error.empty() && static_cast<std::int32_t>(values.size()) - 1 < mannkendall::kMinValues)
+        error = "At least 4 values required";
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    std::string text;
+    if (!ui::runOperation(this, [&] { text = mannkendall::report(mannkendall::compute({values.begin() + 1, values.end()})); }))
+        return;
+    HTMLText1->setText(text);
+    show();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The Mann-Kendall window: the report of one execute; it keeps no data.
+
+#include "ui/analysisform.h"
+
+namespace ui {
+class ReportView;
+}
+
+class TmannkendallForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TmannkendallForm(QWidget* owner);
+
+    // Fetches, checks and tests the selection and shows the report.
+    void execute();
+
+    ui::ReportView* HTMLText1 = nullptr;
+};

@@ -1,0 +1,110 @@
+#include "timeseries/markovform.h"
+
+#include "base/format.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace markov = timeseries::markov;
+
+TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Markov chain");
+    setHelpPage("markov.html");
+    resize(620, 420);
+
+    // The grid with the options at its right.
+    auto* body = new QWidget(client());
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    Grid1 = ui::named(new ui::ResultGrid(body), "Grid1");
+    Grid1->setDefaultColWidth(80);
+    Grid1->setDefaultRowHeight(20);
+    row->addWidget(Grid1, 1);
+    auto* panel = ui::named(new QWidget(body), "optionPanel");
+    panel->setFixedWidth(200);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(6, 0, 0, 0);
+    ui::added(column, new QLabel("Matrix", panel));
+    matrixCombo = ui::added(column, ui::comboBox("matrixCombo",
+                                                 {"Transition frequencies", "Transition probabilities",
+                                                  "Expected frequencies", "Expected probabilities"},
+                                                 panel));
+    embedCheck = ui::added(column, ui::checkBox("Embedded (no repeats)", "embedCheck", panel));
+    auto* values = ui::added(column, new QWidget(panel));
+    auto* grid = new QGridLayout(values);
+    grid->setContentsMargins(0, 0, 0, 0);
+    chi2Label = ui::valueRow(grid, 0, "chi2:", "chi2Label", values);
+    pLabel = ui::valueRow(grid, 1, "p:", "pLabel", values);
+    column->addStretch(1);
+    row->addWidget(panel);
+    client()->layout()->addWidget(body);
+    setPageSource(client(), Grid1);
+
+    connect(matrixCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+    connect(embedCheck, &QCheckBox::toggled, this, [this] {
+        compute();
+        fillgrid();
+    });
+}
+
+void TmarkovForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    auto chain = std::make_shared<markov::Chain>();
+    if (const std::string error = markov::build(*fetched, *chain); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    m_chain = std::move(chain);
+    compute();
+    fillgrid();
+    show();
+}
+
+void TmarkovForm::compute()
+{
+    if (!m_chain)
+        return;
+    std::shared_ptr<const markov::Test> test;
+    const bool embedded = embedCheck->isChecked();
+    if (!ui::runOperation(this, [&] { test = std::make_shared<const markov::Test>(markov::compute(*m_chain, embedded)); }))
+        return;
+    m_test = std::move(test);
+    chi2Label->setText(QString::fromStdString(base::formatGeneral(m_test->chi2, 4, 2)));
+    pLabel->setText(m_test->pDefined ? QString::fromStdString(base::formatGeneral(m_test->p, 4, 2)) : QString("NA"));
+}
+
+void TmarkovForm::fillgrid()
+{
+    if (!m_chain || !m_test)
+        return;
+    const markov::Chain& c = *m_chain;
+    const int choice = matrixCombo->currentIndex();
+    const TarrayDD& m = choice == 0 ? c.obsfreq : choice == 1 ? c.obsprob : choice == 2 ? m_test->expfreq : m_test->expprob;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(c.nsyms + 1, c.nsyms + 1);
+    for (std::int32_t k = 1; k <= c.nsyms; ++k) {
+        const std::string state = base::formatDefault(c.states[static_cast<std::size_t>(k - 1)]);
+        Grid1->setCell(k, 0, state);
+        Grid1->setCell(0, k, state);
+    }
+    for (std::int32_t i = 1; i <= c.nsyms; ++i)
+        for (std::int32_t j = 1; j <= c.nsyms; ++j)
+            Grid1->setCell(j, i, choice == 0 ? base::formatDefault(m[i][j]) : base::formatGeneral(m[i][j], 4, 2));
+    Grid1->endUpdate();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The Markov chain window: the transition or expected matrix chosen in the
+// combo box, and chi-square and p of the ordinary or embedded chain.
+
+#include "timeseries/markov.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TmarkovForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TmarkovForm(QWidget* owner);
+
+    // Builds the chain of the selection, tests it and shows the window; a
+    // refused selection leaves the window as it was.
+    void execute();
+    // The expected matrices and the test for the current embedCheck.
+    void compute();
+    // The matrix chosen in matrixCombo into the grid.
+    void fillgrid();
+
+    const timeseries::markov::Chain* chain() const { return m_chain.get(); }
+    const timeseries::markov::Test* test() const { return m_test.get(); }
+
+private:
+    QComboBox* matrixCombo = nullptr;
+    QCheckBox* embedCheck = nullptr;
+    QLabel* chi2Label = nullptr;
+    QLabel* pLabel = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    std::shared_ptr<const timeseries::markov::Chain> m_chain;
+    std::shared_ptr<const timeseries::markov::Test> m_test;
+};

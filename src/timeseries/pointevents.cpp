@@ -1,0 +1,116 @@
+#include "timeseries/pointevents.h"
+
+#include "base/format.h"
+#include "numlib/random.h"
+#include "numlib/specfun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace timeseries::pointevents {
+
+namespace {
+
+inline std::size_t at(std::int64_t i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+// M of the waiting times of the sorted times t[0..n-1] against tau.
+double mStatistic(const double* t, std::int32_t n, double tau)
+{
+    double sum = 0.0;
+    for (std::int32_t i = 0; i + 1 < n; ++i) {
+        const double w = t[i + 1] - t[i];
+        if (w < tau)
+            sum += 1.0 - w / tau;
+    }
+    return sum / (n - 1);
+}
+
+// The mean time in the window that starts tau / 2 before the first event.
+double meanTime(const double* t, std::int32_t n, double tau)
+{
+    double sum = 0.0;
+    for (std::int32_t i = 0; i < n; ++i)
+        sum += t[i] - t[0] + tau / 2.0;
+    return sum / n;
+}
+
+} // namespace
+
+std::string check(const TarrayE& t, std::int32_t n)
+{
+    if (n < 2)
+        return "At least 2 event times required";
+    if (t[at(n)] == t[1])
+        return "All event times are identical";
+    return {};
+}
+
+Statistics statistics(const TarrayE& t, std::int32_t n)
+{
+    Statistics s;
+    s.tau = (t[at(n)] - t[1]) / (n - 1);
+    s.m = mStatistic(t.data() + 1, n, s.tau);
+    s.expectedM = std::exp(-1.0) - 0.189 / (n - 1);
+    s.sdM = 0.2427 / std::sqrt(n - 1.0);
+    s.z = (s.m - s.expectedM) / s.sdM;
+    s.pPoisson = numlib::erfcomp(std::fabs(s.z) / std::sqrt(2.0));
+    s.span = t[at(n)] - t[1] + s.tau;
+    const double m = meanTime(t.data() + 1, n, s.tau);
+    s.u = (m - s.span / 2.0) / (s.span * std::sqrt(1.0 / (12.0 * n)));
+    s.pTrend = numlib::erfcomp(std::fabs(s.u) / std::sqrt(2.0));
+    return s;
+}
+
+void monteCarlo(const Statistics& s, std::int32_t n, const std::function<double()>& uniform, Result& result,
+                const base::ProgressCallback& progress)
+{
+    std::vector<double> t(at(n));
+    std::int32_t trend = 0, poisson = 0;
+    const double scale = s.span * std::sqrt(1.0 / (12.0 * n));
+    for (std::int32_t rep = 1; rep <= kReplicates; ++rep) {
+        if (rep % 100 == 0)
+            base::step(progress, rep, kReplicates);
+        for (double& v : t)
+            v = uniform() * s.span;
+        std::sort(t.begin(), t.end());
+        const double z = (mStatistic(t.data(), n, s.tau) - s.expectedM) / s.sdM;
+        if (std::fabs(z) >= std::fabs(s.z))
+            ++poisson;
+        const double u = (meanTime(t.data(), n, s.tau) - s.span / 2.0) / scale;
+        if (std::fabs(u) >= std::fabs(s.u))
+            ++trend;
+    }
+    result.monteCarloTrend = (trend + 1) / 10000.0;
+    result.monteCarloPoisson = (poisson + 1) / 10000.0;
+}
+
+Result compute(const TarrayE& t, std::int32_t n, const base::ProgressCallback& progress)
+{
+    Result r;
+    r.stats = statistics(t, n);
+    monteCarlo(r.stats, n, [] { return numlib::randomuniform(); }, r, progress);
+    return r;
+}
+
+std::string report(const Result& r)
+{
+    const auto g = [](double v) { return base::formatGeneral(v, 5, 2); };
+    const Statistics& s = r.stats;
+    std::string text = "<b>Density trend (Laplace test)</b><br><br><b><i>U</i>:</b><ind x=\"120\">" + g(s.u) +
+                       "<ind x=\"200\"><b><i>p</i> (no trend):</b><ind x=\"320\">" + g(s.pTrend) + "<br>";
+    text += "<ind x=\"200\"><b><i>p</i> Monte Carlo:</b><ind x=\"320\">" + g(r.monteCarloTrend) + "<br>";
+    text += "<br><b>Exp test for Poisson process</b><br><br>";
+    text += "<b>Mean waiting time:</b><ind x=\"120\">" + g(s.tau) + "<br>";
+    text += "<b><i>M</i> statistic:</b><ind x=\"120\">" + g(s.m) + "<br>";
+    text += "<b>Expected <i>M</i>:</b><ind x=\"120\">" + g(s.expectedM) +
+            "<ind x=\"200\"><b><i>p</i> (Poisson):</b><ind x=\"320\">" + g(s.pPoisson) + "<br>";
+    text += "<b><i>Z</i>:</b><ind x=\"120\">" + g(s.z) + "<ind x=\"200\"><b><i>p</i> Monte Carlo:</b><ind x=\"320\">" +
+            g(r.monteCarloPoisson) + "<br>";
+    return text;
+}
+
+} // namespace timeseries::pointevents

@@ -1,0 +1,53 @@
+#pragma once
+// Tests on a set of event times: the Laplace test for a trend in event
+// density and the Exp test (the M statistic of the waiting times) for a
+// Poisson process, each with its normal p and a Monte Carlo p from simulated
+// Poisson processes.
+
+#include "base/arrays.h"
+#include "base/progress.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace timeseries::pointevents {
+
+inline constexpr std::int32_t kReplicates = 9999;
+
+struct Statistics {
+    double tau = 0.0;      // mean waiting time
+    double m = 0.0;        // M statistic
+    double expectedM = 0.0;
+    double sdM = 0.0;
+    double z = 0.0;
+    double pPoisson = 0.0;
+    double span = 0.0;     // T, the window extended by tau / 2 at both ends
+    double u = 0.0;
+    double pTrend = 0.0;
+};
+
+struct Result {
+    Statistics stats;
+    double monteCarloTrend = 0.0;
+    double monteCarloPoisson = 0.0;
+};
+
+// Refusals of the sorted times t[1..n] ("At least 2 event times required",
+// "All event times are identical"); empty when they can be tested.
+std::string check(const TarrayE& t, std::int32_t n);
+
+// The statistics of the sorted times t[1..n].
+Statistics statistics(const TarrayE& t, std::int32_t n);
+
+// The two Monte Carlo p values from 9999 sets of n times u T drawn with
+// `uniform` and sorted, tested with the observed tau, T, E(M) and sd(M).
+void monteCarlo(const Statistics& stats, std::int32_t n, const std::function<double()>& uniform, Result& result,
+                const base::ProgressCallback& progress = {});
+
+// Both tests on the sorted times with the shared generator.
+Result compute(const TarrayE& t, std::int32_t n, const base::ProgressCallback& progress = {});
+
+std::string report(const Result& result);
+
+} // namespace timeseries::pointevents

@@ -1,0 +1,29 @@
+#pragma once
+// The point-events window: the Laplace and Exp tests of one column of event
+// times with their Monte Carlo p values.
+
+#include "base/arrays.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+namespace ui {
+class ReportView;
+}
+
+class TpointeventsForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TpointeventsForm(QWidget* owner);
+
+    // Fetches, checks and sorts the times, shows the window and computes; a
+    // refused selection leaves the window as it was.
+    void execute();
+
+    const TarrayE* times() const { return m_times.get(); }
+
+    ui::ReportView* HTMLText1 = nullptr;
+
+private:
+    std::shared_ptr<const TarrayE> m_times;
+};

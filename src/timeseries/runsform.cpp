@@ -1,0 +1,78 @@
+#include "timeseries/runsform.h"
+
+#include "timeseries/runs.h"
+#include "timeseries/series.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+#include <QGroupBox>
+#include <QLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace runs = timeseries::runs;
+
+TrunsForm::TrunsForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Runs test");
+    setHelpPage("runstest.html");
+    resize(420, 380);
+
+    auto* group = ui::groupBox("Preprocessing", "preprocessingGroup", client());
+    new QVBoxLayout(group);
+    noneRadio = ui::added(group->layout(), ui::radioButton("None (binary data)", "noneRadio", group, true));
+    meanRadio = ui::added(group->layout(), ui::radioButton("Runs about the mean", "meanRadio", group));
+    diffRadio = ui::added(group->layout(), ui::radioButton("Runs up and down (on differences)", "diffRadio", group));
+    client()->layout()->addWidget(group);
+    HTMLText1 = ui::named(new ui::ReportView(client()), "HTMLText1");
+    client()->layout()->addWidget(HTMLText1);
+    setPageSource(client(), HTMLText1);
+    for (QRadioButton* radio : {noneRadio, meanRadio, diffRadio}) {
+        registerComputeControl(radio);
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                compute();
+        });
+    }
+}
+
+void TrunsForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    auto values = std::make_shared<TarrayE>();
+    std::string error = timeseries::series::oneColumnValues(*fetched, *values);
+    if (error.empty() && static_cast<std::int32_t>(values->size()) - 1 < runs::kMinValues)
+        error = "At least 10 values required";
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    m_values = std::move(values);
+    show();
+    compute();
+}
+
+void TrunsForm::compute()
+{
+    if (!m_values || processing())
+        return;
+    const runs::Preprocessing how = meanRadio->isChecked()   ? runs::Preprocessing::Mean
+                                    : diffRadio->isChecked() ? runs::Preprocessing::Differences
+                                                             : runs::Preprocessing::None;
+    ui::RunOptions run;
+    run.random = true;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [values = m_values, how](const base::ProgressCallback& progress) {
+            return runs::compute(*values, static_cast<std::int32_t>(values->size()) - 1, how, progress);
+        },
+        [this](const runs::Result& result) { HTMLText1->setText(runs::report(result)); }, run);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The runs test window: the report for the chosen preprocessing, recomputed
+// when another is chosen.
+
+#include "base/arrays.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QRadioButton;
+
+namespace ui {
+class ReportView;
+}
+
+class TrunsForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TrunsForm(QWidget* owner);
+
+    // Fetches and checks the selection, shows the window and computes; a
+    // refused selection keeps the series and report shown before.
+    void execute();
+    // The test of the loaded series with the chosen preprocessing.
+    void compute();
+
+    const TarrayE* series() const { return m_values.get(); }
+
+    ui::ReportView* HTMLText1 = nullptr;
+
+private:
+    QRadioButton* noneRadio = nullptr;
+    QRadioButton* meanRadio = nullptr;
+    QRadioButton* diffRadio = nullptr;
+    std::shared_ptr<const TarrayE> m_values;
+};
