@@ -162,4 +162,5 @@ def main():
                 w.writerow([1, i + 1, j + 1, repr(float(Z[a, b])), 0])
 
 
-main()
+if __name__ == "__main__":
+    main()
