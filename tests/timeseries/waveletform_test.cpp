@@ -13,7 +13,9 @@
 #include "timeseries/registration.h"
 #include "timeseries/waveletform.h"
 #include "timeseries/waveletunequalform.h"
+#include "numlib/random.h"
 #include "ui/resultgrid.h"
+#include "ui/tasks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,6 +175,22 @@ TEST_F(WaveletWindows, WeightedZRefusalsAndMap)
               (QStringList{"Two columns must be selected", "At least 32 values must be given"}));
 }
 
+TEST_F(WaveletWindows, WeightedZQuittingWhileComputingEndsCleanly)
+{
+    std::vector<double> t, x;
+    for (int i = 0; i < 3000; ++i) {
+        t.push_back(i + 0.3 * std::sin(1.7 * i));
+        x.push_back(std::sin(0.6 * t.back()));
+    }
+    column(1, "time", t);
+    column(2, "value", x);
+    select(1, 2, 3000);
+    auto* form = choose<TwaveletUnequalForm>(timeseries::registerWindows);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->processing());
+    quitWhileComputing();
+}
+
 TEST_F(WaveletWindows, PointSpectrumRunsRedrawsAndQuits)
 {
     testutil::ScriptedDialogs script;
@@ -209,6 +227,33 @@ TEST_F(WaveletWindows, PointSpectrumRunsRedrawsAndQuits)
     control<QRadioButton>(form, "gamma2Radio")->setChecked(true);
     EXPECT_TRUE(form->processing());
     quitWhileComputing();
+}
+
+TEST_F(WaveletWindows, PointSpectrumHoldsTheGeneratorForItsRun)
+{
+    std::vector<double> coal = tstest::rTestSeries(5);
+    coal.resize(40);
+    column(1, "coal", coal);
+    select(1, 1, 40);
+    numlib::setrandomseed(-3);
+    auto* form = choose<TpointspectrumForm>(timeseries::registerWindows);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->processing());
+    // A GUI-thread draw meanwhile is refused and takes nothing from the sequence.
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Information);
+    QWidget other;
+    auto* second = new ui::AnalysisForm(&other);
+    bool drew = false;
+    EXPECT_FALSE(ui::runOperation(second, [&] { drew = numlib::randomuniform() > 0; }, {.random = true}));
+    EXPECT_FALSE(drew);
+    EXPECT_EQ(script.texts(DialogKind::Information), QStringList{ui::kRandomBusy});
+    ASSERT_TRUE(idle(form));
+    const TarrayE first = form->result()->level;
+    numlib::setrandomseed(-3);
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result()->level, first);
 }
 
 } // namespace waveletform_test
