@@ -11,6 +11,9 @@
 // same series. The Mann-Kendall test of 100,000 values, the runs test's
 // Monte Carlo on 100,000 values and the point-event Monte Carlo on 10,000
 // events; tests/reference/bench_series_tests.R times R on the same series.
+// The Morlet transform with its level of 65,535 values, the weighted wavelet
+// Z-transform of 2,000 uneven points and the point-event spectrum of 1,000
+// events; tests/reference/bench_wavelets.py times the NumPy transcriptions.
 
 #include "base/platformrandom.h"
 #include "timeseries/redfit.h"
@@ -20,7 +23,10 @@
 #include "timeseries/pointevents.h"
 #include "timeseries/runs.h"
 #include "timeseries/spectral.h"
+#include "timeseries/pointspectrum.h"
 #include "timeseries/walsh.h"
+#include "timeseries/wavelet.h"
+#include "timeseries/waveletunequal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +143,46 @@ void BM_pointEventsMonteCarlo10000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_pointEventsMonteCarlo10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_morlet65535(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(65535);
+    for (auto _ : state) {
+        const auto r = timeseries::wavelet::compute(x, 65535, {});
+        benchmark::DoNotOptimize(r.allsig.data());
+    }
+}
+BENCHMARK(BM_morlet65535)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Times i + 0.4 sin(1.3 i) (uneven), values the series, as in the script.
+void BM_wwz2000(benchmark::State& state)
+{
+    timeseries::waveletunequal::Series s;
+    const TarrayE x = evenSeries(2000);
+    for (int i = 1; i <= 2000; ++i) {
+        s.t.push_back(i + 0.4 * std::sin(1.3 * i));
+        s.x.push_back(x[static_cast<std::size_t>(i)]);
+    }
+    s.n = 2000;
+    for (auto _ : state) {
+        const auto r = timeseries::waveletunequal::compute(s);
+        benchmark::DoNotOptimize(r.all.data());
+    }
+}
+BENCHMARK(BM_wwz2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_pointSpectrum1000(benchmark::State& state)
+{
+    TarrayE t(1, 0.0);
+    for (int i = 1; i <= 1000; ++i)
+        t.push_back(i + 0.4 * std::sin(1.3 * i));
+    numlib::setrandomseed(-1);
+    for (auto _ : state) {
+        const auto r = timeseries::pointspectrum::compute(t, 1000, {});
+        benchmark::DoNotOptimize(r.level.data());
+    }
+}
+BENCHMARK(BM_pointSpectrum1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -4,10 +4,13 @@
 #include "timeseries/markovform.h"
 #include "timeseries/multitaper2form.h"
 #include "timeseries/pointeventsform.h"
+#include "timeseries/pointspectrumform.h"
 #include "timeseries/redfitform.h"
 #include "timeseries/runsform.h"
 #include "timeseries/spectralform.h"
 #include "timeseries/walshform.h"
+#include "timeseries/waveletform.h"
+#include "timeseries/waveletunequalform.h"
 #include "ui/commandregistry.h"
 
 namespace timeseries {
@@ -22,6 +25,9 @@ void registerWindows()
     ui::registerWindowClass<TmannkendallForm>();
     ui::registerWindowClass<TpointeventsForm>();
     ui::registerWindowClass<TmarkovForm>();
+    ui::registerWindowClass<TpointspectrumForm>();
+    ui::registerWindowClass<TwaveletUnequalForm>();
+    ui::registerWindowClass<TwaveletForm>();
 }
 
 } // namespace timeseries

@@ -8,6 +8,7 @@
 // the folder (/tmp by default); then quits.
 
 #include "common/controls.h"
+#include "demosheet.h"
 #include "seriesdata.h"
 
 #include "shell/document/sheetlayout.h"
@@ -44,15 +45,8 @@ int main(int argc, char** argv)
     shell::Document& doc = main->document();
 
     const int c = shell::kFirstDataCol;
-    doc.sheet.setRowCount(shell::kFirstDataRow + 220);
-    const auto put = [&](int col, const char* name, const std::vector<double>& v) {
-        doc.sheet.setText(c + col, shell::kNameRow, name);
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.15g", v[i]);
-            doc.sheet.setText(c + col, shell::kFirstDataRow + static_cast<int>(i), buf);
-        }
-        return static_cast<int>(v.size());
+    const auto put = [&doc](int col, const char* name, const std::vector<double>& v) {
+        return tsdemo::putColumn(doc, col, name, v);
     };
     const int nile = put(0, "Nile", tstest::rTestSeries(1));
     const int nhtemp = put(1, "nhtemp", tstest::rTestSeries(4));

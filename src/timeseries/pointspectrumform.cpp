@@ -1,0 +1,169 @@
+#include "timeseries/pointspectrumform.h"
+
+#include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace pointspectrum = timeseries::pointspectrum;
+
+TpointspectrumForm::TpointspectrumForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Point events spectrum");
+    setHelpPage("pointspectrum.html");
+    resize(640, 460);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(419, 380));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    QWidget* p = plot.page;
+    auto* shape = plot.add(ui::groupBox("Gamma shape", "shapeGroup", p));
+    new QVBoxLayout(shape);
+    gamma1Radio = ui::added(shape->layout(), ui::radioButton("k=1 (exponential)", "gamma1Radio", shape, true));
+    gamma2Radio = ui::added(shape->layout(), ui::radioButton("k=2", "gamma2Radio", shape));
+    gamma3Radio = ui::added(shape->layout(), ui::radioButton("k=3", "gamma3Radio", shape));
+    wrapCheck = plot.add(ui::checkBox("Wrapping correction", "wrapCheck", p, true));
+    sigCheck = plot.add(ui::checkBox("95% significance", "sigCheck", p, true));
+    phaseCheck = plot.add(ui::checkBox("Phases", "phaseCheck", p));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
+    graph::connectGraphSettings(graphsetButton, grc);
+    for (QRadioButton* radio : {gamma1Radio, gamma2Radio, gamma3Radio}) {
+        registerComputeControl(radio);
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                compute();
+        });
+    }
+    registerComputeControl(wrapCheck);
+    connect(wrapCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    for (QCheckBox* box : {sigCheck, phaseCheck})
+        connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(100);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TpointspectrumForm::~TpointspectrumForm() { graph::freegraph(grc); }
+
+void TpointspectrumForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    auto times = std::make_shared<TarrayE>(1, 0.0);
+    std::string error;
+    if (fetched->numcolumns < 1 || fetched->columnlist.empty())
+        error = "No data selected";
+    else if (fetched->numcolumns > 1)
+        error = "One column of event times must be selected";
+    else {
+        const numlib::Tcolumn& column = *fetched->columnlist[0];
+        for (std::int32_t i = 1; i <= column.nall; ++i)
+            if (column.vec[static_cast<std::size_t>(i)] != MISSING)
+                times->push_back(column.vec[static_cast<std::size_t>(i)]);
+        std::sort(times->begin() + 1, times->end());
+        const auto n = static_cast<std::int32_t>(times->size()) - 1;
+        error = n < 4 ? "At least 4 event times required" : pointspectrum::check(*times, n);
+    }
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    m_times = std::move(times);
+    show();
+    compute();
+}
+
+void TpointspectrumForm::compute()
+{
+    if (!m_times || processing())
+        return;
+    pointspectrum::Options options;
+    options.shape = gamma3Radio->isChecked() ? 3 : gamma2Radio->isChecked() ? 2 : 1;
+    options.wrap = wrapCheck->isChecked();
+    ui::RunOptions run;
+    run.random = true;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [times = m_times, options](const base::ProgressCallback& progress) {
+            return pointspectrum::compute(*times, static_cast<std::int32_t>(times->size()) - 1, options, progress);
+        },
+        [this](pointspectrum::Result result) {
+            m_result = std::make_shared<const pointspectrum::Result>(std::move(result));
+            columnsplot();
+            filltable();
+        },
+        run);
+}
+
+void TpointspectrumForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    const pointspectrum::Result& r = *m_result;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "Period";
+    } else {
+        graph::cleargraph(*grc);
+    }
+    const bool phases = phaseCheck->isChecked();
+    grc->ylabeltext = phases ? "Phase" : "R";
+    graph::setscale(*grc);
+    if (phases) {
+        graph::addpolyline(*grc, r.period, r.phase, 2, 0xFF008000u, graph::DashStyle::Solid, false);
+    } else {
+        graph::addpolyline(*grc, r.period, r.R, 2, 0xFF0000FFu, graph::DashStyle::Solid, false);
+        if (sigCheck->isChecked())
+            graph::addpolyline(*grc, r.period, r.level, 2, 0xFFFF0000u, graph::DashStyle::Solid, false);
+    }
+    graph::autoscale(*grc, false, true);
+    grc->xscalestart = 0.0;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TpointspectrumForm::filltable()
+{
+    if (!m_result)
+        return;
+    const pointspectrum::Result& r = *m_result;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(4, pointspectrum::kPeriods + 1);
+    const char* headers[] = {"Period", "R", "95% level", "Phase"};
+    for (int c = 0; c < 4; ++c)
+        Grid1->setCell(c, 0, headers[c]);
+    for (std::int32_t i = 1; i <= pointspectrum::kPeriods; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        Grid1->setCell(0, i, base::formatGeneral(r.period[k], 6));
+        Grid1->setCell(1, i, base::formatGeneral(r.R[k], 6));
+        Grid1->setCell(2, i, base::formatGeneral(r.level[k], 6));
+        Grid1->setCell(3, i, base::formatGeneral(r.phase[k], 6));
+    }
+    Grid1->endUpdate();
+}

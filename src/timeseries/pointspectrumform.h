@@ -1,0 +1,53 @@
+#pragma once
+// The point-events spectrum window: R and the 95 % level of simulated gamma
+// renewal processes (or the mean phases) against the trial period, and the
+// table; the gamma shape and the wrapping correction recompute.
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/pointspectrum.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TpointspectrumForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TpointspectrumForm(QWidget* owner);
+    ~TpointspectrumForm() override;
+
+    // Fetches, checks and sorts the event times, shows the window, computes.
+    void execute();
+    // One run with the current options; nothing while one runs.
+    void compute();
+    void columnsplot();
+    void filltable();
+
+    const timeseries::pointspectrum::Result* result() const { return m_result.get(); }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    QRadioButton* gamma1Radio = nullptr;
+    QRadioButton* gamma2Radio = nullptr;
+    QRadioButton* gamma3Radio = nullptr;
+    QCheckBox* wrapCheck = nullptr;
+    QCheckBox* sigCheck = nullptr;
+    QCheckBox* phaseCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    std::shared_ptr<const TarrayE> m_times;
+    std::shared_ptr<const timeseries::pointspectrum::Result> m_result;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,328 @@
+#include "timeseries/waveletform.h"
+
+#include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/contours.h"
+#include "graph/core/lines.h"
+#include "graph/core/matrix.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/descstat.h"
+#include "numlib/fourier.h"
+#include "timeseries/scalogram.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace wavelet = timeseries::wavelet;
+
+TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Continuous wavelet transform");
+    setHelpPage("wavelet.html");
+    resize(680, 520);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(419, 380));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    QWidget* p = plot.page;
+    plot.add(new QLabel("Basis function", p));
+    basisCombo = plot.add(ui::comboBox("basisCombo", {"Morlet", "Paul, m=4", "DOG, m=2", "DOG, m=6"}, p));
+    powerCheck = plot.add(ui::checkBox("Power", "powerCheck", p, true));
+    linearCheck = plot.add(ui::checkBox("Linear scale units", "linearCheck", p));
+    coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", p, true));
+    sigCheck = plot.add(ui::checkBox("p=0.05 signif. level", "sigCheck", p));
+    auto* edits = plot.add(new QWidget(p));
+    auto* grid = new QGridLayout(edits);
+    grid->setContentsMargins(0, 0, 0, 0);
+    Label1 = ui::named(new QLabel("Lag:", edits), "Label1");
+    grid->addWidget(Label1, 0, 0);
+    lagEdit = ui::lineEdit("lagEdit", edits, "0");
+    grid->addWidget(lagEdit, 0, 1);
+    grid->addWidget(new QLabel("Sample interval:", edits), 1, 0);
+    intervalEdit = ui::lineEdit("intervalEdit", edits, "1");
+    grid->addWidget(intervalEdit, 1, 1);
+    Label1->setEnabled(false);
+    lagEdit->setEnabled(false);
+    computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(100);
+
+    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
+    PaintBox2->resizeBitmap(QSize(419, 380));
+    PaintBox2->setMinimumSize(200, 150);
+    const ui::SidePage filter = addSidePage("Filter", PaintBox2);
+    filter.page->setObjectName("TabItemFilter");
+    filter.add(new QLabel("Scale", filter.page));
+    scaleTrack = filter.add(ui::named(new QSlider(Qt::Horizontal, filter.page), "scaleTrack"));
+    scaleTrack->setRange(1, 100);
+    scaleTrack->setValue(1);
+    filtcoiCheck = filter.add(ui::checkBox("Cone of influence", "filtcoiCheck", filter.page));
+    auto* values = filter.add(new QWidget(filter.page));
+    auto* vgrid = new QGridLayout(values);
+    vgrid->setContentsMargins(0, 0, 0, 0);
+    scaleLabel = ui::valueRow(vgrid, 0, "Scale:", "scaleLabel", values);
+    logscaleLabel = ui::valueRow(vgrid, 1, "log2 scale:", "logscaleLabel", values);
+    graphsetButton2 = filter.add(ui::pushButton("Graph settings", "graphsetButton2", filter.page));
+    graph::connectGraphSettings(graphsetButton2, grc2);
+    TabControl1()->setCurrentIndex(0);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{basisCombo, powerCheck, linearCheck, computeButton})
+        registerComputeControl(w);
+    connect(basisCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
+    connect(powerCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    connect(linearCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(sigCheck, &QCheckBox::toggled, this, [this] {
+        Label1->setEnabled(sigCheck->isChecked());
+        lagEdit->setEnabled(sigCheck->isChecked());
+        columnsplot();
+    });
+    connect(computeButton, &QPushButton::clicked, this, &TwaveletForm::computeButtonClick);
+    connect(scaleTrack, &QSlider::valueChanged, this, [this] { columnsplot2(); });
+    connect(filtcoiCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
+}
+
+TwaveletForm::~TwaveletForm()
+{
+    graph::freegraph(grc);
+    graph::freegraph(grc2);
+}
+
+void TwaveletForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    std::string error;
+    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
+        error = "One column must be selected";
+    else if (fetched->columnlist[0]->nall < wavelet::kMinValues)
+        error = "At least 32 values must be given";
+    else
+        error = wavelet::check(fetched->columnlist[0]->nall);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    const numlib::Tcolumn& column = *fetched->columnlist[0];
+    const std::int32_t n = column.nall;
+    auto vec = std::make_shared<TarrayE>(column.vec.begin(), column.vec.begin() + n + 1);
+    numlib::fillmissingseries(*vec);
+    TarrayE positions(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int32_t i = 1; i <= n; ++i)
+        positions[static_cast<std::size_t>(i)] = i;
+    numlib::detrendlinear(positions, *vec, n);
+    m_vec = std::move(vec);
+    m_n = n;
+    m_lag = 0.0;
+    m_interval = 1.0;
+    show();
+    compute();
+}
+
+void TwaveletForm::computeButtonClick()
+{
+    if (processing())
+        return;
+    const std::optional<double> lag = base::tryParseReal(lagEdit->text().toStdString());
+    if (!lag) {
+        ui::Dialogs::error("Invalid numerical value for lag");
+        return;
+    }
+    if (!(*lag >= 0.0 && *lag < 1.0)) {
+        ui::Dialogs::error("Lag must be between 0 and 1");
+        return;
+    }
+    m_lag = *lag;
+    const std::optional<double> interval = base::tryParseReal(intervalEdit->text().toStdString());
+    if (!interval) {
+        ui::Dialogs::error("Invalid numerical value for sample interval");
+        return;
+    }
+    if (!(*interval > 0.0)) {
+        ui::Dialogs::error("Sample interval must be positive");
+        return;
+    }
+    m_interval = *interval;
+    compute();
+}
+
+void TwaveletForm::compute()
+{
+    if (!m_vec || processing())
+        return;
+    wavelet::Options options;
+    options.basis = basisCombo->currentIndex();
+    options.power = powerCheck->isChecked();
+    options.lag = m_lag;
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [vec = m_vec, n = m_n, options](const base::ProgressCallback& progress) {
+            return wavelet::compute(*vec, n, options, progress);
+        },
+        [this](wavelet::Result result) {
+            m_result = std::make_shared<const wavelet::Result>(std::move(result));
+            columnsplot();
+            columnsplot2();
+            fillgrid();
+        },
+        run);
+}
+
+void TwaveletForm::columnsplot()
+{
+    Label1->setEnabled(sigCheck->isChecked());
+    lagEdit->setEnabled(sigCheck->isChecked());
+    if (!m_result)
+        return;
+    const wavelet::Result& r = *m_result;
+    const double dt = m_interval;
+    const std::int32_t J = r.nscale, N = r.n;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "i";
+        grc->negativey = true;
+    } else {
+        graph::cleargraph(*grc);
+    }
+    grc->linearizey = linearCheck->isChecked();
+    grc->ylabeltext = linearCheck->isChecked() ? "Scale" : "log2 scale";
+    // Row s for scale s, smallest first (the top of the negated axis).
+    TarrayDD m(J + 1, N + 1);
+    for (std::int32_t s = 1; s <= J; ++s)
+        for (std::int32_t t = 1; t <= N; ++t)
+            m[s][t] = r.all[t][J - s + 1];
+    double lo = 0.0, hi = 0.0;
+    if (r.power) {
+        const timeseries::scalogram::Range range = timeseries::scalogram::toLog2(m, J, N);
+        lo = range.lo;
+        hi = range.hi;
+    } else {
+        lo = hi = m[1][1];
+        for (std::int32_t s = 1; s <= J; ++s)
+            for (std::int32_t t = 1; t <= N; ++t) {
+                lo = std::min(lo, m[s][t]);
+                hi = std::max(hi, m[s][t]);
+            }
+    }
+    const double x1 = 0.0, x2 = N * dt;
+    const double y1 = -std::log2(r.scale[static_cast<std::size_t>(J)] * dt);
+    const double y2 = -std::log2(r.scale[1] * dt);
+    if (sigCheck->isChecked() && r.power)
+        graph::addcontours(*grc, r.allsig, x1, y1, x2, y2, false, TarrayE{0.0}, TarrayE{0.0}, 1, 0.0, 2.0,
+                           grc->colorscheme == 0 ? 0xFF000000u : 0xFF0000FFu);
+    graph::addmatrix(*grc, m, x1, y1, x2, y2, 0, 0, true);
+    if (coiCheck->isChecked()) {
+        TarrayE cx(static_cast<std::size_t>(N) + 1, 0.0), cy(static_cast<std::size_t>(N) + 1, 0.0);
+        for (std::int32_t t = 1; t <= N; ++t) {
+            cx[static_cast<std::size_t>(t)] = t * dt;
+            cy[static_cast<std::size_t>(t)] = -std::log2(r.coi[static_cast<std::size_t>(t)] * dt);
+        }
+        graph::addpolyline(*grc, cx, cy, 0, 0xFF000000u, graph::DashStyle::Solid, false);
+    }
+    grc->colorscale = true;
+    grc->colorscalemin = lo;
+    grc->colorscalemax = hi;
+    grc->xscalestart = x1;
+    grc->xscaleend = x2;
+    grc->yscalestart = y1;
+    grc->yscaleend = y2;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TwaveletForm::columnsplot2()
+{
+    if (!m_result)
+        return;
+    const wavelet::Result& r = *m_result;
+    const double dt = m_interval;
+    const std::int32_t J = r.nscale, N = r.n;
+    if (!grc2) {
+        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+        grc2->axes = true;
+        grc2->xlabeltext = "i";
+    } else {
+        graph::cleargraph(*grc2);
+    }
+    std::int32_t j = J * scaleTrack->value() / 100;
+    if (j == 0)
+        j = 1;
+    const double scale = r.scale[static_cast<std::size_t>(j)];
+    scaleLabel->setText(QString::fromStdString(base::formatGeneral(scale * dt, 5)));
+    logscaleLabel->setText(QString::fromStdString(base::formatGeneral(std::log2(scale * dt), 5)));
+    TarrayE x(static_cast<std::size_t>(N) + 1, 0.0), y(static_cast<std::size_t>(N) + 1, 0.0);
+    for (std::int32_t t = 1; t <= N; ++t) {
+        x[static_cast<std::size_t>(t)] = (t - 1) * dt;
+        y[static_cast<std::size_t>(t)] = r.all[t][J - j + 1];
+    }
+    graph::addpolyline(*grc2, x, y, 1, 0xFF000000u, graph::DashStyle::Solid, false);
+    std::int32_t left = 1, right = N;
+    while (left < N && !(scale <= r.coi[static_cast<std::size_t>(left)]))
+        ++left;
+    while (right > 1 && !(scale <= r.coi[static_cast<std::size_t>(right)]))
+        --right;
+    graph::autoscale(*grc2, false, true);
+    if (filtcoiCheck->isChecked() && right * dt > left * dt) {
+        for (std::int32_t at : {left, right})
+            graph::addline(*grc2, at * dt, grc2->yscalestart, at * dt, grc2->yscaleend, 1, 0xFF808080u,
+                           graph::DashStyle::Solid, -1);
+    }
+    graph::drawgraph(*grc2);
+}
+
+void TwaveletForm::fillgrid()
+{
+    if (!m_result)
+        return;
+    auto r = m_result;
+    const double dt = m_interval;
+    const bool linear = linearCheck->isChecked();
+    const std::int32_t J = r->nscale, N = r->n;
+    const int b = r->power ? 2 : 1;
+    const double a = std::log2(r->scale[1] * dt);
+    const double e = std::log2(r->scale[static_cast<std::size_t>(J)] * dt);
+    Grid1->setCellSource(N + b, J + 1, [r, dt, linear, J, b, a, e](int c, int row) -> std::string {
+        if (row == 0) {
+            if (c == 0)
+                return linear ? "Scale" : "log2 scale";
+            if (c == 1 && b == 2)
+                return "p=0.05 level";
+            return base::formatDefault((c - b + 1) * dt);
+        }
+        if (c == 0) {
+            const double label = a + (row - 1) * (e - a) / J;
+            return base::formatGeneral(linear ? std::pow(2.0, label) : label, 6);
+        }
+        if (c == 1 && b == 2)
+            return base::formatGeneral(r->signif[static_cast<std::size_t>(row)], 6);
+        return base::formatGeneral(r->all[c - b + 1][J - row + 1], 5);
+    });
+}

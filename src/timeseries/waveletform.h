@@ -1,0 +1,75 @@
+#pragma once
+// The continuous wavelet transform window: the scalogram with its cone and
+// 5 % contour, the values along one scale (Filter), and the table.
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/wavelet.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TwaveletForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TwaveletForm(QWidget* owner);
+    ~TwaveletForm() override;
+
+    // Fetches and prepares the series (lag 0, interval 1) and computes; a
+    // refused selection leaves the window as it was.
+    void execute();
+    // Recompute: the lag and interval edits, then compute.
+    void computeButtonClick();
+    // One transform with the current options; nothing while one runs.
+    void compute();
+    void columnsplot();
+    void columnsplot2();
+    void fillgrid();
+
+    const timeseries::wavelet::Result* result() const { return m_result.get(); }
+    graph::GraphHandle* graph() const { return grc.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    double interval() const { return m_interval; }
+    double lag() const { return m_lag; }
+
+private:
+    QComboBox* basisCombo = nullptr;
+    QCheckBox* powerCheck = nullptr;
+    QCheckBox* linearCheck = nullptr;
+    QCheckBox* coiCheck = nullptr;
+    QCheckBox* sigCheck = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* lagEdit = nullptr;
+    QLineEdit* intervalEdit = nullptr;
+    QPushButton* computeButton = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QSlider* scaleTrack = nullptr;
+    QCheckBox* filtcoiCheck = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    QLabel* scaleLabel = nullptr;
+    QLabel* logscaleLabel = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    std::shared_ptr<const TarrayE> m_vec;
+    std::int32_t m_n = 0;
+    double m_lag = 0.0;
+    double m_interval = 1.0;
+    std::shared_ptr<const timeseries::wavelet::Result> m_result;
+    graph::grcontextP grc;
+    graph::grcontextP grc2;
+};

@@ -1,0 +1,123 @@
+#include "timeseries/waveletunequalform.h"
+
+#include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/matrix.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "timeseries/scalogram.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace wwz = timeseries::waveletunequal;
+
+TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Wavelets for unequally spaced data");
+    setHelpPage("wavelet-unequal.html");
+    resize(640, 460);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(419, 380));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", plot.page, true));
+    connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(100);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TwaveletUnequalForm::~TwaveletUnequalForm() { graph::freegraph(grc); }
+
+void TwaveletUnequalForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    auto series = std::make_shared<wwz::Series>();
+    if (const std::string error = wwz::prepare(*fetched, *series); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    m_series = std::move(series);
+    m_timeName = fetched->columnlist[0]->name;
+    show();
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this, [s = m_series](const base::ProgressCallback& progress) { return wwz::compute(*s, progress); },
+        [this](wwz::Result result) {
+            m_result = std::make_shared<const wwz::Result>(std::move(result));
+            columnsplot();
+            fillgrid();
+        },
+        run);
+}
+
+void TwaveletUnequalForm::columnsplot()
+{
+    if (!m_result || !m_series)
+        return;
+    const wwz::Result& r = *m_result;
+    const wwz::Series& s = *m_series;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+    } else {
+        graph::cleargraph(*grc);
+    }
+    grc->xlabeltext = m_timeName;
+    grc->ylabeltext = "Frequency";
+    // Highest frequency in row 1.
+    TarrayDD m(r.nfreq + 1, r.ntau + 1);
+    for (std::int32_t j = 1; j <= r.nfreq; ++j)
+        for (std::int32_t t = 1; t <= r.ntau; ++t)
+            m[r.nfreq - j + 1][t] = r.all[t][j];
+    const timeseries::scalogram::Range range = timeseries::scalogram::toLog2(m, r.nfreq, r.ntau);
+    const double t0 = s.t[1], t1 = s.t[static_cast<std::size_t>(s.n)];
+    graph::addmatrix(*grc, m, t0, r.freq[1], t1, r.freq[static_cast<std::size_t>(r.nfreq)], 0, 0, false);
+    if (coiCheck->isChecked())
+        graph::addpolyline(*grc, r.tau, r.coi, 0, 0xFF000000u, graph::DashStyle::Solid, false);
+    grc->colorscale = true;
+    grc->colorscalemin = range.lo;
+    grc->colorscalemax = range.hi;
+    grc->xscalestart = t0;
+    grc->xscaleend = t1;
+    grc->yscalestart = r.freq[1];
+    grc->yscaleend = r.freq[static_cast<std::size_t>(r.nfreq)];
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TwaveletUnequalForm::fillgrid()
+{
+    if (!m_result)
+        return;
+    auto r = m_result;
+    Grid1->setCellSource(r->ntau + 1, r->nfreq + 1, [r](int c, int row) -> std::string {
+        if (c == 0 && row == 0)
+            return "Freq\\time";
+        if (row == 0)
+            return base::formatDefault(r->tau[static_cast<std::size_t>(c)]);
+        if (c == 0)
+            return base::formatGeneral(r->freq[static_cast<std::size_t>(row)], 6);
+        return base::formatGeneral(r->all[c][row], 5);
+    });
+}
