@@ -1,9 +1,15 @@
 // Timings of the first stages of unitary associations on the synthetic data of
 // tests/reference/ua_bench_data.py (1,000 taxa, 20 sections of 50 levels):
 // levels with range completion and both horizon lists, and both variants of
-// the taxon superposition matrix. The same data are timed in Python by
+// the taxon superposition matrix; the later stages from the cliques to the
+// association table; Z4 cycles on random co-occurrence graphs of 60 and 400
+// taxa with half of all pairs co-occurring. The same data are timed in Python by
 //   /usr/bin/python3 tests/reference/ua_superpos.py --bench tests/data/stratigraphy/ua_bench.txt
+//   PYTHONPATH=tests/reference /usr/bin/python3 tests/reference/ua_graphs.py --bench 60 0.5 7
 
+#include "stratigraphy/uacliques.h"
+#include "stratigraphy/uasequence.h"
+#include "stratigraphy/uaz4.h"
 #include "stratigraphy/unitary.h"
 
 #include <benchmark/benchmark.h>
@@ -103,6 +109,59 @@ void BM_SuperpositionsWithLinks(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SuperpositionsWithLinks)->Unit(benchmark::kMillisecond);
+
+void BM_CliquesToAssociations(benchmark::State& state)
+{
+    auto base = horizons(benchData());
+    ua::makematrix_A_fast(base, kTaxa, names());
+    for (auto _ : state) {
+        ua::UaState s = base;
+        ua::maximal_cliques(s, kTaxa);
+        ua::makematrix_h(s, kTaxa);
+        ua::connexe(s, kTaxa);
+        if (ua::maximumpath(s, kTaxa, 0) == 0) {
+            ua::continuity(s, kTaxa);
+            ua::insertedge(s, kTaxa);
+            ua::residualarcs(s, kTaxa);
+            ua::correlate(s);
+            ua::reproducibility(s);
+            ua::computeBp(s);
+            ua::reducebiozones(s);
+            ua::prepareUA(s, kTaxa);
+        }
+        state.counters["cliques"] = static_cast<double>(s.BGE.size());
+        state.counters["associations"] = static_cast<double>(s.BGI.size());
+    }
+}
+BENCHMARK(BM_CliquesToAssociations)->Unit(benchmark::kMillisecond);
+
+// A symmetric co-occurrence matrix with density p, drawn by the generator
+// that ua_graphs.py --bench uses: x = x * 1664525 + 1013904223 (mod 2^32),
+// (x >> 8) / 2^24 < p.
+ua::IntMatrix randomCooccurrence(int n, double p, std::uint32_t seed)
+{
+    ua::IntMatrix D(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i) {
+        D[i][i] = -1;
+        for (int j = i + 1; j <= n; ++j) {
+            seed = seed * 1664525u + 1013904223u;
+            if (static_cast<double>(seed >> 8) / 16777216.0 < p)
+                D[i][j] = D[j][i] = -1;
+        }
+    }
+    return D;
+}
+
+void BM_Z4(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const ua::IntMatrix D = randomCooccurrence(n, 0.5, 7);
+    for (auto _ : state) {
+        const ua::Z4Result r = ua::computeZ4(D, n, 10000);
+        state.counters["cycles"] = static_cast<double>(r.count);
+    }
+}
+BENCHMARK(BM_Z4)->Arg(60)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

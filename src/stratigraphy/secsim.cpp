@@ -11,41 +11,15 @@ void sort4(int n, std::vector<std::int32_t>& ra, std::vector<std::int32_t>& rb, 
 {
     if (n < 2)
         return;
-    const auto idx = [](int i) { return static_cast<std::size_t>(i); };
-    // A min-heap on ra (the comparisons reversed), so that taking the root
-    // to the end each time leaves the largest values first.
-    const auto siftDown = [&](int root, int end) {
-        const std::int32_t a = ra[idx(root)], b = rb[idx(root)], c = rc[idx(root)], d = rd[idx(root)];
-        int parent = root;
-        int child = 2 * root;
-        while (child <= end) {
-            if (child < end && ra[idx(child + 1)] < ra[idx(child)])
-                ++child;
-            if (a > ra[idx(child)]) {
-                ra[idx(parent)] = ra[idx(child)];
-                rb[idx(parent)] = rb[idx(child)];
-                rc[idx(parent)] = rc[idx(child)];
-                rd[idx(parent)] = rd[idx(child)];
-                parent = child;
-                child = 2 * child;
-            } else {
-                break;
-            }
-        }
-        ra[idx(parent)] = a;
-        rb[idx(parent)] = b;
-        rc[idx(parent)] = c;
-        rd[idx(parent)] = d;
-    };
-    for (int root = n / 2; root >= 1; --root)
-        siftDown(root, n);
-    for (int end = n; end >= 2; --end) {
-        std::swap(ra[1], ra[idx(end)]);
-        std::swap(rb[1], rb[idx(end)]);
-        std::swap(rc[1], rc[idx(end)]);
-        std::swap(rd[1], rd[idx(end)]);
-        siftDown(1, end - 1);
-    }
+    // The comparisons reversed: ascending by "greater" leaves the largest first.
+    unitary::heapsortBy(
+        n, [&](int i, int j) { return ra[unitary::ix(i)] > ra[unitary::ix(j)]; },
+        [&](int i, int j) {
+            std::swap(ra[unitary::ix(i)], ra[unitary::ix(j)]);
+            std::swap(rb[unitary::ix(i)], rb[unitary::ix(j)]);
+            std::swap(rc[unitary::ix(i)], rc[unitary::ix(j)]);
+            std::swap(rd[unitary::ix(i)], rd[unitary::ix(j)]);
+        });
 }
 
 std::string percentageText(std::int32_t percentage)
@@ -64,20 +38,14 @@ std::vector<SectionPair> sectionSimilarities(const numlib::Tmyarray& arr)
             if (unitary::isPresence(arr.arr[r][j]))
                 set.include(j);
     }
-    const auto count = [](const numlib::setofbyte16& s) {
-        std::int32_t c = 0;
-        for (const auto& b : s.sets)
-            c += static_cast<std::int32_t>(b.count());
-        return c;
-    };
     std::vector<std::int32_t> ra{0}, rb{0}, rc{0}, rd{0}; // percentage, section p, section q, common
     for (int p = 0; p < S; ++p)
         for (int q = p + 1; q < S; ++q) {
             numlib::setofbyte16 both, either;
             unitary::intersect(both, taxa[static_cast<std::size_t>(p)], taxa[static_cast<std::size_t>(q)]);
             unitary::addsets(either, taxa[static_cast<std::size_t>(p)], taxa[static_cast<std::size_t>(q)]);
-            const std::int32_t common = count(both);
-            const std::int32_t uni = count(either);
+            const std::int32_t common = unitary::setsize(both);
+            const std::int32_t uni = unitary::setsize(either);
             ra.push_back(uni > 0 ? static_cast<std::int32_t>(static_cast<std::int64_t>(common) * 100 / uni) : kNoPercentage);
             rb.push_back(p);
             rc.push_back(q);

@@ -61,6 +61,14 @@ void intersect(setofbyte16& sett, const setofbyte16& set1, const setofbyte16& se
 
 void subtractfrom(setofbyte16& sett, int el) { sett.exclude(el); }
 
+int setsize(const setofbyte16& sett)
+{
+    int c = 0;
+    for (const auto& b : sett.sets)
+        c += static_cast<int>(b.count());
+    return c;
+}
+
 void setcardinality(LevelList& list, int N)
 {
     for (auto& l : list) {

@@ -145,8 +145,36 @@ void addsets(setofbyte16& sett, const setofbyte16& set1, const setofbyte16& set2
 void subtractsets(setofbyte16& sett, const setofbyte16& set1, const setofbyte16& set2);
 void intersect(setofbyte16& sett, const setofbyte16& set1, const setofbyte16& set2);
 void subtractfrom(setofbyte16& sett, int el);
+// The number of elements of a set.
+int setsize(const setofbyte16& sett);
 void setcardinality(LevelList& list, int N);
 std::int32_t min(std::int32_t a, std::int32_t b);
+// The sift-down heapsort of items 1..n into ascending order of `less`:
+// less(i, j) compares the items at positions i and j, swap(i, j) exchanges
+// them. Not stable; ties fall as the heap leaves them.
+template <typename Less, typename Swap>
+void heapsortBy(int n, Less less, Swap swap)
+{
+    const auto siftDown = [&](int root, int end) {
+        for (int child = 2 * root; child <= end; child = 2 * root) {
+            if (child < end && less(child, child + 1))
+                ++child;
+            if (!less(root, child))
+                break;
+            swap(root, child);
+            root = child;
+        }
+    };
+    for (int root = n / 2; root >= 1; --root)
+        siftDown(root, n);
+    for (int end = n; end >= 2; --end) {
+        swap(1, end);
+        siftDown(1, end - 1);
+    }
+}
+
+// A 1-based number as an index of the lists' vectors.
+inline std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 std::int32_t maxx(std::int32_t a, std::int32_t b);
 
 // A cell's value counts as a presence: greater than 0 and not missing.
