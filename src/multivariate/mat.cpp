@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace multivariate::mat {
 
@@ -156,7 +157,7 @@ void recon(const TarrayDD& dist, const TarrayE& modenv, TarrayE& palenv, std::in
         auto D = [&](std::int32_t k) { return d[uz(first + k - 1)]; };
         auto I = [&](std::int32_t k) { return static_cast<std::int32_t>(idx[uz(first + k - 1)]); };
         if (available < 1) {
-            palenv[uz(t)] = MISSING;
+            palenv[uz(t)] = std::numeric_limits<double>::quiet_NaN();
             continue;
         }
         if ((D(1) == 0 && options.weighting != 0) || D(1) > options.threshold) {

@@ -4,11 +4,13 @@
 #include "multivariate/clusterform.h"
 #include "multivariate/discrimform.h"
 #include "multivariate/isomapform.h"
+#include "multivariate/matform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permdispform.h"
 #include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
+#include "multivariate/waform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -24,6 +26,8 @@ void registerWindows()
     ui::registerWindowClass<TrdaForm>();
     ui::registerWindowClass<TdiscrimForm>();
     ui::registerWindowClass<TplsForm>();
+    ui::registerWindowClass<TmatForm>();
+    ui::registerWindowClass<TwaForm>();
 }
 
 } // namespace multivariate

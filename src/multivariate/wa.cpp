@@ -128,42 +128,43 @@ double final(const Samples& s, std::int32_t row, const Model& m, bool tol)
 
 } // namespace
 
-Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+std::string check(const Input& in, bool& noDowncore)
 {
-    Result r;
     const calibration::Split split = calibration::split(in.arr, in.numrows);
-    if (!split.error.empty()) {
-        r.error = split.error;
-        return r;
-    }
-    r.noDowncore = split.noDowncore;
-    r.ntax = in.numcolumns - 1;
-    r.nmod = split.nmod;
-    r.npal = split.npal;
-    for (std::int32_t i = 1; i <= in.numrows; ++i)
-        for (std::int32_t k = 2; k <= in.numcolumns; ++k)
-            if (in.arr[i][k] == MISSING) {
-                r.error = kMissing;
-                return r;
-            }
-    for (std::int32_t i = 1; i <= r.nmod; ++i) {
+    noDowncore = split.noDowncore;
+    if (!split.error.empty())
+        return split.error;
+    for (std::int32_t i = 1; i <= split.nmod; ++i) {
         double total = 0;
         for (std::int32_t k = 2; k <= in.numcolumns; ++k)
-            total += in.arr[i][k];
-        if (total == 0) {
-            r.error = "Row " + constrained::nameOf(in.rownames, i) + " has zero total";
-            return r;
-        }
+            total += in.arr[i][k] == MISSING ? 0 : in.arr[i][k];
+        if (total == 0)
+            return "Row " + constrained::nameOf(in.rownames, i) + " has zero total";
     }
     for (std::int32_t k = 2; k <= in.numcolumns; ++k) {
         double total = 0;
-        for (std::int32_t i = 1; i <= r.nmod; ++i)
-            total += in.arr[i][k];
-        if (total == 0) {
-            r.error = "Column " + constrained::nameOf(in.colnames, k) + " has zero total";
-            return r;
-        }
+        for (std::int32_t i = 1; i <= split.nmod; ++i)
+            total += in.arr[i][k] == MISSING ? 0 : in.arr[i][k];
+        if (total == 0)
+            return "Column " + constrained::nameOf(in.colnames, k) + " has zero total";
     }
+    for (std::int32_t i = 1; i <= in.numrows; ++i)
+        for (std::int32_t k = 2; k <= in.numcolumns; ++k)
+            if (in.arr[i][k] == MISSING)
+                return kMissing;
+    return {};
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result r;
+    r.error = check(in, r.noDowncore);
+    if (!r.error.empty())
+        return r;
+    const calibration::Split split = calibration::split(in.arr, in.numrows);
+    r.ntax = in.numcolumns - 1;
+    r.nmod = split.nmod;
+    r.npal = split.npal;
     r.x.assign(uz(r.nmod) + 1, 0.0);
     for (std::int32_t i = 1; i <= r.nmod; ++i)
         r.x[uz(i)] = in.arr[i][1];

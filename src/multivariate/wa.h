@@ -38,8 +38,12 @@ struct Result {
     double rmse = 0, rmsep = 0;
 };
 
-// The checks (layout, zero-total modern rows, zero-total taxa, missing
-// cells), the full fit and the leave-one-out fits; progress per left-out sample.
+// The checks in order: no modern row, (no downcore row: noDowncore, not a
+// refusal), contiguity, zero-total modern rows, zero-total taxa, missing
+// cells. The refusal's text, or "".
+std::string check(const Input& in, bool& noDowncore);
+
+// The checks, the full fit and the leave-one-out fits; progress per left-out sample.
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
 
 } // namespace multivariate::wa
