@@ -99,13 +99,60 @@ Prepared prepare(const TarrayDD& arr, std::int32_t numrows, std::int32_t numcolu
     return p;
 }
 
+namespace {
+
+// Squared chord without missing cells: the square roots taken once per cell,
+// the same terms summed in the same order.
+bool sqrdchordComplete(TarrayDD& dist, const TarrayDD& arr1, std::int32_t M1, const TarrayDD& arr2, std::int32_t M2,
+                       std::int32_t ntax)
+{
+    auto roots = [ntax](const TarrayDD& a, std::int32_t M, TarrayDD& out) {
+        out.setlength(M + 1, ntax + 1);
+        for (std::int32_t i = 1; i <= M; ++i)
+            for (std::int32_t k = 1; k <= ntax; ++k) {
+                if (a[i][k] == MISSING)
+                    return false;
+                out[i][k] = std::sqrt(a[i][k]);
+            }
+        return true;
+    };
+    TarrayDD r1, r2;
+    if (!roots(arr1, M1, r1) || !roots(arr2, M2, r2))
+        return false;
+    // Every measure is symmetric term by term: a matrix of a table against
+    // itself is computed below the diagonal and mirrored.
+    const bool same = &arr1 == &arr2 && M1 == M2;
+    for (std::int32_t i = 1; i <= M1; ++i) {
+        const double* a = r1.row(i);
+        for (std::int32_t j = 1; j <= (same ? i : M2); ++j) {
+            const double* b = r2.row(j);
+            double S = 0;
+            for (std::int32_t k = 1; k <= ntax; ++k)
+                S += (a[k] - b[k]) * (a[k] - b[k]);
+            // The factor ntax / n_K is 1 here, as in the general routine.
+            dist[i][j] = S * ntax / ntax;
+            if (same)
+                dist[j][i] = dist[i][j];
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void dissimilarity(int measure, TarrayDD& dist, const TarrayDD& arr1, std::int32_t M1, const TarrayDD& arr2,
                    std::int32_t M2, std::int32_t ntax)
 {
+    if (measure == kSquaredChord && sqrdchordComplete(dist, arr1, M1, arr2, M2, ntax))
+        return;
     const TarrayE sd = measure == 4 ? taxonsd(arr2, M2, ntax) : TarrayE();
+    const bool same = &arr1 == &arr2 && M1 == M2;
     for (std::int32_t i = 1; i <= M1; ++i)
-        for (std::int32_t j = 1; j <= M2; ++j)
+        for (std::int32_t j = 1; j <= (same ? i : M2); ++j) {
             dist[i][j] = pairdissimilarity(measure, arr1.row(i), arr2.row(j), ntax, sd);
+            if (same)
+                dist[j][i] = dist[i][j];
+        }
 }
 
 double compute_threshold(const TarrayE& sorted, std::int32_t ndist)
@@ -130,7 +177,8 @@ Distances newdistance(const Data& d, int measure, const base::ProgressCallback& 
     for (std::int32_t l = 2; l <= d.nmod; ++l)
         for (std::int32_t m = 1; m < l; ++m)
             r.moddist_vec[uz(++n)] = r.moddist[l][m];
-    numlib::heapsortvec(ndist, r.moddist_vec);
+    // Ascending values: any sort gives the same list.
+    std::sort(r.moddist_vec.begin() + 1, r.moddist_vec.end());
     // The threshold in force is the value its edit shows.
     const double exact = compute_threshold(r.moddist_vec, ndist);
     r.threshold = base::tryParseReal(base::formatGeneral(exact, 4, 0, '.'), '.').value_or(exact);

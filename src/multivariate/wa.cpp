@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace multivariate::wa {
 
@@ -85,15 +86,16 @@ Model fit(const Samples& s, std::int32_t leftout, bool tol)
         m.t[uz(k)] = lo == hi ? 0.0 : std::sqrt(sdev / sy);
     }
     // Deshrinking to the training samples' mean and standard deviation.
+    std::vector<double> e(uz(s.nmod) + 1, kNA);
     double n = 0, me = 0, mx = 0;
     for (std::int32_t j = 1; j <= s.nmod; ++j) {
         if (j == leftout)
             continue;
-        const double e = initial(s, j, m, tol);
-        if (std::isnan(e))
+        e[uz(j)] = initial(s, j, m, tol);
+        if (std::isnan(e[uz(j)]))
             continue;
         ++n;
-        me += e;
+        me += e[uz(j)];
         mx += x[uz(j)];
     }
     if (n < 2)
@@ -102,12 +104,9 @@ Model fit(const Samples& s, std::int32_t leftout, bool tol)
     mx /= n;
     double se = 0, sx = 0;
     for (std::int32_t j = 1; j <= s.nmod; ++j) {
-        if (j == leftout)
+        if (j == leftout || std::isnan(e[uz(j)]))
             continue;
-        const double e = initial(s, j, m, tol);
-        if (std::isnan(e))
-            continue;
-        se += (e - me) * (e - me);
+        se += (e[uz(j)] - me) * (e[uz(j)] - me);
         sx += (x[uz(j)] - mx) * (x[uz(j)] - mx);
     }
     const double b = std::sqrt(se / (n - 1)) / std::sqrt(sx / (n - 1));

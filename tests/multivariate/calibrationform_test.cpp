@@ -187,6 +187,19 @@ TEST_F(CalibrationWindow, ModernAnalogues)
     form->TabControl1()->setCurrentIndex(3);
     form->copyButtonClick();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), grid(form, "Grid1"));
+
+    // While "Recompute" runs: Close, "Recompute" and the measure list are
+    // disabled, a second execute does nothing, quitting cancels.
+    control<QPushButton>(form, "computeButton")->click();
+    EXPECT_TRUE(form->processing());
+    EXPECT_FALSE(control<QPushButton>(form, "computeButton")->isEnabled());
+    EXPECT_FALSE(control<QComboBox>(form, "corrCombo")->isEnabled());
+    EXPECT_FALSE(form->closeButton()->isEnabled());
+    {
+        testutil::ScriptedDialogs script;
+        form->execute();
+    }
+    quitWhileComputing();
 }
 
 TEST_F(CalibrationWindow, WeightedAveragingAndPlotRefusals)
@@ -223,6 +236,16 @@ TEST_F(CalibrationWindow, WeightedAveragingAndPlotRefusals)
         EXPECT_EQ(script.texts(DialogKind::Error).value(0), "Zero variance on X");
     }
     EXPECT_EQ(form->graph()->grobjects.size(), objects);
+
+    // While it computes, "Tol. weighted" and Close are disabled; quitting cancels.
+    put(mvtest::calibVarespec(), 24);
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    control<QCheckBox>(form, "tolwCheck")->setChecked(true);
+    EXPECT_TRUE(form->processing());
+    EXPECT_FALSE(control<QCheckBox>(form, "tolwCheck")->isEnabled());
+    EXPECT_FALSE(form->closeButton()->isEnabled());
+    quitWhileComputing();
 }
 
 } // namespace calibrationform_test
