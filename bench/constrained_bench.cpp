@@ -14,11 +14,20 @@
 // variables then the group number; pls: 500 x 60):
 //   build/bench/multivariate_bench --benchmark_filter='discrim|pls'
 //   Rscript tests/reference/bench_cons2.R
+// And the calibration methods on 1,000 modern and 200 downcore samples of
+// 200 taxa (/tmp/orvo_calib_1200x201.bin: the variable, NaN for downcore,
+// then the taxa): the modern analogue technique (squared chord, 5 analogues,
+// with its leave-one-out), weighted averaging with its leave-one-out, and
+// "Optimize" on 10 bins, against tests/reference/bench_calibration.R:
+//   build/bench/multivariate_bench --benchmark_filter='mat|wa|optimize'
+//   Rscript tests/reference/bench_calibration.R
 
 #include "base/platformrandom.h"
 #include "numlib/random.h"
 #include "multivariate/cca.h"
 #include "multivariate/discrim.h"
+#include "multivariate/mat.h"
+#include "multivariate/wa.h"
 #include "multivariate/pls.h"
 #include "multivariate/rda.h"
 
@@ -169,5 +178,80 @@ void BM_pls500x60(benchmark::State& state)
     }
 }
 BENCHMARK(BM_pls500x60)->Unit(benchmark::kMillisecond);
+
+// Taxa with Gaussian responses along the variable, modern values 0..30.
+TarrayDD calibTable()
+{
+    constexpr int nmod = 1000, npal = 200, ntax = 200;
+    base::PlatformRandom rng;
+    rng.setSeed(24680);
+    TarrayDD a(nmod + npal + 1, ntax + 2);
+    std::vector<double> optimum(ntax + 1), width(ntax + 1);
+    for (int k = 1; k <= ntax; ++k) {
+        optimum[static_cast<std::size_t>(k)] = 30 * rng.randomReal();
+        width[static_cast<std::size_t>(k)] = 2 + 4 * rng.randomReal();
+    }
+    for (int i = 1; i <= nmod + npal; ++i) {
+        const double v = 30 * rng.randomReal();
+        a[i][1] = i <= nmod ? v : MISSING;
+        for (int k = 1; k <= ntax; ++k) {
+            const double z = (v - optimum[static_cast<std::size_t>(k)]) / width[static_cast<std::size_t>(k)];
+            a[i][k + 1] = std::floor(50 * std::exp(-z * z / 2) * rng.randomReal()) + (k == 1 + i % ntax ? 1 : 0);
+        }
+    }
+    TarrayDD file = a;
+    for (int i = nmod + 1; i <= nmod + npal; ++i)
+        file[i][1] = std::nan("");
+    save(file, nmod + npal, ntax + 1, "/tmp/orvo_calib_1200x201.bin");
+    return a;
+}
+
+const TarrayDD& calib()
+{
+    static const TarrayDD a = calibTable();
+    return a;
+}
+
+void BM_mat1000x200(benchmark::State& state)
+{
+    StringList names;
+    const multivariate::mat::Prepared p = multivariate::mat::prepare(calib(), 1200, 201, names);
+    for (auto _ : state) {
+        const auto dist = multivariate::mat::newdistance(p.data, multivariate::mat::kSquaredChord);
+        multivariate::mat::Options o;
+        o.threshold = dist.threshold;
+        const auto r = multivariate::mat::compute(p.data, dist, o);
+        benchmark::DoNotOptimize(r.rmsep);
+    }
+}
+BENCHMARK(BM_mat1000x200)->Unit(benchmark::kMillisecond);
+
+void BM_wa1000x200(benchmark::State& state)
+{
+    multivariate::wa::Input in;
+    in.arr = calib();
+    in.numrows = 1200;
+    in.numcolumns = 201;
+    for (auto _ : state) {
+        const auto r = multivariate::wa::compute(in, {});
+        benchmark::DoNotOptimize(r.rmsep);
+    }
+}
+BENCHMARK(BM_wa1000x200)->Unit(benchmark::kMillisecond);
+
+void BM_optimize10bins(benchmark::State& state)
+{
+    StringList names;
+    const multivariate::mat::Prepared p = multivariate::mat::prepare(calib(), 1200, 201, names);
+    const auto dist = multivariate::mat::newdistance(p.data, multivariate::mat::kSquaredChord);
+    const multivariate::mat::Semivariogram start = multivariate::mat::prepareSemivariogram(p.data, dist);
+    for (auto _ : state) {
+        multivariate::mat::Semivariogram s = start;
+        bool tooFew = false;
+        multivariate::mat::optimize(s, tooFew);
+        benchmark::DoNotOptimize(s.range);
+    }
+}
+BENCHMARK(BM_optimize10bins)->Unit(benchmark::kMillisecond);
 
 } // namespace constrained_bench

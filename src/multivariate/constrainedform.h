@@ -4,6 +4,7 @@
 // page with its axis lists and amplifier spin boxes, the triplot's graph and
 // check boxes.
 
+#include "base/messages.h"
 #include "graph/ui/graphhandle.h"
 #include "multivariate/constrainedplots.h"
 #include "multivariate/plotchecks.h"

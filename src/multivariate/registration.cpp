@@ -6,12 +6,14 @@
 #include "multivariate/correspondform.h"
 #include "multivariate/detrendform.h"
 #include "multivariate/isomapform.h"
+#include "multivariate/matform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permdispform.h"
 #include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
 #include "multivariate/seriationform.h"
+#include "multivariate/waform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -30,6 +32,8 @@ void registerWindows()
     ui::registerWindowClass<TcorrespondForm>();
     ui::registerWindowClass<TdetrendForm>();
     ui::registerWindowClass<TseriationForm>();
+    ui::registerWindowClass<TmatForm>();
+    ui::registerWindowClass<TwaForm>();
 }
 
 } // namespace multivariate

@@ -1,12 +1,14 @@
 // Opens the canonical correspondence or redundancy analysis window from the
 // main window's menu for a look under Xvfb (a manual check, not run by CTest):
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/constraineddemo cca|rda|lda|lda2|pls [folder]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/constraineddemo cca|rda|lda|lda2|pls|mat|wa [folder]
 // vegan's varespec with varechem's N, P, K, Ca in front and a group column
 // (N below or above its median); cca: four environmental variables with the
 // triplot; rda: N, P and K with fitted site scores and group hulls; lda: iris
 // by species with the biplot, ellipses and group labels; lda2: versicolor and
 // virginica (the histogram); pls: iris sepals against petals with the
-// spanning tree and the loadings. Writes
+// spanning tree and the loadings; mat and wa: varechem's pH on varespec, the
+// last 6 rows downcore, with row labels (mat: "Optimize" on the
+// semivariogram). Writes
 // <folder>/<window>-<tab>.png (/tmp by default), then quits.
 
 #include "common/controls.h"
@@ -15,6 +17,8 @@
 
 #include "multivariate/ccaform.h"
 #include "multivariate/discrimform.h"
+#include "multivariate/matform.h"
+#include "multivariate/waform.h"
 #include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
 #include "multivariate/registration.h"
@@ -28,12 +32,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -102,6 +108,53 @@ int irisDemo(QApplication& app, TmainForm* main, const std::string& which, const
     return mvtest::grabTabs(app, main, form, tabs, prepare, folder, QString::fromStdString(which));
 }
 
+// pH and the species of varespec, rows 19 to 24 without pH (downcore).
+int calibrationDemo(QApplication& app, TmainForm* main, const std::string& which, const QString& folder)
+{
+    shell::Document& doc = main->document();
+    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/calib_varespec.csv");
+    const int c = shell::kFirstDataCol;
+    const int cols = static_cast<int>(t.columns.size()) - 1;
+    doc.sheet.setColCount(c + cols + 2);
+    doc.sheet.setRowCount(shell::kFirstDataRow + static_cast<int>(t.rows.size()) + 2);
+    for (int k = 0; k < cols; ++k)
+        doc.sheet.setText(c + k, shell::kNameRow, t.columns[static_cast<std::size_t>(k + 1)]);
+    int r = shell::kFirstDataRow;
+    for (const auto& row : t.rows) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%d", static_cast<int>(row[0]));
+        doc.sheet.setText(shell::kNameCol, r, name);
+        for (int k = 0; k < cols; ++k) {
+            const double v = row[static_cast<std::size_t>(k + 1)];
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.15g", v);
+            doc.sheet.setText(c + k, r, std::isnan(v) ? "" : buf);
+        }
+        ++r;
+    }
+    doc.selection.selectCells(c, shell::kFirstDataRow, c + cols - 1, r - 1);
+    main->showSelection();
+    ui::AnalysisForm* form = nullptr;
+    std::vector<std::pair<int, const char*>> tabs;
+    std::function<void()> prepare;
+    if (which == "mat") {
+        main->menuBar()->findChild<QAction*>("MenuItemMAT")->trigger();
+        form = ui::showform<TmatForm>(main);
+        tabs = {{0, "plot"}, {1, "dissimilarities"}, {2, "semivariogram"}};
+        prepare = [form] {
+            testutil::control<QCheckBox>(form, "labelsCheck")->setChecked(true);
+            testutil::control<QPushButton>(form, "optimButton")->click();
+        };
+    } else {
+        main->menuBar()->findChild<QAction*>("MenuItemWA")->trigger();
+        form = ui::showform<TwaForm>(main);
+        tabs = {{0, "plot"}, {1, "optima"}};
+        prepare = [form] { testutil::control<QCheckBox>(form, "labelsCheck")->setChecked(true); };
+    }
+    form->move(60, 80);
+    return mvtest::grabTabs(app, main, form, tabs, prepare, folder, QString::fromStdString(which));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +170,8 @@ int main(int argc, char** argv)
 
     if (which == "lda" || which == "lda2" || which == "pls")
         return irisDemo(app, main, which, folder);
+    if (which == "mat" || which == "wa")
+        return calibrationDemo(app, main, which, folder);
     const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/varespec_chem.csv");
     const bool rda = which == "rda";
     // Columns: the group, then N, P, K (and Ca for CCA), then the species.

@@ -1,0 +1,89 @@
+#include "multivariate/calibration.h"
+
+#include "graph/core/lines.h"
+#include "numlib/descstat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace multivariate::calibration {
+
+namespace {
+
+bool present(double v) { return std::isfinite(v) && v != MISSING; }
+
+} // namespace
+
+Split split(const TarrayDD& arr, std::int32_t numrows)
+{
+    Split s;
+    while (s.nmod < numrows && arr[s.nmod + 1][1] != MISSING)
+        ++s.nmod;
+    if (s.nmod == 0) {
+        s.error = kNoModern;
+        return s;
+    }
+    if (s.nmod == numrows) {
+        s.noDowncore = true;
+        return s;
+    }
+    while (s.nmod + s.npal < numrows && arr[s.nmod + s.npal + 1][1] == MISSING)
+        ++s.npal;
+    if (s.nmod + s.npal < numrows)
+        s.error = kNotContiguous;
+    return s;
+}
+
+double rms(const TarrayE& x, const TarrayE& y, std::int32_t n)
+{
+    double sum = 0;
+    std::int32_t k = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double a = x[static_cast<std::size_t>(i)], b = y[static_cast<std::size_t>(i)];
+        if (!present(a) || !present(b))
+            continue;
+        sum += (a - b) * (a - b);
+        ++k;
+    }
+    return k > 0 ? std::sqrt(sum / k) : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::string buildplot(graph::grcontext& g, const TarrayE& observed, const TarrayE& estimate, std::int32_t n,
+                      const ordscatter::Rows& rows, const PlotOptions& options, double& r)
+{
+    // Only the pairs with an estimate take part.
+    TarrayE x(static_cast<std::size_t>(n) + 1, MISSING), y(static_cast<std::size_t>(n) + 1, MISSING);
+    TarrayE px(1, 0.0), py(1, 0.0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double a = observed[static_cast<std::size_t>(i)], b = estimate[static_cast<std::size_t>(i)];
+        if (!present(a) || !present(b))
+            continue;
+        x[static_cast<std::size_t>(i)] = a;
+        y[static_cast<std::size_t>(i)] = b;
+        px.push_back(a);
+        py.push_back(b);
+    }
+    const double sx = numlib::stdevvec(px), sy = numlib::stdevvec(py);
+    if (!(sx > 0))
+        return kZeroVarianceX;
+    if (!(sy > 0))
+        return kZeroVarianceY;
+    r = numlib::covarpairs(px, py, static_cast<std::int32_t>(px.size() - 1)) / (sx * sy);
+    const double lo = *std::min_element(px.begin() + 1, px.end());
+    const double hi = *std::max_element(px.begin() + 1, px.end());
+    graph::addline(g, lo, lo, hi, hi, 1, 0xFFFF0000u, graph::DashStyle::Solid, -1);
+    using ordscatter::Piece;
+    ordscatter::Options o;
+    o.order = {Piece::Points, Piece::Labels};
+    if (options.ellipses)
+        o.order.push_back(Piece::Ellipses);
+    if (options.hulls)
+        o.order.push_back(Piece::Hulls);
+    o.labelColour = 0xFF0000FFu;
+    o.labelsVisible = options.labels;
+    ordscatter::addscatter(g, x, y, rows, o);
+    return {};
+}
+
+} // namespace multivariate::calibration

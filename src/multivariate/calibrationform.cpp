@@ -1,0 +1,116 @@
+#include "multivariate/calibrationform.h"
+
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/calibration.h"
+#include "multivariate/constrainedform.h"
+#include "multivariate/pcoplots.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace multivariate::calibrationform {
+
+CalibrationPlot::CalibrationPlot(ui::AnalysisForm& form, std::function<void()> replot)
+    : m_form(form), m_replot(std::move(replot))
+{
+    m_box = constrainedform::plotBox(&form, "PaintBox1", QSize(469, 416));
+    m_page = form.addSidePage("Plot", m_box);
+    m_labels = m_page.add(ui::checkBox("Row labels", "labelsCheck", m_page.page));
+    m_ellipses = m_page.add(ui::checkBox("95% ellipses", "ellipseCheck", m_page.page));
+    m_hulls = m_page.add(ui::checkBox("Convex hulls", "convexCheck", m_page.page));
+    for (QCheckBox* box : {m_labels, m_ellipses, m_hulls})
+        QObject::connect(box, &QCheckBox::toggled, &form, [this] { m_replot(); });
+}
+
+CalibrationPlot::~CalibrationPlot() { graph::freegraph(m_grc); }
+
+std::vector<QLabel*> CalibrationPlot::finish(const std::vector<std::pair<QString, QString>>& labels)
+{
+    m_settings = m_page.add(ui::pushButton("Graph settings", "graphsetButton1", m_page.page));
+    m_settings->setEnabled(false);
+    graph::connectGraphSettings(m_settings, m_grc);
+    m_page.add(new QLabel("R2:", m_page.page));
+    m_r2 = m_page.add(ui::named(new QLabel(m_page.page), "r2Label"));
+    std::vector<QLabel*> out;
+    for (const auto& [caption, name] : labels) {
+        m_page.add(new QLabel(caption, m_page.page));
+        out.push_back(m_page.add(ui::named(new QLabel(m_page.page), name)));
+    }
+    return out;
+}
+
+void CalibrationPlot::plot(const TarrayE& observed, const TarrayE& estimate, int n, const numlib::Tmyarray& rec)
+{
+    calibration::PlotOptions o;
+    o.labels = m_labels->isChecked();
+    o.ellipses = m_ellipses->isChecked();
+    o.hulls = m_hulls->isChecked();
+    // Built apart first: a refusal leaves the plot as it was.
+    graph::grcontext scratch;
+    double r = 0;
+    const std::string error =
+        calibration::buildplot(scratch, observed, estimate, n, pcoplots::rowsOf(rec), o, r);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    if (!m_grc) {
+        m_grc = graph::newgraph(nullptr, m_box, &m_form);
+        m_grc->axes = true;
+        m_grc->xlabels = false;
+        m_grc->ylabeltext = "Reconstructed";
+        m_grc->plotcallback = m_replot;
+        m_settings->setEnabled(true);
+    } else {
+        graph::cleargraph(*m_grc);
+    }
+    m_grc->xlabeltext = std::string(constrainedform::entryOf(rec.colnames, 0));
+    graph::setscale(*m_grc);
+    graph::appendobjects(*m_grc, scratch.grobjects);
+    m_r2->setText(QString::fromStdString(numlib::num(r, 4)));
+    graph::autoscale(*m_grc, false, false);
+    graph::drawgraph(*m_grc);
+}
+
+void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& values, int npal)
+{
+    grid->beginUpdate();
+    grid->clearCells();
+    grid->setSize(2, npal + 1);
+    grid->setCell(0, 0, "Sample");
+    grid->setCell(1, 0, constrainedform::entryOf(rec.colnames, 0));
+    for (int r = 1; r <= npal; ++r) {
+        grid->setCell(0, r, constrainedform::entryOf(rec.rownames, nmod + r - 1));
+        grid->setCell(1, r, numlib::num(values[static_cast<std::size_t>(r)], 4));
+    }
+    grid->endUpdate();
+}
+
+void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& observed,
+                  const TarrayE& estimate)
+{
+    grid->beginUpdate();
+    grid->clearCells();
+    grid->setSize(4, nmod + 1);
+    grid->setCell(1, 0, constrainedform::entryOf(rec.colnames, 0));
+    grid->setCell(2, 0, "Reconstructed");
+    grid->setCell(3, 0, "Residual");
+    for (int i = 1; i <= nmod; ++i) {
+        const double x = observed[static_cast<std::size_t>(i)], e = estimate[static_cast<std::size_t>(i)];
+        grid->setCell(0, i, constrainedform::entryOf(rec.rownames, i - 1));
+        grid->setCell(1, i, numlib::num(x, 5));
+        grid->setCell(2, i, numlib::num(e, 5));
+        grid->setCell(3, i, numlib::num(e - x, 5));
+    }
+    grid->endUpdate();
+}
+
+} // namespace multivariate::calibrationform

@@ -1,0 +1,68 @@
+#pragma once
+// The window side of the calibration frame: the "Plot" page with the
+// observed values against the estimates, its check boxes, "R2:" and the
+// graph settings, and the "Reconstructions" and "Cross validation" tables.
+
+#include "base/arrays.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+namespace multivariate::calibrationform {
+
+class CalibrationPlot {
+public:
+    // The "Plot" side page of `form`: the plot box (469 x 416), the check
+    // boxes "Row labels", "95% ellipses" and "Convex hulls" (each calling
+    // `replot`); the window adds its own controls, then finish() adds
+    // "Graph settings" and the labels.
+    CalibrationPlot(ui::AnalysisForm& form, std::function<void()> replot);
+    ~CalibrationPlot();
+    // "Graph settings" (graphsetButton1), then "R2:" and the given captions
+    // with their value labels, in order; returns the value labels after r2Label.
+    std::vector<QLabel*> finish(const std::vector<std::pair<QString, QString>>& labels);
+
+    // Observed against estimated values of the modern rows 1..n; a zero
+    // variance shows its message and leaves the plot as it was.
+    void plot(const TarrayE& observed, const TarrayE& estimate, int n, const numlib::Tmyarray& rec);
+
+    const ui::SidePage& page() const { return m_page; }
+    graph::GraphHandle* graph() const { return m_grc.get(); }
+
+private:
+    ui::AnalysisForm& m_form;
+    ui::SidePage m_page;
+    graph::ImagePlotBox* m_box = nullptr;
+    QCheckBox* m_labels = nullptr;
+    QCheckBox* m_ellipses = nullptr;
+    QCheckBox* m_hulls = nullptr;
+    QPushButton* m_settings = nullptr;
+    QLabel* m_r2 = nullptr;
+    std::function<void()> m_replot;
+    graph::grcontextP m_grc;
+};
+
+// "Sample" and the variable's name; the downcore rows nmod + 1.. with their
+// values (4 significant digits).
+void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& values, int npal);
+// The variable's name, "Reconstructed", "Residual" for the modern rows (5
+// significant digits); an undefined estimate "NA".
+void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& observed,
+                  const TarrayE& estimate);
+
+} // namespace multivariate::calibrationform

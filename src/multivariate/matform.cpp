@@ -1,0 +1,367 @@
+#include "multivariate/matform.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "graph/core/boxhistogram.h"
+#include "graph/core/builders.h"
+#include "graph/core/lines.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/calibration.h"
+#include "multivariate/calibrationform.h"
+#include "multivariate/constrainedform.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace mat = multivariate::mat;
+namespace calib = multivariate::calibrationform;
+namespace cform = multivariate::constrainedform;
+
+namespace {
+
+constexpr std::uint32_t kBinBlue = 0xFF0000FFu;
+constexpr std::uint32_t kCurveRed = 0xFFFF0000u;
+
+std::optional<double> parseReal(const QLineEdit* edit)
+{
+    return base::tryParseReal(edit->text().toStdString(), base::decimalSeparator());
+}
+
+QString general(double x, int digits) { return QString::fromStdString(base::formatGeneral(x, digits)); }
+
+} // namespace
+
+TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Modern Analog Technique");
+    setHelpPage("modern-analog.html");
+    resize(720, 560);
+    m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
+    const ui::SidePage& page = m_plot->page();
+    page.add(new QLabel("Weighting", page.page));
+    weightCombo = page.add(ui::comboBox("weightCombo", mat::kWeightNames, page.page));
+    page.add(new QLabel("Dissimilarity measure", page.page));
+    corrCombo = page.add(ui::comboBox("corrCombo", mat::kMeasureNames, page.page));
+    corrCombo->setCurrentIndex(mat::kSquaredChord);
+    registerComputeControl(corrCombo);
+    connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { newdistance(); });
+    page.add(new QLabel("Dist. thresh.:", page.page));
+    distEdit = page.add(ui::lineEdit("distEdit", page.page));
+    page.add(new QLabel("N analogs:", page.page));
+    NanaEdit = page.add(ui::countBox("NanaEdit", "5", page.page));
+    page.add(new QLabel("Jump level:", page.page));
+    jumpEdit = page.add(ui::lineEdit("jumpEdit", page.page, "0"));
+    jumpCheck = page.add(ui::checkBox("Jump method", "jumpCheck", page.page));
+    computeButton = page.add(ui::pushButton("Recompute", "computeButton", page.page));
+    registerComputeControl(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, &TmatForm::compute);
+    rmsepLabel = m_plot->finish({{"RMSEP:", "rmsepLabel"}})[0];
+
+    PaintBox2 = cform::plotBox(this, "PaintBox2", QSize(469, 416));
+    const ui::SidePage dissim = addSidePage("Dissimilarities", PaintBox2);
+    graphsetButton2 = dissim.add(ui::pushButton("Graph settings", "graphsetButton2", dissim.page));
+    graphsetButton2->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton2, grc2);
+
+    PaintBox3 = cform::plotBox(this, "PaintBox3", QSize(469, 416));
+    const ui::SidePage semi = addSidePage("Semivariogram", PaintBox3);
+    semi.add(new QLabel("Model:", semi.page));
+    modelCombo = semi.add(ui::comboBox("modelCombo", mat::kModelNames, semi.page));
+    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_semi.model = index;
+        semiplot();
+    });
+    const std::pair<const char*, QLineEdit**> edits[] = {
+        {"Nugget:", &nuggetEdit}, {"Range:", &rangeEdit}, {"Scale:", &scaleEdit}};
+    const char* names[] = {"nuggetEdit", "rangeEdit", "scaleEdit"};
+    for (int i = 0; i < 3; ++i) {
+        semi.add(new QLabel(edits[i].first, semi.page));
+        *edits[i].second = semi.add(ui::lineEdit(names[i], semi.page));
+    }
+    connect(nuggetEdit, &QLineEdit::textChanged, this, [this] { readParameter(nuggetEdit, &mat::Semivariogram::nugget); });
+    connect(rangeEdit, &QLineEdit::textChanged, this, [this] { readParameter(rangeEdit, &mat::Semivariogram::range); });
+    connect(scaleEdit, &QLineEdit::textChanged, this, [this] { readParameter(scaleEdit, &mat::Semivariogram::scale); });
+    semi.add(new QLabel("Bins:", semi.page));
+    binsEdit = semi.add(ui::countBox("binsEdit", "10", semi.page));
+    connect(binsEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        bool ok = false;
+        const int bins = text.trimmed().toInt(&ok);
+        if (!ok || bins < 1 || !m_data)
+            return;
+        m_semi.numbins = bins;
+        semiplot();
+    });
+    auto* group = semi.add(ui::groupBox("Plot", "plotGroup", semi.page));
+    new QVBoxLayout(group);
+    semiRadio = ui::added(group->layout(), ui::radioButton("Semivariogram", "semiRadio", group, true));
+    countRadio = ui::added(group->layout(), ui::radioButton("Distance counts", "countRadio", group));
+    for (QRadioButton* radio : {semiRadio, countRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                semiplot();
+        });
+    optimButton = semi.add(ui::pushButton("Optimize", "optimButton", semi.page));
+    connect(optimButton, &QPushButton::clicked, this, &TmatForm::optimize);
+    semi.add(new QLabel("SSerror:", semi.page));
+    r2matLabel = semi.add(ui::named(new QLabel(semi.page), "r2matLabel"));
+    graphsetButton3 = semi.add(ui::pushButton("Graph settings", "graphsetButton3", semi.page));
+    graphsetButton3->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton3, grc3);
+
+    Grid1 = addGridPage("Reconstructions", "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid2 = addGridPage("Cross validation", "Grid2");
+    TabControl1()->setCurrentIndex(0);
+}
+
+TmatForm::~TmatForm()
+{
+    graph::freegraph(grc2);
+    graph::freegraph(grc3);
+}
+
+graph::GraphHandle* TmatForm::graph1() const { return m_plot->graph(); }
+
+std::optional<mat::Options> TmatForm::readOptions(bool withThreshold) const
+{
+    mat::Options o;
+    const std::optional<int> nretain = ui::readCount(NanaEdit, 1, INT_MAX, "N analogs");
+    if (!nretain)
+        return std::nullopt;
+    o.nretain = *nretain;
+    const std::optional<double> jump = parseReal(jumpEdit);
+    if (!jump) {
+        ui::Dialogs::error("Invalid value for Jump level");
+        return std::nullopt;
+    }
+    o.jumplevel = *jump;
+    if (withThreshold) {
+        const std::optional<double> threshold = parseReal(distEdit);
+        if (!threshold) {
+            ui::Dialogs::error("Invalid value for Dist. thresh.");
+            return std::nullopt;
+        }
+        o.threshold = *threshold;
+    }
+    o.weighting = std::clamp(weightCombo->currentIndex(), 0, 2);
+    o.jump = jumpCheck->isChecked();
+    return o;
+}
+
+void TmatForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
+    if (!prepared.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(prepared.error));
+        return;
+    }
+    start(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)),
+          std::make_shared<const mat::Data>(std::move(prepared.data)), nullptr, !isVisible());
+}
+
+void TmatForm::newdistance()
+{
+    if (!m_data || processing())
+        return;
+    const int measure = corrCombo->currentIndex();
+    std::shared_ptr<const mat::Data> data = m_data;
+    ui::runTask(
+        this, [data, measure](const base::ProgressCallback& progress) { return mat::newdistance(*data, measure, progress); },
+        [this, data](mat::Distances dist) {
+            if (data != m_data)
+                return;
+            m_dist = std::make_shared<const mat::Distances>(std::move(dist));
+            showThreshold(m_dist->threshold);
+        },
+        {.random = false, .progress = true});
+}
+
+void TmatForm::compute()
+{
+    if (m_data && m_dist && !processing())
+        start(m_record, m_data, m_dist, false);
+}
+
+// With no distances yet (execute) the task forms them first and the threshold
+// is the automatic one; otherwise the options' threshold is the edit's.
+void TmatForm::start(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data,
+                     std::shared_ptr<const mat::Distances> dist, bool opened)
+{
+    const std::optional<mat::Options> options = readOptions(dist != nullptr);
+    if (!options)
+        return;
+    const int measure = corrCombo->currentIndex();
+    ui::runTask(
+        this,
+        [data, dist, measure, options = *options](const base::ProgressCallback& progress) {
+            Run run;
+            mat::Options o = options;
+            if (dist) {
+                run.dist = dist;
+            } else {
+                run.dist = std::make_shared<const mat::Distances>(
+                    mat::newdistance(*data, measure, base::progressShare(progress, 0, 0.3)));
+                o.threshold = run.dist->threshold;
+            }
+            run.result = mat::compute(*data, *run.dist, o, base::progressShare(progress, 0.3, 1));
+            run.semi = mat::prepareSemivariogram(*data, *run.dist);
+            return run;
+        },
+        [this, record, data, opened](Run run) { show(std::move(run), record, data, opened); },
+        {.random = false, .progress = true});
+}
+
+void TmatForm::show(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data,
+                    bool opened)
+{
+    (void)opened;
+    const bool fresh = data != m_data;
+    m_record = std::move(record);
+    m_data = std::move(data);
+    m_computed = run.dist;
+    if (fresh || !m_dist) {
+        m_dist = run.dist;
+        showThreshold(m_dist->threshold);
+    }
+    m_result = std::make_shared<const mat::Result>(std::move(run.result));
+    m_semi = std::move(run.semi);
+    {
+        const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(modelCombo);
+        nuggetEdit->setText(general(m_semi.nugget, 5));
+        rangeEdit->setText(general(m_semi.range, 5));
+        scaleEdit->setText(general(m_semi.scale, 5));
+        m_semi.model = modelCombo->currentIndex();
+    }
+    rmsepLabel->setText(QString::fromStdString(numlib::num(m_result->rmsep, 4)));
+    QWidget::show();
+    plot();
+    plotdistances();
+    semiplot();
+    calib::fillrecon(Grid1, *m_record, m_data->nmod, m_result->palreconenv, m_data->npal);
+    calib::fillcrossval(Grid2, *m_record, m_data->nmod, m_data->env, m_result->modreconenv);
+}
+
+void TmatForm::showThreshold(double threshold)
+{
+    distEdit->setText(QString::fromStdString(base::formatGeneral(threshold, 4)));
+}
+
+void TmatForm::plot()
+{
+    if (m_result && m_data)
+        m_plot->plot(m_data->env, m_result->modreconenv, m_data->nmod, *m_record);
+}
+
+void TmatForm::plotdistances()
+{
+    if (!m_computed)
+        return;
+    if (!grc2) {
+        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+        grc2->axes = true;
+        grc2->xlabels = false;
+        grc2->xlabeltext = "Distance";
+        grc2->ylabeltext = "Frequency";
+        grc2->plotcallback = [this] { plotdistances(); };
+        graphsetButton2->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc2);
+    }
+    graph::setscale(*grc2);
+    const TarrayE& v = m_computed->moddist_vec;
+    double start = 0, end = v.size() > 1 ? v.back() : 0;
+    graph::addhistogram(*grc2, v, 1, 1, kBinBlue, 50, start, end, false, false, false, false, false);
+    graph::autoscale(*grc2, false, true);
+    graph::drawgraph(*grc2);
+}
+
+void TmatForm::semiplot()
+{
+    if (!m_computed || m_semi.pairsN < 1)
+        return;
+    if (!grc3) {
+        grc3 = graph::newgraph(nullptr, PaintBox3, this);
+        grc3->axes = true;
+        grc3->xlabeltext = "Distance";
+        grc3->plotcallback = [this] { semiplot(); };
+        graphsetButton3->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc3);
+    }
+    const bool semivariogram = semiRadio->isChecked();
+    grc3->ylabeltext = semivariogram ? "Variance" : "Number of point pairs";
+    grc3->xlabels = false;
+    graph::setscale(*grc3);
+    m_semi.model = modelCombo->currentIndex();
+    mat::calcbins(m_semi);
+    const mat::Semivariogram& s = m_semi;
+    if (semivariogram) {
+        for (int k = 0; k < 100; ++k) {
+            const double x1 = k * s.maxxsemi / 100, x2 = (k + 1) * s.maxxsemi / 100;
+            graph::addline(*grc3, x1, mat::semimodel(x1, s.model, s.nugget, s.scale, s.range), x2,
+                           mat::semimodel(x2, s.model, s.nugget, s.scale, s.range), 1, kCurveRed, graph::DashStyle::Solid, -1);
+        }
+        graph::adddots(*grc3, s.bindvec, s.binsvec, kBinBlue, false);
+    } else {
+        double start = 0, end = s.maxxsemi;
+        graph::addhistogram(*grc3, s.dvec, 0, 1, kBinBlue, s.numbins, start, end, false, false, false, false, false);
+    }
+    r2matLabel->setText(QString::fromStdString(numlib::num(mat::sserror(s), 5)));
+    graph::autoscale(*grc3, true, true);
+    grc3->xscalestart = 0;
+    grc3->yscalestart = 0;
+    graph::setscale(*grc3);
+    graph::drawgraph(*grc3);
+}
+
+void TmatForm::readParameter(QLineEdit* edit, double mat::Semivariogram::*field)
+{
+    // A text that is not (yet) a number changes nothing.
+    const std::optional<double> v = parseReal(edit);
+    if (!v || !m_computed)
+        return;
+    m_semi.*field = *v;
+    semiplot();
+}
+
+void TmatForm::optimize()
+{
+    if (!m_computed || m_semi.pairsN < 1)
+        return;
+    ui::runOperation(this, [this] {
+        bool tooFew = false;
+        mat::optimize(m_semi, tooFew);
+        // Once per operation, not once per fit.
+        if (tooFew)
+            ui::Dialogs::error(mat::kTooFewPoints);
+        const QSignalBlocker b1(nuggetEdit), b2(scaleEdit), b3(rangeEdit), b4(modelCombo);
+        nuggetEdit->setText(general(m_semi.nugget, 6));
+        scaleEdit->setText(general(m_semi.scale, 6));
+        rangeEdit->setText(general(m_semi.range, 6));
+        modelCombo->setCurrentIndex(m_semi.model);
+        semiplot();
+    });
+}

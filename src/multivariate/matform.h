@@ -1,0 +1,105 @@
+#pragma once
+// The modern analogue technique window: observed against cross-validated
+// values with the options of the reconstruction, the histogram of the modern
+// dissimilarities, the semivariogram with its model, the reconstructions and
+// the cross-validation.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/mat.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+namespace multivariate::calibrationform {
+class CalibrationPlot;
+}
+
+class TmatForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TmatForm(QWidget* owner);
+    ~TmatForm() override;
+
+    // Fetches and checks the selection, forms the dissimilarities and
+    // computes; a refusal leaves the window, its record and what it shows as
+    // they were.
+    void execute();
+    // The dissimilarities and the threshold of the measure chosen now.
+    void newdistance();
+    // The reconstructions with the options read now ("Recompute").
+    void compute();
+
+    void plot();
+    void plotdistances();
+    void semiplot();
+    void optimize();
+
+    const multivariate::mat::Result* result() const { return m_result.get(); }
+    const multivariate::mat::Distances* distances() const { return m_dist.get(); }
+    const multivariate::mat::Semivariogram& semivariogram() const { return m_semi; }
+    graph::GraphHandle* graph1() const;
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    graph::GraphHandle* graph3() const { return grc3.get(); }
+
+private:
+    struct Run {
+        std::shared_ptr<const multivariate::mat::Distances> dist;
+        multivariate::mat::Result result;
+        multivariate::mat::Semivariogram semi;
+    };
+    std::optional<multivariate::mat::Options> readOptions(bool withThreshold) const;
+    void start(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::mat::Data> data,
+               std::shared_ptr<const multivariate::mat::Distances> dist, bool opened);
+    void show(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::mat::Data> data,
+              bool opened);
+    void showThreshold(double threshold);
+    void readParameter(QLineEdit* edit, double multivariate::mat::Semivariogram::*field);
+
+    std::unique_ptr<multivariate::calibrationform::CalibrationPlot> m_plot;
+    QComboBox* weightCombo = nullptr;
+    QComboBox* corrCombo = nullptr;
+    QLineEdit* distEdit = nullptr;
+    QLineEdit* NanaEdit = nullptr;
+    QLineEdit* jumpEdit = nullptr;
+    QCheckBox* jumpCheck = nullptr;
+    QPushButton* computeButton = nullptr;
+    QLabel* rmsepLabel = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    QPushButton* graphsetButton3 = nullptr;
+    QComboBox* modelCombo = nullptr;
+    QLineEdit* nuggetEdit = nullptr;
+    QLineEdit* rangeEdit = nullptr;
+    QLineEdit* scaleEdit = nullptr;
+    QLineEdit* binsEdit = nullptr;
+    QRadioButton* semiRadio = nullptr;
+    QRadioButton* countRadio = nullptr;
+    QPushButton* optimButton = nullptr;
+    QLabel* r2matLabel = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const multivariate::mat::Data> m_data;
+    std::shared_ptr<const multivariate::mat::Distances> m_dist;     // the current measure's
+    std::shared_ptr<const multivariate::mat::Distances> m_computed; // those of the results shown
+    std::shared_ptr<const multivariate::mat::Result> m_result;
+    multivariate::mat::Semivariogram m_semi;
+    graph::grcontextP grc2, grc3;
+};

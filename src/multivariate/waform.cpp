@@ -1,0 +1,140 @@
+#include "multivariate/waform.h"
+
+#include "base/messages.h"
+#include "multivariate/calibration.h"
+#include "multivariate/calibrationform.h"
+#include "multivariate/constrainedform.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace wa = multivariate::wa;
+namespace calib = multivariate::calibrationform;
+namespace cform = multivariate::constrainedform;
+
+TwaForm::TwaForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Weighted average (WA)");
+    setHelpPage("wa.html");
+    resize(680, 500);
+    m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot_x_vs_xhat(); });
+    const ui::SidePage& page = m_plot->page();
+    tolwCheck = page.add(ui::checkBox("Tol. weighted", "tolwCheck", page.page, true));
+    registerComputeControl(tolwCheck);
+    connect(tolwCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    const std::vector<QLabel*> labels = m_plot->finish({{"RMSE:", "rmseLabel"}, {"RMSEP:", "rmsepLabel"}});
+    rmseLabel = labels[0];
+    rmsepLabel = labels[1];
+    GridOptima = addGridPage("Optima", "GridOptima");
+    GridOptima->setFixedColumn(false);
+    Grid1 = addGridPage("Reconstructions", "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid2 = addGridPage("Cross validation", "Grid2");
+    TabControl1()->setCurrentIndex(0);
+}
+
+TwaForm::~TwaForm() = default;
+
+graph::GraphHandle* TwaForm::graph() const { return m_plot->graph(); }
+
+void TwaForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    wa::Input probe;
+    probe.arr = fetched->arr;
+    probe.numrows = fetched->numrows;
+    probe.numcolumns = fetched->numcolumns;
+    probe.rownames = fetched->rownames;
+    probe.colnames = fetched->colnames;
+    bool noDowncore = false;
+    const std::string refusal = wa::check(probe, noDowncore);
+    // The warning comes before the later checks, as the analysis goes on after it.
+    if (noDowncore)
+        ui::Dialogs::warning(multivariate::calibration::kNoDowncore);
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), !isVisible());
+}
+
+void TwaForm::compute()
+{
+    if (m_record && !processing())
+        run(m_record, false);
+}
+
+void TwaForm::run(std::shared_ptr<numlib::Tmyarray> record, bool opened)
+{
+    wa::Input input;
+    input.arr = record->arr;
+    input.numrows = record->numrows;
+    input.numcolumns = record->numcolumns;
+    input.rownames = record->rownames;
+    input.colnames = record->colnames;
+    wa::Options options;
+    options.tolWeighted = tolwCheck->isChecked();
+    ui::runTask(
+        this,
+        [input = std::move(input), options](const base::ProgressCallback& progress) {
+            wa::Result r = wa::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record, opened](wa::Result result) { show(std::move(result), record, opened); },
+        {.random = false, .progress = true});
+}
+
+void TwaForm::show(wa::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+{
+    if (!result.error.empty()) {
+        if (opened)
+            hide();
+        return;
+    }
+    m_record = std::move(record);
+    m_result = std::make_shared<const wa::Result>(std::move(result));
+    const wa::Result& r = *m_result;
+    rmseLabel->setText(QString::fromStdString(numlib::num(r.rmse, 5)));
+    rmsepLabel->setText(QString::fromStdString(numlib::num(r.rmsep, 5)));
+    filloptima();
+    calib::fillrecon(Grid1, *m_record, r.nmod, r.xpal, r.npal);
+    calib::fillcrossval(Grid2, *m_record, r.nmod, r.x, r.crossval);
+    QWidget::show();
+    plot_x_vs_xhat();
+}
+
+void TwaForm::plot_x_vs_xhat()
+{
+    if (m_result && m_record)
+        m_plot->plot(m_result->x, m_result->xhat, m_result->nmod, *m_record);
+}
+
+void TwaForm::filloptima()
+{
+    const wa::Result& r = *m_result;
+    GridOptima->beginUpdate();
+    GridOptima->clearCells();
+    GridOptima->setSize(3, r.ntax + 1);
+    GridOptima->setCell(0, 0, "Species");
+    GridOptima->setCell(1, 0, "Optimum");
+    GridOptima->setCell(2, 0, "Tolerance");
+    for (int k = 1; k <= r.ntax; ++k) {
+        GridOptima->setCell(0, k, cform::entryOf(m_record->colnames, k));
+        GridOptima->setCell(1, k, numlib::num(r.uhat[static_cast<std::size_t>(k)], 4));
+        GridOptima->setCell(2, k, numlib::num(r.that[static_cast<std::size_t>(k)], 4));
+    }
+    GridOptima->endUpdate();
+}
