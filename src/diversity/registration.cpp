@@ -1,12 +1,14 @@
 #include "diversity/registration.h"
 
 #include "diversity/abundanceform.h"
+#include "diversity/betadivform.h"
 #include "diversity/divcompareform.h"
 #include "diversity/divfamilyform.h"
 #include "diversity/diversityform.h"
 #include "diversity/divttestform.h"
 #include "diversity/rarefactform.h"
 #include "diversity/samprarefactform.h"
+#include "diversity/sheform.h"
 #include "diversity/speciespackform.h"
 #include "ui/commandregistry.h"
 
@@ -22,6 +24,8 @@ void registerWindows()
     ui::registerWindowClass<TsamprarefactForm>();
     ui::registerWindowClass<TabundanceForm>();
     ui::registerWindowClass<TspeciespackForm>();
+    ui::registerWindowClass<TsheForm>();
+    ui::registerWindowClass<TbetadivForm>();
 }
 
 } // namespace diversity
