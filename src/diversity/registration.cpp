@@ -6,6 +6,7 @@
 #include "diversity/divfamilyform.h"
 #include "diversity/diversityform.h"
 #include "diversity/divttestform.h"
+#include "diversity/quadratform.h"
 #include "diversity/rarefactform.h"
 #include "diversity/samprarefactform.h"
 #include "diversity/sheform.h"
@@ -26,6 +27,7 @@ void registerWindows()
     ui::registerWindowClass<TspeciespackForm>();
     ui::registerWindowClass<TsheForm>();
     ui::registerWindowClass<TbetadivForm>();
+    ui::registerWindowClass<TquadratForm>();
 }
 
 } // namespace diversity

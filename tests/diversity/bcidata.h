@@ -87,4 +87,23 @@ inline TarrayDD matrixOf(const std::vector<std::vector<double>>& rows)
     return arr;
 }
 
+// t(dune): 30 taxa in rows, 20 sites in columns, from dune.csv.
+inline TarrayDD duneTable()
+{
+    std::ifstream in(ORVO_TEST_DATA "/diversity/dune.csv");
+    std::string line;
+    std::getline(in, line); // header
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string cell;
+        std::getline(row, cell, ','); // taxon
+        std::vector<double> v;
+        while (std::getline(row, cell, ','))
+            v.push_back(std::stod(cell));
+        rows.push_back(v);
+    }
+    return matrixOf(rows);
+}
+
 } // namespace divtest

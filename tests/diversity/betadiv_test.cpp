@@ -19,28 +19,9 @@ namespace {
 
 namespace bd = diversity::betadiv;
 
-// t(dune): 30 taxa in rows, 20 sites in columns.
-TarrayDD duneTable()
-{
-    std::ifstream in(ORVO_TEST_DATA "/diversity/dune.csv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<std::vector<double>> rows;
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        std::string cell;
-        std::getline(row, cell, ',');
-        std::vector<double> v;
-        while (std::getline(row, cell, ','))
-            v.push_back(std::stod(cell));
-        rows.push_back(v);
-    }
-    return divtest::matrixOf(rows);
-}
-
 TEST(BetaDiversity, PairsEqualBetadiverAndGlobalIndicesEqualAHandComputation)
 {
-    const TarrayDD dune = duneTable();
+    const TarrayDD dune = divtest::duneTable();
     // betadiver's codes by our index: Whittaker and Harrison "w", Cody "c",
     // Routledge "I" / ln 10, Wilson-Shmida and Mourelle "t", Harrison 2 "-2", Williams "-3".
     const std::map<std::string, std::vector<int>> ours = {{"w", {0, 1}}, {"c", {2}}, {"I", {3}}, {"t", {4, 5}},
