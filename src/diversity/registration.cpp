@@ -11,6 +11,7 @@
 #include "diversity/samprarefactform.h"
 #include "diversity/sheform.h"
 #include "diversity/speciespackform.h"
+#include "diversity/sqsform.h"
 #include "ui/commandregistry.h"
 
 namespace diversity {
@@ -28,6 +29,7 @@ void registerWindows()
     ui::registerWindowClass<TsheForm>();
     ui::registerWindowClass<TbetadivForm>();
     ui::registerWindowClass<TquadratForm>();
+    ui::registerWindowClass<TsqsForm>();
 }
 
 } // namespace diversity
