@@ -2,6 +2,7 @@
 
 #include "diversity/abundanceform.h"
 #include "diversity/betadivform.h"
+#include "diversity/distinctform.h"
 #include "diversity/divcompareform.h"
 #include "diversity/divfamilyform.h"
 #include "diversity/diversityform.h"
@@ -30,6 +31,7 @@ void registerWindows()
     ui::registerWindowClass<TbetadivForm>();
     ui::registerWindowClass<TquadratForm>();
     ui::registerWindowClass<TsqsForm>();
+    ui::registerWindowClass<TdistinctForm>();
 }
 
 } // namespace diversity
