@@ -156,10 +156,14 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
     std::vector<std::int64_t> P(static_cast<std::size_t>(Ntot) + 1);
     for (std::int64_t d = 0; d <= Ntot; ++d)
         P[static_cast<std::size_t>(d)] = d;
-    const auto speciesOf = [&](std::int64_t d) {
+    // The species of each individual number: the first whose running total
+    // reaches it, looked up once here rather than searched per draw.
+    std::vector<std::int32_t> species(static_cast<std::size_t>(Ntot) + 1, 0);
+    for (std::int64_t d = 1; d <= Ntot; ++d) {
         const auto it = std::lower_bound(running.begin() + 1, running.end(), static_cast<double>(d));
-        return static_cast<std::int32_t>(it - running.begin());
-    };
+        species[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(it - running.begin());
+    }
+    const auto speciesOf = [&](std::int64_t d) { return species[static_cast<std::size_t>(d)]; };
 
     std::vector<double> c(static_cast<std::size_t>(in.M) + 1), work;
     std::vector<std::int32_t> present;
