@@ -33,10 +33,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
-
 namespace {
 
 namespace alpha = diversity::alpha;
@@ -176,24 +172,7 @@ void BM_DistinctnessDuneAnd500(benchmark::State& state)
     dune.arr = divtest::duneTable();
     dune.M = 30;
     dune.N = 20;
-    {
-        // Genus .. subclass of dune's species as numbers, read from dune_taxon.csv.
-        std::ifstream f(ORVO_TEST_DATA "/diversity/dune_taxon.csv");
-        std::string line;
-        std::getline(f, line);
-        std::vector<std::map<std::string, std::int32_t>> numbers(5);
-        dune.labels.assign(5, TarrayI(1, 0));
-        while (std::getline(f, line)) {
-            std::istringstream row(line);
-            std::string cell;
-            std::getline(row, cell, ',');
-            for (std::size_t k = 0; k < 5; ++k) {
-                std::getline(row, cell, ',');
-                const auto it = numbers[k].emplace(cell, static_cast<std::int32_t>(numbers[k].size()) + 1).first;
-                dune.labels[k].push_back(it->second);
-            }
-        }
-    }
+    dune.labels = divtest::duneLevels();
     const auto rows = divtest::readRows("distinct500.csv");
     dt::Input big;
     big.M = static_cast<std::int32_t>(rows.size());

@@ -47,20 +47,7 @@ dt::Input duneInput()
     in.arr = divtest::duneTable();
     in.M = 30;
     in.N = 20;
-    std::ifstream f(ORVO_TEST_DATA "/diversity/dune_taxon.csv");
-    std::string line;
-    std::getline(f, line);
-    std::vector<std::vector<std::string>> cols(5);
-    while (std::getline(f, line)) {
-        std::istringstream row(line);
-        std::string cell;
-        std::getline(row, cell, ',');
-        for (auto& c : cols) {
-            std::getline(row, cell, ',');
-            c.push_back(cell);
-        }
-    }
-    in.labels = labelsOf(cols);
+    in.labels = divtest::duneLevels();
     return in;
 }
 
