@@ -76,6 +76,19 @@ TEST_F(SqsDistinctWindows, SqsGridMessagesAndBusyState)
     control<QPushButton>(form, "computeButton")->click();
     EXPECT_EQ(more.texts(DialogKind::Error),
               (QStringList{"Quota must be >0 and <1", "Quota must be >0 and <1", "Invalid value for Trials"}));
+
+    // A quorum above the frequencies' sum ends the computation at that sample.
+    testutil::ScriptedDialogs large;
+    large.expect(DialogKind::Error);
+    column(1, "A", std::vector<double>{50, 1, 2, 0, 0, 0});
+    select(1, 1, 6);
+    control<QLineEdit>(form, "quotaEdit")->setText(QString::fromStdString(base::formatFixed(0.99, 2, base::decimalSeparator())));
+    control<QLineEdit>(form, "trialsEdit")->setText("100");
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(large.texts(DialogKind::Error), QStringList{"SQS quota is too large relative to the estimated coverage"});
+    EXPECT_EQ(grid->cellText(1, 1), "53");
+    EXPECT_EQ(grid->cellText(1, 4), "");
 }
 
 TEST_F(SqsDistinctWindows, SqsTaskIsBusyAndQuittingCancelsIt)
