@@ -10,7 +10,10 @@
 //  - the log series with its chi-square test on a 4000-species sample and on
 //    BCI pooled (tests/reference/bench_abundance.R: vegan::fisherfit);
 //  - the species-packing fits of 200 taxa along 100 sites
-//    (tests/reference/bench_speciespack.py: a loop of curve_fit).
+//    (tests/reference/bench_speciespack.py: a loop of curve_fit);
+//  - taxonomic distinctness with its limits on dune and on a 500-species,
+//    50-sample table (tests/reference/bench_distinct.R: taxondive, analytic);
+//  - SQS with 10,000 trials on BCI pooled (tests/reference/sqs.R, an R loop).
 // Select one with --benchmark_filter; the last two run once, as a whole
 // process beside R.
 
@@ -18,11 +21,14 @@
 #include "base/platformrandom.h"
 #include "base/messages.h"
 #include "diversity/abundance.h"
+#include "diversity/distinct.h"
 #include "diversity/divcompare.h"
 #include "diversity/divfamily.h"
 #include "diversity/diversity.h"
 #include "diversity/rarefact.h"
 #include "diversity/speciespack.h"
+#include "diversity/sqs.h"
+#include "numlib/random.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
@@ -148,6 +154,55 @@ void BM_SpeciesPacking200(benchmark::State& state)
         benchmark::DoNotOptimize(diversity::speciespack::compute(arr, M, cols));
 }
 BENCHMARK(BM_SpeciesPacking200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Labels of each level numbered 1.. (any numbering serves).
+std::vector<TarrayI> levelsOf(const std::vector<std::vector<double>>& rows, int levels)
+{
+    std::vector<TarrayI> out(static_cast<std::size_t>(levels), TarrayI(1, 0));
+    for (const auto& row : rows)
+        for (int k = 0; k < levels; ++k)
+            out[static_cast<std::size_t>(k)].push_back(static_cast<std::int32_t>(row[static_cast<std::size_t>(k)]));
+    return out;
+}
+
+void BM_DistinctnessDuneAnd500(benchmark::State& state)
+{
+    namespace dt = diversity::distinct;
+    dt::Input dune;
+    dune.arr = divtest::duneTable();
+    dune.M = 30;
+    dune.N = 20;
+    dune.labels = divtest::duneLevels();
+    const auto rows = divtest::readRows("distinct500.csv");
+    dt::Input big;
+    big.M = static_cast<std::int32_t>(rows.size());
+    big.N = static_cast<std::int32_t>(rows[0].size()) - 5;
+    big.labels = levelsOf(rows, 5);
+    big.arr.setlength(big.M + 1, big.N + 1);
+    for (std::int32_t i = 1; i <= big.M; ++i)
+        for (std::int32_t s = 1; s <= big.N; ++s)
+            big.arr[i][s] = rows[static_cast<std::size_t>(i) - 1][static_cast<std::size_t>(s) + 4];
+    numlib::setrandomseed(-4);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dt::compute(dune));
+        benchmark::DoNotOptimize(dt::compute(big));
+    }
+}
+BENCHMARK(BM_DistinctnessDuneAnd500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SqsPooledBci(benchmark::State& state)
+{
+    const TarrayDD bci = bciTable();
+    TarrayE pooled(static_cast<std::size_t>(bci.length()), 0.0);
+    for (std::ptrdiff_t j = 1; j < bci.length(); ++j)
+        for (std::ptrdiff_t c = 1; c < bci.rowlength(); ++c)
+            pooled[static_cast<std::size_t>(j)] += bci[j][c];
+    base::platformRandom().setSeed(3);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(diversity::sqs::compute({pooled}, {static_cast<std::int32_t>(pooled.size()) - 1},
+                                                         {.quorum = 0.5, .trials = 10000}));
+}
+BENCHMARK(BM_SqsPooledBci)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,13 +1,18 @@
 #include "diversity/registration.h"
 
 #include "diversity/abundanceform.h"
+#include "diversity/betadivform.h"
+#include "diversity/distinctform.h"
 #include "diversity/divcompareform.h"
 #include "diversity/divfamilyform.h"
 #include "diversity/diversityform.h"
 #include "diversity/divttestform.h"
+#include "diversity/quadratform.h"
 #include "diversity/rarefactform.h"
 #include "diversity/samprarefactform.h"
+#include "diversity/sheform.h"
 #include "diversity/speciespackform.h"
+#include "diversity/sqsform.h"
 #include "ui/commandregistry.h"
 
 namespace diversity {
@@ -22,6 +27,11 @@ void registerWindows()
     ui::registerWindowClass<TsamprarefactForm>();
     ui::registerWindowClass<TabundanceForm>();
     ui::registerWindowClass<TspeciespackForm>();
+    ui::registerWindowClass<TsheForm>();
+    ui::registerWindowClass<TbetadivForm>();
+    ui::registerWindowClass<TquadratForm>();
+    ui::registerWindowClass<TsqsForm>();
+    ui::registerWindowClass<TdistinctForm>();
 }
 
 } // namespace diversity

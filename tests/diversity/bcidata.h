@@ -87,4 +87,45 @@ inline TarrayDD matrixOf(const std::vector<std::vector<double>>& rows)
     return arr;
 }
 
+// t(dune): 30 taxa in rows, 20 sites in columns, from dune.csv.
+inline TarrayDD duneTable()
+{
+    std::ifstream in(ORVO_TEST_DATA "/diversity/dune.csv");
+    std::string line;
+    std::getline(in, line); // header
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string cell;
+        std::getline(row, cell, ','); // taxon
+        std::vector<double> v;
+        while (std::getline(row, cell, ','))
+            v.push_back(std::stod(cell));
+        rows.push_back(v);
+    }
+    return matrixOf(rows);
+}
+
+// dune's classification (genus, family, order, superorder, subclass; the
+// lowest first) from dune_taxon.csv, each level's labels numbered from 1 in
+// order of first appearance: [level][1..30].
+inline std::vector<TarrayI> duneLevels()
+{
+    std::ifstream in(ORVO_TEST_DATA "/diversity/dune_taxon.csv");
+    std::string line;
+    std::getline(in, line); // header
+    std::vector<std::map<std::string, std::int32_t>> numbers(5);
+    std::vector<TarrayI> levels(5, TarrayI(1, 0));
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string cell;
+        std::getline(row, cell, ','); // species
+        for (std::size_t k = 0; k < 5; ++k) {
+            std::getline(row, cell, ',');
+            levels[k].push_back(numbers[k].emplace(cell, static_cast<std::int32_t>(numbers[k].size()) + 1).first->second);
+        }
+    }
+    return levels;
+}
+
 } // namespace divtest

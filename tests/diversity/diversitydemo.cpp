@@ -9,12 +9,15 @@
 #include "common/windowtest.h"
 
 #include "diversity/abundanceform.h"
+#include "diversity/betadivform.h"
+#include "diversity/distinctform.h"
 #include "diversity/divcompareform.h"
 #include "diversity/divfamilyform.h"
 #include "diversity/diversityform.h"
 #include "diversity/divttestform.h"
 #include "diversity/rarefactform.h"
 #include "diversity/samprarefactform.h"
+#include "diversity/sheform.h"
 #include "diversity/speciespackform.h"
 
 #include <fstream>
@@ -110,11 +113,63 @@ int main(int argc, char* argv[])
     ui::setMainForm(&packMain);
     auto* pack = ui::showform<TspeciespackForm>(&owner);
     pack->execute();
+
+    // SHE on all 50 plots of t(BCI); beta diversity and distinctness on t(dune)
+    // with its genus .. subclass as group columns.
+    testutil::DocumentMain bciMain;
+    bciMain.doc.sheet.resize(shell::kFirstDataRow + rows + 2, shell::kFirstDataCol + 52);
+    for (int c = 1; c <= 50; ++c)
+        testutil::setColumn(bciMain.doc, c, std::to_string(c),
+                            std::vector<double>(cols[static_cast<std::size_t>(c - 1)].begin() + 1,
+                                                cols[static_cast<std::size_t>(c - 1)].end()));
+    bciMain.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 49,
+                                      shell::kFirstDataRow + rows - 1);
+    ui::setMainForm(&bciMain);
+    auto* she = ui::showform<TsheForm>(&owner);
+    she->execute();
+
+    testutil::DocumentMain duneMain;
+    {
+        const TarrayDD dune = divtest::duneTable();
+        std::ifstream f(ORVO_TEST_DATA "/diversity/dune_taxon.csv");
+        std::string line;
+        std::getline(f, line);
+        std::vector<std::vector<std::string>> levels(5);
+        while (std::getline(f, line)) {
+            std::istringstream row(line);
+            std::string cell;
+            std::getline(row, cell, ',');
+            for (auto& level : levels) {
+                std::getline(row, cell, ',');
+                level.push_back(cell);
+            }
+        }
+        duneMain.doc.sheet.resize(shell::kFirstDataRow + 32, shell::kFirstDataCol + 27);
+        const char* const names[] = {"Genus", "Family", "Order", "Superorder", "Subclass"};
+        for (int k = 0; k < 5; ++k)
+            testutil::setColumn(duneMain.doc, k + 1, names[k], levels[static_cast<std::size_t>(k)], "Group");
+        for (int s = 1; s <= 20; ++s) {
+            std::vector<double> v;
+            for (int i = 1; i <= 30; ++i)
+                v.push_back(dune[i][s]);
+            testutil::setColumn(duneMain.doc, s + 5, "Site " + std::to_string(s), v);
+        }
+    }
+    ui::setMainForm(&duneMain);
+    duneMain.doc.selection.selectCells(shell::kFirstDataCol + 5, shell::kFirstDataRow, shell::kFirstDataCol + 24,
+                                       shell::kFirstDataRow + 29);
+    auto* beta = ui::showform<TbetadivForm>(&owner);
+    beta->execute();
+    duneMain.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 24,
+                                       shell::kFirstDataRow + 29);
+    auto* distinct = ui::showform<TdistinctForm>(&owner);
+    distinct->execute();
     ui::setMainForm(&main);
 
     QTimer::singleShot(seconds * 1000, &app, [&] {
         // The tasks take the generator in turn; grab once all have ended.
-        if (!QTest::qWaitFor([&] { return !div->processing() && !profiles->processing() && !perm->processing(); }, 120000))
+        if (!QTest::qWaitFor([&] { return !div->processing() && !profiles->processing() && !perm->processing()
+                                          && !distinct->processing(); }, 120000))
             qWarning("a task is still running");
         div->grab().save(folder + "/diversitydemo_numbers.png");
         div->TabControl1()->setCurrentIndex(1);
@@ -143,6 +198,11 @@ int main(int argc, char* argv[])
         abund->grab().save(folder + "/diversitydemo_logseries_log.png");
         abundAll->grab().save(folder + "/diversitydemo_abundance_all.png");
         pack->grab().save(folder + "/diversitydemo_speciespack.png");
+        she->grab().save(folder + "/diversitydemo_she.png");
+        beta->grab().save(folder + "/diversitydemo_beta_report.png");
+        beta->TabControl1()->setCurrentIndex(1);
+        beta->grab().save(folder + "/diversitydemo_beta_pairs.png");
+        distinct->grab().save(folder + "/diversitydemo_distinct.png");
         testutil::control<QComboBox>(pack, "taxaCombo")->setCurrentIndex(3);
         pack->grab().save(folder + "/diversitydemo_speciespack_one.png");
         app.quit();

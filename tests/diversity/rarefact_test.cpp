@@ -154,27 +154,11 @@ TEST(IndividualRarefaction, FirstPointAndTruncatedCounts)
 
 TEST(SampleRarefaction, MaoTauOnDuneEqualsSpecaccumAndTheHandFormulas)
 {
-    std::ifstream in(ORVO_TEST_DATA "/diversity/dune.csv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<std::vector<double>> rows;
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        std::string cell;
-        std::getline(row, cell, ',');
-        std::vector<double> v;
-        while (std::getline(row, cell, ','))
-            v.push_back(std::stod(cell));
-        rows.push_back(v);
-    }
-    const auto m = static_cast<std::int32_t>(rows.size());
-    const auto H = static_cast<std::int32_t>(rows[0].size());
+    const TarrayDD arr = divtest::duneTable();
+    const auto m = static_cast<std::int32_t>(arr.length() - 1);
+    const auto H = static_cast<std::int32_t>(arr.rowlength() - 1);
     ASSERT_EQ(m, 30);
     ASSERT_EQ(H, 20);
-    TarrayDD arr(m + 1, H + 1);
-    for (std::int32_t i = 1; i <= m; ++i)
-        for (std::int32_t j = 1; j <= H; ++j)
-            arr[i][j] = rows[static_cast<std::size_t>(i) - 1][static_cast<std::size_t>(j) - 1];
     const mt::Result r = mt::compute(arr, m, H);
     const auto ref = readRows("maotau.csv");
     ASSERT_EQ(ref.size(), 80u);

@@ -1,0 +1,27 @@
+#pragma once
+// The taxonomic distinctness window: diversity and distinctness of every
+// sample with limits from subsamples of the pooled individuals, computed as a
+// task holding the shared generator.
+
+#include "diversity/distinct.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+namespace ui {
+class ResultGrid;
+}
+
+class TdistinctForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TdistinctForm(QWidget* owner);
+
+    void execute();
+
+    ui::ResultGrid* distinctGrid = nullptr;
+
+private:
+    void fillgrid(const diversity::distinct::Result& r);
+
+    numlib::TmyarrayP arr; // the selection of the last accepted execute
+};

@@ -1,0 +1,37 @@
+#include "diversity/quadratform.h"
+
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+namespace qd = diversity::quadrat;
+
+TquadratForm::TquadratForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Quadrat richness");
+    setHelpPage("quadratrichness.html");
+    resize(480, 360);
+    HTMLText1 = addClientReport("HTMLText1");
+}
+
+void TquadratForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numcolumns <= 1) {
+        ui::Dialogs::error(qd::kTwoColumns);
+        return;
+    }
+    std::string text;
+    if (!ui::runOperation(
+            this, [&] { text = qd::report(qd::compute(fetched->arr, fetched->numrows, fetched->numcolumns)); },
+            {.random = true}))
+        return;
+    arr = std::move(fetched);
+    HTMLText1->setText(text);
+    show();
+}

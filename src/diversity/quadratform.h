@@ -1,0 +1,24 @@
+#pragma once
+// The quadrat richness window: one report of the richness estimators of the
+// selected samples and of their bootstrap replicates.
+
+#include "diversity/quadrat.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+namespace ui {
+class ReportView;
+}
+
+class TquadratForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TquadratForm(QWidget* owner);
+
+    void execute();
+
+    ui::ReportView* HTMLText1 = nullptr;
+
+private:
+    numlib::TmyarrayP arr; // the selection of the last accepted execute
+};

@@ -1,0 +1,110 @@
+#include "diversity/sheform.h"
+
+#include "diversity/diversity.h"
+#include "diversity/plotpage.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+
+namespace she = diversity::she;
+
+TsheForm::TsheForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("SHE analysis");
+    setHelpPage("she.html");
+    resize(600, 460);
+    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
+    flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
+    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    Grid1->setDefaultColWidth(80);
+    TabControl1()->setCurrentIndex(0);
+    for (QCheckBox* box : {lognCheck, flipCheck})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (m_computed)
+                columnsplot();
+        });
+}
+
+TsheForm::~TsheForm() { graph::freegraph(grc); }
+
+void TsheForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    she::Result result;
+    if (!ui::runOperation(this, [&] { result = she::compute(fetched->arr, fetched->numrows, fetched->numcolumns); }))
+        return;
+    if (!result.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(result.error));
+        return;
+    }
+    arr = std::move(fetched);
+    m_result = std::move(result);
+    m_computed = true;
+    columnsplot();
+    fillgrid();
+    show();
+}
+
+void TsheForm::columnsplot()
+{
+    if (!m_computed)
+        return;
+    ui::runOperation(this, [this] {
+        graph::GraphHandle& g = diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton);
+        g.legend = true;
+        const bool flip = flipCheck->isChecked();
+        const bool logn = lognCheck->isChecked();
+        g.ylabeltext = flip ? (logn ? "ln N" : "N") : "Diversity";
+        g.xlabeltext = flip ? "Diversity" : (logn ? "ln N" : "N");
+        g.legendstringlist = {"ln S", "ln E", "H"};
+        g.legendcolors = {0, 0xFF000000u, 0xFF0000FFu, 0xFFFF0000u};
+        graph::setscale(g);
+        const TarrayE& x = logn ? m_result.lnnvec : m_result.nvec;
+        const std::pair<const TarrayE*, std::uint32_t> curves[] = {
+            {&m_result.lnsvec, 0xFF000000u}, {&m_result.hvec, 0xFFFF0000u}, {&m_result.lnevec, 0xFF0000FFu}};
+        for (const auto& [y, colour] : curves) {
+            graph::addpolyline(g, x, *y, 2, colour, graph::DashStyle::Solid, flip);
+            graph::adddots(g, x, *y, colour, flip);
+        }
+        graph::autoscale(g, flip, !flip);
+        graph::drawgraph(g);
+        PaintBox1->update();
+    });
+}
+
+void TsheForm::fillgrid()
+{
+    if (!m_computed)
+        return;
+    const std::int32_t n = m_result.n;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(6, n + 1);
+    const char* const header[] = {"Sample", "N", "ln N", "ln S", "H", "ln E"};
+    for (int c = 0; c < 6; ++c)
+        Grid1->setCell(c, 0, header[c]);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        Grid1->setCell(0, i, std::to_string(i));
+        Grid1->setCell(1, i, std::to_string(static_cast<long long>(m_result.nvec[k])));
+        const double values[] = {m_result.lnnvec[k], m_result.lnsvec[k], m_result.hvec[k], m_result.lnevec[k]};
+        for (int c = 0; c < 4; ++c)
+            Grid1->setCell(c + 2, i, diversity::alpha::shown(values[c], 5));
+    }
+    Grid1->endUpdate();
+}

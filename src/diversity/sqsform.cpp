@@ -1,0 +1,118 @@
+#include "diversity/sqsform.h"
+
+#include "base/format.h"
+#include "diversity/diversity.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace sqs = diversity::sqs;
+
+TsqsForm::TsqsForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Shareholder quorum subsampling");
+    setHelpPage("sqs.html");
+    resize(620, 300);
+    auto* panel = ui::named(new QWidget(client()), "Panel1");
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel("Quorum:", panel));
+    quotaEdit = ui::added(row, ui::countBox("quotaEdit", QString::fromStdString(base::formatFixed(0.5, 2, base::decimalSeparator())), panel));
+    row->addWidget(new QLabel("Trials:", panel));
+    trialsEdit = ui::added(row, ui::countBox("trialsEdit", "1000", panel));
+    singletonCheck = ui::added(row, ui::checkBox("Ignore singletons", "singletonCheck", panel));
+    dominantCheck = ui::added(row, ui::checkBox("Ignore dominant", "dominantCheck", panel));
+    computeButton = ui::added(row, ui::pushButton("Recompute", "computeButton", panel));
+    row->addStretch(1);
+    client()->layout()->addWidget(panel);
+    sqsGrid = ui::named(new ui::ResultGrid(client()), "sqsGrid");
+    sqsGrid->setDefaultColWidth(90);
+    sqsGrid->setSize(2, 5);
+    client()->layout()->addWidget(sqsGrid);
+    setPageSource(client(), sqsGrid);
+    registerComputeControl(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, &TsqsForm::compute);
+}
+
+void TsqsForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    columns = std::move(fetched);
+    compute();
+    show();
+}
+
+void TsqsForm::compute()
+{
+    if (!columns || processing())
+        return;
+    const auto q = base::tryParseReal(quotaEdit->text().toStdString(), base::decimalSeparator());
+    if (!q || *q <= 0.0 || *q >= 1.0) {
+        ui::Dialogs::error(sqs::kQuota);
+        return;
+    }
+    const auto trials = ui::readCount(trialsEdit, 1, 1000000, "Trials");
+    if (!trials)
+        return;
+    const sqs::Options options{.quorum = *q,
+                               .trials = *trials,
+                               .ignoreSingletons = singletonCheck->isChecked(),
+                               .ignoreDominant = dominantCheck->isChecked()};
+    auto data = std::make_shared<std::pair<std::vector<TarrayE>, std::vector<std::int32_t>>>();
+    for (const auto& column : columns->columnlist) {
+        data->first.push_back(column->vec);
+        data->second.push_back(column->nall);
+    }
+    ui::runTask(
+        this,
+        [data, options](const base::ProgressCallback& progress) {
+            return sqs::compute(data->first, data->second, options, progress);
+        },
+        [this](sqs::Result r) {
+            fillgrid(r);
+            if (!r.error.empty())
+                ui::Dialogs::error(QString::fromStdString(r.error));
+        },
+        {.random = true, .progress = true});
+}
+
+void TsqsForm::fillgrid(const sqs::Result& r)
+{
+    const auto ncols = static_cast<int>(columns->columnlist.size());
+    sqsGrid->beginUpdate();
+    sqsGrid->clearCells();
+    sqsGrid->setSize(ncols + 1, 5);
+    sqsGrid->setCell(0, 1, "N");
+    sqsGrid->setCell(0, 2, "S_obs");
+    sqsGrid->setCell(0, 3, "Good\u00B4s u");
+    sqsGrid->setCell(0, 4, "S_SQS");
+    for (std::size_t c = 0; c < r.samples.size(); ++c) {
+        const sqs::Sample& s = r.samples[c];
+        const int col = static_cast<int>(c) + 1;
+        sqsGrid->setCell(col, 0, columns->columnlist[c]->name);
+        sqsGrid->setCell(col, 1, std::to_string(static_cast<long long>(s.N)));
+        sqsGrid->setCell(col, 2, std::to_string(s.x.size()));
+        sqsGrid->setCell(col, 3, diversity::alpha::shown(s.u, 4));
+        const bool ended = !r.error.empty() && c + 1 == r.samples.size();
+        if (!ended)
+            sqsGrid->setCell(col, 4, diversity::alpha::shown(s.sqs, 4));
+    }
+    for (int c = static_cast<int>(r.samples.size()) + 1; c <= ncols; ++c)
+        sqsGrid->setCell(c, 0, columns->columnlist[static_cast<std::size_t>(c) - 1]->name);
+    sqsGrid->endUpdate();
+}
