@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -306,16 +307,23 @@ TEST(ScriptEngine, PollStopsARunThatTheScriptCannotCatch)
 {
     Host host;
     using Clock = std::chrono::steady_clock;
+    // Gaps between polls in the running thread's own processor time, so that
+    // a busy machine pausing the thread does not count as a late poll.
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
     const auto start = Clock::now();
-    auto last = start;
+    double last = threadMs();
     double longestGapMs = 0;
     int polls = 0;
     host.engine.poll = [&] {
-        const auto now = Clock::now();
-        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
+        const double now = threadMs();
+        longestGapMs = std::max(longestGapMs, now - last);
         last = now;
         ++polls;
-        return now - start > std::chrono::milliseconds(50);
+        return Clock::now() - start > std::chrono::milliseconds(50);
     };
     EXPECT_EQ(host.run("x := 1;\ntry\n  while true do;\nexcept textout('caught') end"), "error: Script stopped @3:3");
     EXPECT_GT(polls, 2);
