@@ -1,11 +1,13 @@
 #include "multivariate/registration.h"
 
+#include "multivariate/anosimform.h"
 #include "multivariate/clusterform.h"
 #include "multivariate/correspondform.h"
 #include "multivariate/detrendform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
+#include "multivariate/permanovaform.h"
 #include "multivariate/permdispform.h"
 #include "multivariate/seriationform.h"
 #include "ui/commandregistry.h"
@@ -22,6 +24,8 @@ void registerWindows()
     ui::registerWindowClass<TcorrespondForm>();
     ui::registerWindowClass<TdetrendForm>();
     ui::registerWindowClass<TseriationForm>();
+    ui::registerWindowClass<TanosimForm>();
+    ui::registerWindowClass<TpermanovaForm>();
 }
 
 } // namespace multivariate
