@@ -31,13 +31,9 @@ Counts counts(const std::vector<double>& ranks, const TarrayI& labels, std::int3
 
 std::string check(const Input& in)
 {
-    if (in.data.n < 2)
-        return kTooFewRows;
-    if (in.k < 2)
-        return kTooFewGroups;
-    for (std::int32_t i = 1; i <= in.data.n; ++i)
-        if (in.labels[static_cast<std::size_t>(i)] < 1 || in.labels[static_cast<std::size_t>(i)] > in.k)
-            return distperm::kMissingGroup;
+    if (std::string refusal = distperm::checkgroups(in.labels, in.data.n, in.k, 2, kTooFewRows, kTooFewGroups);
+        !refusal.empty())
+        return refusal;
     for (std::int32_t g = 1; g <= in.k; ++g) {
         std::int32_t size = 0;
         for (std::int32_t i = 1; i <= in.data.n; ++i)
@@ -104,28 +100,20 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.report = std::move(w).str();
 
     // Pairs of groups, each on its own rows with transposition shuffles.
-    for (std::int32_t a = 1; a <= k; ++a)
-        for (std::int32_t b = 1; b < a; ++b) {
-            const std::vector<std::int32_t> rows = distperm::pairrows(in.labels, M, a, b);
-            const auto s = static_cast<std::int32_t>(rows.size());
-            TarrayDD d;
-            if (!distperm::distances(in.data, rows, d)) {
-                a = k + 1;
-                break;
-            }
-            numlib::rankdistances(d, s);
-            const std::vector<double> ranks = distperm::lowertriangle(d, s);
-            TarrayI labels = distperm::labelsat(in.labels, rows);
-            const Counts pc = counts(ranks, labels, s);
-            const double R = statistic(ranks, labels, s, pc.nW, pc.nB, pc.T);
-            std::int64_t hits = 0;
-            for (std::int32_t i = 1; i <= N; ++i) {
-                distperm::transpositions(labels, s, s);
-                hits += distperm::atleast(statistic(ranks, labels, s, pc.nW, pc.nB, pc.T), R);
-                steps.step();
-            }
-            distperm::storepair(r.pairwise, a, b, distperm::pvalue(hits, N), R);
+    distperm::forpairs(in.data, in.labels, k, [&](std::int32_t a, std::int32_t b, std::int32_t s, TarrayDD& d,
+                                                  TarrayI& labels) {
+        numlib::rankdistances(d, s);
+        const std::vector<double> ranks = distperm::lowertriangle(d, s);
+        const Counts pc = counts(ranks, labels, s);
+        const double R = statistic(ranks, labels, s, pc.nW, pc.nB, pc.T);
+        std::int64_t hits = 0;
+        for (std::int32_t i = 1; i <= N; ++i) {
+            distperm::transpositions(labels, s, s);
+            hits += distperm::atleast(statistic(ranks, labels, s, pc.nW, pc.nB, pc.T), R);
+            steps.step();
         }
+        distperm::storepair(r.pairwise, a, b, distperm::pvalue(hits, N), R);
+    });
     distperm::markpairs(r.pairwise);
     r.ok = true;
     return r;

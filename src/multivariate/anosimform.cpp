@@ -6,22 +6,13 @@
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/permtestpages.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
-#include "ui/readcount.h"
-#include "ui/reportview.h"
-#include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace anosim = multivariate::anosim;
 
@@ -31,21 +22,11 @@ constexpr std::uint32_t kTan = 0xFFD2B48C;
 
 } // namespace
 
-TanosimForm::TanosimForm(QWidget* owner) : ui::AnalysisForm(owner)
+TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestForm(owner, "R values")
 {
     setWindowTitle("One-way ANOSIM");
     setHelpPage("anosim.html");
     resize(560, 420);
-
-    const multivariate::PermTestPages pages = multivariate::addPermTestPages(*this, "R values");
-    NEdit = pages.NEdit;
-    corrCombo = pages.corrCombo;
-    recomputeButton = pages.recomputeButton;
-    HTMLText1 = pages.HTMLText1;
-    pairGrid = pages.pairGrid;
-    pairwiseCombo = pages.pairwiseCombo;
-    connect(recomputeButton, &QPushButton::clicked, this, &TanosimForm::compute);
-    connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
 
     PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
     PaintBox1->resizeBitmap(QSize(381, 346));
@@ -70,42 +51,25 @@ TanosimForm::TanosimForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 TanosimForm::~TanosimForm() { graph::freegraph(grc); }
 
-void TanosimForm::execute()
+std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return;
     anosim::Input probe;
-    probe.data.n = fetched->numrows;
-    probe.labels = multivariate::permtestlabels(*fetched);
-    probe.k = fetched->numgroups1;
-    if (const std::string refusal = anosim::check(probe); !refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
-        return;
-    }
-    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    QWidget::show();
-    compute();
+    probe.data.n = record.numrows;
+    probe.labels = multivariate::permtestlabels(record);
+    probe.k = record.numgroups1;
+    return anosim::check(probe);
 }
 
-void TanosimForm::compute()
+void TanosimForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
-    if (!m_fetched || processing())
-        return;
-    const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
-    if (!count)
-        return;
-    const auto record = m_fetched;
     anosim::Input input;
-    input.data = multivariate::permtestdata(*record, corrCombo, this);
+    input.data = multivariate::permtestdata(*record, m_pages.corrCombo, this);
     input.labels = multivariate::permtestlabels(*record);
     input.k = record->numgroups1;
     const ui::RunOptions run = multivariate::permtestrun(input.data);
     ui::runTask(
         this,
-        [input = std::move(input), options = anosim::Options{*count}](const base::ProgressCallback& progress) {
+        [input = std::move(input), options = anosim::Options{permutations}](const base::ProgressCallback& progress) {
             anosim::Result r = anosim::compute(input, options, progress);
             if (!r.error.empty())
                 base::showError(r.error);
@@ -118,21 +82,9 @@ void TanosimForm::show(anosim::Result result, std::shared_ptr<numlib::Tmyarray> 
 {
     if (!result.ok)
         return;
-    m_record = std::move(record);
     m_result = std::move(result);
-    HTMLText1->setText(QString::fromStdString(m_result.report));
-    pairwiseCombo->setEnabled(true);
-    fillstringgrid();
+    showresult(m_result.report, &m_result.pairwise, std::move(record));
     columnsplot();
-}
-
-void TanosimForm::fillstringgrid()
-{
-    if (!m_record)
-        return;
-    const auto& pw = m_result.pairwise;
-    multivariate::fillpairgrid(pairGrid, multivariate::permtestcells(pw, pairwiseCombo->currentIndex()), pw.k,
-                               m_record->group1names);
 }
 
 void TanosimForm::columnsplot()

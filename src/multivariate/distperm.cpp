@@ -9,6 +9,19 @@
 
 namespace multivariate::distperm {
 
+std::string checkgroups(const TarrayI& labels, std::int32_t n, std::int32_t k, std::int32_t minRows,
+                        const char* tooFewRows, const char* tooFewGroups)
+{
+    if (n < minRows)
+        return tooFewRows;
+    if (k < 2)
+        return tooFewGroups;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (labels[static_cast<std::size_t>(i)] < 1 || labels[static_cast<std::size_t>(i)] > k)
+            return kMissingGroup;
+    return {};
+}
+
 bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD& d)
 {
     int errflag = 0;
@@ -35,6 +48,19 @@ bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD
         std::copy_n(&data.arr[rows[static_cast<std::size_t>(i - 1)]][1], data.ncols, &sub[i][1]);
     numlib::distbyindex(data.index, sub, d, s, data.ncols, errflag, false, data.datatypes, data.owner);
     return errflag == 0;
+}
+
+void forpairs(const Data& data, const TarrayI& labels, std::int32_t k, const PairVisit& visit)
+{
+    for (std::int32_t a = 1; a <= k; ++a)
+        for (std::int32_t b = 1; b < a; ++b) {
+            const std::vector<std::int32_t> rows = pairrows(labels, data.n, a, b);
+            TarrayDD d;
+            if (!distances(data, rows, d))
+                return;
+            TarrayI pairlabels = labelsat(labels, rows);
+            visit(a, b, static_cast<std::int32_t>(rows.size()), d, pairlabels);
+        }
 }
 
 std::vector<std::int32_t> pairrows(const TarrayI& labels, std::int32_t n, std::int32_t a, std::int32_t b)

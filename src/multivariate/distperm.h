@@ -14,6 +14,7 @@
 #include "numlib/pairwise.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,23 @@ struct Data {
     void* owner = nullptr;
 };
 
+// The refusal of a one-way test's selection of n rows with labels 1..k:
+// fewer than minRows rows (`tooFewRows`), fewer than two groups
+// (`tooFewGroups`), or an empty group cell; empty when it passes.
+std::string checkgroups(const TarrayI& labels, std::int32_t n, std::int32_t k, std::int32_t minRows,
+                        const char* tooFewRows, const char* tooFewGroups);
+
 // The distance matrix of the selection rows `rows` (in that order; empty:
 // every row): the block of a user-supplied matrix at those rows and
 // columns, else the index computed from those rows with all their columns.
 // False when the distance routine failed (its message shown).
 bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD& d);
+
+// Visits the pairs of groups a = 1..k, b = 1..a-1 in that order with the
+// pair's rows, their distance matrix d and their labels; a failed matrix
+// ends the visits (the remaining pairs stay untested).
+using PairVisit = std::function<void(std::int32_t a, std::int32_t b, std::int32_t s, TarrayDD& d, TarrayI& labels)>;
+void forpairs(const Data& data, const TarrayI& labels, std::int32_t k, const PairVisit& visit);
 
 // The rows labelled a or b, in selection order, and their labels.
 std::vector<std::int32_t> pairrows(const TarrayI& labels, std::int32_t n, std::int32_t a, std::int32_t b);

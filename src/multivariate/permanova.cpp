@@ -35,14 +35,7 @@ void shufflesubjects(TarrayI& labels, std::int32_t a, std::int32_t k)
 
 std::string check(const Input& in)
 {
-    if (in.data.n < 4)
-        return kTooFewRows;
-    if (in.k < 2)
-        return kTooFewGroups;
-    for (std::int32_t i = 1; i <= in.data.n; ++i)
-        if (in.labels[static_cast<std::size_t>(i)] < 1 || in.labels[static_cast<std::size_t>(i)] > in.k)
-            return distperm::kMissingGroup;
-    return {};
+    return distperm::checkgroups(in.labels, in.data.n, in.k, 4, kTooFewRows, kTooFewGroups);
 }
 
 Sums dostat(const std::vector<double>& D, const TarrayI& labels, const TarrayI& sizes, std::int32_t n,
@@ -144,44 +137,36 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     w.text("<b><i>p</i> (same):</b>").tab(200).num(r.p, 4).br();
     r.report = std::move(w).str();
 
-    for (std::int32_t g1 = 1; g1 <= k; ++g1)
-        for (std::int32_t g2 = 1; g2 < g1; ++g2) {
-            const std::vector<std::int32_t> rows = distperm::pairrows(in.labels, M, g1, g2);
-            const auto n = static_cast<std::int32_t>(rows.size());
-            TarrayDD d;
-            if (!distperm::distances(in.data, rows, d)) {
-                g1 = k + 1;
-                break;
-            }
-            const std::vector<double> Dp = squaredtriangle(d, n);
-            TarrayI labels = distperm::labelsat(in.labels, rows);
-            const auto pairF = [&](const Sums& t) {
-                if (options.repeated)
-                    return (t.sst - t.ssw) / ((t.ssw - t.ssbsub) / (a - 1.0));
-                return (t.sst - t.ssw) / (t.ssw / (n - 2.0));
-            };
-            const Sums t = dostat(Dp, labels, sizes, n, a, 2);
-            if (t.ssw == 0) {
-                distperm::storepair(r.pairwise, g1, g2, 1.0, kNaN);
-                for (std::int32_t i = 1; i <= N; ++i)
-                    steps.step();
-                continue;
-            }
-            const double F = pairF(t);
-            std::int64_t hits = 0;
-            for (std::int32_t i = 1; i <= N; ++i) {
-                if (options.repeated) {
-                    for (std::int32_t j = 1; j <= a; ++j)
-                        if (std::trunc(2 * numlib::randomuniform()) == 0)
-                            std::swap(labels[static_cast<std::size_t>(j)], labels[static_cast<std::size_t>(a + j)]);
-                } else {
-                    distperm::transpositions(labels, n, n);
-                }
-                hits += distperm::atleast(pairF(dostat(Dp, labels, sizes, n, a, 2)), F);
+    distperm::forpairs(in.data, in.labels, k, [&](std::int32_t g1, std::int32_t g2, std::int32_t n, TarrayDD& d,
+                                                  TarrayI& labels) {
+        const std::vector<double> Dp = squaredtriangle(d, n);
+        const auto pairF = [&](const Sums& t) {
+            if (options.repeated)
+                return (t.sst - t.ssw) / ((t.ssw - t.ssbsub) / (a - 1.0));
+            return (t.sst - t.ssw) / (t.ssw / (n - 2.0));
+        };
+        const Sums t = dostat(Dp, labels, sizes, n, a, 2);
+        if (t.ssw == 0) {
+            distperm::storepair(r.pairwise, g1, g2, 1.0, kNaN);
+            for (std::int32_t i = 1; i <= N; ++i)
                 steps.step();
-            }
-            distperm::storepair(r.pairwise, g1, g2, distperm::pvalue(hits, N), F);
+            return;
         }
+        const double F = pairF(t);
+        std::int64_t hits = 0;
+        for (std::int32_t i = 1; i <= N; ++i) {
+            if (options.repeated) {
+                for (std::int32_t j = 1; j <= a; ++j)
+                    if (std::trunc(2 * numlib::randomuniform()) == 0)
+                        std::swap(labels[static_cast<std::size_t>(j)], labels[static_cast<std::size_t>(a + j)]);
+            } else {
+                distperm::transpositions(labels, n, n);
+            }
+            hits += distperm::atleast(pairF(dostat(Dp, labels, sizes, n, a, 2)), F);
+            steps.step();
+        }
+        distperm::storepair(r.pairwise, g1, g2, distperm::pvalue(hits, N), F);
+    });
     distperm::markpairs(r.pairwise);
     r.ok = true;
     return r;

@@ -3,76 +3,40 @@
 #include "base/messages.h"
 #include "multivariate/permtestpages.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
-#include "ui/readcount.h"
-#include "ui/reportview.h"
-#include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-
-#include <algorithm>
 
 namespace permanova = multivariate::permanova;
 
-TpermanovaForm::TpermanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
+TpermanovaForm::TpermanovaForm(QWidget* owner) : multivariate::PermTestForm(owner, "F values")
 {
     setWindowTitle("One-way PERMANOVA");
     setHelpPage("permanova.html");
     resize(560, 380);
 
-    const multivariate::PermTestPages pages = multivariate::addPermTestPages(*this, "F values");
-    NEdit = pages.NEdit;
-    corrCombo = pages.corrCombo;
-    recomputeButton = pages.recomputeButton;
-    HTMLText1 = pages.HTMLText1;
-    pairGrid = pages.pairGrid;
-    pairwiseCombo = pages.pairwiseCombo;
-    repmeasCheck = pages.summary.add(ui::checkBox("Repeated measures", "repmeasCheck", pages.summary.page));
-    connect(recomputeButton, &QPushButton::clicked, this, &TpermanovaForm::compute);
-    connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
+    repmeasCheck = m_pages.summary.add(ui::checkBox("Repeated measures", "repmeasCheck", m_pages.summary.page));
     TabControl1()->setCurrentIndex(0);
 }
 
 TpermanovaForm::~TpermanovaForm() = default;
 
-void TpermanovaForm::execute()
+std::string TpermanovaForm::refusal(const numlib::Tmyarray& record) const
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return;
     permanova::Input probe;
-    probe.data.n = fetched->numrows;
-    probe.labels = multivariate::permtestlabels(*fetched);
-    probe.k = fetched->numgroups1;
-    if (const std::string refusal = permanova::check(probe); !refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
-        return;
-    }
-    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    QWidget::show();
-    compute();
+    probe.data.n = record.numrows;
+    probe.labels = multivariate::permtestlabels(record);
+    probe.k = record.numgroups1;
+    return permanova::check(probe);
 }
 
-void TpermanovaForm::compute()
+void TpermanovaForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
-    if (!m_fetched || processing())
-        return;
-    const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
-    if (!count)
-        return;
-    const auto record = m_fetched;
     permanova::Input input;
-    input.data = multivariate::permtestdata(*record, corrCombo, this);
+    input.data = multivariate::permtestdata(*record, m_pages.corrCombo, this);
     input.labels = multivariate::permtestlabels(*record);
     input.k = record->numgroups1;
-    const permanova::Options options{*count, repmeasCheck->isChecked()};
+    const permanova::Options options{permutations, repmeasCheck->isChecked()};
     const ui::RunOptions run = multivariate::permtestrun(input.data);
     ui::runTask(
         this,
@@ -92,18 +56,6 @@ void TpermanovaForm::show(permanova::Result result, std::shared_ptr<numlib::Tmya
             repmeasCheck->setChecked(false);
         return;
     }
-    m_record = std::move(record);
     m_result = std::move(result);
-    HTMLText1->setText(QString::fromStdString(m_result.report));
-    pairwiseCombo->setEnabled(true);
-    fillstringgrid();
-}
-
-void TpermanovaForm::fillstringgrid()
-{
-    if (!m_record)
-        return;
-    const auto& pw = m_result.pairwise;
-    multivariate::fillpairgrid(pairGrid, multivariate::permtestcells(pw, pairwiseCombo->currentIndex()), pw.k,
-                               m_record->group1names);
+    showresult(m_result.report, &m_result.pairwise, std::move(record));
 }

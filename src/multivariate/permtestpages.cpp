@@ -2,6 +2,9 @@
 
 #include "numlib/distances.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 
@@ -98,6 +101,55 @@ void fillpairgrid(ui::ResultGrid* grid, const numlib::pairwise::Cells& cells, in
             grid->setCellColor(i, j, QColor::fromRgba(cell.color));
         }
     grid->endUpdate();
+}
+
+PermTestForm::PermTestForm(QWidget* owner, const QString& statisticItem) : ui::AnalysisForm(owner)
+{
+    m_pages = addPermTestPages(*this, statisticItem);
+    connect(m_pages.recomputeButton, &QPushButton::clicked, this, &PermTestForm::compute);
+    connect(m_pages.pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
+}
+
+void PermTestForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    if (const std::string text = refusal(*fetched); !text.empty()) {
+        ui::Dialogs::error(QString::fromStdString(text));
+        return;
+    }
+    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    QWidget::show();
+    compute();
+}
+
+void PermTestForm::compute()
+{
+    if (!m_fetched || processing())
+        return;
+    if (const auto count = ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N"))
+        start(m_fetched, *count);
+}
+
+void PermTestForm::showresult(const std::string& report, const distperm::Pairwise* pairwise,
+                              std::shared_ptr<numlib::Tmyarray> record)
+{
+    m_record = std::move(record);
+    m_pairwise = pairwise;
+    m_pages.HTMLText1->setText(QString::fromStdString(report));
+    m_pages.pairwiseCombo->setEnabled(true);
+    fillstringgrid();
+}
+
+void PermTestForm::fillstringgrid()
+{
+    if (!m_record || !m_pairwise)
+        return;
+    fillpairgrid(m_pages.pairGrid, permtestcells(*m_pairwise, m_pages.pairwiseCombo->currentIndex()), m_pairwise->k,
+                 m_record->group1names);
 }
 
 } // namespace multivariate

@@ -13,6 +13,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <string>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -50,5 +53,37 @@ numlib::pairwise::Cells permtestcells(const distperm::Pairwise& pw, int mode);
 
 // The table of k groups: their names as headers and cells[j][i] in cell (i, j).
 void fillpairgrid(ui::ResultGrid* grid, const numlib::pairwise::Cells& cells, int k, const StringList& names);
+
+// The frame of the one-way distance-based tests: the two pages, execute
+// (fetch, the test's own checks, show, compute), compute (the count read,
+// then the test's task) and the pairwise table of the result shown.
+class PermTestForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    PermTestForm(QWidget* owner, const QString& statisticItem);
+
+    // Fetches and checks the selection, shows the window and computes.
+    void execute();
+    // The whole test on the selection held; nothing while one runs.
+    void compute();
+    void fillstringgrid();
+
+protected:
+    // The refusal text of a selection, empty when it can be tested.
+    virtual std::string refusal(const numlib::Tmyarray& record) const = 0;
+    // Starts the test's task on `record` with `permutations` (the window's
+    // data and options read now).
+    virtual void start(std::shared_ptr<numlib::Tmyarray> record, int permutations) = 0;
+    // Shows a result: the report, then the table of `pairwise` (kept by the window).
+    void showresult(const std::string& report, const distperm::Pairwise* pairwise,
+                    std::shared_ptr<numlib::Tmyarray> record);
+
+    PermTestPages m_pages;
+    std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection of the next computation
+    std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
+
+private:
+    const distperm::Pairwise* m_pairwise = nullptr;
+};
 
 } // namespace multivariate
