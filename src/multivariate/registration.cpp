@@ -5,6 +5,7 @@
 #include "multivariate/correspondform.h"
 #include "multivariate/detrendform.h"
 #include "multivariate/isomapform.h"
+#include "multivariate/nmdsform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permanovaform.h"
@@ -26,6 +27,7 @@ void registerWindows()
     ui::registerWindowClass<TseriationForm>();
     ui::registerWindowClass<TanosimForm>();
     ui::registerWindowClass<TpermanovaForm>();
+    ui::registerWindowClass<TnmdsForm>();
 }
 
 } // namespace multivariate
