@@ -76,11 +76,6 @@ TEST_F(PermutationWindow, AnosimOnDuneReportTableAndBoxPlots)
     ASSERT_TRUE(form->processing());
     EXPECT_FALSE(form->closeButton()->isEnabled());
     EXPECT_FALSE(control<QPushButton>(form, "recomputeButton")->isEnabled());
-    // While the task holds the generators a draw on the GUI thread is refused.
-    testutil::ScriptedDialogs script;
-    script.expect(DialogKind::Information);
-    EXPECT_FALSE(ui::runOperation(nullptr, [] { numlib::randomuniform(); }, {.random = true}));
-    EXPECT_EQ(script.texts(DialogKind::Information).value(0), ui::kRandomBusy);
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->windowTitle(), "One-way ANOSIM");
     EXPECT_EQ(form->helpPage(), "anosim.html");
@@ -132,6 +127,16 @@ TEST_F(PermutationWindow, AnosimOnDuneReportTableAndBoxPlots)
     form->TabControl1()->setCurrentIndex(2);
     form->copyButtonClick();
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+
+    // While a long test holds the generators a draw on the GUI thread is refused.
+    control<QLineEdit>(form, "NEdit")->setText("1000000");
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(form->processing());
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Information);
+    EXPECT_FALSE(ui::runOperation(nullptr, [] { numlib::randomuniform(); }, {.random = true}));
+    EXPECT_EQ(script.texts(DialogKind::Information).value(0), ui::kRandomBusy);
+    ui::cancelAndWaitTasks();
 }
 
 TEST_F(PermutationWindow, RefusalsKeepEarlierResults)
