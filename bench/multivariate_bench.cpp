@@ -15,14 +15,19 @@
 // correspondence analysis of BCI and of a 1,000 x 500 Poisson table along a
 // gradient (tables written for tests/reference/bench_ca.R), and a constrained
 // seriation of a 1,000 x 1,000 presence table.
+// One-way ANOSIM and PERMANOVA of a 500 x 20 Poisson table in 5 groups,
+// Bray-Curtis, 9999 permutations with the pairwise stage, against
+// tests/reference/bench_distperm.R.
 
 #include "base/platformrandom.h"
+#include "multivariate/anosim.h"
 #include "multivariate/cluster.h"
 #include "multivariate/correspond.h"
 #include "multivariate/detrend.h"
 #include "multivariate/isomap.h"
 #include "multivariate/pca.h"
 #include "multivariate/pco.h"
+#include "multivariate/permanova.h"
 #include "multivariate/permdisp.h"
 #include "multivariate/seriation.h"
 #include "numlib/distances.h"
@@ -300,6 +305,45 @@ void BM_seriation1000x1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_seriation1000x1000)->Unit(benchmark::kMillisecond);
+
+// 500 rows in 5 groups of 100 whose means differ a little, 20 columns.
+template <typename In>
+In distpermInput()
+{
+    In in;
+    in.data.n = 500;
+    in.data.ncols = 20;
+    in.data.arr = poissonTable(
+        500, 20, [](int i, int j) { return 2.0 + 0.3 * ((i - 1) / 100) * (j % 3); }, "/tmp/orvo_distperm_500x20.bin");
+    in.data.index = numlib::kBrayCurtis;
+    in.labels.assign(501, 0);
+    for (int i = 1; i <= 500; ++i)
+        in.labels[static_cast<std::size_t>(i)] = (i - 1) / 100 + 1;
+    in.k = 5;
+    return in;
+}
+
+void BM_anosim500x20(benchmark::State& state)
+{
+    static const auto in = distpermInput<multivariate::anosim::Input>();
+    for (auto _ : state) {
+        numlib::setrandomseed(-2);
+        const auto r = multivariate::anosim::compute(in, {9999});
+        benchmark::DoNotOptimize(r.p);
+    }
+}
+BENCHMARK(BM_anosim500x20)->Unit(benchmark::kMillisecond);
+
+void BM_permanova500x20(benchmark::State& state)
+{
+    static const auto in = distpermInput<multivariate::permanova::Input>();
+    for (auto _ : state) {
+        numlib::setrandomseed(-2);
+        const auto r = multivariate::permanova::compute(in, {9999, false});
+        benchmark::DoNotOptimize(r.p);
+    }
+}
+BENCHMARK(BM_permanova500x20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -29,8 +29,6 @@ namespace {
 // A score as the grids show it: empty for none, "NA" for a failed axis.
 std::string scoretext(double v) { return v == MISSING ? std::string() : numlib::num(v, 5); }
 
-// A score as the plot takes it: missing for none and for a failed axis.
-double plotted(double v) { return std::isnan(v) ? MISSING : v; }
 
 } // namespace
 
@@ -181,12 +179,12 @@ void TdetrendForm::columnsplot()
     TarrayE rx(static_cast<std::size_t>(M) + 1, 0.0), ry(rx.size(), 0.0);
     TarrayE cx(static_cast<std::size_t>(N) + 1, 0.0), cy(cx.size(), 0.0);
     for (int i = 1; i <= M; ++i) {
-        rx[static_cast<std::size_t>(i)] = plotted(m_result.rowscores[i][k1]);
-        ry[static_cast<std::size_t>(i)] = plotted(m_result.rowscores[i][k2]);
+        rx[static_cast<std::size_t>(i)] = multivariate::ordscatter::plottable(m_result.rowscores[i][k1]);
+        ry[static_cast<std::size_t>(i)] = multivariate::ordscatter::plottable(m_result.rowscores[i][k2]);
     }
     for (int j = 1; j <= N; ++j) {
-        cx[static_cast<std::size_t>(j)] = plotted(m_result.colscores[j][k1]);
-        cy[static_cast<std::size_t>(j)] = plotted(m_result.colscores[j][k2]);
+        cx[static_cast<std::size_t>(j)] = multivariate::ordscatter::plottable(m_result.colscores[j][k1]);
+        cy[static_cast<std::size_t>(j)] = multivariate::ordscatter::plottable(m_result.colscores[j][k2]);
     }
     multivariate::correspond::ScatterFlags flags = m_checks->rowColumnFlags();
     flags.columnsFirst = true;

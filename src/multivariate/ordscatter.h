@@ -36,6 +36,9 @@ struct Options {
     const TarrayDD* distmatrix = nullptr; // or a matrix [1..M][1..M]
 };
 
+// A value as the plots take it: a value that is not a number (none) is missing.
+inline double plottable(double v) { return v != v ? MISSING : v; }
+
 // Adds the pieces for the rows 1..M at (x[i], y[i]).
 void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const Rows& rows, const Options& options);
 

@@ -5,6 +5,7 @@
 #include "graph/core/colormaps.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/permtestpages.h"
 #include "numlib/distances.h"
 #include "numlib/pairwise.h"
 #include "ui/controls.h"
@@ -32,29 +33,14 @@ TpermdispForm::TpermdispForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("permdisp.html");
     resize(715, 380);
 
-    // Summary: the report and the options of the computation.
-    HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
-    HTMLText1->setText("Computing ...");
-    const ui::SidePage summary = addSidePage("Summary", HTMLText1);
-    setPageSource(summary.page, HTMLText1);
-    summary.add(new QLabel("Permutation N:", summary.page));
-    NEdit = summary.add(ui::countBox("NEdit", "9999", summary.page));
-    summary.add(new QLabel("Similarity index", summary.page));
-    corrCombo = summary.add(ui::comboBox("corrCombo", numlib::kDistanceNames, summary.page));
-    corrCombo->setMaxVisibleItems(24);
-    recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
-    registerComputeControl(recomputeButton);
+    const multivariate::PermTestPages pages = multivariate::addPermTestPages(*this, "F values");
+    NEdit = pages.NEdit;
+    corrCombo = pages.corrCombo;
+    recomputeButton = pages.recomputeButton;
+    HTMLText1 = pages.HTMLText1;
+    pairGrid = pages.pairGrid;
+    pairwiseCombo = pages.pairwiseCombo;
     connect(recomputeButton, &QPushButton::clicked, this, &TpermdispForm::compute);
-
-    // Pairwise table.
-    pairGrid = ui::named(new ui::ResultGrid(this), "pairGrid");
-    const ui::SidePage pairs = addSidePage("Pairwise", pairGrid);
-    pairwiseCombo = pairs.add(ui::comboBox("pairwiseCombo",
-                                           {"p-values, uncorrected significance",
-                                            "p-values, sequential Bonferroni significance",
-                                            "Bonferroni-corrected p values", "F values"},
-                                           pairs.page));
-    pairwiseCombo->setEnabled(false);
     connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
 
     // Box plot.
@@ -153,24 +139,13 @@ void TpermdispForm::fillstringgrid()
     const auto mode = static_cast<pairwise::Mode>(std::clamp(pairwiseCombo->currentIndex(), 0, 3));
     const pairwise::Cells cells =
         pairwise::pairwisecells(mode, m_result.pvals, m_result.marks, m_result.fvals, pg, 4);
-    pairGrid->beginUpdate();
-    pairGrid->clearCells();
-    pairGrid->setSize(pg + 1, pg + 1);
-    for (int g = 1; g <= pg; ++g) {
-        const std::string name =
-            static_cast<std::size_t>(g) <= m_record->group1names.size() ? m_record->group1names[g - 1] : "";
-        pairGrid->setCell(g, 0, std::string_view(name));
-        pairGrid->setCell(0, g, std::string_view(name));
-    }
+    pairwise::Cells shown = cells;
+    // A pair without a test shows "NA" in every mode.
     for (int i = 1; i <= pg; ++i)
-        for (int j = 1; j <= pg; ++j) {
-            const auto& cell = cells[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
-            // A pair without a test shows "NA" in every mode.
-            const bool untested = i != j && std::isnan(m_result.pvals[j][i]);
-            pairGrid->setCell(i, j, untested ? std::string_view("NA") : std::string_view(cell.text));
-            pairGrid->setCellColor(i, j, QColor::fromRgba(cell.color));
-        }
-    pairGrid->endUpdate();
+        for (int j = 1; j <= pg; ++j)
+            if (i != j && std::isnan(m_result.pvals[j][i]))
+                shown[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)].text = "NA";
+    multivariate::fillpairgrid(pairGrid, shown, pg, m_record->group1names);
 }
 
 void TpermdispForm::columnsplot()

@@ -1,14 +1,17 @@
 #include "multivariate/registration.h"
 
 #include "multivariate/ccaform.h"
+#include "multivariate/anosimform.h"
 #include "multivariate/clusterform.h"
 #include "multivariate/discrimform.h"
 #include "multivariate/correspondform.h"
 #include "multivariate/detrendform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/matform.h"
+#include "multivariate/nmdsform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
+#include "multivariate/permanovaform.h"
 #include "multivariate/permdispform.h"
 #include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
@@ -34,6 +37,9 @@ void registerWindows()
     ui::registerWindowClass<TseriationForm>();
     ui::registerWindowClass<TmatForm>();
     ui::registerWindowClass<TwaForm>();
+    ui::registerWindowClass<TanosimForm>();
+    ui::registerWindowClass<TpermanovaForm>();
+    ui::registerWindowClass<TnmdsForm>();
 }
 
 } // namespace multivariate

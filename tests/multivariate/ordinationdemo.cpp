@@ -1,17 +1,20 @@
-// Opens the principal coordinates, ISOMAP or dispersion window from the main
-// window's menu for a look under Xvfb (a manual check, not run by CTest):
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/ordinationdemo pco|isomap|permdisp [folder]
+// Opens the principal coordinates, ISOMAP, dispersion, one-way ANOSIM or
+// one-way PERMANOVA window from the main window's menu for a look under Xvfb
+// (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/ordinationdemo pco|isomap|permdisp|anosim|permanova [folder]
 // pco: vegan's dune, Bray-Curtis, Management as group column, hulls and the
 // tree; isomap: the 300-point swiss roll, Euclidean, k = 10; permdisp: iris
-// by Species. Writes <folder>/<window>-<tab>.png (/tmp by default), then quits.
+// by Species; anosim and permanova: dune by Management, Bray-Curtis. Writes <folder>/<window>-<tab>.png (/tmp by default), then quits.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "demosheet.h"
 #include "demoshots.h"
 
+#include "multivariate/anosimform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/pcoform.h"
+#include "multivariate/permanovaform.h"
 #include "multivariate/permdispform.h"
 #include "multivariate/registration.h"
 #include "numlib/distances.h"
@@ -33,6 +36,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -76,6 +80,32 @@ int main(int argc, char** argv)
         form = iso;
         tabs = {{0, "scatter"}, {1, "scores"}};
         prepare = [iso] { testutil::control<QCheckBox>(iso, "convexCheck")->setChecked(true); };
+    } else if (which == "anosim" || which == "permanova") {
+        // dune by Management, Bray-Curtis; the pairwise table under its second mode.
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune.csv");
+        const char* names[] = {"", "SF", "BF", "HF", "NM"};
+        std::vector<std::string> groups;
+        for (const auto& row : t.rows)
+            groups.push_back(names[static_cast<int>(row[30])]);
+        mvdemo::fill(doc, t, 30, groups);
+        if (which == "anosim") {
+            main->menuBar()->findChild<QAction*>("MenuItemOneANOSIM")->trigger();
+            form = ui::showform<TanosimForm>(main);
+            tabs = {{0, "summary"}, {1, "pairwise"}, {2, "boxplot"}};
+        } else {
+            main->menuBar()->findChild<QAction*>("MenuItemOnePermanova")->trigger();
+            form = ui::showform<TpermanovaForm>(main);
+            tabs = {{0, "summary"}, {1, "pairwise"}};
+        }
+        // After the first run (Euclidean), once more with Bray-Curtis.
+        static bool again = true;
+        prepare = [form] {
+            if (std::exchange(again, false)) {
+                testutil::control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kBrayCurtis);
+                testutil::control<QPushButton>(form, "recomputeButton")->click();
+            }
+            testutil::control<QComboBox>(form, "pairwiseCombo")->setCurrentIndex(1);
+        };
     } else {
         const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
         const char* species[] = {"", "setosa", "versicolor", "virginica"};

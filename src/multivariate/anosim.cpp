@@ -1,0 +1,135 @@
+#include "multivariate/anosim.h"
+
+#include "numlib/reportwriter.h"
+#include "numlib/teststat.h"
+
+namespace multivariate::anosim {
+
+namespace {
+
+struct Counts {
+    std::int32_t nW = 0, nB = 0;
+    double T = 0;
+};
+
+Counts counts(const std::vector<double>& ranks, const TarrayI& labels, std::int32_t n)
+{
+    Counts c;
+    std::size_t e = 0;
+    for (std::int32_t i = 2; i <= n; ++i)
+        for (std::int32_t j = 1; j < i; ++j, ++e) {
+            if (labels[static_cast<std::size_t>(i)] == labels[static_cast<std::size_t>(j)])
+                ++c.nW;
+            else
+                ++c.nB;
+            c.T += ranks[e];
+        }
+    return c;
+}
+
+} // namespace
+
+std::string check(const Input& in)
+{
+    if (std::string refusal = distperm::checkgroups(in.labels, in.data.n, in.k, 2, kTooFewRows, kTooFewGroups);
+        !refusal.empty())
+        return refusal;
+    for (std::int32_t g = 1; g <= in.k; ++g) {
+        std::int32_t size = 0;
+        for (std::int32_t i = 1; i <= in.data.n; ++i)
+            size += in.labels[static_cast<std::size_t>(i)] == g;
+        if (size < 2)
+            return kSmallGroup;
+    }
+    return {};
+}
+
+double statistic(const std::vector<double>& ranks, const TarrayI& labels, std::int32_t n, std::int32_t nW,
+                 std::int32_t nB, double T)
+{
+    double sw = 0;
+    std::size_t e = 0;
+    for (std::int32_t i = 2; i <= n; ++i) {
+        const std::int32_t li = labels[static_cast<std::size_t>(i)];
+        for (std::int32_t j = 1; j < i; ++j, ++e)
+            if (labels[static_cast<std::size_t>(j)] == li)
+                sw += ranks[e];
+    }
+    const double rB = nB != 0 ? (T - sw) / nB : 0.0;
+    const double rW = nW != 0 ? sw / nW : 0.0;
+    return (rB - rW) / (n * (n - 1.0) / 4.0);
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result r;
+    r.error = check(in);
+    if (!r.error.empty())
+        return r;
+    const std::int32_t M = in.data.n, k = in.k, N = options.permutations;
+    r.N = N;
+    const std::int64_t pairs = k * (k - 1) / 2;
+    distperm::Progress steps(progress, static_cast<std::int64_t>(N) * (1 + pairs));
+    TarrayI group(in.labels.begin(), in.labels.begin() + M + 1);
+    r.pairwise = distperm::newpairwise(k);
+
+    TarrayDD cmat;
+    if (!distperm::distances(in.data, {}, cmat)) {
+        r.error = distperm::kDistanceError;
+        return r;
+    }
+    numlib::rankdistances(cmat, M);
+    r.ranks = distperm::lowertriangle(cmat, M);
+    const Counts c = counts(r.ranks, group, M);
+    numlib::anosimranks(cmat, group, M, c.nW, c.nB, r.rB, r.rW, c.T);
+    r.R = (r.rB - r.rW) / (M * (M - 1.0) / 4.0);
+    std::int64_t count = 0;
+    for (std::int32_t i = 1; i <= N; ++i) {
+        distperm::fisheryates(group, M);
+        count += distperm::atleast(statistic(r.ranks, group, M, c.nW, c.nB, c.T), r.R);
+        steps.step();
+    }
+    r.p = distperm::pvalue(count, N);
+
+    numlib::ReportWriter w;
+    w.text("<b>ANOSIM</b><br><br><b>Permutation <i>N</i>:</b>").tab(150).num(N, 4).br();
+    w.text("<b>Mean rank within:</b>").tab(150).num(r.rW, 4).br();
+    w.text("<b>Mean rank between:</b>").tab(150).num(r.rB, 4).br();
+    w.text("<b><i>R</i>:</b>").tab(150).num(r.R, 4).br();
+    w.text("<b><i>p</i> (same):</b>").tab(150).num(r.p, 4).br();
+    r.report = std::move(w).str();
+
+    // Pairs of groups, each on its own rows with transposition shuffles.
+    distperm::forpairs(in.data, in.labels, k, [&](std::int32_t a, std::int32_t b, std::int32_t s, TarrayDD& d,
+                                                  TarrayI& labels) {
+        numlib::rankdistances(d, s);
+        const std::vector<double> ranks = distperm::lowertriangle(d, s);
+        const Counts pc = counts(ranks, labels, s);
+        const double R = statistic(ranks, labels, s, pc.nW, pc.nB, pc.T);
+        std::int64_t hits = 0;
+        for (std::int32_t i = 1; i <= N; ++i) {
+            distperm::transpositions(labels, s, s);
+            hits += distperm::atleast(statistic(ranks, labels, s, pc.nW, pc.nB, pc.T), R);
+            steps.step();
+        }
+        distperm::storepair(r.pairwise, a, b, distperm::pvalue(hits, N), R);
+    });
+    distperm::markpairs(r.pairwise);
+    r.ok = true;
+    return r;
+}
+
+TarrayE boxvalues(const Result& r, const TarrayI& labels, std::int32_t n, std::int32_t g)
+{
+    TarrayE values(1, 0.0);
+    std::size_t e = 0;
+    for (std::int32_t i = 2; i <= n; ++i)
+        for (std::int32_t j = 1; j < i; ++j, ++e) {
+            const std::int32_t li = labels[static_cast<std::size_t>(i)], lj = labels[static_cast<std::size_t>(j)];
+            if (g == 0 ? li != lj : li == g && lj == g)
+                values.push_back(r.ranks[e]);
+        }
+    return values;
+}
+
+} // namespace multivariate::anosim

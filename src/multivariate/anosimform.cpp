@@ -1,0 +1,116 @@
+#include "multivariate/anosimform.h"
+
+#include "base/messages.h"
+#include "graph/core/boxhistogram.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/permtestpages.h"
+#include "ui/controls.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace anosim = multivariate::anosim;
+
+namespace {
+
+constexpr std::uint32_t kTan = 0xFFD2B48C;
+
+} // namespace
+
+TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestForm(owner, "R values")
+{
+    setWindowTitle("One-way ANOSIM");
+    setHelpPage("anosim.html");
+    resize(560, 420);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage box = addSidePage("Box plot", PaintBox1);
+    outlierCheck = box.add(ui::checkBox("Outliers", "outlierCheck", box.page));
+    connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    auto* method = box.add(ui::groupBox("Quartile method", "GroupBox1", box.page));
+    auto* methodLayout = new QVBoxLayout(method);
+    roundingRadio = ui::added(methodLayout, ui::radioButton("Rounding", "roundingRadio", method));
+    interpRadio = ui::added(methodLayout, ui::radioButton("Interpolation", "interpRadio", method, true));
+    for (QRadioButton* radio : {roundingRadio, interpRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                columnsplot();
+        });
+    graphsetButton = box.add(ui::pushButton("Graph settings", "graphsetButton", box.page));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TanosimForm::~TanosimForm() { graph::freegraph(grc); }
+
+std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
+{
+    anosim::Input probe;
+    probe.data.n = record.numrows;
+    probe.labels = multivariate::permtestlabels(record);
+    probe.k = record.numgroups1;
+    return anosim::check(probe);
+}
+
+void TanosimForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
+{
+    anosim::Input input;
+    input.data = multivariate::permtestdata(*record, m_pages.corrCombo, this);
+    input.labels = multivariate::permtestlabels(*record);
+    input.k = record->numgroups1;
+    const ui::RunOptions run = multivariate::permtestrun(input.data);
+    ui::runTask(
+        this,
+        [input = std::move(input), options = anosim::Options{permutations}](const base::ProgressCallback& progress) {
+            anosim::Result r = anosim::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record](anosim::Result result) { show(std::move(result), record); }, run);
+}
+
+void TanosimForm::show(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (!result.ok)
+        return;
+    m_result = std::move(result);
+    showresult(m_result.report, &m_result.pairwise, std::move(record));
+    columnsplot();
+}
+
+void TanosimForm::columnsplot()
+{
+    if (!m_record)
+        return;
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+        grc->axes = true;
+        grc->xlabels = true;
+        grc->ylabeltext = "Ranked distance";
+        graphsetButton->setEnabled(true);
+    }
+    const int k = m_result.pairwise.k;
+    const TarrayI labels = multivariate::permtestlabels(*m_record);
+    grc->xlabelstringlist.clear();
+    grc->M = k + 1;
+    graph::setscale(*grc);
+    const int method = interpRadio->isChecked() ? 1 : 0;
+    for (int g = 0; g <= k; ++g) {
+        grc->xlabelstringlist.push_back(g == 0 ? std::string("Between") : "Group " + std::to_string(g));
+        TarrayE values = anosim::boxvalues(m_result, labels, m_record->numrows, g);
+        graph::addboxplot(*grc, values, g + 1, 1, method, false, outlierCheck->isChecked(), false, kTan);
+    }
+    graph::autoscale(*grc, true, true);
+    grc->xscalestart = 0;
+    grc->xscaleend = k + 2;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The one-way ANOSIM window: the report with the permutation count and the
+// index, the table of pairwise tests, and box plots of the ranked distances
+// between groups and within each group.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/anosim.h"
+#include "multivariate/permtestpages.h"
+#include "numlib/records.h"
+
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+
+class TanosimForm : public multivariate::PermTestForm {
+    Q_OBJECT
+public:
+    explicit TanosimForm(QWidget* owner);
+    ~TanosimForm() override;
+
+    // The box plots from the stored ranks; also the graph's re-plot routine.
+    void columnsplot();
+
+    const multivariate::anosim::Result& result() const { return m_result; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+protected:
+    std::string refusal(const numlib::Tmyarray& record) const override;
+    void start(std::shared_ptr<numlib::Tmyarray> record, int permutations) override;
+
+private:
+    void show(multivariate::anosim::Result result, std::shared_ptr<numlib::Tmyarray> record);
+
+    QCheckBox* outlierCheck = nullptr;
+    QRadioButton* roundingRadio = nullptr;
+    QRadioButton* interpRadio = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+
+    multivariate::anosim::Result m_result;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,111 @@
+#pragma once
+// What the distance-based permutation tests share: distance matrices of the
+// whole selection or of a subset of its rows by the chosen index, the lower
+// triangle as one contiguous vector, the two label shuffles, the p rule with
+// its tolerance, the pairwise result matrices, and the progress of a run of
+// permutations.
+//
+// All matrices and vectors are 1-based. The shuffles draw from the shared
+// generator (numlib::randomuniform): a caller off the GUI thread holds its
+// lease.
+
+#include "base/arrays.h"
+#include "base/progress.h"
+#include "numlib/pairwise.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace multivariate::distperm {
+
+inline constexpr const char* kMissingGroup = "Group column can not contain unknown values";
+inline constexpr const char* kDistanceError = "Error in distance computation";
+// A pair whose test was not computed.
+inline constexpr double kNotTested = numlib::pairwise::kNotComputed;
+// A permuted statistic within this relative distance below the observed one
+// counts as at least as extreme (the same grouping summed in another order).
+inline constexpr double kExtremeTolerance = 1e-9;
+// Permutations between two progress reports and cancel queries.
+inline constexpr std::int64_t kReportEvery = 1000;
+
+// The selection and the index that turns its rows into distances.
+struct Data {
+    TarrayDD arr;              // [1..n][1..ncols], MISSING cells
+    std::int32_t n = 0;
+    std::int32_t ncols = 0;
+    std::int32_t index = 0;    // position in numlib::kDistanceNames
+    StringList datatypes;      // for "Mixed"
+    void* owner = nullptr;
+};
+
+// The refusal of a one-way test's selection of n rows with labels 1..k:
+// fewer than minRows rows (`tooFewRows`), fewer than two groups
+// (`tooFewGroups`), or an empty group cell; empty when it passes.
+std::string checkgroups(const TarrayI& labels, std::int32_t n, std::int32_t k, std::int32_t minRows,
+                        const char* tooFewRows, const char* tooFewGroups);
+
+// The distance matrix of the selection rows `rows` (in that order; empty:
+// every row): the block of a user-supplied matrix at those rows and
+// columns, else the index computed from those rows with all their columns.
+// False when the distance routine failed (its message shown).
+bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD& d);
+
+// Visits the pairs of groups a = 1..k, b = 1..a-1 in that order with the
+// pair's rows, their distance matrix d and their labels; a failed matrix
+// ends the visits (the remaining pairs stay untested).
+using PairVisit = std::function<void(std::int32_t a, std::int32_t b, std::int32_t s, TarrayDD& d, TarrayI& labels)>;
+void forpairs(const Data& data, const TarrayI& labels, std::int32_t k, const PairVisit& visit);
+
+// The rows labelled a or b, in selection order, and their labels.
+std::vector<std::int32_t> pairrows(const TarrayI& labels, std::int32_t n, std::int32_t a, std::int32_t b);
+TarrayI labelsat(const TarrayI& labels, const std::vector<std::int32_t>& rows);
+
+// The strict lower triangle d[i][j], i = 2..n, j = 1..i-1, in that order.
+std::vector<double> lowertriangle(const TarrayDD& d, std::int32_t n);
+
+// Fisher-Yates of v[1..m]: for i = m down to 2, j = 1 + trunc(u i), swap.
+void fisheryates(TarrayI& v, std::int32_t m);
+// T transpositions of v[1..m], each of positions 1 + trunc(u1 m) and 1 + trunc(u2 m).
+void transpositions(TarrayI& v, std::int32_t m, std::int32_t T);
+
+// Whether a permuted statistic counts against the observed one.
+inline bool atleast(double permuted, double observed)
+{
+    return permuted >= observed - kExtremeTolerance * (observed < 0 ? -observed : observed);
+}
+// (count + 1) / (N + 1).
+double pvalue(std::int64_t count, std::int64_t N);
+
+// The pairwise results of k groups: p (kNotTested until computed),
+// Bonferroni p, the statistic and the sequential Bonferroni marks.
+struct Pairwise {
+    std::int32_t k = 0;
+    TarrayDD pvals, bonfvals, stat;
+    numlib::pairwise::Marks marks;
+};
+Pairwise newpairwise(std::int32_t k);
+// Stores pair (r, c): p, min(1, p K) and the statistic, both ways.
+void storepair(Pairwise& pw, std::int32_t r, std::int32_t c, double p, double statistic);
+// The sequential Bonferroni marks of the p values stored.
+void markpairs(Pairwise& pw);
+
+// Progress over a run of `total` permutations, reported and asked to cancel
+// every kReportEvery (throws base::Cancelled).
+class Progress {
+public:
+    Progress(const base::ProgressCallback& progress, std::int64_t total) : m_progress(progress), m_total(total) {}
+    void step()
+    {
+        if (++m_done % kReportEvery == 0)
+            base::step(m_progress, m_done, m_total);
+    }
+
+private:
+    const base::ProgressCallback& m_progress;
+    std::int64_t m_total;
+    std::int64_t m_done = 0;
+};
+
+} // namespace multivariate::distperm

@@ -1,0 +1,368 @@
+#include "multivariate/nmds.h"
+
+#include "base/messages.h"
+#include "base/parallel.h"
+#include "base/platformrandom.h"
+#include "multivariate/pco.h"
+#include "numlib/descstat.h"
+#include "numlib/eigen.h"
+#include "numlib/indexdist.h"
+#include "numlib/rotations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <numeric>
+
+namespace multivariate::nmds {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// Pair number (from 0) of rows p < q (from 1) in the order (1,2), (1,3), ...
+std::int64_t pairindex(std::int32_t p, std::int32_t q, std::int32_t M)
+{
+    return static_cast<std::int64_t>(p - 1) * M - static_cast<std::int64_t>(p) * (p - 1) / 2 + (q - p) - 1;
+}
+
+// Puts in `order` (pair numbers) the ascending order of `values`, equal
+// values in pair order. Starting from the previous order makes the sort
+// cheap when little has moved; the order itself does not depend on it.
+void ascending(const std::vector<double>& values, std::vector<std::int32_t>& order)
+{
+    if (order.size() != values.size()) {
+        order.resize(values.size());
+        std::iota(order.begin(), order.end(), 0);
+    }
+    std::sort(order.begin(), order.end(), [&values](std::int32_t a, std::int32_t b) {
+        const double va = values[static_cast<std::size_t>(a)], vb = values[static_cast<std::size_t>(b)];
+        return va < vb || (va == vb && a < b);
+    });
+}
+
+double rankstress(const Targets& t, const std::vector<std::int32_t>& order)
+{
+    double num = 0, den = 0;
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+        const double e = t.first[static_cast<std::size_t>(order[i - 1])] - static_cast<double>(i);
+        num += e * e;
+        den += static_cast<double>(i) * static_cast<double>(i);
+    }
+    return den > 0 ? std::sqrt(num / den) : 0.0;
+}
+
+// Pearson's r of the present pairs of a and b; NaN without spread.
+double correlation(const TarrayE& a, const TarrayE& b, std::int32_t n)
+{
+    const double c = numlib::covarpairs(a, b, n);
+    const double sa = numlib::stdevvec(a), sb = numlib::stdevvec(b);
+    if (c == MISSING || !(sa > 0) || !(sb > 0))
+        return kNaN;
+    return c / (sa * sb);
+}
+
+} // namespace
+
+std::string tooSmallText(std::int32_t envn)
+{
+    return "At least 2 rows and " + std::to_string(envn + 2) + " columns required";
+}
+
+void SPSORT(std::vector<double>& X, std::int32_t N, std::vector<std::int32_t>& IPERM, std::int32_t KFLAG,
+            std::int32_t& IER, std::int32_t startindex)
+{
+    IER = 0;
+    if (N <= 0) {
+        IER = 1;
+        return;
+    }
+    const std::int32_t flag = KFLAG < 0 ? -KFLAG : KFLAG;
+    if (flag != 1 && flag != 2) {
+        IER = 2;
+        return;
+    }
+    const std::size_t base = startindex == 0 ? 0 : 1;
+    if (IPERM.size() < at(N) + 1)
+        IPERM.resize(at(N) + 1);
+    std::iota(IPERM.begin() + 1, IPERM.begin() + 1 + N, 1);
+    const auto value = [&](std::int32_t i) { return X[base + at(i) - 1]; };
+    if (KFLAG > 0)
+        std::stable_sort(IPERM.begin() + 1, IPERM.begin() + 1 + N,
+                         [&](std::int32_t a, std::int32_t b) { return value(a) < value(b); });
+    else
+        std::stable_sort(IPERM.begin() + 1, IPERM.begin() + 1 + N,
+                         [&](std::int32_t a, std::int32_t b) { return value(a) > value(b); });
+    if (flag == 2) {
+        std::vector<double> sorted(at(N));
+        for (std::int32_t i = 1; i <= N; ++i)
+            sorted[at(i) - 1] = value(IPERM[at(i)]);
+        std::copy(sorted.begin(), sorted.end(), X.begin() + static_cast<std::ptrdiff_t>(base));
+    }
+}
+
+std::vector<double> drawstarts(std::int32_t M, std::int32_t dims, std::int32_t runs)
+{
+    std::vector<double> starts;
+    starts.reserve(static_cast<std::size_t>(std::max(runs - 1, 0)) * at(M) * at(dims));
+    base::PlatformRandom& rng = base::platformRandom();
+    for (std::int32_t r = 2; r <= runs; ++r)
+        for (std::int32_t k = 1; k <= dims; ++k)
+            for (std::int32_t i = 1; i <= M; ++i)
+                starts.push_back(rng.randomReal());
+    return starts;
+}
+
+Targets targetranks(const TarrayDD& carr, std::int32_t M)
+{
+    std::vector<double> values;
+    for (std::int32_t p = 1; p <= M; ++p)
+        for (std::int32_t q = p + 1; q <= M; ++q)
+            values.push_back(carr[p][q]);
+    const auto P = static_cast<std::int32_t>(values.size());
+    Targets t;
+    t.first.assign(values.size(), 0);
+    t.last.assign(values.size(), 0);
+    if (P == 0)
+        return t;
+    std::vector<std::int32_t> perm;
+    std::int32_t ier = 0;
+    SPSORT(values, P, perm, 2, ier, 0);
+    for (std::int32_t f = 1; f <= P;) {
+        std::int32_t l = f;
+        while (l < P && values[at(l)] == values[at(f) - 1])
+            ++l;
+        for (std::int32_t r = f; r <= l; ++r) {
+            t.first[at(perm[at(r)]) - 1] = f;
+            t.last[at(perm[at(r)]) - 1] = l;
+        }
+        f = l + 1;
+    }
+    return t;
+}
+
+TarrayDD classicalstart(const TarrayDD& carr, std::int32_t M, std::int32_t D)
+{
+    TarrayDD b(M + 1, M + 1);
+    for (std::int32_t i = 1; i <= M; ++i)
+        for (std::int32_t j = 1; j <= M; ++j)
+            b[i][j] = -0.5 * carr[i][j] * carr[i][j];
+    pco::transform(b, M);
+    TarrayE d(at(M) + 1, 0.0);
+    TarrayDD v(M + 1, M + 1);
+    int rotations = 0;
+    numlib::jacobieigen(b, M, d, v, rotations, {});
+    numlib::eigensort(d, v, M);
+    TarrayDD start(M + 1, D + 1);
+    for (std::int32_t k = 1; k <= std::min(D, M); ++k) {
+        const double root = std::sqrt(std::max(d[at(k)], 0.0));
+        for (std::int32_t i = 1; i <= M; ++i)
+            start[i][k] = v[i][k] * root;
+    }
+    return start;
+}
+
+Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, std::int32_t maxIterations,
+        const base::ProgressCallback& cancel)
+{
+    Run run;
+    run.conf = std::move(start);
+    TarrayDD& x = run.conf;
+    const double s = 1.0 / (static_cast<double>(M) * M * M);
+    const std::size_t P = targets.first.size();
+    std::vector<double> cd(P);
+    std::vector<double> disp(P);
+    TarrayDD old(M + 1, D + 1), dist(M + 1, M + 1);
+    for (std::int32_t it = 1; it <= maxIterations; ++it) {
+        base::step(cancel, 0, 1);
+        // Centre each axis, then scale the whole configuration to unit length.
+        for (std::int32_t k = 1; k <= D; ++k) {
+            double mean = 0;
+            for (std::int32_t i = 1; i <= M; ++i)
+                mean += x[i][k];
+            mean /= M;
+            for (std::int32_t i = 1; i <= M; ++i)
+                x[i][k] -= mean;
+        }
+        double ss = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            for (std::int32_t k = 1; k <= D; ++k)
+                ss += x[i][k] * x[i][k];
+        double root = std::sqrt(ss);
+        if (root == 0) {
+            run.coincided = true;
+            root = 1;
+        }
+        for (std::int32_t i = 1; i <= M; ++i)
+            for (std::int32_t k = 1; k <= D; ++k) {
+                x[i][k] /= root;
+                old[i][k] = x[i][k];
+            }
+        std::size_t e = 0;
+        for (std::int32_t p = 1; p <= M; ++p) {
+            dist[p][p] = 0;
+            for (std::int32_t q = p + 1; q <= M; ++q, ++e) {
+                double d2 = 0;
+                for (std::int32_t k = 1; k <= D; ++k)
+                    d2 += (old[p][k] - old[q][k]) * (old[p][k] - old[q][k]);
+                dist[p][q] = dist[q][p] = cd[e] = std::sqrt(d2);
+            }
+        }
+        ascending(cd, run.order);
+        for (std::size_t r = 1; r <= P; ++r) {
+            const auto pair = static_cast<std::size_t>(run.order[r - 1]);
+            const auto rank = static_cast<std::int32_t>(r);
+            const std::int32_t f = targets.first[pair], l = targets.last[pair];
+            disp[pair] = rank < f ? f - rank : rank > l ? l - rank : 0;
+        }
+        double moved = 0;
+        for (std::int32_t p = 1; p <= M; ++p)
+            for (std::int32_t k = 1; k <= D; ++k) {
+                double sum = 0;
+                for (std::int32_t q = 1; q <= M; ++q) {
+                    if (q == p || dist[p][q] == 0)
+                        continue;
+                    const double dpq = disp[static_cast<std::size_t>(p < q ? pairindex(p, q, M) : pairindex(q, p, M))];
+                    sum += dpq * s * (old[q][k] - old[p][k]) / dist[p][q];
+                }
+                const double delta = -sum;
+                x[p][k] = old[p][k] + delta;
+                moved += delta * delta;
+            }
+        run.iterations = it;
+        if (std::sqrt(moved / M) < kTolerance)
+            break;
+    }
+    run.stress = rankstress(targets, run.order);
+    return run;
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result r;
+    const std::int32_t M = in.M, E = options.envn, D = options.dims, Nd = in.N - E;
+    if (M < 2 || Nd < 2 || E < 0) {
+        r.error = tooSmallText(E);
+        return r;
+    }
+    TarrayDD X(M + 1, Nd + 1);
+    for (std::int32_t i = 1; i <= M; ++i)
+        for (std::int32_t j = 1; j <= Nd; ++j)
+            X[i][j] = in.arr[i][E + j];
+    StringList types;
+    for (std::size_t j = at(E); j < in.datatypes.size(); ++j)
+        types.push_back(in.datatypes[j]);
+    int err = 0;
+    numlib::distbyindex(options.index, X, r.carr, M, Nd, err, false, types, in.owner);
+    if (err != 0)
+        return r;
+    const Targets targets = targetranks(r.carr, M);
+    const std::vector<double> starts = in.starts.empty() ? drawstarts(M, D, options.runs) : in.starts;
+
+    // The runs are independent once their starts are known.
+    std::vector<Run> runs(at(options.runs));
+    std::mutex asking;
+    std::int32_t finished = 0;
+    const base::ProgressCallback cancel = [&](std::int64_t, std::int64_t) {
+        const std::lock_guard<std::mutex> lock(asking);
+        return !progress || progress(100 * finished / options.runs, 100);
+    };
+    base::parallelFor(options.runs, [&](std::int32_t index) {
+        TarrayDD start;
+        if (index == 0) {
+            start = classicalstart(r.carr, M, D);
+        } else {
+            start.setlength(M + 1, D + 1);
+            std::size_t s = static_cast<std::size_t>(index - 1) * at(M) * at(D);
+            for (std::int32_t k = 1; k <= D; ++k)
+                for (std::int32_t i = 1; i <= M; ++i)
+                    start[i][k] = starts[s++];
+        }
+        runs[at(index)] = mds(targets, M, D, std::move(start), options.maxIterations, cancel);
+        const std::lock_guard<std::mutex> lock(asking);
+        ++finished;
+    });
+    bool coincided = false;
+    double best = MISSING;
+    for (std::int32_t k = 0; k < options.runs; ++k) {
+        coincided = coincided || runs[at(k)].coincided;
+        if (runs[at(k)].stress < best) {
+            best = runs[at(k)].stress;
+            r.bestRun = k + 1;
+        }
+    }
+    if (coincided)
+        base::showError(kAllCoincide);
+    const Run& kept = runs[at(r.bestRun) - 1];
+    r.M = M;
+    r.D = D;
+    r.envn = E;
+    r.ncols = Nd;
+    r.stress = best;
+    const std::size_t P = targets.first.size();
+    r.shep1.assign(P + 1, 0.0);
+    r.shep2.assign(P + 1, 0.0);
+    for (std::size_t i = 1; i <= P; ++i) {
+        r.shep1[i] = targets.first[static_cast<std::size_t>(kept.order[i - 1])];
+        r.shep2[i] = static_cast<double>(i);
+    }
+    for (std::int32_t k = 1; k <= 3; ++k)
+        r.vec[k].assign(at(M) + 1, 0.0);
+    for (std::int32_t i = 1; i <= M; ++i)
+        for (std::int32_t k = 1; k <= D; ++k)
+            r.vec[k][at(i)] = kept.conf[i][k];
+    if (D == 2)
+        numlib::principalaxes2d(r.vec[1], r.vec[2], M);
+    else
+        numlib::principalaxes3d(r.vec[1], r.vec[2], r.vec[3], M);
+    for (std::int32_t k = 1; k <= D; ++k)
+        if (r.vec[k][1] > r.vec[k][at(M)])
+            for (double& v : r.vec[k])
+                v = -v;
+
+    // R² of each axis alone against the dissimilarities.
+    TarrayE o(P + 1, 0.0), a(P + 1, 0.0);
+    for (std::int32_t k = 1; k <= D; ++k) {
+        std::size_t e = 0;
+        for (std::int32_t i = 2; i <= M; ++i)
+            for (std::int32_t j = 1; j < i; ++j) {
+                ++e;
+                o[e] = r.carr[i][j];
+                a[e] = std::abs(r.vec[k][at(i)] - r.vec[k][at(j)]);
+            }
+        const double rk = correlation(o, a, static_cast<std::int32_t>(P));
+        r.r2[k] = std::isnan(rk) ? kNaN : std::pow(std::clamp(rk, 0.0, 1.0), 2);
+    }
+    r.envcorr.setlength(E + 1, D + 1);
+    for (std::int32_t p = 1; p <= E; ++p) {
+        TarrayE env(at(M) + 1, 0.0);
+        for (std::int32_t i = 1; i <= M; ++i)
+            env[at(i)] = in.arr[i][p];
+        for (std::int32_t k = 1; k <= D; ++k) {
+            const double c = correlation(r.vec[k], env, M);
+            r.envcorr[p][k] = std::isnan(c) ? kNaN : std::clamp(c, -1.0, 1.0);
+        }
+    }
+    r.colscores.setlength(Nd + 1, D + 1);
+    for (std::int32_t j = 1; j <= Nd; ++j) {
+        double T = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            if (X[i][j] != MISSING)
+                T += X[i][j];
+        for (std::int32_t k = 1; k <= D; ++k) {
+            double s = 0;
+            for (std::int32_t i = 1; i <= M; ++i)
+                if (X[i][j] != MISSING)
+                    s += r.vec[k][at(i)] * X[i][j];
+            r.colscores[j][k] = T != 0 ? s / T : kNaN;
+        }
+    }
+    base::step(progress, 100, 100);
+    r.ok = true;
+    return r;
+}
+
+} // namespace multivariate::nmds

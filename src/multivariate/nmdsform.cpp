@@ -1,0 +1,353 @@
+#include "multivariate/nmdsform.h"
+
+#include "base/messages.h"
+#include "graph/core/builders.h"
+#include "graph/core/lines.h"
+#include "graph/core/texts.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "numlib/distances.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace nmds = multivariate::nmds;
+
+namespace {
+
+constexpr std::uint32_t kEnvironment = 0xFF008000u;
+constexpr std::uint32_t kColumns = 0xFF800080u;
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+std::string entry(const StringList& list, int i)
+{
+    return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : std::string();
+}
+
+
+} // namespace
+
+TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Non-metric Multidimensional Scaling");
+    setHelpPage("nmds.html");
+    resize(700, 500);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(521, 434));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    scatter.page->setObjectName("TabItemScatter");
+    scatter.add(new QLabel("Similarity index", scatter.page));
+    corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
+    corrCombo->setMaxVisibleItems(24);
+    auto* dims = scatter.add(ui::groupBox("Dimensionality", "GroupBox1", scatter.page));
+    auto* dimsLayout = new QVBoxLayout(dims);
+    dim2DRadio = ui::added(dimsLayout, ui::radioButton("2D", "dim2DRadio", dims, true));
+    dim3DRadio = ui::added(dimsLayout, ui::radioButton("3D", "dim3DRadio", dims));
+    scatter.add(new QLabel("Environm. variabs:", scatter.page));
+    envirEdit = scatter.add(ui::countBox("envirEdit", "0", scatter.page));
+    recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TnmdsForm::recompute);
+    GroupBox2 = scatter.add(ui::groupBox("Plot axes", "GroupBox2", scatter.page));
+    auto* axesLayout = new QVBoxLayout(GroupBox2);
+    ax12Radio = ui::added(axesLayout, ui::radioButton("1+2", "ax12Radio", GroupBox2, true));
+    ax23Radio = ui::added(axesLayout, ui::radioButton("2+3", "ax23Radio", GroupBox2));
+    GroupBox2->setEnabled(false);
+    for (QRadioButton* radio : {ax12Radio, ax23Radio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                plotplot();
+        });
+    m_checks = std::make_unique<multivariate::PlotChecks>(
+        scatter, multivariate::PlotChecks::scatterBoxes({{"Column scores (WA)", "speciesCheck"}}),
+        [this] { plotplot(); });
+    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
+    Grid1->setDefaultColWidth(100);
+    const ui::SidePage scores = addSidePage("Scores", Grid1);
+    scores.page->setObjectName("TabItemScores");
+    dataCombo = scores.add(
+        ui::comboBox("dataCombo", {"Scores", "Column scores (WA)", "Environmental variables"}, scores.page));
+    dataCombo->setEnabled(false);
+    connect(dataCombo, &QComboBox::currentIndexChanged, this, [this] { fillscores(); });
+
+    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
+    PaintBox2->resizeBitmap(QSize(521, 434));
+    PaintBox2->setMinimumSize(200, 200);
+    const ui::SidePage shep = addSidePage("Shepard plot", PaintBox2);
+    shep.page->setObjectName("TabItemShepard");
+    auto* labels = shep.add(new QWidget(shep.page));
+    auto* table = new QGridLayout(labels);
+    table->setContentsMargins(0, 0, 0, 0);
+    stressLabel = ui::valueRow(table, 0, "Stress:", "stressLabel", labels);
+    table->addWidget(ui::named(new QLabel("R^2:", labels), "Label3"), 1, 0, 1, 2);
+    for (int k = 0; k < 3; ++k) {
+        QLabel* caption = nullptr;
+        R2Label[k] = ui::valueRow(table, 2 + k, QString("Axis %1:").arg(k + 1), QString("R2Label%1").arg(k + 1),
+                                  labels, &caption);
+        caption->setObjectName(QString("Label%1").arg(k + 4));
+        if (k == 2)
+            Label6 = caption;
+    }
+    graphsetButton2 = shep.add(ui::pushButton("Graph settings", "graphsetButton2", shep.page));
+    graphsetButton2->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton2, grc2);
+
+    Grid2 = addGridPage("Variance", "Grid2");
+    Grid2->setDefaultColWidth(80);
+    Grid2->setFixedColumn(false);
+    Grid2->parentWidget()->setObjectName("TabItemVariance");
+    TabControl1()->setCurrentIndex(0);
+    plotshepard();
+}
+
+TnmdsForm::~TnmdsForm()
+{
+    graph::freegraph(grc);
+    graph::freegraph(grc2);
+}
+
+void TnmdsForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    if (!fetched)
+        return;
+    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    // A new selection shows no results until it is computed.
+    m_computed = false;
+    plotplot();
+    plotshepard();
+    Grid1->clearCells();
+    Grid2->clearCells();
+    QWidget::show();
+}
+
+void TnmdsForm::recompute()
+{
+    if (!m_fetched || processing())
+        return;
+    const auto envn = ui::readCount(envirEdit, 0, 1000000, "Environm. variabs");
+    if (!envn)
+        return;
+    const auto record = m_fetched;
+    nmds::Options options;
+    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    options.dims = dim3DRadio->isChecked() ? 3 : 2;
+    options.envn = *envn;
+    if (record->numrows < 2 || record->numcolumns - options.envn < 2) {
+        ui::Dialogs::error(QString::fromStdString(nmds::tooSmallText(options.envn)));
+        return;
+    }
+    if (options.dims == 2)
+        ax12Radio->setChecked(true);
+    GroupBox2->setEnabled(options.dims == 3);
+    nmds::Input input;
+    input.arr = record->arr;
+    input.M = record->numrows;
+    input.N = record->numcolumns;
+    input.datatypes = record->datatypes;
+    input.owner = this;
+    ui::RunOptions run;
+    run.random = true;
+    run.progress = true;
+    if (options.index == numlib::kMixed) {
+        StringList types;
+        for (std::size_t j = static_cast<std::size_t>(options.envn); j < record->datatypes.size(); ++j)
+            types.push_back(record->datatypes[j]);
+        run.mixedTypes = types;
+    }
+    ui::runTask(
+        this,
+        [input = std::move(input), options](const base::ProgressCallback& progress) {
+            nmds::Result r = nmds::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record](nmds::Result result) { show(std::move(result), record); }, run);
+}
+
+void TnmdsForm::show(nmds::Result result, std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (!result.ok)
+        return;
+    m_record = std::move(record);
+    m_result = std::move(result);
+    m_computed = true;
+    dataCombo->setEnabled(true);
+    plotplot();
+    plotshepard();
+    fillscores();
+    fillvariance();
+}
+
+void TnmdsForm::plotplot()
+{
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { plotplot(); }))
+        grc->axes = true;
+    const bool second = ax23Radio->isChecked();
+    grc->xlabeltext = second ? "Coordinate 2" : "Coordinate 1";
+    grc->ylabeltext = second ? "Coordinate 3" : "Coordinate 2";
+    graph::setscale(*grc);
+    if (!m_computed || !m_record)
+        return;
+    graphsetButton->setEnabled(true);
+    const nmds::Result& r = m_result;
+    const int kx = second ? 2 : 1, ky = kx + 1;
+    const TarrayE& x = r.vec[kx];
+    const TarrayE& y = r.vec[ky];
+    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
+                                       m_checks->scatterFlags(), r.carr);
+    if (r.envn > 0) {
+        double lo = y[1], hi = y[1];
+        for (int i = 1; i <= r.M; ++i) {
+            lo = std::min(lo, y[static_cast<std::size_t>(i)]);
+            hi = std::max(hi, y[static_cast<std::size_t>(i)]);
+        }
+        const double s = 0.7 * (hi - lo);
+        for (int p = 1; p <= r.envn; ++p) {
+            const double a = multivariate::ordscatter::plottable(r.envcorr[p][kx]), b = multivariate::ordscatter::plottable(r.envcorr[p][ky]);
+            if (a == MISSING || b == MISSING)
+                continue;
+            graph::addline(*grc, 0, 0, a * s, b * s, 1, kEnvironment, graph::DashStyle::Solid, -1);
+            graph::addtext(*grc, a * s, b * s, 1, kEnvironment, entry(m_record->colnames, p - 1), true);
+        }
+    }
+    if (m_checks->checked("speciesCheck")) {
+        TarrayE a(static_cast<std::size_t>(r.ncols) + 1, 0.0), b(a.size(), 0.0);
+        for (int j = 1; j <= r.ncols; ++j) {
+            a[static_cast<std::size_t>(j)] = multivariate::ordscatter::plottable(r.colscores[j][kx]);
+            b[static_cast<std::size_t>(j)] = multivariate::ordscatter::plottable(r.colscores[j][ky]);
+        }
+        graph::adddots(*grc, a, b, kColumns, false);
+        for (int j = 1; j <= r.ncols; ++j)
+            if (a[static_cast<std::size_t>(j)] != MISSING && b[static_cast<std::size_t>(j)] != MISSING)
+                graph::addtext(*grc, a[static_cast<std::size_t>(j)], b[static_cast<std::size_t>(j)], 1, kColumns,
+                               entry(m_record->colnames, r.envn + j - 1), true);
+    }
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
+}
+
+void TnmdsForm::plotshepard()
+{
+    if (graph::preparegraph(grc2, PaintBox2, this, [this] { plotshepard(); })) {
+        grc2->axes = true;
+        grc2->xlabeltext = "Target rank";
+        grc2->ylabeltext = "Obtained rank";
+        graphsetButton2->setEnabled(true);
+    }
+    const bool shown = m_computed;
+    const nmds::Result& r = m_result;
+    stressLabel->setText(QString::fromStdString(numlib::num(shown ? r.stress : 0.0, 4)));
+    for (int k = 0; k < 3; ++k)
+        R2Label[k]->setText(QString::fromStdString(numlib::num(shown ? r.r2[k + 1] : 0.0, 4)));
+    const bool third = shown && r.D == 3;
+    R2Label[2]->setVisible(third);
+    Label6->setVisible(third);
+    graph::setscale(*grc2);
+    if (shown)
+        graph::adddots(*grc2, r.shep1, r.shep2, kBlack, false);
+    graph::autoscale(*grc2, true, true);
+    graph::drawgraph(*grc2);
+}
+
+void TnmdsForm::fillscores()
+{
+    if (!m_computed || !m_record)
+        return;
+    const nmds::Result& r = m_result;
+    const int view = dataCombo->currentIndex();
+    const int rows = view == 0 ? r.M : view == 1 ? r.ncols : r.envn;
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    Grid1->setSize(r.D + 1, rows + 1);
+    Grid1->setCell(0, 0, "Name");
+    for (int k = 1; k <= r.D; ++k)
+        Grid1->setCell(k, 0, QString("Axis %1").arg(k));
+    for (int i = 1; i <= rows; ++i) {
+        const std::string name = view == 0   ? entry(m_record->rownames, i - 1)
+                                 : view == 1 ? entry(m_record->colnames, r.envn + i - 1)
+                                             : entry(m_record->colnames, i - 1);
+        Grid1->setCell(0, i, std::string_view(name));
+        for (int k = 1; k <= r.D; ++k) {
+            const double v = view == 0 ? r.vec[k][static_cast<std::size_t>(i)]
+                             : view == 1 ? r.colscores[i][k]
+                                         : r.envcorr[i][k];
+            Grid1->setCell(k, i, numlib::num(v, 5));
+        }
+    }
+    Grid1->endUpdate();
+}
+
+void TnmdsForm::fillvariance()
+{
+    if (!m_computed || !m_record)
+        return;
+    const nmds::Result& r = m_result;
+    const numlib::Tmyarray& rec = *m_record;
+    const int G = std::max(rec.numgroups1, 1);
+    const auto groupOf = [&rec](int i) {
+        return static_cast<std::size_t>(i) < rec.group1nums.size() ? rec.group1nums[static_cast<std::size_t>(i)] : 1;
+    };
+    std::vector<int> counts(static_cast<std::size_t>(G) + 1, 0);
+    std::vector<std::array<double, 4>> centroid(static_cast<std::size_t>(G) + 1, {0, 0, 0, 0});
+    for (int i = 1; i <= r.M; ++i) {
+        const int g = groupOf(i);
+        if (g < 1 || g > G)
+            continue;
+        ++counts[static_cast<std::size_t>(g)];
+        for (int k = 1; k <= r.D; ++k)
+            centroid[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)] += r.vec[k][static_cast<std::size_t>(i)];
+    }
+    for (int g = 1; g <= G; ++g)
+        for (int k = 1; k <= r.D; ++k)
+            if (counts[static_cast<std::size_t>(g)] > 0)
+                centroid[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)] /= counts[static_cast<std::size_t>(g)];
+    Grid2->beginUpdate();
+    Grid2->clearCells();
+    Grid2->setSize(G, *std::max_element(counts.begin(), counts.end()) + 1);
+    std::vector<int> filled(static_cast<std::size_t>(G) + 1, 0);
+    for (int g = 1; g <= G; ++g)
+        Grid2->setCell(g - 1, 0, std::string_view(entry(rec.group1names, g - 1)));
+    for (int i = 1; i <= r.M; ++i) {
+        const int g = groupOf(i);
+        if (g < 1 || g > G)
+            continue;
+        double ss = 0;
+        for (int k = 1; k <= r.D; ++k) {
+            const double e = r.vec[k][static_cast<std::size_t>(i)] - centroid[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)];
+            ss += e * e;
+        }
+        Grid2->setCell(g - 1, ++filled[static_cast<std::size_t>(g)], numlib::num(std::sqrt(ss), 5));
+    }
+    Grid2->endUpdate();
+}

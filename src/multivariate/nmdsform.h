@@ -1,0 +1,81 @@
+#pragma once
+// The non-metric multidimensional scaling window: the scatter of the kept
+// configuration with environmental vectors and column scores, the Shepard
+// plot with the stress and each axis's R², the score tables and the
+// distances of the rows from their group centroids.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/nmds.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+namespace multivariate {
+class PlotChecks;
+}
+
+class TnmdsForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TnmdsForm(QWidget* owner);
+    ~TnmdsForm() override;
+
+    // Fetches and checks the selection and shows the window without results;
+    // computing waits for "Compute".
+    void execute();
+    // The computation with the index, dimensions and environmental count read now.
+    void recompute();
+    void plotplot();
+    void plotshepard();
+    void fillscores();
+    void fillvariance();
+
+    const multivariate::nmds::Result& result() const { return m_result; }
+    bool computed() const { return m_computed; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+    graph::GraphHandle* shepard() const { return grc2.get(); }
+
+private:
+    void show(multivariate::nmds::Result result, std::shared_ptr<numlib::Tmyarray> record);
+
+    QComboBox* corrCombo = nullptr;
+    QRadioButton* dim2DRadio = nullptr;
+    QRadioButton* dim3DRadio = nullptr;
+    QLineEdit* envirEdit = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QRadioButton* ax12Radio = nullptr;
+    QRadioButton* ax23Radio = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    QPushButton* graphsetButton = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    QLabel* stressLabel = nullptr;
+    QLabel* R2Label[3] = {};
+    QLabel* Label6 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    QComboBox* dataCombo = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection of the next computation
+    std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
+    multivariate::nmds::Result m_result;
+    bool m_computed = false;
+    graph::grcontextP grc, grc2;
+};

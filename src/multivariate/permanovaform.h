@@ -1,0 +1,30 @@
+#pragma once
+// The one-way PERMANOVA window: the report with the permutation count, the
+// index and the repeated-measures option, and the table of pairwise tests.
+
+#include "multivariate/permanova.h"
+#include "multivariate/permtestpages.h"
+#include "numlib/records.h"
+
+#include <memory>
+
+class QCheckBox;
+
+class TpermanovaForm : public multivariate::PermTestForm {
+    Q_OBJECT
+public:
+    explicit TpermanovaForm(QWidget* owner);
+    ~TpermanovaForm() override;
+
+    const multivariate::permanova::Result& result() const { return m_result; }
+
+protected:
+    std::string refusal(const numlib::Tmyarray& record) const override;
+    void start(std::shared_ptr<numlib::Tmyarray> record, int permutations) override;
+
+private:
+    void show(multivariate::permanova::Result result, std::shared_ptr<numlib::Tmyarray> record);
+
+    QCheckBox* repmeasCheck = nullptr;
+    multivariate::permanova::Result m_result;
+};

@@ -1,0 +1,188 @@
+// Non-metric multidimensional scaling: the permutation sort, the target
+// ranks, single runs on the edge cases, and the kept configuration of dune
+// against vegan::metaMDS and MASS::isoMDS (tests/reference/multivariate_nmds.R)
+// by Procrustes correlation.
+
+#include "common/tolerance.h"
+#include "pcoadata.h"
+
+#include "base/parallel.h"
+#include "base/platformrandom.h"
+#include "multivariate/nmds.h"
+#include "numlib/distances.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace nmds_test {
+
+namespace nm = multivariate::nmds;
+
+// The symmetric Procrustes correlation of two configurations of n points in
+// two dimensions: both centred and scaled to unit sum of squares, then the
+// sum of the singular values of X'Y.
+double procrustes(const TarrayE& x1, const TarrayE& y1, const TarrayE& x2, const TarrayE& y2, int n)
+{
+    auto prepare = [n](TarrayE x, TarrayE y) {
+        double mx = 0, my = 0;
+        for (int i = 1; i <= n; ++i) {
+            mx += x[static_cast<std::size_t>(i)] / n;
+            my += y[static_cast<std::size_t>(i)] / n;
+        }
+        double ss = 0;
+        for (int i = 1; i <= n; ++i) {
+            x[static_cast<std::size_t>(i)] -= mx;
+            y[static_cast<std::size_t>(i)] -= my;
+            ss += x[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)] +
+                  y[static_cast<std::size_t>(i)] * y[static_cast<std::size_t>(i)];
+        }
+        for (int i = 1; i <= n; ++i) {
+            x[static_cast<std::size_t>(i)] /= std::sqrt(ss);
+            y[static_cast<std::size_t>(i)] /= std::sqrt(ss);
+        }
+        return std::make_pair(x, y);
+    };
+    const auto [ax, ay] = prepare(x1, y1);
+    const auto [bx, by] = prepare(x2, y2);
+    double a = 0, b = 0, c = 0, d = 0; // X'Y = [a b; c d]
+    for (int i = 1; i <= n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        a += ax[k] * bx[k];
+        b += ax[k] * by[k];
+        c += ay[k] * bx[k];
+        d += ay[k] * by[k];
+    }
+    // Singular values of a 2 x 2 matrix: sqrt of the eigenvalues of A'A.
+    const double p = a * a + b * b + c * c + d * d, q = a * d - b * c;
+    const double s1 = std::sqrt((p + std::sqrt(std::max(0.0, p * p - 4 * q * q))) / 2);
+    const double s2 = std::sqrt(std::max(0.0, (p - std::sqrt(std::max(0.0, p * p - 4 * q * q))) / 2));
+    return s1 + s2;
+}
+
+TEST(Nmds, PermutationSortIsStable)
+{
+    struct Case {
+        int kflag;
+        std::vector<std::int32_t> perm;
+        std::vector<double> sorted;
+    };
+    const Case cases[] = {
+        {1, {2, 4, 3, 1, 5}, {3, 1, 2, 1, 3}},
+        {2, {2, 4, 3, 1, 5}, {1, 1, 2, 3, 3}},
+        {-1, {1, 5, 3, 2, 4}, {3, 1, 2, 1, 3}},
+        {-2, {1, 5, 3, 2, 4}, {3, 3, 2, 1, 1}},
+    };
+    for (const Case& c : cases)
+        for (const int startindex : {0, 1}) {
+            std::vector<double> x = {3, 1, 2, 1, 3};
+            if (startindex == 1)
+                x.insert(x.begin(), 99.0);
+            std::vector<std::int32_t> perm;
+            std::int32_t ier = -1;
+            nm::SPSORT(x, 5, perm, c.kflag, ier, startindex);
+            EXPECT_EQ(ier, 0);
+            EXPECT_EQ(std::vector<std::int32_t>(perm.begin() + 1, perm.begin() + 6), c.perm) << c.kflag;
+            EXPECT_EQ(std::vector<double>(x.begin() + startindex, x.end()), c.sorted) << c.kflag << startindex;
+        }
+    std::vector<double> x = {1, 2};
+    std::vector<std::int32_t> perm;
+    std::int32_t ier = 0;
+    nm::SPSORT(x, 0, perm, 1, ier, 1);
+    EXPECT_EQ(ier, 1);
+    nm::SPSORT(x, 2, perm, 3, ier, 0);
+    EXPECT_EQ(ier, 2);
+}
+
+nm::Input fromRows(const std::vector<std::vector<double>>& rows)
+{
+    nm::Input in;
+    in.M = static_cast<int>(rows.size());
+    in.N = static_cast<int>(rows[0].size());
+    in.arr.setlength(in.M + 1, in.N + 1);
+    for (int i = 1; i <= in.M; ++i)
+        for (int j = 1; j <= in.N; ++j)
+            in.arr[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+    return in;
+}
+
+TEST(Nmds, EdgeCases)
+{
+    // Two rows: one pair, no move, stress 0, the first run kept.
+    base::platformRandom().setSeed(3);
+    const nm::Result two = nm::compute(fromRows({{1, 2}, {3, 5}}), {});
+    ASSERT_TRUE(two.ok);
+    EXPECT_EQ(two.stress, 0);
+    EXPECT_EQ(two.bestRun, 1);
+    // The same in three dimensions runs (no third axis to start from).
+    EXPECT_TRUE(nm::compute(fromRows({{1, 2}, {3, 5}}), {0, 3}).ok);
+
+    // All dissimilarities equal: every range is [1, P], one iteration per run.
+    TarrayDD equal(5, 5);
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j)
+            equal[i][j] = i == j ? 0 : 2;
+    const nm::Targets t = nm::targetranks(equal, 4);
+    for (std::size_t p = 0; p < 6; ++p) {
+        EXPECT_EQ(t.first[p], 1);
+        EXPECT_EQ(t.last[p], 6);
+    }
+    TarrayDD start(5, 3);
+    for (int i = 1; i <= 4; ++i) {
+        start[i][1] = i;
+        start[i][2] = i * i % 3;
+    }
+    EXPECT_EQ(nm::mds(t, 4, 2, start, 500).iterations, 1);
+
+    // One environmental column leaves one data column.
+    nm::Options env;
+    env.envn = 1;
+    EXPECT_EQ(nm::compute(fromRows({{1, 2}, {3, 5}, {2, 2}}), env).error, "At least 2 rows and 3 columns required");
+
+    // A data column summing to 0 has no column score.
+    base::platformRandom().setSeed(3);
+    const nm::Result zero = nm::compute(fromRows({{1, 0, 3}, {2, 0, 1}, {4, 0, 2}, {3, 0, 5}}), {});
+    ASSERT_TRUE(zero.ok);
+    EXPECT_TRUE(std::isnan(zero.colscores[2][1]));
+    EXPECT_FALSE(std::isnan(zero.colscores[1][1]));
+}
+
+TEST(Nmds, DuneAgreesWithMetaMdsAndIsoMds)
+{
+    const auto t = mvtest::table("dune.csv");
+    nm::Input in;
+    in.M = 20;
+    in.N = 30;
+    in.arr = mvtest::matrixOf(t, 30);
+    nm::Options options;
+    options.index = numlib::kBrayCurtis;
+    base::platformRandom().setSeed(11);
+    in.starts = nm::drawstarts(20, 2, nm::kRuns);
+    const int threads = base::parallelThreads();
+    base::setParallelThreads(1);
+    const nm::Result serial = nm::compute(in, options);
+    base::setParallelThreads(threads);
+    const nm::Result r = nm::compute(in, options);
+    ASSERT_TRUE(r.ok);
+    // Parallel runs give the serial result.
+    EXPECT_EQ(r.bestRun, serial.bestRun);
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(r.vec[1][static_cast<std::size_t>(i)], serial.vec[1][static_cast<std::size_t>(i)]);
+    // Every axis has row 1 at most row M.
+    EXPECT_LE(r.vec[1][1], r.vec[1][20]);
+    EXPECT_LE(r.vec[2][1], r.vec[2][20]);
+    EXPECT_GT(r.r2[1], 0);
+    EXPECT_LE(r.r2[1], 1);
+
+    const auto ref = mvtest::table("nmds_r.csv");
+    for (const int kind : {1, 2}) {
+        TarrayE x(21, 0.0), y(21, 0.0);
+        for (const auto& row : ref.rows)
+            if (static_cast<int>(row[1]) == kind)
+                (static_cast<int>(row[3]) == 1 ? x : y)[static_cast<std::size_t>(row[2])] = row[4];
+        EXPECT_GE(procrustes(r.vec[1], r.vec[2], x, y, 20), 0.95) << kind;
+    }
+}
+
+} // namespace nmds_test

@@ -1,0 +1,137 @@
+// The non-metric MDS window offscreen on the document: the state before the
+// first Compute, the refusals, the busy state, the outputs after two- and
+// three-dimensional computations, a new execute clearing them, Copy by tab.
+
+#include "common/controls.h"
+#include "common/dialogscript.h"
+#include "common/windowtest.h"
+#include "pcoadata.h"
+
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/nmdsform.h"
+#include "multivariate/registration.h"
+#include "numlib/distances.h"
+#include "ui/resultgrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using testutil::control;
+using ui::DialogKind;
+
+namespace nmdsform_test {
+
+class NmdsWindow : public testutil::WindowTest {
+protected:
+    void dune()
+    {
+        const testutil::RefTable t = mvtest::table("dune.csv");
+        const char* names[] = {"", "SF", "BF", "HF", "NM"};
+        std::vector<std::string> groups;
+        for (const auto& row : t.rows)
+            groups.push_back(names[static_cast<int>(row[30])]);
+        column(1, "Management", groups, "Group");
+        for (int j = 0; j < 30; ++j) {
+            std::vector<double> v;
+            for (const auto& row : t.rows)
+                v.push_back(row[static_cast<std::size_t>(j)]);
+            column(j + 2, t.columns[static_cast<std::size_t>(j)], v);
+        }
+        select(1, 31, 20);
+    }
+    static QString label(const QWidget* form, const char* name) { return control<QLabel>(form, name)->text(); }
+};
+
+TEST_F(NmdsWindow, BeforeComputeThenTwoAndThreeDimensions)
+{
+    dune();
+    auto* form = choose<TnmdsForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Non-metric Multidimensional Scaling");
+    EXPECT_EQ(form->helpPage(), "nmds.html");
+    EXPECT_FALSE(form->computed());
+    EXPECT_FALSE(form->processing());
+    // The scatter is white, the Shepard plot has no dots, the labels read 0.
+    const QImage scatter = control<graph::ImagePlotBox>(form, "PaintBox1")->image();
+    EXPECT_EQ(scatter.pixel(scatter.width() / 2, scatter.height() / 2), 0xFFFFFFFFu);
+    ASSERT_NE(form->shepard(), nullptr);
+    EXPECT_TRUE(form->shepard()->grobjects.empty());
+    EXPECT_EQ(label(form, "stressLabel"), "0");
+    EXPECT_EQ(label(form, "R2Label1"), "0");
+    EXPECT_FALSE(control<QLabel>(form, "Label6")->isVisible());
+    EXPECT_FALSE(control<QComboBox>(form, "dataCombo")->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>(form, "GroupBox2")->isEnabled());
+
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kBrayCurtis);
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(form->processing());
+    EXPECT_FALSE(form->closeButton()->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(form, "recomputeButton")->isEnabled());
+    form->execute(); // nothing while computing
+    ASSERT_TRUE(idle(form));
+    ASSERT_TRUE(form->computed());
+    EXPECT_NE(label(form, "stressLabel"), "0");
+    EXPECT_EQ(form->shepard()->grobjects.size(), 190u);
+    EXPECT_TRUE(control<QComboBox>(form, "dataCombo")->isEnabled());
+    const auto* scores = control<ui::ResultGrid>(form, "Grid1");
+    EXPECT_EQ(scores->rowCount(), 21);
+    EXPECT_EQ(scores->colCount(), 3);
+    EXPECT_EQ(scores->cellText(1, 0), "Axis 1");
+    const auto* variance = control<ui::ResultGrid>(form, "Grid2");
+    EXPECT_FALSE(variance->fixedColumn());
+    EXPECT_EQ(variance->colCount(), 4);
+    EXPECT_EQ(variance->cellText(0, 0), "SF");
+    control<QComboBox>(form, "dataCombo")->setCurrentIndex(1);
+    EXPECT_EQ(scores->rowCount(), 31);
+    form->TabControl1()->setCurrentIndex(1);
+    form->copyButtonClick();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), scores->toText());
+
+    // Three dimensions: "2+3" can be chosen and redraws; "Axis 3:" shows.
+    control<QRadioButton>(form, "dim3DRadio")->setChecked(true);
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_TRUE(control<QGroupBox>(form, "GroupBox2")->isEnabled());
+    EXPECT_FALSE(control<QLabel>(form, "Label6")->isHidden());
+    control<QRadioButton>(form, "ax23Radio")->setChecked(true);
+    EXPECT_EQ(form->graph()->xlabeltext, "Coordinate 2");
+
+    // A new execute clears the results.
+    form->execute();
+    EXPECT_FALSE(form->computed());
+    EXPECT_EQ(label(form, "stressLabel"), "0");
+    EXPECT_TRUE(form->shepard()->grobjects.empty());
+}
+
+TEST_F(NmdsWindow, Refusals)
+{
+    testutil::ScriptedDialogs script;
+    column(1, "x", std::vector<double>{1, 2, 3});
+    select(1, 1, 3);
+    script.expect(DialogKind::Error);
+    auto* form = choose<TnmdsForm>(multivariate::registerWindows);
+    EXPECT_FALSE(form->isVisible());
+    column(2, "y", std::vector<double>{3, 1, 2});
+    select(1, 2, 3);
+    form->execute();
+    ASSERT_TRUE(form->isVisible());
+    control<QLineEdit>(form, "envirEdit")->setText("1");
+    script.expect(DialogKind::Error);
+    form->recompute();
+    control<QLineEdit>(form, "envirEdit")->setText("-1");
+    script.expect(DialogKind::Error);
+    form->recompute();
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              (QStringList{"At least 2 rows and 2 columns required", "At least 2 rows and 3 columns required",
+                           "Invalid value for Environm. variabs"}));
+    EXPECT_FALSE(form->processing());
+}
+
+} // namespace nmdsform_test
