@@ -1,7 +1,12 @@
 #include "multivariate/genestat.h"
 #include "multivariate/neighjoin.h"
+#include "multivariate/treefiles.h"
 
+#include "base/format.h"
 #include "base/messages.h"
+#include "common/tempfiles.h"
+#include "shell/formats/filereaders.h"
+#include "shell/formats/nexusfile.h"
 #include "common/tolerance.h"
 #include "numlib/distances.h"
 #include "numlib/random.h"
@@ -364,6 +369,95 @@ TEST(Genestat, WoodmouseAsApe)
         EXPECT_NEAR(got[k], std::stod(ref[k].text), 1e-12 * std::max(1.0, std::fabs(got[k]))) << k;
     EXPECT_EQ(r.values[7], "0.01317");
     EXPECT_EQ(r.values[12], "9.898");
+}
+
+// ---- files
+
+namespace tf = multivariate::treefiles;
+
+TEST(TreeFiles, WorkedExamples)
+{
+    const Tree three = joined({{0, 2, 4}, {2, 0, 4}, {4, 4, 0}}, {"1", "2", "3"});
+    EXPECT_EQ(tf::njTreeText(three), "(3:1.5,(2:1,1:1):1.5):0;");
+    const Tree two = joined({{0, 3}, {3, 0}}, {"a", "b"});
+    EXPECT_EQ(tf::njTreeText(two), "(a:1.5,b:1.5):0;");
+    const Tree quoted = joined({{0, 3}, {3, 0}}, {"a b", "it's"});
+    EXPECT_EQ(tf::njTreeText(quoted), "('a b':1.5,'it''s':1.5):0;");
+    EXPECT_EQ(tf::lengthText(0.000001), "1E-06");
+    EXPECT_EQ(tf::nexusFile("(a:1,b:1):0;"), "#NEXUS\nbegin trees;\n\nutree ORVO_cluster=\n(a:1,b:1):0;\n\nend;\n");
+
+    // clustering: row 2 joins row 1 at similarity 0.8, row 3 joins them at 0.5
+    namespace cl = multivariate::cluster;
+    cl::Tree t = cl::makeLeaves(3, 1.0);
+    for (int i = 0; i < 3; ++i)
+        t.at(i).name = std::to_string(i + 1);
+    const std::int32_t a = cl::joinNodes(t, 1, 0, 0.8);
+    t.root = cl::joinNodes(t, 2, a, 0.5);
+    EXPECT_EQ(tf::clusterTreeText(t, 0), "(3:0.5,(2:0.2,1:0.2):0.3):0;");
+    t.at(a).numrep = 67;
+    t.at(t.root).numrep = 100;
+    const char previous = base::decimalSeparator();
+    base::setDecimalSeparator(',');
+    EXPECT_EQ(tf::clusterTreeText(t, 100), "(3:0.5,(2:0.2,1:0.2)67:0.3)100:0;");
+    base::setDecimalSeparator(previous);
+}
+
+// The tree read back by the program's own Nexus reader: same leaves, topology and lengths.
+std::string readBack(const numlib::nodeT* n)
+{
+    if (!n->left)
+        return n->leafname + ":" + base::formatGeneral(n->branchlength, 12, 0, '.');
+    return "(" + readBack(n->left) + "," + readBack(n->right) + "):" + base::formatGeneral(n->branchlength, 12, 0, '.');
+}
+
+std::string written(const Tree& t, std::int32_t v, double length)
+{
+    const nodetype& n = t.at(v);
+    if (n.nodesabove == 0)
+        return n.name + ":" + base::formatGeneral(length, 12, 0, '.');
+    return "(" + written(t, n.left, n.lbranchlength) + "," + written(t, n.right, n.rbranchlength) +
+           "):" + base::formatGeneral(length, 12, 0, '.');
+}
+
+TEST(TreeFiles, WrittenTreeReadsBack)
+{
+    const Input in = loadInput("multivariate/neighjoin_euclid50.csv");
+    Options o;
+    o.outgroup = 4;
+    const Result r = compute(in, o);
+    ASSERT_TRUE(r.ok);
+    const std::string text = tf::nexusFile(tf::njTreeText(r.tree));
+    shell::DocumentDraft draft;
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    const shell::ReadContext context{"/d/tree.nex", nullptr, {}};
+    shell::nexus::ReadNexusFile(text, draft, context);
+    ASSERT_EQ(draft.trees.size(), 1u);
+    EXPECT_EQ(readBack(draft.trees[0]->root), written(r.tree, r.tree.root, 0));
+
+    // an unwritable path says so and leaves nothing; an existing file stays as it was
+    testutil::TempDir dir("orvo_treefiles");
+    const std::string path = dir.file("tree.nex");
+    EXPECT_EQ(tf::writeFile(path, text), 0);
+    EXPECT_EQ(testutil::readFile(path).substr(0, 8), "#NEXUS\r\n");
+    EXPECT_EQ(tf::writeFile(dir.file("missing/tree.nex"), "other"), 1);
+    ASSERT_FALSE(sink.texts().empty());
+    EXPECT_EQ(sink.texts().back().rfind("Could not write " + dir.file("missing/tree.nex") + ": ", 0), 0u);
+    EXPECT_EQ(testutil::readFile(path).substr(0, 8), "#NEXUS\r\n");
+}
+
+TEST(TreeFiles, TwowayMatrix)
+{
+    TarrayDD data(3, 3);
+    data[1][1] = 1.5;
+    data[1][2] = MISSING;
+    data[2][1] = 3;
+    data[2][2] = 4;
+    const std::string text = tf::twowayMatrixText(data, 2, 2, {"r1", ".r2"}, {"c1", "c2"}, {0, 2, 1}, {0, 1, 2});
+    EXPECT_EQ(text, ":\t\t\t-\t-\t\n"
+                    "\t\t\t\".r2\"\tr1\t\n"
+                    "#FF000000\tDot\tc2\t4\t2147483647\t\n"
+                    "#FF000000\tDot\tc1\t3\t1.5\t\n");
 }
 
 } // namespace neighjoin_test
