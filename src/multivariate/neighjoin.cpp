@@ -10,6 +10,10 @@
 #include <functional>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace multivariate::neighjoin {
 
 namespace {
@@ -20,6 +24,23 @@ using multivariate::leafset::LeafSetHash;
 std::size_t ix(std::int32_t i)
 {
     return static_cast<std::size_t>(i);
+}
+
+// Q of row i against the rows j < i: D[i][j] - (r(i) + r(j)) / (k - 2), each
+// division exact, two at a time where the processor offers it.
+void qrow(const double* row, const double* rs, double ri, double km2, std::int32_t n, double* out)
+{
+    std::int32_t j = 0;
+#if defined(__SSE2__)
+    const __m128d vri = _mm_set1_pd(ri);
+    const __m128d vk = _mm_set1_pd(km2);
+    for (; j + 2 <= n; j += 2) {
+        const __m128d sum = _mm_add_pd(vri, _mm_loadu_pd(rs + j));
+        _mm_storeu_pd(out + j, _mm_sub_pd(_mm_loadu_pd(row + j), _mm_div_pd(sum, vk)));
+    }
+#endif
+    for (; j < n; ++j)
+        out[j] = row[j] - (ri + rs[j]) / km2;
 }
 
 std::int32_t leafCount(const Tree& t, std::int32_t v)
@@ -89,7 +110,7 @@ void neighjoin(Tree& tree, TarrayDD& cmat, std::int32_t M, std::int32_t outgroup
     const auto stride = static_cast<std::size_t>(cmat.rowlength());
     double* D = &cmat[1][1];
     auto at = [&](std::int32_t p, std::int32_t q) -> double& { return D[ix(p) * stride + ix(q)]; };
-    std::vector<double> rs(ix(M)), dnew(ix(M));
+    std::vector<double> rs(ix(M)), dnew(ix(M)), qs(ix(M));
     std::int32_t k = M;
     while (k > 2) {
         // row sums, four rows at a time, each summed in column order
@@ -125,12 +146,10 @@ void neighjoin(Tree& tree, TarrayDD& cmat, std::int32_t M, std::int32_t outgroup
         std::int32_t bi = 1, bj = 0;
         const double km2 = k - 2;
         for (std::int32_t i = 1; i < k; ++i) {
-            const double* row = &at(i, 0);
-            const double ri = rs[ix(i)];
+            qrow(&at(i, 0), rs.data(), rs[ix(i)], km2, i, qs.data());
             for (std::int32_t j = 0; j < i; ++j) {
-                const double Q = row[j] - (ri + rs[ix(j)]) / km2;
-                if (Q < best) {
-                    best = Q;
+                if (qs[ix(j)] < best) {
+                    best = qs[ix(j)];
                     bi = i;
                     bj = j;
                 }
@@ -159,17 +178,16 @@ void neighjoin(Tree& tree, TarrayDD& cmat, std::int32_t M, std::int32_t outgroup
         tree.nodes.push_back(std::move(joined));
         for (std::int32_t m = 0; m < k; ++m)
             dnew[ix(m)] = (at(bi, m) + at(bj, m) - dij) / 2;
-        // drop rows and columns bi and bj, keeping the order, then append the new node
+        // drop rows and columns bi and bj (bj < bi), keeping the order, then append the new node
         std::int32_t to = 0;
         for (std::int32_t from = 0; from < k; ++from) {
             if (from == bi || from == bj)
                 continue;
             double* dst = &at(to, 0);
             const double* src = &at(from, 0);
-            std::int32_t c = 0;
-            for (std::int32_t q = 0; q < k; ++q)
-                if (q != bi && q != bj)
-                    dst[c++] = src[q];
+            std::memmove(dst, src, ix(bj) * sizeof(double));
+            std::memmove(dst + bj, src + bj + 1, ix(bi - bj - 1) * sizeof(double));
+            std::memmove(dst + bi - 1, src + bi + 1, ix(k - bi - 1) * sizeof(double));
             dnew[ix(to)] = dnew[ix(from)];
             list[ix(to)] = list[ix(from)];
             ++to;

@@ -1,6 +1,7 @@
 #include "multivariate/registration.h"
 
 #include "multivariate/clusterform.h"
+#include "multivariate/genestatform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
@@ -16,6 +17,7 @@ void registerWindows()
     ui::registerWindowClass<TisomapForm>();
     ui::registerWindowClass<TpermdispForm>();
     ui::registerWindowClass<TclusterForm>();
+    ui::registerWindowClass<TgenestatForm>();
 }
 
 } // namespace multivariate

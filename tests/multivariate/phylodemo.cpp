@@ -1,0 +1,70 @@
+// Opens the sequence statistics window from the main window's menu for a
+// look under Xvfb (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/phylodemo [folder]
+// It writes <folder>/genestat-woodmouse.png (/tmp by default): ape's
+// woodmouse alignment coded 1 to 4.
+
+#include "common/tolerance.h"
+
+#include "base/format.h"
+#include "multivariate/genestatform.h"
+#include "multivariate/registration.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+template <typename F>
+void settle(F* form)
+{
+    for (int k = 0; k < 20 || form->processing(); ++k) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    multivariate::registerWindows();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+    const int c = shell::kFirstDataCol;
+    const int r0 = shell::kFirstDataRow;
+    const auto wm = testutil::readRefTable(ORVO_TEST_DATA "/numlib/distances_data_woodmouse.csv");
+    const auto n = static_cast<int>(wm.rows.size());
+    const auto L = static_cast<int>(wm.columns.size());
+    doc.sheet.setRowCount(r0 + n + 1);
+    doc.sheet.setColCount(c + L + 1);
+    for (int i = 0; i < n; ++i) {
+        doc.sheet.setText(0, r0 + i, "Seq " + std::to_string(i + 1));
+        for (int j = 0; j < L; ++j) {
+            const double x = wm.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            if (!std::isnan(x))
+                doc.sheet.setText(c + j, r0 + i, base::formatGeneral(x, 15));
+        }
+    }
+    doc.selection.selectCells(c, r0, c + L - 1, r0 + n - 1);
+    main->showSelection();
+    main->menuBar()->findChild<QAction*>("MenuItemGenetic")->trigger();
+    auto* form = ui::showform<TgenestatForm>(main);
+    form->move(60, 80);
+    settle(form);
+    form->grab().save(folder + "/genestat-woodmouse.png");
+    return 0;
+}
