@@ -312,6 +312,36 @@ std::int32_t setnodesabove(Tree& tree, std::int32_t node)
     return count;
 }
 
+namespace {
+
+numlib::nodeP copynode_nj(const Tree& t, std::int32_t v, double length)
+{
+    const nodetype& n = t.at(v);
+    auto* node = new numlib::nodeT;
+    node->taxon = n.nodesabove == 0 ? n.index : 0;
+    node->leafname = n.name;
+    node->branchlength = length;
+    if (n.nodesabove != 0) {
+        node->left = copynode_nj(t, n.left, n.lbranchlength);
+        node->right = copynode_nj(t, n.right, n.rbranchlength);
+        node->left->parent = node;
+        node->right->parent = node;
+    }
+    return node;
+}
+
+} // namespace
+
+numlib::treeP copytree_nj(const Tree& tree)
+{
+    if (tree.root < 0)
+        return nullptr;
+    auto* t = new numlib::treeT;
+    t->length = 0;
+    t->root = copynode_nj(tree, tree.root, 0);
+    return t;
+}
+
 std::string checkOptions(Options& o, std::int32_t M)
 {
     if (o.bootn <= 0)

@@ -6,6 +6,7 @@
 #include "base/arrays.h"
 #include "base/progress.h"
 #include "multivariate/cluster.h"
+#include "numlib/records.h"
 
 #include <cstdint>
 #include <string>
@@ -59,6 +60,11 @@ void neighjoin(Tree& tree, TarrayDD& cmat, std::int32_t M, std::int32_t outgroup
 void reroot(Tree& tree, std::int32_t outgroup);
 // Leaves 0, every other node the number of leaves below it.
 std::int32_t setnodesabove(Tree& tree, std::int32_t node);
+
+// A fresh collection tree of the tree: leaves carry their row number and
+// name, inner nodes "internal", the root "root"; branch lengths from the
+// parents' fields, the root's 0; length 0.
+numlib::treeP copytree_nj(const Tree& tree);
 
 struct Options {
     std::int32_t index = 0;     // position in numlib::kDistanceNames

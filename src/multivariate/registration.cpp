@@ -6,6 +6,7 @@
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permdispform.h"
+#include "multivariate/treecollform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -18,6 +19,7 @@ void registerWindows()
     ui::registerWindowClass<TpermdispForm>();
     ui::registerWindowClass<TclusterForm>();
     ui::registerWindowClass<TgenestatForm>();
+    ui::registerWindowClass<TtreecollForm>();
 }
 
 } // namespace multivariate

@@ -1,14 +1,20 @@
-// Opens the sequence statistics window from the main window's menu for a
-// look under Xvfb (a manual check, not run by CTest):
+// Opens the sequence statistics window and the tree collection viewer from
+// the main window's menu for a look under Xvfb (a manual check, not run by
+// CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/phylodemo [folder]
-// It writes <folder>/genestat-woodmouse.png (/tmp by default): ape's
-// woodmouse alignment coded 1 to 4.
+// It writes to <folder> (/tmp by default) genestat-woodmouse.png (ape's
+// woodmouse alignment coded 1 to 4) and treecoll-cladogram.png and
+// treecoll-phylogram.png (its Jukes-Cantor neighbour-joining tree, with
+// branch lengths).
 
 #include "common/tolerance.h"
 
 #include "base/format.h"
 #include "multivariate/genestatform.h"
+#include "multivariate/neighjoin.h"
 #include "multivariate/registration.h"
+#include "multivariate/treecollform.h"
+#include "numlib/distances.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/startup.h"
@@ -16,6 +22,7 @@
 #include "ui/windowregistry.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QMenuBar>
 #include <QThread>
@@ -66,5 +73,31 @@ int main(int argc, char** argv)
     form->move(60, 80);
     settle(form);
     form->grab().save(folder + "/genestat-woodmouse.png");
+
+    multivariate::neighjoin::Input in;
+    in.M = n;
+    in.N = L;
+    in.arr = TarrayDD(n + 1, L + 1);
+    for (int i = 0; i < n; ++i) {
+        in.rownames.push_back("Seq " + std::to_string(i + 1));
+        for (int j = 0; j < L; ++j) {
+            const double x = wm.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            in.arr[i + 1][j + 1] = std::isnan(x) ? MISSING : x;
+        }
+    }
+    multivariate::neighjoin::Options o;
+    o.index = numlib::kJukesCantor;
+    const auto r = multivariate::neighjoin::compute(in, o);
+    numlib::Forest trees{multivariate::neighjoin::copytree_nj(r.tree)};
+    doc.appendTrees(trees);
+    main->menuBar()->findChild<QAction*>("MenuItemTreecoll")->trigger();
+    auto* viewer = ui::showform<TtreecollForm>(main);
+    viewer->move(60, 80);
+    viewer->findChild<QCheckBox*>("branchCheck")->setChecked(true);
+    settle(viewer);
+    viewer->grab().save(folder + "/treecoll-cladogram.png");
+    viewer->findChild<QCheckBox*>("phyloCheck")->setChecked(true);
+    settle(viewer);
+    viewer->grab().save(folder + "/treecoll-phylogram.png");
     return 0;
 }
