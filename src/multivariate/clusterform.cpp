@@ -1,5 +1,7 @@
 #include "multivariate/clusterform.h"
 
+#include "multivariate/treefiles.h"
+
 #include "base/messages.h"
 #include "base/platformrandom.h"
 #include "base/format.h"
@@ -130,6 +132,8 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
         if (!processing())
             setZoom(m_zoom / 2);
     });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
+    connect(savematButton, &QPushButton::clicked, this, [this] { savematButtonClick(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] {
         if (grc && !processing())
             graph::opengraphsettings(*grc);
@@ -334,6 +338,32 @@ void TclusterForm::plotpagetwoway()
         *grc, m_result.rows, m_result.cols, m_data->arr, m_data->numrows, m_data->numcolumns, m_result.mincolscale,
         m_result.maxcolscale, [this](const std::string& text) { return graph::graphtextwidth(*grc, text); },
         m_qpermut, m_rpermut, m_maxqlabelwidth, m_maxrlabelwidth);
+}
+
+void TclusterForm::saveButtonClick()
+{
+    if (processing() || !m_data || m_result.rows.root < 0)
+        return;
+    const auto answer = ui::Dialogs::saveFile("Save Nexus", {}, {});
+    if (!answer)
+        return;
+    multivariate::treefiles::writeFile(
+        answer->path.toStdString(),
+        multivariate::treefiles::nexusFile(multivariate::treefiles::clusterTreeText(m_result.rows, m_result.bootn)));
+}
+
+void TclusterForm::savematButtonClick()
+{
+    if (processing() || !m_data || !m_options.twoway || m_result.rows.root < 0 || m_result.cols.root < 0)
+        return;
+    const auto answer = ui::Dialogs::saveFile("Save matrix", {}, {});
+    if (!answer)
+        return;
+    const numlib::Tmyarray& d = *m_data;
+    multivariate::treefiles::writeFile(answer->path.toStdString(),
+                                       multivariate::treefiles::twowayMatrixText(d.arr, d.numrows, d.numcolumns,
+                                                                                d.rownames, d.colnames, m_qpermut,
+                                                                                m_rpermut));
 }
 
 void TclusterForm::formResize()

@@ -1,6 +1,9 @@
 #include "multivariate/neighjoin.h"
 
 #include "base/messages.h"
+#include "graph/core/lines.h"
+#include "graph/core/scaling.h"
+#include "graph/core/texts.h"
 #include "multivariate/leafset.h"
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
@@ -340,6 +343,67 @@ numlib::treeP copytree_nj(const Tree& tree)
     t->length = 0;
     t->root = copynode_nj(tree, tree.root, 0);
     return t;
+}
+
+void plotnj(graph::grcontext& g, Tree& tree, std::int32_t M, std::int32_t bootn, bool rotated)
+{
+    if (tree.root < 0)
+        return;
+    const double width = M > kBigRows ? (g.penwidth == 2 ? 1.0 : 0.5) : -1.0;
+    auto point = [&](double pos, double dist) {
+        return rotated ? std::pair{dist, M + 1 - pos} : std::pair{pos, dist};
+    };
+    auto line = [&](double p1, double d1, double p2, double d2) {
+        const auto [x1, y1] = point(p1, d1);
+        const auto [x2, y2] = point(p2, d2);
+        graph::addline(g, x1, y1, x2, y2, 1, 0xff0000ffu, graph::DashStyle::Solid, width);
+    };
+    std::int32_t index = 0;
+    std::function<void(std::int32_t, double)> plot_tree = [&](std::int32_t v, double ypos) {
+        nodetype& n = tree.at(v);
+        if (n.nodesabove == 0) {
+            n.xpos = ++index;
+            if (rotated)
+                graph::addtext(g, ypos, M + 1 - n.xpos, 1, n.color, " " + n.name, true);
+            else
+                graph::addtextrot(g, n.xpos, ypos, 1, 0, n.color, n.name);
+            return;
+        }
+        const bool leftFirst = tree.at(n.left).nodesabove > tree.at(n.right).nodesabove;
+        const std::int32_t l = n.left, r = n.right;
+        const double lb = n.lbranchlength, rb = n.rbranchlength;
+        if (leftFirst) {
+            plot_tree(l, ypos + lb);
+            plot_tree(r, ypos + rb);
+        } else {
+            plot_tree(r, ypos + rb);
+            plot_tree(l, ypos + lb);
+        }
+        nodetype& m = tree.at(v);
+        const double lx = tree.at(l).xpos, rx = tree.at(r).xpos;
+        m.xpos = (lx + rx) / 2;
+        line(lx, ypos, rx, ypos);
+        line(lx, ypos, lx, ypos + lb);
+        line(rx, ypos, rx, ypos + rb);
+        if (bootn > 0) {
+            const auto [x, y] = point(m.xpos, ypos);
+            graph::addtext(g, x, y, 1, 0xff000000u,
+                           std::to_string(static_cast<std::int64_t>(m.numrep * 100 / bootn)), true);
+        }
+    };
+    plot_tree(tree.root, 0);
+    graph::autoscale(g, false, false);
+    if (!rotated) {
+        g.yscalestart = -0.2;
+        g.xscaleend += 1;
+        g.yscaleend *= 1.2;
+    } else {
+        g.xscalestart = -0.2;
+        g.yscalestart -= 1;
+        g.xscaleend *= 1.2;
+        g.yscaleend += 1;
+    }
+    graph::setscale(g);
 }
 
 std::string checkOptions(Options& o, std::int32_t M)

@@ -5,6 +5,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "graph/core/grcontext.h"
 #include "multivariate/cluster.h"
 #include "numlib/records.h"
 
@@ -65,6 +66,13 @@ std::int32_t setnodesabove(Tree& tree, std::int32_t node);
 // name, inner nodes "internal", the root "root"; branch lengths from the
 // parents' fields, the root's 0; length 0.
 numlib::treeP copytree_nj(const Tree& tree);
+
+// The phylogram's objects (replot's steps 2 and 3): leaves numbered from the
+// left as drawn, larger subtrees first; upright points are (position,
+// distance from the root), rotated ones (distance, M + 1 - position); names,
+// three lines per inner node and, with bootn > 0, the support percentages;
+// the ranges widened around the tree. Sets every node's xpos.
+void plotnj(graph::grcontext& g, Tree& tree, std::int32_t M, std::int32_t bootn, bool rotated);
 
 struct Options {
     std::int32_t index = 0;     // position in numlib::kDistanceNames

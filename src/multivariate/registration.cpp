@@ -3,6 +3,7 @@
 #include "multivariate/clusterform.h"
 #include "multivariate/genestatform.h"
 #include "multivariate/isomapform.h"
+#include "multivariate/neighjoinform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permdispform.h"
@@ -20,6 +21,7 @@ void registerWindows()
     ui::registerWindowClass<TclusterForm>();
     ui::registerWindowClass<TgenestatForm>();
     ui::registerWindowClass<TtreecollForm>();
+    ui::registerWindowClass<TneighjoinForm>();
 }
 
 } // namespace multivariate

@@ -5,13 +5,15 @@
 // It writes to <folder> (/tmp by default) genestat-woodmouse.png (ape's
 // woodmouse alignment coded 1 to 4) and treecoll-cladogram.png and
 // treecoll-phylogram.png (its Jukes-Cantor neighbour-joining tree, with
-// branch lengths).
+// branch lengths), nj-boot.png and nj-rotated.png (the neighbour-joining
+// window on it with 100 bootstrap replicates, upright and rotated).
 
 #include "common/tolerance.h"
 
 #include "base/format.h"
 #include "multivariate/genestatform.h"
 #include "multivariate/neighjoin.h"
+#include "multivariate/neighjoinform.h"
 #include "multivariate/registration.h"
 #include "multivariate/treecollform.h"
 #include "numlib/distances.h"
@@ -23,6 +25,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QMenuBar>
 #include <QThread>
@@ -99,5 +104,19 @@ int main(int argc, char** argv)
     viewer->findChild<QCheckBox*>("phyloCheck")->setChecked(true);
     settle(viewer);
     viewer->grab().save(folder + "/treecoll-phylogram.png");
+    viewer->close();
+
+    main->menuBar()->findChild<QAction*>("MenuItemNeighbourJoin")->trigger();
+    auto* njform = ui::showform<TneighjoinForm>(main);
+    njform->move(60, 80);
+    settle(njform);
+    njform->findChild<QComboBox*>("corrCombo")->setCurrentIndex(numlib::kJukesCantor);
+    njform->findChild<QLineEdit*>("bootEdit")->setText("100");
+    njform->findChild<QPushButton*>("recomputeButton")->click();
+    settle(njform);
+    njform->grab().save(folder + "/nj-boot.png");
+    njform->findChild<QCheckBox*>("flipCheck")->setChecked(true);
+    settle(njform);
+    njform->grab().save(folder + "/nj-rotated.png");
     return 0;
 }
