@@ -5,7 +5,9 @@
 #include "base/format.h"
 #include "base/messages.h"
 #include "common/tempfiles.h"
+#include "shell/document/sheetlayout.h"
 #include "shell/formats/filereaders.h"
+#include "shell/formats/nativefile.h"
 #include "shell/formats/nexusfile.h"
 #include "common/tolerance.h"
 #include "numlib/distances.h"
@@ -458,6 +460,17 @@ TEST(TreeFiles, TwowayMatrix)
                     "\t\t\t\".r2\"\tr1\t\n"
                     "#FF000000\tDot\tc2\t4\t2147483647\t\n"
                     "#FF000000\tDot\tc1\t3\t1.5\t\n");
+    // the main window reads it back transposed: columns r2, r1; rows c2, c1
+    shell::DocumentDraft draft;
+    const shell::ReadContext context{"/d/matrix.dat", nullptr, {}};
+    ASSERT_TRUE(shell::isorvofile(text));
+    shell::readorvofile(text, draft, context);
+    const int c = shell::kFirstDataCol, r = shell::kFirstDataRow;
+    EXPECT_EQ(draft.sheet.text(c, shell::kNameRow), ".r2");
+    EXPECT_EQ(draft.sheet.text(c + 1, shell::kNameRow), "r1");
+    EXPECT_EQ(draft.sheet.text(shell::kFirstDataCol - 1, r), "c2");
+    EXPECT_EQ(draft.sheet.text(c + 1, r), "2147483647");  // the missing value
+    EXPECT_EQ(draft.sheet.text(c + 1, r + 1), "1.5");
 }
 
 } // namespace neighjoin_test

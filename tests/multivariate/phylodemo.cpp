@@ -6,7 +6,8 @@
 // woodmouse alignment coded 1 to 4) and treecoll-cladogram.png and
 // treecoll-phylogram.png (its Jukes-Cantor neighbour-joining tree, with
 // branch lengths), nj-boot.png and nj-rotated.png (the neighbour-joining
-// window on it with 100 bootstrap replicates, upright and rotated).
+// window on it with 100 bootstrap replicates, upright and rotated) and the
+// tree as woodmouse-nj.nex.
 
 #include "common/tolerance.h"
 
@@ -16,6 +17,7 @@
 #include "multivariate/neighjoinform.h"
 #include "multivariate/registration.h"
 #include "multivariate/treecollform.h"
+#include "multivariate/treefiles.h"
 #include "numlib/distances.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -93,6 +95,9 @@ int main(int argc, char** argv)
     multivariate::neighjoin::Options o;
     o.index = numlib::kJukesCantor;
     const auto r = multivariate::neighjoin::compute(in, o);
+    // the tree file too, for reading in other programs
+    multivariate::treefiles::writeFile((folder + "/woodmouse-nj.nex").toStdString(),
+                                       multivariate::treefiles::nexusFile(multivariate::treefiles::njTreeText(r.tree)));
     numlib::Forest trees{multivariate::neighjoin::copytree_nj(r.tree)};
     doc.appendTrees(trees);
     main->menuBar()->findChild<QAction*>("MenuItemTreecoll")->trigger();
