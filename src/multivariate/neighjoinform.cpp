@@ -4,6 +4,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/treefiles.h"
+#include "multivariate/treeplotframe.h"
 #include "numlib/distances.h"
 #include "shell/document/document.h"
 #include "ui/controls.h"
@@ -30,24 +31,11 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("neighborjoin.html");
     resize(570, 420);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    static_cast<QVBoxLayout*>(client()->layout())->addLayout(row, 1);
-    ScrollBox1 = ui::named(new QScrollArea(client()), "ScrollBox1");
-    ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setBackgroundRole(QPalette::Base);
-    PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(391, 380));
-    PaintBox1->resize(391, 380);
-    PaintBox1->setResizeHandler([](const QSize&) {});
-    ScrollBox1->setWidget(PaintBox1);
-    row->addWidget(ScrollBox1, 1);
-    setPageSource(client(), PaintBox1, PaintBox1);
-
-    auto* panel = new QWidget(client());
-    panel->setFixedWidth(170);
-    auto* col = new QVBoxLayout(panel);
-    col->setContentsMargins(4, 0, 0, 0);
+    const auto frame = multivariate::treeplot::addScrolledTree(this, 170);
+    ScrollBox1 = frame.scroll;
+    PaintBox1 = frame.paint;
+    QWidget* panel = frame.panel;
+    QVBoxLayout* col = frame.column;
     col->addWidget(new QLabel("Similarity index", panel));
     corrCombo = ui::comboBox("corrCombo", numlib::kDistanceNames, panel);
     corrCombo->setMaxVisibleItems(25);
@@ -71,7 +59,6 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
     graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
     col->addWidget(graphsetButton);
     col->addStretch(1);
-    row->addWidget(panel);
 
     for (QWidget* w : std::initializer_list<QWidget*>{recomputeButton, flipCheck, saveButton, addcollectionButton})
         registerComputeControl(w);
@@ -204,17 +191,8 @@ void TneighjoinForm::formResize()
         w = big ? 8100 : std::max(w, 10.0 * M + 100);
     else
         h = big ? 8100 : std::max(h, 10.0 * M + 100);
-    if (big)
-        grc->fontsize = std::max(1.0f, static_cast<float>(11 - (M - 800) / 320));
-    const QSize size(static_cast<int>(w), static_cast<int>(h));
-    if (!PaintBox1->allocateBitmap(size)) {
-        ui::Dialogs::error("Not enough memory for this computation");
-        return;
-    }
-    PaintBox1->resize((QSizeF(size) * PaintBox1->displayScale()).toSize());
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
-    PaintBox1->update();
+    multivariate::treeplot::sizeTreeBitmap(*grc, PaintBox1, QSize(static_cast<int>(w), static_cast<int>(h)), M,
+                                           nj::kBigRows);
 }
 
 void TneighjoinForm::saveButtonClick()
