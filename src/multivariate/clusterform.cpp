@@ -1,5 +1,8 @@
 #include "multivariate/clusterform.h"
 
+#include "multivariate/treefiles.h"
+#include "multivariate/treeplotframe.h"
+
 #include "base/messages.h"
 #include "base/platformrandom.h"
 #include "base/format.h"
@@ -37,24 +40,11 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("clustering.html");
     resize(591, 500);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    static_cast<QVBoxLayout*>(client()->layout())->addLayout(row, 1);
-    ScrollBox1 = ui::named(new QScrollArea(client()), "ScrollBox1");
-    ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->setBackgroundRole(QPalette::Base);
-    PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(391, 380));
-    PaintBox1->resize(391, 380);
-    PaintBox1->setResizeHandler([](const QSize&) {});
-    ScrollBox1->setWidget(PaintBox1);
-    row->addWidget(ScrollBox1, 1);
-    setPageSource(client(), PaintBox1, PaintBox1);
-
-    auto* panel = new QWidget(client());
-    panel->setFixedWidth(180);
-    auto* col = new QVBoxLayout(panel);
-    col->setContentsMargins(4, 0, 0, 0);
+    const auto frame = multivariate::treeplot::addScrolledTree(this, 180);
+    ScrollBox1 = frame.scroll;
+    PaintBox1 = frame.paint;
+    QWidget* panel = frame.panel;
+    QVBoxLayout* col = frame.column;
     col->addWidget(new QLabel("Algorithm", panel));
     algoCombo = ui::comboBox("algoCombo", {"Paired group (UPGMA)", "Single linkage", "Ward's method"}, panel);
     col->addWidget(algoCombo);
@@ -104,7 +94,6 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
     graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
     col->addWidget(graphsetButton);
     col->addStretch(1);
-    row->addWidget(panel);
 
     // Everything that reads or redraws the tree waits while a run goes on.
     // ("Rotate dendrogram" is disabled by hand: it stays off in two-way mode.)
@@ -130,6 +119,8 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
         if (!processing())
             setZoom(m_zoom / 2);
     });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
+    connect(savematButton, &QPushButton::clicked, this, [this] { savematButtonClick(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] {
         if (grc && !processing())
             graph::opengraphsettings(*grc);
@@ -336,6 +327,32 @@ void TclusterForm::plotpagetwoway()
         m_qpermut, m_rpermut, m_maxqlabelwidth, m_maxrlabelwidth);
 }
 
+void TclusterForm::saveButtonClick()
+{
+    if (processing() || !m_data || m_result.rows.root < 0)
+        return;
+    const auto answer = ui::Dialogs::saveFile("Save Nexus", {}, {});
+    if (!answer)
+        return;
+    multivariate::treefiles::writeFile(
+        answer->path.toStdString(),
+        multivariate::treefiles::nexusFile(multivariate::treefiles::clusterTreeText(m_result.rows, m_result.bootn)));
+}
+
+void TclusterForm::savematButtonClick()
+{
+    if (processing() || !m_data || !m_options.twoway || m_result.rows.root < 0 || m_result.cols.root < 0)
+        return;
+    const auto answer = ui::Dialogs::saveFile("Save matrix", {}, {});
+    if (!answer)
+        return;
+    const numlib::Tmyarray& d = *m_data;
+    multivariate::treefiles::writeFile(answer->path.toStdString(),
+                                       multivariate::treefiles::twowayMatrixText(d.arr, d.numrows, d.numcolumns,
+                                                                                d.rownames, d.colnames, m_qpermut,
+                                                                                m_rpermut));
+}
+
 void TclusterForm::formResize()
 {
     if (!grc || !m_data)
@@ -354,19 +371,8 @@ void TclusterForm::formResize()
     } else {
         h = big ? 8100 : std::max(h, 10.0 * M + 100);
     }
-    if (big)
-        grc->fontsize = static_cast<float>(11 - (M - 800) / 320);
-    if (grc->fontsize < 1)
-        grc->fontsize = 1;
-    const QSize size(static_cast<int>(w), static_cast<int>(h));
-    if (!PaintBox1->allocateBitmap(size)) {
-        ui::Dialogs::error("Not enough memory for this computation");
-        return;
-    }
-    PaintBox1->resize((QSizeF(size) * PaintBox1->displayScale()).toSize());
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
-    PaintBox1->update();
+    multivariate::treeplot::sizeTreeBitmap(*grc, PaintBox1, QSize(static_cast<int>(w), static_cast<int>(h)), M,
+                                           cl::kBigRows);
 }
 
 void TclusterForm::flipCheckChange()

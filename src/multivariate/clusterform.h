@@ -41,6 +41,10 @@ public:
     graph::GraphHandle* graph() const { return grc.get(); }
     double zoom() const { return m_zoom; }
 
+    // "Save Nexus" and "Save matrix" (two-way only): nothing without a tree or while computing.
+    void saveButtonClick();
+    void savematButtonClick();
+
 private:
     void show(multivariate::cluster::Result result, multivariate::cluster::Options options, bool firstRun);
     void plotpage();

@@ -3,6 +3,7 @@
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
+#include "multivariate/treedraw.h"
 
 #include <algorithm>
 #include <map>
@@ -22,12 +23,10 @@ bool holds(const numlib::nodeT& node, const numlib::setofbyte2& group)
 
 void leavesInOrder(const numlib::nodeT& node, std::vector<std::int32_t>& out)
 {
-    if (!node.left) {
-        out.push_back(node.taxon);
-        return;
-    }
-    leavesInOrder(*node.left, out);
-    leavesInOrder(*node.right, out);
+    std::vector<const numlib::nodeT*> leaves;
+    treedraw::leavesInOrder(node, leaves);
+    for (const numlib::nodeT* n : leaves)
+        out.push_back(n->taxon);
 }
 
 void innerSets(const numlib::nodeT& node, std::vector<numlib::setofbyte2>& out)
@@ -164,17 +163,7 @@ std::int32_t inalltrees(const numlib::Forest& forest, const numlib::setofbyte2& 
 
 void cset_node_xy(numlib::nodeT& node, std::int32_t& cclevel)
 {
-    if (!node.left) {
-        node.x = ++cclevel;
-        node.y = 0;
-        return;
-    }
-    cset_node_xy(*node.left, cclevel);
-    cset_node_xy(*node.right, cclevel);
-    const double lsum = node.left->x + node.left->y;
-    const double rdiff = node.right->x - node.right->y;
-    node.x = (lsum + rdiff) / 2;
-    node.y = (lsum - rdiff) / 2;
+    treedraw::set_node_xy(node, cclevel);
 }
 
 pnodeP copycnode(const numlib::nodeT& node, pnodeT* parent)

@@ -9,6 +9,8 @@
 #include "multivariate/isomapform.h"
 #include "multivariate/matform.h"
 #include "multivariate/nmdsform.h"
+#include "multivariate/genestatform.h"
+#include "multivariate/neighjoinform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permanovaform.h"
@@ -17,6 +19,7 @@
 #include "multivariate/rdaform.h"
 #include "multivariate/seriationform.h"
 #include "multivariate/waform.h"
+#include "multivariate/treecollform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -40,6 +43,9 @@ void registerWindows()
     ui::registerWindowClass<TanosimForm>();
     ui::registerWindowClass<TpermanovaForm>();
     ui::registerWindowClass<TnmdsForm>();
+    ui::registerWindowClass<TgenestatForm>();
+    ui::registerWindowClass<TtreecollForm>();
+    ui::registerWindowClass<TneighjoinForm>();
 }
 
 } // namespace multivariate

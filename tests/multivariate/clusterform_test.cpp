@@ -4,6 +4,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/tempfiles.h"
 #include "common/tolerance.h"
 #include "common/windowtest.h"
 #include "iriswindow.h"
@@ -175,6 +176,21 @@ TEST_F(ClusterWindow, TwoWayFollowsBothLeafOrders)
             EXPECT_DOUBLE_EQ(o.x1, 7.0);
         }
     EXPECT_FALSE(control<QCheckBox>(form, "flipCheck")->isEnabled());
+
+    // "Save matrix": the transposed matrix in the two trees' orders; "Save Nexus": the row tree
+    testutil::TempDir dir("orvo_clustersave");
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::SaveFile, true, QString::fromStdString(dir.file("m.dat")));
+        script.expect(DialogKind::SaveFile, true, QString::fromStdString(dir.file("t.nex")));
+        control<QPushButton>(form, "savematButton")->click();
+        control<QPushButton>(form, "saveButton")->click();
+    }
+    const std::string mat = testutil::readFile(dir.file("m.dat"));
+    EXPECT_EQ(mat.substr(0, mat.find('\n') + 1), ":\t\t\t-\t-\t-\t-\t-\t-\t\r\n");
+    EXPECT_NE(mat.find("#FF000000\tDot\tc" + std::to_string(r[4]) + "\t"), std::string::npos);
+    const std::string nex = testutil::readFile(dir.file("t.nex"));
+    EXPECT_EQ(nex.rfind("#NEXUS\r\nbegin trees;\r\n\r\nutree ORVO_cluster=\r\n(", 0), 0u);
 }
 
 } // namespace

@@ -313,6 +313,25 @@ void Document::replaceTrees(numlib::Forest& trees)
     notify(&DocumentListener::treesChanged);
 }
 
+void Document::removeTree(std::size_t index)
+{
+    if (!mainForest || index >= mainForest->size())
+        return;
+    numlib::disposetree((*mainForest)[index]);
+    mainForest->erase(mainForest->begin() + static_cast<std::ptrdiff_t>(index));
+    notify(&DocumentListener::treesChanged);
+}
+
+void Document::clearTrees()
+{
+    if (mainForest)
+        for (numlib::treeP& t : *mainForest)
+            numlib::disposetree(t);
+    if (mainForest)
+        mainForest->clear();
+    notify(&DocumentListener::treesChanged);
+}
+
 void Document::applyChart(const StratChartLine* chart, const std::vector<StratPanelLine>& panels)
 {
     if (chartLink) {

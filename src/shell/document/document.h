@@ -87,6 +87,11 @@ public:
     // listeners hear treesChanged.
     void appendTrees(numlib::Forest& trees);
     void replaceTrees(numlib::Forest& trees);
+    // Disposes tree `index` (0-based) and removes it, or every tree first to
+    // last; listeners hear treesChanged. dirtyflag is left to the caller.
+    void removeTree(std::size_t index);
+    void clearTrees();
+    std::size_t treeCount() const { return mainForest ? mainForest->size() : 0; }
     // A file's chart line (null: none) and panel lines: given to the chart
     // window when linked, else kept in stratchart. Panel lines count only
     // while the chart holds columns (without the window: while it has a record).

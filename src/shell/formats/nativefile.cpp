@@ -556,6 +556,25 @@ void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, con
     }
 }
 
+void appendNativeCell(std::string& out, std::string_view t)
+{
+    // A leading "." would read as an empty cell, "<" as a tag line, '"' as quoting.
+    const bool quote = !t.empty() && (t[0] == '.' || t[0] == '"' || t[0] == '<');
+    if (quote)
+        out += '"';
+    for (char ch : t) {
+        if (ch == '\t' || ch == '\r' || ch == '\n')
+            out += ' ';
+        else if (ch == '"' && quote)
+            out += "\"\"";
+        else
+            out += ch;
+    }
+    if (quote)
+        out += '"';
+    out += '\t';
+}
+
 std::string orvoText(const Document& doc)
 {
     const Sheet& sheet = doc.sheet;
@@ -573,22 +592,7 @@ std::string orvoText(const Document& doc)
                 out += ":\t";
                 continue;
             }
-            const std::string_view t = sheet.text(c, r);
-            // A leading "." would read as an empty cell, "<" as a tag line, '"' as quoting.
-            const bool quote = !t.empty() && (t[0] == '.' || t[0] == '"' || t[0] == '<');
-            if (quote)
-                out += '"';
-            for (char ch : t) {
-                if (ch == '\t' || ch == '\r' || ch == '\n')
-                    out += ' ';
-                else if (ch == '"' && quote)
-                    out += "\"\"";
-                else
-                    out += ch;
-            }
-            if (quote)
-                out += '"';
-            out += '\t';
+            appendNativeCell(out, sheet.text(c, r));
         }
         out += '\n';
     }

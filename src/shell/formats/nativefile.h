@@ -33,6 +33,9 @@ ReadResult readorvofileAt(const std::string& path, DocumentDraft& draft);
 
 // The native file's text (UTF-8, LF line ends) of the document.
 std::string orvoText(const Document& doc);
+// One cell of a native file and its TAB: a text starting with ".", "<" or a
+// double quote in double quotes (inner ones doubled); TAB, CR and LF as blanks.
+void appendNativeCell(std::string& out, std::string_view text);
 // Writes the native file; 0 on success, else 1 after showing why.
 int writeOrvo(const Document& doc, const std::string& path);
 

@@ -661,6 +661,8 @@ numlib::nodeP NexusReader::readNodes(std::vector<numlib::nodeP>& open, numlib::n
     }
 }
 
+} // namespace
+
 // Single quotes around names holding a blank or NEXUS punctuation (quotes
 // doubled), so that any NEXUS reader takes them as one word.
 std::string quoteName(std::string_view name)
@@ -676,8 +678,6 @@ std::string quoteName(std::string_view name)
     }
     return out + "'";
 }
-
-} // namespace
 
 ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {

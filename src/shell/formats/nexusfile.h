@@ -30,6 +30,10 @@ std::string NextToken(Cursor& c);
 // Reads tokens up to and including ";", or to the end of the text.
 void SkipToSemicolon(Cursor& c);
 
+// A name as one NEXUS word: unchanged when plain, else in single quotes with
+// inner quotes doubled.
+std::string quoteName(std::string_view name);
+
 // True when the first token is "#NEXUS" in any letter case.
 bool isnexusFile(std::string_view bytes);
 

@@ -1,0 +1,51 @@
+#include "multivariate/genestatform.h"
+
+#include "ui/controls.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QVBoxLayout>
+
+namespace gs = multivariate::genestat;
+
+TgenestatForm::TgenestatForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Genetic sequence statistics");
+    setHelpPage("genestat.html");
+    resize(453, 328);
+    statGrid = ui::named(new ui::ResultGrid(client()), "statGrid");
+    statGrid->setFixedRow(false);
+    statGrid->setFixedColumn(false);
+    statGrid->setSize(2, gs::kRows);
+    statGrid->setDefaultColWidth(160);
+    static_cast<QVBoxLayout*>(client()->layout())->addWidget(statGrid, 1);
+    setPageSource(client(), statGrid);
+}
+
+void TgenestatForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    std::shared_ptr<const numlib::Tmyarray> rec(std::move(fetched));
+    QWidget::show();
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [rec](const base::ProgressCallback& progress) {
+            return gs::compute(rec->arr, rec->numrows, rec->numcolumns, progress);
+        },
+        [this](gs::Result result) { show(result); }, run);
+}
+
+void TgenestatForm::show(const gs::Result& result)
+{
+    for (int r = 0; r < gs::kRows; ++r) {
+        statGrid->setCell(0, r, gs::kLabels[static_cast<std::size_t>(r)]);
+        statGrid->setCell(1, r, std::string_view(result.values[static_cast<std::size_t>(r)]));
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The genetic sequence statistics window: the selection read as an alignment
+// (rows sequences, columns sites) summarised in a grid of 13 rows.
+
+#include "multivariate/genestat.h"
+#include "ui/analysisform.h"
+
+namespace ui {
+class ResultGrid;
+}
+
+class TgenestatForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TgenestatForm(QWidget* owner);
+
+    void execute();
+
+    ui::ResultGrid* statGrid = nullptr;
+
+private:
+    void show(const multivariate::genestat::Result& result);
+};

@@ -1,0 +1,218 @@
+#include "multivariate/neighjoinform.h"
+
+#include "base/format.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/treefiles.h"
+#include "multivariate/treeplotframe.h"
+#include "numlib/distances.h"
+#include "shell/document/document.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace nj = multivariate::neighjoin;
+
+TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Neighbour joining clustering");
+    setHelpPage("neighborjoin.html");
+    resize(570, 420);
+
+    const auto frame = multivariate::treeplot::addScrolledTree(this, 170);
+    ScrollBox1 = frame.scroll;
+    PaintBox1 = frame.paint;
+    QWidget* panel = frame.panel;
+    QVBoxLayout* col = frame.column;
+    col->addWidget(new QLabel("Similarity index", panel));
+    corrCombo = ui::comboBox("corrCombo", numlib::kDistanceNames, panel);
+    corrCombo->setMaxVisibleItems(25);
+    col->addWidget(corrCombo);
+    col->addWidget(new QLabel("Root", panel));
+    rootCombo = ui::comboBox("rootCombo", {"Final branch"}, panel);
+    col->addWidget(rootCombo);
+    auto* bootRow = new QHBoxLayout;
+    bootRow->addWidget(new QLabel("Boot N:", panel));
+    bootEdit = ui::named(new QLineEdit("0", panel), "bootEdit");
+    bootRow->addWidget(bootEdit);
+    col->addLayout(bootRow);
+    recomputeButton = ui::pushButton("Compute", "recomputeButton", panel);
+    col->addWidget(recomputeButton);
+    flipCheck = ui::checkBox("Rotate tree", "flipCheck", panel);
+    col->addWidget(flipCheck);
+    saveButton = ui::pushButton("Save Nexus", "saveButton", panel);
+    col->addWidget(saveButton);
+    addcollectionButton = ui::pushButton("Add to collection", "addcollectionButton", panel);
+    col->addWidget(addcollectionButton);
+    graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
+    col->addWidget(graphsetButton);
+    col->addStretch(1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{recomputeButton, flipCheck, saveButton, addcollectionButton})
+        registerComputeControl(w);
+    connect(recomputeButton, &QPushButton::clicked, this, [this] { rerun(); });
+    connect(flipCheck, &QCheckBox::toggled, this, [this] {
+        if (!processing())
+            replot();
+    });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
+    connect(addcollectionButton, &QPushButton::clicked, this, [this] { addcollectionButtonClick(); });
+    graph::connectGraphSettings(graphsetButton, grc);
+}
+
+TneighjoinForm::~TneighjoinForm() { graph::freegraph(grc); }
+
+void TneighjoinForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    const int M = fetched->numrows;
+    if (M < 2) {
+        ui::Dialogs::error(nj::kTooFewRows);
+        return;
+    }
+    if (M > nj::kMaxRows) {
+        ui::Dialogs::error(nj::kTooManyRows);
+        return;
+    }
+    if (M > nj::kBigRows)
+        ui::Dialogs::warning(nj::kCompressed);
+    m_data = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    m_tree = {};
+    rootCombo->clear();
+    rootCombo->addItem("Final branch");
+    for (const auto& name : m_data->rownames)
+        rootCombo->addItem(QString::fromStdString(name));
+    rootCombo->setCurrentIndex(0);
+    rerun();
+}
+
+void TneighjoinForm::rerun()
+{
+    if (!m_data || processing())
+        return;
+    const bool firstRun = !isVisible();
+    nj::Options o;
+    o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    o.outgroup = std::max(rootCombo->currentIndex(), 0);
+    const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
+    if (!boot) {
+        ui::Dialogs::error(nj::kInvalidBoot);
+        bootEdit->setText("0");
+    }
+    o.bootn = boot ? std::max(*boot, 0) : 0;
+    const std::string refusal = nj::checkOptions(o, m_data->numrows);
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        bootEdit->setText("0");
+        return;
+    }
+    const numlib::Tmyarray& rec = *m_data;
+    nj::Input in;
+    in.arr = rec.arr;
+    in.M = rec.numrows;
+    in.N = rec.numcolumns;
+    in.rownames = rec.rownames;
+    for (int i = 1; i <= in.M; ++i)
+        in.rowcolors.push_back(static_cast<std::size_t>(i) < rec.rowcolors.size() ? rec.rowcolors[static_cast<std::size_t>(i)]
+                                                                                   : 0xff000000u);
+    in.datatypes = rec.datatypes;
+    in.owner = this;
+    ui::RunOptions run;
+    run.random = true;
+    run.progress = true;
+    if (o.index == numlib::kMixed)
+        run.mixedTypes = rec.datatypes;
+    if (firstRun)
+        QWidget::show();
+    ui::runTask(
+        this, [in = std::move(in), o](const base::ProgressCallback& progress) { return nj::compute(in, o, progress); },
+        [this, firstRun](nj::Result result) { show(std::move(result), firstRun); }, run);
+}
+
+void TneighjoinForm::show(nj::Result result, bool firstRun)
+{
+    if (!result.ok) {
+        if (firstRun && m_tree.root < 0)
+            hide();
+        return;
+    }
+    m_tree = std::move(result.tree);
+    m_bootn = result.bootn;
+    replot();
+}
+
+void TneighjoinForm::replot()
+{
+    if (m_tree.root < 0 || !m_data)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->frame = false;
+        grc->axes = false;
+        grc->fixedlabels = true;
+        grc->scrollbox = true;
+    }
+    graph::cleargraph(*grc);
+    const bool rotated = flipCheck->isChecked();
+    grc->vertfontrotation = rotated ? 0 : 90;
+    graph::setscale(*grc);
+    nj::plotnj(*grc, m_tree, m_data->numrows, m_bootn, rotated);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+    formResize();
+}
+
+void TneighjoinForm::formResize()
+{
+    if (!grc || !m_data)
+        return;
+    const int M = m_data->numrows;
+    const QSize view = ScrollBox1->viewport()->size();
+    double w = view.width();
+    double h = view.height();
+    const bool big = M > nj::kBigRows;
+    if (!flipCheck->isChecked())
+        w = big ? 8100 : std::max(w, 10.0 * M + 100);
+    else
+        h = big ? 8100 : std::max(h, 10.0 * M + 100);
+    multivariate::treeplot::sizeTreeBitmap(*grc, PaintBox1, QSize(static_cast<int>(w), static_cast<int>(h)), M,
+                                           nj::kBigRows);
+}
+
+void TneighjoinForm::saveButtonClick()
+{
+    if (processing() || m_tree.root < 0)
+        return;
+    const auto answer = ui::Dialogs::saveFile("Save Nexus", {}, {});
+    if (!answer)
+        return;
+    multivariate::treefiles::writeFile(answer->path.toStdString(),
+                                       multivariate::treefiles::nexusFile(multivariate::treefiles::njTreeText(m_tree)));
+}
+
+void TneighjoinForm::addcollectionButtonClick()
+{
+    if (processing() || m_tree.root < 0 || !ui::mainForm())
+        return;
+    shell::Document& doc = ui::mainForm()->document();
+    numlib::Forest trees{nj::copytree_nj(m_tree)};
+    doc.appendTrees(trees);
+    // the collection changed: Open and Exit ask before dropping it
+    doc.dirtyflag = true;
+}

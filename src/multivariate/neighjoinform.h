@@ -1,0 +1,60 @@
+#pragma once
+// The neighbour-joining window: the tree of the selected rows under one of
+// the shared distance indices, rooted on the final branch or an outgroup row,
+// with bootstrap percentages, drawn as a phylogram upright or rotated; the
+// tree saved as a Nexus file or added to the document's tree collection.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/neighjoin.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace graph {
+class ImagePlotBox;
+}
+
+class TneighjoinForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TneighjoinForm(QWidget* owner);
+    ~TneighjoinForm() override;
+
+    void execute();
+    // One run with the current options on the selection held.
+    void rerun();
+    void saveButtonClick();
+    void addcollectionButtonClick();
+
+    const multivariate::neighjoin::Tree& tree() const { return m_tree; }
+    std::int32_t bootn() const { return m_bootn; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+    QComboBox* corrCombo = nullptr;
+    QComboBox* rootCombo = nullptr;
+    QLineEdit* bootEdit = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* addcollectionButton = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+
+private:
+    void show(multivariate::neighjoin::Result result, bool firstRun);
+    void replot();
+    void formResize();
+
+    std::shared_ptr<numlib::Tmyarray> m_data;
+    multivariate::neighjoin::Tree m_tree;
+    std::int32_t m_bootn = 0;
+    graph::grcontextP grc;
+};

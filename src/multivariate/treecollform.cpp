@@ -1,0 +1,207 @@
+#include "multivariate/treecollform.h"
+
+#include "base/format.h"
+#include "graph/core/scaling.h"
+#include "graph/core/texts.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/treedraw.h"
+#include "ui/controls.h"
+#include "ui/mainservices.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace td = multivariate::treedraw;
+
+namespace {
+
+constexpr std::uint32_t kLabelBlack = 0xff000000u;
+
+std::string lengthLabel(double x)
+{
+    return base::formatGeneral(x, 3);
+}
+
+} // namespace
+
+TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Tree collection");
+    setHelpPage("treecoll.html");
+    resize(631, 409);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(392, 343));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage trees = addSidePage("Trees", PaintBox1);
+    trees.add(new QLabel("Number of trees:", trees.page));
+    numtreesLabel = trees.add(ui::named(new QLabel("0", trees.page), "numtreesLabel"));
+    trees.add(new QLabel("View tree no.:", trees.page));
+    treeSpin = trees.add(ui::named(new QSpinBox(trees.page), "treeSpin"));
+    treeSpin->setRange(1, 1);
+    treeSpin->setValue(1);
+    branchCheck = trees.add(ui::checkBox("Branch lengths", "branchCheck", trees.page));
+    phyloCheck = trees.add(ui::checkBox("Phylogram", "phyloCheck", trees.page));
+    deleteoneButton = trees.add(ui::pushButton("Delete from collection", "deleteoneButton", trees.page));
+    deleteallButton = trees.add(ui::pushButton("Clear collection", "deleteallButton", trees.page));
+    graphsetButton1 = trees.add(ui::pushButton("Graph settings", "graphsetButton1", trees.page));
+    graph::connectGraphSettings(graphsetButton1, grc1);
+    auto* consensus = new QWidget(this);
+    TabControl1()->addTab(consensus, "Consensus");
+    TabControl1()->setTabEnabled(1, false);
+    TabControl1()->setCurrentIndex(0);
+
+    connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treeplot(); });
+    connect(branchCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
+    connect(phyloCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
+    connect(deleteoneButton, &QPushButton::clicked, this, &TtreecollForm::deleteoneButtonClick);
+    connect(deleteallButton, &QPushButton::clicked, this, &TtreecollForm::deleteallButtonClick);
+
+    if (ui::mainForm()) {
+        m_doc = &ui::mainForm()->document();
+        m_doc->addListener(this);
+    }
+}
+
+TtreecollForm::~TtreecollForm()
+{
+    if (m_doc)
+        m_doc->removeListener(this);
+    graph::freegraph(grc1);
+}
+
+numlib::Forest* TtreecollForm::forest() const
+{
+    return m_doc ? m_doc->mainForest.get() : nullptr;
+}
+
+void TtreecollForm::execute()
+{
+    if (processing())
+        return;
+    readCollection();
+    {
+        const QSignalBlocker block(treeSpin);
+        treeSpin->setValue(1);
+    }
+    treeplot();
+    QWidget::show();
+}
+
+void TtreecollForm::readCollection()
+{
+    const int n = m_doc ? static_cast<int>(m_doc->treeCount()) : 0;
+    numtreesLabel->setText(QString::number(n));
+    {
+        const QSignalBlocker block(treeSpin);
+        treeSpin->setRange(1, std::max(n, 1));
+    }
+    for (QWidget* w : {static_cast<QWidget*>(treeSpin), static_cast<QWidget*>(branchCheck),
+                       static_cast<QWidget*>(phyloCheck), static_cast<QWidget*>(deleteoneButton),
+                       static_cast<QWidget*>(deleteallButton)})
+        w->setEnabled(n > 0);
+}
+
+void TtreecollForm::treesChanged()
+{
+    if (m_ownChange)
+        return;
+    readCollection();
+    treeplot();
+}
+
+void TtreecollForm::treeplot()
+{
+    if (!grc1) {
+        grc1 = graph::newgraph(nullptr, PaintBox1, this);
+        grc1->axes = false;
+        grc1->frame = false;
+        grc1->fixedlabels = true;
+        grc1->vertfontrotation = 45;
+        grc1->plotcallback = [this] { buildTree(); };
+    }
+    buildTree();
+    graph::drawgraph(*grc1);
+}
+
+void TtreecollForm::buildTree()
+{
+    graph::cleargraph(*grc1);
+    numlib::Forest* f = forest();
+    const int k = treeSpin->value() - 1;
+    if (!f || k < 0 || k >= static_cast<int>(f->size()) || !(*f)[static_cast<std::size_t>(k)]->root)
+        return;
+    graph::setscale(*grc1);
+    numlib::nodeT& root = *(*f)[static_cast<std::size_t>(k)]->root;
+    const std::int32_t M = td::countleaves(root);
+    std::int32_t clevel = 0;
+    td::set_node_xy(root, clevel);
+    const bool lengths = branchCheck->isChecked();
+    if (!phyloCheck->isChecked()) {
+        td::plotree(*grc1, root, [lengths](graph::grcontext& g, const numlib::nodeT& n, bool right) {
+            if (lengths)
+                graph::addtext(g, right ? n.x - 0.4 : n.x + 0.3, n.y - 0.1, 2, td::kTreeBlue,
+                               lengthLabel(n.branchlength), true);
+        });
+    } else {
+        td::plot_phylo(
+            *grc1, root,
+            [lengths](graph::grcontext& g, const numlib::nodeT& n, bool) {
+                if (lengths && (n.left || n.branchlength > 0))
+                    graph::addtext(g, n.x + 0.2, n.y - n.branchlength / 2, 2, td::kTreeBlue,
+                                   lengthLabel(n.branchlength), true);
+            },
+            [](graph::grcontext& g, const numlib::nodeT& n, bool) {
+                graph::addtextrot(g, n.x, n.y, 1, 0, kLabelBlack, n.leafname);
+            });
+    }
+    graph::autoscale(*grc1, true, false);
+    grc1->xscalestart = 0;
+    grc1->xscaleend = M + 1;
+    graph::setscale(*grc1);
+    if (!phyloCheck->isChecked()) {
+        std::vector<const numlib::nodeT*> leaves;
+        td::leavesInOrder(root, leaves);
+        for (std::size_t i = 0; i < leaves.size(); ++i)
+            graph::addtoplabel(*grc1, static_cast<double>(i + 1), M, 10, kLabelBlack, leaves[i]->leafname);
+    }
+}
+
+void TtreecollForm::deleteoneButtonClick()
+{
+    if (!m_doc || m_doc->treeCount() == 0)
+        return;
+    const int value = treeSpin->value();
+    m_ownChange = true;
+    m_doc->removeTree(static_cast<std::size_t>(value - 1));
+    m_ownChange = false;
+    m_doc->dirtyflag = true;
+    readCollection();
+    {
+        const QSignalBlocker block(treeSpin);
+        if (value > 1)
+            treeSpin->setValue(value - 1);
+    }
+    treeplot();
+}
+
+void TtreecollForm::deleteallButtonClick()
+{
+    if (!m_doc)
+        return;
+    m_ownChange = true;
+    m_doc->clearTrees();
+    m_ownChange = false;
+    m_doc->dirtyflag = true;
+    readCollection();
+    {
+        const QSignalBlocker block(treeSpin);
+        treeSpin->setValue(1);
+    }
+    treeplot();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The tree collection viewer: the main window's trees one at a time as a
+// 45-degree cladogram or a phylogram, with deletion of the shown tree or of
+// all. It listens to the document, so a collection changed elsewhere (a file
+// opened, trees added or deleted) is shown at once.
+
+#include "graph/ui/graphhandle.h"
+#include "shell/document/document.h"
+#include "ui/analysisform.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace graph {
+class ImagePlotBox;
+}
+
+class TtreecollForm : public ui::AnalysisForm, public shell::DocumentListener {
+    Q_OBJECT
+public:
+    explicit TtreecollForm(QWidget* owner);
+    ~TtreecollForm() override;
+
+    void execute();
+    void treeplot();
+    void deleteoneButtonClick();
+    void deleteallButtonClick();
+
+    graph::GraphHandle* graph() const { return grc1.get(); }
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QLabel* numtreesLabel = nullptr;
+    QSpinBox* treeSpin = nullptr;
+    QCheckBox* branchCheck = nullptr;
+    QCheckBox* phyloCheck = nullptr;
+    QPushButton* deleteoneButton = nullptr;
+    QPushButton* deleteallButton = nullptr;
+    QPushButton* graphsetButton1 = nullptr;
+
+private:
+    void treesChanged() override;
+    // The count label, the spin box's range (value clamped) and the tree
+    // controls' state from the collection.
+    void readCollection();
+    void buildTree();
+    numlib::Forest* forest() const;
+
+    graph::grcontextP grc1;
+    shell::Document* m_doc = nullptr;
+    bool m_ownChange = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The files of the clustering and neighbour-joining windows: the one-tree
+// Nexus file (Newick text with branch lengths, bootstrap percentages of the
+// clustering as inner-node labels) and the two-way clustering's reordered
+// data matrix as a native data file.
+
+#include "base/arrays.h"
+#include "multivariate/cluster.h"
+#include "multivariate/neighjoin.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace multivariate::treefiles {
+
+// A branch length: 15 significant digits, an exponent of at least two
+// digits, always a point.
+std::string lengthText(double x);
+
+// Newick texts with ";". The clustering's lengths are level differences; a
+// run with bootstrap labels every inner node with its percentage.
+std::string clusterTreeText(const cluster::Tree& tree, std::int32_t bootn);
+std::string njTreeText(const neighjoin::Tree& tree);
+
+// The seven lines of the one-tree file (LF line ends).
+std::string nexusFile(const std::string& treeText);
+
+// The two-way clustering's matrix, transposed: file rows the columns in the
+// reverse of rpermut, file columns the rows in qpermut order (both 1-based,
+// element 0 unused); missing values as 2147483647.
+std::string twowayMatrixText(const TarrayDD& data, std::int32_t M, std::int32_t N, const StringList& rownames,
+                             const StringList& colnames, const std::vector<std::int32_t>& qpermut,
+                             const std::vector<std::int32_t>& rpermut);
+
+// Writes a text file by the program's file rule; 0, or 1 after "Could not write ...".
+int writeFile(const std::string& path, const std::string& text);
+
+} // namespace multivariate::treefiles

@@ -1,0 +1,56 @@
+#include "multivariate/treeplotframe.h"
+
+#include "graph/ui/graphhandle.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/analysisform.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace multivariate::treeplot {
+
+ScrolledTree addScrolledTree(ui::AnalysisForm* form, int panelWidth)
+{
+    ScrolledTree t;
+    QWidget* client = form->client();
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout*>(client->layout())->addLayout(row, 1);
+    t.scroll = ui::named(new QScrollArea(client), "ScrollBox1");
+    t.scroll->setWidgetResizable(false);
+    t.scroll->setBackgroundRole(QPalette::Base);
+    t.paint = ui::named(new graph::ImagePlotBox, "PaintBox1");
+    t.paint->resizeBitmap(QSize(391, 380));
+    t.paint->resize(391, 380);
+    t.paint->setResizeHandler([](const QSize&) {});
+    t.scroll->setWidget(t.paint);
+    row->addWidget(t.scroll, 1);
+    form->setPageSource(client, t.paint, t.paint);
+    t.panel = new QWidget(client);
+    t.panel->setFixedWidth(panelWidth);
+    t.column = new QVBoxLayout(t.panel);
+    t.column->setContentsMargins(4, 0, 0, 0);
+    row->addWidget(t.panel);
+    return t;
+}
+
+void sizeTreeBitmap(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize size, int M, int bigRows)
+{
+    if (M > bigRows)
+        g.fontsize = static_cast<float>(11 - (M - 800) / 320);
+    if (g.fontsize < 1)
+        g.fontsize = 1;
+    if (!paint->allocateBitmap(size)) {
+        ui::Dialogs::error("Not enough memory for this computation");
+        return;
+    }
+    paint->resize((QSizeF(size) * paint->displayScale()).toSize());
+    graph::setscale(g);
+    graph::drawgraph(g);
+    paint->update();
+}
+
+} // namespace multivariate::treeplot

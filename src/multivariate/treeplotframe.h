@@ -1,0 +1,35 @@
+#pragma once
+// The frame of the tree windows: a paint box in a scroll box, which Copy
+// takes, beside a column of options; and the bitmap sized to the tree.
+
+#include <QSize>
+
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace graph {
+class ImagePlotBox;
+struct GraphHandle;
+}
+
+namespace ui {
+class AnalysisForm;
+}
+
+namespace multivariate::treeplot {
+
+struct ScrolledTree {
+    QScrollArea* scroll = nullptr;       // "ScrollBox1"
+    graph::ImagePlotBox* paint = nullptr; // "PaintBox1", 391 x 380 at first
+    QWidget* panel = nullptr;            // the options column, panelWidth wide
+    QVBoxLayout* column = nullptr;
+};
+ScrolledTree addScrolledTree(ui::AnalysisForm* form, int panelWidth);
+
+// The bitmap resized (the font shrunk to 11 - (M - 800) / 320, at least 1,
+// above 800 leaves), the graph scaled and drawn; a bitmap that cannot be
+// allocated says "Not enough memory for this computation".
+void sizeTreeBitmap(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize size, int M, int bigRows);
+
+} // namespace multivariate::treeplot

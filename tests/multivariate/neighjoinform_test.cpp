@@ -1,0 +1,126 @@
+// The neighbour-joining window offscreen: a run from the menu with its
+// phylogram, the option checks, the busy state of a bootstrap, the Nexus
+// file and the tree collection.
+
+#include "common/controls.h"
+#include "common/dialogscript.h"
+#include "common/tempfiles.h"
+#include "common/windowtest.h"
+
+#include "multivariate/neighjoinform.h"
+#include "multivariate/registration.h"
+#include "numlib/distances.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace neighjoinform_test {
+
+using testutil::control;
+using ui::DialogKind;
+
+class NeighjoinWindow : public testutil::WindowTest {
+protected:
+    // Three rows at Euclidean distances 2, 4 and 4, named 1, 2 and 3.
+    void threeRows()
+    {
+        column(1, "x", std::vector<double>{0, 2, 1});
+        column(2, "y", std::vector<double>{0, 0, std::sqrt(15.0)});
+        for (int i = 0; i < 3; ++i)
+            main.doc.sheet.setText(0, shell::kFirstDataRow + i, std::to_string(i + 1));
+        select(1, 2, 3);
+    }
+    TneighjoinForm* run()
+    {
+        auto* form = choose<TneighjoinForm>(multivariate::registerWindows);
+        EXPECT_TRUE(form && idle(form));
+        return form;
+    }
+    static int count(const TneighjoinForm* form, graph::otype kind)
+    {
+        int n = 0;
+        for (const auto& o : form->graph()->grobjects)
+            n += o.otyp == kind ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(NeighjoinWindow, RunFileAndCollection)
+{
+    threeRows();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Neighbour joining clustering");
+    EXPECT_EQ(form->helpPage(), "neighborjoin.html");
+    EXPECT_EQ(control<QComboBox>(form, "corrCombo")->count(), 25);
+    EXPECT_EQ(control<QComboBox>(form, "rootCombo")->count(), 4);
+    ASSERT_NE(form->graph(), nullptr);
+    EXPECT_EQ(count(form, graph::otype::Line), 6);
+    EXPECT_EQ(count(form, graph::otype::TxtRot), 3);
+    control<QCheckBox>(form, "flipCheck")->setChecked(true);
+    EXPECT_EQ(count(form, graph::otype::TxtRot), 0);
+    EXPECT_EQ(count(form, graph::otype::Txt), 3);
+
+    testutil::TempDir dir("orvo_njwindow");
+    const std::string path = dir.file("tree.nex");
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::SaveFile, true, QString::fromStdString(path));
+        control<QPushButton>(form, "saveButton")->click();
+    }
+    EXPECT_EQ(testutil::readFile(path),
+              "#NEXUS\r\nbegin trees;\r\n\r\nutree ORVO_cluster=\r\n(3:1.5,(2:1,1:1):1.5):0;\r\n\r\nend;\r\n");
+
+    EXPECT_FALSE(main.doc.dirtyflag);
+    control<QPushButton>(form, "addcollectionButton")->click();
+    control<QPushButton>(form, "addcollectionButton")->click();
+    ASSERT_EQ(main.doc.treeCount(), 2u);
+    EXPECT_TRUE(main.doc.dirtyflag);
+    const auto& f = *main.doc.mainForest;
+    EXPECT_NE(f[0]->root, f[1]->root);
+    EXPECT_EQ(f[0]->root->leafname, "root");
+    EXPECT_EQ(f[0]->root->left->taxon, 3);
+    EXPECT_NEAR(f[0]->root->left->branchlength, 1.5, 1e-12);
+}
+
+TEST_F(NeighjoinWindow, BootstrapChecksAndBusyState)
+{
+    threeRows();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kUserDistance);
+        control<QLineEdit>(form, "bootEdit")->setText("10");
+        control<QPushButton>(form, "recomputeButton")->click();
+        ASSERT_EQ(script.texts(DialogKind::Error).size(), 1);
+        EXPECT_EQ(script.texts(DialogKind::Error).front(), "Cannot bootstrap a user-defined distance matrix");
+    }
+    EXPECT_EQ(control<QLineEdit>(form, "bootEdit")->text(), "0");
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kEuclidean);
+        control<QLineEdit>(form, "bootEdit")->setText("x");
+        control<QPushButton>(form, "recomputeButton")->click();
+        EXPECT_EQ(script.texts(DialogKind::Error).front(), "Invalid bootstrap value");
+    }
+    EXPECT_TRUE(idle(form));
+    // a long bootstrap: the compute controls wait
+    control<QLineEdit>(form, "bootEdit")->setText("2000000");
+    control<QPushButton>(form, "recomputeButton")->click();
+    EXPECT_TRUE(form->processing());
+    for (const char* name : {"recomputeButton", "flipCheck", "saveButton", "addcollectionButton"})
+        EXPECT_FALSE(control<QWidget>(form, name)->isEnabled()) << name;
+    form->cancelRun();
+    EXPECT_TRUE(idle(form));
+    EXPECT_TRUE(control<QWidget>(form, "recomputeButton")->isEnabled());
+}
+
+} // namespace neighjoinform_test
