@@ -521,36 +521,40 @@ void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
         if (v)
             label->setText(QString::number(*v));
     };
-    statusLabel->clear();
-    if (!result.complete) {
+    // After an early end no page shows results; the labels show the counts reached.
+    if (!result.complete)
         clearResults();
-        set(reshorLabel, result.residualHorizons);
-        set(maxcliqLabel, result.maximalCliques);
-        set(contraLabel, result.contradictions);
-        set(cyclesLabel, result.cliquesInCycles);
-        set(virtuaLabel, result.virtualEdges);
-        set(uaLabel, result.associations);
-        return;
-    }
+    statusLabel->clear();
     set(reshorLabel, result.residualHorizons);
     set(maxcliqLabel, result.maximalCliques);
     set(contraLabel, result.contradictions);
     set(cyclesLabel, result.cliquesInCycles);
     set(virtuaLabel, result.virtualEdges);
     set(uaLabel, result.associations);
+    if (!result.complete)
+        return;
     if (result.z4.more && !ui::Dialogs::confirm("Truncate list after 10000 cycles, to save memory?")) {
-        // Every cycle, in a second short task.
+        // Every cycle, in a second short task once this one has ended.
         auto shared = std::make_shared<stratigraphy::uacompute::Result>(std::move(result));
-        const int N = shared->state->numspecies;
-        ui::runTask(
+        QMetaObject::invokeMethod(
             this,
-            [shared, N](const base::ProgressCallback& progress) {
-                return ua::computeZ4(shared->state->BGD, N, std::nullopt, [&progress] { return !progress(0, 0); });
+            [this, shared] {
+                const int N = shared->state->numspecies;
+                const bool started = ui::runTask(
+                    this,
+                    [shared, N](const base::ProgressCallback& progress) {
+                        return ua::computeZ4(shared->state->BGD, N, std::nullopt, [&progress] { return !progress(0, 0); });
+                    },
+                    [this, shared](ua::Z4Result all) {
+                        shared->z4 = std::move(all);
+                        finishResult(std::move(*shared));
+                    });
+                if (started)
+                    setCancelAction(nullptr);
+                else
+                    finishResult(std::move(*shared));
             },
-            [this, shared](ua::Z4Result all) {
-                shared->z4 = std::move(all);
-                finishResult(std::move(*shared));
-            });
+            Qt::QueuedConnection);
         return;
     }
     finishResult(std::move(result));
@@ -703,18 +707,26 @@ void TunitaryForm::maxcliqfillgrid(int N)
     maxcliqGrid->endUpdate();
 }
 
+void TunitaryForm::sectionColumns(ui::ResultGrid* grid)
+{
+    const ua::UaState& s = *m_state;
+    const int U = static_cast<int>(s.BGI.size()), S = s.numsections;
+    grid->setSize(S + 1, U + 1);
+    grid->setDefaultColWidth(32);
+    for (int sec = 1; sec <= S; ++sec)
+        grid->setCell(sec, 0, std::to_string(s.seclist[ua::ix(sec - 1)]));
+    for (int r = 1; r <= U; ++r)
+        grid->setCell(0, r, std::to_string(U - r + 1));
+}
+
 void TunitaryForm::uareprofillgrid()
 {
     const ua::UaState& s = *m_state;
     const int U = static_cast<int>(s.BGI.size()), S = s.numsections;
     reproGrid->beginUpdate();
-    reproGrid->setSize(S + 1, U + 1);
-    reproGrid->setDefaultColWidth(32);
-    for (int sec = 1; sec <= S; ++sec)
-        reproGrid->setCell(sec, 0, std::to_string(s.seclist[ua::ix(sec - 1)]));
+    sectionColumns(reproGrid);
     for (int r = 1; r <= U; ++r) {
         const int u = U - r + 1;
-        reproGrid->setCell(0, r, std::to_string(u));
         for (int sec = 1; sec <= S; ++sec) {
             const std::int32_t v = s.BGL[u][sec];
             reproGrid->setCell(sec, r, v == 2 ? "2" : v == 1 ? "1" : "0");
@@ -802,15 +814,9 @@ void TunitaryForm::fillrealarcsgrid()
 void TunitaryForm::setupdistribution()
 {
     const ua::UaState& s = *m_state;
-    const int U = static_cast<int>(s.BGI.size()), S = s.numsections;
     distributionGrid->beginUpdate();
-    distributionGrid->setSize(S + 1, U + 1);
-    distributionGrid->setDefaultColWidth(32);
+    sectionColumns(distributionGrid);
     distributionGrid->setColWidth(0, 60);
-    for (int r = 1; r <= U; ++r)
-        distributionGrid->setCell(0, r, std::to_string(U - r + 1));
-    for (int sec = 1; sec <= S; ++sec)
-        distributionGrid->setCell(sec, 0, std::to_string(s.seclist[ua::ix(sec - 1)]));
     distributionGrid->endUpdate();
     const QSignalBlocker quiet(taxdistribSpin);
     taxdistribSpin->setMaximum(std::max(s.numspecies, 1));

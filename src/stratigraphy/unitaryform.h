@@ -160,6 +160,9 @@ private:
     void finishResult(stratigraphy::uacompute::Result result);
     void fillZ4Page(const stratigraphy::unitary::Z4Result& z4);
     void paintCells();
+    // A grid of associations (highest first) by selected section: its size,
+    // the section numbers as headers and the association numbers in column 0.
+    void sectionColumns(ui::ResultGrid* grid);
     std::string taxonName(int t) const;
     // Empties every result page and the computation state.
     void clearResults();
