@@ -3,11 +3,13 @@
 // levels with range completion and both horizon lists, and both variants of
 // the taxon superposition matrix; the later stages from the cliques to the
 // association table; Z4 cycles on random co-occurrence graphs of 60 and 400
-// taxa with half of all pairs co-occurring. The same data are timed in Python by
+// taxa with half of all pairs co-occurring; the whole computation of Compute.
+// The same data are timed in Python by
 //   /usr/bin/python3 tests/reference/ua_superpos.py --bench tests/data/stratigraphy/ua_bench.txt
 //   PYTHONPATH=tests/reference /usr/bin/python3 tests/reference/ua_graphs.py --bench 60 0.5 7
 
 #include "stratigraphy/uacliques.h"
+#include "stratigraphy/uacompute.h"
 #include "stratigraphy/uasequence.h"
 #include "stratigraphy/uaz4.h"
 #include "stratigraphy/unitary.h"
@@ -134,6 +136,19 @@ void BM_CliquesToAssociations(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CliquesToAssociations)->Unit(benchmark::kMillisecond);
+
+// The whole computation as Compute runs it (every stage and Z4 cycles).
+void BM_Compute(benchmark::State& state)
+{
+    stratigraphy::uacompute::Input in;
+    in.arr = std::make_shared<const numlib::Tmyarray>(benchData());
+    in.selected.assign(20, true);
+    for (auto _ : state) {
+        const auto r = stratigraphy::uacompute::compute(in);
+        state.counters["associations"] = static_cast<double>(r.associations.value_or(0));
+    }
+}
+BENCHMARK(BM_Compute)->Unit(benchmark::kMillisecond);
 
 // A symmetric co-occurrence matrix with density p, drawn by the generator
 // that ua_graphs.py --bench uses: x = x * 1664525 + 1013904223 (mod 2^32),

@@ -1,14 +1,19 @@
 #include "stratigraphy/unitaryform.h"
 
+#include "base/format.h"
 #include "base/safefile.h"
 #include "base/textcodec.h"
 #include "graph/ui/imageplotbox.h"
 #include "stratigraphy/secsim.h"
+#include "stratigraphy/uasequence.h"
+#include "stratigraphy/uatable.h"
 #include "stratigraphy/uatables.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/readcount.h"
 #include "ui/resultgrid.h"
+#include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,9 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace ua = stratigraphy::unitary;
 namespace uatables = stratigraphy::uatables;
@@ -150,6 +159,9 @@ TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(st
     PaintBox4 = plotPage(TabControl4, "Cumulative", "PaintBox4");
     realarcsGrid = gridPage(TabControl4, "Real arcs", "realarcsGrid");
 
+    buildResultOptions();
+    paintCells();
+    connect(goButton, &QPushButton::clicked, this, &TunitaryForm::goButtonClick);
     TabControl1()->setCurrentIndex(0);
     hardsuperposfillgrid();
     markerfillgrid();
@@ -225,6 +237,15 @@ void TunitaryForm::clearResults()
         l->clear();
     z4Label->setText("-");
     z4satLabel->setText("-");
+    // The options act on a computation's results only.
+    for (QWidget* w : std::initializer_list<QWidget*>{observedCheck, dictCheck, sortCheck, transposeCheck, uasaveButton,
+                                                      maxcliq_dictCheck, taxdistribSpin})
+        if (w)
+            w->setEnabled(false);
+    if (taxLabel2) {
+        taxLabel2->clear();
+        taxLabel3->clear();
+    }
 }
 
 void TunitaryForm::execute()
@@ -396,4 +417,483 @@ void TunitaryForm::loadmarkerButtonClick()
 void TunitaryForm::savemarkerButtonClick()
 {
     saveTable(markerGrid, 3, 2);
+}
+
+// ---- The computation and its pages ----
+
+void TunitaryForm::buildResultOptions()
+{
+    // Beside the association table.
+    QWidget* page = uaGrid->parentWidget();
+    auto* row = new QHBoxLayout;
+    page->layout()->removeWidget(uaGrid);
+    row->addWidget(uaGrid, 1);
+    auto* panel = ui::named(new QWidget(page), "Panel4");
+    auto* column = new QVBoxLayout(panel);
+    observedCheck = ui::added(column, ui::checkBox("Discontinuities", "observedCheck", panel));
+    dictCheck = ui::added(column, ui::checkBox("Dictionary names", "dictCheck", panel));
+    sortCheck = ui::added(column, ui::checkBox("Sort taxa", "sortCheck", panel, true));
+    transposeCheck = ui::added(column, ui::checkBox("Transpose", "transposeCheck", panel));
+    uasaveButton = ui::added(column, ui::pushButton("Save as SVG", "uasaveButton", panel));
+    column->addStretch(1);
+    row->addWidget(panel);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(row, 1);
+    for (QCheckBox* c : {observedCheck, dictCheck, sortCheck, transposeCheck}) {
+        c->setEnabled(false);
+        connect(c, &QCheckBox::toggled, this, [this] { drawUAtable(); });
+    }
+    uasaveButton->setEnabled(false);
+    connect(uasaveButton, &QPushButton::clicked, this, &TunitaryForm::uasaveButtonClick);
+
+    // Below the clique table and the distribution.
+    const auto bar = [](ui::ResultGrid* grid) {
+        auto* w = new QWidget(grid->parentWidget());
+        auto* layout = new QHBoxLayout(w);
+        layout->setContentsMargins(6, 4, 6, 4);
+        grid->parentWidget()->layout()->addWidget(w);
+        return std::pair{w, layout};
+    };
+    auto [cliqueBar, cliqueRow] = bar(maxcliqGrid);
+    maxcliq_dictCheck = ui::checkBox("Dictionary names", "maxcliq_dictCheck", cliqueBar);
+    maxcliq_dictCheck->setEnabled(false);
+    cliqueRow->addWidget(maxcliq_dictCheck);
+    cliqueRow->addStretch(1);
+    connect(maxcliq_dictCheck, &QCheckBox::toggled, this, [this] {
+        if (m_state->computed)
+            maxcliqfillgrid(m_state->numspecies);
+    });
+    auto [taxonBar, taxonRow] = bar(distributionGrid);
+    taxonRow->addWidget(new QLabel("Taxon:", taxonBar));
+    taxdistribSpin = ui::spinBox("taxdistribSpin", 1, 1, 1, taxonBar);
+    taxdistribSpin->setEnabled(false);
+    taxonRow->addWidget(taxdistribSpin);
+    taxLabel2 = ui::added(taxonRow, ui::named(new QLabel(taxonBar), "taxLabel2"));
+    taxLabel3 = ui::added(taxonRow, ui::named(new QLabel(taxonBar), "taxLabel3"));
+    taxonRow->addStretch(1);
+    connect(taxdistribSpin, &QSpinBox::valueChanged, this, [this] {
+        if (m_state->computed)
+            filldistributiongrid();
+    });
+}
+
+std::string TunitaryForm::taxonName(int t) const
+{
+    return m_arr && t >= 1 && t <= static_cast<int>(m_arr->colnames.size()) ? m_arr->colnames[ua::ix(t - 1)] : std::string();
+}
+
+void TunitaryForm::goButtonClick()
+{
+    if (processing() || !m_arr)
+        return;
+    int threshold = 0;
+    const QString text = mergeEdit->text().trimmed();
+    if (!text.isEmpty()) {
+        const auto value = ui::readCount(text, INT_MIN, INT_MAX, "Gk merge threshold");
+        if (!value)
+            return;
+        threshold = std::max(*value, 0);
+    }
+    stratigraphy::uacompute::Input in;
+    in.arr = std::make_shared<const numlib::Tmyarray>(*m_arr);
+    for (int k = 0; k < sectionListBox->count(); ++k)
+        in.selected.push_back(sectionListBox->item(k)->isSelected());
+    in.endemic = endemicCheck->isChecked();
+    in.skipmax = skipmaxCheck->isChecked();
+    in.threshold = threshold;
+    in.hardRows = hardsuperposRows();
+    in.markerRows = markerRows();
+    for (QLabel* l : {reshorLabel, maxcliqLabel, contraLabel, cyclesLabel, virtuaLabel, uaLabel})
+        l->clear();
+    const bool started = ui::runTask(
+        this,
+        [in = std::move(in)](const base::ProgressCallback& progress, const base::StatusCallback& status) {
+            return stratigraphy::uacompute::compute(in, status, [&progress] { return !progress(0, 0); });
+        },
+        [this](stratigraphy::uacompute::Result result) { showResult(std::move(result)); });
+    // While it runs the window stays open; quitting still ends the task.
+    if (started)
+        setCancelAction(nullptr);
+}
+
+void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
+{
+    const auto set = [](QLabel* label, const std::optional<int>& v) {
+        if (v)
+            label->setText(QString::number(*v));
+    };
+    // After an early end no page shows results; the labels show the counts reached.
+    if (!result.complete)
+        clearResults();
+    statusLabel->clear();
+    set(reshorLabel, result.residualHorizons);
+    set(maxcliqLabel, result.maximalCliques);
+    set(contraLabel, result.contradictions);
+    set(cyclesLabel, result.cliquesInCycles);
+    set(virtuaLabel, result.virtualEdges);
+    set(uaLabel, result.associations);
+    if (!result.complete)
+        return;
+    if (result.z4.more && !ui::Dialogs::confirm("Truncate list after 10000 cycles, to save memory?")) {
+        // Every cycle, in a second short task once this one has ended.
+        auto shared = std::make_shared<stratigraphy::uacompute::Result>(std::move(result));
+        QMetaObject::invokeMethod(
+            this,
+            [this, shared] {
+                const int N = shared->state->numspecies;
+                const bool started = ui::runTask(
+                    this,
+                    [shared, N](const base::ProgressCallback& progress) {
+                        return ua::computeZ4(shared->state->BGD, N, std::nullopt, [&progress] { return !progress(0, 0); });
+                    },
+                    [this, shared](ua::Z4Result all) {
+                        shared->z4 = std::move(all);
+                        finishResult(std::move(*shared));
+                    });
+                if (started)
+                    setCancelAction(nullptr);
+                else
+                    finishResult(std::move(*shared));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    finishResult(std::move(result));
+}
+
+void TunitaryForm::finishResult(stratigraphy::uacompute::Result result)
+{
+    m_state = std::move(result.state);
+    const ui::MainServices* main = ui::mainForm();
+    const bool dictionary = main && main->dictionaryCount() > 0;
+    if (!dictionary)
+        dictCheck->setChecked(false);
+    for (QCheckBox* c : {observedCheck, sortCheck, transposeCheck})
+        c->setEnabled(true);
+    dictCheck->setEnabled(dictionary);
+    uasaveButton->setEnabled(true);
+    taxdistribSpin->setEnabled(true);
+    drawUAtable();
+    fillcorrtable();
+    maxcliqfillgrid(m_state->numspecies);
+    uareprofillgrid();
+    longestfillgrid();
+    fillZ4Page(result.z4);
+    fillcherrygrid();
+    fillunmergedgrid();
+    fillrealarcsgrid();
+    setupdistribution();
+    filldistributiongrid();
+}
+
+void TunitaryForm::fillZ4Page(const ua::Z4Result& z4)
+{
+    Z4Grid->beginUpdate();
+    Z4Grid->setSize(4, static_cast<int>(z4.cycles.size()));
+    for (std::size_t r = 0; r < z4.cycles.size(); ++r)
+        for (int c = 0; c < 4; ++c)
+            Z4Grid->setCell(c, static_cast<int>(r), taxonName(z4.cycles[r][ua::ix(c)]));
+    Z4Grid->endUpdate();
+    z4Label->setText(QString::number(z4.count));
+    if (z4.saturation)
+        z4satLabel->setText(QString::fromStdString(base::formatGeneral(*z4.saturation, 4)));
+}
+
+void TunitaryForm::drawUAtable()
+{
+    if (!m_state->computed)
+        return;
+    ua::UaState& s = *m_state;
+    const int U = s.uaM, N = s.uaN;
+    uaGrid->beginUpdate();
+    uaGrid->setSize(N + 3, U + 1);
+    uaGrid->setDefaultColWidth(20);
+    uaGrid->setColWidth(0, 32);
+    uaGrid->setColWidth(1, 32);
+    uaGrid->setColWidth(2, 40);
+    uaGrid->setRow0Height(dictCheck->isChecked() ? 128 : 80);
+    uaGrid->setCell(0, 0, "UA");
+    uaGrid->setCell(1, 0, "N");
+    uaGrid->setCell(2, 0, "D");
+    s.uaarray = s.uar2;
+    std::vector<std::string> headers;
+    for (int t = 1; t <= N; ++t)
+        headers.push_back(dictCheck->isChecked() ? finddict(taxonName(t)) : taxonName(t));
+    if (sortCheck->isChecked()) {
+        const std::vector<int> perm = ua::uasort(s.uaarray, U, N);
+        std::vector<std::string> sorted;
+        for (int c = 1; c <= N; ++c)
+            sorted.push_back(headers[ua::ix(perm[ua::ix(c)] - 1)]);
+        headers = std::move(sorted);
+    }
+    for (int t = 1; t <= N; ++t) {
+        uaGrid->setCell(t + 2, 0, headers[ua::ix(t - 1)]);
+        uaGrid->setRow0TextAngle(t + 2, 90);
+    }
+    for (int u = 1; u <= U; ++u) {
+        const int r = U - u + 1;
+        uaGrid->setCell(0, r, std::to_string(u));
+        uaGrid->setCell(1, r, std::to_string(stratigraphy::uatable::presentCount(s.uaarray, u, N)));
+        if (u >= 2)
+            uaGrid->setCell(2, r, stratigraphy::uatable::appearanceText(s.uaarray, u, N));
+        for (int t = 1; t <= N; ++t)
+            uaGrid->setCell(t + 2, r, s.uaarray[u][t] >= 2 ? "1" : "0");
+    }
+    uaGrid->endUpdate();
+}
+
+void TunitaryForm::uasaveButtonClick()
+{
+    if (!m_state->computed)
+        return;
+    const auto answer = ui::Dialogs::saveFile("Save as SVG", "SVG|*.svg", QString(), {}, "svg");
+    if (!answer)
+        return;
+    std::vector<std::string> headers;
+    for (int c = 3; c < uaGrid->colCount(); ++c)
+        headers.push_back(uaGrid->cellText(c, 0));
+    const std::string text =
+        stratigraphy::uatable::svg(headers, m_state->uaarray, m_state->uaM, observedCheck->isChecked());
+    const base::FileContent file{answer->path.toStdString(), text};
+    if (const auto failure = base::replaceFiles({&file, 1}))
+        ui::Dialogs::error(qs("Could not write " + failure->path + ": " + failure->reason));
+}
+
+void TunitaryForm::fillcorrtable()
+{
+    const ua::UaState& s = *m_state;
+    corrGrid->beginUpdate();
+    corrGrid->setSize(4, static_cast<int>(s.BGA.size()) + 1);
+    corrGrid->setCell(0, 0, "Section");
+    corrGrid->setCell(1, 0, "Level");
+    corrGrid->setCell(2, 0, "First UA");
+    corrGrid->setCell(3, 0, "Last UA");
+    for (std::size_t k = 0; k < s.BGA.size(); ++k) {
+        const ua::levelT& l = s.BGA[k];
+        const int r = static_cast<int>(k) + 1;
+        const int label = l.gridrow >= 1 && l.gridrow < static_cast<int>(m_arr->group1nums.size())
+                              ? m_arr->group1nums[ua::ix(l.gridrow)] - 1
+                              : -1;
+        corrGrid->setCell(0, r, label >= 0 && label < static_cast<int>(m_arr->group1names.size()) ? m_arr->group1names[ua::ix(label)] : std::string());
+        corrGrid->setCell(1, r, l.levelabel);
+        corrGrid->setCell(2, r, l.ua1 == ua::kNoFirstUa ? std::string("?") : std::to_string(l.ua1));
+        corrGrid->setCell(3, r, l.ua2 == ua::kNoLastUa ? std::string("?") : std::to_string(l.ua2));
+    }
+    corrGrid->endUpdate();
+}
+
+void TunitaryForm::maxcliqfillgrid(int N)
+{
+    const ua::UaState& s = *m_state;
+    maxcliq_dictCheck->setChecked(false);
+    maxcliq_dictCheck->setEnabled(false);
+    const int M = static_cast<int>(s.BGE.size());
+    maxcliqGrid->beginUpdate();
+    maxcliqGrid->setSize(N + 2, M + 1);
+    maxcliqGrid->setDefaultColWidth(20);
+    maxcliqGrid->setColWidth(0, 32);
+    maxcliqGrid->setColWidth(1, 96);
+    maxcliqGrid->setRow0Height(80);
+    for (int c = 1; c <= M; ++c) {
+        const int r = M - c + 1;
+        maxcliqGrid->setCell(0, r, std::to_string(c));
+        maxcliqGrid->setCell(1, r, s.BGE[ua::ix(c - 1)].levelabel);
+        for (int t = 1; t <= N; ++t)
+            maxcliqGrid->setCell(t + 1, r, s.BGE[ua::ix(c - 1)].taxa.contains(t) ? "1" : "0");
+    }
+    for (int t = 1; t <= N; ++t) {
+        maxcliqGrid->setCell(t + 1, 0, taxonName(t));
+        maxcliqGrid->setRow0TextAngle(t + 1, 90);
+    }
+    maxcliqGrid->endUpdate();
+}
+
+void TunitaryForm::sectionColumns(ui::ResultGrid* grid)
+{
+    const ua::UaState& s = *m_state;
+    const int U = static_cast<int>(s.BGI.size()), S = s.numsections;
+    grid->setSize(S + 1, U + 1);
+    grid->setDefaultColWidth(32);
+    for (int sec = 1; sec <= S; ++sec)
+        grid->setCell(sec, 0, std::to_string(s.seclist[ua::ix(sec - 1)]));
+    for (int r = 1; r <= U; ++r)
+        grid->setCell(0, r, std::to_string(U - r + 1));
+}
+
+void TunitaryForm::uareprofillgrid()
+{
+    const ua::UaState& s = *m_state;
+    const int U = static_cast<int>(s.BGI.size()), S = s.numsections;
+    reproGrid->beginUpdate();
+    sectionColumns(reproGrid);
+    for (int r = 1; r <= U; ++r) {
+        const int u = U - r + 1;
+        for (int sec = 1; sec <= S; ++sec) {
+            const std::int32_t v = s.BGL[u][sec];
+            reproGrid->setCell(sec, r, v == 2 ? "2" : v == 1 ? "1" : "0");
+        }
+    }
+    reproGrid->endUpdate();
+}
+
+void TunitaryForm::longestfillgrid()
+{
+    const ua::UaState& s = *m_state;
+    const int n = static_cast<int>(s.pathmax.size());
+    longestGrid->beginUpdate();
+    longestGrid->setSize(2, std::max(n, 1));
+    longestGrid->setColWidth(0, 40);
+    longestGrid->setColWidth(1, 185);
+    for (int k = 0; k < n; ++k) {
+        const int c = s.pathmax[ua::ix(k)];
+        longestGrid->setCell(0, n - k - 1, std::to_string(c));
+        longestGrid->setCell(1, n - k - 1, s.BGE[ua::ix(c - 1)].levelabel);
+    }
+    longestGrid->endUpdate();
+}
+
+namespace {
+
+// The cliques with a flag set, numbered, one a row; one empty row when none.
+void fillFlagged(ui::ResultGrid* grid, const ua::LevelList& cliques, bool ua::levelT::*flag)
+{
+    int count = 0;
+    for (const auto& c : cliques)
+        count += c.*flag ? 1 : 0;
+    grid->beginUpdate();
+    grid->setSize(2, std::max(count, 1));
+    grid->setColWidth(0, 40);
+    grid->setColWidth(1, 185);
+    int r = 0;
+    for (std::size_t k = 0; k < cliques.size(); ++k)
+        if (cliques[k].*flag) {
+            grid->setCell(0, r, std::to_string(k + 1));
+            grid->setCell(1, r, cliques[k].levelabel);
+            ++r;
+        }
+    grid->endUpdate();
+}
+
+} // namespace
+
+void TunitaryForm::fillcherrygrid()
+{
+    fillFlagged(cherryGrid, m_state->BGE, &ua::levelT::cherry);
+}
+
+void TunitaryForm::fillunmergedgrid()
+{
+    fillFlagged(unmergedGrid, m_state->BGE, &ua::levelT::notmerged);
+}
+
+void TunitaryForm::fillrealarcsgrid()
+{
+    const ua::UaState& s = *m_state;
+    const int U = static_cast<int>(s.BGI.size());
+    const int N = s.numspecies;
+    realarcsGrid->beginUpdate();
+    realarcsGrid->setSize(3, std::max(U, 1));
+    realarcsGrid->setCell(0, 0, "UA above");
+    realarcsGrid->setCell(1, 0, "UA below");
+    realarcsGrid->setCell(2, 0, "Frequency");
+    for (int k = 1; k <= U - 1; ++k) {
+        ua::setofbyte16 lower, upper;
+        ua::subtractsets(lower, s.BGI[ua::ix(k - 1)].taxa, s.BGI[ua::ix(k)].taxa);
+        ua::subtractsets(upper, s.BGI[ua::ix(k)].taxa, s.BGI[ua::ix(k - 1)].taxa);
+        int pairs = 0;
+        for (int x = 1; x <= N; ++x)
+            if (lower.contains(x))
+                for (int y = 1; y <= N; ++y)
+                    pairs += upper.contains(y) && s.BGD[x][y] > 0 ? 1 : 0;
+        realarcsGrid->setCell(0, U - k, std::to_string(k + 1));
+        realarcsGrid->setCell(1, U - k, std::to_string(k));
+        realarcsGrid->setCell(2, U - k, std::to_string(pairs));
+    }
+    realarcsGrid->endUpdate();
+}
+
+void TunitaryForm::setupdistribution()
+{
+    const ua::UaState& s = *m_state;
+    distributionGrid->beginUpdate();
+    sectionColumns(distributionGrid);
+    distributionGrid->setColWidth(0, 60);
+    distributionGrid->endUpdate();
+    const QSignalBlocker quiet(taxdistribSpin);
+    taxdistribSpin->setMaximum(std::max(s.numspecies, 1));
+    taxdistribSpin->setValue(1);
+}
+
+void TunitaryForm::filldistributiongrid()
+{
+    const ua::UaState& s = *m_state;
+    const int U = static_cast<int>(s.BGI.size()), S = s.numsections;
+    const int t = taxdistribSpin->value();
+    const std::string name = taxonName(t);
+    taxLabel2->setText(qs(name));
+    const std::string dict = finddict(name);
+    taxLabel3->setText(dict != name ? qs(dict) : QString());
+    distributionGrid->beginUpdate();
+    for (int u = 1; u <= U; ++u)
+        for (int sec = 1; sec <= S; ++sec) {
+            const char* code = "0";
+            if (s.BGI[ua::ix(u - 1)].taxa.contains(t)) {
+                bool met = false, alone = false;
+                for (const auto& l : s.BGA) {
+                    if (l.section != sec || !l.taxa.contains(t))
+                        continue;
+                    met = true;
+                    if (l.ua1 == u && l.ua2 == u) {
+                        alone = true;
+                        break;
+                    }
+                }
+                code = alone ? "2" : met ? "1" : "0";
+            }
+            distributionGrid->setCell(sec, U - u + 1, code);
+        }
+    distributionGrid->endUpdate();
+}
+
+void TunitaryForm::paintCells()
+{
+    const auto fill = [](QPainter& p, const QRect& rect, QColor colour) {
+        p.fillRect(QRect(rect.left() + 1, rect.top() + 1, rect.width() - 2, rect.height() - 2), colour);
+    };
+    const QColor black(0, 0, 0), gray(0x80, 0x80, 0x80), white(255, 255, 255);
+    uaGrid->setCellPainter([this, fill, black, gray, white](QPainter& p, const QRect& rect, int c, int r) {
+        const ua::UaState& s = *m_state;
+        if (!s.computed || r < 1 || r > s.uaM || c < 3 || c > s.uaN + 2)
+            return;
+        const std::int32_t v = s.uaarray[s.uaM - r + 1][c - 2];
+        const bool crosses = observedCheck->isChecked();
+        fill(p, rect, v == ua::kUaPresent || (v == ua::kUaCompleted && !crosses) ? black : v == ua::kUaPossible ? gray : white);
+        if (v == ua::kUaCompleted && crosses) {
+            p.setPen(black);
+            p.drawLine(rect.left(), rect.bottom() + 1, rect.right(), rect.top());
+            p.drawLine(rect.left(), rect.top(), rect.right(), rect.bottom());
+        }
+    });
+    maxcliqGrid->setCellPainter([this, fill, black, white](QPainter& p, const QRect& rect, int c, int r) {
+        const ua::UaState& s = *m_state;
+        const int M = static_cast<int>(s.BGE.size());
+        if (!s.computed || r < 1 || r > M || c < 2 || c > s.numspecies + 1)
+            return;
+        fill(p, rect, s.BGE[ua::ix(M - r)].taxa.contains(c - 1) ? black : white);
+    });
+    reproGrid->setCellPainter([this, fill, black, gray, white](QPainter& p, const QRect& rect, int c, int r) {
+        const ua::UaState& s = *m_state;
+        const int U = static_cast<int>(s.BGI.size());
+        if (!s.computed || r < 1 || r > U || c < 1 || c > s.numsections)
+            return;
+        const std::int32_t v = s.BGL[U - r + 1][c];
+        fill(p, rect, v == 2 ? black : v == 1 ? gray : white);
+    });
+    distributionGrid->setCellPainter([this, fill, black, gray, white](QPainter& p, const QRect& rect, int c, int r) {
+        const ua::UaState& s = *m_state;
+        const int U = static_cast<int>(s.BGI.size());
+        if (!s.computed || r < 1 || r > U || c < 1 || c > s.numsections)
+            return;
+        const std::string text = distributionGrid->cellText(c, r);
+        fill(p, rect, text == "2" ? black : text == "1" ? gray : white);
+    });
 }

@@ -6,6 +6,7 @@
 // beds) with their files, and the options of the Run page.
 
 #include "numlib/records.h"
+#include "stratigraphy/uacompute.h"
 #include "stratigraphy/unitary.h"
 #include "ui/analysisform.h"
 
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace ui {
@@ -38,6 +40,24 @@ public:
     // similarities and the tables' headers, and shows the window. A refused
     // selection leaves the window as it was (hidden when new).
     void execute();
+
+    // Compute: reads the options, runs the whole computation as one task and
+    // fills the result pages.
+    void goButtonClick();
+
+    // The result pages from the state held.
+    void drawUAtable();
+    void fillcorrtable();
+    void maxcliqfillgrid(int N);
+    void uareprofillgrid();
+    void longestfillgrid();
+    void fillcherrygrid();
+    void fillunmergedgrid();
+    void fillrealarcsgrid();
+    void setupdistribution();
+    void filldistributiongrid();
+    // The association table as an SVG file.
+    void uasaveButtonClick();
 
     // The user tables' files.
     void hardsuperpos_loadButtonClick();
@@ -118,8 +138,32 @@ public:
     QLabel* z4Label = nullptr;
     QLabel* z4satLabel = nullptr;
 
+    // Options of the association table, the clique table and the distribution.
+    QCheckBox* observedCheck = nullptr;
+    QCheckBox* dictCheck = nullptr;
+    QCheckBox* sortCheck = nullptr;
+    QCheckBox* transposeCheck = nullptr;
+    QPushButton* uasaveButton = nullptr;
+    QCheckBox* maxcliq_dictCheck = nullptr;
+    QSpinBox* taxdistribSpin = nullptr;
+    QLabel* taxLabel2 = nullptr;
+    QLabel* taxLabel3 = nullptr;
+
 private:
     void buildControlTab();
+    // The options beside the association table, below the clique table and
+    // the distribution.
+    void buildResultOptions();
+    // The end of a computation: the labels, then the pages (or, after an
+    // early end, none).
+    void showResult(stratigraphy::uacompute::Result result);
+    void finishResult(stratigraphy::uacompute::Result result);
+    void fillZ4Page(const stratigraphy::unitary::Z4Result& z4);
+    void paintCells();
+    // A grid of associations (highest first) by selected section: its size,
+    // the section numbers as headers and the association numbers in column 0.
+    void sectionColumns(ui::ResultGrid* grid);
+    std::string taxonName(int t) const;
     // Empties every result page and the computation state.
     void clearResults();
     // Saves or loads one user table; `keyColumns` leading cells decide which

@@ -1,9 +1,11 @@
 // Opens the unitary associations window from the main window's menu on four
 // small sections, loads a marker-bed table, and grabs the Run page, the section
-// similarities and the marker table, for a look under Xvfb (a manual check,
-// not run by CTest):
+// similarities and the marker table, then computes and grabs the association
+// table (discontinuities shown) and the maximal cliques, for a look under Xvfb
+// (a manual check, not run by CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/stratigraphy/stratigraphydemo [folder]
-// It writes <folder>/ua-run.png, ua-secsim.png and ua-markers.png (/tmp by default).
+// It writes <folder>/ua-run.png, ua-secsim.png, ua-markers.png, ua-table.png
+// and ua-cliques.png (/tmp by default).
 
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -17,9 +19,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,7 +74,7 @@ int main(int argc, char** argv)
     const QString markers = QDir(folder).filePath("ua-markers.txt");
     QFile file(markers);
     if (file.open(QIODevice::WriteOnly))
-        file.write("s1-3\ts1-2\tAsh bed\t\r\ns2-3\ts2-2\tAsh bed\t\r\n.\ts3-2\tShell layer\t\r\n");
+        file.write("s1-3\t.\tAsh bed\t\r\n.\ts2-2\tAsh bed\t\r\n.\ts3-2\tShell layer\t\r\n");
     file.close();
     {
         ui::DialogScript script;
@@ -86,5 +92,22 @@ int main(int argc, char** argv)
     grab(0, "ua-run.png");
     grab(1, "ua-secsim.png");
     grab(3, "ua-markers.png");
+
+    // Messages of the computation are printed and answered, not shown.
+    ui::DialogScript script;
+    script.onUnexpected = [](const QString& what) { std::fprintf(stderr, "%s\n", what.toLocal8Bit().constData()); };
+    form->goButton->click();
+    if (!QTest::qWaitFor([form] { return !form->processing(); }, 60000))
+        std::fprintf(stderr, "still computing\n");
+    form->observedCheck->setChecked(true);
+    const auto grabResult = [&](int outer, QTabWidget* inner, int index, const char* name) {
+        form->TabControl1()->setCurrentIndex(outer);
+        inner->setCurrentIndex(index);
+        QApplication::processEvents();
+        form->grab().save(QDir(folder).filePath(name));
+    };
+    grabResult(4, form->TabControl4, 0, "ua-table.png");
+    grabResult(2, form->TabControlCliques, 0, "ua-cliques.png");
+    grabResult(0, form->TabControl2, 0, "ua-computed.png");
     return 0;
 }

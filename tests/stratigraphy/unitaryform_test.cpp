@@ -13,14 +13,18 @@
 #include "stratigraphy/unitaryform.h"
 #include "ui/resultgrid.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QXmlStreamReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -319,6 +323,308 @@ TEST_F(UnitaryWindow, CopyTakesTheGridOfTheInnerTabShowing)
     showTab(form, 3, form->TabControl3, 0); // the graph of cliques
     form->copyButtonClick();
     EXPECT_EQ(clipboard->image().size(), form->PaintBox1->image().size());
+}
+
+// ---- Compute ----
+
+// Two sections with taxon 1 below 2 below 3, one taxon a level.
+const std::vector<Level> kStack = {
+    {"A", "a1", "001"}, {"A", "a2", "010"}, {"A", "a3", "100"}, {"B", "b1", "001"}, {"B", "b2", "010"}, {"B", "b3", "100"},
+};
+
+class UnitaryCompute : public UnitaryWindow {
+protected:
+    TunitaryForm* computed(const std::vector<Level>& rows)
+    {
+        levels(rows);
+        auto* form = open<TunitaryForm>();
+        form->goButton->click();
+        EXPECT_TRUE(idle(form));
+        return form;
+    }
+    static std::vector<std::string> row(const ui::ResultGrid* grid, int r)
+    {
+        std::vector<std::string> cells;
+        for (int c = 0; c < grid->colCount(); ++c)
+            cells.push_back(grid->cellText(c, r));
+        return cells;
+    }
+    static std::vector<QString> labels(const TunitaryForm* form)
+    {
+        std::vector<QString> out;
+        for (const QLabel* l : {form->reshorLabel, form->maxcliqLabel, form->contraLabel, form->cyclesLabel,
+                                form->virtuaLabel, form->uaLabel})
+            out.push_back(l->text());
+        return out;
+    }
+};
+
+TEST_F(UnitaryCompute, AStackOfThreeTaxaEndToEnd)
+{
+    // By hand: three residual horizons {3}, {2}, {1} (b1, b2, b3), cliques the
+    // same, no contradiction or cycle, path 3, 2, 1, no virtual edge, three
+    // associations {1}, {2}, {3}, every level identifying one alone.
+    auto* form = computed(kStack);
+    ASSERT_TRUE(form->computed());
+    EXPECT_EQ(labels(form), (std::vector<QString>{"3", "3", "0", "0", "0", "3"}));
+    EXPECT_EQ(form->statusLabel->text(), "");
+    EXPECT_TRUE(form->goButton->isEnabled());
+
+    const auto* ua = form->uaGrid;
+    ASSERT_EQ(ua->colCount(), 6);
+    ASSERT_EQ(ua->rowCount(), 4);
+    EXPECT_EQ(row(ua, 0), (std::vector<std::string>{"UA", "N", "D", "T1", "T2", "T3"}));
+    EXPECT_EQ(row(ua, 1), (std::vector<std::string>{"3", "1", "2", "0", "0", "1"}));
+    EXPECT_EQ(row(ua, 2), (std::vector<std::string>{"2", "1", "2", "0", "1", "0"}));
+    EXPECT_EQ(row(ua, 3), (std::vector<std::string>{"1", "1", "", "1", "0", "0"}));
+    EXPECT_EQ(ua->row0Height(), 80);
+    EXPECT_EQ(ua->row0TextAngle(3), 90);
+
+    EXPECT_EQ(row(form->corrGrid, 0), (std::vector<std::string>{"Section", "Level", "First UA", "Last UA"}));
+    EXPECT_EQ(row(form->corrGrid, 1), (std::vector<std::string>{"A", "a1", "3", "3"}));
+    EXPECT_EQ(row(form->corrGrid, 6), (std::vector<std::string>{"B", "b3", "1", "1"}));
+    // Clique 1 ({3}, b1) on the last row; the path 3, 2, 1 with its highest clique 1 on row 0.
+    EXPECT_EQ(row(form->maxcliqGrid, 3), (std::vector<std::string>{"1", "b1", "0", "0", "1"}));
+    EXPECT_EQ(row(form->maxcliqGrid, 1), (std::vector<std::string>{"3", "b3", "1", "0", "0"}));
+    EXPECT_FALSE(form->maxcliq_dictCheck->isEnabled());
+    EXPECT_EQ(column(form->longestGrid, 0), (std::vector<std::string>{"1", "2", "3"}));
+    // No dead end: one row, no cell written.
+    EXPECT_EQ(form->cherryGrid->rowCount(), 1);
+    EXPECT_EQ(form->cherryGrid->cellText(0, 0), "");
+    EXPECT_EQ(column(form->reproGrid, 1), (std::vector<std::string>{"1", "2", "2", "2"}));
+    EXPECT_EQ(column(form->reproGrid, 2), (std::vector<std::string>{"2", "2", "2", "2"}));
+    EXPECT_EQ(row(form->realarcsGrid, 1), (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_EQ(row(form->realarcsGrid, 2), (std::vector<std::string>{"2", "1", "1"}));
+    EXPECT_EQ(form->z4Label->text(), "0");
+    EXPECT_EQ(form->z4satLabel->text(), "-");
+
+    // The distribution of taxon 1: "2" in UA 1 in both sections, "0" elsewhere.
+    EXPECT_EQ(column(form->distributionGrid, 1), (std::vector<std::string>{"1", "0", "0", "2"}));
+    form->taxdistribSpin->setValue(3);
+    EXPECT_EQ(column(form->distributionGrid, 2), (std::vector<std::string>{"2", "2", "0", "0"}));
+    EXPECT_EQ(form->taxLabel2->text(), "T3");
+
+    // Compute again: the same.
+    const std::string before = ua->toText() + form->corrGrid->toText() + form->maxcliqGrid->toText();
+    form->goButton->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(ua->toText() + form->corrGrid->toText() + form->maxcliqGrid->toText(), before);
+}
+
+TEST_F(UnitaryCompute, OneSectionSelectedAndDuplicatedNames)
+{
+    levels(kStack);
+    auto* form = open<TunitaryForm>();
+    form->sectionListBox->item(0)->setSelected(false);
+    dictMain.doc.sheet.setText(shell::kFirstDataCol + 2, shell::kNameRow, "X");
+    dictMain.doc.sheet.setText(shell::kFirstDataCol + 3, shell::kNameRow, "X");
+    form->execute();
+    form->sectionListBox->item(0)->setSelected(false);
+    script.expect(DialogKind::Error);
+    form->goButton->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Taxon X duplicated"});
+    ASSERT_TRUE(form->computed());
+    EXPECT_EQ(form->state().BGA.size(), 3u);
+    EXPECT_EQ(form->state().numsections, 1);
+    EXPECT_EQ(form->uaLabel->text(), "3");
+    // The headers of the section columns are the sections' positions.
+    EXPECT_EQ(form->reproGrid->cellText(1, 0), "2");
+    EXPECT_EQ(form->distributionGrid->cellText(1, 0), "2");
+}
+
+TEST_F(UnitaryCompute, EarlyEndsLeaveComputeEnabledAndThePagesCleared)
+{
+    struct Case {
+        const char* what;
+        std::vector<Level> rows;
+        std::vector<std::array<const char*, 3>> markers;
+        QString message;
+        std::vector<QString> labels;
+    };
+    const Case cases[] = {
+        {"marker cycle",
+         {{"A", "x1", "10"}, {"A", "x2", "00"}, {"A", "x3", "00"}, {"B", "y1", "00"}, {"B", "y2", "00"}, {"B", "y3", "00"}},
+         {{{"", "x1", "P"}}, {{"y3", "", "P"}}, {{"x3", "", "Q"}}, {{"", "y1", "Q"}}},
+         "Cycle in section superpositions",
+         {"", "", "", "", "", ""}},
+        {"one residual horizon", {{"A", "a1", "11"}, {"B", "b1", "11"}}, {}, "Only one residual horizon - no stratigraphic information",
+         {"1", "", "", "", "", ""}},
+        {"no superpositions", {{"A", "a1", "1100"}, {"B", "b1", "0011"}}, {},
+         "No superpositions between cliques - no stratigraphic information", {"2", "2", "0", "0", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A computed window first, so that clearing shows.
+        dictMain.doc.sheet.resize(0, 0);
+        auto* form = computed(kStack);
+        ASSERT_TRUE(form->computed());
+        dictMain.doc.sheet.resize(0, 0);
+        levels(c.rows);
+        form->execute();
+        for (std::size_t k = 0; k < c.markers.size(); ++k)
+            for (int col = 0; col < 3; ++col)
+                form->markerGrid->setCell(col, static_cast<int>(k) + 1, c.markers[k][static_cast<std::size_t>(col)]);
+        script.expect(DialogKind::Error);
+        form->goButton->click();
+        ASSERT_TRUE(idle(form));
+        EXPECT_EQ(script.texts(DialogKind::Error).last(), c.message);
+        EXPECT_FALSE(form->computed());
+        EXPECT_TRUE(form->goButton->isEnabled());
+        EXPECT_EQ(form->statusLabel->text(), "");
+        EXPECT_EQ(labels(form), c.labels);
+        EXPECT_EQ(form->uaGrid->rowCount(), 0);
+        EXPECT_FALSE(form->uasaveButton->isEnabled());
+        for (int r = 1; r <= static_cast<int>(c.markers.size()); ++r)
+            for (int col = 0; col < 3; ++col)
+                form->markerGrid->setCell(col, r, "");
+    }
+}
+
+TEST_F(UnitaryCompute, AThresholdThatIsNoWholeNumberStartsNothing)
+{
+    levels(kStack);
+    auto* form = open<TunitaryForm>();
+    form->reshorLabel->setText("7");
+    form->mergeEdit->setText("1.5");
+    script.expect(DialogKind::Error);
+    form->goButton->click();
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Gk merge threshold");
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(form->reshorLabel->text(), "7");
+    EXPECT_TRUE(form->goButton->isEnabled());
+    // Empty and negative count as 0.
+    for (const char* text : {"", "-20"}) {
+        form->mergeEdit->setText(text);
+        form->goButton->click();
+        ASSERT_TRUE(idle(form));
+        EXPECT_EQ(form->uaLabel->text(), "3") << text;
+    }
+}
+
+TEST_F(UnitaryCompute, TheTableOptionsAndItsSvg)
+{
+    auto* form = computed({{"A", "a1", "0011"}, {"A", "a2", "1100"}, {"B", "b1", "0110"}, {"B", "b2", "1001"}});
+    ASSERT_TRUE(form->computed());
+    // Without a dictionary the option stays off.
+    EXPECT_FALSE(form->dictCheck->isEnabled());
+    EXPECT_TRUE(form->sortCheck->isChecked());
+    const std::string sorted = form->uaGrid->toText();
+    form->sortCheck->setChecked(false);
+    for (int t = 1; t <= 4; ++t)
+        EXPECT_EQ(form->uaGrid->cellText(t + 2, 0), "T" + std::to_string(t));
+    form->sortCheck->setChecked(true);
+    EXPECT_EQ(form->uaGrid->toText(), sorted);
+
+    // Names that XML must escape.
+    dictMain.doc.sheet.setText(shell::kFirstDataCol + 1, shell::kNameRow, "a<b");
+    dictMain.doc.sheet.setText(shell::kFirstDataCol + 2, shell::kNameRow, "c&d");
+    form->execute();
+    form->goButton->click();
+    ASSERT_TRUE(idle(form));
+    testutil::TempDir dir("unitary_svg");
+    const std::string path = dir.file("table.svg");
+    script.expect(DialogKind::SaveFile, true, QString::fromStdString(path));
+    form->uasaveButtonClick();
+    const std::string text = testutil::readFile(path);
+    ASSERT_FALSE(text.empty());
+    QXmlStreamReader xml(QByteArray::fromStdString(text));
+    int texts = 0;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            ++texts;
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(texts, 4 + form->state().uaM);
+    EXPECT_NE(text.find("a&#60;b"), std::string::npos);
+}
+
+TEST_F(UnitaryCompute, CopyTakesWhatEveryInnerTabShows)
+{
+    auto* form = computed(kStack);
+    ASSERT_TRUE(form->computed());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    int pairs = 0;
+    const std::vector<QTabWidget*> inner = {form->TabControl2, form->TabControl5, form->TabControlCliques,
+                                            form->TabControl3, form->TabControl4};
+    for (int outer = 0; outer < 5; ++outer)
+        for (int k = 0; k < inner[static_cast<std::size_t>(outer)]->count(); ++k) {
+            QWidget* page = showTab(form, outer, inner[static_cast<std::size_t>(outer)], k);
+            clipboard->setText("before");
+            form->copyButtonClick();
+            ++pairs;
+            if (auto* grid = page->findChild<ui::ResultGrid*>()) {
+                EXPECT_EQ(clipboard->text().toStdString(), grid->toText()) << grid->objectName().toStdString();
+            } else if (auto* plot = page->findChild<graph::ImagePlotBox*>()) {
+                EXPECT_EQ(clipboard->image().size(), plot->image().size()) << plot->objectName().toStdString();
+            } else {
+                EXPECT_EQ(clipboard->text(), "before"); // Control > Run
+            }
+        }
+    EXPECT_EQ(pairs, 24);
+}
+
+TEST_F(UnitaryCompute, WhileComputingTheWindowStaysAndQuittingEndsTheTask)
+{
+    // The synthetic data set of the benchmark: 1,000 taxa in 20 sections.
+    std::ifstream in(std::string(ORVO_TEST_DATA) + "/stratigraphy/ua_bench.txt");
+    std::vector<Level> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ls(line);
+        int section = 0, level = 0;
+        ls >> section >> level;
+        std::string cells(1000, '0');
+        for (int t = 0; ls >> t;)
+            cells[static_cast<std::size_t>(t - 1)] = '1';
+        rows.push_back({"S" + std::to_string(section), "L" + std::to_string(rows.size() + 1), cells});
+    }
+    levels(rows);
+    auto* form = open<TunitaryForm>();
+    const numlib::Tmyarray* selection = form->selection();
+    form->goButton->click();
+    ASSERT_TRUE(form->processing());
+    EXPECT_FALSE(form->goButton->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->statusLabel->text().isEmpty(); }, 20000));
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    form->execute();
+    EXPECT_EQ(form->selection(), selection);
+    quitWhileComputing();
+}
+
+TEST_F(UnitaryCompute, ManyZ4CyclesAskWhetherToListThemAll)
+{
+    // 16 + 16 taxa, every pair of the two groups together in a section of its
+    // own above a level with a taxon of that section alone: C(16, 2)^2 cycles.
+    const int groups = 16, sections = groups * groups, N = 2 * groups + sections;
+    std::vector<Level> rows;
+    for (int x = 0; x < groups; ++x)
+        for (int y = 0; y < groups; ++y) {
+            const int k = x * groups + y;
+            std::string top(static_cast<std::size_t>(N), '0'), bottom = top;
+            top[static_cast<std::size_t>(x)] = top[static_cast<std::size_t>(groups + y)] = '1';
+            bottom[static_cast<std::size_t>(2 * groups + k)] = '1';
+            rows.push_back({"S" + std::to_string(k), "t" + std::to_string(k), top});
+            rows.push_back({"S" + std::to_string(k), "b" + std::to_string(k), bottom});
+        }
+    levels(rows);
+    auto* form = open<TunitaryForm>();
+    for (bool truncate : {true, false}) {
+        SCOPED_TRACE(truncate ? "Yes" : "No");
+        // The question comes when the task has ended, before its messages.
+        script.expect(DialogKind::Confirmation, truncate);
+        script.expect(DialogKind::Error);
+        form->goButton->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->processing() && form->z4Label->text() == "14400"; }, 20000));
+        EXPECT_EQ(script.texts(DialogKind::Confirmation).last(), "Truncate list after 10000 cycles, to save memory?");
+        EXPECT_EQ(script.texts(DialogKind::Error).last(), "Some cliques left unconnected - compositing of sections recommended");
+        EXPECT_EQ(form->Z4Grid->rowCount(), truncate ? 10000 : 14400);
+        form->z4Label->clear();
+        EXPECT_EQ(form->Z4Grid->cellText(0, 0), "T1");
+        EXPECT_TRUE(form->computed());
+    }
 }
 
 } // namespace unitaryform_test
