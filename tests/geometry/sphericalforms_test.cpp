@@ -31,20 +31,19 @@ protected:
 TEST_F(SphericalWindows, StereonetRefusalsInOrder)
 {
     geometry::registerWindows();
-    column(1, "a", std::vector<std::string>{"10", "20", "30"});
-    column(2, "c", std::vector<std::string>{"1", "2"});
-    column(3, "b", std::vector<std::string>{"40"});
-    column(4, "s", std::vector<std::string>{"x", "y", "z"}, "String");
-    column(5, "p", std::vector<std::string>{"1"});
-    column(6, "q", std::vector<std::string>{"2"});
+    column(1, "t", std::vector<std::string>{"10", "20", "30"});
+    column(2, "s", std::vector<std::string>{"x", "y", "z"}, "String");
+    column(3, "u", std::vector<std::string>{"5", "6"});
+    column(4, "p", std::vector<std::string>{"1"});
+    column(5, "q", std::vector<std::string>{"2"});
     const struct {
         int first, count, rows;
         const char* message;
     } cases[] = {
         {1, 3, 3, "Two columns must be selected"},
-        {3, 2, 3, "No valid data in column s"},
-        {1, 2, 3, "Equal number of values in the two columns required"},
-        {5, 2, 1, "More than one value pair must be given"},
+        {1, 2, 3, "No valid data in column s"},
+        {3, 2, 3, "Equal number of values in the two columns required"},
+        {4, 2, 1, "More than one value pair must be given"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
