@@ -3,6 +3,8 @@
 #include "geometry/circcorrform.h"
 #include "geometry/circoneform.h"
 #include "geometry/circtwoform.h"
+#include "geometry/coordtransform.h"
+#include "geometry/sphericalform.h"
 #include "ui/commandregistry.h"
 
 namespace geometry {
@@ -12,6 +14,8 @@ void registerWindows()
     ui::registerWindowClass<TcirconeForm>();
     ui::registerWindowClass<TcirctwoForm>();
     ui::registerWindowClass<TcirccorrForm>();
+    ui::registerWindowClass<TsphericalForm>();
+    ui::registerWindowClass<TcoordtransForm>();
 }
 
 } // namespace geometry

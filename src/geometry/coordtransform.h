@@ -1,0 +1,32 @@
+#pragma once
+// The map coordinate window: every row of the selection converted from one
+// coordinate format into another on "Convert", shown in a grid.
+
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TcoordtransForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TcoordtransForm(QWidget* owner);
+
+    void execute();
+    void goButtonClick();
+
+    QListWidget* fromListBox = nullptr;
+    QListWidget* toListBox = nullptr;
+    QPushButton* goButton = nullptr;
+    ui::ResultGrid* outGrid = nullptr;
+
+private:
+    numlib::TmyarrayP arr;
+    int M = 0;
+    int numcols = 0;
+};

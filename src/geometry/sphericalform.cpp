@@ -1,0 +1,170 @@
+#include "geometry/sphericalform.h"
+
+#include "geometry/columndata.h"
+#include "geometry/selectcolumns.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace sph = geometry::spherical;
+namespace cd = geometry::columndata;
+
+TsphericalForm::TsphericalForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Spherical data / stereoplot");
+    resize(620, 520);
+    setHelpPage("spherical.html");
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(392, 412));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    auto* panel = plot.add(new QWidget(plot.page));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    column->addWidget(new QLabel("Data format", panel));
+    formatCombo = ui::added(column, ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, panel));
+    column->addWidget(new QLabel("Projection", panel));
+    projectCombo = ui::added(column, ui::comboBox("projectCombo", {"Equal area (Schmidt)", "Equal angle (Wulff)"}, panel));
+    column->addWidget(new QLabel("Smoothing", panel));
+    smoothCombo = ui::added(column, ui::comboBox("smoothCombo", {"Inverse area", "Inv. area squared", "Exponential"}, panel));
+    contourCheck = ui::added(column, ui::checkBox("Contours", "contourCheck", panel));
+    mapCheck = ui::added(column, ui::checkBox("Density map", "mapCheck", panel));
+    labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
+    meanCheck = ui::added(column, ui::checkBox("Mean", "meanCheck", panel));
+    planeCheck = ui::added(column, ui::checkBox("Planes", "planeCheck", panel));
+
+    auto* values = new QGridLayout;
+    meanLabel = ui::valueRow(values, 0, "Mean:", "meanLabel", panel);
+    values->addWidget(new QLabel("Bingham test:", panel), 1, 0, 1, 2);
+    sLabel = ui::valueRow(values, 2, "S:", "sLabel", panel);
+    ssLabel = ui::valueRow(values, 3, "S*:", "ssLabel", panel);
+    pLabel = ui::valueRow(values, 4, "p(unif.):", "pLabel", panel);
+    column->addLayout(values);
+    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    for (QComboBox* box : {formatCombo, projectCombo, smoothCombo})
+        connect(box, &QComboBox::currentIndexChanged, this, &TsphericalForm::redraw);
+    for (QCheckBox* box : {contourCheck, mapCheck, labelsCheck, meanCheck, planeCheck})
+        connect(box, &QCheckBox::toggled, this, &TsphericalForm::redraw);
+}
+
+TsphericalForm::~TsphericalForm()
+{
+    graph::freegraph(grc);
+}
+
+void TsphericalForm::resizeEvent(QResizeEvent* event)
+{
+    ui::AnalysisForm::resizeEvent(event);
+    if (grc)
+        PaintBox1->setFixedHeight(PaintBox1->width() + 20);
+}
+
+void TsphericalForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(2, sph::kTwoColumns);
+    if (!fetched)
+        return;
+    const numlib::Tcolumn& first = *fetched->columnlist[0];
+    cd::Pairs pairs = cd::completepairs(first, *fetched->columnlist[1]);
+    if (!pairs.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(pairs.error));
+        return;
+    }
+    if (pairs.N < 2) {
+        ui::Dialogs::error(sph::kMoreThanOnePair);
+        return;
+    }
+    // Each position's row name, symbol and colour.
+    sph::RowLook look;
+    const int offset = first.firstrow - fetched->firstrow;
+    look.colours.assign(first.nall + 1, 0xff000000);
+    for (int i = 1; i <= first.nall; ++i) {
+        const int row = offset + i;
+        auto entry = [row](const StringList& list) {
+            return row >= 1 && row <= static_cast<int>(list.size()) ? list[row - 1] : std::string();
+        };
+        look.names.push_back(entry(fetched->rownames));
+        look.symbols.push_back(entry(fetched->rowsymbols));
+        if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
+            look.colours[i] = fetched->rowcolors[row];
+    }
+    m_input = {std::move(pairs.vec1), std::move(pairs.vec2), std::move(pairs.position), pairs.N};
+    m_look = std::move(look);
+    m_columns = std::move(fetched);
+    m_grid.reset();
+    m_gridComputations = 0;
+    // A new graph for every run: the previous settings are not kept.
+    graph::freegraph(grc);
+    graphsetButton->setEnabled(false);
+    redraw();
+    show();
+}
+
+void TsphericalForm::redraw()
+{
+    if (!m_columns)
+        return;
+    ui::runOperation(this, [this] { columnsplot(); });
+}
+
+void TsphericalForm::columnsplot()
+{
+    const auto format = static_cast<sph::Format>(formatCombo->currentIndex());
+    m_result = sph::compute(m_input, {format});
+    if (!m_result.error.empty())
+        return;
+    meanLabel->setText(QString::fromStdString(m_result.meanLabel));
+    sLabel->setText(QString::fromStdString(m_result.sLabel));
+    ssLabel->setText(QString::fromStdString(m_result.ssLabel));
+    pLabel->setText(QString::fromStdString(m_result.pLabel));
+
+    sph::PlotOptions o;
+    o.proj = projectCombo->currentIndex() + 1;
+    o.contours = contourCheck->isChecked();
+    o.densitymap = mapCheck->isChecked();
+    o.labels = labelsCheck->isChecked();
+    o.mean = meanCheck->isChecked();
+    o.planes = planeCheck->isChecked();
+    const std::int32_t smooth = smoothCombo->currentIndex() + 1;
+    if ((o.contours || o.densitymap)
+        && (!m_grid || m_grid->proj != o.proj || m_grid->smooth != smooth || m_gridFormat != format)) {
+        m_grid = sph::GridKamb(m_result.data, m_result.n, sph::optsigma, o.proj, smooth);
+        m_gridFormat = format;
+        ++m_gridComputations;
+    }
+
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = false;
+        grc->polargrid = true;
+        grc->frame = false;
+        grc->title = "Stereoplot";
+        grc->framecol = 0xFFFFFFFF;
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+        PaintBox1->setFixedHeight(PaintBox1->width() + 20);
+    }
+    graph::setscale(*grc);
+    sph::columnsplot(*grc, m_result, m_input, m_look, o, o.contours || o.densitymap ? &*m_grid : nullptr);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
