@@ -48,3 +48,43 @@ for (s in seq_along(sets)) {
 }
 close(con)
 close(con2)
+
+# Multivariate regression on one independent variable.
+#   mtcars.csv                 mtcars columns wt, mpg, qsec, drat, hp, disp
+#   multreg_multivar_r.csv     per set and dependent j: lm(y_j ~ x) slope, its error,
+#                              intercept, its error; cor.test(x, y_j) r and p
+#   multreg_multivar_fit_r.csv per set: R^2 = tr(H)/(tr(E) + tr(H)), MSE = tr(E)/(p (n - 2))
+#                              from the lm fits; summary(manova(Y ~ x), test = "Wilks")
+#                              lambda, approximate F, df1, df2, p
+# Sets: 1 iris, Sepal.Length on Sepal.Width, Petal.Length, Petal.Width (tests/data/univariate/iris.csv);
+#       2 mtcars, wt on mpg, qsec, drat
+mt <- mtcars[, c("wt", "mpg", "qsec", "drat", "hp", "disp")]
+write_data(mt, "mtcars.csv")
+mv <- list(iris[, c("Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width")], mt[, c("wt", "mpg", "qsec", "drat")])
+con <- file(paste0(out, "multreg_multivar_r.csv"), "w")
+con2 <- file(paste0(out, "multreg_multivar_fit_r.csv"), "w")
+cat(header, "# summary(lm(y ~ x))$coefficients; cor.test(x, y)\n", file = con, sep = "")
+cat("set,j,slope,seslope,intercept,seintercept,r,p\n", file = con)
+cat(header, "# R2, MSE from the lm fits; summary(manova(Y ~ x), test = \"Wilks\")$stats\n", file = con2, sep = "")
+cat("set,R2,MSE,wilks,F,df1,df2,p\n", file = con2)
+for (s in seq_along(mv)) {
+  d <- mv[[s]]
+  x <- d[[1]]
+  Y <- as.matrix(d[, -1])
+  n <- length(x); p <- ncol(Y)
+  res <- matrix(0, n, p); fit <- matrix(0, n, p)
+  for (j in 1:p) {
+    m <- lm(Y[, j] ~ x)
+    cf <- summary(m)$coefficients
+    ct <- cor.test(x, Y[, j])
+    cat(paste(s, j, num(cf[2, 1]), num(cf[2, 2]), num(cf[1, 1]), num(cf[1, 2]), num(ct$estimate), num(ct$p.value),
+              sep = ","), "\n", sep = "", file = con)
+    res[, j] <- resid(m); fit[, j] <- fitted(m) - mean(Y[, j])
+  }
+  E <- crossprod(res); H <- crossprod(fit)
+  st <- summary(manova(Y ~ x), test = "Wilks")$stats
+  cat(paste(s, num(sum(diag(H)) / (sum(diag(E)) + sum(diag(H)))), num(sum(diag(E)) / (p * (n - 2))),
+            num(st[1, 2]), num(st[1, 3]), st[1, 4], st[1, 5], num(st[1, 6]), sep = ","), "\n", sep = "", file = con2)
+}
+close(con)
+close(con2)
