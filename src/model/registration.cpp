@@ -3,6 +3,7 @@
 #include "model/glimform.h"
 #include "model/linmodform.h"
 #include "model/linmultipleform.h"
+#include "model/linmultivarform.h"
 #include "model/nonlinearform.h"
 #include "model/polynomialform.h"
 #include "ui/commandregistry.h"
@@ -16,6 +17,7 @@ void registerWindows()
     ui::registerWindowClass<TnonlinearForm>();
     ui::registerWindowClass<TglimForm>();
     ui::registerWindowClass<TlinmultipleForm>();
+    ui::registerWindowClass<TlinmultivarForm>();
 }
 
 } // namespace model
