@@ -9,6 +9,7 @@
 #include "numlib/records.h"
 #include "numlib/windowtext.h"
 
+#include <cmath>
 #include <string>
 
 namespace model::linmultiple {

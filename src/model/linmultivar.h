@@ -8,6 +8,7 @@
 #include "base/arrays.h"
 #include "numlib/records.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 

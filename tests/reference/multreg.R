@@ -88,3 +88,20 @@ for (s in seq_along(mv)) {
 }
 close(con)
 close(con2)
+
+# Multivariate allometry.
+#   crabs.csv             MASS::crabs columns FL, RW, CL, CW, BD
+#   multreg_allom_r.csv   PC1 of prcomp(log(X)) divided by its mean, per variable, and
+#                         the percentage of variance on PC1, 100 sdev[1]^2 / sum(sdev^2)
+suppressMessages(library(MASS))
+cr <- crabs[, c("FL", "RW", "CL", "CW", "BD")]
+write_data(cr, "crabs.csv")
+pc <- prcomp(log(cr))
+v <- pc$rotation[, 1]
+con <- file(paste0(out, "multreg_allom_r.csv"), "w")
+cat(header, "# prcomp(log(MASS::crabs[, c(\"FL\", \"RW\", \"CL\", \"CW\", \"BD\")]))\n", file = con, sep = "")
+cat("variable,coefficient\n", file = con)
+cf <- v / mean(v)
+for (i in seq_along(cf)) cat(i, ",", num(cf[i]), "\n", sep = "", file = con)
+cat(0, ",", num(100 * pc$sdev[1]^2 / sum(pc$sdev^2)), "\n", sep = "", file = con)
+close(con)
