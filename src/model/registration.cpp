@@ -4,6 +4,7 @@
 #include "model/linmodform.h"
 #include "model/linmultipleform.h"
 #include "model/linmultivarform.h"
+#include "model/multallometryform.h"
 #include "model/nonlinearform.h"
 #include "model/polynomialform.h"
 #include "ui/commandregistry.h"
@@ -18,6 +19,7 @@ void registerWindows()
     ui::registerWindowClass<TglimForm>();
     ui::registerWindowClass<TlinmultipleForm>();
     ui::registerWindowClass<TlinmultivarForm>();
+    ui::registerWindowClass<TmultAllometryForm>();
 }
 
 } // namespace model
