@@ -1,8 +1,8 @@
 #include "model/linmultiple.h"
 
 #include "base/messages.h"
+#include "model/lsfit.h"
 #include "numlib/descstat.h"
-#include "numlib/linalg.h"
 #include "numlib/numcore.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
@@ -49,58 +49,18 @@ Result compute(numlib::Tmyarray& a)
     for (std::int32_t i = 1; i <= n; ++i)
         y[i] = a.arr[i][1];
     const double ybar = std::accumulate(y.begin() + 1, y.end(), 0.0) / n;
-    // Independent columns centred and scaled to unit length.
-    std::vector<double> mean(static_cast<std::size_t>(p) + 1, 0.0), len(static_cast<std::size_t>(p) + 1, 0.0);
-    TarrayDD z(n + 1, p + 1);
-    for (std::int32_t j = 1; j <= p; ++j) {
-        double s = 0.0;
-        for (std::int32_t i = 1; i <= n; ++i)
-            s += a.arr[i][j + 1];
-        mean[static_cast<std::size_t>(j)] = s / n;
-        double ss = 0.0;
-        for (std::int32_t i = 1; i <= n; ++i)
-            ss += (a.arr[i][j + 1] - mean[static_cast<std::size_t>(j)]) * (a.arr[i][j + 1] - mean[static_cast<std::size_t>(j)]);
-        len[static_cast<std::size_t>(j)] = std::sqrt(ss);
-        // A constant column (zeros included) is collinear with the constant.
-        if (!(len[static_cast<std::size_t>(j)] > 0.0)) {
-            base::showError(kNotInvertible);
-            return r;
-        }
-        for (std::int32_t i = 1; i <= n; ++i)
-            z[i][j] = (a.arr[i][j + 1] - mean[static_cast<std::size_t>(j)]) / len[static_cast<std::size_t>(j)];
+    std::vector<std::int32_t> xcols;
+    for (std::int32_t j = 2; j <= p + 1; ++j)
+        xcols.push_back(j);
+    const lsfit::Fit fit = lsfit::fit(a.arr, n, xcols, {1});
+    if (!fit.ok) {
+        base::showError(kNotInvertible);
+        return r;
     }
-    TarrayDD C(p + 1, p + 1), rhs(p + 1, 2);
-    for (std::int32_t j = 1; j <= p; ++j)
-        for (std::int32_t k = 1; k <= p; ++k) {
-            double s = 0.0;
-            for (std::int32_t i = 1; i <= n; ++i)
-                s += z[i][j] * z[i][k];
-            C[j][k] = s;
-        }
-    if (p > 0) {
-        int err = 0;
-        numlib::gaussjordan(C, p, rhs, 1, err, true);
-        if (err != 0) {
-            base::showError(kNotInvertible);
-            return r;
-        }
-    }
-    std::vector<double> bz(static_cast<std::size_t>(p) + 1, 0.0);
-    for (std::int32_t j = 1; j <= p; ++j)
-        for (std::int32_t k = 1; k <= p; ++k) {
-            double zy = 0.0;
-            for (std::int32_t i = 1; i <= n; ++i)
-                zy += z[i][k] * y[i];
-            bz[static_cast<std::size_t>(j)] += C[j][k] * zy;
-        }
-    double sst = 0.0, sse = 0.0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        double f = ybar;
-        for (std::int32_t j = 1; j <= p; ++j)
-            f += bz[static_cast<std::size_t>(j)] * z[i][j];
-        sse += (y[i] - f) * (y[i] - f);
+    double sst = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
         sst += (y[i] - ybar) * (y[i] - ybar);
-    }
+    const double sse = fit.sse[1];
     bool flat = true;
     for (std::int32_t i = 2; i <= n && flat; ++i)
         flat = y[i] == y[1];
@@ -120,35 +80,20 @@ Result compute(numlib::Tmyarray& a)
         if (r.pF > 1.0)
             r.pF = 2.0 - r.pF;
     }
-    // Back to the original scale: beta_j = bz_j / len_j, the constant
-    // ybar - sum beta_j mean_j with variance s2 (1/n + v' C v), v_j = mean_j / len_j.
     r.beta.assign(static_cast<std::size_t>(p) + 1, 0.0);
     r.se.assign(static_cast<std::size_t>(p) + 1, NAN);
     r.t.assign(static_cast<std::size_t>(p) + 1, NAN);
     r.pvals.assign(static_cast<std::size_t>(p) + 1, NAN);
     r.r2.assign(static_cast<std::size_t>(p) + 1, NAN);
-    double vcv = 0.0;
-    for (std::int32_t j = 1; j <= p; ++j) {
-        r.beta[static_cast<std::size_t>(j)] = bz[static_cast<std::size_t>(j)] / len[static_cast<std::size_t>(j)];
-        for (std::int32_t k = 1; k <= p; ++k)
-            vcv += mean[static_cast<std::size_t>(j)] / len[static_cast<std::size_t>(j)] * C[j][k] *
-                   mean[static_cast<std::size_t>(k)] / len[static_cast<std::size_t>(k)];
-    }
-    double constant = ybar;
-    for (std::int32_t j = 1; j <= p; ++j)
-        constant -= r.beta[static_cast<std::size_t>(j)] * mean[static_cast<std::size_t>(j)];
-    r.beta[0] = constant;
-    if (tests) {
-        const auto setError = [&](std::size_t k, double v) {
-            if (!(v >= 0.0))
-                return; // a negative diagonal: no error, t or p
-            r.se[k] = std::sqrt(v * s2);
-            r.t[k] = r.beta[k] / r.se[k];
-            r.pvals[k] = tp(r.t[k], df2);
-        };
-        setError(0, 1.0 / n + vcv);
-        for (std::int32_t j = 1; j <= p; ++j)
-            setError(static_cast<std::size_t>(j), C[j][j] / (len[static_cast<std::size_t>(j)] * len[static_cast<std::size_t>(j)]));
+    for (std::int32_t k = 0; k <= p; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        r.beta[kk] = fit.B[k][1];
+        // A negative variance factor: no error, t or p.
+        if (tests && fit.factor[kk] >= 0.0) {
+            r.se[kk] = std::sqrt(fit.factor[kk] * s2);
+            r.t[kk] = r.beta[kk] / r.se[kk];
+            r.pvals[kk] = tp(r.t[kk], df2);
+        }
     }
     const double sdy = numlib::stdevvec(y);
     for (std::int32_t j = 1; j <= p; ++j) {
