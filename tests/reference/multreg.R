@@ -105,3 +105,33 @@ cf <- v / mean(v)
 for (i in seq_along(cf)) cat(i, ",", num(cf[i]), "\n", sep = "", file = con)
 cat(0, ",", num(100 * pc$sdev[1]^2 / sum(pc$sdev^2)), "\n", sep = "", file = con)
 close(con)
+
+# Multivariate multiple regression: mtcars mpg, qsec on wt, hp, disp (2 dependent).
+#   multreg_multimulti_r.csv  kind, index, values:
+#     overall, 0: Wilks, approx F, df1, df2, p of anova(mlm, update(mlm, . ~ 1), test = "Wilks")
+#     indep, k: the same of anova(mlm, update(mlm, . ~ . - x_k), test = "Wilks")
+#     dep, i: summary(mlm)[[i]] r.squared, fstatistic (F, df1, df2) and its p
+#     coef, (i - 1) * 4 + k: coefficient k (0 the constant) of response i, its error, t, p, cor(y, x)^2
+mlm <- lm(cbind(mpg, qsec) ~ wt + hp + disp, data = mtcars)
+con <- file(paste0(out, "multreg_multimulti_r.csv"), "w")
+cat(header, "# mlm <- lm(cbind(mpg, qsec) ~ wt + hp + disp, data = mtcars)\n", file = con, sep = "")
+cat("kind,index,v1,v2,v3,v4,v5\n", file = con)
+line <- function(kind, k, v) cat(kind, ",", k, ",", paste(num(v), collapse = ","), "\n", sep = "", file = con)
+wrow <- function(a) unlist(a[2, c("Wilks", "approx F", "num Df", "den Df", "Pr(>F)")])
+line(1, 0, wrow(anova(mlm, update(mlm, . ~ 1), test = "Wilks")))
+for (k in 1:3) {
+  v <- c("wt", "hp", "disp")[k]
+  line(2, k, wrow(anova(mlm, update(mlm, as.formula(paste(". ~ . -", v))), test = "Wilks")))
+}
+sm <- summary(mlm)
+for (i in 1:2) {
+  f <- sm[[i]]$fstatistic
+  line(3, i, c(sm[[i]]$r.squared, f[1], f[2], f[3], pf(f[1], f[2], f[3], lower.tail = FALSE)))
+  cf <- sm[[i]]$coefficients
+  y <- mtcars[[c("mpg", "qsec")[i]]]
+  for (k in 1:4) {
+    r2 <- if (k == 1) NA_real_ else cor(y, mtcars[[c("wt", "hp", "disp")[k - 1]]])^2
+    line(4, (i - 1) * 4 + k - 1, c(cf[k, 1], cf[k, 2], cf[k, 3], cf[k, 4], r2))
+  }
+}
+close(con)
