@@ -2,6 +2,7 @@
 
 #include "model/glimform.h"
 #include "model/linmodform.h"
+#include "model/linmultimultiform.h"
 #include "model/linmultipleform.h"
 #include "model/linmultivarform.h"
 #include "model/multallometryform.h"
@@ -18,6 +19,7 @@ void registerWindows()
     ui::registerWindowClass<TnonlinearForm>();
     ui::registerWindowClass<TglimForm>();
     ui::registerWindowClass<TlinmultipleForm>();
+    ui::registerWindowClass<TlinmultimultiForm>();
     ui::registerWindowClass<TlinmultivarForm>();
     ui::registerWindowClass<TmultAllometryForm>();
 }
