@@ -38,6 +38,7 @@ TlinmultivarForm::TlinmultivarForm(QWidget* owner) : ui::AnalysisForm(owner)
     varCombo = plot.add(ui::named(new QComboBox(plot.page), "varCombo"));
     labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
     auto* values = plot.add(new QWidget(plot.page));
+    values->setMinimumWidth(170);
     auto* grid = new QGridLayout(values);
     grid->setContentsMargins(0, 0, 0, 0);
     slopeLabel = ui::valueRow(grid, 0, "Slope a:", "slopeLabel", values);
