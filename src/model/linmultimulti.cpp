@@ -15,18 +15,10 @@ namespace model::linmultimulti {
 
 namespace {
 
-// The determinant by LU decomposition; false when singular or zero.
+// The determinant, false when singular or zero.
 bool determinant(const TarrayDD& a, std::int32_t m, double& det)
 {
-    TarrayDD lu = a;
-    TarrayI indx(static_cast<std::size_t>(m) + 1, 0);
-    double d = 1.0;
-    if (!numlib::ludecomp(lu, m, indx, d))
-        return false;
-    for (std::int32_t j = 1; j <= m; ++j)
-        d *= lu[j][j];
-    det = d;
-    return d != 0.0 && std::isfinite(d);
+    return lsfit::determinant(a, m, det) && det != 0.0 && std::isfinite(det);
 }
 
 // The m x m cross products of the residuals.

@@ -27,14 +27,9 @@ void TlinmultipleForm::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = ui::fetchCheckedArray(mr::check);
+    if (!fetched)
         return;
-    const std::string refusal = mr::check(*fetched);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
-        return;
-    }
     mr::Result r;
     if (!ui::runOperation(this, [&] { r = mr::compute(*fetched); }) || !r.ok)
         return;

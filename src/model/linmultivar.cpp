@@ -1,6 +1,7 @@
 #include "model/linmultivar.h"
 
 #include "base/messages.h"
+#include "model/lsfit.h"
 #include "numlib/descstat.h"
 #include "numlib/linalg.h"
 #include "numlib/numcore.h"
@@ -35,20 +36,6 @@ bool fullRank(const TarrayDD& a, std::int32_t p)
     const double largest = *std::max_element(w.begin() + 1, w.end());
     const double smallest = *std::min_element(w.begin() + 1, w.end());
     return largest > 0.0 && smallest >= p * std::numeric_limits<double>::epsilon() * largest;
-}
-
-// The determinant by LU decomposition; false when singular.
-bool determinant(const TarrayDD& a, std::int32_t p, double& det)
-{
-    TarrayDD lu = a;
-    TarrayI indx(static_cast<std::size_t>(p) + 1, 0);
-    double d = 1.0;
-    if (!numlib::ludecomp(lu, p, indx, d))
-        return false;
-    for (std::int32_t j = 1; j <= p; ++j)
-        d *= lu[j][j];
-    det = d;
-    return true;
 }
 
 } // namespace
@@ -166,7 +153,7 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
         base::showError(kZeroVarY);
     } else if (n < p + 2) {
         base::showError(kTooFewCases);
-    } else if (fullRank(r.E, p) && fullRank(r.T, p) && determinant(r.E, p, detE) && determinant(r.T, p, detT) &&
+    } else if (fullRank(r.E, p) && fullRank(r.T, p) && lsfit::determinant(r.E, p, detE) && lsfit::determinant(r.T, p, detT) &&
                detT != 0.0) {
         m.reached = true;
         m.lambda = detE / detT;

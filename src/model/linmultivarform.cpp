@@ -74,14 +74,9 @@ void TlinmultivarForm::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = ui::fetchCheckedArray([](const numlib::Tmyarray& a) { return mv::check(a); });
+    if (!fetched)
         return;
-    const std::string refusal = mv::check(*fetched);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
-        return;
-    }
     auto shown = std::make_unique<Shown>();
     shown->arr = fetched->arr;
     const int M = fetched->numrows, N = fetched->numcolumns;
@@ -109,13 +104,7 @@ void TlinmultivarForm::columnsplot()
     const numlib::Tmyarray& a = *m_shown->orgarr;
     const int k = varCombo->currentIndex() + 1;
     const mv::VarFit& f = m_shown->result.fits[static_cast<std::size_t>(k - 1)];
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-    } else {
-        graph::cleargraph(*grc);
-    }
+    graph::plotgraph(grc, PaintBox1, this, [this] { columnsplot(); });
     grc->xlabeltext = a.colnames[0];
     grc->ylabeltext = a.colnames[static_cast<std::size_t>(k)];
     for (auto [label, v] : {std::pair{slopeLabel, f.slope}, {intLabel, f.intercept}, {erraLabel, f.errslope},

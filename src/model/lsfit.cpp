@@ -94,4 +94,17 @@ Fit fit(const TarrayDD& data, std::int32_t n, const std::vector<std::int32_t>& x
     return f;
 }
 
+bool determinant(const TarrayDD& a, std::int32_t m, double& det)
+{
+    TarrayDD lu = a;
+    TarrayI indx(static_cast<std::size_t>(m) + 1, 0);
+    double d = 1.0;
+    if (!numlib::ludecomp(lu, m, indx, d))
+        return false;
+    for (std::int32_t j = 1; j <= m; ++j)
+        d *= lu[j][j];
+    det = d;
+    return true;
+}
+
 } // namespace model::lsfit

@@ -24,4 +24,8 @@ struct Fit {
 Fit fit(const TarrayDD& data, std::int32_t n, const std::vector<std::int32_t>& xcols,
         const std::vector<std::int32_t>& ycols);
 
+// The determinant of a[1..m][1..m] by LU decomposition; false when the
+// decomposition finds the matrix singular.
+bool determinant(const TarrayDD& a, std::int32_t m, double& det);
+
 } // namespace model::lsfit

@@ -46,14 +46,9 @@ void TmultAllometryForm::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = ui::fetchCheckedArray(ma::check);
+    if (!fetched)
         return;
-    const std::string refusal = ma::check(*fetched);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
-        return;
-    }
     const int M = fetched->numrows, N = fetched->numcolumns;
     auto logs = std::make_shared<TarrayDD>(M + 1, N + 1);
     for (int i = 1; i <= M; ++i)
@@ -85,13 +80,7 @@ void TmultAllometryForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-    } else {
-        graph::cleargraph(*grc);
-    }
+    graph::plotgraph(grc, PaintBox1, this, [this] { columnsplot(); });
     ma::plot(*grc, *m_result, m_names);
     graph::drawgraph(*grc);
 }

@@ -57,6 +57,18 @@ void setPrefFormFactory(PrefFormFactory factory)
     prefFormFactory() = std::move(factory);
 }
 
+GraphHandle& plotgraph(grcontextP& grc, PlotBox* paintbox, QWidget* owner, std::function<void()> replot)
+{
+    if (!grc) {
+        grc = newgraph(nullptr, paintbox, owner);
+        grc->axes = true;
+        grc->plotcallback = std::move(replot);
+    } else {
+        cleargraph(*grc);
+    }
+    return *grc;
+}
+
 grcontextP newgraph(QImage* bitmap, PlotBox* paintbox, QWidget* owner)
 {
     assertGuiThread();

@@ -48,6 +48,11 @@ void setPrefFormFactory(PrefFormFactory factory);
 // Neither draws nor calls setscale.
 grcontextP newgraph(QImage* bitmap, PlotBox* paintbox, QWidget* owner);
 
+// A window's plot before each rebuild: on first use a new graph on the paint
+// box's bitmap with axes on and `replot` as its plot callback, later the same
+// graph emptied by cleargraph. Returns the graph.
+GraphHandle& plotgraph(grcontextP& grc, PlotBox* paintbox, QWidget* owner, std::function<void()> replot);
+
 // Frees the graph with its objects and preferences window; an empty reference
 // is accepted. The bitmap and paint box stay.
 void freegraph(grcontextP& grc);
