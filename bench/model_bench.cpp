@@ -3,11 +3,14 @@
 // tests/reference/bench_linmod.R.
 // FAST-LTS: one fit at n = 5,000 and 50,000, and the robust bootstrap (1999
 // fits) at n = 500. Peer: tests/reference/bench_robust.R.
+// The multivariate allometry bootstrap at M = 500, N = 20. Peer:
+// tests/reference/bench_multreg.R.
 // The curve fits' bootstraps: the polynomial of order 5 at N = 1,000 and the
 // logistic model at N = 500. Peer: tests/reference/bench_curvefit.R.
 
 #include "model/fastlts.h"
 #include "model/linmod.h"
+#include "model/multallometry.h"
 #include "model/nonlinear.h"
 #include "model/polynomial.h"
 #include "base/platformrandom.h"
@@ -170,5 +173,22 @@ void BM_RobustBootstrap(benchmark::State& state)
         benchmark::DoNotOptimize(lm::bootstrap(x, y, 500, 0.0, 10.0, f.A, f.B, lm::methodrefit(lm::Method::Robust, false)));
 }
 BENCHMARK(BM_RobustBootstrap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sizes of tests/reference/bench_multreg.R: log x_ij = log s_i + 0.1 j
+// log s_i + 0.05 sin(i j), s_i = 1 + (i mod 37).
+void BM_AllometryBootstrap(benchmark::State& state)
+{
+    const int M = 500, N = 20;
+    TarrayDD logs(M + 1, N + 1);
+    for (int i = 1; i <= M; ++i) {
+        const double ls = std::log(1.0 + i % 37);
+        for (int j = 1; j <= N; ++j)
+            logs[i][j] = ls + 0.1 * j * ls + 0.05 * std::sin(static_cast<double>(i) * j);
+    }
+    numlib::RandomLease lease;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::multallometry::compute(logs, M, N));
+}
+BENCHMARK(BM_AllometryBootstrap)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -44,13 +44,7 @@ void CurveFitForm::connectGraphButton(QAbstractButton* button)
 
 void CurveFitForm::drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot)
 {
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-    } else {
-        graph::cleargraph(*grc);
-    }
+    graph::plotgraph(grc, PaintBox1, this, [this] { columnsplot(); });
     curvefit::curveplot(*grc, data, plot);
     graph::setscale(*grc);
     graph::drawgraph(*grc);

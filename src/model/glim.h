@@ -10,6 +10,7 @@
 #include "numlib/records.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 

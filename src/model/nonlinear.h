@@ -12,6 +12,7 @@
 #include "model/curvefit.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 

@@ -11,6 +11,7 @@
 #include "model/curvefit.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>

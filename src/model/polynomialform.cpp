@@ -1,5 +1,6 @@
 #include "model/polynomialform.h"
 
+#include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"

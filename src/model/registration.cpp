@@ -2,6 +2,10 @@
 
 #include "model/glimform.h"
 #include "model/linmodform.h"
+#include "model/linmultimultiform.h"
+#include "model/linmultipleform.h"
+#include "model/linmultivarform.h"
+#include "model/multallometryform.h"
 #include "model/nonlinearform.h"
 #include "model/polynomialform.h"
 #include "ui/commandregistry.h"
@@ -14,6 +18,10 @@ void registerWindows()
     ui::registerWindowClass<TpolynomialForm>();
     ui::registerWindowClass<TnonlinearForm>();
     ui::registerWindowClass<TglimForm>();
+    ui::registerWindowClass<TlinmultipleForm>();
+    ui::registerWindowClass<TlinmultimultiForm>();
+    ui::registerWindowClass<TlinmultivarForm>();
+    ui::registerWindowClass<TmultAllometryForm>();
 }
 
 } // namespace model

@@ -38,16 +38,24 @@ void setMainForm(MainServices* main)
     g_main = main;
 }
 
-numlib::TmyarrayP fetchArrayTwoByTwo()
+numlib::TmyarrayP fetchCheckedArray(const std::function<std::string(const numlib::Tmyarray&)>& check)
 {
     numlib::TmyarrayP fetched;
     if (!mainForm() || !mainForm()->getarray(fetched, false))
         return nullptr;
-    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
-        Dialogs::error(base::kTwoByTwoRequired);
+    const std::string refusal = check(*fetched);
+    if (!refusal.empty()) {
+        Dialogs::error(QString::fromStdString(refusal));
         return nullptr;
     }
     return fetched;
+}
+
+numlib::TmyarrayP fetchArrayTwoByTwo()
+{
+    return fetchCheckedArray([](const numlib::Tmyarray& a) {
+        return a.numrows < 2 || a.numcolumns < 2 ? std::string(base::kTwoByTwoRequired) : std::string();
+    });
 }
 
 } // namespace ui

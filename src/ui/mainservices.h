@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <optional>
+#include <functional>
 #include <string>
 
 namespace shell {
@@ -51,6 +52,9 @@ MainServices* mainForm();
 // window, when the fetch failed (its message shown) or when the selection has
 // fewer than 2 rows or 2 columns (base::kTwoByTwoRequired shown).
 numlib::TmyarrayP fetchArrayTwoByTwo();
+// The selection as a matrix, null when there is no main window, when the
+// fetch failed (its message shown) or when `check` gives a refusal (shown).
+numlib::TmyarrayP fetchCheckedArray(const std::function<std::string(const numlib::Tmyarray&)>& check);
 // Registers (or, with null, unregisters) the main window.
 void setMainForm(MainServices* main);
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -134,6 +135,13 @@ QVariant ResultGridModel::cellData(int c, int r, int role) const
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_grid.cellAlignment(c, r));
+    case Qt::FontRole: {
+        if (!m_grid.cellBold(c, r))
+            return {};
+        QFont f = m_grid.font();
+        f.setBold(true);
+        return f;
+    }
     default:
         return {};
     }
@@ -193,6 +201,7 @@ void ResultGrid::reshaped()
     m_dirty = false;
     m_model->beginResetModel();
     m_model->endResetModel();
+    applySpans();
     applySizes();
     // No header, label or number is cut (a grid drawn from a source is not
     // read whole for this).
@@ -251,6 +260,8 @@ void ResultGrid::dropOutside()
     std::erase_if(m_background, [&](const auto& e) { return outside(e.first); });
     std::erase_if(m_foreground, [&](const auto& e) { return outside(e.first); });
     std::erase_if(m_alignment, [&](const auto& e) { return outside(e.first); });
+    std::erase_if(m_spans, [&](const auto& e) { return outside(e.first); });
+    std::erase_if(m_bold, [&](const auto& e) { return outside(e.first); });
     std::erase_if(m_colWidths, [&](const auto& e) { return e.first >= cols; });
     std::erase_if(m_row0Angles, [&](const auto& e) { return e.first >= cols; });
 }
@@ -292,6 +303,8 @@ void ResultGrid::setCellSource(int cols, int rows, CellSource source)
     m_background.clear();
     m_foreground.clear();
     m_alignment.clear();
+    m_spans.clear();
+    m_bold.clear();
     m_source = std::move(source);
     m_sourceCols = m_source ? std::max(cols, 0) : 0;
     m_sourceRows = m_source ? std::max(rows, 0) : 0;
@@ -347,6 +360,8 @@ void ResultGrid::clearCells()
     m_background.clear();
     m_foreground.clear();
     m_alignment.clear();
+    m_spans.clear();
+    m_bold.clear();
     reshaped();
 }
 
@@ -525,6 +540,49 @@ void ResultGrid::paintOver(QPainter& painter, const QRect& rect, int c, int r) c
     painter.save();
     m_cellPainter(painter, rect, c, r);
     painter.restore();
+}
+
+void ResultGrid::applySpans()
+{
+    clearSpans();
+    for (const auto& [k, cols] : m_spans) {
+        const int c = static_cast<int>(k >> 32), r = static_cast<int>(k & 0xFFFFFFFFu);
+        if (c >= colOffset() && r >= rowOffset() && cols > 1)
+            setSpan(r - rowOffset(), c - colOffset(), 1, std::min(cols, colCount() - c));
+    }
+}
+
+void ResultGrid::setCellSpan(int c, int r, int cols)
+{
+    if (c < 0 || r < 0 || c >= colCount() || r >= rowCount())
+        return;
+    if (cols > 1)
+        m_spans[key(c, r)] = cols;
+    else
+        m_spans.erase(key(c, r));
+    applySpans();
+}
+
+int ResultGrid::cellSpan(int c, int r) const
+{
+    const auto it = m_spans.find(key(c, r));
+    return it == m_spans.end() ? 1 : it->second;
+}
+
+void ResultGrid::setCellBold(int c, int r, bool bold)
+{
+    if (c < 0 || r < 0 || c >= colCount() || r >= rowCount())
+        return;
+    if (bold)
+        m_bold[key(c, r)] = true;
+    else
+        m_bold.erase(key(c, r));
+    changed(c, r);
+}
+
+bool ResultGrid::cellBold(int c, int r) const
+{
+    return m_bold.contains(key(c, r));
 }
 
 void ResultGrid::setCellColor(int c, int r, const QColor& background)

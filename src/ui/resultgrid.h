@@ -112,6 +112,13 @@ public:
     void setCellColor(int c, int r, const QColor& background);
     void setCellTextColor(int c, int r, const QColor& color);
     void setCellAlignment(int c, int r, Qt::Alignment alignment);
+    // Cell (c, r) drawn over `cols` columns (1: its own only), and bold text;
+    // cleared with the other settings. Copy is unchanged: a merged title is
+    // copied once, in its first cell, with the empty cells after it.
+    void setCellSpan(int c, int r, int cols);
+    int cellSpan(int c, int r) const;
+    void setCellBold(int c, int r, bool bold);
+    bool cellBold(int c, int r) const;
     QColor cellColor(int c, int r) const;
     QColor cellTextColor(int c, int r) const;
     Qt::Alignment cellAlignment(int c, int r) const;
@@ -140,6 +147,8 @@ private:
     void changed(int c, int r);
     void reshaped();
     void applySizes();
+    // The spans on the view, again after a model reset.
+    void applySpans();
     int intendedColWidth(int c) const;
     void widenColumn(int c, int firstRow, int lastRow, int padding = 12);
     // The drawn width of a cell's text: summed advances of its ASCII
@@ -160,6 +169,8 @@ private:
     std::unordered_map<std::uint64_t, QRgb> m_background;
     std::unordered_map<std::uint64_t, QRgb> m_foreground;
     std::unordered_map<std::uint64_t, int> m_alignment;
+    std::unordered_map<std::uint64_t, int> m_spans;
+    std::unordered_map<std::uint64_t, bool> m_bold;
     std::unordered_map<int, int> m_colWidths; // columns 1.. set apart from the default
     Qt::Alignment m_defaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     int m_defaultColWidth = 64;

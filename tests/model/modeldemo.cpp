@@ -2,7 +2,9 @@
 // run by CTest): the bivariate regression on cars and on the iris species, the
 // polynomial fit on trees and the nonlinear fit (Michaelis-Menten) on
 // Puromycin untreated, each fit with its bootstrap band; the robust line on
-// starsCYG and the generalized linear model of the clotting times:
+// starsCYG and the generalized linear model of the clotting times; the
+// multivariate regression on iris, the allometry of crabs and the
+// multivariate multiple regression of mtcars:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/model/modeldemo [folder]
 // Writes <folder>/modeldemo_<view>.png (default /tmp).
 
@@ -12,6 +14,9 @@
 
 #include "model/glimform.h"
 #include "model/linmodform.h"
+#include "model/linmultimultiform.h"
+#include "model/linmultivarform.h"
+#include "model/multallometryform.h"
 #include "model/nonlinearform.h"
 #include "model/polynomialform.h"
 
@@ -23,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using testutil::setColumn;
@@ -164,5 +170,45 @@ int main(int argc, char* argv[])
     shot(g, "glm_clotting");
     g->TabControl1()->setCurrentIndex(1);
     shot(g, "glm_report");
+    g->close();
+
+    // Reference tables as sheet columns 1.., the first `rows` rows selected.
+    const auto table = [&](const std::string& file, const std::vector<std::string>& names) {
+        const testutil::RefTable t = testutil::readRefTable(testutil::dataPath(file));
+        auto& sheet = main.doc.sheet;
+        const int rows = shell::kFirstDataRow + static_cast<int>(t.rows.size()) + 1;
+        sheet.resize(std::max(sheet.rowCount(), rows), std::max(sheet.colCount(), shell::kFirstDataCol + 8));
+        int k = 1;
+        for (const auto& name : names) {
+            std::vector<double> v;
+            for (const auto& row : t.rows)
+                v.push_back(row[static_cast<std::size_t>(t.col(name.c_str()))]);
+            setColumn(main.doc, k++, name, v);
+        }
+        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow,
+                                       shell::kFirstDataCol + static_cast<int>(names.size()) - 1,
+                                       shell::kFirstDataRow + static_cast<int>(t.rows.size()) - 1);
+    };
+    table("univariate/iris.csv", {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"});
+    auto* mv = ui::showform<TlinmultivarForm>(&owner);
+    mv->execute();
+    mv->move(0, 0);
+    mv->varCombo->setCurrentIndex(1);
+    shot(mv, "multivar_plot");
+    mv->close();
+    table("model/crabs.csv", {"FL", "RW", "CL", "CW", "BD"});
+    auto* al = ui::showform<TmultAllometryForm>(&owner);
+    al->execute();
+    idle(al);
+    al->move(0, 0);
+    shot(al, "allometry_plot");
+    al->close();
+    table("model/mtcars.csv", {"mpg", "qsec", "wt", "hp", "disp"});
+    ui::DialogScript script;
+    script.expect(ui::DialogKind::TextInput, true, "2");
+    auto* mm = ui::showform<TlinmultimultiForm>(&owner);
+    mm->execute();
+    mm->move(0, 0);
+    shot(mm, "multimulti_grid");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "numlib/windowtext.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
@@ -382,6 +383,35 @@ TEST(StringTable, OverwritesKeepEveryCellAndReuseSpace)
     EXPECT_EQ(t.cell(3, 0), "");
     EXPECT_EQ(t.cell(-1, 0), "");
     t.setCell(5, 5, "ignored");
+}
+
+// Merged bold titles: drawn over their columns, copied once in their first
+// cell, and gone with the other settings.
+TEST(ResultGrid, SpansAndBoldCells)
+{
+    ui::ResultGrid grid;
+    grid.setFixedRow(false);
+    grid.setFixedColumn(false);
+    grid.setCells({{"Title", "", ""}, {"a", "1", "2"}});
+    grid.setCellSpan(0, 0, 3);
+    grid.setCellBold(0, 0, true);
+    EXPECT_EQ(grid.cellSpan(0, 0), 3);
+    EXPECT_TRUE(grid.cellBold(0, 0));
+    EXPECT_FALSE(grid.cellBold(1, 1));
+    EXPECT_EQ(grid.columnSpan(0, 0), 3);
+    ASSERT_TRUE(grid.model()->index(0, 0).data(Qt::FontRole).isValid());
+    EXPECT_TRUE(grid.model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(grid.model()->index(1, 1).data(Qt::FontRole).isValid());
+    EXPECT_EQ(grid.toText(), "Title\t\t\r\na\t1\t2\r\n");
+    // Spans survive a reset of the model; a fixed column cannot be spanned
+    // into, so the span starts only in the body; clearCells removes both.
+    grid.setCell(1, 1, "3");
+    EXPECT_EQ(grid.columnSpan(0, 0), 3);
+    grid.setFixedColumn(true);
+    EXPECT_EQ(grid.columnSpan(0, 0), 1);
+    grid.clearCells();
+    EXPECT_EQ(grid.cellSpan(0, 0), 1);
+    EXPECT_FALSE(grid.cellBold(0, 0));
 }
 
 } // namespace

@@ -57,6 +57,13 @@ void setPrefFormFactory(PrefFormFactory factory)
     prefFormFactory() = std::move(factory);
 }
 
+GraphHandle& plotgraph(grcontextP& grc, PlotBox* paintbox, QWidget* owner, std::function<void()> replot)
+{
+    if (preparegraph(grc, paintbox, owner, std::move(replot)))
+        grc->axes = true;
+    return *grc;
+}
+
 grcontextP newgraph(QImage* bitmap, PlotBox* paintbox, QWidget* owner)
 {
     assertGuiThread();

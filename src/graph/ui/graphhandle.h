@@ -52,6 +52,10 @@ grcontextP newgraph(QImage* bitmap, PlotBox* paintbox, QWidget* owner);
 // on `paintbox` with `replot` as its re-plot routine (true); else emptied with
 // cleargraph (false).
 bool preparegraph(grcontextP& grc, PlotBox* paintbox, QWidget* owner, Tprocedure replot);
+// preparegraph for a window's plot before each rebuild, a new graph with its
+// axes on. Returns the graph.
+
+GraphHandle& plotgraph(grcontextP& grc, PlotBox* paintbox, QWidget* owner, std::function<void()> replot);
 
 // Frees the graph with its objects and preferences window; an empty reference
 // is accepted. The bitmap and paint box stay.

@@ -1,0 +1,74 @@
+#include "model/linmultimultiform.h"
+
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace mm = model::linmultimulti;
+
+TlinmultimultiForm::TlinmultimultiForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Multivariate multiple linear regression");
+    setHelpPage("linearmod-multimulti.html");
+    auto* top = ui::named(new QWidget(client()), "Panel1");
+    auto* grid = new QGridLayout(top);
+    grid->addWidget(new QLabel("<b>Overall MANOVA</b>", top), 0, 0, 1, 2);
+    lambdaLabel = ui::valueRow(grid, 1, "Wilks' lambda:", "lambdaLabel", top);
+    FLabel = ui::valueRow(grid, 2, "F:", "FLabel", top);
+    df1Label = ui::valueRow(grid, 3, "df1:", "df1Label", top);
+    df2Label = ui::valueRow(grid, 4, "df2:", "df2Label", top);
+    pregLabel = ui::valueRow(grid, 5, "p(regression)", "pregLabel", top);
+    grid->setColumnStretch(2, 1);
+    auto* layout = static_cast<QVBoxLayout*>(client()->layout());
+    layout->addWidget(top);
+    Grid1 = ui::named(new ui::ResultGrid(client()), "Grid1");
+    Grid1->setFixedRow(false);
+    Grid1->setFixedColumn(false);
+    layout->addWidget(Grid1, 1);
+    setPageSource(client(), Grid1);
+    resize(574, 480 + 40);
+}
+
+void TlinmultimultiForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    const std::optional<QString> answer = ui::Dialogs::inputText(mm::kCaption, mm::kPrompt, QString());
+    if (!answer || answer->trimmed().isEmpty())
+        return;
+    const std::optional<int> depn = ui::readCount(*answer, 1, fetched->numcolumns - 1, mm::kCountName);
+    if (!depn)
+        return;
+    const std::string refusal = mm::check(*fetched, *depn);
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    mm::Result r;
+    if (!ui::runOperation(this, [&] { r = mm::compute(*fetched, *depn); }) || !r.ok)
+        return;
+    lambdaLabel->setText(QString::fromStdString(r.lambdaLabel));
+    FLabel->setText(QString::fromStdString(r.FLabel));
+    df1Label->setText(QString::fromStdString(r.df1Label));
+    df2Label->setText(QString::fromStdString(r.df2Label));
+    pregLabel->setText(QString::fromStdString(r.pregLabel));
+    Grid1->beginUpdate();
+    Grid1->setCells(r.grid);
+    for (int row : r.titleRows) {
+        Grid1->setCellSpan(0, row, 7);
+        Grid1->setCellBold(0, row, true);
+        Grid1->setCellAlignment(0, row, Qt::AlignCenter);
+    }
+    Grid1->endUpdate();
+    show();
+}

@@ -1,0 +1,40 @@
+#include "model/linmultipleform.h"
+
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QTabWidget>
+
+namespace mr = model::linmultiple;
+
+TlinmultipleForm::TlinmultipleForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Multiple linear regression (1 dependent, n independent)");
+    setHelpPage("linearmod-1dep.html");
+    TabControl1()->setObjectName("TabControl1");
+    stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
+    stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    TabControl1()->setCurrentIndex(0);
+    resize(541, 409 + 40);
+}
+
+void TlinmultipleForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched = ui::fetchCheckedArray(mr::check);
+    if (!fetched)
+        return;
+    mr::Result r;
+    if (!ui::runOperation(this, [&] { r = mr::compute(*fetched); }) || !r.ok)
+        return;
+    arr = std::move(fetched);
+    stat_HTMLText->setText(r.report);
+    Grid1->setCells(r.grid);
+    show();
+}

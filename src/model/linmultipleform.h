@@ -1,0 +1,28 @@
+#pragma once
+// The "Multiple linear regression (1 dependent, n independent)" window: the
+// first selected column on the others, with its report and coefficient grid.
+
+#include "model/linmultiple.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+
+class TlinmultipleForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TlinmultipleForm(QWidget* owner);
+
+    // Fetches, checks and fits the selection; a refused or failed run leaves
+    // the window as it was.
+    void execute();
+
+    ui::ReportView* stat_HTMLText = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+private:
+    numlib::TmyarrayP arr;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The "Multivariate linear regression (1 independent, n dependent)" window:
+// every dependent column on x with the MANOVA report, the plot of one
+// variate with its line, and the grid of lines, residuals or predictions.
+
+#include "graph/ui/graphhandle.h"
+#include "model/linmultivar.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TlinmultivarForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TlinmultivarForm(QWidget* owner);
+    ~TlinmultivarForm() override;
+
+    void execute();
+    void columnsplot();
+    void filltable();
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QComboBox* varCombo = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QLabel *slopeLabel = nullptr, *intLabel = nullptr, *erraLabel = nullptr, *errbLabel = nullptr, *rLabel = nullptr,
+           *pLabel = nullptr;
+    ui::ReportView* stat_HTMLText = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    QComboBox* gridCombo = nullptr;
+
+private:
+    // The selection with its filled copy and the result, kept together.
+    struct Shown {
+        numlib::TmyarrayP orgarr;
+        TarrayDD arr;
+        model::linmultivar::Result result;
+    };
+    std::unique_ptr<Shown> m_shown;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The "Multivariate allometry" window: allometric coefficients of the
+// selected size measurements with bootstrap limits (a worker task), as an
+// error-bar plot and a table.
+
+#include "graph/ui/graphhandle.h"
+#include "model/multallometry.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QLabel;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TmultAllometryForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TmultAllometryForm(QWidget* owner);
+    ~TmultAllometryForm() override;
+
+    void execute();
+    void columnsplot();
+    graph::GraphHandle* graph() const { return grc.get(); }
+    const model::multallometry::Result* result() const { return m_result ? &*m_result : nullptr; }
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QLabel* varLabel = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+private:
+    void deliver(model::multallometry::Result result, StringList names);
+
+    numlib::TmyarrayP arr;
+    std::unique_ptr<model::multallometry::Result> m_result;
+    StringList m_names;
+    graph::grcontextP grc;
+};
