@@ -1,0 +1,115 @@
+// UMAP in its dense form: the curve fit against SciPy's curve_fit, the
+// "Min dist" reading, the proposed counts, the bandwidth search, the
+// embedding's degenerate inputs and identical results on any number of
+// threads.
+
+#include "common/tolerance.h"
+#include "pcoadata.h"
+
+#include "base/parallel.h"
+#include "multivariate/umap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace umap_test {
+
+namespace um = multivariate::umap;
+
+um::Input irisInput()
+{
+    const auto t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
+    um::Input in;
+    in.n = static_cast<int>(t.rows.size());
+    in.dims = 4;
+    in.arr = mvtest::matrixOf(t, 4);
+    return in;
+}
+
+TEST(Umap, CurveFitReadingAndProposals)
+{
+    // SciPy 1.10 curve_fit of 1/(1 + a x^(2b)) on the same grid from (1, 1).
+    struct Fit {
+        double minDist, a, b;
+    };
+    for (const Fit f : {Fit{0.2, 1.27116, 1.07245}, Fit{0.5, 0.57448, 1.37129}}) {
+        double a = 0, b = 0;
+        um::find_ab(a, b, f.minDist);
+        EXPECT_TRUE(testutil::nearRel(a, f.a, 1e-5)) << a;
+        EXPECT_TRUE(testutil::nearRel(b, f.b, 1e-5)) << b;
+    }
+    EXPECT_EQ(um::readMinDist("0.5", ','), 0.5);
+    EXPECT_EQ(um::readMinDist("0,20", '.'), 0.2);
+    EXPECT_FALSE(um::readMinDist("abc", '.').has_value());
+    struct Proposal {
+        int n, embed, umap;
+    };
+    for (const Proposal p : {Proposal{150, 50, 15}, Proposal{20, 11, 11}, Proposal{1000, 101, 15}}) {
+        EXPECT_EQ(um::proposeEmbed(p.n), p.embed) << p.n;
+        EXPECT_EQ(um::proposeUmap(p.n), p.umap) << p.n;
+    }
+}
+
+TEST(Umap, BandwidthsOfFewRowsEndAtTheLastHalving)
+{
+    for (int n = 2; n <= 5; ++n) {
+        TarrayDD d(n + 1, n + 1);
+        TarrayE rho(static_cast<std::size_t>(n) + 1, 0.0);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                d[i][j] = (i - j) * (i - j);
+        for (int i = 1; i <= n; ++i)
+            rho[static_cast<std::size_t>(i)] = 1;
+        EXPECT_DOUBLE_EQ(um::sigma_binary_search(d, rho, n, 1, um::proposeUmap(n)), 1000.0 / (1 << 20)) << n;
+    }
+}
+
+TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
+{
+    um::Input in = irisInput();
+    um::Options options;
+    options.umap = true;
+    options.embedN = um::proposeEmbed(in.n);
+    options.umapN = 15;
+    options.iterations = 5;
+    const int threads = base::parallelThreads();
+    base::setParallelThreads(1);
+    const um::Result one = um::compute(in, options);
+    base::setParallelThreads(2);
+    const um::Result two = um::compute(in, options);
+    base::setParallelThreads(8);
+    const um::Result eight = um::compute(in, options);
+    base::setParallelThreads(threads);
+    ASSERT_TRUE(one.ok);
+    for (int i = 1; i <= in.n; ++i)
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(one.y[i][k], two.y[i][k]);
+            EXPECT_EQ(one.y[i][k], eight.y[i][k]);
+        }
+
+    // Two rows, and identical rows: finite coordinates.
+    for (const bool identical : {false, true}) {
+        um::Input small;
+        small.n = identical ? 4 : 2;
+        small.dims = 2;
+        small.arr.setlength(small.n + 1, 3);
+        for (int i = 1; i <= small.n; ++i) {
+            small.arr[i][1] = identical ? 1 : i;
+            small.arr[i][2] = identical ? 2 : i * i;
+        }
+        um::Options o;
+        o.umap = true;
+        o.embedN = 1;
+        o.umapN = 2;
+        o.iterations = 3;
+        o.kernel = true;
+        const um::Result r = um::compute(small, o);
+        ASSERT_TRUE(r.ok);
+        for (int i = 1; i <= small.n; ++i)
+            for (int k = 1; k <= 2; ++k)
+                EXPECT_TRUE(std::isfinite(r.y[i][k])) << identical << " " << i << " " << k;
+    }
+}
+
+} // namespace umap_test
