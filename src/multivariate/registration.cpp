@@ -11,6 +11,7 @@
 #include "multivariate/permanovaform.h"
 #include "multivariate/permdispform.h"
 #include "multivariate/seriationform.h"
+#include "multivariate/umapform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -28,6 +29,7 @@ void registerWindows()
     ui::registerWindowClass<TanosimForm>();
     ui::registerWindowClass<TpermanovaForm>();
     ui::registerWindowClass<TnmdsForm>();
+    ui::registerWindowClass<TumapForm>();
 }
 
 } // namespace multivariate
