@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace umap_test {
 
@@ -110,6 +112,81 @@ TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
             for (int k = 1; k <= 2; ++k)
                 EXPECT_TRUE(std::isfinite(r.y[i][k])) << identical << " " << i << " " << k;
     }
+}
+
+double ref(int kase, int kind, int i, int j)
+{
+    static const auto values = [] {
+        std::map<std::tuple<int, int, int, int>, double> m;
+        for (const auto& r : mvtest::table("umap_r.csv").rows)
+            m[{static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3])}] = r[4];
+        return m;
+    }();
+    const auto it = values.find({kase, kind, i, j});
+    EXPECT_TRUE(it != values.end()) << kase << " " << kind << " " << i << " " << j;
+    return it == values.end() ? 0.0 : it->second;
+}
+
+// Squared Euclidean distances of a table's rows.
+TarrayDD squared(const TarrayDD& x, int n, int dims)
+{
+    TarrayDD d(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            for (int k = 1; k <= dims; ++k)
+                d[i][j] += (x[i][k] - x[j][k]) * (x[i][k] - x[j][k]);
+    return d;
+}
+
+TEST(Umap, SpectralEmbeddingAndGradientEqualR)
+{
+    struct Case {
+        int kase, n, dims, k;
+        TarrayDD x;
+    };
+    const Case cases[] = {
+        {1, 150, 4, 50, irisInput().arr},
+        {2, 600, 3, 61, mvtest::matrixOf(mvtest::table("umap600.csv"), 3)},
+    };
+    for (const Case& c : cases) {
+        const TarrayDD y = um::SpectralEmbedding(squared(c.x, c.n, c.dims), c.n, c.k, false);
+        for (int k = 1; k <= 2; ++k) {
+            double dot = 0;
+            for (int i = 1; i <= c.n; ++i)
+                dot += y[i][k] * ref(c.kase, 1, i, k);
+            const double sign = dot < 0 ? -1 : 1;
+            for (int i = 1; i <= c.n; ++i)
+                EXPECT_NEAR(sign * y[i][k], ref(c.kase, 1, i, k), 1e-8) << c.kase << " " << i << " " << k;
+        }
+    }
+    // One gradient and the cost at R's start, with R's a and b.
+    const int n = 150;
+    const TarrayDD d = squared(irisInput().arr, n, 4);
+    TarrayE rho(n + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        rho[static_cast<std::size_t>(i)] = 2147483647.0;
+        for (int j = 1; j <= n; ++j)
+            if (j != i)
+                rho[static_cast<std::size_t>(i)] = std::min(rho[static_cast<std::size_t>(i)], d[i][j]);
+    }
+    TarrayDD R(n + 1, n + 1), P(n + 1, n + 1), Y(n + 1, 3), G(n + 1, 3);
+    for (int i = 1; i <= n; ++i) {
+        const double sigma = um::sigma_binary_search(d, rho, n, i, 15);
+        for (int j = 1; j <= n; ++j)
+            R[i][j] = std::exp(-std::max(0.0, d[i][j] - rho[static_cast<std::size_t>(i)]) / sigma);
+    }
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            P[i][j] = (R[i][j] + R[j][i]) / 2;
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= 2; ++k)
+            Y[i][k] = ref(1, 1, i, k);
+    um::Gradient gradient(P, n, 1.27116, 1.07245);
+    gradient.evaluate(Y, G);
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= 2; ++k)
+            EXPECT_TRUE(testutil::nearRel(G[i][k], ref(1, 2, i, k), 1e-10)) << i << " " << k;
+    EXPECT_TRUE(testutil::nearRel(gradient.cost(Y), ref(1, 3, 0, 0), 1e-10));
 }
 
 } // namespace umap_test
