@@ -120,19 +120,8 @@ void TisomapForm::show(isomap::Result result, std::shared_ptr<numlib::Tmyarray> 
 
 void TisomapForm::fillscores()
 {
-    const isomap::Result& r = m_result;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(3, r.n + 1);
-    Grid1->setCell(1, 0, "Coord 1");
-    Grid1->setCell(2, 0, "Coord 2");
-    for (int i = 1; i <= r.n; ++i) {
-        if (static_cast<std::size_t>(i) <= m_record->rownames.size())
-            Grid1->setCell(0, i, std::string_view(m_record->rownames[static_cast<std::size_t>(i - 1)]));
-        for (int k = 1; k <= 2; ++k)
-            Grid1->setCell(k, i, numlib::num(r.ordvecs[i][k], 5));
-    }
-    Grid1->endUpdate();
+    multivariate::fillcoordinates(Grid1, m_record->rownames, m_result.n,
+                                  [this](int i, int k) { return m_result.ordvecs[i][k]; });
 }
 
 void TisomapForm::columnsplot()
@@ -156,8 +145,5 @@ void TisomapForm::columnsplot()
         x[static_cast<std::size_t>(i)] = isomap::plotted(m_result, i, 1);
         y[static_cast<std::size_t>(i)] = isomap::plotted(m_result, i, 2);
     }
-    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
-                                       m_checks->scatterFlags(), m_result.dist);
-    graph::autoscale(*grc, true, true);
-    graph::drawgraph(*grc);
+    multivariate::drawrowscatter(*grc, *m_record, x, y, *m_checks, m_result.dist);
 }

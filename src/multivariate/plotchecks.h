@@ -5,6 +5,7 @@
 
 #include "multivariate/correspond.h"
 #include "multivariate/pcoplots.h"
+#include "numlib/records.h"
 
 #include "ui/analysisform.h"
 
@@ -21,6 +22,10 @@ class QWidget;
 
 namespace graph {
 class ImagePlotBox;
+struct GraphHandle;
+}
+namespace ui {
+class ResultGrid;
 }
 
 namespace multivariate {
@@ -70,6 +75,16 @@ struct AxisScatterPage {
     QComboBox* pc2 = nullptr;
 };
 AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap);
+
+// The table of two coordinates of n rows: "Coord 1" and "Coord 2" over the
+// row names, value(i, k) with 5 significant digits.
+void fillcoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
+                     const std::function<double(int i, int k)>& value);
+
+// The scatter of a distance-based ordination's rows at (x, y) with the
+// pieces the boxes ask for (the tree from dist), scaled and drawn.
+void drawrowscatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,
+                    const PlotChecks& checks, const TarrayDD& dist);
 
 // Both axis lists hold `prefix` 1 .. count, without redrawing; the first
 // item of pc1 and the second of pc2 (its first when it has one) selected.

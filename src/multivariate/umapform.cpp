@@ -4,10 +4,8 @@
 #include "base/messages.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/distances.h"
-#include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -153,19 +151,8 @@ void TumapForm::show(umap::Result result, std::shared_ptr<numlib::Tmyarray> reco
     m_record = std::move(record);
     m_result = std::move(result);
     m_computed = true;
-    const int n = m_record->numrows;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(3, n + 1);
-    Grid1->setCell(1, 0, "Coord 1");
-    Grid1->setCell(2, 0, "Coord 2");
-    for (int i = 1; i <= n; ++i) {
-        if (static_cast<std::size_t>(i) <= m_record->rownames.size())
-            Grid1->setCell(0, i, std::string_view(m_record->rownames[static_cast<std::size_t>(i - 1)]));
-        for (int k = 1; k <= 2; ++k)
-            Grid1->setCell(k, i, numlib::num(m_result.y[i][k], 5));
-    }
-    Grid1->endUpdate();
+    multivariate::fillcoordinates(Grid1, m_record->rownames, m_record->numrows,
+                                  [this](int i, int k) { return m_result.y[i][k]; });
     columnsplot();
 }
 
@@ -185,8 +172,5 @@ void TumapForm::columnsplot()
         x[static_cast<std::size_t>(i)] = m_result.y[i][1];
         y[static_cast<std::size_t>(i)] = m_result.y[i][2];
     }
-    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
-                                       m_checks->scatterFlags(), m_result.dist);
-    graph::autoscale(*grc, true, true);
-    graph::drawgraph(*grc);
+    multivariate::drawrowscatter(*grc, *m_record, x, y, *m_checks, m_result.dist);
 }

@@ -21,3 +21,11 @@ writeLines(c(paste0("# source: ", ver), "# call: see tests/reference/multivariat
 for (i in 1:20) for (j in 1:2) writeLines(paste(1, 1, i, j, num(m$points[i, j]), sep = ","), con)
 for (i in 1:20) for (j in 1:2) writeLines(paste(1, 2, i, j, num(iso$points[i, j]), sep = ","), con)
 close(con)
+
+# varechem.csv: vegan::varechem's N, P and K (for the demo's environmental vectors).
+data(varechem)
+ch <- as.matrix(varechem[, c("N", "P", "K")])
+con <- file(file.path(out, "varechem.csv"), "w")
+writeLines(c(paste0("# source: ", ver), "# call: vegan::varechem[, c(\"N\", \"P\", \"K\")]", "N,P,K"), con)
+for (i in seq_len(nrow(ch))) writeLines(paste(num(ch[i, ]), collapse = ","), con)
+close(con)
