@@ -185,4 +185,37 @@ TEST(Nmds, DuneAgreesWithMetaMdsAndIsoMds)
     }
 }
 
+TEST(Nmds, FirstRunFollowsTheTranscription)
+{
+    const auto t = mvtest::table("dune.csv");
+    const TarrayDD x = mvtest::matrixOf(t, 30);
+    TarrayDD carr;
+    numlib::braycurtisdist(x, carr, 20, 30);
+    const nm::Targets targets = nm::targetranks(carr, 20);
+    const TarrayDD start = nm::classicalstart(carr, 20, 2);
+    const auto ref = mvtest::table("nmds_run_r.csv");
+    double sign[3] = {0, 1, 1};
+    for (const int iterations : {1, 10, 50}) {
+        const nm::Run run = nm::mds(targets, 20, 2, start, iterations);
+        if (iterations == 1)
+            for (int k = 1; k <= 2; ++k) {
+                double dot = 0;
+                for (const auto& row : ref.rows)
+                    if (static_cast<int>(row[0]) == 1 && static_cast<int>(row[2]) == k)
+                        dot += row[3] * run.conf[static_cast<int>(row[1])][k];
+                sign[k] = dot < 0 ? -1 : 1;
+            }
+        int compared = 0;
+        for (const auto& row : ref.rows)
+            if (static_cast<int>(row[0]) == iterations) {
+                const int i = static_cast<int>(row[1]), k = static_cast<int>(row[2]);
+                // Rounding (R sums in extended precision) grows with the iterations.
+                EXPECT_NEAR(sign[k] * run.conf[i][k], row[3], iterations <= 10 ? 1e-8 : 1e-6)
+                    << iterations << " " << i << " " << k;
+                ++compared;
+            }
+        EXPECT_EQ(compared, 40) << iterations;
+    }
+}
+
 } // namespace nmds_test
