@@ -268,6 +268,49 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
     return run;
 }
 
+void axisstatistics(Result& r, const TarrayDD& arr, const TarrayDD& X)
+{
+    const std::int32_t M = r.M, D = r.D, E = r.envn, Nd = r.ncols;
+    const std::size_t P = static_cast<std::size_t>(M) * static_cast<std::size_t>(M - 1) / 2;
+    // R² of each axis alone against the dissimilarities.
+    TarrayE o(P + 1, 0.0), a(P + 1, 0.0);
+    for (std::int32_t k = 1; k <= D; ++k) {
+        std::size_t e = 0;
+        for (std::int32_t i = 2; i <= M; ++i)
+            for (std::int32_t j = 1; j < i; ++j) {
+                ++e;
+                o[e] = r.carr[i][j];
+                a[e] = std::abs(r.vec[k][at(i)] - r.vec[k][at(j)]);
+            }
+        const double rk = correlation(o, a, static_cast<std::int32_t>(P));
+        r.r2[k] = std::isnan(rk) ? kNaN : std::pow(std::clamp(rk, 0.0, 1.0), 2);
+    }
+    r.envcorr.setlength(E + 1, D + 1);
+    for (std::int32_t p = 1; p <= E; ++p) {
+        TarrayE env(at(M) + 1, 0.0);
+        for (std::int32_t i = 1; i <= M; ++i)
+            env[at(i)] = arr[i][p];
+        for (std::int32_t k = 1; k <= D; ++k) {
+            const double c = correlation(r.vec[k], env, M);
+            r.envcorr[p][k] = std::isnan(c) ? kNaN : std::clamp(c, -1.0, 1.0);
+        }
+    }
+    r.colscores.setlength(Nd + 1, D + 1);
+    for (std::int32_t j = 1; j <= Nd; ++j) {
+        double T = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            if (X[i][j] != MISSING)
+                T += X[i][j];
+        for (std::int32_t k = 1; k <= D; ++k) {
+            double s = 0;
+            for (std::int32_t i = 1; i <= M; ++i)
+                if (X[i][j] != MISSING)
+                    s += r.vec[k][at(i)] * X[i][j];
+            r.colscores[j][k] = T != 0 ? s / T : kNaN;
+        }
+    }
+}
+
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
@@ -351,43 +394,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             for (double& v : r.vec[k])
                 v = -v;
 
-    // R² of each axis alone against the dissimilarities.
-    TarrayE o(P + 1, 0.0), a(P + 1, 0.0);
-    for (std::int32_t k = 1; k <= D; ++k) {
-        std::size_t e = 0;
-        for (std::int32_t i = 2; i <= M; ++i)
-            for (std::int32_t j = 1; j < i; ++j) {
-                ++e;
-                o[e] = r.carr[i][j];
-                a[e] = std::abs(r.vec[k][at(i)] - r.vec[k][at(j)]);
-            }
-        const double rk = correlation(o, a, static_cast<std::int32_t>(P));
-        r.r2[k] = std::isnan(rk) ? kNaN : std::pow(std::clamp(rk, 0.0, 1.0), 2);
-    }
-    r.envcorr.setlength(E + 1, D + 1);
-    for (std::int32_t p = 1; p <= E; ++p) {
-        TarrayE env(at(M) + 1, 0.0);
-        for (std::int32_t i = 1; i <= M; ++i)
-            env[at(i)] = in.arr[i][p];
-        for (std::int32_t k = 1; k <= D; ++k) {
-            const double c = correlation(r.vec[k], env, M);
-            r.envcorr[p][k] = std::isnan(c) ? kNaN : std::clamp(c, -1.0, 1.0);
-        }
-    }
-    r.colscores.setlength(Nd + 1, D + 1);
-    for (std::int32_t j = 1; j <= Nd; ++j) {
-        double T = 0;
-        for (std::int32_t i = 1; i <= M; ++i)
-            if (X[i][j] != MISSING)
-                T += X[i][j];
-        for (std::int32_t k = 1; k <= D; ++k) {
-            double s = 0;
-            for (std::int32_t i = 1; i <= M; ++i)
-                if (X[i][j] != MISSING)
-                    s += r.vec[k][at(i)] * X[i][j];
-            r.colscores[j][k] = T != 0 ? s / T : kNaN;
-        }
-    }
+    axisstatistics(r, in.arr, X);
     base::step(progress, 100, 100);
     r.ok = true;
     return r;

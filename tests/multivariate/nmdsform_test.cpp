@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <cmath>
+
 using testutil::control;
 using ui::DialogKind;
 
@@ -136,6 +138,25 @@ TEST_F(NmdsWindow, Refusals)
               (QStringList{"At least 2 rows and 2 columns required", "At least 2 rows and 3 columns required",
                            "Invalid value for Environm. variabs"}));
     EXPECT_FALSE(form->processing());
+}
+
+TEST_F(NmdsWindow, QuittingDuringALargeComputationEndsCleanly)
+{
+    std::vector<double> a, b, c;
+    for (int i = 0; i < 500; ++i) {
+        a.push_back(std::sin(i * 0.37) * 10);
+        b.push_back(std::cos(i * 0.11) * 7);
+        c.push_back((i * 7919) % 101);
+    }
+    column(1, "a", a);
+    column(2, "b", b);
+    column(3, "c", c);
+    select(1, 3, 500);
+    auto* form = choose<TnmdsForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && form->isVisible());
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(form->processing());
+    quitWhileComputing();
 }
 
 TEST_F(NmdsWindow, UmapProposesCountsAndComputesOnCompute)
