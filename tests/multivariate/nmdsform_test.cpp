@@ -13,6 +13,7 @@
 #include "multivariate/registration.h"
 #include "multivariate/umapform.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "ui/resultgrid.h"
 
 #include <QApplication>
@@ -138,6 +139,29 @@ TEST_F(NmdsWindow, Refusals)
               (QStringList{"At least 2 rows and 2 columns required", "At least 2 rows and 3 columns required",
                            "Invalid value for Environm. variabs"}));
     EXPECT_FALSE(form->processing());
+}
+
+TEST_F(NmdsWindow, MixedAsksOnceForTheDataColumns)
+{
+    dune();
+    StringList asked;
+    int times = 0;
+    const auto previous = numlib::setmixedchooser([&](const StringList& types, void*) {
+        ++times;
+        asked = types;
+        return numlib::MixedChoices{};
+    });
+    auto* form = choose<TnmdsForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kMixed);
+    control<QLineEdit>(form, "envirEdit")->setText("2");
+    form->recompute();
+    EXPECT_EQ(times, 1);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(times, 1);
+    EXPECT_EQ(asked.size(), 28u); // the data columns only
+    EXPECT_TRUE(form->computed());
+    numlib::setmixedchooser(previous);
 }
 
 TEST_F(NmdsWindow, QuittingDuringALargeComputationEndsCleanly)
