@@ -31,28 +31,19 @@ TisomapForm::TisomapForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(640, 495);
 
     // Scatter plot with the options of the computation.
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(461, 429));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("scatterTabItem");
-    scatter.add(new QLabel("Similarity index", scatter.page));
-    corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
-    corrCombo->setMaxVisibleItems(24);
+    const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, QSize(461, 429));
+    const ui::SidePage& scatter = top.page;
+    PaintBox1 = top.plot;
+    corrCombo = top.corrCombo;
     scatter.add(new QLabel("Embed neighbors:", scatter.page));
     embednEdit = scatter.add(ui::countBox("embednEdit", "", scatter.page));
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TisomapForm::recompute);
-    m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes(),
-                                                          [this] { columnsplot(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
-    graphsetButton->setEnabled(false);
+    m_checks = multivariate::addScatterFoot(scatter, [this] { columnsplot(); }, graphsetButton);
     graph::connectGraphSettings(graphsetButton, grc);
 
-    Grid1 = addGridPage("Scores", "Grid1");
-    Grid1->setDefaultColWidth(80);
-    Grid1->parentWidget()->setObjectName("scoresTabItem");
+    Grid1 = multivariate::addScoresPage(*this);
     TabControl1()->setCurrentIndex(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/imageplotbox.h"
+#include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/resultgrid.h"
 #include "ui/controls.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace multivariate {
@@ -110,6 +112,37 @@ AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap)
     s.page.add(new QLabel("Y axis:", s.page.page));
     s.pc2 = s.page.add(ui::comboBox("pc2Combo", {}, s.page.page));
     return s;
+}
+
+IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, const QSize& bitmap)
+{
+    IndexScatterPage s;
+    s.plot = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
+    s.plot->resizeBitmap(bitmap);
+    s.plot->setMinimumSize(200, 200);
+    s.page = form.addSidePage("Scatter plot", s.plot);
+    s.page.page->setObjectName("scatterTabItem");
+    s.page.add(new QLabel("Similarity index", s.page.page));
+    s.corrCombo = s.page.add(ui::comboBox("corrCombo", numlib::kDistanceNames, s.page.page));
+    s.corrCombo->setMaxVisibleItems(24);
+    return s;
+}
+
+std::unique_ptr<PlotChecks> addScatterFoot(const ui::SidePage& page, std::function<void()> replot,
+                                           QPushButton*& graphsetButton)
+{
+    auto checks = std::make_unique<PlotChecks>(page, PlotChecks::scatterBoxes(), std::move(replot));
+    graphsetButton = page.add(ui::pushButton("Graph settings", "graphsetButton", page.page));
+    graphsetButton->setEnabled(false);
+    return checks;
+}
+
+ui::ResultGrid* addScoresPage(ui::AnalysisForm& form)
+{
+    ui::ResultGrid* grid = form.addGridPage("Scores", "Grid1");
+    grid->setDefaultColWidth(80);
+    grid->parentWidget()->setObjectName("scoresTabItem");
+    return grid;
 }
 
 void fillcoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QSize;
 class QWidget;
 
@@ -75,6 +76,22 @@ struct AxisScatterPage {
     QComboBox* pc2 = nullptr;
 };
 AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap);
+
+// The "Scatter plot" page of a two-coordinate ordination window
+// (scatterTabItem): the plot PaintBox1 with a bitmap of `bitmap` and the
+// "Similarity index" list corrCombo of the 25 indices at the top of its column.
+struct IndexScatterPage {
+    ui::SidePage page;
+    graph::ImagePlotBox* plot = nullptr;
+    QComboBox* corrCombo = nullptr;
+};
+IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, const QSize& bitmap);
+// The foot of that page's column: the plot boxes (redrawing with `replot`)
+// and the disabled "Graph settings" button graphsetButton.
+std::unique_ptr<PlotChecks> addScatterFoot(const ui::SidePage& page, std::function<void()> replot,
+                                           QPushButton*& graphsetButton);
+// The "Scores" page (scoresTabItem) with its table Grid1 of 80-pixel columns.
+ui::ResultGrid* addScoresPage(ui::AnalysisForm& form);
 
 // The table of two coordinates of n rows: "Coord 1" and "Coord 2" over the
 // row names, value(i, k) with 5 significant digits.

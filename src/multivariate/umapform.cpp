@@ -33,14 +33,10 @@ TumapForm::TumapForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("umap.html");
     resize(640, 495);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(461, 429));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("scatterTabItem");
-    scatter.add(new QLabel("Similarity index", scatter.page));
-    corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
-    corrCombo->setMaxVisibleItems(24);
+    const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, QSize(461, 429));
+    const ui::SidePage& scatter = top.page;
+    PaintBox1 = top.plot;
+    corrCombo = top.corrCombo;
     auto* method = scatter.add(ui::groupBox("Method", "GroupBox1", scatter.page));
     auto* methodLayout = new QVBoxLayout(method);
     spectralRadio = ui::added(methodLayout, ui::radioButton("Spectral embedding", "spectralRadio", method, true));
@@ -63,15 +59,10 @@ TumapForm::TumapForm(QWidget* owner) : ui::AnalysisForm(owner)
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TumapForm::recompute);
-    m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes(),
-                                                          [this] { columnsplot(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
-    graphsetButton->setEnabled(false);
+    m_checks = multivariate::addScatterFoot(scatter, [this] { columnsplot(); }, graphsetButton);
     graph::connectGraphSettings(graphsetButton, grc);
 
-    Grid1 = addGridPage("Scores", "Grid1");
-    Grid1->setDefaultColWidth(80);
-    Grid1->parentWidget()->setObjectName("scoresTabItem");
+    Grid1 = multivariate::addScoresPage(*this);
     TabControl1()->setCurrentIndex(0);
 }
 
