@@ -18,6 +18,9 @@
 // One-way ANOSIM and PERMANOVA of a 500 x 20 Poisson table in 5 groups,
 // Bray-Curtis, 9999 permutations with the pairwise stage, against
 // tests/reference/bench_distperm.R.
+// Non-metric MDS of 500 points (a 500 x 30 Poisson table, Bray-Curtis, 2-D,
+// 11 runs) against tests/reference/bench_nmds.R, and UMAP with 100
+// iterations on 1,000 rows with 2 threads and with all of them.
 
 #include "base/platformrandom.h"
 #include "multivariate/anosim.h"
@@ -25,11 +28,14 @@
 #include "multivariate/correspond.h"
 #include "multivariate/detrend.h"
 #include "multivariate/isomap.h"
+#include "multivariate/nmds.h"
 #include "multivariate/pca.h"
 #include "multivariate/pco.h"
 #include "multivariate/permanova.h"
 #include "multivariate/permdisp.h"
 #include "multivariate/seriation.h"
+#include "multivariate/umap.h"
+#include "base/parallel.h"
 #include "numlib/distances.h"
 #include "numlib/random.h"
 #include "benchdata.h"
@@ -344,6 +350,51 @@ void BM_permanova500x20(benchmark::State& state)
     }
 }
 BENCHMARK(BM_permanova500x20)->Unit(benchmark::kMillisecond);
+
+void BM_nmds500(benchmark::State& state)
+{
+    static const multivariate::nmds::Input in = [] {
+        multivariate::nmds::Input t;
+        t.M = 500;
+        t.N = 30;
+        t.arr = poissonTable(
+            500, 30, [](int i, int j) { return 0.5 + 3 * std::exp(-std::pow(i / 500.0 - j / 30.0, 2) / 0.05); },
+            "/tmp/orvo_nmds_500x30.bin");
+        base::platformRandom().setSeed(1);
+        t.starts = multivariate::nmds::drawstarts(500, 2, multivariate::nmds::kRuns);
+        return t;
+    }();
+    multivariate::nmds::Options o;
+    o.index = numlib::kBrayCurtis;
+    for (auto _ : state) {
+        const auto r = multivariate::nmds::compute(in, o);
+        benchmark::DoNotOptimize(r.stress);
+    }
+}
+BENCHMARK(BM_nmds500)->Unit(benchmark::kMillisecond);
+
+void BM_umap1000(benchmark::State& state)
+{
+    static const multivariate::umap::Input in = [] {
+        multivariate::umap::Input t;
+        t.n = 1000;
+        t.dims = 5;
+        t.arr = poissonTable(1000, 5, [](int i, int j) { return 1.0 + (i % 4) * j; }, "/tmp/orvo_umap_1000x5.bin");
+        return t;
+    }();
+    multivariate::umap::Options o;
+    o.umap = true;
+    o.embedN = multivariate::umap::proposeEmbed(1000);
+    o.iterations = 100;
+    const int threads = base::parallelThreads();
+    base::setParallelThreads(state.range(0) > 0 ? static_cast<int>(state.range(0)) : threads);
+    for (auto _ : state) {
+        const auto r = multivariate::umap::compute(in, o);
+        benchmark::DoNotOptimize(r.y.data());
+    }
+    base::setParallelThreads(threads);
+}
+BENCHMARK(BM_umap1000)->Arg(2)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

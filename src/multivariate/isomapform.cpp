@@ -31,28 +31,19 @@ TisomapForm::TisomapForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(640, 495);
 
     // Scatter plot with the options of the computation.
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(461, 429));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("scatterTabItem");
-    scatter.add(new QLabel("Similarity index", scatter.page));
-    corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
-    corrCombo->setMaxVisibleItems(24);
+    const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, QSize(461, 429));
+    const ui::SidePage& scatter = top.page;
+    PaintBox1 = top.plot;
+    corrCombo = top.corrCombo;
     scatter.add(new QLabel("Embed neighbors:", scatter.page));
     embednEdit = scatter.add(ui::countBox("embednEdit", "", scatter.page));
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TisomapForm::recompute);
-    m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes(),
-                                                          [this] { columnsplot(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
-    graphsetButton->setEnabled(false);
+    m_checks = multivariate::addScatterFoot(scatter, [this] { columnsplot(); }, graphsetButton);
     graph::connectGraphSettings(graphsetButton, grc);
 
-    Grid1 = addGridPage("Scores", "Grid1");
-    Grid1->setDefaultColWidth(80);
-    Grid1->parentWidget()->setObjectName("scoresTabItem");
+    Grid1 = multivariate::addScoresPage(*this);
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -120,19 +111,8 @@ void TisomapForm::show(isomap::Result result, std::shared_ptr<numlib::Tmyarray> 
 
 void TisomapForm::fillscores()
 {
-    const isomap::Result& r = m_result;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(3, r.n + 1);
-    Grid1->setCell(1, 0, "Coord 1");
-    Grid1->setCell(2, 0, "Coord 2");
-    for (int i = 1; i <= r.n; ++i) {
-        if (static_cast<std::size_t>(i) <= m_record->rownames.size())
-            Grid1->setCell(0, i, std::string_view(m_record->rownames[static_cast<std::size_t>(i - 1)]));
-        for (int k = 1; k <= 2; ++k)
-            Grid1->setCell(k, i, numlib::num(r.ordvecs[i][k], 5));
-    }
-    Grid1->endUpdate();
+    multivariate::fillcoordinates(Grid1, m_record->rownames, m_result.n,
+                                  [this](int i, int k) { return m_result.ordvecs[i][k]; });
 }
 
 void TisomapForm::columnsplot()
@@ -156,8 +136,5 @@ void TisomapForm::columnsplot()
         x[static_cast<std::size_t>(i)] = isomap::plotted(m_result, i, 1);
         y[static_cast<std::size_t>(i)] = isomap::plotted(m_result, i, 2);
     }
-    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
-                                       m_checks->scatterFlags(), m_result.dist);
-    graph::autoscale(*grc, true, true);
-    graph::drawgraph(*grc);
+    multivariate::drawrowscatter(*grc, *m_record, x, y, *m_checks, m_result.dist);
 }

@@ -10,6 +10,8 @@
 #include "numlib/rotations.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -23,25 +25,39 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// Pair number (from 0) of rows p < q (from 1) in the order (1,2), (1,3), ...
-std::int64_t pairindex(std::int32_t p, std::int32_t q, std::int32_t M)
+// Puts in `order` (pair numbers) the ascending order of the non-negative
+// `values`, equal values in pair order: a stable radix sort of the values'
+// bit patterns (which order non-negative doubles as their values) from pair
+// order. `keys` and `spare` are scratch.
+void ascending(const std::vector<double>& values, std::vector<std::int32_t>& order, std::vector<std::uint64_t>& keys,
+               std::vector<std::int32_t>& spare)
 {
-    return static_cast<std::int64_t>(p - 1) * M - static_cast<std::int64_t>(p) * (p - 1) / 2 + (q - p) - 1;
-}
-
-// Puts in `order` (pair numbers) the ascending order of `values`, equal
-// values in pair order. Starting from the previous order makes the sort
-// cheap when little has moved; the order itself does not depend on it.
-void ascending(const std::vector<double>& values, std::vector<std::int32_t>& order)
-{
-    if (order.size() != values.size()) {
-        order.resize(values.size());
-        std::iota(order.begin(), order.end(), 0);
+    const std::size_t n = values.size();
+    order.resize(n);
+    spare.resize(n);
+    keys.resize(2 * n);
+    std::iota(order.begin(), order.end(), 0);
+    std::uint64_t* key = keys.data();
+    std::uint64_t* otherKey = keys.data() + n;
+    static_assert(sizeof(std::uint64_t) == sizeof(double));
+    std::memcpy(key, values.data(), n * sizeof(double));
+    std::array<std::size_t, 2049> count;
+    for (int shift = 0; shift < 64; shift += 11) {
+        count.fill(0);
+        for (std::size_t i = 0; i < n; ++i)
+            ++count[((key[i] >> shift) & 0x7FF) + 1];
+        if (count[((key[0] >> shift) & 0x7FF) + 1] == n)
+            continue; // every key has this digit
+        for (std::size_t d = 1; d < count.size(); ++d)
+            count[d] += count[d - 1];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t to = count[(key[i] >> shift) & 0x7FF]++;
+            otherKey[to] = key[i];
+            spare[to] = order[i];
+        }
+        std::swap(key, otherKey);
+        order.swap(spare);
     }
-    std::sort(order.begin(), order.end(), [&values](std::int32_t a, std::int32_t b) {
-        const double va = values[static_cast<std::size_t>(a)], vb = values[static_cast<std::size_t>(b)];
-        return va < vb || (va == vb && a < b);
-    });
 }
 
 double rankstress(const Targets& t, const std::vector<std::int32_t>& order)
@@ -175,7 +191,10 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
     const std::size_t P = targets.first.size();
     std::vector<double> cd(P);
     std::vector<double> disp(P);
-    TarrayDD old(M + 1, D + 1), dist(M + 1, M + 1);
+    std::vector<std::uint64_t> keys;
+    std::vector<std::int32_t> spare;
+    // dist holds the inverse configuration distances (0 for coinciding rows).
+    TarrayDD old(M + 1, D + 1), oldt(D + 1, M + 1), dist(M + 1, M + 1), dispm(M + 1, M + 1);
     for (std::int32_t it = 1; it <= maxIterations; ++it) {
         base::step(cancel, 0, 1);
         // Centre each axis, then scale the whole configuration to unit length.
@@ -199,45 +218,97 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
         for (std::int32_t i = 1; i <= M; ++i)
             for (std::int32_t k = 1; k <= D; ++k) {
                 x[i][k] /= root;
-                old[i][k] = x[i][k];
+                old[i][k] = oldt[k][i] = x[i][k];
             }
         std::size_t e = 0;
         for (std::int32_t p = 1; p <= M; ++p) {
             dist[p][p] = 0;
+            dispm[p][p] = 0;
             for (std::int32_t q = p + 1; q <= M; ++q, ++e) {
                 double d2 = 0;
                 for (std::int32_t k = 1; k <= D; ++k)
                     d2 += (old[p][k] - old[q][k]) * (old[p][k] - old[q][k]);
-                dist[p][q] = dist[q][p] = cd[e] = std::sqrt(d2);
+                cd[e] = std::sqrt(d2);
+                dist[p][q] = dist[q][p] = cd[e] != 0 ? 1 / cd[e] : 0.0;
             }
         }
-        ascending(cd, run.order);
+        ascending(cd, run.order, keys, spare);
         for (std::size_t r = 1; r <= P; ++r) {
             const auto pair = static_cast<std::size_t>(run.order[r - 1]);
             const auto rank = static_cast<std::int32_t>(r);
             const std::int32_t f = targets.first[pair], l = targets.last[pair];
             disp[pair] = rank < f ? f - rank : rank > l ? l - rank : 0;
         }
-        double moved = 0;
+        // The displacements as a symmetric matrix, so each row's sum runs along memory.
+        e = 0;
         for (std::int32_t p = 1; p <= M; ++p)
+            for (std::int32_t q = p + 1; q <= M; ++q, ++e)
+                dispm[p][q] = dispm[q][p] = disp[e];
+        double moved = 0;
+        // Pairs at distance 0 have a zero inverse and add nothing.
+        for (std::int32_t p = 1; p <= M; ++p) {
+            const double* inv = &dist[p][0];
+            const double* wp = &dispm[p][0];
             for (std::int32_t k = 1; k <= D; ++k) {
+                const double ok = old[p][k];
+                const double* oq = &oldt[k][0];
                 double sum = 0;
-                for (std::int32_t q = 1; q <= M; ++q) {
-                    if (q == p || dist[p][q] == 0)
-                        continue;
-                    const double dpq = disp[static_cast<std::size_t>(p < q ? pairindex(p, q, M) : pairindex(q, p, M))];
-                    sum += dpq * s * (old[q][k] - old[p][k]) / dist[p][q];
-                }
-                const double delta = -sum;
-                x[p][k] = old[p][k] + delta;
+                for (std::int32_t q = 1; q <= M; ++q)
+                    sum += wp[q] * (oq[q] - ok) * inv[q];
+                const double delta = -s * sum;
+                x[p][k] = ok + delta;
                 moved += delta * delta;
             }
+        }
         run.iterations = it;
         if (std::sqrt(moved / M) < kTolerance)
             break;
     }
     run.stress = rankstress(targets, run.order);
     return run;
+}
+
+void axisstatistics(Result& r, const TarrayDD& arr, const TarrayDD& X)
+{
+    const std::int32_t M = r.M, D = r.D, E = r.envn, Nd = r.ncols;
+    const std::size_t P = static_cast<std::size_t>(M) * static_cast<std::size_t>(M - 1) / 2;
+    // R² of each axis alone against the dissimilarities.
+    TarrayE o(P + 1, 0.0), a(P + 1, 0.0);
+    for (std::int32_t k = 1; k <= D; ++k) {
+        std::size_t e = 0;
+        for (std::int32_t i = 2; i <= M; ++i)
+            for (std::int32_t j = 1; j < i; ++j) {
+                ++e;
+                o[e] = r.carr[i][j];
+                a[e] = std::abs(r.vec[k][at(i)] - r.vec[k][at(j)]);
+            }
+        const double rk = correlation(o, a, static_cast<std::int32_t>(P));
+        r.r2[k] = std::isnan(rk) ? kNaN : std::pow(std::clamp(rk, 0.0, 1.0), 2);
+    }
+    r.envcorr.setlength(E + 1, D + 1);
+    for (std::int32_t p = 1; p <= E; ++p) {
+        TarrayE env(at(M) + 1, 0.0);
+        for (std::int32_t i = 1; i <= M; ++i)
+            env[at(i)] = arr[i][p];
+        for (std::int32_t k = 1; k <= D; ++k) {
+            const double c = correlation(r.vec[k], env, M);
+            r.envcorr[p][k] = std::isnan(c) ? kNaN : std::clamp(c, -1.0, 1.0);
+        }
+    }
+    r.colscores.setlength(Nd + 1, D + 1);
+    for (std::int32_t j = 1; j <= Nd; ++j) {
+        double T = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            if (X[i][j] != MISSING)
+                T += X[i][j];
+        for (std::int32_t k = 1; k <= D; ++k) {
+            double s = 0;
+            for (std::int32_t i = 1; i <= M; ++i)
+                if (X[i][j] != MISSING)
+                    s += r.vec[k][at(i)] * X[i][j];
+            r.colscores[j][k] = T != 0 ? s / T : kNaN;
+        }
+    }
 }
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
@@ -323,43 +394,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             for (double& v : r.vec[k])
                 v = -v;
 
-    // R² of each axis alone against the dissimilarities.
-    TarrayE o(P + 1, 0.0), a(P + 1, 0.0);
-    for (std::int32_t k = 1; k <= D; ++k) {
-        std::size_t e = 0;
-        for (std::int32_t i = 2; i <= M; ++i)
-            for (std::int32_t j = 1; j < i; ++j) {
-                ++e;
-                o[e] = r.carr[i][j];
-                a[e] = std::abs(r.vec[k][at(i)] - r.vec[k][at(j)]);
-            }
-        const double rk = correlation(o, a, static_cast<std::int32_t>(P));
-        r.r2[k] = std::isnan(rk) ? kNaN : std::pow(std::clamp(rk, 0.0, 1.0), 2);
-    }
-    r.envcorr.setlength(E + 1, D + 1);
-    for (std::int32_t p = 1; p <= E; ++p) {
-        TarrayE env(at(M) + 1, 0.0);
-        for (std::int32_t i = 1; i <= M; ++i)
-            env[at(i)] = in.arr[i][p];
-        for (std::int32_t k = 1; k <= D; ++k) {
-            const double c = correlation(r.vec[k], env, M);
-            r.envcorr[p][k] = std::isnan(c) ? kNaN : std::clamp(c, -1.0, 1.0);
-        }
-    }
-    r.colscores.setlength(Nd + 1, D + 1);
-    for (std::int32_t j = 1; j <= Nd; ++j) {
-        double T = 0;
-        for (std::int32_t i = 1; i <= M; ++i)
-            if (X[i][j] != MISSING)
-                T += X[i][j];
-        for (std::int32_t k = 1; k <= D; ++k) {
-            double s = 0;
-            for (std::int32_t i = 1; i <= M; ++i)
-                if (X[i][j] != MISSING)
-                    s += r.vec[k][at(i)] * X[i][j];
-            r.colscores[j][k] = T != 0 ? s / T : kNaN;
-        }
-    }
+    axisstatistics(r, in.arr, X);
     base::step(progress, 100, 100);
     r.ok = true;
     return r;

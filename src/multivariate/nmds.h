@@ -94,6 +94,12 @@ struct Result {
     TarrayDD colscores;         // [1..ncols][1..D]; NaN for a column summing to 0
 };
 
+// From the coordinates r.vec (M, D, envn and ncols set) and the
+// dissimilarities r.carr: the R² of each axis, the correlations of the
+// environmental columns 1..envn of arr with the axes and the weighted-average
+// scores of the data columns X[1..M][1..ncols].
+void axisstatistics(Result& r, const TarrayDD& arr, const TarrayDD& X);
+
 // Progress 100 (r - 1) / 11 before run r; the iterations answer the cancel
 // query. The runs after the starts are drawn may run in parallel; the best
 // is chosen in run order, so the result is that of the serial computation.

@@ -145,8 +145,10 @@ void TnmdsForm::execute()
     m_computed = false;
     plotplot();
     plotshepard();
-    Grid1->clearCells();
-    Grid2->clearCells();
+    for (ui::ResultGrid* grid : {Grid1, Grid2}) {
+        grid->clearCells();
+        grid->setSize(0, 0);
+    }
     QWidget::show();
 }
 

@@ -1,11 +1,16 @@
 #include "multivariate/plotchecks.h"
 
+#include "graph/ui/graphhandle.h"
 #include "graph/ui/imageplotbox.h"
+#include "numlib/distances.h"
+#include "numlib/reportwriter.h"
+#include "ui/resultgrid.h"
 #include "ui/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace multivariate {
@@ -107,6 +112,62 @@ AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap)
     s.page.add(new QLabel("Y axis:", s.page.page));
     s.pc2 = s.page.add(ui::comboBox("pc2Combo", {}, s.page.page));
     return s;
+}
+
+IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, const QSize& bitmap)
+{
+    IndexScatterPage s;
+    s.plot = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
+    s.plot->resizeBitmap(bitmap);
+    s.plot->setMinimumSize(200, 200);
+    s.page = form.addSidePage("Scatter plot", s.plot);
+    s.page.page->setObjectName("scatterTabItem");
+    s.page.add(new QLabel("Similarity index", s.page.page));
+    s.corrCombo = s.page.add(ui::comboBox("corrCombo", numlib::kDistanceNames, s.page.page));
+    s.corrCombo->setMaxVisibleItems(24);
+    return s;
+}
+
+std::unique_ptr<PlotChecks> addScatterFoot(const ui::SidePage& page, std::function<void()> replot,
+                                           QPushButton*& graphsetButton)
+{
+    auto checks = std::make_unique<PlotChecks>(page, PlotChecks::scatterBoxes(), std::move(replot));
+    graphsetButton = page.add(ui::pushButton("Graph settings", "graphsetButton", page.page));
+    graphsetButton->setEnabled(false);
+    return checks;
+}
+
+ui::ResultGrid* addScoresPage(ui::AnalysisForm& form)
+{
+    ui::ResultGrid* grid = form.addGridPage("Scores", "Grid1");
+    grid->setDefaultColWidth(80);
+    grid->parentWidget()->setObjectName("scoresTabItem");
+    return grid;
+}
+
+void fillcoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
+                     const std::function<double(int i, int k)>& value)
+{
+    grid->beginUpdate();
+    grid->clearCells();
+    grid->setSize(3, n + 1);
+    grid->setCell(1, 0, "Coord 1");
+    grid->setCell(2, 0, "Coord 2");
+    for (int i = 1; i <= n; ++i) {
+        if (static_cast<std::size_t>(i) <= rownames.size())
+            grid->setCell(0, i, std::string_view(rownames[static_cast<std::size_t>(i - 1)]));
+        for (int k = 1; k <= 2; ++k)
+            grid->setCell(k, i, numlib::num(value(i, k), 5));
+    }
+    grid->endUpdate();
+}
+
+void drawrowscatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,
+                    const PlotChecks& checks, const TarrayDD& dist)
+{
+    pcoplots::addscatter(grc, x, y, pcoplots::rowsOf(record), checks.scatterFlags(), dist);
+    graph::autoscale(grc, true, true);
+    graph::drawgraph(grc);
 }
 
 void fillaxislists(QComboBox* pc1, QComboBox* pc2, int count, const QString& prefix)

@@ -5,6 +5,7 @@
 
 #include "multivariate/correspond.h"
 #include "multivariate/pcoplots.h"
+#include "numlib/records.h"
 
 #include "ui/analysisform.h"
 
@@ -16,11 +17,16 @@
 
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QSize;
 class QWidget;
 
 namespace graph {
 class ImagePlotBox;
+struct GraphHandle;
+}
+namespace ui {
+class ResultGrid;
 }
 
 namespace multivariate {
@@ -70,6 +76,32 @@ struct AxisScatterPage {
     QComboBox* pc2 = nullptr;
 };
 AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap);
+
+// The "Scatter plot" page of a two-coordinate ordination window
+// (scatterTabItem): the plot PaintBox1 with a bitmap of `bitmap` and the
+// "Similarity index" list corrCombo of the 25 indices at the top of its column.
+struct IndexScatterPage {
+    ui::SidePage page;
+    graph::ImagePlotBox* plot = nullptr;
+    QComboBox* corrCombo = nullptr;
+};
+IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, const QSize& bitmap);
+// The foot of that page's column: the plot boxes (redrawing with `replot`)
+// and the disabled "Graph settings" button graphsetButton.
+std::unique_ptr<PlotChecks> addScatterFoot(const ui::SidePage& page, std::function<void()> replot,
+                                           QPushButton*& graphsetButton);
+// The "Scores" page (scoresTabItem) with its table Grid1 of 80-pixel columns.
+ui::ResultGrid* addScoresPage(ui::AnalysisForm& form);
+
+// The table of two coordinates of n rows: "Coord 1" and "Coord 2" over the
+// row names, value(i, k) with 5 significant digits.
+void fillcoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
+                     const std::function<double(int i, int k)>& value);
+
+// The scatter of a distance-based ordination's rows at (x, y) with the
+// pieces the boxes ask for (the tree from dist), scaled and drawn.
+void drawrowscatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,
+                    const PlotChecks& checks, const TarrayDD& dist);
 
 // Both axis lists hold `prefix` 1 .. count, without redrawing; the first
 // item of pc1 and the second of pc2 (its first when it has one) selected.

@@ -20,6 +20,7 @@
 #include "multivariate/seriationform.h"
 #include "multivariate/waform.h"
 #include "multivariate/treecollform.h"
+#include "multivariate/umapform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -46,6 +47,7 @@ void registerWindows()
     ui::registerWindowClass<TgenestatForm>();
     ui::registerWindowClass<TtreecollForm>();
     ui::registerWindowClass<TneighjoinForm>();
+    ui::registerWindowClass<TumapForm>();
 }
 
 } // namespace multivariate

@@ -179,9 +179,79 @@ TEST(Nmds, DuneAgreesWithMetaMdsAndIsoMds)
     for (const int kind : {1, 2}) {
         TarrayE x(21, 0.0), y(21, 0.0);
         for (const auto& row : ref.rows)
-            if (static_cast<int>(row[1]) == kind)
+            if (static_cast<int>(row[0]) == 1 && static_cast<int>(row[1]) == kind)
                 (static_cast<int>(row[3]) == 1 ? x : y)[static_cast<std::size_t>(row[2])] = row[4];
         EXPECT_GE(procrustes(r.vec[1], r.vec[2], x, y, 20), 0.95) << kind;
+    }
+}
+
+TEST(Nmds, AxisStatisticsOfAConfigurationEqualR)
+{
+    // metaMDS's configuration of varespec, with varechem's N, P, K in front.
+    const TarrayDD spec = mvtest::matrixOf(mvtest::table("varespec.csv"), 44);
+    const TarrayDD chem = mvtest::matrixOf(mvtest::table("varechem.csv"), 3);
+    nm::Result r;
+    r.M = 24;
+    r.D = 2;
+    r.envn = 3;
+    r.ncols = 44;
+    numlib::braycurtisdist(spec, r.carr, 24, 44);
+    TarrayDD arr(25, 48);
+    for (int i = 1; i <= 24; ++i) {
+        for (int p = 1; p <= 3; ++p)
+            arr[i][p] = chem[i][p];
+        for (int j = 1; j <= 44; ++j)
+            arr[i][3 + j] = spec[i][j];
+    }
+    const auto ref = mvtest::table("nmds_r.csv");
+    for (int k = 1; k <= 3; ++k)
+        r.vec[k].assign(25, 0.0);
+    for (const auto& row : ref.rows)
+        if (static_cast<int>(row[0]) == 2 && static_cast<int>(row[1]) == 1)
+            r.vec[static_cast<int>(row[3])][static_cast<std::size_t>(row[2])] = row[4];
+    nm::axisstatistics(r, arr, spec);
+    int compared = 0;
+    for (const auto& row : ref.rows) {
+        if (static_cast<int>(row[0]) != 2)
+            continue;
+        const int kind = static_cast<int>(row[1]), i = static_cast<int>(row[2]), j = static_cast<int>(row[3]);
+        const double ours = kind == 3 ? r.envcorr[i][j] : kind == 4 ? r.colscores[i][j] : kind == 5 ? r.r2[i] : row[4];
+        EXPECT_NEAR(ours, row[4], 1e-10) << kind << " " << i << " " << j;
+        compared += kind != 1;
+    }
+    EXPECT_EQ(compared, 6 + 88 + 2);
+}
+
+TEST(Nmds, FirstRunFollowsTheTranscription)
+{
+    const auto t = mvtest::table("dune.csv");
+    const TarrayDD x = mvtest::matrixOf(t, 30);
+    TarrayDD carr;
+    numlib::braycurtisdist(x, carr, 20, 30);
+    const nm::Targets targets = nm::targetranks(carr, 20);
+    const TarrayDD start = nm::classicalstart(carr, 20, 2);
+    const auto ref = mvtest::table("nmds_run_r.csv");
+    double sign[3] = {0, 1, 1};
+    for (const int iterations : {1, 10, 50}) {
+        const nm::Run run = nm::mds(targets, 20, 2, start, iterations);
+        if (iterations == 1)
+            for (int k = 1; k <= 2; ++k) {
+                double dot = 0;
+                for (const auto& row : ref.rows)
+                    if (static_cast<int>(row[0]) == 1 && static_cast<int>(row[2]) == k)
+                        dot += row[3] * run.conf[static_cast<int>(row[1])][k];
+                sign[k] = dot < 0 ? -1 : 1;
+            }
+        int compared = 0;
+        for (const auto& row : ref.rows)
+            if (static_cast<int>(row[0]) == iterations) {
+                const int i = static_cast<int>(row[1]), k = static_cast<int>(row[2]);
+                // Rounding (R sums in extended precision) grows with the iterations.
+                EXPECT_NEAR(sign[k] * run.conf[i][k], row[3], iterations <= 10 ? 1e-8 : 1e-6)
+                    << iterations << " " << i << " " << k;
+                ++compared;
+            }
+        EXPECT_EQ(compared, 40) << iterations;
     }
 }
 

@@ -1,6 +1,7 @@
-// The non-metric MDS window offscreen on the document: the state before the
-// first Compute, the refusals, the busy state, the outputs after two- and
-// three-dimensional computations, a new execute clearing them, Copy by tab.
+// The non-metric MDS and UMAP windows offscreen on the document: the state
+// before the first Compute, the refusals, the busy state, the outputs after
+// two- and three-dimensional computations, a new execute clearing them, the
+// proposed counts, Copy by tab.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -10,7 +11,9 @@
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/nmdsform.h"
 #include "multivariate/registration.h"
+#include "multivariate/umapform.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "ui/resultgrid.h"
 
 #include <QApplication>
@@ -22,6 +25,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <cmath>
 
 using testutil::control;
 using ui::DialogKind;
@@ -108,6 +113,8 @@ TEST_F(NmdsWindow, BeforeComputeThenTwoAndThreeDimensions)
     EXPECT_FALSE(form->computed());
     EXPECT_EQ(label(form, "stressLabel"), "0");
     EXPECT_TRUE(form->shepard()->grobjects.empty());
+    EXPECT_EQ(scores->rowCount(), 0);
+    EXPECT_EQ(variance->rowCount(), 0);
 }
 
 TEST_F(NmdsWindow, Refusals)
@@ -132,6 +139,91 @@ TEST_F(NmdsWindow, Refusals)
               (QStringList{"At least 2 rows and 2 columns required", "At least 2 rows and 3 columns required",
                            "Invalid value for Environm. variabs"}));
     EXPECT_FALSE(form->processing());
+}
+
+TEST_F(NmdsWindow, MixedAsksOnceForTheDataColumns)
+{
+    dune();
+    StringList asked;
+    int times = 0;
+    const auto previous = numlib::setmixedchooser([&](const StringList& types, void*) {
+        ++times;
+        asked = types;
+        return numlib::MixedChoices{};
+    });
+    auto* form = choose<TnmdsForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kMixed);
+    control<QLineEdit>(form, "envirEdit")->setText("2");
+    form->recompute();
+    EXPECT_EQ(times, 1);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(times, 1);
+    EXPECT_EQ(asked.size(), 28u); // the data columns only
+    EXPECT_TRUE(form->computed());
+    numlib::setmixedchooser(previous);
+}
+
+TEST_F(NmdsWindow, QuittingDuringALargeComputationEndsCleanly)
+{
+    std::vector<double> a, b, c;
+    for (int i = 0; i < 500; ++i) {
+        a.push_back(std::sin(i * 0.37) * 10);
+        b.push_back(std::cos(i * 0.11) * 7);
+        c.push_back((i * 7919) % 101);
+    }
+    column(1, "a", a);
+    column(2, "b", b);
+    column(3, "c", c);
+    select(1, 3, 500);
+    auto* form = choose<TnmdsForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && form->isVisible());
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(form->processing());
+    quitWhileComputing();
+}
+
+TEST_F(NmdsWindow, UmapProposesCountsAndComputesOnCompute)
+{
+    const auto t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
+    for (int k = 0; k < 4; ++k) {
+        std::vector<double> v;
+        for (const auto& row : t.rows)
+            v.push_back(row[static_cast<std::size_t>(k)]);
+        column(k + 1, t.columns[static_cast<std::size_t>(k)], v);
+    }
+    select(1, 4, 150);
+    testutil::ScriptedDialogs script;
+    auto* form = choose<TumapForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "UMAP");
+    EXPECT_EQ(control<QLineEdit>(form, "embednEdit")->text(), "50");
+    EXPECT_EQ(control<QLineEdit>(form, "umapnEdit")->text(), "15");
+    EXPECT_FALSE(control<QLineEdit>(form, "iterEdit")->isEnabled());
+    EXPECT_FALSE(form->computed());
+    control<QRadioButton>(form, "umapRadio")->setChecked(true);
+    EXPECT_TRUE(control<QLineEdit>(form, "iterEdit")->isEnabled());
+    control<QLineEdit>(form, "mindistEdit")->setText("x");
+    script.expect(DialogKind::Error);
+    form->recompute();
+    EXPECT_EQ(script.texts(DialogKind::Error).value(0), "Invalid value for Min dist");
+    control<QLineEdit>(form, "mindistEdit")->setText("0,20");
+    control<QLineEdit>(form, "iterEdit")->setText("3");
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(form->processing());
+    EXPECT_FALSE(form->closeButton()->isEnabled());
+    ASSERT_TRUE(idle(form));
+    ASSERT_TRUE(form->computed());
+    EXPECT_EQ(form->result().costs.size(), 4u);
+    const auto* grid = control<ui::ResultGrid>(form, "Grid1");
+    EXPECT_EQ(grid->rowCount(), 151);
+    form->TabControl1()->setCurrentIndex(1);
+    form->copyButtonClick();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), grid->toText());
+    // A new execute clears the results.
+    form->execute();
+    EXPECT_FALSE(form->computed());
+    EXPECT_EQ(grid->rowCount(), 0);
 }
 
 } // namespace nmdsform_test

@@ -1,0 +1,167 @@
+#include "multivariate/umapform.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/plotchecks.h"
+#include "numlib/distances.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace umap = multivariate::umap;
+
+TumapForm::TumapForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("UMAP");
+    setHelpPage("umap.html");
+    resize(640, 495);
+
+    const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, QSize(461, 429));
+    const ui::SidePage& scatter = top.page;
+    PaintBox1 = top.plot;
+    corrCombo = top.corrCombo;
+    auto* method = scatter.add(ui::groupBox("Method", "GroupBox1", scatter.page));
+    auto* methodLayout = new QVBoxLayout(method);
+    spectralRadio = ui::added(methodLayout, ui::radioButton("Spectral embedding", "spectralRadio", method, true));
+    umapRadio = ui::added(methodLayout, ui::radioButton("UMAP", "umapRadio", method));
+    scatter.add(new QLabel("Embed neighbors:", scatter.page));
+    embednEdit = scatter.add(ui::countBox("embednEdit", "50", scatter.page));
+    kernelCheck = scatter.add(ui::checkBox("Embed kernel", "kernelCheck", scatter.page));
+    scatter.add(new QLabel("UMAP neighbors:", scatter.page));
+    umapnEdit = scatter.add(ui::countBox("umapnEdit", "15", scatter.page));
+    scatter.add(new QLabel("Min dist:", scatter.page));
+    mindistEdit = scatter.add(ui::countBox("mindistEdit", "0,20", scatter.page));
+    scatter.add(new QLabel("UMAP iterations:", scatter.page));
+    iterEdit = scatter.add(ui::countBox("iterEdit", "100", scatter.page));
+    const auto methodChanged = [this] {
+        for (QLineEdit* edit : {umapnEdit, mindistEdit, iterEdit})
+            edit->setEnabled(!spectralRadio->isChecked());
+    };
+    connect(spectralRadio, &QRadioButton::toggled, this, methodChanged);
+    methodChanged();
+    recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TumapForm::recompute);
+    m_checks = multivariate::addScatterFoot(scatter, [this] { columnsplot(); }, graphsetButton);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = multivariate::addScoresPage(*this);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TumapForm::~TumapForm() { graph::freegraph(grc); }
+
+void TumapForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    if (!fetched)
+        return;
+    if (fetched->numrows > umap::kMaxRows) {
+        ui::Dialogs::error(umap::kTooLarge);
+        return;
+    }
+    embednEdit->setText(QString::number(umap::proposeEmbed(fetched->numrows)));
+    umapnEdit->setText(QString::number(umap::proposeUmap(fetched->numrows)));
+    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    // A new selection shows no results until it is computed.
+    m_computed = false;
+    Grid1->clearCells();
+    Grid1->setSize(0, 0);
+    columnsplot();
+    QWidget::show();
+}
+
+void TumapForm::recompute()
+{
+    if (!m_fetched || processing())
+        return;
+    const auto embedN = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
+    if (!embedN)
+        return;
+    const auto umapN = ui::readCount(umapnEdit, 1, 1000000, "UMAP neighbors");
+    if (!umapN)
+        return;
+    const auto minDist = umap::readMinDist(mindistEdit->text().toStdString(), base::decimalSeparator());
+    if (!minDist) {
+        ui::Dialogs::error(umap::kInvalidMinDist);
+        return;
+    }
+    const auto iterations = ui::readCount(iterEdit, 0, 1000000, "UMAP iterations");
+    if (!iterations)
+        return;
+    umap::Options options;
+    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    options.umap = umapRadio->isChecked();
+    options.embedN = *embedN;
+    options.kernel = kernelCheck->isChecked();
+    options.umapN = *umapN;
+    options.minDist = *minDist;
+    options.iterations = *iterations;
+    const auto record = m_fetched;
+    umap::Input input;
+    input.arr = record->arr;
+    input.n = record->numrows;
+    input.dims = record->numcolumns;
+    input.datatypes = record->datatypes;
+    input.owner = this;
+    ui::RunOptions run;
+    run.random = options.index == numlib::kRaupCrick;
+    if (options.index == numlib::kMixed)
+        run.mixedTypes = record->datatypes;
+    ui::runTask(
+        this,
+        [input = std::move(input), options](const base::ProgressCallback& progress) {
+            return umap::compute(input, options, progress);
+        },
+        [this, record](umap::Result result) { show(std::move(result), record); }, run);
+}
+
+void TumapForm::show(umap::Result result, std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (!result.ok)
+        return;
+    m_record = std::move(record);
+    m_result = std::move(result);
+    m_computed = true;
+    multivariate::fillcoordinates(Grid1, m_record->rownames, m_record->numrows,
+                                  [this](int i, int k) { return m_result.y[i][k]; });
+    columnsplot();
+}
+
+void TumapForm::columnsplot()
+{
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); }))
+        grc->axes = true;
+    grc->xlabeltext = "Coordinate 1";
+    grc->ylabeltext = "Coordinate 2";
+    graph::setscale(*grc);
+    if (!m_computed || !m_record)
+        return;
+    graphsetButton->setEnabled(true);
+    const int n = m_record->numrows;
+    TarrayE x(static_cast<std::size_t>(n) + 1, 0.0), y(x.size(), 0.0);
+    for (int i = 1; i <= n; ++i) {
+        x[static_cast<std::size_t>(i)] = m_result.y[i][1];
+        y[static_cast<std::size_t>(i)] = m_result.y[i][2];
+    }
+    multivariate::drawrowscatter(*grc, *m_record, x, y, *m_checks, m_result.dist);
+}

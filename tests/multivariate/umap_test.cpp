@@ -1,0 +1,192 @@
+// UMAP in its dense form: the curve fit against SciPy's curve_fit, the
+// "Min dist" reading, the proposed counts, the bandwidth search, the
+// embedding's degenerate inputs and identical results on any number of
+// threads.
+
+#include "common/tolerance.h"
+#include "pcoadata.h"
+
+#include "base/parallel.h"
+#include "multivariate/umap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace umap_test {
+
+namespace um = multivariate::umap;
+
+um::Input irisInput()
+{
+    const auto t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
+    um::Input in;
+    in.n = static_cast<int>(t.rows.size());
+    in.dims = 4;
+    in.arr = mvtest::matrixOf(t, 4);
+    return in;
+}
+
+TEST(Umap, CurveFitReadingAndProposals)
+{
+    // SciPy 1.10 curve_fit of 1/(1 + a x^(2b)) on the same grid from (1, 1).
+    struct Fit {
+        double minDist, a, b;
+    };
+    for (const Fit f : {Fit{0.2, 1.27116, 1.07245}, Fit{0.5, 0.57448, 1.37129}}) {
+        double a = 0, b = 0;
+        um::find_ab(a, b, f.minDist);
+        EXPECT_TRUE(testutil::nearRel(a, f.a, 1e-5)) << a;
+        EXPECT_TRUE(testutil::nearRel(b, f.b, 1e-5)) << b;
+    }
+    EXPECT_EQ(um::readMinDist("0.5", ','), 0.5);
+    EXPECT_EQ(um::readMinDist("0,20", '.'), 0.2);
+    EXPECT_FALSE(um::readMinDist("abc", '.').has_value());
+    struct Proposal {
+        int n, embed, umap;
+    };
+    for (const Proposal p : {Proposal{150, 50, 15}, Proposal{20, 11, 11}, Proposal{1000, 101, 15}}) {
+        EXPECT_EQ(um::proposeEmbed(p.n), p.embed) << p.n;
+        EXPECT_EQ(um::proposeUmap(p.n), p.umap) << p.n;
+    }
+}
+
+TEST(Umap, BandwidthsOfFewRowsEndAtTheLastHalving)
+{
+    for (int n = 2; n <= 5; ++n) {
+        TarrayDD d(n + 1, n + 1);
+        TarrayE rho(static_cast<std::size_t>(n) + 1, 0.0);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                d[i][j] = (i - j) * (i - j);
+        for (int i = 1; i <= n; ++i)
+            rho[static_cast<std::size_t>(i)] = 1;
+        EXPECT_DOUBLE_EQ(um::sigma_binary_search(d, rho, n, 1, um::proposeUmap(n)), 1000.0 / (1 << 20)) << n;
+    }
+}
+
+TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
+{
+    um::Input in = irisInput();
+    um::Options options;
+    options.umap = true;
+    options.embedN = um::proposeEmbed(in.n);
+    options.umapN = 15;
+    options.iterations = 5;
+    const int threads = base::parallelThreads();
+    base::setParallelThreads(1);
+    const um::Result one = um::compute(in, options);
+    base::setParallelThreads(2);
+    const um::Result two = um::compute(in, options);
+    base::setParallelThreads(8);
+    const um::Result eight = um::compute(in, options);
+    base::setParallelThreads(threads);
+    ASSERT_TRUE(one.ok);
+    for (int i = 1; i <= in.n; ++i)
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(one.y[i][k], two.y[i][k]);
+            EXPECT_EQ(one.y[i][k], eight.y[i][k]);
+        }
+
+    // Two rows, and identical rows: finite coordinates.
+    for (const bool identical : {false, true}) {
+        um::Input small;
+        small.n = identical ? 4 : 2;
+        small.dims = 2;
+        small.arr.setlength(small.n + 1, 3);
+        for (int i = 1; i <= small.n; ++i) {
+            small.arr[i][1] = identical ? 1 : i;
+            small.arr[i][2] = identical ? 2 : i * i;
+        }
+        um::Options o;
+        o.umap = true;
+        o.embedN = 1;
+        o.umapN = 2;
+        o.iterations = 3;
+        o.kernel = true;
+        const um::Result r = um::compute(small, o);
+        ASSERT_TRUE(r.ok);
+        for (int i = 1; i <= small.n; ++i)
+            for (int k = 1; k <= 2; ++k)
+                EXPECT_TRUE(std::isfinite(r.y[i][k])) << identical << " " << i << " " << k;
+    }
+}
+
+double ref(int kase, int kind, int i, int j)
+{
+    static const auto values = [] {
+        std::map<std::tuple<int, int, int, int>, double> m;
+        for (const auto& r : mvtest::table("umap_r.csv").rows)
+            m[{static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3])}] = r[4];
+        return m;
+    }();
+    const auto it = values.find({kase, kind, i, j});
+    EXPECT_TRUE(it != values.end()) << kase << " " << kind << " " << i << " " << j;
+    return it == values.end() ? 0.0 : it->second;
+}
+
+// Squared Euclidean distances of a table's rows.
+TarrayDD squared(const TarrayDD& x, int n, int dims)
+{
+    TarrayDD d(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            for (int k = 1; k <= dims; ++k)
+                d[i][j] += (x[i][k] - x[j][k]) * (x[i][k] - x[j][k]);
+    return d;
+}
+
+TEST(Umap, SpectralEmbeddingAndGradientEqualR)
+{
+    struct Case {
+        int kase, n, dims, k;
+        TarrayDD x;
+    };
+    const Case cases[] = {
+        {1, 150, 4, 50, irisInput().arr},
+        {2, 600, 3, 61, mvtest::matrixOf(mvtest::table("umap600.csv"), 3)},
+    };
+    for (const Case& c : cases) {
+        const TarrayDD y = um::SpectralEmbedding(squared(c.x, c.n, c.dims), c.n, c.k, false);
+        for (int k = 1; k <= 2; ++k) {
+            double dot = 0;
+            for (int i = 1; i <= c.n; ++i)
+                dot += y[i][k] * ref(c.kase, 1, i, k);
+            const double sign = dot < 0 ? -1 : 1;
+            for (int i = 1; i <= c.n; ++i)
+                EXPECT_NEAR(sign * y[i][k], ref(c.kase, 1, i, k), 1e-8) << c.kase << " " << i << " " << k;
+        }
+    }
+    // One gradient and the cost at R's start, with R's a and b.
+    const int n = 150;
+    const TarrayDD d = squared(irisInput().arr, n, 4);
+    TarrayE rho(n + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        rho[static_cast<std::size_t>(i)] = 2147483647.0;
+        for (int j = 1; j <= n; ++j)
+            if (j != i)
+                rho[static_cast<std::size_t>(i)] = std::min(rho[static_cast<std::size_t>(i)], d[i][j]);
+    }
+    TarrayDD R(n + 1, n + 1), P(n + 1, n + 1), Y(n + 1, 3), G(n + 1, 3);
+    for (int i = 1; i <= n; ++i) {
+        const double sigma = um::sigma_binary_search(d, rho, n, i, 15);
+        for (int j = 1; j <= n; ++j)
+            R[i][j] = std::exp(-std::max(0.0, d[i][j] - rho[static_cast<std::size_t>(i)]) / sigma);
+    }
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            P[i][j] = (R[i][j] + R[j][i]) / 2;
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= 2; ++k)
+            Y[i][k] = ref(1, 1, i, k);
+    um::Gradient gradient(P, n, 1.27116, 1.07245);
+    gradient.evaluate(Y, G);
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= 2; ++k)
+            EXPECT_TRUE(testutil::nearRel(G[i][k], ref(1, 2, i, k), 1e-10)) << i << " " << k;
+    EXPECT_TRUE(testutil::nearRel(gradient.cost(Y), ref(1, 3, 0, 0), 1e-10));
+}
+
+} // namespace umap_test
