@@ -5,12 +5,14 @@
 
 #include "base/arrays.h"
 #include "graph/ui/graphhandle.h"
+#include "multivariate/wa.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -40,6 +42,8 @@ public:
     // Observed against estimated values of the modern rows 1..n; a zero
     // variance shows its message and leaves the plot as it was.
     void plot(const TarrayE& observed, const TarrayE& estimate, int n, const numlib::Tmyarray& rec);
+    // An empty plot and "R2:" "NA", for a fit that gave no estimates.
+    void clear();
 
     const ui::SidePage& page() const { return m_page; }
     graph::GraphHandle* graph() const { return m_grc.get(); }
@@ -56,6 +60,13 @@ private:
     std::function<void()> m_replot;
     graph::grcontextP m_grc;
 };
+
+// The selection in the calibration layout, as the computations take it.
+wa::Input inputOf(const numlib::Tmyarray& rec);
+// Fetches the selection and applies the checks of weighted averaging: the
+// warning "No downcore samples specified" goes on, a refusal shows its
+// message. Empty after a refusal or a failed fetch.
+std::shared_ptr<numlib::Tmyarray> fetchChecked();
 
 // "Sample" and the variable's name; the downcore rows nmod + 1.. with their
 // values (4 significant digits).

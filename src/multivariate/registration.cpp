@@ -14,6 +14,7 @@
 #include "multivariate/rdaform.h"
 #include "multivariate/seriationform.h"
 #include "multivariate/waform.h"
+#include "multivariate/waplsform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -34,6 +35,7 @@ void registerWindows()
     ui::registerWindowClass<TseriationForm>();
     ui::registerWindowClass<TmatForm>();
     ui::registerWindowClass<TwaForm>();
+    ui::registerWindowClass<TwaPLSForm>();
 }
 
 } // namespace multivariate

@@ -48,25 +48,9 @@ void TwaForm::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return;
-    wa::Input probe;
-    probe.arr = fetched->arr;
-    probe.numrows = fetched->numrows;
-    probe.numcolumns = fetched->numcolumns;
-    probe.rownames = fetched->rownames;
-    probe.colnames = fetched->colnames;
-    bool noDowncore = false;
-    const std::string refusal = wa::check(probe, noDowncore);
-    // The warning comes before the later checks, as the analysis goes on after it.
-    if (noDowncore)
-        ui::Dialogs::warning(multivariate::calibration::kNoDowncore);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
-        return;
-    }
-    run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), !isVisible());
+    std::shared_ptr<numlib::Tmyarray> record = calib::fetchChecked();
+    if (record)
+        run(std::move(record), !isVisible());
 }
 
 void TwaForm::compute()
@@ -77,12 +61,7 @@ void TwaForm::compute()
 
 void TwaForm::run(std::shared_ptr<numlib::Tmyarray> record, bool opened)
 {
-    wa::Input input;
-    input.arr = record->arr;
-    input.numrows = record->numrows;
-    input.numcolumns = record->numcolumns;
-    input.rownames = record->rownames;
-    input.colnames = record->colnames;
+    wa::Input input = calib::inputOf(*record);
     wa::Options options;
     options.tolWeighted = tolwCheck->isChecked();
     ui::runTask(
