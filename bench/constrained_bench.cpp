@@ -21,6 +21,10 @@
 // "Optimize" on 10 bins, against tests/reference/bench_calibration.R:
 //   build/bench/multivariate_bench --benchmark_filter='mat|wa|optimize'
 //   Rscript tests/reference/bench_calibration.R
+// WA-PLS with three components and its leave-one-out on the same table,
+// against tests/reference/bench_cons4.R:
+//   build/bench/multivariate_bench --benchmark_filter='wapls'
+//   Rscript tests/reference/bench_cons4.R
 
 #include "base/platformrandom.h"
 #include "numlib/random.h"
@@ -28,6 +32,7 @@
 #include "multivariate/discrim.h"
 #include "multivariate/mat.h"
 #include "multivariate/wa.h"
+#include "multivariate/wapls.h"
 #include "multivariate/pls.h"
 #include "multivariate/rda.h"
 
@@ -238,6 +243,21 @@ void BM_wa1000x200(benchmark::State& state)
     }
 }
 BENCHMARK(BM_wa1000x200)->Unit(benchmark::kMillisecond);
+
+void BM_wapls1000x200(benchmark::State& state)
+{
+    multivariate::wapls::Input in;
+    in.arr = calib();
+    in.numrows = 1200;
+    in.numcolumns = 201;
+    multivariate::wapls::Options o;
+    o.ncomp = 3;
+    for (auto _ : state) {
+        const auto r = multivariate::wapls::compute(in, o);
+        benchmark::DoNotOptimize(r.rmsep);
+    }
+}
+BENCHMARK(BM_wapls1000x200)->Unit(benchmark::kMillisecond);
 
 void BM_optimize10bins(benchmark::State& state)
 {
