@@ -19,6 +19,7 @@
 #include "multivariate/discrimform.h"
 #include "multivariate/matform.h"
 #include "multivariate/waform.h"
+#include "multivariate/waplsform.h"
 #include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
 #include "multivariate/registration.h"
@@ -34,6 +35,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -145,6 +147,14 @@ int calibrationDemo(QApplication& app, TmainForm* main, const std::string& which
             testutil::control<QCheckBox>(form, "labelsCheck")->setChecked(true);
             testutil::control<QPushButton>(form, "optimButton")->click();
         };
+    } else if (which == "wapls") {
+        main->menuBar()->findChild<QAction*>("MenuItemWAPLS")->trigger();
+        form = ui::showform<TwaPLSForm>(main);
+        tabs = {{0, "plot"}, {1, "optima"}};
+        prepare = [form] {
+            testutil::control<QSpinBox>(form, "ncompSpin")->setValue(2);
+            testutil::control<QCheckBox>(form, "labelsCheck")->setChecked(true);
+        };
     } else {
         main->menuBar()->findChild<QAction*>("MenuItemWA")->trigger();
         form = ui::showform<TwaForm>(main);
@@ -170,7 +180,7 @@ int main(int argc, char** argv)
 
     if (which == "lda" || which == "lda2" || which == "pls")
         return irisDemo(app, main, which, folder);
-    if (which == "mat" || which == "wa")
+    if (which == "mat" || which == "wa" || which == "wapls")
         return calibrationDemo(app, main, which, folder);
     const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/varespec_chem.csv");
     const bool rda = which == "rda";
