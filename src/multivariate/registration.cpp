@@ -1,5 +1,7 @@
 #include "multivariate/registration.h"
 
+#include "multivariate/cabfacform.h"
+#include "multivariate/cabreconform.h"
 #include "multivariate/ccaform.h"
 #include "multivariate/clusterform.h"
 #include "multivariate/discrimform.h"
@@ -36,6 +38,8 @@ void registerWindows()
     ui::registerWindowClass<TmatForm>();
     ui::registerWindowClass<TwaForm>();
     ui::registerWindowClass<TwaPLSForm>();
+    ui::registerWindowClass<TcabfacForm>();
+    ui::registerWindowClass<TcabreconForm>();
 }
 
 } // namespace multivariate
