@@ -1,8 +1,9 @@
 # The peer timing of bench/constrained_bench.cpp's WA-PLS case (built into
 # multivariate_bench): vectorised R on the table it writes, since no package
 # for the method is in Debian. Three components, leave-one-out over the
-# 1,000 modern samples of 200 taxa.
-#   build/bench/multivariate_bench --benchmark_filter='wapls'
+# 1,000 modern samples of 200 taxa; and the factor analysis leave-one-out
+# with four factors on 200 samples of 100 taxa.
+#   build/bench/multivariate_bench --benchmark_filter='wapls|cabfac'
 #   Rscript tests/reference/bench_cons4.R
 con <- file("/tmp/orvo_calib_1200x201.bin", "rb")
 a <- matrix(readBin(con, "double", 1200 * 201, size = 8, endian = "little"), 1200, 201, byrow = TRUE)
@@ -32,3 +33,21 @@ t <- system.time({
   rmsep <- sqrt(mean((cv - env)^2))
 })
 cat(sprintf("WA-PLS 1,000 + 200 x 200, 3 components, leave-one-out: %.1f ms\n", 1000 * t[["elapsed"]]))
+con <- file("/tmp/orvo_cabfac_200x101.bin", "rb")
+b <- matrix(readBin(con, "double", 200 * 101, size = 8, endian = "little"), 200, 101, byrow = TRUE)
+close(con)
+y <- b[, 1]; X <- b[, -1]; X <- X / sqrt(rowSums(X^2))
+t <- system.time({
+  loo <- sapply(1:200, function(i) {
+    Xtr <- X[-i, ]
+    e <- eigen(crossprod(Xtr), symmetric = TRUE)$vectors[, 1:4]
+    S <- Xtr %*% e
+    R <- varimax(S)$rotmat
+    Ftr <- S %*% R; Fte <- X[i, , drop = FALSE] %*% e %*% R
+    P <- polym(rbind(Ftr, Fte), degree = 2, raw = TRUE)
+    d <- data.frame(y = c(y[-i], NA), P = I(P))
+    fit <- lm(y ~ P, data = d[1:199, ])
+    predict(fit, newdata = d[200, , drop = FALSE])
+  })
+})
+cat(sprintf("CABFAC 200 x 100, 4 factors, leave-one-out (eigen, varimax, lm per fold): %.1f ms\n", 1000 * t[["elapsed"]]))
