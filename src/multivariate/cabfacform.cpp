@@ -45,7 +45,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("CABFAC factor analysis");
     helpButton()->hide();
-    resize(640, 460);
+    resize(760, 460);
 
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
     const ui::SidePage summary = addSidePage("Summary", summaryGrid);
