@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -88,6 +89,21 @@ void CalibrationPlot::clear()
         graph::drawgraph(*m_grc);
     }
     m_r2->setText("NA");
+}
+
+CalibrationPages finishPages(ui::AnalysisForm& form, CalibrationPlot& plot)
+{
+    CalibrationPages pages;
+    const std::vector<QLabel*> labels = plot.finish({{"RMSE:", "rmseLabel"}, {"RMSEP:", "rmsepLabel"}});
+    pages.rmseLabel = labels[0];
+    pages.rmsepLabel = labels[1];
+    pages.GridOptima = form.addGridPage("Optima", "GridOptima");
+    pages.GridOptima->setFixedColumn(false);
+    pages.Grid1 = form.addGridPage("Reconstructions", "Grid1");
+    pages.Grid1->setFixedColumn(false);
+    pages.Grid2 = form.addGridPage("Cross validation", "Grid2");
+    form.TabControl1()->setCurrentIndex(0);
+    return pages;
 }
 
 wa::Input inputOf(const numlib::Tmyarray& rec)

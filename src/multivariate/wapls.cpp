@@ -177,16 +177,8 @@ double Fitter::estimate(const Model& model, std::int32_t row) const
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
-    r.error = wa::check(in, r.noDowncore);
-    if (!r.error.empty())
+    if (!wa::start(in, r))
         return r;
-    const calibration::Split split = calibration::split(in.arr, in.numrows);
-    r.ntax = in.numcolumns - 1;
-    r.nmod = split.nmod;
-    r.npal = split.npal;
-    r.x.assign(uz(r.nmod) + 1, 0.0);
-    for (std::int32_t i = 1; i <= r.nmod; ++i)
-        r.x[uz(i)] = in.arr[i][1];
     r.xhat.assign(uz(r.nmod) + 1, kNA);
     r.crossval.assign(uz(r.nmod) + 1, kNA);
     r.uhat.assign(uz(r.ntax) + 1, kNA);

@@ -28,15 +28,7 @@ TwaPLSForm::TwaPLSForm(QWidget* owner) : ui::AnalysisForm(owner)
     ncompSpin = page.add(ui::spinBox("ncompSpin", 1, 20, 1, page.page));
     registerComputeControl(ncompSpin);
     connect(ncompSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
-    const std::vector<QLabel*> labels = m_plot->finish({{"RMSE:", "rmseLabel"}, {"RMSEP:", "rmsepLabel"}});
-    rmseLabel = labels[0];
-    rmsepLabel = labels[1];
-    GridOptima = addGridPage("Optima", "GridOptima");
-    GridOptima->setFixedColumn(false);
-    Grid1 = addGridPage("Reconstructions", "Grid1");
-    Grid1->setFixedColumn(false);
-    Grid2 = addGridPage("Cross validation", "Grid2");
-    TabControl1()->setCurrentIndex(0);
+    m_pages = calib::finishPages(*this, *m_plot);
 }
 
 TwaPLSForm::~TwaPLSForm() = default;
@@ -84,11 +76,8 @@ void TwaPLSForm::show(wapls::Result result, std::shared_ptr<numlib::Tmyarray> re
     m_record = std::move(record);
     m_result = std::make_shared<const wapls::Result>(std::move(result));
     const wapls::Result& r = *m_result;
-    rmseLabel->setText(QString::fromStdString(numlib::num(r.rmse, 5)));
-    rmsepLabel->setText(QString::fromStdString(numlib::num(r.rmsep, 5)));
+    calib::showErrors(m_pages, *m_record, r);
     filloptima();
-    calib::fillrecon(Grid1, *m_record, r.nmod, r.xpal, r.npal);
-    calib::fillcrossval(Grid2, *m_record, r.nmod, r.x, r.crossval);
     QWidget::show();
     // A singular regression of the full fit: said once, and nothing plotted.
     if (!r.fitError.empty()) {
@@ -108,14 +97,14 @@ void TwaPLSForm::plot_x_vs_xhat()
 void TwaPLSForm::filloptima()
 {
     const wapls::Result& r = *m_result;
-    GridOptima->beginUpdate();
-    GridOptima->clearCells();
-    GridOptima->setSize(2, r.ntax + 1);
-    GridOptima->setCell(0, 0, "Species");
-    GridOptima->setCell(1, 0, "u hat");
+    m_pages.GridOptima->beginUpdate();
+    m_pages.GridOptima->clearCells();
+    m_pages.GridOptima->setSize(2, r.ntax + 1);
+    m_pages.GridOptima->setCell(0, 0, "Species");
+    m_pages.GridOptima->setCell(1, 0, "u hat");
     for (int k = 1; k <= r.ntax; ++k) {
-        GridOptima->setCell(0, k, cform::entryOf(m_record->colnames, k));
-        GridOptima->setCell(1, k, numlib::num(r.uhat[static_cast<std::size_t>(k)], 4));
+        m_pages.GridOptima->setCell(0, k, cform::entryOf(m_record->colnames, k));
+        m_pages.GridOptima->setCell(1, k, numlib::num(r.uhat[static_cast<std::size_t>(k)], 4));
     }
-    GridOptima->endUpdate();
+    m_pages.GridOptima->endUpdate();
 }

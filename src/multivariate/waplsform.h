@@ -3,6 +3,7 @@
 // fitted values, the taxon coefficients, the reconstructions and the
 // cross-validation, for a chosen number of components.
 
+#include "multivariate/calibrationform.h"
 #include "multivariate/wapls.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -14,9 +15,6 @@ class QSpinBox;
 
 namespace ui {
 class ResultGrid;
-}
-namespace multivariate::calibrationform {
-class CalibrationPlot;
 }
 namespace graph {
 struct GraphHandle;
@@ -45,11 +43,7 @@ private:
 
     std::unique_ptr<multivariate::calibrationform::CalibrationPlot> m_plot;
     QSpinBox* ncompSpin = nullptr;
-    QLabel* rmseLabel = nullptr;
-    QLabel* rmsepLabel = nullptr;
-    ui::ResultGrid* GridOptima = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
-    ui::ResultGrid* Grid2 = nullptr;
+    multivariate::calibrationform::CalibrationPages m_pages;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::wapls::Result> m_result;

@@ -37,13 +37,7 @@ const Ref& reference()
 // pH of all 24 sites, then the 44 taxa.
 cabfac::Input sheet()
 {
-    const mvtest::CalibSheet s = mvtest::calibVarespec();
-    cabfac::Input in;
-    in.arr = s.arr;
-    in.numrows = s.rows;
-    in.numcolumns = s.cols;
-    in.rownames = s.rownames;
-    in.colnames = s.colnames;
+    cabfac::Input in = mvtest::inputOf<cabfac::Input>(mvtest::calibVarespec());
     in.hasenv = true;
     for (int i = 1; i <= 24; ++i)
         in.arr[i][1] = reference().at({0, 0, i, 0});

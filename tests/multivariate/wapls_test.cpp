@@ -19,16 +19,7 @@ namespace wapls_test {
 
 namespace wapls = multivariate::wapls;
 
-wapls::Input inputOf(const mvtest::CalibSheet& s)
-{
-    wapls::Input in;
-    in.arr = s.arr;
-    in.numrows = s.rows;
-    in.numcolumns = s.cols;
-    in.rownames = s.rownames;
-    in.colnames = s.colnames;
-    return in;
-}
+wapls::Input inputOf(const mvtest::CalibSheet& s) { return mvtest::inputOf<wapls::Input>(s); }
 
 wapls::Result run(const mvtest::CalibSheet& s, int ncomp)
 {
