@@ -1,6 +1,7 @@
 #include "multivariate/cabreconform.h"
 
 #include "base/format.h"
+#include "base/messages.h"
 #include "multivariate/cabfac.h"
 #include "multivariate/constrainedform.h"
 #include "multivariate/tffile.h"
@@ -34,6 +35,12 @@ void TcabreconForm::execute()
     numlib::TmyarrayP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
         return;
+    for (int i = 1; i <= fetched->numrows; ++i)
+        for (int j = 1; j <= fetched->numcolumns; ++j)
+            if (fetched->arr[i][j] == MISSING) {
+                ui::Dialogs::error(base::kMissingNotSupported);
+                return;
+            }
     const std::optional<QString> path = ui::Dialogs::openFile("Open transfer function", QString());
     if (!path)
         return;

@@ -218,6 +218,19 @@ TEST_F(FactorWindow, SavedFunctionReadByTheReconstructionWindow)
         recon->execute();
         EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Cannot open absent.tf: No such file or directory"});
     }
+    // A missing cell: refused before the file is asked for.
+    put(taxa, 2, 44, 24);
+    std::vector<std::string> cells;
+    for (int i = 1; i <= 24; ++i)
+        cells.push_back(i == 3 ? std::string() : base::formatGeneral(taxa.arr[i][5], 15));
+    column(5, taxa.colnames[4], cells);
+    select(2, 44, 24);
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        recon->execute();
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Missing values not supported"});
+    }
     EXPECT_EQ(g->toText(), shown);
 }
 
