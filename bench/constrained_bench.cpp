@@ -21,13 +21,21 @@
 // "Optimize" on 10 bins, against tests/reference/bench_calibration.R:
 //   build/bench/multivariate_bench --benchmark_filter='mat|wa|optimize'
 //   Rscript tests/reference/bench_calibration.R
+// WA-PLS with three components and its leave-one-out on the same table, and
+// the factor analysis's leave-one-out with four factors on its first 200
+// samples and 100 taxa (/tmp/orvo_cabfac_200x101.bin: the variable, then the
+// taxa), against tests/reference/bench_cons4.R:
+//   build/bench/multivariate_bench --benchmark_filter='wapls|cabfac'
+//   Rscript tests/reference/bench_cons4.R
 
 #include "base/platformrandom.h"
 #include "numlib/random.h"
+#include "multivariate/cabfac.h"
 #include "multivariate/cca.h"
 #include "multivariate/discrim.h"
 #include "multivariate/mat.h"
 #include "multivariate/wa.h"
+#include "multivariate/wapls.h"
 #include "multivariate/pls.h"
 #include "multivariate/rda.h"
 
@@ -238,6 +246,44 @@ void BM_wa1000x200(benchmark::State& state)
     }
 }
 BENCHMARK(BM_wa1000x200)->Unit(benchmark::kMillisecond);
+
+void BM_wapls1000x200(benchmark::State& state)
+{
+    multivariate::wapls::Input in;
+    in.arr = calib();
+    in.numrows = 1200;
+    in.numcolumns = 201;
+    multivariate::wapls::Options o;
+    o.ncomp = 3;
+    for (auto _ : state) {
+        const auto r = multivariate::wapls::compute(in, o);
+        benchmark::DoNotOptimize(r.rmsep);
+    }
+}
+BENCHMARK(BM_wapls1000x200)->Unit(benchmark::kMillisecond);
+
+void BM_cabfacLoo200x100(benchmark::State& state)
+{
+    constexpr int m = 200, n = 100;
+    multivariate::cabfac::Input in;
+    in.arr.setlength(m + 1, n + 2);
+    for (int i = 1; i <= m; ++i) {
+        in.arr[i][1] = calib()[i][1];
+        for (int k = 1; k <= n; ++k)
+            in.arr[i][k + 1] = calib()[i][k + 1] + (k == 1 + i % n ? 1 : 0);
+    }
+    in.numrows = m;
+    in.numcolumns = n + 1;
+    in.hasenv = true;
+    save(in.arr, m, n + 1, "/tmp/orvo_cabfac_200x101.bin");
+    for (auto _ : state) {
+        const auto p = multivariate::cabfac::prepare(in);
+        const auto model = multivariate::cabfac::compute(p, 4);
+        const auto y = multivariate::cabfac::crossvalidate(p, model, multivariate::cabfac::CrossValidation::LeaveOneOut);
+        benchmark::DoNotOptimize(y[1]);
+    }
+}
+BENCHMARK(BM_cabfacLoo200x100)->Unit(benchmark::kMillisecond);
 
 void BM_optimize10bins(benchmark::State& state)
 {

@@ -76,10 +76,14 @@ std::string buildplot(graph::grcontext& g, const TarrayE& observed, const Tarray
     using ordscatter::Piece;
     ordscatter::Options o;
     o.order = {Piece::Points, Piece::Labels};
+    if (options.hulls && options.hullsFirst)
+        o.order.push_back(Piece::Hulls);
     if (options.ellipses)
         o.order.push_back(Piece::Ellipses);
-    if (options.hulls)
+    if (options.hulls && !options.hullsFirst)
         o.order.push_back(Piece::Hulls);
+    if (options.groupLabels)
+        o.order.push_back(Piece::GroupLabels);
     o.labelColour = 0xFF0000FFu;
     o.labelsVisible = options.labels;
     ordscatter::addscatter(g, x, y, rows, o);

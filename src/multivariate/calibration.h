@@ -39,6 +39,8 @@ struct PlotOptions {
     bool labels = false;       // "Row labels"
     bool ellipses = false;     // "95% ellipses"
     bool hulls = false;        // "Convex hulls"
+    bool groupLabels = false;  // "Group labels", after the other overlays
+    bool hullsFirst = false;   // hulls before ellipses
 };
 
 // Builds the plot into g (emptied by the caller): the red 1:1 line from the

@@ -8,11 +8,13 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -78,6 +80,58 @@ void CalibrationPlot::plot(const TarrayE& observed, const TarrayE& estimate, int
     m_r2->setText(QString::fromStdString(numlib::num(r, 4)));
     graph::autoscale(*m_grc, false, false);
     graph::drawgraph(*m_grc);
+}
+
+void CalibrationPlot::clear()
+{
+    if (m_grc) {
+        graph::cleargraph(*m_grc);
+        graph::drawgraph(*m_grc);
+    }
+    m_r2->setText("NA");
+}
+
+CalibrationPages finishPages(ui::AnalysisForm& form, CalibrationPlot& plot)
+{
+    CalibrationPages pages;
+    const std::vector<QLabel*> labels = plot.finish({{"RMSE:", "rmseLabel"}, {"RMSEP:", "rmsepLabel"}});
+    pages.rmseLabel = labels[0];
+    pages.rmsepLabel = labels[1];
+    pages.GridOptima = form.addGridPage("Optima", "GridOptima");
+    pages.GridOptima->setFixedColumn(false);
+    pages.Grid1 = form.addGridPage("Reconstructions", "Grid1");
+    pages.Grid1->setFixedColumn(false);
+    pages.Grid2 = form.addGridPage("Cross validation", "Grid2");
+    form.TabControl1()->setCurrentIndex(0);
+    return pages;
+}
+
+wa::Input inputOf(const numlib::Tmyarray& rec)
+{
+    wa::Input input;
+    input.arr = rec.arr;
+    input.numrows = rec.numrows;
+    input.numcolumns = rec.numcolumns;
+    input.rownames = rec.rownames;
+    input.colnames = rec.colnames;
+    return input;
+}
+
+std::shared_ptr<numlib::Tmyarray> fetchChecked()
+{
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return {};
+    bool noDowncore = false;
+    const std::string refusal = wa::check(inputOf(*fetched), noDowncore);
+    // The warning comes before the later checks, as the analysis goes on after it.
+    if (noDowncore)
+        ui::Dialogs::warning(calibration::kNoDowncore);
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return {};
+    }
+    return std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
 }
 
 void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& values, int npal)

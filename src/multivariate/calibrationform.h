@@ -5,15 +5,18 @@
 
 #include "base/arrays.h"
 #include "graph/ui/graphhandle.h"
+#include "multivariate/wa.h"
 #include "numlib/records.h"
+#include "numlib/reportwriter.h"
 #include "ui/analysisform.h"
 
+#include <QLabel>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
-class QLabel;
 class QPushButton;
 
 namespace ui {
@@ -40,6 +43,8 @@ public:
     // Observed against estimated values of the modern rows 1..n; a zero
     // variance shows its message and leaves the plot as it was.
     void plot(const TarrayE& observed, const TarrayE& estimate, int n, const numlib::Tmyarray& rec);
+    // An empty plot and "R2:" "NA", for a fit that gave no estimates.
+    void clear();
 
     const ui::SidePage& page() const { return m_page; }
     graph::GraphHandle* graph() const { return m_grc.get(); }
@@ -57,6 +62,25 @@ private:
     graph::grcontextP m_grc;
 };
 
+// The selection in the calibration layout, as the computations take it.
+wa::Input inputOf(const numlib::Tmyarray& rec);
+// Fetches the selection and applies the checks of weighted averaging: the
+// warning "No downcore samples specified" goes on, a refusal shows its
+// message. Empty after a refusal or a failed fetch.
+std::shared_ptr<numlib::Tmyarray> fetchChecked();
+
+// The outputs after the window's own controls on the plot page: "Graph
+// settings", "R2:", "RMSE:" and "RMSEP:", then the pages "Optima",
+// "Reconstructions" and "Cross validation"; the plot page shown.
+struct CalibrationPages {
+    QLabel* rmseLabel = nullptr;
+    QLabel* rmsepLabel = nullptr;
+    ui::ResultGrid* GridOptima = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+};
+CalibrationPages finishPages(ui::AnalysisForm& form, CalibrationPlot& plot);
+
 // "Sample" and the variable's name; the downcore rows nmod + 1.. with their
 // values (4 significant digits).
 void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& values, int npal);
@@ -64,5 +88,16 @@ void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, cons
 // significant digits); an undefined estimate "NA".
 void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& observed,
                   const TarrayE& estimate);
+
+// RMSE and RMSEP (5 significant digits), the reconstructions and the
+// cross-validation of a result with the fields of weighted averaging's.
+template <typename Result>
+void showErrors(const CalibrationPages& pages, const numlib::Tmyarray& rec, const Result& r)
+{
+    pages.rmseLabel->setText(QString::fromStdString(numlib::num(r.rmse, 5)));
+    pages.rmsepLabel->setText(QString::fromStdString(numlib::num(r.rmsep, 5)));
+    fillrecon(pages.Grid1, rec, r.nmod, r.xpal, r.npal);
+    fillcrossval(pages.Grid2, rec, r.nmod, r.x, r.crossval);
+}
 
 } // namespace multivariate::calibrationform

@@ -1,5 +1,7 @@
 #include "multivariate/registration.h"
 
+#include "multivariate/cabfacform.h"
+#include "multivariate/cabreconform.h"
 #include "multivariate/ccaform.h"
 #include "multivariate/anosimform.h"
 #include "multivariate/clusterform.h"
@@ -21,6 +23,7 @@
 #include "multivariate/waform.h"
 #include "multivariate/treecollform.h"
 #include "multivariate/umapform.h"
+#include "multivariate/waplsform.h"
 #include "ui/commandregistry.h"
 
 namespace multivariate {
@@ -48,6 +51,9 @@ void registerWindows()
     ui::registerWindowClass<TtreecollForm>();
     ui::registerWindowClass<TneighjoinForm>();
     ui::registerWindowClass<TumapForm>();
+    ui::registerWindowClass<TwaPLSForm>();
+    ui::registerWindowClass<TcabfacForm>();
+    ui::registerWindowClass<TcabreconForm>();
 }
 
 } // namespace multivariate

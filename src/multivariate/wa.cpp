@@ -157,16 +157,8 @@ std::string check(const Input& in, bool& noDowncore)
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
-    r.error = check(in, r.noDowncore);
-    if (!r.error.empty())
+    if (!start(in, r))
         return r;
-    const calibration::Split split = calibration::split(in.arr, in.numrows);
-    r.ntax = in.numcolumns - 1;
-    r.nmod = split.nmod;
-    r.npal = split.npal;
-    r.x.assign(uz(r.nmod) + 1, 0.0);
-    for (std::int32_t i = 1; i <= r.nmod; ++i)
-        r.x[uz(i)] = in.arr[i][1];
     const Samples s{&in.arr, r.ntax, r.nmod, r.npal, &r.x};
     const bool tol = options.tolWeighted;
 

@@ -8,6 +8,7 @@
 #include "base/arrays.h"
 #include "base/messages.h"
 #include "base/progress.h"
+#include "multivariate/calibration.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,24 @@ struct Result {
 // refusal), contiguity, zero-total modern rows, zero-total taxa, missing
 // cells. The refusal's text, or "".
 std::string check(const Input& in, bool& noDowncore);
+
+// The checks, then for a result with these fields the sizes and the observed
+// values; false after a refusal (its text in r.error).
+template <typename R>
+bool start(const Input& in, R& r)
+{
+    r.error = check(in, r.noDowncore);
+    if (!r.error.empty())
+        return false;
+    const calibration::Split split = calibration::split(in.arr, in.numrows);
+    r.ntax = in.numcolumns - 1;
+    r.nmod = split.nmod;
+    r.npal = split.npal;
+    r.x.assign(static_cast<std::size_t>(r.nmod) + 1, 0.0);
+    for (std::int32_t i = 1; i <= r.nmod; ++i)
+        r.x[static_cast<std::size_t>(i)] = in.arr[i][1];
+    return true;
+}
 
 // The checks, the full fit and the leave-one-out fits; progress per left-out sample.
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});

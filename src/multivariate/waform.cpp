@@ -29,15 +29,7 @@ TwaForm::TwaForm(QWidget* owner) : ui::AnalysisForm(owner)
     tolwCheck = page.add(ui::checkBox("Tol. weighted", "tolwCheck", page.page, true));
     registerComputeControl(tolwCheck);
     connect(tolwCheck, &QCheckBox::toggled, this, [this] { compute(); });
-    const std::vector<QLabel*> labels = m_plot->finish({{"RMSE:", "rmseLabel"}, {"RMSEP:", "rmsepLabel"}});
-    rmseLabel = labels[0];
-    rmsepLabel = labels[1];
-    GridOptima = addGridPage("Optima", "GridOptima");
-    GridOptima->setFixedColumn(false);
-    Grid1 = addGridPage("Reconstructions", "Grid1");
-    Grid1->setFixedColumn(false);
-    Grid2 = addGridPage("Cross validation", "Grid2");
-    TabControl1()->setCurrentIndex(0);
+    m_pages = calib::finishPages(*this, *m_plot);
 }
 
 TwaForm::~TwaForm() = default;
@@ -48,25 +40,9 @@ void TwaForm::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return;
-    wa::Input probe;
-    probe.arr = fetched->arr;
-    probe.numrows = fetched->numrows;
-    probe.numcolumns = fetched->numcolumns;
-    probe.rownames = fetched->rownames;
-    probe.colnames = fetched->colnames;
-    bool noDowncore = false;
-    const std::string refusal = wa::check(probe, noDowncore);
-    // The warning comes before the later checks, as the analysis goes on after it.
-    if (noDowncore)
-        ui::Dialogs::warning(multivariate::calibration::kNoDowncore);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
-        return;
-    }
-    run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), !isVisible());
+    std::shared_ptr<numlib::Tmyarray> record = calib::fetchChecked();
+    if (record)
+        run(std::move(record), !isVisible());
 }
 
 void TwaForm::compute()
@@ -77,12 +53,7 @@ void TwaForm::compute()
 
 void TwaForm::run(std::shared_ptr<numlib::Tmyarray> record, bool opened)
 {
-    wa::Input input;
-    input.arr = record->arr;
-    input.numrows = record->numrows;
-    input.numcolumns = record->numcolumns;
-    input.rownames = record->rownames;
-    input.colnames = record->colnames;
+    wa::Input input = calib::inputOf(*record);
     wa::Options options;
     options.tolWeighted = tolwCheck->isChecked();
     ui::runTask(
@@ -107,11 +78,8 @@ void TwaForm::show(wa::Result result, std::shared_ptr<numlib::Tmyarray> record, 
     m_record = std::move(record);
     m_result = std::make_shared<const wa::Result>(std::move(result));
     const wa::Result& r = *m_result;
-    rmseLabel->setText(QString::fromStdString(numlib::num(r.rmse, 5)));
-    rmsepLabel->setText(QString::fromStdString(numlib::num(r.rmsep, 5)));
+    calib::showErrors(m_pages, *m_record, r);
     filloptima();
-    calib::fillrecon(Grid1, *m_record, r.nmod, r.xpal, r.npal);
-    calib::fillcrossval(Grid2, *m_record, r.nmod, r.x, r.crossval);
     QWidget::show();
     plot_x_vs_xhat();
 }
@@ -125,16 +93,16 @@ void TwaForm::plot_x_vs_xhat()
 void TwaForm::filloptima()
 {
     const wa::Result& r = *m_result;
-    GridOptima->beginUpdate();
-    GridOptima->clearCells();
-    GridOptima->setSize(3, r.ntax + 1);
-    GridOptima->setCell(0, 0, "Species");
-    GridOptima->setCell(1, 0, "Optimum");
-    GridOptima->setCell(2, 0, "Tolerance");
+    m_pages.GridOptima->beginUpdate();
+    m_pages.GridOptima->clearCells();
+    m_pages.GridOptima->setSize(3, r.ntax + 1);
+    m_pages.GridOptima->setCell(0, 0, "Species");
+    m_pages.GridOptima->setCell(1, 0, "Optimum");
+    m_pages.GridOptima->setCell(2, 0, "Tolerance");
     for (int k = 1; k <= r.ntax; ++k) {
-        GridOptima->setCell(0, k, cform::entryOf(m_record->colnames, k));
-        GridOptima->setCell(1, k, numlib::num(r.uhat[static_cast<std::size_t>(k)], 4));
-        GridOptima->setCell(2, k, numlib::num(r.that[static_cast<std::size_t>(k)], 4));
+        m_pages.GridOptima->setCell(0, k, cform::entryOf(m_record->colnames, k));
+        m_pages.GridOptima->setCell(1, k, numlib::num(r.uhat[static_cast<std::size_t>(k)], 4));
+        m_pages.GridOptima->setCell(2, k, numlib::num(r.that[static_cast<std::size_t>(k)], 4));
     }
-    GridOptima->endUpdate();
+    m_pages.GridOptima->endUpdate();
 }

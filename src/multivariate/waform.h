@@ -2,6 +2,7 @@
 // The weighted averaging window: observed against estimated values, the
 // optima and tolerances, the reconstructions and the cross-validation.
 
+#include "multivariate/calibrationform.h"
 #include "multivariate/wa.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -13,9 +14,6 @@ class QLabel;
 
 namespace ui {
 class ResultGrid;
-}
-namespace multivariate::calibrationform {
-class CalibrationPlot;
 }
 namespace graph {
 struct GraphHandle;
@@ -44,11 +42,7 @@ private:
 
     std::unique_ptr<multivariate::calibrationform::CalibrationPlot> m_plot;
     QCheckBox* tolwCheck = nullptr;
-    QLabel* rmseLabel = nullptr;
-    QLabel* rmsepLabel = nullptr;
-    ui::ResultGrid* GridOptima = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
-    ui::ResultGrid* Grid2 = nullptr;
+    multivariate::calibrationform::CalibrationPages m_pages;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::wa::Result> m_result;

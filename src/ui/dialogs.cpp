@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -120,6 +121,64 @@ bool Dialogs::confirm(const QString& text)
     QMessageBox box(QMessageBox::Question, record.caption, text, QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+QString dialogButtonName(DialogButton button)
+{
+    switch (button) {
+    case DialogButton::Yes:
+        return "Yes";
+    case DialogButton::No:
+        return "No";
+    case DialogButton::Cancel:
+        return "Cancel";
+    case DialogButton::OK:
+        break;
+    }
+    return "OK";
+}
+
+DialogButton Dialogs::question(const QString& text, const std::vector<DialogButton>& buttons, DialogButton defaultButton)
+{
+    DialogRecord record{DialogKind::Confirmation, "Confirm", text, {}, dialogButtonName(defaultButton)};
+    for (DialogButton b : buttons)
+        record.buttons << dialogButtonName(b);
+    const auto has = [&](DialogButton b) { return std::find(buttons.begin(), buttons.end(), b) != buttons.end(); };
+    const auto first = [&](DialogButton a, DialogButton b) { return has(a) ? a : has(b) ? b : defaultButton; };
+    bool haveScript = false;
+    const auto answer = scripted(record, haveScript);
+    if (haveScript) {
+        if (!answer)
+            return first(DialogButton::Cancel, DialogButton::No);
+        for (DialogButton b : buttons)
+            if (dialogButtonName(b) == answer->button)
+                return b;
+        return answer->accept ? first(DialogButton::Yes, DialogButton::OK) : first(DialogButton::Cancel, DialogButton::No);
+    }
+    const auto standard = [](DialogButton b) {
+        switch (b) {
+        case DialogButton::Yes:
+            return QMessageBox::Yes;
+        case DialogButton::No:
+            return QMessageBox::No;
+        case DialogButton::Cancel:
+            return QMessageBox::Cancel;
+        case DialogButton::OK:
+            break;
+        }
+        return QMessageBox::Ok;
+    };
+    QMessageBox box(QMessageBox::Question, record.caption, text, QMessageBox::NoButton, dialogParent());
+    for (DialogButton b : buttons)
+        box.addButton(standard(b));
+    box.setDefaultButton(standard(defaultButton));
+    if (has(DialogButton::Cancel))
+        box.setEscapeButton(standard(DialogButton::Cancel));
+    const int pressed = box.exec();
+    for (DialogButton b : buttons)
+        if (pressed == standard(b))
+            return b;
+    return first(DialogButton::Cancel, DialogButton::No);
 }
 
 std::optional<QString> Dialogs::inputText(const QString& caption, const QString& prompt, const QString& value)

@@ -33,6 +33,10 @@ struct DialogRecord {
     QString value;       // the input's default, the save dialog's initial name, the open folder
 };
 
+// The buttons of a question.
+enum class DialogButton { Yes, No, Cancel, OK };
+QString dialogButtonName(DialogButton button);
+
 struct SaveFileAnswer {
     QString path;
     int filterIndex = 1; // 1-based position of the chosen filter
@@ -48,6 +52,11 @@ public:
     static void message(const QString& text);
     // Yes (the default) gives true, No false.
     static bool confirm(const QString& text);
+    // A question with the given buttons (any of Yes, No, Cancel and OK) and
+    // default; returns the button pressed. Recorded as a confirmation with
+    // the buttons' names and the default's name as its value.
+    static DialogButton question(const QString& text, const std::vector<DialogButton>& buttons,
+                                 DialogButton defaultButton);
     // The value only when the user pressed OK.
     static std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& value);
     // Filters as "Text (*.txt);;All files (*.*)" or as pairs "Text|*.txt|All files|*.*".
@@ -70,6 +79,8 @@ struct DialogAnswer {
     bool accept = true;       // OK / Yes / Save / Print; false: Cancel / No
     QString value;            // text input, open or save path, or the PDF file of a print
     int filterIndex = 1;      // save dialog
+    QString button = {};      // a question: the name of the button pressed; empty: accept
+                              // means Yes (or OK), refuse Cancel (or No)
 };
 
 // Answers dialogs from a list, in order, while it lives; records every dialog.

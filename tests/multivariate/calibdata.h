@@ -36,4 +36,17 @@ inline CalibSheet calibVarespec()
     return s;
 }
 
+// The sheet as a computation's input (arr, sizes and names).
+template <typename Input>
+Input inputOf(const CalibSheet& s)
+{
+    Input in;
+    in.arr = s.arr;
+    in.numrows = s.rows;
+    in.numcolumns = s.cols;
+    in.rownames = s.rownames;
+    in.colnames = s.colnames;
+    return in;
+}
+
 } // namespace mvtest

@@ -2,7 +2,8 @@
 // document: the layout checks of both windows in one table, "R2:" and the
 // zero-variance refusals of the plot, the threshold replaced at once by a new
 // measure and the results only at "Recompute", the invalid counts, the
-// semivariogram edits, the busy state and Copy by tab.
+// semivariogram edits, the busy state and Copy by tab; the WA-PLS window's
+// components, its failed fit and its busy state.
 
 #include "calibdata.h"
 
@@ -14,6 +15,7 @@
 #include "multivariate/matform.h"
 #include "multivariate/registration.h"
 #include "multivariate/waform.h"
+#include "multivariate/waplsform.h"
 #include "numlib/descstat.h"
 #include "numlib/reportwriter.h"
 #include "ui/resultgrid.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace calibrationform_test {
@@ -245,6 +248,59 @@ TEST_F(CalibrationWindow, WeightedAveragingAndPlotRefusals)
     EXPECT_TRUE(form->processing());
     EXPECT_FALSE(control<QCheckBox>(form, "tolwCheck")->isEnabled());
     EXPECT_FALSE(form->closeButton()->isEnabled());
+    quitWhileComputing();
+}
+
+TEST_F(CalibrationWindow, WaplsComponentsFailedFitAndBusyState)
+{
+    put(mvtest::calibVarespec(), 24);
+    auto* form = chooseIdle<TwaPLSForm>();
+    ASSERT_TRUE(form->result());
+    EXPECT_EQ(form->windowTitle(), "WA-PLS");
+    EXPECT_EQ(form->helpPage(), "wapls.html");
+    auto* spin = control<QSpinBox>(form, "ncompSpin");
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 20);
+    EXPECT_EQ(spin->value(), 1);
+    auto* optima = control<ui::ResultGrid>(form, "GridOptima");
+    EXPECT_EQ(optima->colCount(), 2);
+    EXPECT_EQ(optima->cellText(1, 0), "u hat");
+    EXPECT_EQ(optima->cellText(1, 1), numlib::num(form->result()->uhat[1], 4));
+    EXPECT_EQ(control<QLabel>(form, "r2Label")->text().toStdString(), pearson(form->result()->x, form->result()->xhat, 18));
+
+    // A second component recomputes every tab.
+    const std::string one = grid(form, "Grid2") + grid(form, "GridOptima") + grid(form, "Grid1");
+    spin->setValue(2);
+    ASSERT_TRUE(idle(form));
+    EXPECT_NE(grid(form, "Grid2") + grid(form, "GridOptima") + grid(form, "Grid1"), one);
+    EXPECT_EQ(control<QLabel>(form, "rmseLabel")->text().toStdString(), numlib::num(form->result()->rmse, 5));
+
+    // 20 components on 18 samples: the singular regression said once, every output "NA".
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        spin->setValue(20);
+        ASSERT_TRUE(idle(form));
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Error in Gauss - singular matrix"});
+    }
+    for (const char* name : {"GridOptima", "Grid1"})
+        EXPECT_EQ(control<ui::ResultGrid>(form, name)->cellText(1, 1), "NA") << name;
+    EXPECT_EQ(control<ui::ResultGrid>(form, "Grid2")->cellText(2, 1), "NA");
+    EXPECT_EQ(control<QLabel>(form, "rmsepLabel")->text(), "NA");
+    EXPECT_EQ(control<QLabel>(form, "r2Label")->text(), "NA");
+    EXPECT_TRUE(form->graph()->grobjects.empty());
+    EXPECT_EQ(grid(form, "Grid2").find("2147483647"), std::string::npos);
+
+    // While it computes, the spin box and Close are disabled, a second
+    // execute does nothing, quitting cancels.
+    spin->setValue(3);
+    EXPECT_TRUE(form->processing());
+    EXPECT_FALSE(spin->isEnabled());
+    EXPECT_FALSE(form->closeButton()->isEnabled());
+    {
+        testutil::ScriptedDialogs script;
+        form->execute();
+    }
     quitWhileComputing();
 }
 

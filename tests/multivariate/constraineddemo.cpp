@@ -15,10 +15,13 @@
 #include "common/tolerance.h"
 #include "demoshots.h"
 
+#include "multivariate/cabfacform.h"
+#include "multivariate/cabreconform.h"
 #include "multivariate/ccaform.h"
 #include "multivariate/discrimform.h"
 #include "multivariate/matform.h"
 #include "multivariate/waform.h"
+#include "multivariate/waplsform.h"
 #include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
 #include "multivariate/registration.h"
@@ -32,8 +35,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -145,6 +150,43 @@ int calibrationDemo(QApplication& app, TmainForm* main, const std::string& which
             testutil::control<QCheckBox>(form, "labelsCheck")->setChecked(true);
             testutil::control<QPushButton>(form, "optimButton")->click();
         };
+    } else if (which == "cabfac") {
+        // The modern rows, pH first; the question answered Yes.
+        doc.selection.selectCells(c, shell::kFirstDataRow, c + cols - 1, shell::kFirstDataRow + 17);
+        main->showSelection();
+        static ui::DialogScript script;
+        script.expect(ui::DialogAnswer{ui::DialogKind::Confirmation, true, {}, 1, "Yes"});
+        main->menuBar()->findChild<QAction*>("MenuItemCABFAC")->trigger();
+        form = ui::showform<TcabfacForm>(main);
+        tabs = {{1, "scatter"}, {3, "scores"}, {5, "loo"}};
+        prepare = [&app, main, form, folder, &doc, c, cols] {
+            testutil::control<QCheckBox>(form, "mstCheck")->setChecked(true);
+            testutil::control<QCheckBox>(form, "labelsCheck")->setChecked(true);
+            testutil::control<QComboBox>(form, "crossvalCombo")->setCurrentIndex(1);
+            while (form->processing())
+                app.processEvents(QEventLoop::AllEvents, 50);
+            testutil::control<QCheckBox>(form, "reconlabelsCheck")->setChecked(true);
+            // Saved, then read back for the taxa of the same rows.
+            const QString file = folder + "/cabfac-demo.tf";
+            script.expect(ui::DialogKind::SaveFile, true, file);
+            testutil::control<QPushButton>(form, "saveButton")->click();
+            doc.selection.selectCells(c + 1, shell::kFirstDataRow, c + cols - 1, shell::kFirstDataRow + 23);
+            main->showSelection();
+            script.expect(ui::DialogKind::OpenFile, true, file);
+            auto* recon = ui::showform<TcabreconForm>(main);
+            recon->execute();
+            recon->move(700, 80);
+            app.processEvents();
+            recon->grab().save(folder + "/cabfac-recon.png");
+        };
+    } else if (which == "wapls") {
+        main->menuBar()->findChild<QAction*>("MenuItemWAPLS")->trigger();
+        form = ui::showform<TwaPLSForm>(main);
+        tabs = {{0, "plot"}, {1, "optima"}};
+        prepare = [form] {
+            testutil::control<QSpinBox>(form, "ncompSpin")->setValue(2);
+            testutil::control<QCheckBox>(form, "labelsCheck")->setChecked(true);
+        };
     } else {
         main->menuBar()->findChild<QAction*>("MenuItemWA")->trigger();
         form = ui::showform<TwaForm>(main);
@@ -170,7 +212,7 @@ int main(int argc, char** argv)
 
     if (which == "lda" || which == "lda2" || which == "pls")
         return irisDemo(app, main, which, folder);
-    if (which == "mat" || which == "wa")
+    if (which == "mat" || which == "wa" || which == "wapls" || which == "cabfac")
         return calibrationDemo(app, main, which, folder);
     const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/varespec_chem.csv");
     const bool rda = which == "rda";

@@ -20,16 +20,7 @@ namespace wa_test {
 
 namespace wa = multivariate::wa;
 
-wa::Input inputOf(const mvtest::CalibSheet& s)
-{
-    wa::Input in;
-    in.arr = s.arr;
-    in.numrows = s.rows;
-    in.numcolumns = s.cols;
-    in.rownames = s.rownames;
-    in.colnames = s.colnames;
-    return in;
-}
+wa::Input inputOf(const mvtest::CalibSheet& s) { return mvtest::inputOf<wa::Input>(s); }
 
 TEST(WaTest, EqualsHandTranscription)
 {

@@ -52,6 +52,34 @@ TEST(Dialogs, ConfirmationAndInputReturnTheScriptedAnswers)
     EXPECT_EQ(script.records()[3].value, "1");
 }
 
+TEST(Dialogs, QuestionIsRecordedWithButtonsAndDefaultAndAnswersByName)
+{
+    using ui::DialogButton;
+    const std::vector<DialogButton> three = {DialogButton::Yes, DialogButton::No, DialogButton::Cancel};
+    testutil::ScriptedDialogs script;
+    ui::DialogAnswer yes{DialogKind::Confirmation, true, {}, 1, "Yes"};
+    ui::DialogAnswer no{DialogKind::Confirmation, true, {}, 1, "No"};
+    ui::DialogAnswer cancel{DialogKind::Confirmation, false, {}, 1, "Cancel"};
+    script.expect(yes).expect(no).expect(cancel).expect(DialogKind::Confirmation, false).expect(DialogKind::Confirmation, true);
+    const QString text = "Does first column contain environmental data?";
+    EXPECT_EQ(Dialogs::question(text, three, DialogButton::No), DialogButton::Yes);
+    EXPECT_EQ(Dialogs::question(text, three, DialogButton::No), DialogButton::No);
+    EXPECT_EQ(Dialogs::question(text, three, DialogButton::No), DialogButton::Cancel);
+    // Without a name: refusing is Cancel (No when there is none), accepting Yes (or OK).
+    EXPECT_EQ(Dialogs::question(text, {DialogButton::Yes, DialogButton::No}, DialogButton::Yes), DialogButton::No);
+    EXPECT_EQ(Dialogs::question(text, {DialogButton::OK, DialogButton::Cancel}, DialogButton::OK), DialogButton::OK);
+    const auto& r = script.records()[0];
+    EXPECT_EQ(r.kind, DialogKind::Confirmation);
+    EXPECT_EQ(r.text, text);
+    EXPECT_EQ(r.buttons, (QStringList{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(r.value, "No");
+    EXPECT_EQ(script.records()[4].buttons, (QStringList{"OK", "Cancel"}));
+    // confirm is unchanged: Yes and No, accepted as true.
+    script.expect(DialogKind::Confirmation, true);
+    EXPECT_TRUE(Dialogs::confirm("Save changes?"));
+    EXPECT_EQ(script.records()[5].buttons, (QStringList{"Yes", "No"}));
+}
+
 TEST(Dialogs, SaveAsksBeforeReplacingAndNoReturnsToTheFileDialog)
 {
     QTemporaryDir dir;

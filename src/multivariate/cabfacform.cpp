@@ -1,0 +1,458 @@
+#include "multivariate/cabfacform.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "graph/core/seriesbuilders.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/calibration.h"
+#include "multivariate/constrainedform.h"
+#include "multivariate/ordscatter.h"
+#include "multivariate/pcoplots.h"
+#include "numlib/linalg.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace cabfac = multivariate::cabfac;
+namespace cform = multivariate::constrainedform;
+
+namespace {
+
+constexpr std::uint32_t kTan = 0xFFD2B48Cu;
+constexpr int kReconPlotTab = 5, kReconTab = 6;
+
+std::size_t uz(int i) { return static_cast<std::size_t>(i); }
+
+} // namespace
+
+TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("CABFAC factor analysis");
+    helpButton()->hide();
+    resize(760, 460);
+
+    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
+    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    summary.add(new QLabel("Varimax factors:", summary.page));
+    factorsSpin = summary.add(ui::spinBox("factorsSpin", 2, 10, 4, summary.page));
+    registerComputeControl(factorsSpin);
+    connect(factorsSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
+    saveButton = summary.add(ui::pushButton("Save transfer function", "saveButton", summary.page));
+    saveButton->setEnabled(false);
+    connect(saveButton, &QPushButton::clicked, this, &TcabfacForm::saveButtonClick);
+
+    PaintBox1 = cform::plotBox(this, "PaintBox1", QSize(437, 343));
+    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    scatter.add(new QLabel("X axis:", scatter.page));
+    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
+    scatter.add(new QLabel("Y axis:", scatter.page));
+    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
+    ellipseCheck = scatter.add(ui::checkBox("95% ellipses", "ellipseCheck", scatter.page));
+    convexCheck = scatter.add(ui::checkBox("Convex hulls", "convexCheck", scatter.page));
+    mstCheck = scatter.add(ui::checkBox("Min. spanning tree", "mstCheck", scatter.page));
+    labelsCheck = scatter.add(ui::checkBox("Row labels", "labelsCheck", scatter.page));
+    grouplabelsCheck = scatter.add(ui::checkBox("Group labels", "grouplabelsCheck", scatter.page));
+    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc1);
+    for (QComboBox* combo : {pc1Combo, pc2Combo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
+    for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
+        connect(check, &QCheckBox::toggled, this, [this] { columnsplot1(); });
+
+    factorsGrid = addGridPage("Factors", "factorsGrid");
+
+    PaintBox2 = cform::plotBox(this, "PaintBox2", QSize(437, 343));
+    const ui::SidePage scores = addSidePage("Score plot", PaintBox2);
+    scores.add(new QLabel("Component", scores.page));
+    compoCombo = scores.add(ui::comboBox("compoCombo", {}, scores.page));
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    graphsetButton2 = scores.add(ui::pushButton("Graph settings", "graphsetButton2", scores.page));
+    graphsetButton2->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton2, grc2);
+
+    scoresGrid = addGridPage("Scores", "scoresGrid");
+
+    PaintBox3 = cform::plotBox(this, "PaintBox3", QSize(437, 343));
+    const ui::SidePage recon = addSidePage("Reconstruction plot", PaintBox3);
+    recon.add(new QLabel("Cross validation:", recon.page));
+    crossvalCombo = recon.add(
+        ui::comboBox("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"}, recon.page));
+    registerComputeControl(crossvalCombo);
+    connect(crossvalCombo, &QComboBox::currentIndexChanged, this, [this] { crossvalidate(); });
+    reconellipseCheck = recon.add(ui::checkBox("95% ellipses", "reconellipseCheck", recon.page));
+    reconvexCheck = recon.add(ui::checkBox("Convex hulls", "reconvexCheck", recon.page));
+    reconlabelsCheck = recon.add(ui::checkBox("Row labels", "reconlabelsCheck", recon.page));
+    recongroupCheck = recon.add(ui::checkBox("Group labels", "recongroupCheck", recon.page));
+    for (QCheckBox* check : {reconellipseCheck, reconvexCheck, reconlabelsCheck, recongroupCheck})
+        connect(check, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    recon.add(new QLabel("R2:", recon.page));
+    r2Label = recon.add(ui::named(new QLabel(recon.page), "r2Label"));
+    recon.add(new QLabel("RMSE:", recon.page));
+    rmsepLabel = recon.add(ui::named(new QLabel(recon.page), "rmsepLabel"));
+    graphsetButton3 = recon.add(ui::pushButton("Graph settings", "graphsetButton3", recon.page));
+    graphsetButton3->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton3, grc3);
+
+    reconGrid = addGridPage("Reconstruction", "reconGrid");
+    TabControl1()->setCurrentIndex(0);
+}
+
+TcabfacForm::~TcabfacForm()
+{
+    graph::freegraph(grc1);
+    graph::freegraph(grc2);
+    graph::freegraph(grc3);
+}
+
+void TcabfacForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    using ui::DialogButton;
+    const DialogButton answer =
+        ui::Dialogs::question("Does first column contain environmental data?",
+                              {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}, DialogButton::No);
+    if (answer == DialogButton::Cancel)
+        return;
+    std::shared_ptr<numlib::Tmyarray> record(std::move(fetched));
+    cabfac::Input in;
+    in.arr = record->arr;
+    in.numrows = record->numrows;
+    in.numcolumns = record->numcolumns;
+    in.rownames = record->rownames;
+    in.colnames = record->colnames;
+    in.hasenv = answer == DialogButton::Yes;
+    std::shared_ptr<const cabfac::Prepared> prepared;
+    ui::runOperation(this, [&] {
+        auto p = std::make_shared<cabfac::Prepared>(cabfac::prepare(in));
+        if (!p->error.empty())
+            ui::Dialogs::error(QString::fromStdString(p->error));
+        else
+            prepared = std::move(p);
+    });
+    if (prepared)
+        show(std::move(record), std::move(prepared));
+}
+
+void TcabfacForm::show(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const cabfac::Prepared> prepared)
+{
+    m_record = std::move(record);
+    m_prepared = std::move(prepared);
+    m_model.reset();
+    m_recon.clear();
+    const cabfac::Prepared& p = *m_prepared;
+    TabControl1()->setTabEnabled(kReconPlotTab, p.hasenv);
+    TabControl1()->setTabEnabled(kReconTab, p.hasenv);
+    if (!p.hasenv) {
+        reconGrid->clearCells();
+        reconGrid->setSize(0, 0);
+        if (grc3) {
+            graph::cleargraph(*grc3);
+            graph::drawgraph(*grc3);
+        }
+    }
+    {
+        const QSignalBlocker block(factorsSpin);
+        factorsSpin->setRange(std::min(2, p.maxFactors), std::max(p.maxFactors, 1));
+        factorsSpin->setValue(p.factors);
+    }
+    QWidget::show();
+    compute();
+}
+
+void TcabfacForm::compute()
+{
+    if (!m_prepared || processing())
+        return;
+    const cabfac::Prepared& p = *m_prepared;
+    const int factors = factorsSpin->value();
+    bool fitted = false;
+    ui::runOperation(this, [&] {
+        m_model = std::make_shared<const cabfac::Model>(cabfac::compute(p, factors));
+        const cabfac::Model& m = *m_model;
+        fillsummary();
+        {
+            const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
+            for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo})
+                combo->clear();
+            for (int k = 1; k <= m.factorsn && p.lambda[uz(k)] >= cabfac::kEigenFloor; ++k)
+                for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo})
+                    combo->addItem(QString("Fac %1").arg(k));
+            pc1Combo->setCurrentIndex(0);
+            pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : 0);
+            compoCombo->setCurrentIndex(0);
+        }
+        columnsplot1();
+        columnsplot2();
+        fillfactors();
+        fillscores();
+        if (!p.hasenv) {
+            saveButton->setEnabled(false);
+            return;
+        }
+        fillenv();
+        fitted = m.error.empty();
+        saveButton->setEnabled(fitted);
+        if (!fitted) {
+            // Nothing of the failed fit is shown or saved.
+            m_recon.assign(uz(p.m) + 1, std::numeric_limits<double>::quiet_NaN());
+            r2Label->setText("NA");
+            rmsepLabel->setText("NA");
+            if (grc3) {
+                graph::cleargraph(*grc3);
+                graph::drawgraph(*grc3);
+            }
+            ui::Dialogs::error(QString::fromStdString(m.error));
+        }
+    });
+    if (fitted)
+        crossvalidate();
+}
+
+void TcabfacForm::crossvalidate()
+{
+    if (!m_prepared || !m_model || !m_prepared->hasenv || !m_model->error.empty() || processing())
+        return;
+    const auto cv = static_cast<cabfac::CrossValidation>(crossvalCombo->currentIndex());
+    if (cv == cabfac::CrossValidation::None) {
+        m_recon = m_model->yhat;
+        columnsplot3();
+        return;
+    }
+    ui::runTask(
+        this,
+        [prepared = m_prepared, model = m_model, cv](const base::ProgressCallback& progress) {
+            return cabfac::crossvalidate(*prepared, *model, cv, progress);
+        },
+        [this](TarrayE values) {
+            m_recon = std::move(values);
+            columnsplot3();
+        },
+        {.random = cabfac::drawsRandom(cv), .progress = true});
+}
+
+void TcabfacForm::fillsummary()
+{
+    const cabfac::Prepared& p = *m_prepared;
+    summaryGrid->beginUpdate();
+    summaryGrid->clearCells();
+    summaryGrid->setSize(3, p.eigensretain + 1);
+    summaryGrid->setCell(0, 0, "PC");
+    summaryGrid->setCell(1, 0, "Eigenvalue");
+    summaryGrid->setCell(2, 0, "% variance");
+    for (int k = 1; k <= p.eigensretain; ++k) {
+        const double l = p.lambda[uz(k)];
+        summaryGrid->setCell(0, k, std::to_string(k));
+        summaryGrid->setCell(1, k, numlib::num(l, 5));
+        summaryGrid->setCell(2, k, base::formatFixedSignificant(100 * l / p.eigtotal, 4, 2, base::decimalSeparator()));
+    }
+    summaryGrid->endUpdate();
+}
+
+void TcabfacForm::columnsplot1()
+{
+    if (!m_model || !m_record || pc1Combo->count() == 0)
+        return;
+    if (!grc1) {
+        grc1 = graph::newgraph(nullptr, PaintBox1, this);
+        grc1->axes = true;
+        grc1->centerAx = true;
+        grc1->frame = false;
+        grc1->plotcallback = [this] { columnsplot1(); };
+        graphsetButton->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc1);
+    }
+    const int i = pc1Combo->currentIndex() + 1, j = pc2Combo->currentIndex() + 1;
+    grc1->xlabeltext = "Factor " + std::to_string(i);
+    grc1->ylabeltext = "Factor " + std::to_string(j);
+    graph::setscale(*grc1);
+    const cabfac::Model& m = *m_model;
+    const int rows = m_prepared->m;
+    TarrayE x(uz(rows) + 1, 0.0), y(uz(rows) + 1, 0.0);
+    for (int r = 1; r <= rows; ++r) {
+        x[uz(r)] = m.f[r][i];
+        y[uz(r)] = m.f[r][j];
+    }
+    using Piece = multivariate::ordscatter::Piece;
+    multivariate::ordscatter::Options o;
+    o.order = {Piece::Points, Piece::Labels};
+    if (convexCheck->isChecked())
+        o.order.push_back(Piece::Hulls);
+    if (ellipseCheck->isChecked())
+        o.order.push_back(Piece::Ellipses);
+    if (mstCheck->isChecked())
+        o.order.push_back(Piece::Tree);
+    if (grouplabelsCheck->isChecked())
+        o.order.push_back(Piece::GroupLabels);
+    o.labelsVisible = labelsCheck->isChecked();
+    multivariate::ordscatter::addscatter(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), o);
+    graph::autoscale(*grc1, true, true);
+    graph::drawgraph(*grc1);
+}
+
+void TcabfacForm::columnsplot2()
+{
+    if (!m_model || !m_record || compoCombo->count() == 0)
+        return;
+    if (!grc2) {
+        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+        grc2->axes = true;
+        grc2->centerAx = true;
+        grc2->xlabels = true;
+        grc2->ylabeltext = "Score";
+        grc2->plotcallback = [this] { columnsplot2(); };
+        graphsetButton2->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc2);
+    }
+    const cabfac::Prepared& p = *m_prepared;
+    const int k = compoCombo->currentIndex() + 1;
+    const int offset = p.hasenv ? 1 : 0;
+    TarrayE values(uz(p.n) + 1, 0.0);
+    StringList names;
+    for (int i = 1; i <= p.n; ++i) {
+        values[uz(i)] = m_model->a[i][k];
+        names.emplace_back(cform::entryOf(m_record->colnames, offset + i - 1));
+    }
+    grc2->xlabelstringlist = names;
+    grc2->M = p.n;
+    graph::setscale(*grc2);
+    graph::addbars(*grc2, values, 1, 1, 1, TarrayCol(uz(p.n) + 1, kTan), false);
+    graph::autoscale(*grc2, true, true);
+    grc2->xscalestart = 0;
+    grc2->xscaleend = p.n + 1;
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TcabfacForm::columnsplot3()
+{
+    if (!m_prepared || !m_prepared->hasenv || !m_record || m_recon.empty() || !m_model || !m_model->error.empty())
+        return;
+    const cabfac::Prepared& p = *m_prepared;
+    multivariate::calibration::PlotOptions o;
+    o.labels = reconlabelsCheck->isChecked();
+    o.ellipses = reconellipseCheck->isChecked();
+    o.hulls = reconvexCheck->isChecked();
+    o.groupLabels = recongroupCheck->isChecked();
+    o.hullsFirst = true;
+    graph::grcontext scratch;
+    double r = 0;
+    const std::string error =
+        multivariate::calibration::buildplot(scratch, p.env, m_recon, p.m, multivariate::pcoplots::rowsOf(*m_record), o, r);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    if (!grc3) {
+        grc3 = graph::newgraph(nullptr, PaintBox3, this);
+        grc3->axes = true;
+        grc3->xlabels = false;
+        grc3->xlabeltext = std::string(cform::entryOf(m_record->colnames, 0));
+        grc3->ylabeltext = "Reconstructed";
+        grc3->plotcallback = [this] { columnsplot3(); };
+        graphsetButton3->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc3);
+    }
+    graph::setscale(*grc3);
+    graph::appendobjects(*grc3, scratch.grobjects);
+    const cabfac::Fit fit = cabfac::fitOf(p.env, m_recon, p.m);
+    r2Label->setText(QString::fromStdString(numlib::num(fit.r2, 5)));
+    rmsepLabel->setText(QString::fromStdString(
+        std::isfinite(fit.rmse) ? base::formatGeneral(fit.rmse, 4, 4, base::decimalSeparator()) : "NA"));
+    graph::autoscale(*grc3, true, true);
+    graph::drawgraph(*grc3);
+}
+
+void TcabfacForm::fillfactors()
+{
+    const cabfac::Model& m = *m_model;
+    const int rows = m_prepared->m;
+    factorsGrid->beginUpdate();
+    factorsGrid->clearCells();
+    factorsGrid->setSize(m.factorsn + 1, rows + 1);
+    for (int k = 1; k <= m.factorsn; ++k)
+        factorsGrid->setCell(k, 0, "Factor " + std::to_string(k));
+    for (int r = 1; r <= rows; ++r) {
+        factorsGrid->setCell(0, r, cform::entryOf(m_record->rownames, r - 1));
+        for (int k = 1; k <= m.factorsn; ++k)
+            factorsGrid->setCell(k, r, numlib::num(m.f[r][k], 5));
+    }
+    factorsGrid->endUpdate();
+}
+
+void TcabfacForm::fillscores()
+{
+    const cabfac::Model& m = *m_model;
+    const cabfac::Prepared& p = *m_prepared;
+    const int offset = p.hasenv ? 1 : 0;
+    scoresGrid->beginUpdate();
+    scoresGrid->clearCells();
+    scoresGrid->setSize(m.factorsn + 1, p.n + 1);
+    for (int k = 1; k <= m.factorsn; ++k)
+        scoresGrid->setCell(k, 0, "Factor " + std::to_string(k));
+    for (int i = 1; i <= p.n; ++i) {
+        scoresGrid->setCell(0, i, cform::entryOf(m_record->colnames, offset + i - 1));
+        for (int k = 1; k <= m.factorsn; ++k)
+            scoresGrid->setCell(k, i, numlib::num(m.a[i][k], 5));
+    }
+    scoresGrid->endUpdate();
+}
+
+void TcabfacForm::fillenv()
+{
+    const cabfac::Prepared& p = *m_prepared;
+    const cabfac::Model& m = *m_model;
+    reconGrid->beginUpdate();
+    reconGrid->clearCells();
+    reconGrid->setSize(4, p.m + 1);
+    reconGrid->setCell(1, 0, cform::entryOf(m_record->colnames, 0));
+    reconGrid->setCell(2, 0, "Reconstructed");
+    reconGrid->setCell(3, 0, "Residual");
+    for (int r = 1; r <= p.m; ++r) {
+        const double e = p.env[uz(r)], y = m.yhat[uz(r)];
+        reconGrid->setCell(0, r, cform::entryOf(m_record->rownames, r - 1));
+        reconGrid->setCell(1, r, numlib::num(e, 5));
+        reconGrid->setCell(2, r, numlib::num(y, 5));
+        reconGrid->setCell(3, r, numlib::num(y - e, 5));
+    }
+    reconGrid->endUpdate();
+}
+
+void TcabfacForm::saveButtonClick()
+{
+    if (!m_model || !m_prepared || !m_prepared->hasenv || !m_model->error.empty() || processing())
+        return;
+    const auto answer = ui::Dialogs::saveFile("Save transfer function", QString(), QString());
+    if (!answer)
+        return;
+    ui::runOperation(this, [&] {
+        const std::string error = multivariate::tffile::save(answer->path.toStdString(),
+                                                             cabfac::transferFunction(*m_prepared, *m_model),
+                                                             base::decimalSeparator());
+        if (!error.empty())
+            ui::Dialogs::error(QString::fromStdString(error));
+    });
+}
