@@ -1,11 +1,13 @@
 #include "timeseries/stft.h"
 
+#include "base/parallel.h"
 #include "numlib/descstat.h"
 #include "numlib/fourier.h"
 #include "numlib/multitaper.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace timeseries::stft {
@@ -112,39 +114,78 @@ Result compute(const TarrayE& vec, std::int32_t n, std::int32_t item, std::int32
     r.powmatrix = TarrayDD(at(n + 1), at(r.nbins + 1));
     const std::int32_t tapers = taperCount(item);
     const std::int32_t len = 4 * winsize;
-    TarrayE s(at(winsize), 0.0);
+    const std::int32_t nbins = r.nbins;
+    TarrayDD& pm = r.powmatrix;
 
+    // One sample's spectrum into its row; each part of a block has its own buffers.
+    std::function<void(std::int32_t, std::int32_t)> samples;
+    TarrayE w, lam, taper, tapsum;
     if (tapers == 0) {
-        const TarrayE w = weights(item, winsize);
-        TarrayE buffer(at(2 * len), 0.0);
-        for (std::int32_t i = 1; i <= n; ++i) {
-            if (i % kProgressEvery == 0)
-                base::step(progress, i, n);
-            segment(vec, n, i, winsize, s);
-            std::fill(buffer.begin(), buffer.end(), 0.0);
-            for (std::int32_t j = 0; j < winsize; ++j)
-                buffer[at(2 * j)] = s[at(j)] * w[at(j + 1)];
-            numlib::fftcomplex(buffer, len, true);
-            double* row = &r.powmatrix[at(i)][0];
-            for (std::int32_t j = 0; j < r.nbins; ++j)
-                row[j] = buffer[at(2 * j)] * buffer[at(2 * j)] + buffer[at(2 * j + 1)] * buffer[at(2 * j + 1)];
-        }
+        w = weights(item, winsize);
+        // Two real segments share one complex transform (the second as the
+        // imaginary part); their spectra are separated by the conjugate symmetry.
+        samples = [&](std::int32_t from, std::int32_t to) {
+            TarrayE s(at(winsize), 0.0), buffer(at(2 * len), 0.0);
+            for (std::int32_t i = from; i <= to; i += 2) {
+                const bool pair = i < to;
+                std::fill(buffer.begin(), buffer.end(), 0.0);
+                segment(vec, n, i, winsize, s);
+                for (std::int32_t j = 0; j < winsize; ++j)
+                    buffer[at(2 * j)] = s[at(j)] * w[at(j + 1)];
+                if (pair) {
+                    segment(vec, n, i + 1, winsize, s);
+                    for (std::int32_t j = 0; j < winsize; ++j)
+                        buffer[at(2 * j + 1)] = s[at(j)] * w[at(j + 1)];
+                }
+                numlib::fftcomplex(buffer, len, true);
+                double* row = &pm[at(i)][0];
+                double* next = pair ? &pm[at(i + 1)][0] : nullptr;
+                for (std::int32_t j = 0; j < nbins; ++j) {
+                    const double zr = buffer[at(2 * j)], zi = buffer[at(2 * j + 1)];
+                    if (!pair) {
+                        row[j] = zr * zr + zi * zi;
+                        continue;
+                    }
+                    const std::int32_t m = (len - j) % len;
+                    const double mr = buffer[at(2 * m)], mi = buffer[at(2 * m + 1)];
+                    const double ar = zr + mr, ai = zi - mi, br = zi + mi, bi = zr - mr;
+                    row[j] = 0.25 * (ar * ar + ai * ai);
+                    next[j] = 0.25 * (br * br + bi * bi);
+                }
+            }
+        };
     } else {
-        TarrayE lam(at(tapers + 1), 0.0), taper(at(tapers * winsize + 1), 0.0), tapsum(at(tapers), 0.0);
+        lam.assign(at(tapers + 1), 0.0);
+        taper.assign(at(tapers * winsize + 1), 0.0);
+        tapsum.assign(at(tapers), 0.0);
         numlib::slepiantapers(winsize, tapers, lam, kTaperBandwidth, taper, tapsum);
-        const std::int32_t nf = len / 2 + 1;
-        TarrayE spec(at(nf + 1), 0.0), dof(at(nf + 1), 0.0), fstat(at(nf + 1), 0.0);
-        for (std::int32_t i = 1; i <= n; ++i) {
-            if (i % kProgressEvery == 0)
-                base::step(progress, i, n);
-            segment(vec, n, i, winsize, s);
-            numlib::multitaperspec(s, winsize, 2, tapers, kTaperBandwidth, 1, 1.0, spec, dof, fstat, lam, taper,
-                                   tapsum, len);
-            double* row = &r.powmatrix[at(i)][0];
-            for (std::int32_t j = 0; j <= r.nbins - 2; ++j)
-                row[j] = spec[at(j + 1)];
-            row[r.nbins - 1] = 0.0;
-        }
+        samples = [&](std::int32_t from, std::int32_t to) {
+            const std::int32_t nf = len / 2 + 1;
+            TarrayE s(at(winsize), 0.0), spec(at(nf + 1), 0.0), dof(at(nf + 1), 0.0), fstat(at(nf + 1), 0.0);
+            for (std::int32_t i = from; i <= to; ++i) {
+                segment(vec, n, i, winsize, s);
+                numlib::multitaperspec(s, winsize, 2, tapers, kTaperBandwidth, 1, 1.0, spec, dof, fstat, lam, taper,
+                                       tapsum, len);
+                double* row = &pm[at(i)][0];
+                for (std::int32_t j = 0; j <= nbins - 2; ++j)
+                    row[j] = spec[at(j + 1)];
+                row[nbins - 1] = 0.0;
+            }
+        };
+    }
+    // Blocks of 200 samples on the cores; progress and cancel between blocks.
+    constexpr std::int32_t kParts = 8;
+    for (std::int32_t first = 1; first <= n; first += kProgressEvery) {
+        if (first > 1)
+            base::step(progress, first - 1, n);
+        const std::int32_t last = std::min(n, first + kProgressEvery - 1);
+        const std::int32_t size = (last - first + kParts) / kParts;
+        base::parallelFor(kParts, [&](std::int32_t part) {
+            const std::int32_t from = first + part * size;
+            const std::int32_t to = std::min(last, from + size - 1);
+            if (from <= to)
+                samples(from, to);
+        });
     }
     base::step(progress, n, n);
     return r;

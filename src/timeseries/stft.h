@@ -50,7 +50,8 @@ struct Result {
 // "Too many values for this window size" when n x 2 winsize exceeds kMaxCells.
 std::string check(std::int32_t n, std::int32_t winsize);
 
-// The spectrogram of vec[1..n]; progress every 200 samples, a cancel request
+// The spectrogram of vec[1..n], blocks of 200 samples spread over the cores;
+// progress after each block, a cancel request
 // throws base::Cancelled.
 Result compute(const TarrayE& vec, std::int32_t n, std::int32_t item, std::int32_t winsize,
                const base::ProgressCallback& progress = {});
