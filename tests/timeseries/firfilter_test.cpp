@@ -24,20 +24,8 @@ using firfilter::FilterType;
 std::map<std::string, std::map<std::string, std::vector<double>>> scipyTable()
 {
     std::map<std::string, std::map<std::string, std::vector<double>>> t;
-    std::ifstream in(testutil::dataPath("timeseries/fir_scipy.csv"));
-    EXPECT_TRUE(in.good());
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        const auto cells = testutil::splitCsv(line);
+    for (const auto& cells : testutil::readCsvCells(testutil::dataPath("timeseries/fir_scipy.csv")))
         t[cells[0]][cells[1]].push_back(std::stod(cells[3]));
-    }
     return t;
 }
 
