@@ -14,15 +14,20 @@
 // The Morlet transform with its level of 65,535 values, the weighted wavelet
 // Z-transform of 2,000 uneven points and the point-event spectrum of 1,000
 // events; tests/reference/bench_wavelets.py times the NumPy transcriptions.
+// The spectrogram of 16,384 values with a Hanning window of 1024 and the FIR
+// filtering of 1,000,000 values with 255 taps; tests/reference/bench_stft_fir.py
+// times scipy.signal.stft and numpy.convolve on the same series.
 
 #include "base/platformrandom.h"
 #include "timeseries/redfit.h"
 #include "numlib/random.h"
+#include "timeseries/firfilter.h"
 #include "timeseries/mannkendall.h"
 #include "timeseries/multitaper2.h"
 #include "timeseries/pointevents.h"
 #include "timeseries/runs.h"
 #include "timeseries/spectral.h"
+#include "timeseries/stft.h"
 #include "timeseries/pointspectrum.h"
 #include "timeseries/walsh.h"
 #include "timeseries/wavelet.h"
@@ -183,6 +188,29 @@ void BM_pointSpectrum1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_pointSpectrum1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_stftHanning16384(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(16384);
+    for (auto _ : state) {
+        const auto r = timeseries::stft::compute(x, 16384, 2, 1024);
+        benchmark::DoNotOptimize(r.powmatrix[1][0]);
+    }
+}
+BENCHMARK(BM_stftHanning16384)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_firFilter1000000(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(1000000);
+    timeseries::firfilter::Design d{timeseries::firfilter::FilterType::Lowpass, 0.0, 0.1, 0.02, 255};
+    timeseries::firfilter::adjust(d);
+    const auto f = timeseries::firfilter::design(d);
+    for (auto _ : state) {
+        const TarrayE out = timeseries::firfilter::filterData(x, 1000000, f.h);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_firFilter1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

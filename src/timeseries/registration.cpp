@@ -1,5 +1,6 @@
 #include "timeseries/registration.h"
 
+#include "timeseries/filterform.h"
 #include "timeseries/mannkendallform.h"
 #include "timeseries/markovform.h"
 #include "timeseries/multitaper2form.h"
@@ -8,6 +9,7 @@
 #include "timeseries/redfitform.h"
 #include "timeseries/runsform.h"
 #include "timeseries/spectralform.h"
+#include "timeseries/stftform.h"
 #include "timeseries/walshform.h"
 #include "timeseries/waveletform.h"
 #include "timeseries/waveletunequalform.h"
@@ -28,6 +30,8 @@ void registerWindows()
     ui::registerWindowClass<TpointspectrumForm>();
     ui::registerWindowClass<TwaveletUnequalForm>();
     ui::registerWindowClass<TwaveletForm>();
+    ui::registerWindowClass<TstftForm>();
+    ui::registerWindowClass<TfilterForm>();
 }
 
 } // namespace timeseries

@@ -134,6 +134,29 @@ inline RefTable readRefTable(const std::string& path)
     return t;
 }
 
+// The cells of a table's data rows, for tables with text columns: lines
+// starting with '#' and the header line skipped.
+inline std::vector<std::vector<std::string>> readCsvCells(const std::string& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        rows.push_back(splitCsv(line));
+    }
+    return rows;
+}
+
 inline std::string dataPath(const std::string& relative)
 {
     std::string path = ORVO_TEST_DATA;

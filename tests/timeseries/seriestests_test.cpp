@@ -39,17 +39,7 @@ struct Keyed {
 Keyed readKeyed(const std::string& file, bool caseFirst)
 {
     Keyed k;
-    std::ifstream in(testutil::dataPath(file));
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        auto cells = testutil::splitCsv(line);
+    for (auto cells : testutil::readCsvCells(testutil::dataPath(file))) {
         for (auto& c : cells)
             c.erase(std::remove(c.begin(), c.end(), ' '), c.end());
         if (caseFirst)

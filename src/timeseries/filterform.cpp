@@ -1,0 +1,292 @@
+#include "timeseries/filterform.h"
+
+#include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/descstat.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace firfilter = timeseries::firfilter;
+
+namespace {
+
+QDoubleSpinBox* frequencySpin(const QString& name, double lo, double hi, double value, QWidget* parent)
+{
+    auto* spin = ui::named(new QDoubleSpinBox(parent), name);
+    spin->setDecimals(3);
+    spin->setRange(lo, hi);
+    spin->setSingleStep(0.002);
+    spin->setValue(value);
+    return spin;
+}
+
+} // namespace
+
+TfilterForm::TfilterForm(QWidget* owner) : ui::AnalysisForm(owner), m_designer(firfilter::design)
+{
+    setWindowTitle("FIR filter");
+    setHelpPage("firfilter.html");
+    resize(680, 500);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(448, 416));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    QWidget* p = plot.page;
+    plot.add(new QLabel("Filter type", p));
+    filtertypeCombo = plot.add(ui::comboBox("filtertypeCombo", {"Lowpass", "Highpass", "Bandpass", "Bandstop"}, p));
+    auto* fields = plot.add(new QWidget(p));
+    auto* grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    fromSpin = frequencySpin("fromSpin", 0.0, 0.5, 0.0, fields);
+    toSpin = frequencySpin("toSpin", 0.0, 0.5, 0.1, fields);
+    tapsSpin = ui::spinBox("tapsSpin", 5, 255, 67, fields);
+    tapsSpin->setSingleStep(2);
+    transSpin = frequencySpin("transSpin", 0.004, 0.2, 0.02, fields);
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"From (0-0.5)", fromSpin}, {"To (0-0.5)", toSpin}, {"Order", tapsSpin}, {"Transition", transSpin}};
+    int row = 0;
+    for (const auto& [caption, spin] : rows) {
+        grid->addWidget(new QLabel(caption, fields), row, 0);
+        grid->addWidget(spin, row, 1);
+        ++row;
+    }
+    plot.add(new QLabel("Plot", p));
+    plotCombo = plot.add(ui::comboBox("plotCombo",
+                                      {"Filter response, linear", "Filter response, log", "Impulse response",
+                                       "Filtered data", "Original+filtered data"},
+                                      p));
+    flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
+    applyButton = plot.add(ui::pushButton("Apply filter", "applyButton", p));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("ScrollBox1");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(100);
+    TabControl1()->setCurrentIndex(0);
+
+    registerComputeControl(applyButton);
+    connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_design.type = static_cast<firfilter::FilterType>(index);
+        optionChanged();
+    });
+    connect(fromSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        m_design.from = v;
+        optionChanged();
+    });
+    connect(toSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        m_design.to = v;
+        optionChanged();
+    });
+    connect(tapsSpin, &QSpinBox::valueChanged, this, [this](int v) {
+        m_design.taps = v;
+        optionChanged();
+    });
+    connect(transSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        m_design.transition = v;
+        optionChanged();
+    });
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] {
+        columnsplot();
+        fillgrid();
+    });
+    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(applyButton, &QPushButton::clicked, this, &TfilterForm::filterData);
+}
+
+TfilterForm::~TfilterForm() { graph::freegraph(grc); }
+
+void TfilterForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    std::string error;
+    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
+        error = "One column must be selected";
+    else if (fetched->columnlist[0]->nall < 3)
+        error = "At least 3 values must be given";
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    const numlib::Tcolumn& column = *fetched->columnlist[0];
+    m_name = column.name;
+    m_n = column.nall;
+    auto vec = std::make_shared<TarrayE>(column.vec.begin(), column.vec.begin() + m_n + 1);
+    numlib::fillmissingseries(*vec);
+    m_vec = vec;
+    m_vecout = vec;
+    m_design = firfilter::Design{static_cast<firfilter::FilterType>(filtertypeCombo->currentIndex()), 0.0, 0.1, 0.02,
+                                 67};
+    {
+        const QSignalBlocker b1(fromSpin), b2(toSpin), b3(tapsSpin), b4(transSpin);
+        fromSpin->setValue(m_design.from);
+        toSpin->setValue(m_design.to);
+        tapsSpin->setValue(m_design.taps);
+        transSpin->setValue(m_design.transition);
+    }
+    computeFilter();
+    columnsplot();
+    show();
+}
+
+void TfilterForm::optionChanged()
+{
+    if (!m_vec)
+        return;
+    computeFilter();
+    if (plotCombo->currentIndex() < 3) {
+        columnsplot();
+        fillgrid();
+    }
+}
+
+void TfilterForm::computeFilter()
+{
+    firfilter::adjust(m_design);
+    {
+        // Written back without starting another design.
+        const QSignalBlocker b1(fromSpin), b2(toSpin);
+        fromSpin->setValue(m_design.from);
+        toSpin->setValue(m_design.to);
+    }
+    firfilter::Filter result;
+    const firfilter::Design design = m_design;
+    if (!ui::runOperation(this, [&] { result = m_designer(design); }))
+        return;
+    m_filter = std::move(result);
+    ++m_designs;
+    fillgrid();
+}
+
+void TfilterForm::filterData()
+{
+    if (!m_vec || processing() || m_filter.h.empty())
+        return;
+    if (m_filter.filterfailed)
+        ui::Dialogs::warning(firfilter::kNotOptimal);
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [vec = m_vec, n = m_n, h = m_filter.h](const base::ProgressCallback& progress) {
+            return std::make_shared<const TarrayE>(firfilter::filterData(*vec, n, h, progress));
+        },
+        [this](std::shared_ptr<const TarrayE> out) {
+            m_vecout = std::move(out);
+            if (plotCombo->currentIndex() > 2)
+                columnsplot();
+            fillgrid();
+        },
+        run);
+}
+
+void TfilterForm::columnsplot()
+{
+    if (!m_vec)
+        return;
+    graph::freegraph(grc);
+    grc = graph::newgraph(nullptr, PaintBox1, this);
+    grc->axes = true;
+    graph::setscale(*grc);
+    const bool flip = flipCheck->isChecked();
+    const int item = plotCombo->currentIndex();
+    constexpr std::uint32_t black = 0xFF000000u, red = 0xFFFF0000u;
+    if (item <= 1) {
+        grc->xlabeltext = "Frequency";
+        grc->ylabeltext = item == 0 ? "Gain" : "Gain (dB)";
+        const std::int32_t n = m_filter.specN;
+        TarrayE x(1, 0.0), y(1, 0.0);
+        x.reserve(static_cast<std::size_t>(n) + 1);
+        y.reserve(static_cast<std::size_t>(n) + 1);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const double g = m_filter.hspec[static_cast<std::size_t>(i)];
+            // A zero gain has no decibel value: left out of the curve.
+            if (item == 1 && !(g > 0.0))
+                continue;
+            x.push_back((i - 1) * 0.5 / n);
+            y.push_back(item == 0 ? g : 20.0 * std::log10(g));
+        }
+        graph::addpolyline(*grc, x, y, 2, black, graph::DashStyle::Solid, flip);
+    } else if (item == 2) {
+        grc->xlabeltext = "Tap";
+        grc->ylabeltext = "Coefficient";
+        TarrayE y(1, 0.0);
+        y.insert(y.end(), m_filter.h.begin(), m_filter.h.end());
+        graph::addseriesline(*grc, y, 1, black, graph::DashStyle::Solid, flip);
+        graph::adddotseries(*grc, y, 1, black, flip);
+    } else {
+        grc->xlabeltext = "i";
+        grc->ylabeltext = m_name;
+        graph::addseriesline(*grc, *m_vecout, 1, red, graph::DashStyle::Solid, flip);
+        if (item == 4)
+            graph::addseriesline(*grc, *m_vec, 1, black, graph::DashStyle::Solid, flip);
+    }
+    graph::autoscale(*grc, false, false);
+    graph::drawgraph(*grc);
+}
+
+void TfilterForm::fillgrid()
+{
+    if (!m_vec)
+        return;
+    const int item = plotCombo->currentIndex();
+    Grid1->beginUpdate();
+    Grid1->clearCells();
+    if (item <= 1) {
+        const std::int32_t n = m_filter.specN;
+        Grid1->setSize(2, n + 1);
+        Grid1->setCell(0, 0, "Freq");
+        Grid1->setCell(1, 0, item == 0 ? "Gain" : "Gain (dB)");
+        for (std::int32_t r = 1; r <= n; ++r) {
+            const double g = m_filter.hspec[static_cast<std::size_t>(r)];
+            Grid1->setCell(0, r, base::formatGeneral((r - 1) * 0.5 / n, 5));
+            if (item == 0)
+                Grid1->setCell(1, r, base::formatGeneral(g, 5));
+            else
+                Grid1->setCell(1, r, g > 0.0 ? base::formatGeneral(20.0 * std::log10(g), 5) : std::string("NA"));
+        }
+    } else if (item == 2) {
+        const auto n = static_cast<std::int32_t>(m_filter.h.size());
+        Grid1->setSize(2, n + 1);
+        Grid1->setCell(0, 0, "Tap");
+        Grid1->setCell(1, 0, "Coeff.");
+        for (std::int32_t r = 1; r <= n; ++r) {
+            Grid1->setCell(0, r, std::to_string(r));
+            Grid1->setCell(1, r, base::formatGeneral(m_filter.h[static_cast<std::size_t>(r - 1)], 5));
+        }
+    } else {
+        Grid1->setSize(2, m_n + 1);
+        Grid1->setCell(0, 0, "i");
+        Grid1->setCell(1, 0, "Filtered");
+        for (std::int32_t r = 1; r <= m_n; ++r) {
+            Grid1->setCell(0, r, std::to_string(r));
+            Grid1->setCell(1, r, base::formatGeneral((*m_vecout)[static_cast<std::size_t>(r)], 5));
+        }
+    }
+    Grid1->endUpdate();
+}

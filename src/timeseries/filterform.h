@@ -1,0 +1,76 @@
+#pragma once
+// The FIR filter window: an equiripple lowpass, highpass, bandpass or
+// bandstop design redone at every option change, its response, taps, and the
+// selected column filtered on request (the sheet is not changed).
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/firfilter.h"
+#include "ui/analysisform.h"
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TfilterForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    using Designer = std::function<timeseries::firfilter::Filter(const timeseries::firfilter::Design&)>;
+
+    explicit TfilterForm(QWidget* owner);
+    ~TfilterForm() override;
+
+    // Fetches the column, designs the default lowpass and shows the window.
+    void execute();
+    // The options' adjusted values written back, one design and its response.
+    void computeFilter();
+    // Filters the column with the current taps on a worker.
+    void filterData();
+    void columnsplot();
+    void fillgrid();
+
+    // Replaces the design routine (a test seam).
+    void setDesigner(Designer designer) { m_designer = std::move(designer); }
+
+    const timeseries::firfilter::Design& design() const { return m_design; }
+    const timeseries::firfilter::Filter& filter() const { return m_filter; }
+    const TarrayE& filtered() const { return *m_vecout; }
+    int designCount() const { return m_designs; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void optionChanged();
+
+    QComboBox* filtertypeCombo = nullptr;
+    QDoubleSpinBox* fromSpin = nullptr;
+    QDoubleSpinBox* toSpin = nullptr;
+    QSpinBox* tapsSpin = nullptr;
+    QDoubleSpinBox* transSpin = nullptr;
+    QComboBox* plotCombo = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QPushButton* applyButton = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    std::string m_name;
+    std::int32_t m_n = 0;
+    std::shared_ptr<const TarrayE> m_vec;
+    std::shared_ptr<const TarrayE> m_vecout;
+    timeseries::firfilter::Design m_design;
+    timeseries::firfilter::Filter m_filter;
+    Designer m_designer;
+    int m_designs = 0;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,147 @@
+#include "timeseries/stftform.h"
+
+#include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/matrix.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace stft = timeseries::stft;
+
+TstftForm::TstftForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Short-time Fourier transform");
+    setHelpPage("stft.html");
+    resize(640, 460);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(419, 380));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    QWidget* p = plot.page;
+    plot.add(new QLabel("Window", p));
+    winCombo = plot.add(ui::comboBox("winCombo",
+                                     {"Rectangle", "Welch", "Hanning", "Hamming", "Blackman-Harris", "Multitaper 3",
+                                      "Multitaper 4", "Multitaper 5"},
+                                     p));
+    plot.add(new QLabel("Window size", p));
+    winsizeCombo = plot.add(ui::comboBox("winsizeCombo", {"32", "64", "128", "256", "512", "1024"}, p));
+    computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    Grid1->setDefaultColWidth(90);
+    TabControl1()->setCurrentIndex(0);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{winCombo, winsizeCombo, computeButton})
+        registerComputeControl(w);
+    connect(computeButton, &QPushButton::clicked, this, &TstftForm::compute);
+}
+
+TstftForm::~TstftForm() { graph::freegraph(grc); }
+
+void TstftForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    std::string error;
+    auto vec = std::make_shared<TarrayE>();
+    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
+        error = "One column must be selected";
+    else
+        error = stft::prepare(*fetched->columnlist[0], *vec);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    m_n = fetched->columnlist[0]->nall;
+    m_vec = std::move(vec);
+    show();
+    compute();
+}
+
+void TstftForm::compute()
+{
+    if (!m_vec || processing())
+        return;
+    const std::int32_t w = stft::windowSize(winsizeCombo->currentIndex());
+    if (m_n < w)
+        ui::Dialogs::error("Window size must be <= N");
+    else
+        m_winsize = w;
+    const std::string error = stft::check(m_n, m_winsize);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [vec = m_vec, n = m_n, item = winCombo->currentIndex(), size = m_winsize](
+            const base::ProgressCallback& progress) { return stft::compute(*vec, n, item, size, progress); },
+        [this](stft::Result result) {
+            m_result = std::make_shared<const stft::Result>(std::move(result));
+            columnsplot();
+            fillgrid();
+        },
+        run);
+}
+
+void TstftForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "i";
+        grc->ylabeltext = "Frequency";
+        grc->negativey = false;
+    } else {
+        graph::cleargraph(*grc);
+    }
+    const stft::Image im = stft::image(*m_result);
+    grc->colorscalemin = im.lo;
+    grc->colorscalemax = im.hi;
+    grc->colorscale = true;
+    graph::addmatrix(*grc, im.matrix, 0.0, 0.0, m_result->n, 0.5, 0, 0, true);
+    grc->xscalestart = 0.0;
+    grc->xscaleend = m_result->n;
+    grc->yscalestart = 0.0;
+    grc->yscaleend = 0.5;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TstftForm::fillgrid()
+{
+    if (!m_result)
+        return;
+    auto r = m_result;
+    // One row per sample, one column per bin headed by its frequency.
+    Grid1->setCellSource(r->nbins + 1, r->n + 1, [r](int c, int row) -> std::string {
+        if (row == 0)
+            return c == 0 ? std::string("Frequency") : base::formatGeneral((c - 1) / (4.0 * r->winsize), 5);
+        if (c == 0)
+            return std::to_string(row);
+        return base::formatGeneral(r->powmatrix[static_cast<std::size_t>(row)][static_cast<std::size_t>(c - 1)], 5);
+    });
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The short-time Fourier transform window: the spectrogram of one column as a
+// colour-mapped picture of log2 relative power, and its table.
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/stft.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QComboBox;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TstftForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TstftForm(QWidget* owner);
+    ~TstftForm() override;
+
+    // Fetches and prepares the series and computes; a refused selection
+    // leaves the window hidden.
+    void execute();
+    // One spectrogram with the current window and size; nothing while one runs.
+    void compute();
+    void columnsplot();
+    void fillgrid();
+
+    const timeseries::stft::Result* result() const { return m_result.get(); }
+    graph::GraphHandle* graph() const { return grc.get(); }
+    std::int32_t winsize() const { return m_winsize; }
+
+private:
+    QComboBox* winCombo = nullptr;
+    QComboBox* winsizeCombo = nullptr;
+    QPushButton* computeButton = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    std::shared_ptr<const TarrayE> m_vec;
+    std::int32_t m_n = 0;
+    std::int32_t m_winsize = 32;
+    std::shared_ptr<const timeseries::stft::Result> m_result;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,98 @@
+// Opens the short-time Fourier transform of a chirp (Hanning 128, then
+// Multitaper 5) and the FIR filter window on sunspot.month (the default
+// lowpass's log response, then the original and filtered data) from the main
+// window's menu, for a look under Xvfb (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/timeseries/stftdemo [folder]
+// It writes stft-hanning.png, stft-multitaper.png, fir-log.png and
+// fir-data.png into the folder (/tmp by default); then quits.
+
+#include "common/controls.h"
+#include "common/tolerance.h"
+#include "demosheet.h"
+
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "timeseries/filterform.h"
+#include "timeseries/registration.h"
+#include "timeseries/stftform.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    timeseries::registerWindows();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+
+    // A chirp from 0.02 to 0.4 cycles per sample over 2,000 samples.
+    const int n = 2000;
+    std::vector<double> chirp(n);
+    for (int i = 0; i < n; ++i)
+        chirp[i] = std::sin(2 * 3.141592653589793 * (0.02 * i + 0.5 * (0.38 / n) * i * i));
+    std::vector<double> sun;
+    for (const auto& row : testutil::readRefTable(testutil::dataPath("timeseries/sunspot_month.csv")).rows)
+        sun.push_back(row[1]);
+    tsdemo::putColumn(doc, 0, "chirp", chirp);
+    const int nsun = tsdemo::putColumn(doc, 1, "sunspot.month", sun);
+    const int c = shell::kFirstDataCol;
+    const auto open = [&](int col, int rows, const char* item) {
+        doc.selection.selectCells(c + col, shell::kFirstDataRow, c + col, shell::kFirstDataRow + rows - 1);
+        main->showSelection();
+        main->menuBar()->findChild<QAction*>(item)->trigger();
+    };
+    open(0, n, "MenuItemSTFT");
+    auto* stft = ui::showform<TstftForm>(main);
+    stft->move(40, 40);
+    testutil::control<QComboBox>(stft, "winCombo")->setCurrentIndex(2);
+    testutil::control<QComboBox>(stft, "winsizeCombo")->setCurrentIndex(2);
+    open(1, nsun, "MenuItemFilter");
+    auto* fir = ui::showform<TfilterForm>(main);
+    testutil::control<QComboBox>(fir, "plotCombo")->setCurrentIndex(1);
+    app.processEvents();
+    fir->grab().save(folder + "/fir-log.png");
+    testutil::control<QComboBox>(fir, "plotCombo")->setCurrentIndex(4);
+    testutil::control<QPushButton>(fir, "applyButton")->click();
+
+    int stage = 0;
+    auto* poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (stft->processing() || fir->processing())
+            return;
+        if (stage == 0) {
+            testutil::control<QPushButton>(stft, "computeButton")->click();
+            stage = 1;
+            return;
+        }
+        if (stage == 1) {
+            app.processEvents();
+            stft->grab().save(folder + "/stft-hanning.png");
+            fir->grab().save(folder + "/fir-data.png");
+            testutil::control<QComboBox>(stft, "winCombo")->setCurrentIndex(7);
+            testutil::control<QPushButton>(stft, "computeButton")->click();
+            stage = 2;
+            return;
+        }
+        poll->stop();
+        app.processEvents();
+        stft->grab().save(folder + "/stft-multitaper.png");
+        QTimer::singleShot(500, &app, [main] { main->close(); });
+    });
+    poll->start(200);
+    QObject::connect(main, &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}
