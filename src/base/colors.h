@@ -10,6 +10,8 @@
 namespace base {
 
 inline constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+// The fill of box plots and bars in the permutation and factor windows.
+inline constexpr std::uint32_t kTan = 0xFFD2B48Cu;
 
 struct NamedColor {
     std::string_view name;

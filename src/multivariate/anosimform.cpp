@@ -1,5 +1,6 @@
 #include "multivariate/anosimform.h"
 
+#include "base/colors.h"
 #include "base/messages.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/ui/graphprefform.h"
@@ -18,7 +19,6 @@ namespace anosim = multivariate::anosim;
 
 namespace {
 
-constexpr std::uint32_t kTan = 0xFFD2B48C;
 
 } // namespace
 
@@ -106,7 +106,7 @@ void TanosimForm::columnsplot()
     for (int g = 0; g <= k; ++g) {
         grc->xlabelstringlist.push_back(g == 0 ? std::string("Between") : "Group " + std::to_string(g));
         TarrayE values = anosim::boxvalues(m_result, labels, m_record->numrows, g);
-        graph::addboxplot(*grc, values, g + 1, 1, method, false, outlierCheck->isChecked(), false, kTan);
+        graph::addboxplot(*grc, values, g + 1, 1, method, false, outlierCheck->isChecked(), false, base::kTan);
     }
     graph::autoscale(*grc, true, true);
     grc->xscalestart = 0;

@@ -1,5 +1,6 @@
 #include "multivariate/cabfacform.h"
 
+#include "base/colors.h"
 #include "base/format.h"
 #include "base/messages.h"
 #include "graph/core/seriesbuilders.h"
@@ -34,7 +35,6 @@ namespace cform = multivariate::constrainedform;
 
 namespace {
 
-constexpr std::uint32_t kTan = 0xFFD2B48Cu;
 constexpr int kReconPlotTab = 5, kReconTab = 6;
 
 std::size_t uz(int i) { return static_cast<std::size_t>(i); }
@@ -338,7 +338,7 @@ void TcabfacForm::columnsplot2()
     grc2->xlabelstringlist = names;
     grc2->M = p.n;
     graph::setscale(*grc2);
-    graph::addbars(*grc2, values, 1, 1, 1, TarrayCol(uz(p.n) + 1, kTan), false);
+    graph::addbars(*grc2, values, 1, 1, 1, TarrayCol(uz(p.n) + 1, base::kTan), false);
     graph::autoscale(*grc2, true, true);
     grc2->xscalestart = 0;
     grc2->xscaleend = p.n + 1;
