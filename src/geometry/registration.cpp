@@ -4,6 +4,7 @@
 #include "geometry/circoneform.h"
 #include "geometry/circtwoform.h"
 #include "geometry/coordtransform.h"
+#include "geometry/ripleyform.h"
 #include "geometry/sphericalform.h"
 #include "ui/commandregistry.h"
 
@@ -16,6 +17,7 @@ void registerWindows()
     ui::registerWindowClass<TcirccorrForm>();
     ui::registerWindowClass<TsphericalForm>();
     ui::registerWindowClass<TcoordtransForm>();
+    ui::registerWindowClass<TripleyForm>();
 }
 
 } // namespace geometry

@@ -148,7 +148,8 @@ std::vector<double> simulate(const Pattern& p, std::int32_t patterns, const base
 {
     const std::size_t stride = BINS + 1;
     std::vector<double> out(static_cast<std::size_t>(patterns) * stride, 0.0);
-    const std::int32_t block = std::max<std::int32_t>(10, 10 * base::parallelThreads());
+    // Ten patterns a block: the progress (and the cancel query) comes after each.
+    const std::int32_t block = 10;
     std::vector<TarrayE> xs(block), ys(block);
     for (std::int32_t first = 1; first <= patterns; first += block) {
         const std::int32_t m = std::min(block, patterns - first + 1);
