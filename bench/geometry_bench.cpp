@@ -6,6 +6,7 @@
 
 #include "base/platformrandom.h"
 #include "geometry/circone.h"
+#include "geometry/ripley.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,25 @@
 #include <cmath>
 
 namespace {
+
+// Ripley's K with its 400-pattern envelope on n points spread as in
+// tests/reference/bench_pointpattern.R: x = (i * 0.6180339887) mod 1, y = (i * 0.7548776662) mod 1.
+void ripleyEnvelope(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TarrayE x(n + 1, 0.0), y(n + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = std::fmod(i * 0.6180339887, 1.0);
+        y[i] = std::fmod(i * 0.7548776662, 1.0);
+    }
+    const geometry::ripley::Pattern p = geometry::ripley::setup(x, y, n).pattern;
+    numlib::RandomLease lease;
+    for (auto _ : state) {
+        geometry::ripley::Result r = geometry::ripley::compute(p, p.A);
+        benchmark::DoNotOptimize(r.kdhi);
+    }
+}
+BENCHMARK(ripleyEnvelope)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace co = geometry::circone;
 

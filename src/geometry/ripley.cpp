@@ -28,27 +28,29 @@ Corners corners(double x, double y, double minx, double maxx, double miny, doubl
             std::atan((x - minx) / (maxy - y)), std::atan((maxx - x) / (maxy - y))};
 }
 
+// s is the half chord c sin e, taken as the square root of c^2 minus the
+// squared distance to the edge.
 double weight(const Corners& t, double x, double y, double c, double minx, double maxx, double miny, double maxy)
 {
     double a = 0.0;
     if (x - c < minx) {
         const double e = std::acos((x - minx) / c);
-        const double s = c * std::sin(e);
+        const double s = std::sqrt(c * c - (x - minx) * (x - minx));
         a += (y + s > maxy ? t.LU : e) + (y - s < miny ? t.LD : e);
     }
     if (x + c > maxx) {
         const double e = std::acos((maxx - x) / c);
-        const double s = c * std::sin(e);
+        const double s = std::sqrt(c * c - (maxx - x) * (maxx - x));
         a += (y + s > maxy ? t.RU : e) + (y - s < miny ? t.RD : e);
     }
     if (y - c < miny) {
         const double e = std::acos((y - miny) / c);
-        const double s = c * std::sin(e);
+        const double s = std::sqrt(c * c - (y - miny) * (y - miny));
         a += (x - s < minx ? t.BL : e) + (x + s > maxx ? t.BR : e);
     }
     if (y + c > maxy) {
         const double e = std::acos((maxy - y) / c);
-        const double s = c * std::sin(e);
+        const double s = std::sqrt(c * c - (maxy - y) * (maxy - y));
         a += (x - s < minx ? t.TL : e) + (x + s > maxx ? t.TR : e);
     }
     return kTwoPi / (kTwoPi - a);
@@ -102,31 +104,37 @@ double edgeweight(double x, double y, double c, double minx, double maxx, double
 void computeripley(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N,
                    double A, double minx, double maxx, double miny, double maxy)
 {
+    // Each pair's weights go into the class of the first distance above the
+    // pair's; the running sum over the classes gives K. Pairs at the last
+    // distance or beyond are never counted, so their weights are not needed.
     kd.assign(BINS + 1, 0.0);
-    TarrayE d(static_cast<std::size_t>(std::max(N, 1)), 0.0), w(d.size(), 0.0);
+    TarrayE bucket(BINS + 2, 0.0);
+    std::vector<Corners> t(static_cast<std::size_t>(N) + 1);
+    for (std::int32_t i = 1; i <= N; ++i)
+        t[i] = corners(vec1[i], vec2[i], minx, maxx, miny, maxy);
+    const double last = dist[BINS];
+    const double step = last / BINS;
     for (std::int32_t i = 1; i <= N; ++i) {
         const double x = vec1[i], y = vec2[i];
-        const Corners t = corners(x, y, minx, maxx, miny, maxy);
-        std::int32_t k = 0;
-        for (std::int32_t j = 1; j <= N; ++j) {
-            if (j == i)
+        for (std::int32_t j = i + 1; j <= N; ++j) {
+            const double dx = vec1[j] - x, dy = vec2[j] - y;
+            const double c = std::sqrt(dx * dx + dy * dy);
+            if (!(c < last))
                 continue;
-            const double c = std::hypot(vec1[j] - x, vec2[j] - y);
-            ++k;
-            d[k] = c;
-            w[k] = weight(t, x, y, c, minx, maxx, miny, maxy);
-        }
-        numlib::heapsortpair(k, d, w);
-        double sum = 0.0;
-        std::int32_t next = 1;
-        for (std::int32_t m = 1; m <= BINS; ++m) {
-            while (next <= k && d[next] < dist[m])
-                sum += w[next++];
-            kd[m] += sum;
+            std::int32_t m = std::clamp(static_cast<std::int32_t>(c / step) + 1, 1, BINS);
+            while (m > 1 && c < dist[m - 1])
+                --m;
+            while (!(c < dist[m]))
+                ++m;
+            bucket[m] += weight(t[i], x, y, c, minx, maxx, miny, maxy)
+                         + weight(t[j], vec1[j], vec2[j], c, minx, maxx, miny, maxy);
         }
     }
-    for (std::int32_t m = 1; m <= BINS; ++m)
-        kd[m] /= (N / A) * N;
+    double sum = 0.0;
+    for (std::int32_t m = 1; m <= BINS; ++m) {
+        sum += bucket[m];
+        kd[m] = sum / ((N / A) * N);
+    }
 }
 
 void envelope(std::vector<double>& table, std::int32_t replicates, std::int32_t bins, std::int32_t lo,
