@@ -4,6 +4,7 @@
 #include "geometry/circoneform.h"
 #include "geometry/circtwoform.h"
 #include "geometry/coordtransform.h"
+#include "geometry/pairhistogramform.h"
 #include "geometry/ripleyform.h"
 #include "geometry/sphericalform.h"
 #include "ui/commandregistry.h"
@@ -18,6 +19,8 @@ void registerWindows()
     ui::registerWindowClass<TsphericalForm>();
     ui::registerWindowClass<TcoordtransForm>();
     ui::registerWindowClass<TripleyForm>();
+    ui::registerWindowClass<TcorrlengthForm>();
+    ui::registerWindowClass<TmstForm>();
 }
 
 } // namespace geometry
