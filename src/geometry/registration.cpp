@@ -4,6 +4,7 @@
 #include "geometry/circoneform.h"
 #include "geometry/circtwoform.h"
 #include "geometry/coordtransform.h"
+#include "geometry/kerneldens2dform.h"
 #include "geometry/pairhistogramform.h"
 #include "geometry/ripleyform.h"
 #include "geometry/sphericalform.h"
@@ -21,6 +22,7 @@ void registerWindows()
     ui::registerWindowClass<TripleyForm>();
     ui::registerWindowClass<TcorrlengthForm>();
     ui::registerWindowClass<TmstForm>();
+    ui::registerWindowClass<Tkerneldens2dForm>();
 }
 
 } // namespace geometry
