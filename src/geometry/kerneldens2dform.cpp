@@ -150,7 +150,7 @@ bool Tkerneldens2dForm::computeButtonClick()
             m_input = std::move(out.first);
             m_grid = std::move(out.second);
             m_computed = true;
-            columnsplot();
+            draw();
             filltable();
         },
         {.progress = true});
@@ -158,7 +158,13 @@ bool Tkerneldens2dForm::computeButtonClick()
 
 void Tkerneldens2dForm::columnsplot()
 {
-    if (processing() || !m_computed)
+    if (!processing())
+        draw();
+}
+
+void Tkerneldens2dForm::draw()
+{
+    if (!m_computed)
         return;
     if (grc) {
         graph::cleargraph(*grc);

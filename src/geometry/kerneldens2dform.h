@@ -31,6 +31,7 @@ public:
     // Reads the sizes, the radius and the kernel and starts the task; false
     // when refused or not started.
     bool computeButtonClick();
+    // Redraws, except while a run computes.
     void columnsplot();
     void filltable();
 
@@ -54,6 +55,9 @@ public:
     const geometry::kerneldens2d::Input& input() const { return m_input; }
 
 private:
+    // The plot from the last completed grid (also while the run that made it ends).
+    void draw();
+
     graph::grcontextP grc;
     numlib::TcolumnsP m_columns;
     geometry::kerneldens2d::Input m_input;
