@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/parallel.h"
+#include "geometry/ripley.h"
 #include "graph/core/builders.h"
 #include "graph/core/contours.h"
 #include "graph/core/groupoverlays.h"
@@ -16,13 +17,8 @@ namespace geometry::kerneldens2d {
 void boundgridding(const TarrayE& x, const TarrayE& y, std::int32_t n, double& minx, double& maxx, double& miny,
                    double& maxy)
 {
-    double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
-    for (std::int32_t j = 2; j <= n; ++j) {
-        x0 = std::min(x0, x[j]);
-        x1 = std::max(x1, x[j]);
-        y0 = std::min(y0, y[j]);
-        y1 = std::max(y1, y[j]);
-    }
+    double x0, x1, y0, y1;
+    ripley::boundingbox(x, y, n, x0, x1, y0, y1);
     const double s = std::max(1.05 * (x1 - x0), 1.05 * (y1 - y0));
     const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0;
     minx = cx - s / 2.0;

@@ -78,19 +78,11 @@ void Tkerneldens2dForm::execute()
 {
     if (processing())
         return;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(2, "Two columns must be selected");
+    geometry::columndata::Pairs pairs;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
     if (!fetched)
         return;
     const numlib::Tcolumn& first = *fetched->columnlist[0];
-    geometry::columndata::Pairs pairs = geometry::columndata::completepairs(first, *fetched->columnlist[1]);
-    if (!pairs.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(pairs.error));
-        return;
-    }
-    if (pairs.N < 2) {
-        ui::Dialogs::error("More than one value pair must be given");
-        return;
-    }
     kd::Input in;
     in.arrx = std::move(pairs.vec1);
     in.arry = std::move(pairs.vec2);

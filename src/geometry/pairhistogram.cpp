@@ -53,14 +53,7 @@ Setup setup(const TarrayE& x, const TarrayE& y, std::int32_t N)
     p.vec1 = x;
     p.vec2 = y;
     p.N = N;
-    p.minx = p.maxx = x[1];
-    p.miny = p.maxy = y[1];
-    for (std::int32_t i = 2; i <= N; ++i) {
-        p.minx = std::min(p.minx, x[i]);
-        p.maxx = std::max(p.maxx, x[i]);
-        p.miny = std::min(p.miny, y[i]);
-        p.maxy = std::max(p.maxy, y[i]);
-    }
+    ripley::boundingbox(x, y, N, p.minx, p.maxx, p.miny, p.maxy);
     p.rangex = p.maxx - p.minx;
     p.rangey = p.maxy - p.miny;
     ripley::widen(p.minx, p.maxx);
@@ -123,31 +116,18 @@ Result compute(const Pattern& p, Statistic s, std::int32_t bins, std::int32_t pa
     const std::size_t stride = static_cast<std::size_t>(bins) + 1;
     std::vector<double> all(static_cast<std::size_t>(patterns) * stride, 0.0);
     std::vector<double> means(static_cast<std::size_t>(patterns) + 1, 0.0);
-    constexpr std::int32_t block = 10; // the progress and the cancel query come after each
-    std::vector<TarrayE> xs(block), ys(block);
-    for (std::int32_t first = 1; first <= patterns; first += block) {
-        const std::int32_t m = std::min(block, patterns - first + 1);
-        for (std::int32_t b = 0; b < m; ++b) {
-            xs[b].assign(p.N + 1, 0.0);
-            ys[b].assign(p.N + 1, 0.0);
-            for (std::int32_t i = 1; i <= p.N; ++i) {
-                xs[b][i] = p.minx + numlib::randomuniform() * (p.maxx - p.minx);
-                ys[b][i] = p.miny + numlib::randomuniform() * (p.maxy - p.miny);
-            }
-        }
-        base::parallelFor(m, [&](std::int32_t b) {
+    const bool done = ripley::randompatterns(
+        p.N, p.minx, p.maxx, p.miny, p.maxy, patterns,
+        [&](std::int32_t q, const TarrayE& x, const TarrayE& y) {
             TarrayE kdb, distb;
-            double mean = 0.0;
-            measure(s, xs[b], ys[b], kdb, distb, p.N, mean, bins, p.rangex, p.rangey);
+            measure(s, x, y, kdb, distb, p.N, means[q], bins, p.rangex, p.rangey);
             std::copy(kdb.begin(), kdb.end(),
-                      all.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first - 1 + b) * stride));
-            means[first + b] = mean;
-        });
-        for (std::int32_t q = first; q < first + m; ++q)
-            if (q % 10 == 0 && !base::reportProgress(progress, q, patterns)) {
-                r.cancelled = true;
-                return r;
-            }
+                      all.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(q - 1) * stride));
+        },
+        progress);
+    if (!done) {
+        r.cancelled = true;
+        return r;
     }
     for (std::int32_t q = 1; q <= patterns; ++q)
         r.csr_sbar += means[q];

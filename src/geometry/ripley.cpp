@@ -66,6 +66,19 @@ void widen(double& lo, double& hi)
     hi = c + h;
 }
 
+void boundingbox(const TarrayE& x, const TarrayE& y, std::int32_t N, double& minx, double& maxx, double& miny,
+                 double& maxy)
+{
+    minx = maxx = x[1];
+    miny = maxy = y[1];
+    for (std::int32_t i = 2; i <= N; ++i) {
+        minx = std::min(minx, x[i]);
+        maxx = std::max(maxx, x[i]);
+        miny = std::min(miny, y[i]);
+        maxy = std::max(maxy, y[i]);
+    }
+}
+
 Setup setup(const TarrayE& x, const TarrayE& y, std::int32_t N)
 {
     Setup s;
@@ -73,14 +86,7 @@ Setup setup(const TarrayE& x, const TarrayE& y, std::int32_t N)
     p.vec1 = x;
     p.vec2 = y;
     p.N = N;
-    p.minx = p.maxx = x[1];
-    p.miny = p.maxy = y[1];
-    for (std::int32_t i = 2; i <= N; ++i) {
-        p.minx = std::min(p.minx, x[i]);
-        p.maxx = std::max(p.maxx, x[i]);
-        p.miny = std::min(p.miny, y[i]);
-        p.maxy = std::max(p.maxy, y[i]);
-    }
+    boundingbox(x, y, N, p.minx, p.maxx, p.miny, p.maxy);
     widen(p.minx, p.maxx);
     widen(p.miny, p.maxy);
     p.A = (p.maxx - p.minx) * (p.maxy - p.miny);
@@ -152,33 +158,46 @@ void envelope(std::vector<double>& table, std::int32_t replicates, std::int32_t 
     }
 }
 
-std::vector<double> simulate(const Pattern& p, std::int32_t patterns, const base::ProgressCallback& progress)
+bool randompatterns(std::int32_t N, double minx, double maxx, double miny, double maxy, std::int32_t patterns,
+                    const std::function<void(std::int32_t, const TarrayE&, const TarrayE&)>& measure,
+                    const base::ProgressCallback& progress)
 {
-    const std::size_t stride = BINS + 1;
-    std::vector<double> out(static_cast<std::size_t>(patterns) * stride, 0.0);
     // Ten patterns a block: the progress (and the cancel query) comes after each.
-    const std::int32_t block = 10;
+    constexpr std::int32_t block = 10;
     std::vector<TarrayE> xs(block), ys(block);
     for (std::int32_t first = 1; first <= patterns; first += block) {
         const std::int32_t m = std::min(block, patterns - first + 1);
         // Drawn in the serial order, pattern after pattern.
         for (std::int32_t b = 0; b < m; ++b) {
-            xs[b].assign(p.N + 1, 0.0);
-            ys[b].assign(p.N + 1, 0.0);
-            for (std::int32_t i = 1; i <= p.N; ++i) {
-                xs[b][i] = p.minx + numlib::randomuniform() * (p.maxx - p.minx);
-                ys[b][i] = p.miny + numlib::randomuniform() * (p.maxy - p.miny);
+            xs[b].assign(N + 1, 0.0);
+            ys[b].assign(N + 1, 0.0);
+            for (std::int32_t i = 1; i <= N; ++i) {
+                xs[b][i] = minx + numlib::randomuniform() * (maxx - minx);
+                ys[b][i] = miny + numlib::randomuniform() * (maxy - miny);
             }
         }
-        base::parallelFor(m, [&](std::int32_t b) {
-            TarrayE kdb;
-            computeripley(xs[b], ys[b], kdb, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
-            std::copy(kdb.begin(), kdb.end(), out.begin() + static_cast<std::ptrdiff_t>((first - 1 + b) * stride));
-        });
+        base::parallelFor(m, [&](std::int32_t b) { measure(first + b, xs[b], ys[b]); });
         for (std::int32_t r = first; r < first + m; ++r)
             if (r % 10 == 0 && !base::reportProgress(progress, r, patterns))
-                return {};
+                return false;
     }
+    return true;
+}
+
+std::vector<double> simulate(const Pattern& p, std::int32_t patterns, const base::ProgressCallback& progress)
+{
+    const std::size_t stride = BINS + 1;
+    std::vector<double> out(static_cast<std::size_t>(patterns) * stride, 0.0);
+    const bool done = randompatterns(
+        p.N, p.minx, p.maxx, p.miny, p.maxy, patterns,
+        [&](std::int32_t r, const TarrayE& x, const TarrayE& y) {
+            TarrayE kdb;
+            computeripley(x, y, kdb, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+            std::copy(kdb.begin(), kdb.end(), out.begin() + static_cast<std::ptrdiff_t>((r - 1) * stride));
+        },
+        progress);
+    if (!done)
+        out.clear();
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "base/progress.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ Setup setup(const TarrayE& x, const TarrayE& y, std::int32_t N);
 
 // The rectangle widened about its centre by the factor 1.001.
 void widen(double& lo, double& hi);
+// The extents of the points x[1..N], y[1..N].
+void boundingbox(const TarrayE& x, const TarrayE& y, std::int32_t N, double& minx, double& maxx, double& miny,
+                 double& maxy);
 
 // K of the points at the distances dist[1..BINS] into kd[1..BINS] (sized
 // here): A / N^2 times the sum of the edge weights of the ordered pairs
@@ -51,6 +55,14 @@ double edgeweight(double x, double y, double c, double minx, double maxx, double
 // each column of a replicates x (BINS + 1) table stored row after row.
 void envelope(std::vector<double>& table, std::int32_t replicates, std::int32_t bins, std::int32_t lo,
               std::int32_t hi, TarrayE& low, TarrayE& high);
+
+// Random patterns of N points in the rectangle, drawn from randomuniform in
+// order (x then y for each point), ten at a time; each block is measured on
+// several threads: measure(r, x, y) for pattern r (1-based; x, y [1..N]).
+// progress(r, patterns) at every tenth pattern; false stops (false returned).
+bool randompatterns(std::int32_t N, double minx, double maxx, double miny, double maxy, std::int32_t patterns,
+                    const std::function<void(std::int32_t, const TarrayE&, const TarrayE&)>& measure,
+                    const base::ProgressCallback& progress);
 
 // K of `patterns` random patterns of N points in the rectangle, drawn from
 // randomuniform in order (x then y for each point), their statistics

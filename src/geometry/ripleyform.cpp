@@ -72,19 +72,10 @@ void TripleyForm::execute()
 {
     if (processing())
         return;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(2, "Two columns must be selected");
+    geometry::columndata::Pairs pairs;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
     if (!fetched)
         return;
-    geometry::columndata::Pairs pairs =
-        geometry::columndata::completepairs(*fetched->columnlist[0], *fetched->columnlist[1]);
-    if (!pairs.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(pairs.error));
-        return;
-    }
-    if (pairs.N < 2) {
-        ui::Dialogs::error("More than one value pair must be given");
-        return;
-    }
     rp::Setup s = rp::setup(pairs.vec1, pairs.vec2, pairs.N);
     if (!s.error.empty()) {
         ui::Dialogs::error(QString::fromStdString(s.error));
