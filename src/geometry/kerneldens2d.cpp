@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace geometry::kerneldens2d {
 
@@ -76,9 +77,45 @@ bool kerneldens(TarrayDD& grd, std::int32_t M, std::int32_t N, const Input& in, 
             grd[k][i] = S / area;
         }
     };
+    // The Gaussian factors into x and y parts: with the x parts of every
+    // column at hand (when they fit in about 256 MB) a node is one dot product.
+    std::vector<double> ex;
+    const bool separable = in.kernel == Kernel::gaussian
+                           && static_cast<double>(N) * in.arrM <= 32.0 * 1024 * 1024;
+    if (separable) {
+        ex.resize(static_cast<std::size_t>(N) * in.arrM);
+        base::parallelFor(N, [&](std::int32_t c) {
+            const double x = g.minx + c * (g.maxx - g.minx) / (N - 1);
+            double* e = ex.data() + static_cast<std::size_t>(c) * in.arrM;
+            for (std::int32_t j = 1; j <= in.arrM; ++j) {
+                const double dx = x - in.arrx[j];
+                e[j - 1] = std::exp(-dx * dx / (2.0 * r2));
+            }
+        });
+    }
+    auto separablerow = [&](std::int32_t k) {
+        const double y = g.miny + (M - k) * (g.maxy - g.miny) / (M - 1);
+        std::vector<double> ey(static_cast<std::size_t>(in.arrM));
+        for (std::int32_t j = 1; j <= in.arrM; ++j) {
+            const double dy = y - in.arry[j];
+            ey[j - 1] = std::exp(-dy * dy / (2.0 * r2));
+        }
+        for (std::int32_t i = 1; i <= N; ++i) {
+            const double* e = ex.data() + static_cast<std::size_t>(i - 1) * in.arrM;
+            double S = 0.0;
+            for (std::int32_t j = 0; j < in.arrM; ++j)
+                S += e[j] * ey[j];
+            grd[k][i] = S / area;
+        }
+    };
     for (std::int32_t first = 1; first <= M; first += 20) {
         const std::int32_t count = std::min(20, M - first + 1);
-        base::parallelFor(count, [&](std::int32_t b) { row(first + b); });
+        base::parallelFor(count, [&](std::int32_t b) {
+            if (separable)
+                separablerow(first + b);
+            else
+                row(first + b);
+        });
         if (first + count - 1 < M && !base::reportProgress(progress, first + count - 1, M))
             return false;
     }
