@@ -81,4 +81,20 @@ TEST_F(PairHistogramWindows, RunsLabelsAndRedraws)
     }
 }
 
+TEST_F(PairHistogramWindows, QuittingWhileComputingEndsCleanly)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 1500; ++i) {
+        x.push_back((i * 37) % 101);
+        y.push_back((i * 53) % 97);
+    }
+    column(1, "x", x);
+    column(2, "y", y);
+    select(1, 2, 1500);
+    auto* f = choose<TcorrlengthForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->processing());
+    EXPECT_FALSE(f->computeButton->isEnabled());
+    quitWhileComputing();
+}
+
 } // namespace pairhistogramform_test

@@ -83,6 +83,10 @@ TEST_F(RipleyWindow, RefusalsInOrderAndZeroAreaKeepsTheWindow)
     EXPECT_TRUE(f->processing());
     EXPECT_FALSE(f->computeButton->isEnabled());
     f->execute();
+    // A redraw during the run shows the previous run's results.
+    f->curveCombo->setCurrentIndex(1);
+    EXPECT_EQ(f->graph()->ylabeltext, "L(d)");
+    EXPECT_EQ(f->result()->kd, kd);
     ASSERT_TRUE(idle(f));
     for (int m = 1; m <= 100; ++m)
         EXPECT_NEAR(f->result()->kd[m], 2 * kd[m] * (std::stod(f->areaEdit->text().toStdString()) / 2) / A,
