@@ -6,6 +6,9 @@
 
 #include "base/platformrandom.h"
 #include "geometry/circone.h"
+#include "geometry/kerneldens2d.h"
+#include "geometry/pairhistogram.h"
+#include "geometry/ripley.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +16,67 @@
 #include <cmath>
 
 namespace {
+
+// Ripley's K with its 400-pattern envelope on n points spread as in
+// tests/reference/bench_pointpattern.R: x = (i * 0.6180339887) mod 1, y = (i * 0.7548776662) mod 1.
+void ripleyEnvelope(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TarrayE x(n + 1, 0.0), y(n + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = std::fmod(i * 0.6180339887, 1.0);
+        y[i] = std::fmod(i * 0.7548776662, 1.0);
+    }
+    const geometry::ripley::Pattern p = geometry::ripley::setup(x, y, n).pattern;
+    numlib::RandomLease lease;
+    for (auto _ : state) {
+        geometry::ripley::Result r = geometry::ripley::compute(p, p.A);
+        benchmark::DoNotOptimize(r.kdhi);
+    }
+}
+// The same points for the histogram statistics with 999 patterns.
+void pairHistogram(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TarrayE x(n + 1, 0.0), y(n + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = std::fmod(i * 0.6180339887, 1.0);
+        y[i] = std::fmod(i * 0.7548776662, 1.0);
+    }
+    namespace ph = geometry::pairhistogram;
+    const ph::Pattern p = ph::setup(x, y, n).pattern;
+    const auto s = state.range(1) == 0 ? ph::Statistic::pairs : ph::Statistic::tree;
+    numlib::RandomLease lease;
+    for (auto _ : state) {
+        ph::Result r = ph::compute(p, s, s == ph::Statistic::pairs ? 100 : 10);
+        benchmark::DoNotOptimize(r.p);
+    }
+}
+BENCHMARK(pairHistogram)->Args({2000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The Gaussian kernel map of 10,000 such points on 200 x 200 nodes.
+void kernelMap(benchmark::State& state)
+{
+    namespace kd = geometry::kerneldens2d;
+    kd::Input in;
+    in.arrM = 10000;
+    in.arrx.assign(in.arrM + 1, 0.0);
+    in.arry.assign(in.arrM + 1, 0.0);
+    for (int i = 1; i <= in.arrM; ++i) {
+        in.arrx[i] = std::fmod(i * 0.6180339887, 1.0);
+        in.arry[i] = std::fmod(i * 0.7548776662, 1.0);
+    }
+    kd::boundgridding(in.arrx, in.arry, in.arrM, in.region.minx, in.region.maxx, in.region.miny, in.region.maxy);
+    in.radius = 0.05;
+    for (auto _ : state) {
+        TarrayDD grd;
+        kd::kerneldens(grd, 200, 200, in);
+        benchmark::DoNotOptimize(grd);
+    }
+}
+BENCHMARK(kernelMap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK(ripleyEnvelope)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace co = geometry::circone;
 

@@ -4,6 +4,9 @@
 #include "geometry/circoneform.h"
 #include "geometry/circtwoform.h"
 #include "geometry/coordtransform.h"
+#include "geometry/kerneldens2dform.h"
+#include "geometry/pairhistogramform.h"
+#include "geometry/ripleyform.h"
 #include "geometry/sphericalform.h"
 #include "ui/commandregistry.h"
 
@@ -16,6 +19,10 @@ void registerWindows()
     ui::registerWindowClass<TcirccorrForm>();
     ui::registerWindowClass<TsphericalForm>();
     ui::registerWindowClass<TcoordtransForm>();
+    ui::registerWindowClass<TripleyForm>();
+    ui::registerWindowClass<TcorrlengthForm>();
+    ui::registerWindowClass<TmstForm>();
+    ui::registerWindowClass<Tkerneldens2dForm>();
 }
 
 } // namespace geometry

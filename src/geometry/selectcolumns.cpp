@@ -27,6 +27,24 @@ numlib::TcolumnsP fetchcolumns(std::size_t count, const char* countMessage)
     return fetched;
 }
 
+numlib::TcolumnsP fetchpairs(columndata::Pairs& pairs)
+{
+    numlib::TcolumnsP fetched = fetchcolumns(2, "Two columns must be selected");
+    if (!fetched)
+        return nullptr;
+    columndata::Pairs p = columndata::completepairs(*fetched->columnlist[0], *fetched->columnlist[1]);
+    if (!p.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(p.error));
+        return nullptr;
+    }
+    if (p.N < 2) {
+        ui::Dialogs::error("More than one value pair must be given");
+        return nullptr;
+    }
+    pairs = std::move(p);
+    return fetched;
+}
+
 QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed)
 {
     QCheckBox* box = ui::checkBox("Axial (orientations)", name, form.client());

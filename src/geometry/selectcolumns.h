@@ -3,6 +3,7 @@
 // given number of numeric columns, and the "Axial (orientations)" box that
 // recomputes.
 
+#include "geometry/columndata.h"
 #include "numlib/records.h"
 
 #include <QString>
@@ -22,6 +23,12 @@ namespace geometry::selectcolumns {
 // own message, countMessage when it does not hold `count` data columns, or
 // "No valid data in column " + the name of a "String" column.
 numlib::TcolumnsP fetchcolumns(std::size_t count, const char* countMessage);
+
+// Two columns' complete pairs by position: the selection, or null after a
+// refusal ("Two columns must be selected", a "String" column, "Equal number
+// of values in the two columns required", "More than one value pair must be
+// given", in that order). pairs receives the pairs only when it is not null.
+numlib::TcolumnsP fetchpairs(columndata::Pairs& pairs);
 
 // The check box "Axial (orientations)" named `name` at the top of the
 // window's client; `changed` runs on each toggle while the window is not busy.

@@ -78,19 +78,11 @@ void TsphericalForm::execute()
 {
     if (processing())
         return;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(2, sph::kTwoColumns);
+    cd::Pairs pairs;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
     if (!fetched)
         return;
     const numlib::Tcolumn& first = *fetched->columnlist[0];
-    cd::Pairs pairs = cd::completepairs(first, *fetched->columnlist[1]);
-    if (!pairs.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(pairs.error));
-        return;
-    }
-    if (pairs.N < 2) {
-        ui::Dialogs::error(sph::kMoreThanOnePair);
-        return;
-    }
     // Each position's row name, symbol and colour.
     sph::RowLook look;
     const int offset = first.firstrow - fetched->firstrow;

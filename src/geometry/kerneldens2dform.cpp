@@ -1,0 +1,187 @@
+#include "geometry/kerneldens2dform.h"
+
+#include "base/format.h"
+#include "geometry/columndata.h"
+#include "geometry/selectcolumns.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/rotations.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace kd = geometry::kerneldens2d;
+
+Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Kernel density map");
+    resize(640, 520);
+    setHelpPage("kerneldens2d.html");
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(360, 380));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    auto* panel = plot.add(new QWidget(plot.page));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel("Kernel function", panel));
+    functionCombo =
+        ui::added(column, ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, panel));
+    auto* sizes = new QGridLayout;
+    sizes->addWidget(new QLabel("Rows:", panel), 0, 0);
+    rowNumberBox = ui::spinBox("rowNumberBox", 10, 1000, 100, panel);
+    sizes->addWidget(rowNumberBox, 0, 1);
+    sizes->addWidget(new QLabel("Columns:", panel), 1, 0);
+    columnNumberBox = ui::spinBox("columnNumberBox", 10, 1000, 100, panel);
+    sizes->addWidget(columnNumberBox, 1, 1);
+    sizes->addWidget(new QLabel("Radius:", panel), 2, 0);
+    radiusEdit = ui::lineEdit("radiusEdit", panel);
+    sizes->addWidget(radiusEdit, 2, 1);
+    column->addLayout(sizes);
+    computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
+    dataCheck = ui::added(column, ui::checkBox("Data points", "dataCheck", panel));
+    labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
+    convexhullCheck = ui::added(column, ui::checkBox("Convex hulls", "convexhullCheck", panel));
+    contourCheck = ui::added(column, ui::checkBox("Contours", "contourCheck", panel));
+    cropCheck = ui::added(column, ui::checkBox("Crop to points", "cropCheck", panel));
+    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid1->setFixedRow(false);
+
+    registerComputeControl(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, [this] { computeButtonClick(); });
+    for (QCheckBox* box : {dataCheck, labelsCheck, convexhullCheck, contourCheck, cropCheck})
+        connect(box, &QCheckBox::toggled, this, &Tkerneldens2dForm::columnsplot);
+}
+
+Tkerneldens2dForm::~Tkerneldens2dForm()
+{
+    graph::freegraph(grc);
+}
+
+void Tkerneldens2dForm::execute()
+{
+    if (processing())
+        return;
+    geometry::columndata::Pairs pairs;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    if (!fetched)
+        return;
+    const numlib::Tcolumn& first = *fetched->columnlist[0];
+    kd::Input in;
+    in.arrx = std::move(pairs.vec1);
+    in.arry = std::move(pairs.vec2);
+    in.arrM = pairs.N;
+    kd::boundgridding(in.arrx, in.arry, in.arrM, in.region.minx, in.region.maxx, in.region.miny, in.region.maxy);
+    in.radius = kd::defaultradius(in.arrx, in.arrM);
+    // Each point's row name, group and colour.
+    kd::Look look;
+    look.groups.assign(in.arrM + 1, 0);
+    look.colours.assign(in.arrM + 1, 0xFF000000);
+    look.ngroups = fetched->numgroups1;
+    const int offset = first.firstrow - fetched->firstrow;
+    for (int j = 1; j <= in.arrM; ++j) {
+        const int row = offset + pairs.position[j];
+        look.rownames.push_back(row >= 1 && row <= static_cast<int>(fetched->rownames.size())
+                                    ? fetched->rownames[row - 1]
+                                    : std::string());
+        if (row >= 1 && row < static_cast<int>(fetched->group1nums.size()))
+            look.groups[j] = fetched->group1nums[row];
+        if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
+            look.colours[j] = fetched->rowcolors[row];
+    }
+    numlib::convexhull(in.arrx, in.arry, look.hullx, look.hully);
+    m_columns = std::move(fetched);
+    m_input = std::move(in);
+    m_look = std::move(look);
+    m_computed = false;
+    radiusEdit->setText(QString::fromStdString(base::formatGeneral(m_input.radius, 4)));
+    show();
+}
+
+bool Tkerneldens2dForm::computeButtonClick()
+{
+    if (processing() || !m_columns)
+        return false;
+    const std::int32_t M = rowNumberBox->value();
+    const std::int32_t N = columnNumberBox->value();
+    const auto radius = kd::readradius(radiusEdit->text().toStdString());
+    if (!radius) {
+        ui::Dialogs::error(kd::kInvalidRadius);
+        return false;
+    }
+    kd::Input in = m_input;
+    in.radius = *radius;
+    in.kernel = static_cast<kd::Kernel>(functionCombo->currentIndex());
+    return ui::runTask(
+        this,
+        [in, M, N](const base::ProgressCallback& progress) {
+            TarrayDD grd;
+            if (!kd::kerneldens(grd, M, N, in, progress))
+                grd.clear();
+            return std::make_pair(in, std::move(grd));
+        },
+        [this](std::pair<kd::Input, TarrayDD> out) {
+            if (out.second.length() == 0)
+                return;
+            m_input = std::move(out.first);
+            m_grid = std::move(out.second);
+            m_computed = true;
+            draw();
+            filltable();
+        },
+        {.progress = true});
+}
+
+void Tkerneldens2dForm::columnsplot()
+{
+    if (!processing())
+        draw();
+}
+
+void Tkerneldens2dForm::draw()
+{
+    if (!m_computed)
+        return;
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    grc->xlabels = false;
+    kd::PlotOptions o;
+    o.data = dataCheck->isChecked();
+    o.labels = labelsCheck->isChecked();
+    o.hulls = convexhullCheck->isChecked();
+    o.contours = contourCheck->isChecked();
+    o.crop = cropCheck->isChecked();
+    kd::columnsplot(*grc, m_grid, m_input, m_look, o);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void Tkerneldens2dForm::filltable()
+{
+    const int M = static_cast<int>(m_grid.length()) - 1;
+    const int N = static_cast<int>(m_grid.rowlength()) - 1;
+    Grid1->setCellSource(N, M, [grid = m_grid](int c, int r) { return kd::cell(grid, c, r); });
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The kernel density map window: the density of the selected points on a
+// grid of nodes, computed by one worker task on "Compute", shown as a colour
+// image with contours, points, labels and group hulls, and as numbers.
+
+#include "geometry/kerneldens2d.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class Tkerneldens2dForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit Tkerneldens2dForm(QWidget* owner);
+    ~Tkerneldens2dForm() override;
+
+    void execute();
+    // Reads the sizes, the radius and the kernel and starts the task; false
+    // when refused or not started.
+    bool computeButtonClick();
+    // Redraws, except while a run computes.
+    void columnsplot();
+    void filltable();
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QComboBox* functionCombo = nullptr;
+    QSpinBox* rowNumberBox = nullptr;
+    QSpinBox* columnNumberBox = nullptr;
+    QLineEdit* radiusEdit = nullptr;
+    QPushButton* computeButton = nullptr;
+    QCheckBox* dataCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* convexhullCheck = nullptr;
+    QCheckBox* contourCheck = nullptr;
+    QCheckBox* cropCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+    bool computed() const { return m_computed; }
+    const TarrayDD& grid() const { return m_grid; }
+    const geometry::kerneldens2d::Input& input() const { return m_input; }
+
+private:
+    // The plot from the last completed grid (also while the run that made it ends).
+    void draw();
+
+    graph::grcontextP grc;
+    numlib::TcolumnsP m_columns;
+    geometry::kerneldens2d::Input m_input;
+    geometry::kerneldens2d::Look m_look;
+    TarrayDD m_grid;
+    bool m_computed = false;
+};

@@ -1,0 +1,178 @@
+#include "geometry/pairhistogramform.h"
+
+#include "base/format.h"
+#include "geometry/columndata.h"
+#include "geometry/selectcolumns.h"
+#include "graph/core/builders.h"
+#include "graph/core/lines.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ph = geometry::pairhistogram;
+
+PairHistogramForm::PairHistogramForm(QWidget* owner, ph::Statistic statistic, std::int32_t defaultBins)
+    : ui::AnalysisForm(owner), m_statistic(statistic), m_defaultBins(defaultBins), m_bins(defaultBins)
+{
+    resize(620, 500);
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(360, 380));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    auto* panel = plot.add(new QWidget(plot.page));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* binsRow = new QHBoxLayout;
+    binsRow->addWidget(new QLabel("Bins:", panel));
+    binsEdit = ui::lineEdit("binsEdit", panel, QString::number(defaultBins));
+    binsRow->addWidget(binsEdit);
+    column->addLayout(binsRow);
+    computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
+    confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel, true));
+    meanCheck = ui::added(column, ui::checkBox("Expected mean", "meanCheck", panel));
+    residCheck = ui::added(column, ui::checkBox("Residual", "residCheck", panel));
+    auto* values = new QGridLayout;
+    distLabel = ui::valueRow(values, 0, "Mean dist:", "distLabel", panel);
+    expLabel = ui::valueRow(values, 1, "Exp. dist:", "expLabel", panel);
+    pLabel = ui::valueRow(values, 2, "p(random):", "pLabel", panel);
+    column->addLayout(values);
+    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    Grid1->setFixedColumn(false);
+
+    registerComputeControl(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    for (QCheckBox* box : {confCheck, meanCheck, residCheck})
+        connect(box, &QCheckBox::toggled, this, &PairHistogramForm::columnsplot);
+}
+
+PairHistogramForm::~PairHistogramForm()
+{
+    graph::freegraph(grc);
+}
+
+void PairHistogramForm::execute()
+{
+    if (processing())
+        return;
+    geometry::columndata::Pairs pairs;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    if (!fetched)
+        return;
+    ph::Setup s = ph::setup(pairs.vec1, pairs.vec2, pairs.N);
+    if (!s.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(s.error));
+        return;
+    }
+    m_columns = std::move(fetched);
+    m_pattern = std::move(s.pattern);
+    m_bins = m_defaultBins;
+    binsEdit->setText(QString::number(m_defaultBins));
+    show();
+    compute();
+}
+
+bool PairHistogramForm::compute()
+{
+    if (processing() || !m_columns)
+        return false;
+    m_bins = ph::readbins(binsEdit->text().toStdString(), m_bins);
+    return ui::runTask(
+        this,
+        [pattern = m_pattern, statistic = m_statistic, bins = m_bins](const base::ProgressCallback& progress) {
+            return ph::compute(pattern, statistic, bins, ph::kPatterns, progress);
+        },
+        [this](ph::Result r) {
+            if (r.cancelled)
+                return;
+            m_result = std::move(r);
+            distLabel->setText(QString::fromStdString(base::formatGeneral(m_result->sbar, 4)));
+            expLabel->setText(QString::fromStdString(base::formatGeneral(m_result->csr_sbar, 4)));
+            pLabel->setText(QString::fromStdString(base::formatGeneral(m_result->p, 4)));
+            columnsplot();
+            filltable();
+        },
+        {.random = true, .progress = true});
+}
+
+void PairHistogramForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    const ph::Result& r = *m_result;
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabels = false;
+        grc->xlabeltext = "Distance";
+        grc->ylabeltext = "f(d)";
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    const bool resid = residCheck->isChecked();
+    auto add = [&](const TarrayE& v, std::uint32_t colour) {
+        TarrayE y = v;
+        if (resid)
+            for (std::int32_t m = 1; m <= r.bins; ++m)
+                y[m] -= r.fdmean[m];
+        graph::addpolyline(*grc, r.dist, y, 1, colour, graph::DashStyle::Solid, false);
+    };
+    add(r.fd, 0xFF000000);
+    if (confCheck->isChecked()) {
+        add(r.fdlo, 0xFFFF0000);
+        add(r.fdhi, 0xFFFF0000);
+    }
+    if (meanCheck->isChecked()) {
+        if (resid)
+            graph::addline(*grc, r.dist[1], 0.0, r.dist[r.bins], 0.0, 1, 0xFF0000FF, graph::DashStyle::Solid, -1);
+        else
+            graph::addpolyline(*grc, r.dist, r.fdmean, 1, 0xFF0000FF, graph::DashStyle::Solid, false);
+    }
+    graph::autoscale(*grc, false, true);
+    grc->xscalestart = 0;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void PairHistogramForm::filltable()
+{
+    if (!m_result)
+        return;
+    const std::vector<StringList> rows = ph::table(*m_result);
+    Grid1->setSize(5, static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < 5; ++c)
+            Grid1->setCell(c, r, rows[r][c]);
+}
+
+TcorrlengthForm::TcorrlengthForm(QWidget* owner) : PairHistogramForm(owner, ph::Statistic::pairs, 100)
+{
+    setWindowTitle("Correlation length analysis");
+    setHelpPage("corrlength.html");
+}
+
+TmstForm::TmstForm(QWidget* owner) : PairHistogramForm(owner, ph::Statistic::tree, 10)
+{
+    setWindowTitle("Minimal Spanning Tree analysis");
+    setHelpPage("minspan.html");
+}

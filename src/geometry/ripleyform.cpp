@@ -1,0 +1,157 @@
+#include "geometry/ripleyform.h"
+
+#include "base/format.h"
+#include "geometry/columndata.h"
+#include "geometry/selectcolumns.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rp = geometry::ripley;
+
+TripleyForm::TripleyForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Ripley's K");
+    resize(620, 500);
+    setHelpPage("ripley.html");
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(360, 380));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    auto* panel = plot.add(new QWidget(plot.page));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel("Plot style", panel));
+    plotCombo = ui::added(column, ui::comboBox("plotCombo", {"Graph", "Points"}, panel));
+    column->addWidget(new QLabel("Plot function", panel));
+    curveCombo = ui::added(column, ui::comboBox("curveCombo", {"K(d)", "L(d)", "L(d) - d"}, panel));
+    curveCombo->setCurrentIndex(2);
+    confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel, true));
+    auto* areaRow = new QHBoxLayout;
+    areaRow->addWidget(new QLabel("Area:", panel));
+    areaEdit = ui::lineEdit("areaEdit", panel);
+    areaRow->addWidget(areaEdit);
+    column->addLayout(areaRow);
+    computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
+    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    Grid1->setFixedColumn(false);
+
+    registerComputeControl(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
+    connect(curveCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
+    connect(confCheck, &QCheckBox::toggled, this, &TripleyForm::columnsplot);
+}
+
+TripleyForm::~TripleyForm()
+{
+    graph::freegraph(grc);
+}
+
+void TripleyForm::execute()
+{
+    if (processing())
+        return;
+    geometry::columndata::Pairs pairs;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    if (!fetched)
+        return;
+    rp::Setup s = rp::setup(pairs.vec1, pairs.vec2, pairs.N);
+    if (!s.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(s.error));
+        return;
+    }
+    m_columns = std::move(fetched);
+    m_pattern = std::move(s.pattern);
+    areaEdit->setText(QString::fromStdString(base::formatGeneral(m_pattern.A, 6)));
+    show();
+    compute();
+}
+
+bool TripleyForm::compute()
+{
+    if (processing() || !m_columns)
+        return false;
+    // An area that is not a positive number leaves the previous one.
+    if (const auto a = base::tryParseReal(areaEdit->text().toStdString(), base::decimalSeparator()); a && *a > 0)
+        m_pattern.A = *a;
+    return ui::runTask(
+        this,
+        [pattern = m_pattern](const base::ProgressCallback& progress) {
+            return rp::compute(pattern, pattern.A, progress);
+        },
+        [this](rp::Result r) {
+            if (r.dist.empty())
+                return;
+            m_result = std::move(r);
+            columnsplot();
+            filltable();
+        },
+        {.random = true, .progress = true});
+}
+
+void TripleyForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    const rp::Result& r = *m_result;
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabels = false;
+        grc->xlabeltext = "Distance";
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    }
+    const int curve = curveCombo->currentIndex();
+    static const char* const titles[] = {"K(d)", "L(d)", "L(d)-d"};
+    grc->ylabeltext = titles[curve];
+    graph::setscale(*grc);
+    auto add = [&](const TarrayE& k, std::uint32_t colour) {
+        const TarrayE y = rp::transform(k, r.dist, curve);
+        if (plotCombo->currentIndex() == 0)
+            graph::addpolyline(*grc, r.dist, y, 2, colour, graph::DashStyle::Solid, false);
+        else
+            graph::adddots(*grc, r.dist, y, colour, false);
+    };
+    add(r.kd, 0xFF000000);
+    if (confCheck->isChecked()) {
+        add(r.kdlo, 0xFFFF0000);
+        add(r.kdhi, 0xFFFF0000);
+    }
+    graph::autoscale(*grc, false, true);
+    graph::drawgraph(*grc);
+}
+
+void TripleyForm::filltable()
+{
+    if (!m_result)
+        return;
+    const std::vector<StringList> rows = rp::table(*m_result);
+    Grid1->setSize(8, static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < 8; ++c)
+            Grid1->setCell(c, r, rows[r][c]);
+}

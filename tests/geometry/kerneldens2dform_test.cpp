@@ -1,0 +1,79 @@
+// The kernel density window offscreen: nothing drawn before Compute, the
+// radius refusals that change nothing, a run and its numbers.
+
+#include "common/controls.h"
+#include "common/windowtest.h"
+
+#include "geometry/kerneldens2dform.h"
+#include "geometry/registration.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace kerneldens2dform_test {
+
+using ui::DialogKind;
+
+class KernelWindow : public testutil::WindowTest {
+protected:
+    testutil::ScriptedDialogs script;
+};
+
+TEST_F(KernelWindow, ComputeRadiusAndRedraws)
+{
+    column(1, "x", std::vector<double>{1, 4, 2, 8, 5, 7, 3, 9});
+    column(2, "y", std::vector<double>{2, 7, 1, 8, 2, 8, 1, 8});
+    column(3, "one", std::vector<double>{1});
+    select(2, 2, 8);
+    script.expect(DialogKind::Error);
+    auto* f = open<Tkerneldens2dForm>();
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Equal number of values in the two columns required");
+    EXPECT_FALSE(f->isVisible());
+
+    select(1, 2, 8);
+    f = choose<Tkerneldens2dForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->radiusEdit->text(), "0.4");
+    // Nothing computed: the boxes draw nothing.
+    f->dataCheck->setChecked(true);
+    EXPECT_EQ(f->graph(), nullptr);
+    f->rowNumberBox->setValue(12);
+    f->columnNumberBox->setValue(15);
+    ASSERT_TRUE(f->computeButtonClick());
+    ASSERT_TRUE(idle(f));
+    ASSERT_TRUE(f->computed());
+    EXPECT_EQ(f->grid().length(), 13);
+    EXPECT_EQ(f->Grid1->rowCount(), 12);
+    EXPECT_EQ(f->Grid1->colCount(), 15);
+    EXPECT_EQ(f->Grid1->cellText(0, 0), base::formatGeneral(f->grid()[1][1], 15));
+    EXPECT_TRUE(f->graphsetButton->isEnabled());
+    const TarrayDD grid = f->grid();
+
+    // Refused radii change nothing.
+    f->rowNumberBox->setValue(20);
+    for (const char* text : {"abc", "-1", "0"}) {
+        f->radiusEdit->setText(text);
+        script.expect(DialogKind::Error);
+        EXPECT_FALSE(f->computeButtonClick());
+        EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for radius");
+        EXPECT_TRUE(f->computed());
+        EXPECT_EQ(f->grid(), grid);
+    }
+    // The kernel is read when Compute is pressed.
+    f->radiusEdit->setText("3");
+    f->functionCombo->setCurrentIndex(3);
+    ASSERT_TRUE(f->computeButtonClick());
+    f->functionCombo->setCurrentIndex(0);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->input().kernel, geometry::kerneldens2d::Kernel::uniform);
+    EXPECT_EQ(f->grid().length(), 21);
+    f->labelsCheck->setChecked(true);
+    f->contourCheck->setChecked(true);
+    f->cropCheck->setChecked(true);
+    EXPECT_TRUE(f->graph()->colorscale);
+}
+
+} // namespace kerneldens2dform_test

@@ -1,0 +1,102 @@
+// Opens the point-pattern windows on R's redwood (the reference points) from
+// the main window's menu, for a look under Xvfb (a manual check, not run by
+// CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/geometry/pointpatterndemo [folder]
+// It writes <folder>/spat3-ripley.png (L(d) - d with its envelope),
+// spat3-corrlength.png (residual with the zero line), spat3-mst.png (the
+// tree histogram) and spat3-kernel.png (map with contours, points, labels, crop).
+
+#include "common/tolerance.h"
+
+#include "geometry/kerneldens2dform.h"
+#include "geometry/pairhistogramform.h"
+#include "geometry/registration.h"
+#include "geometry/ripleyform.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+void settle(QApplication& app, ui::AnalysisForm* form)
+{
+    do {
+        app.processEvents();
+        QThread::msleep(20);
+    } while (form->processing());
+    app.processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    geometry::registerWindows();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+
+    int n = 0;
+    const int c = shell::kFirstDataCol;
+    doc.sheet.setText(c, shell::kNameRow, "x");
+    doc.sheet.setText(c + 1, shell::kNameRow, "y");
+    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/pointpattern_points.csv")).rows)
+        if (row[0] == 2) {
+            const int r = shell::kFirstDataRow + n++;
+            if (doc.sheet.rowCount() <= r + 1)
+                doc.sheet.setRowCount(r + 50);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.15g", row[1]);
+            doc.sheet.setText(c, r, buf);
+            std::snprintf(buf, sizeof buf, "%.15g", row[2]);
+            doc.sheet.setText(c + 1, r, buf);
+        }
+    doc.selection.selectCells(c, shell::kFirstDataRow, c + 1, shell::kFirstDataRow + n - 1);
+    main->showSelection();
+
+    auto shoot = [&](ui::AnalysisForm* form, const char* item, const QString& file, auto&& before) {
+        main->menuBar()->findChild<QAction*>(item)->trigger();
+        form->move(40, 40);
+        settle(app, form);
+        before();
+        app.processEvents();
+        form->grab().save(folder + "/" + file);
+    };
+    auto* ripley = ui::showform<TripleyForm>(main);
+    shoot(ripley, "MenuItemRipley", "spat3-ripley.png", [] {});
+    auto* corr = ui::showform<TcorrlengthForm>(main);
+    shoot(corr, "MenuItemCorrlength", "spat3-corrlength.png", [corr] {
+        corr->residCheck->setChecked(true);
+        corr->meanCheck->setChecked(true);
+    });
+    auto* mst = ui::showform<TmstForm>(main);
+    shoot(mst, "MenuItemMST", "spat3-mst.png", [mst] { mst->meanCheck->setChecked(true); });
+    auto* kernel = ui::showform<Tkerneldens2dForm>(main);
+    main->menuBar()->findChild<QAction*>("MenuItemKerneldens")->trigger();
+    kernel->move(40, 40);
+    kernel->radiusEdit->setText("0.08");
+    kernel->computeButtonClick();
+    settle(app, kernel);
+    kernel->contourCheck->setChecked(true);
+    kernel->dataCheck->setChecked(true);
+    kernel->labelsCheck->setChecked(true);
+    kernel->cropCheck->setChecked(true);
+    app.processEvents();
+    kernel->grab().save(folder + "/spat3-kernel.png");
+    main->close();
+    return 0;
+}

@@ -1,0 +1,150 @@
+// Ripley's K against spatstat, its edge cases, the envelope's order
+// statistics and the threaded simulation against a plain sequential one.
+
+#include "geometry/ripley.h"
+
+#include "common/tolerance.h"
+#include "numlib/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace ripley_test {
+
+namespace rp = geometry::ripley;
+using testutil::dataPath;
+using testutil::readRefTable;
+
+std::map<int, std::pair<TarrayE, TarrayE>> patterns()
+{
+    std::map<int, std::pair<TarrayE, TarrayE>> out;
+    for (const auto& row : readRefTable(dataPath("geometry/pointpattern_points.csv")).rows) {
+        auto& [x, y] = out[static_cast<int>(row[0])];
+        if (x.empty()) {
+            x.push_back(0);
+            y.push_back(0);
+        }
+        x.push_back(row[1]);
+        y.push_back(row[2]);
+    }
+    return out;
+}
+
+rp::Pattern patternOf(const TarrayE& x, const TarrayE& y)
+{
+    rp::Setup s = rp::setup(x, y, static_cast<std::int32_t>(x.size()) - 1);
+    EXPECT_TRUE(s.error.empty());
+    return s.pattern;
+}
+
+TEST(RipleyK, AgainstSpatstatIsotropic)
+{
+    const auto pts = patterns();
+    const auto ref = readRefTable(dataPath("geometry/pointpattern_ripley.csv"));
+    std::map<int, TarrayE> kd;
+    testutil::WorstRow worst("K", 1e-9), dist("d", 1e-12);
+    for (const auto& row : ref.rows) {
+        const int set = static_cast<int>(row[0]), m = static_cast<int>(row[1]);
+        const rp::Pattern p = patternOf(pts.at(set).first, pts.at(set).second);
+        if (!kd.count(set))
+            rp::computeripley(p.vec1, p.vec2, kd[set], p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+        const std::string name = std::to_string(set) + " m " + std::to_string(m);
+        dist.addRel(name, p.dist[m], row[2]);
+        worst.addRel(name, kd[set][m], row[3], 1e-12);
+    }
+    EXPECT_TRUE(dist.check());
+    EXPECT_TRUE(worst.check());
+    // Twice the area doubles every K.
+    const rp::Pattern p = patternOf(pts.at(2).first, pts.at(2).second);
+    TarrayE twice;
+    rp::computeripley(p.vec1, p.vec2, twice, p.dist, p.N, 2 * p.A, p.minx, p.maxx, p.miny, p.maxy);
+    for (int m = 1; m <= rp::BINS; ++m)
+        EXPECT_DOUBLE_EQ(twice[m], 2 * kd[2][m]);
+}
+
+TEST(RipleyK, EdgeCases)
+{
+    // Points on a horizontal line have no area; on a slanted line they do.
+    EXPECT_EQ(rp::setup({0, 1, 2, 3}, {0, 5, 5, 5}, 3).error, "Zero area");
+    EXPECT_EQ(rp::setup({0, 1, 2, 3}, {0, 1, 2, 3}, 3).error, "");
+
+    // No circle reaches an edge: weights 1, K = A / N^2 times the pairs closer than d.
+    TarrayE x{0, 0, 100, 0, 100, 50, 50.5}, y{0, 0, 0, 100, 100, 50, 50};
+    rp::Pattern p = patternOf(x, y);
+    TarrayE kd;
+    rp::computeripley(p.vec1, p.vec2, kd, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+    // Only the pair 5-6 (0.5 apart, far from the edges) is closer than d(1) = 0.5005.
+    for (int m = 1; m <= rp::BINS; ++m)
+        EXPECT_NEAR(kd[m], p.A / 36.0 * 2.0, 1e-9);
+
+    // A pair exactly at d(m) counts from d(m + 1) on; coincident points at every distance.
+    p.dist.assign(rp::BINS + 1, 0.0);
+    for (int m = 1; m <= rp::BINS; ++m)
+        p.dist[m] = m * 0.5;
+    rp::computeripley(p.vec1, p.vec2, kd, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+    EXPECT_EQ(kd[1], 0.0);
+    EXPECT_NEAR(kd[2], p.A / 36.0 * 2.0, 1e-9);
+    x = {0, 50, 50, 0, 100}, y = {0, 50, 50, 0, 100};
+    p = patternOf(x, y);
+    rp::computeripley(p.vec1, p.vec2, kd, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+    for (int m = 1; m <= rp::BINS; ++m)
+        EXPECT_GE(kd[m], p.A / 16.0 * 2.0);
+    EXPECT_NEAR(kd[1], p.A / 16.0 * 2.0, 1e-9);
+
+    // A point on the left edge has half its circle outside: weight 2.
+    EXPECT_NEAR(rp::edgeweight(0, 50, 10, 0, 100, 0, 100), 2.0, 1e-12);
+    EXPECT_NEAR(rp::edgeweight(50, 50, 10, 0, 100, 0, 100), 1.0, 0.0);
+}
+
+TEST(RipleyK, EnvelopeIsTheTenthAnd390thOf400)
+{
+    const int bins = 2;
+    std::vector<double> table(400 * (bins + 1));
+    for (int r = 0; r < 400; ++r) {
+        table[r * 3 + 1] = (r * 37) % 400; // a permutation of 0..399
+        table[r * 3 + 2] = -r;
+    }
+    TarrayE lo, hi;
+    rp::envelope(table, 400, bins, 10, 390, lo, hi);
+    EXPECT_EQ(lo[1], 9);
+    EXPECT_EQ(hi[1], 389);
+    EXPECT_EQ(lo[2], -390);
+    EXPECT_EQ(hi[2], -10);
+}
+
+TEST(RipleyK, ThreadedSimulationEqualsTheSequentialOne)
+{
+    const auto pts = patterns();
+    rp::Pattern p = patternOf(pts.at(2).first, pts.at(2).second);
+    std::vector<std::int64_t> reported;
+    numlib::setrandomseed(-4242);
+    const std::vector<double> all = rp::simulate(p, rp::kPatterns, [&](std::int64_t done, std::int64_t total) {
+        EXPECT_EQ(total, rp::kPatterns);
+        reported.push_back(done * 100 / total);
+        return true;
+    });
+    ASSERT_EQ(reported.size(), 40u);
+    EXPECT_EQ(reported[0], 2);
+    EXPECT_EQ(reported[1], 5);
+    EXPECT_EQ(reported[2], 7);
+    EXPECT_EQ(reported.back(), 100);
+
+    numlib::setrandomseed(-4242);
+    TarrayE x(p.N + 1), y(p.N + 1), kd;
+    for (int r = 0; r < rp::kPatterns; ++r) {
+        for (int i = 1; i <= p.N; ++i) {
+            x[i] = p.minx + numlib::randomuniform() * (p.maxx - p.minx);
+            y[i] = p.miny + numlib::randomuniform() * (p.maxy - p.miny);
+        }
+        rp::computeripley(x, y, kd, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+        for (int m = 1; m <= rp::BINS; ++m)
+            ASSERT_EQ(all[r * (rp::BINS + 1) + m], kd[m]) << "pattern " << r + 1 << " m " << m;
+    }
+    // Cancelled at the first report: nothing returned.
+    EXPECT_TRUE(rp::simulate(p, rp::kPatterns, [](std::int64_t, std::int64_t) { return false; }).empty());
+}
+
+} // namespace ripley_test
