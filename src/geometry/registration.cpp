@@ -6,6 +6,7 @@
 #include "geometry/coordtransform.h"
 #include "geometry/kerneldens2dform.h"
 #include "geometry/pairhistogramform.h"
+#include "geometry/quadratcountform.h"
 #include "geometry/ripleyform.h"
 #include "geometry/sphericalform.h"
 #include "ui/commandregistry.h"
@@ -23,6 +24,7 @@ void registerWindows()
     ui::registerWindowClass<TcorrlengthForm>();
     ui::registerWindowClass<TmstForm>();
     ui::registerWindowClass<Tkerneldens2dForm>();
+    ui::registerWindowClass<TquadratcountForm>();
 }
 
 } // namespace geometry
