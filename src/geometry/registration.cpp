@@ -5,6 +5,7 @@
 #include "geometry/circtwoform.h"
 #include "geometry/coordtransform.h"
 #include "geometry/kerneldens2dform.h"
+#include "geometry/neighbourform.h"
 #include "geometry/pairhistogramform.h"
 #include "geometry/quadratcountform.h"
 #include "geometry/ripleyform.h"
@@ -25,6 +26,7 @@ void registerWindows()
     ui::registerWindowClass<TmstForm>();
     ui::registerWindowClass<Tkerneldens2dForm>();
     ui::registerWindowClass<TquadratcountForm>();
+    ui::registerWindowClass<TneighbourForm>();
 }
 
 } // namespace geometry
