@@ -27,13 +27,9 @@ TneighbourForm::TneighbourForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(640, 500);
     setHelpPage("neighbour.html");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(360, 380));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    auto* panel = plot.add(new QWidget(plot.page));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* panel = nullptr;
+    QVBoxLayout* column =
+        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel);
     column->addWidget(new QLabel("Area estimation", panel));
     areaCombo = ui::added(column, ui::comboBox("areaCombo", {"Convex hull", "Smallest rectangle"}, panel));
     column->addWidget(new QLabel("Edge correction", panel));
