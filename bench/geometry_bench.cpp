@@ -8,6 +8,7 @@
 #include "geometry/circone.h"
 #include "geometry/kerneldens2d.h"
 #include "geometry/pairhistogram.h"
+#include "geometry/quadratcount.h"
 #include "geometry/ripley.h"
 #include "numlib/random.h"
 
@@ -75,6 +76,20 @@ void kernelMap(benchmark::State& state)
     }
 }
 BENCHMARK(kernelMap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The quadrat permutation test: 50 quadrats holding 2000 each (N = 100,000),
+// 9999 replicates, as tests/reference/bench_quadrat.R.
+void quadratPermutation(benchmark::State& state)
+{
+    TarrayE v(51, 2000.0);
+    v[0] = 0;
+    for (auto _ : state) {
+        geometry::quadratcount::Result r = geometry::quadratcount::indices(v);
+        geometry::quadratcount::permutation(r);
+        benchmark::DoNotOptimize(r.ppermut);
+    }
+}
+BENCHMARK(quadratPermutation)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(ripleyEnvelope)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -28,13 +28,9 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(640, 520);
     setHelpPage("kerneldens2d.html");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(360, 380));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    auto* panel = plot.add(new QWidget(plot.page));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* panel = nullptr;
+    QVBoxLayout* column =
+        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel);
     column->addWidget(new QLabel("Kernel function", panel));
     functionCombo =
         ui::added(column, ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, panel));

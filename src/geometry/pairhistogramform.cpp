@@ -27,14 +27,9 @@ PairHistogramForm::PairHistogramForm(QWidget* owner, ph::Statistic statistic, st
     : ui::AnalysisForm(owner), m_statistic(statistic), m_defaultBins(defaultBins), m_bins(defaultBins)
 {
     resize(620, 500);
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(360, 380));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
-    auto* panel = plot.add(new QWidget(plot.page));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* panel = nullptr;
+    QVBoxLayout* column =
+        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel, "TabItemPlot");
     auto* binsRow = new QHBoxLayout;
     binsRow->addWidget(new QLabel("Bins:", panel));
     binsEdit = ui::lineEdit("binsEdit", panel, QString::number(defaultBins));

@@ -5,7 +5,9 @@
 #include "geometry/circtwoform.h"
 #include "geometry/coordtransform.h"
 #include "geometry/kerneldens2dform.h"
+#include "geometry/neighbourform.h"
 #include "geometry/pairhistogramform.h"
+#include "geometry/quadratcountform.h"
 #include "geometry/ripleyform.h"
 #include "geometry/sphericalform.h"
 #include "ui/commandregistry.h"
@@ -23,6 +25,8 @@ void registerWindows()
     ui::registerWindowClass<TcorrlengthForm>();
     ui::registerWindowClass<TmstForm>();
     ui::registerWindowClass<Tkerneldens2dForm>();
+    ui::registerWindowClass<TquadratcountForm>();
+    ui::registerWindowClass<TneighbourForm>();
 }
 
 } // namespace geometry

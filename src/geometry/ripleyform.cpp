@@ -28,14 +28,9 @@ TripleyForm::TripleyForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(620, 500);
     setHelpPage("ripley.html");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(360, 380));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
-    auto* panel = plot.add(new QWidget(plot.page));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* panel = nullptr;
+    QVBoxLayout* column =
+        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel, "TabItemPlot");
     column->addWidget(new QLabel("Plot style", panel));
     plotCombo = ui::added(column, ui::comboBox("plotCombo", {"Graph", "Points"}, panel));
     column->addWidget(new QLabel("Plot function", panel));

@@ -1,6 +1,7 @@
 #include "geometry/selectcolumns.h"
 
 #include "geometry/columndata.h"
+#include "graph/ui/imageplotbox.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLayout>
+#include <QVBoxLayout>
 
 namespace geometry::selectcolumns {
 
@@ -54,6 +56,21 @@ QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::funct
             changed();
     });
     return box;
+}
+
+QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::ImagePlotBox*& box, const QSize& size, QWidget*& panel,
+                         const QString& pageName)
+{
+    box = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
+    box->resizeBitmap(size);
+    box->setMinimumSize(200, 200);
+    const ui::SidePage plot = form.addSidePage("Plot", box);
+    if (!pageName.isEmpty())
+        plot.page->setObjectName(pageName);
+    panel = plot.add(new QWidget(plot.page));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    return column;
 }
 
 } // namespace geometry::selectcolumns

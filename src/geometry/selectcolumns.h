@@ -12,6 +12,13 @@
 #include <functional>
 
 class QCheckBox;
+class QSize;
+class QVBoxLayout;
+class QWidget;
+
+namespace graph {
+class ImagePlotBox;
+}
 
 namespace ui {
 class AnalysisForm;
@@ -33,5 +40,11 @@ numlib::TcolumnsP fetchpairs(columndata::Pairs& pairs);
 // The check box "Axial (orientations)" named `name` at the top of the
 // window's client; `changed` runs on each toggle while the window is not busy.
 QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed);
+
+// The paint box PaintBox1 with a bitmap of `size` on a page "Plot" (its
+// widget named pageName when given) with an option panel at its right; the
+// panel's column layout is returned, the panel in `panel`.
+QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::ImagePlotBox*& box, const QSize& size, QWidget*& panel,
+                         const QString& pageName = {});
 
 } // namespace geometry::selectcolumns

@@ -25,13 +25,9 @@ TsphericalForm::TsphericalForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(620, 520);
     setHelpPage("spherical.html");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(392, 412));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    auto* panel = plot.add(new QWidget(plot.page));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* panel = nullptr;
+    QVBoxLayout* column =
+        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(392, 412), panel);
 
     column->addWidget(new QLabel("Data format", panel));
     formatCombo = ui::added(column, ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, panel));

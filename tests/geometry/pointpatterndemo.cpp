@@ -9,6 +9,7 @@
 #include "common/tolerance.h"
 
 #include "geometry/kerneldens2dform.h"
+#include "geometry/neighbourform.h"
 #include "geometry/pairhistogramform.h"
 #include "geometry/registration.h"
 #include "geometry/ripleyform.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTabWidget>
 #include <QThread>
 
 #include <cstdio>
@@ -97,6 +99,15 @@ int main(int argc, char** argv)
     kernel->cropCheck->setChecked(true);
     app.processEvents();
     kernel->grab().save(folder + "/spat3-kernel.png");
+
+    auto* nn = ui::showform<TneighbourForm>(main);
+    main->menuBar()->findChild<QAction*>("MenuItemNeighbour")->trigger();
+    nn->move(40, 40);
+    app.processEvents();
+    nn->grab().save(folder + "/spat4-neighbours.png");
+    nn->TabControl1()->setCurrentIndex(1);
+    app.processEvents();
+    nn->grab().save(folder + "/spat4-neighbours-stats.png");
     main->close();
     return 0;
 }

@@ -1,0 +1,118 @@
+#include "geometry/neighbourform.h"
+
+#include "geometry/selectcolumns.h"
+#include "graph/core/boxhistogram.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace nb = geometry::neighbour;
+
+TneighbourForm::TneighbourForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Nearest neighbours analysis");
+    resize(640, 500);
+    setHelpPage("neighbour.html");
+
+    QWidget* panel = nullptr;
+    QVBoxLayout* column =
+        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel);
+    column->addWidget(new QLabel("Area estimation", panel));
+    areaCombo = ui::added(column, ui::comboBox("areaCombo", {"Convex hull", "Smallest rectangle"}, panel));
+    column->addWidget(new QLabel("Edge correction", panel));
+    edgeCombo = ui::added(column, ui::comboBox("edgeCombo", {"None", "Wrap-around", "Donnelly"}, panel));
+    edgeCombo->setCurrentIndex(1);
+    column->addWidget(new QLabel("Bins:", panel));
+    binsSpin = ui::added(column, ui::spinBox("binsSpin", 1, 1000, 10, panel));
+    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    HTMLText1 = addReportPage("Statistics", "HTMLText1");
+    Grid1 = addGridPage("Distances/directions", "Grid1");
+    Grid1->setFixedColumn(false);
+
+    connect(areaCombo, &QComboBox::currentIndexChanged, this, &TneighbourForm::compute);
+    connect(edgeCombo, &QComboBox::currentIndexChanged, this, &TneighbourForm::compute);
+    connect(binsSpin, &QSpinBox::valueChanged, this, &TneighbourForm::columnsplot);
+}
+
+TneighbourForm::~TneighbourForm()
+{
+    graph::freegraph(grc);
+}
+
+void TneighbourForm::execute()
+{
+    geometry::columndata::Pairs pairs;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    if (!fetched)
+        return;
+    m_columns = std::move(fetched);
+    m_x = std::move(pairs.vec1);
+    m_y = std::move(pairs.vec2);
+    m_n = pairs.N;
+    compute();
+    show();
+}
+
+void TneighbourForm::compute()
+{
+    if (!m_columns)
+        return;
+    ui::runOperation(this, [this] {
+        nb::Result r = nb::compute(m_x, m_y, m_n, static_cast<nb::AreaMode>(areaCombo->currentIndex()),
+                                   static_cast<nb::Edge>(edgeCombo->currentIndex()));
+        if (!r.error.empty()) {
+            ui::Dialogs::error(QString::fromStdString(r.error));
+            return;
+        }
+        m_result = std::move(r);
+        HTMLText1->setText(nb::report(*m_result));
+        const std::vector<StringList> rows = nb::table(*m_result);
+        Grid1->setSize(2, static_cast<int>(rows.size()));
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            for (int c = 0; c < 2; ++c)
+                Grid1->setCell(c, i, rows[i][c]);
+        const int bins = std::min(graph::scottbins(m_result->nndists), 1000);
+        if (binsSpin->value() != bins)
+            binsSpin->setValue(bins); // redraws
+        else
+            columnsplot();
+    });
+}
+
+void TneighbourForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->grid = false;
+        grc->axes = true;
+        grc->xlabeltext = "Distance";
+        grc->ylabeltext = "Frequency";
+        grc->title = "Observed and expected nearest neighbour distances";
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    nb::columnsplot(*grc, *m_result, binsSpin->value());
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
+}

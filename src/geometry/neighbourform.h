@@ -1,0 +1,52 @@
+#pragma once
+// The nearest-neighbour window: the Clark and Evans test on "Statistics",
+// each point's nearest-neighbour direction and distance, and the histogram
+// of the distances with the expected curve; computed on the GUI thread.
+
+#include "geometry/neighbour.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <optional>
+
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+
+class TneighbourForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TneighbourForm(QWidget* owner);
+    ~TneighbourForm() override;
+
+    void execute();
+    void compute();
+    void columnsplot();
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QComboBox* areaCombo = nullptr;
+    QComboBox* edgeCombo = nullptr;
+    QSpinBox* binsSpin = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ReportView* HTMLText1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+    const std::optional<geometry::neighbour::Result>& result() const { return m_result; }
+
+private:
+    graph::grcontextP grc;
+    numlib::TcolumnsP m_columns;
+    TarrayE m_x, m_y;
+    std::int32_t m_n = 0;
+    std::optional<geometry::neighbour::Result> m_result;
+};

@@ -1,0 +1,46 @@
+#include "geometry/quadratcountform.h"
+
+#include "geometry/columndata.h"
+#include "geometry/quadratcount.h"
+#include "geometry/selectcolumns.h"
+#include "ui/dialogs.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+namespace qc = geometry::quadratcount;
+
+TquadratcountForm::TquadratcountForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Quadrat counts");
+    resize(420, 300);
+    setHelpPage("quadracount.html");
+    quadcount_HTMLText = addClientReport("quadcount_HTMLText");
+}
+
+void TquadratcountForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(1, qc::kOneColumn);
+    if (!fetched)
+        return;
+    const geometry::columndata::PresentValues present = geometry::columndata::presentvalues(*fetched->columnlist[0]);
+    TarrayE values(present.vec.begin(), present.vec.begin() + present.n + 1);
+    if (const std::string e = qc::check(values); !e.empty()) {
+        ui::Dialogs::error(QString::fromStdString(e));
+        return;
+    }
+    ui::runTask(
+        this,
+        [values](const base::ProgressCallback& progress) {
+            qc::Result r = qc::indices(values);
+            if (!qc::permutation(r, qc::kReplicates, progress))
+                throw base::Cancelled();
+            return qc::report(r);
+        },
+        [this](std::string text) {
+            quadcount_HTMLText->setText(text);
+            show();
+        },
+        {.random = true, .progress = true});
+}

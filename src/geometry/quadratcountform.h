@@ -1,0 +1,20 @@
+#pragma once
+// The quadrat count window: one column of counts, one report; the
+// permutation test runs as one worker task holding the generators, and the
+// report is written and the window shown when it ends.
+
+#include "ui/analysisform.h"
+
+namespace ui {
+class ReportView;
+}
+
+class TquadratcountForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TquadratcountForm(QWidget* owner);
+
+    void execute();
+
+    ui::ReportView* quadcount_HTMLText = nullptr;
+};
