@@ -8,6 +8,7 @@
 #include "timeseries/pointspectrumform.h"
 #include "timeseries/redfitform.h"
 #include "timeseries/runsform.h"
+#include "timeseries/smoothform.h"
 #include "timeseries/spectralform.h"
 #include "timeseries/stftform.h"
 #include "timeseries/walshform.h"
@@ -32,6 +33,7 @@ void registerWindows()
     ui::registerWindowClass<TwaveletForm>();
     ui::registerWindowClass<TstftForm>();
     ui::registerWindowClass<TfilterForm>();
+    ui::registerWindowClass<TsmoothForm>();
 }
 
 } // namespace timeseries
