@@ -17,6 +17,9 @@
 // The spectrogram of 16,384 values with a Hanning window of 1024 and the FIR
 // filtering of 1,000,000 values with 255 taps; tests/reference/bench_stft_fir.py
 // times scipy.signal.stft and numpy.convolve on the same series.
+// The moving median of 1,000,000 values over 501 points beside
+// tests/reference/bench_arma_smooth.R (runmed), and the non-local means
+// smoother of 1,000,000 values with Search 51 (timed alone).
 
 #include "base/platformrandom.h"
 #include "timeseries/redfit.h"
@@ -26,6 +29,7 @@
 #include "timeseries/multitaper2.h"
 #include "timeseries/pointevents.h"
 #include "timeseries/runs.h"
+#include "timeseries/smooth.h"
 #include "timeseries/spectral.h"
 #include "timeseries/stft.h"
 #include "timeseries/pointspectrum.h"
@@ -211,6 +215,31 @@ void BM_firFilter1000000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_firFilter1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_movingMedian1000000(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(1000000);
+    for (auto _ : state) {
+        const TarrayE out = timeseries::smooth::movingMedian(x, 1000000, 250);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_movingMedian1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_nonLocalMeans1000000(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(1000000);
+    timeseries::smooth::Options o;
+    o.filter = timeseries::smooth::Filter::NonLocalMeans;
+    o.points = 7;
+    o.search = 51;
+    o.lambda = 0.1;
+    for (auto _ : state) {
+        const auto r = timeseries::smooth::compute(x, 1000000, o);
+        benchmark::DoNotOptimize(r.vecout.data());
+    }
+}
+BENCHMARK(BM_nonLocalMeans1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <vector>
 
 namespace timeseries::smooth {
 
@@ -194,53 +194,173 @@ bool savgol(TarrayE& c, std::int32_t np, std::int32_t nl, std::int32_t nr, std::
     return true;
 }
 
+namespace {
+
+// The values of a sliding window in two heaps: a max-heap of the lower half
+// (holding the extra value of an odd count) and a min-heap of the upper half.
+// Each value sits in a slot (its position modulo the window length) that
+// knows where in which heap it is, so that it can be removed in O(log B).
+class WindowHeaps {
+public:
+    explicit WindowHeaps(std::int32_t slots) : m_value(at(slots)), m_side(at(slots)), m_index(at(slots)) {}
+
+    void add(std::int32_t slot, double x)
+    {
+        m_value[at(slot)] = x;
+        if (m_low.empty() || x <= m_value[at(m_low[0])])
+            push(0, slot);
+        else
+            push(1, slot);
+        balance();
+    }
+
+    void remove(std::int32_t slot)
+    {
+        const int side = m_side[at(slot)];
+        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
+        const std::size_t k = at(m_index[at(slot)]);
+        const std::int32_t last = heap.back();
+        heap.pop_back();
+        if (k < heap.size()) {
+            heap[k] = last;
+            m_index[at(last)] = static_cast<std::int32_t>(k);
+            siftUp(side, k);
+            siftDown(side, at(m_index[at(last)]));
+        }
+        balance();
+    }
+
+    // The value of slot `slot` becomes that of slot `to` (the window slides
+    // by one with both ends valid): one sift instead of a removal and an insertion.
+    void replace(std::int32_t slot, std::int32_t to, double x)
+    {
+        const int side = m_side[at(slot)];
+        const std::size_t k = at(m_index[at(slot)]);
+        m_value[at(to)] = x;
+        place(side, k, to);
+        siftUp(side, k);
+        siftDown(side, at(m_index[at(to)]));
+        if (!m_high.empty() && m_value[at(m_low[0])] > m_value[at(m_high[0])]) {
+            const std::int32_t a = m_low[0], b = m_high[0];
+            place(0, 0, b);
+            place(1, 0, a);
+            siftDown(0, 0);
+            siftDown(1, 0);
+        }
+    }
+
+    double median() const
+    {
+        const double lo = m_value[at(m_low[0])];
+        return m_low.size() > m_high.size() ? lo : (lo + m_value[at(m_high[0])]) / 2.0;
+    }
+
+private:
+    // Whether slot a belongs above slot b in the heap of this side.
+    bool above(int side, std::int32_t a, std::int32_t b) const
+    {
+        return side == 0 ? m_value[at(a)] > m_value[at(b)] : m_value[at(a)] < m_value[at(b)];
+    }
+
+    void place(int side, std::size_t k, std::int32_t slot)
+    {
+        (side == 0 ? m_low : m_high)[k] = slot;
+        m_side[at(slot)] = static_cast<std::int8_t>(side);
+        m_index[at(slot)] = static_cast<std::int32_t>(k);
+    }
+
+    void push(int side, std::int32_t slot)
+    {
+        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
+        heap.push_back(slot);
+        place(side, heap.size() - 1, slot);
+        siftUp(side, heap.size() - 1);
+    }
+
+    std::int32_t pop(int side)
+    {
+        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
+        const std::int32_t top = heap[0];
+        const std::int32_t last = heap.back();
+        heap.pop_back();
+        if (!heap.empty()) {
+            place(side, 0, last);
+            siftDown(side, 0);
+        }
+        return top;
+    }
+
+    void siftUp(int side, std::size_t k)
+    {
+        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
+        const std::int32_t slot = heap[k];
+        while (k > 0) {
+            const std::size_t parent = (k - 1) / 2;
+            if (!above(side, slot, heap[parent]))
+                break;
+            place(side, k, heap[parent]);
+            k = parent;
+        }
+        place(side, k, slot);
+    }
+
+    void siftDown(int side, std::size_t k)
+    {
+        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
+        const std::size_t size = heap.size();
+        const std::int32_t slot = heap[k];
+        while (true) {
+            std::size_t child = 2 * k + 1;
+            if (child >= size)
+                break;
+            if (child + 1 < size && above(side, heap[child + 1], heap[child]))
+                ++child;
+            if (!above(side, heap[child], slot))
+                break;
+            place(side, k, heap[child]);
+            k = child;
+        }
+        place(side, k, slot);
+    }
+
+    void balance()
+    {
+        if (m_low.size() > m_high.size() + 1)
+            push(1, pop(0));
+        else if (m_high.size() > m_low.size())
+            push(0, pop(1));
+    }
+
+    std::vector<double> m_value;
+    std::vector<std::int8_t> m_side;
+    std::vector<std::int32_t> m_index;
+    std::vector<std::int32_t> m_low, m_high;
+};
+
+} // namespace
+
 TarrayE movingMedian(const TarrayE& vec, std::int32_t n, std::int32_t v)
 {
-    // The window's values split in a lower and an upper half, the lower one
-    // holding the extra value of an odd count.
-    std::multiset<double> low, high;
-    auto balance = [&] {
-        while (low.size() > high.size() + 1) {
-            auto it = std::prev(low.end());
-            high.insert(*it);
-            low.erase(it);
-        }
-        while (high.size() > low.size()) {
-            auto it = high.begin();
-            low.insert(*it);
-            high.erase(it);
-        }
-    };
-    auto add = [&](double x) {
-        if (low.empty() || x <= *low.rbegin())
-            low.insert(x);
-        else
-            high.insert(x);
-        balance();
-    };
-    auto remove = [&](double x) {
-        if (!low.empty() && x <= *low.rbegin())
-            low.erase(low.find(x));
-        else
-            high.erase(high.find(x));
-        balance();
-    };
+    const std::int32_t slots = 2 * v + 1;
+    WindowHeaps heaps(slots);
     TarrayE out(at(n + 1), 0.0);
     for (std::int32_t k = 1; k <= std::min(n, v); ++k)
         if (valid(vec[at(k)]))
-            add(vec[at(k)]);
+            heaps.add(k % slots, vec[at(k)]);
     for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t in = i + v, outPos = i - v - 1;
-        if (in <= n && valid(vec[at(in)]))
-            add(vec[at(in)]);
-        if (outPos >= 1 && valid(vec[at(outPos)]))
-            remove(vec[at(outPos)]);
-        if (!valid(vec[at(i)])) {
-            out[at(i)] = MISSING;
-            continue;
+        const std::int32_t in = i + v, gone = i - v - 1;
+        const bool leaves = gone >= 1 && valid(vec[at(gone)]);
+        const bool enters = in <= n && valid(vec[at(in)]);
+        // Leaving first: its slot is the one the new value takes.
+        if (leaves && enters) {
+            heaps.replace(gone % slots, in % slots, vec[at(in)]);
+        } else {
+            if (leaves)
+                heaps.remove(gone % slots);
+            if (enters)
+                heaps.add(in % slots, vec[at(in)]);
         }
-        const double lo = *low.rbegin();
-        out[at(i)] = low.size() > high.size() ? lo : (lo + *high.begin()) / 2.0;
+        out[at(i)] = valid(vec[at(i)]) ? heaps.median() : MISSING;
     }
     return out;
 }
