@@ -55,26 +55,10 @@ TarrayE weightedWindow(const TarrayE& vec, std::int32_t n, std::int32_t v, const
     return out;
 }
 
+// Unit weights: the mean of the valid values of the window.
 TarrayE movingAverage(const TarrayE& vec, std::int32_t n, std::int32_t v, const base::ProgressCallback& progress)
 {
-    TarrayE out(at(n + 1), 0.0);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        stepRows(progress, i, n);
-        if (!valid(vec[at(i)])) {
-            out[at(i)] = MISSING;
-            continue;
-        }
-        double s = 0.0;
-        std::int32_t count = 0;
-        const std::int32_t lo = std::max(1, i - v), hi = std::min(n, i + v);
-        for (std::int32_t k = lo; k <= hi; ++k)
-            if (valid(vec[at(k)])) {
-                s += vec[at(k)];
-                ++count;
-            }
-        out[at(i)] = s / count;
-    }
-    return out;
+    return weightedWindow(vec, n, v, TarrayE(at(2 * v + 1), 1.0), progress);
 }
 
 TarrayE exponential(const TarrayE& vec, std::int32_t n, double alpha)
