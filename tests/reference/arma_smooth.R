@@ -22,3 +22,34 @@ writeLines(paste("# call: rollapply(x, B, mean / median, partial = TRUE) (kind m
                  "stats::filter((1 - a) * x, a, method = \"recursive\", init = x[1]) (kind ar1, B = a)"), con)
 write.csv(do.call(rbind, rows), con, row.names = FALSE, quote = FALSE)
 close(con)
+
+# ARMA likelihoods and fits, written to tests/data/timeseries/arma_r.csv.
+# Series: 1 lh, 2 LakeHuron, 3 sunspot.year, each minus its mean.
+series <- list(as.numeric(lh), as.numeric(LakeHuron), as.numeric(sunspot.year))
+series <- lapply(series, function(x) x - mean(x))
+arows <- list()
+add <- function(kind, set, p, q, k, value)
+  arows[[length(arows) + 1]] <<- data.frame(kind = kind, set = set, p = p, q = q, k = k, value = value)
+fixedModels <- list(list(c(1, 0, 0), c(0.5)), list(c(2, 0, 0), c(0.6, -0.2)), list(c(0, 0, 1), c(0.4)),
+                    list(c(1, 0, 1), c(0.5, 0.3)))
+for (s in 1:2) for (m in fixedModels) {
+  f <- arima(series[[s]], order = m[[1]], include.mean = FALSE, method = "ML", fixed = m[[2]],
+             transform.pars = FALSE)
+  add("loglik", s, m[[1]][1], m[[1]][3], 0, f$loglik)
+}
+for (fit in list(c(2, 2, 0), c(2, 1, 1), c(3, 2, 0))) {
+  f <- arima(series[[fit[1]]], order = c(fit[2], 0, fit[3]), include.mean = FALSE, method = "ML")
+  add("loglik", fit[1], fit[2], fit[3], 1, f$loglik)
+  for (k in seq_along(f$coef)) add("coef", fit[1], fit[2], fit[3], k, f$coef[[k]])
+}
+# Autocovariances of phi = (0.5, -0.3), theta = (0.4, 0.2) from 10,000 psi weights.
+psi <- c(1, ARMAtoMA(ar = c(0.5, -0.3), ma = c(0.4, 0.2), lag.max = 9999))
+for (k in 0:2) add("acf", 0, 2, 2, k, sum(psi[1:(10000 - k)] * psi[(1 + k):10000]))
+con <- file("tests/data/timeseries/arma_r.csv", "w")
+writeLines(sprintf("# source: %s, datasets lh, LakeHuron, sunspot.year (each minus its mean)", R.version.string),
+           con)
+writeLines(paste("# call: kind loglik k 0: arima(x, order, include.mean = FALSE, method = \"ML\", fixed, transform.pars",
+                 "= FALSE) with AR(1) 0.5, AR(2) 0.6 -0.2, MA(1) 0.4, ARMA(1,1) 0.5 0.3; k 1 and kind coef: the free",
+                 "ML fit; kind acf: sum psi_j psi_j+k of ARMAtoMA(c(0.5, -0.3), c(0.4, 0.2)); see arma_smooth.R"), con)
+write.csv(do.call(rbind, arows), con, row.names = FALSE, quote = FALSE)
+close(con)
