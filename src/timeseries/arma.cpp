@@ -463,4 +463,124 @@ Fit dtarma(TarrayE start, double eps, std::int64_t maxit, const TarrayE& dat, st
     }
 }
 
+Analysis analyse(const TarrayE& dat, std::int32_t n, const Options& options, const base::ProgressCallback& progress)
+{
+    Analysis a;
+    const std::int32_t p = options.p, q = options.q;
+    a.p = p;
+    a.q = q;
+    a.n = n;
+    if (p + q == 0) {
+        a.error = "p and q can not both be zero";
+        return a;
+    }
+    const std::int32_t first = options.first, last = options.last;
+    const std::int32_t ny = last - first + 1;
+    TarrayE y(at(ny + 1), 0.0);
+    double mean = 0.0;
+    for (std::int32_t i = 1; i <= ny; ++i)
+        mean += dat[at(first + i - 1)];
+    mean /= ny;
+    for (std::int32_t i = 1; i <= ny; ++i)
+        y[at(i)] = dat[at(first + i - 1)] - mean;
+    const Fit fit = dtarma(TarrayE(at(p + q + 1), 0.0), 0.001, 1000000, y, ny, p, q,
+                           base::progressShare(progress, 0.0, 0.5));
+    if (fit.ier == 1) {
+        a.error = "Optimization did not converge";
+        return a;
+    }
+    if (fit.ier > 1) {
+        a.error = "Error in optimization";
+        return a;
+    }
+    a.fitted = true;
+    a.am2ll = fit.am2ll;
+    a.alpha.assign(fit.alpha.begin(), fit.alpha.begin() + p + 1);
+    a.beta.assign(fit.beta.begin(), fit.beta.begin() + q + 1);
+    TarrayE alpha = fit.alpha, beta = fit.beta;
+    TarrayE vw(kWorkSize, 0.0), vl(kWorkSize, 0.0), vk(kWorkSize, 0.0);
+    std::int32_t ier = 0;
+    TarrayE centred(at(n + 1), 0.0);
+    for (std::int32_t i = 1; i <= n; ++i)
+        centred[at(i)] = dat[at(i)] - mean;
+    a.e.assign(at(n + 1), 0.0);
+    myarmalk(p, q, n, centred, alpha, beta, a.e, vw, vl, vk, ier);
+    a.indicator.assign(at(n + 1), 0.0);
+    std::int32_t s = 0;
+    if (first == 1)
+        s = last + 1;
+    else if (last == n)
+        s = first;
+    else {
+        a.error = "Analyzed range must include one end point";
+        return a;
+    }
+    TarrayE ie(at(n + 1), 0.0);
+    a.deltavec.assign(at(kDecaySteps + 1), 0.0);
+    a.sevec.assign(at(kDecaySteps + 1), std::nan(""));
+    const double divisor = n - s - 2;
+    // The indicator at decay delta through the inverse of the model into ie.
+    auto filtered = [&](double delta) {
+        std::fill(a.indicator.begin(), a.indicator.end(), 0.0);
+        if (options.pulse) {
+            if (s <= n)
+                a.indicator[at(s)] = 1.0;
+        } else {
+            for (std::int32_t i = s; i <= n; ++i)
+                a.indicator[at(i)] = 1.0;
+        }
+        for (std::int32_t i = 2; i <= n; ++i)
+            a.indicator[at(i)] += delta * a.indicator[at(i - 1)];
+        myarmalk(p, q, n, a.indicator, alpha, beta, ie, vw, vl, vk, ier);
+    };
+    auto sums = [&](double& sxy, double& sxx) {
+        sxy = 0.0;
+        sxx = 0.0;
+        for (std::int32_t i = s; i <= n; ++i) {
+            sxy += a.e[at(i)] * ie[at(i)];
+            sxx += ie[at(i)] * ie[at(i)];
+        }
+    };
+    auto residualSum = [&](double w) {
+        double rss = 0.0;
+        for (std::int32_t i = s; i <= n; ++i) {
+            const double r = a.e[at(i)] - w * ie[at(i)];
+            rss += r * r;
+        }
+        return rss;
+    };
+    double best = 0.0, bestrss = 1e10;
+    for (std::int32_t o = 1; o <= kDecaySteps; ++o) {
+        if (o % 50 == 0)
+            base::step(progress, base::progressScaled(0.5, 1.0, o, kDecaySteps), base::kProgressWhole);
+        const double delta = (o - 1) * 0.001;
+        filtered(delta);
+        double sxy = 0.0, sxx = 0.0;
+        sums(sxy, sxx);
+        if (sxx != 0.0) {
+            const double rss = residualSum(sxy / sxx);
+            if (rss < bestrss) {
+                bestrss = rss;
+                best = delta;
+            }
+            a.deltavec[at(o)] = delta;
+            if (divisor > 0.0)
+                a.sevec[at(o)] = std::sqrt(rss / divisor);
+        }
+    }
+    filtered(best);
+    double sxy = 0.0, sxx = 0.0;
+    sums(sxy, sxx);
+    if (sxx != 0.0) {
+        a.intervention = true;
+        a.magnitude = sxy / sxx;
+        const double rss = residualSum(a.magnitude);
+        a.stderror = divisor > 0.0 ? std::sqrt(rss / divisor) / std::sqrt(sxx) : std::nan("");
+        a.delta = best;
+        for (std::int32_t i = 1; i <= n; ++i)
+            a.indicator[at(i)] *= a.magnitude;
+    }
+    return a;
+}
+
 } // namespace timeseries::arma

@@ -16,6 +16,7 @@
 #include "base/progress.h"
 
 #include <cstdint>
+#include <string>
 
 namespace timeseries::arma {
 
@@ -66,5 +67,38 @@ struct Fit {
 // maxit) every 10 iterations; a cancel request throws base::Cancelled.
 Fit dtarma(TarrayE start, double eps, std::int64_t maxit, const TarrayE& dat, std::int32_t ny, std::int32_t np,
            std::int32_t nq, const base::ProgressCallback& progress = {});
+
+// The window's analysis: the fit on dat[first..last] minus its mean, the
+// residuals of the whole series, and the intervention (a step or pulse
+// through a first-order decay) regressed on the residuals.
+struct Options {
+    std::int32_t p = 2;      // AR coefficients
+    std::int32_t q = 0;      // MA coefficients
+    std::int32_t first = 1;  // analysed range
+    std::int32_t last = 0;
+    bool pulse = false;      // the intervention model: a pulse, else a step
+};
+
+inline constexpr std::int32_t kDecaySteps = 1001;
+
+struct Analysis {
+    std::string error;         // the message to show, empty on success
+    bool fitted = false;       // coefficients, likelihood and residuals valid
+    bool intervention = false; // magnitude, its error and the decay valid
+    std::int32_t p = 0, q = 0, n = 0;
+    TarrayE alpha{0.0}, beta{0.0};
+    double am2ll = 0.0;
+    TarrayE e{0.0};            // [1..n] residuals of the whole series
+    TarrayE indicator{0.0};    // [1..n], scaled by the magnitude when estimated
+    TarrayE deltavec{0.0};     // [1..1001]
+    TarrayE sevec{0.0};        // [1..1001], NaN where not computed or undefined
+    double magnitude = 0.0;
+    double stderror = 0.0;     // NaN when n - s - 2 <= 0
+    double delta = 0.0;
+};
+
+// dat[1..n] has no missing values. Progress over the fit and the decay passes.
+Analysis analyse(const TarrayE& dat, std::int32_t n, const Options& options,
+                 const base::ProgressCallback& progress = {});
 
 } // namespace timeseries::arma

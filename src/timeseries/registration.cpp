@@ -1,5 +1,6 @@
 #include "timeseries/registration.h"
 
+#include "timeseries/armaform.h"
 #include "timeseries/filterform.h"
 #include "timeseries/mannkendallform.h"
 #include "timeseries/markovform.h"
@@ -34,6 +35,7 @@ void registerWindows()
     ui::registerWindowClass<TstftForm>();
     ui::registerWindowClass<TfilterForm>();
     ui::registerWindowClass<TsmoothForm>();
+    ui::registerWindowClass<TarmaForm>();
 }
 
 } // namespace timeseries
