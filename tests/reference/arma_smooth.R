@@ -45,11 +45,36 @@ for (fit in list(c(2, 2, 0), c(2, 1, 1), c(3, 2, 0))) {
 # Autocovariances of phi = (0.5, -0.3), theta = (0.4, 0.2) from 10,000 psi weights.
 psi <- c(1, ARMAtoMA(ar = c(0.5, -0.3), ma = c(0.4, 0.2), lag.max = 9999))
 for (k in 0:2) add("acf", 0, 2, 2, k, sum(psi[1:(10000 - k)] * psi[(1 + k):10000]))
+# Intervention on Nile: AR(2) fitted to the first 28 values minus their mean,
+# a step from 29 through the decay delta, both filtered by the AR polynomial
+# (from observation 3 on the exact innovations are these plain ones); the
+# decay with the smallest residual sum, its magnitude and standard error.
+nile <- as.numeric(Nile)
+nn <- length(nile)
+m28 <- mean(nile[1:28])
+phi <- arima(nile[1:28] - m28, order = c(2, 0, 0), include.mean = FALSE, method = "ML")$coef
+arfilter <- function(v) as.numeric(stats::filter(v, c(1, -phi[1], -phi[2]), sides = 1))
+ee <- arfilter(nile - m28)
+s0 <- 29
+best <- c(Inf, 0, 0, 0)
+for (o in 0:1000) {
+  d <- o / 1000
+  ind <- as.numeric(stats::filter(c(rep(0, s0 - 1), rep(1, nn - s0 + 1)), d, method = "recursive"))
+  ie <- arfilter(ind)
+  idx <- s0:nn
+  w <- sum(ee[idx] * ie[idx]) / sum(ie[idx]^2)
+  rss <- sum((ee[idx] - w * ie[idx])^2)
+  if (rss < best[1]) best <- c(rss, d, w, sqrt(rss / (nn - s0 - 2)) / sqrt(sum(ie[idx]^2)))
+}
+add("intervention", 1, 2, 0, 1, best[3])
+add("intervention", 1, 2, 0, 2, best[4])
+add("intervention", 1, 2, 0, 3, best[2])
 con <- file("tests/data/timeseries/arma_r.csv", "w")
 writeLines(sprintf("# source: %s, datasets lh, LakeHuron, sunspot.year (each minus its mean)", R.version.string),
            con)
 writeLines(paste("# call: kind loglik k 0: arima(x, order, include.mean = FALSE, method = \"ML\", fixed, transform.pars",
                  "= FALSE) with AR(1) 0.5, AR(2) 0.6 -0.2, MA(1) 0.4, ARMA(1,1) 0.5 0.3; k 1 and kind coef: the free",
-                 "ML fit; kind acf: sum psi_j psi_j+k of ARMAtoMA(c(0.5, -0.3), c(0.4, 0.2)); see arma_smooth.R"), con)
+                 "ML fit; kind acf: sum psi_j psi_j+k of ARMAtoMA(c(0.5, -0.3), c(0.4, 0.2)); kind intervention (Nile,",
+                 "first 28 values, step from 29): k 1 magnitude, 2 standard error, 3 decay; see arma_smooth.R"), con)
 write.csv(do.call(rbind, arows), con, row.names = FALSE, quote = FALSE)
 close(con)

@@ -166,3 +166,41 @@ TEST(Arma, WhiteNoiseAndSingleParameter)
 }
 
 } // namespace arma_test
+
+namespace arma_test {
+
+TEST(Arma, NileInterventionEqualsRTranscription)
+{
+    const std::vector<double> nile = tstest::rTestSeries(1);
+    TarrayE dat(1, 0.0);
+    dat.insert(dat.end(), nile.begin(), nile.end());
+    arma::Options o;
+    o.p = 2;
+    o.q = 0;
+    o.first = 1;
+    o.last = 28;
+    const arma::Analysis a = arma::analyse(dat, 100, o);
+    ASSERT_EQ(a.error, "");
+    ASSERT_TRUE(a.intervention);
+    double magnitude = 0.0, se = 0.0, delta = -1.0;
+    for (const RRow& r : rRows())
+        if (r.kind == "intervention")
+            (r.k == 1 ? magnitude : r.k == 2 ? se : delta) = r.value;
+    EXPECT_NEAR(a.magnitude, magnitude, 0.01 * std::fabs(magnitude));
+    EXPECT_NEAR(a.stderror, se, 0.01 * se);
+    EXPECT_NEAR(a.delta, delta, 1e-12);
+    EXPECT_EQ(a.deltavec.size(), 1002u);
+    EXPECT_NEAR(a.deltavec[1001], 1.0, 1e-12);
+    // The default range has no intervention: every decay row is 0.
+    o.last = 100;
+    const arma::Analysis none = arma::analyse(dat, 100, o);
+    EXPECT_FALSE(none.intervention);
+    for (std::size_t k = 1; k <= 1001; ++k)
+        EXPECT_EQ(none.deltavec[k], 0.0);
+    // A range touching neither end.
+    o.first = 10;
+    o.last = 50;
+    EXPECT_EQ(arma::analyse(dat, 100, o).error, "Analyzed range must include one end point");
+}
+
+} // namespace arma_test
