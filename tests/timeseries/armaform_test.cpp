@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,23 @@ TEST_F(ArmaWindow, NileInterventionAndRefusals)
     EXPECT_EQ(label(form, "lhoodLabel"), "-");
     EXPECT_EQ(script.texts(DialogKind::Error),
               (QStringList{"Missing values not supported", "Invalid value", "p and q can not both be zero"}));
+}
+
+} // namespace armaform_test
+
+namespace armaform_test {
+
+TEST_F(ArmaWindow, QuittingWhileComputingEndsCleanly)
+{
+    std::vector<double> x(20000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.05 * static_cast<double>(i)) + 0.3 * std::sin(2.7 * static_cast<double>(i * i));
+    column(1, "x", x);
+    select(1, 1, 20000);
+    auto* form = choose<TarmaForm>(timeseries::registerWindows);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->processing());
+    quitWhileComputing();
 }
 
 } // namespace armaform_test
