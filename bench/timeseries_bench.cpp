@@ -17,15 +17,22 @@
 // The spectrogram of 16,384 values with a Hanning window of 1024 and the FIR
 // filtering of 1,000,000 values with 255 taps; tests/reference/bench_stft_fir.py
 // times scipy.signal.stft and numpy.convolve on the same series.
+// The moving median of 1,000,000 values over 501 points beside
+// tests/reference/bench_arma_smooth.R (runmed), and the non-local means
+// smoother of 1,000,000 values with Search 51 (timed alone). The ARMA(2, 2)
+// fit of 10,000 values beside arima(method = "ML") in the same R script, and
+// the window's 1001-pass decay search on them (timed alone).
 
 #include "base/platformrandom.h"
 #include "timeseries/redfit.h"
 #include "numlib/random.h"
+#include "timeseries/arma.h"
 #include "timeseries/firfilter.h"
 #include "timeseries/mannkendall.h"
 #include "timeseries/multitaper2.h"
 #include "timeseries/pointevents.h"
 #include "timeseries/runs.h"
+#include "timeseries/smooth.h"
 #include "timeseries/spectral.h"
 #include "timeseries/stft.h"
 #include "timeseries/pointspectrum.h"
@@ -211,6 +218,68 @@ void BM_firFilter1000000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_firFilter1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_movingMedian1000000(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(1000000);
+    for (auto _ : state) {
+        const TarrayE out = timeseries::smooth::movingMedian(x, 1000000, 250);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_movingMedian1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_nonLocalMeans1000000(benchmark::State& state)
+{
+    const TarrayE x = evenSeries(1000000);
+    timeseries::smooth::Options o;
+    o.filter = timeseries::smooth::Filter::NonLocalMeans;
+    o.points = 7;
+    o.search = 51;
+    o.lambda = 0.1;
+    for (auto _ : state) {
+        const auto r = timeseries::smooth::compute(x, 1000000, o);
+        benchmark::DoNotOptimize(r.vecout.data());
+    }
+}
+BENCHMARK(BM_nonLocalMeans1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+TarrayE centredSeries(int n)
+{
+    TarrayE y = evenSeries(n);
+    double mean = 0.0;
+    for (int i = 1; i <= n; ++i)
+        mean += y[static_cast<std::size_t>(i)];
+    mean /= n;
+    for (int i = 1; i <= n; ++i)
+        y[static_cast<std::size_t>(i)] -= mean;
+    return y;
+}
+
+void BM_armaFit22(benchmark::State& state)
+{
+    const TarrayE y = centredSeries(10000);
+    for (auto _ : state) {
+        const auto fit = timeseries::arma::dtarma(TarrayE(5, 0.0), 0.001, 1000000, y, 10000, 2, 2);
+        benchmark::DoNotOptimize(fit.am2ll);
+    }
+}
+BENCHMARK(BM_armaFit22)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_armaDecaySearch(benchmark::State& state)
+{
+    const TarrayE y = evenSeries(10000);
+    timeseries::arma::Options o;
+    o.p = 2;
+    o.q = 2;
+    o.first = 1;
+    o.last = 9000;
+    for (auto _ : state) {
+        const auto a = timeseries::arma::analyse(y, 10000, o);
+        benchmark::DoNotOptimize(a.magnitude);
+    }
+}
+BENCHMARK(BM_armaDecaySearch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

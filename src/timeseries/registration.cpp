@@ -1,5 +1,6 @@
 #include "timeseries/registration.h"
 
+#include "timeseries/armaform.h"
 #include "timeseries/filterform.h"
 #include "timeseries/mannkendallform.h"
 #include "timeseries/markovform.h"
@@ -8,6 +9,7 @@
 #include "timeseries/pointspectrumform.h"
 #include "timeseries/redfitform.h"
 #include "timeseries/runsform.h"
+#include "timeseries/smoothform.h"
 #include "timeseries/spectralform.h"
 #include "timeseries/stftform.h"
 #include "timeseries/walshform.h"
@@ -32,6 +34,8 @@ void registerWindows()
     ui::registerWindowClass<TwaveletForm>();
     ui::registerWindowClass<TstftForm>();
     ui::registerWindowClass<TfilterForm>();
+    ui::registerWindowClass<TsmoothForm>();
+    ui::registerWindowClass<TarmaForm>();
 }
 
 } // namespace timeseries

@@ -1,27 +1,34 @@
 // Opens the short-time Fourier transform of a chirp (Hanning 128, then
-// Multitaper 5) and the FIR filter window on sunspot.month (the default
-// lowpass's log response, then the original and filtered data) from the main
-// window's menu, for a look under Xvfb (a manual check, not run by CTest):
+// Multitaper 5), the FIR filter window on sunspot.month (the default
+// lowpass's log response, then the original and filtered data) and the simple
+// smoothers on sunspot.year (Savitzky-Golay 4 over the original values) from
+// the main window's menu, and the ARMA window on Nile with a step after the
+// first 28 years, for a look under Xvfb (a manual check, not run by CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/timeseries/stftdemo [folder]
-// It writes stft-hanning.png, stft-multitaper.png, fir-log.png and
-// fir-data.png into the folder (/tmp by default); then quits.
+// It writes stft-hanning.png, stft-multitaper.png, fir-log.png, fir-data.png
+// smooth.png and arma.png into the folder (/tmp by default); then quits.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "demosheet.h"
+#include "seriesdata.h"
 
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/startup.h"
+#include "timeseries/armaform.h"
 #include "timeseries/filterform.h"
 #include "timeseries/registration.h"
+#include "timeseries/smoothform.h"
 #include "timeseries/stftform.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -49,6 +56,8 @@ int main(int argc, char** argv)
         sun.push_back(row[1]);
     tsdemo::putColumn(doc, 0, "chirp", chirp);
     const int nsun = tsdemo::putColumn(doc, 1, "sunspot.month", sun);
+    const int nyear = tsdemo::putColumn(doc, 2, "sunspot.year", tstest::caseValues(1));
+    const int nnile = tsdemo::putColumn(doc, 3, "Nile", tstest::rTestSeries(1));
     const int c = shell::kFirstDataCol;
     const auto open = [&](int col, int rows, const char* item) {
         doc.selection.selectCells(c + col, shell::kFirstDataRow, c + col, shell::kFirstDataRow + rows - 1);
@@ -67,13 +76,32 @@ int main(int argc, char** argv)
     fir->grab().save(folder + "/fir-log.png");
     testutil::control<QComboBox>(fir, "plotCombo")->setCurrentIndex(4);
     testutil::control<QPushButton>(fir, "applyButton")->click();
+    open(2, nyear, "MenuItemSmooth");
+    auto* smoother = ui::showform<TsmoothForm>(main);
+    testutil::control<QCheckBox>(smoother, "origCheck")->setChecked(true);
+    open(3, nnile, "MenuItemARMA");
+    auto* armaWindow = ui::showform<TarmaForm>(main);
+    bool armaSet = false;
 
     int stage = 0;
     auto* poll = new QTimer(&app);
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        if (stft->processing() || fir->processing())
+        if (stft->processing() || fir->processing() || smoother->processing() || armaWindow->processing())
             return;
+        if (!armaSet) {
+            armaSet = true;
+            auto* last = testutil::control<QLineEdit>(armaWindow, "lastNEdit");
+            last->setText("28");
+            emit last->editingFinished();
+            testutil::control<QCheckBox>(armaWindow, "interventCheck")->setChecked(true);
+            return;
+        }
+        if (stage == 0 && testutil::control<QComboBox>(smoother, "filtertypeCombo")->currentIndex() != 5) {
+            testutil::control<QComboBox>(smoother, "filtertypeCombo")->setCurrentIndex(5);
+            return;
+        }
         if (stage == 0) {
+            smoother->grab().save(folder + "/smooth.png");
             testutil::control<QPushButton>(stft, "computeButton")->click();
             stage = 1;
             return;
@@ -90,6 +118,7 @@ int main(int argc, char** argv)
         poll->stop();
         app.processEvents();
         stft->grab().save(folder + "/stft-multitaper.png");
+        armaWindow->grab().save(folder + "/arma.png");
         QTimer::singleShot(500, &app, [main] { main->close(); });
     });
     poll->start(200);

@@ -1,0 +1,293 @@
+#include "timeseries/armaform.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace arma = timeseries::arma;
+
+namespace {
+
+std::string armaText(double v, int digits)
+{
+    return std::isfinite(v) ? base::formatGeneral(v, digits) : std::string("NA");
+}
+
+std::int32_t readArmaInteger(const QLineEdit* edit)
+{
+    bool ok = false;
+    const int v = edit->text().trimmed().toInt(&ok);
+    return ok ? v : -1;
+}
+
+} // namespace
+
+TarmaForm::TarmaForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("ARMA models");
+    setHelpPage("arma.html");
+    resize(700, 520);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(448, 416));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    QWidget* p = plot.page;
+    auto* fields = plot.add(new QWidget(p));
+    auto* grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel("AR coeffs", fields), 0, 0);
+    pSpin = ui::spinBox("pSpin", 0, 9, 2, fields);
+    grid->addWidget(pSpin, 0, 1);
+    grid->addWidget(new QLabel("MA coeffs", fields), 1, 0);
+    qSpin = ui::spinBox("qSpin", 0, 9, 0, fields);
+    grid->addWidget(qSpin, 1, 1);
+    lhoodLabel = ui::valueRow(grid, 2, "Log l.hood:", "lhoodLabel", fields);
+    akaLabel = ui::valueRow(grid, 3, "Akaike IC:", "akaLabel", fields);
+    dataCheck = plot.add(ui::checkBox("Data", "dataCheck", p, true));
+    residualCheck = plot.add(ui::checkBox("Residual", "residualCheck", p, true));
+    plot.add(new QLabel("Intervention analysis", p));
+    auto* range = plot.add(new QWidget(p));
+    auto* rgrid = new QGridLayout(range);
+    rgrid->setContentsMargins(0, 0, 0, 0);
+    rgrid->addWidget(new QLabel("First N", range), 0, 0);
+    firstNedit = ui::lineEdit("firstNedit", range, "1");
+    rgrid->addWidget(firstNedit, 0, 1);
+    rgrid->addWidget(new QLabel("Last N", range), 1, 0);
+    lastNEdit = ui::lineEdit("lastNEdit", range, "0");
+    rgrid->addWidget(lastNEdit, 1, 1);
+    QGroupBox* box = plot.add(ui::groupBox("Intervention model", "GroupBox1", p));
+    auto* boxLayout = new QVBoxLayout(box);
+    RadioButton1 = ui::radioButton("Step", "RadioButton1", box, true);
+    RadioButton2 = ui::radioButton("Pulse", "RadioButton2", box);
+    boxLayout->addWidget(RadioButton1);
+    boxLayout->addWidget(RadioButton2);
+    auto* values = plot.add(new QWidget(p));
+    auto* vgrid = new QGridLayout(values);
+    vgrid->setContentsMargins(0, 0, 0, 0);
+    magLabel = ui::valueRow(vgrid, 0, "Magnitude:", "magLabel", values);
+    errLabel = ui::valueRow(vgrid, 1, "Stand. error:", "errLabel", values);
+    deltaLabel = ui::valueRow(vgrid, 2, "Delta:", "deltaLabel", values);
+    for (QLabel* l : {magLabel, errLabel, deltaLabel})
+        l->setText("-");
+    interventCheck = plot.add(ui::checkBox("Plot intervention", "interventCheck", p));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Residuals", "Grid1");
+    Grid2 = addGridPage("Coefficients", "Grid2");
+    Grid3 = addGridPage("Optimization", "Grid3");
+    for (ui::ResultGrid* g : {Grid1, Grid2, Grid3})
+        g->setFixedColumn(false);
+    TabControl1()->setCurrentIndex(0);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{pSpin, qSpin, firstNedit, lastNEdit, RadioButton1, RadioButton2})
+        registerComputeControl(w);
+    connect(pSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
+    connect(qSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
+    connect(firstNedit, &QLineEdit::editingFinished, this, &TarmaForm::firstNeditChange);
+    connect(lastNEdit, &QLineEdit::editingFinished, this, &TarmaForm::lastNEditChange);
+    for (QRadioButton* b : {RadioButton1, RadioButton2})
+        connect(b, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                compute();
+        });
+    for (QCheckBox* c : {dataCheck, residualCheck, interventCheck})
+        connect(c, &QCheckBox::toggled, this, &TarmaForm::columnsplot);
+}
+
+TarmaForm::~TarmaForm() { graph::freegraph(grc); }
+
+void TarmaForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1) {
+        ui::Dialogs::error("One column must be selected");
+        return;
+    }
+    const numlib::Tcolumn& column = *fetched->columnlist[0];
+    // The series runs to the last valid cell; a gap before it is refused.
+    std::int32_t n = column.nall;
+    while (n > 0 && column.vec[static_cast<std::size_t>(n)] == MISSING)
+        --n;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (column.vec[static_cast<std::size_t>(i)] == MISSING) {
+            ui::Dialogs::error(base::kMissingNotSupported);
+            return;
+        }
+    m_n = n;
+    m_dat = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + n + 1);
+    m_first = 1;
+    m_last = n;
+    firstNedit->setText("1");
+    lastNEdit->setText(QString::number(n));
+    show();
+    compute();
+}
+
+void TarmaForm::firstNeditChange()
+{
+    if (!m_dat || processing())
+        return;
+    const std::int32_t v = readArmaInteger(firstNedit);
+    // A range of fewer than 4 values is refused as well.
+    if (v < 1 || v > m_n - 4 || m_last - v + 1 < 4) {
+        ui::Dialogs::error("Invalid value");
+        m_first = 1;
+        firstNedit->setText("1");
+    } else {
+        m_first = v;
+    }
+    compute();
+}
+
+void TarmaForm::lastNEditChange()
+{
+    if (!m_dat || processing())
+        return;
+    const std::int32_t v = readArmaInteger(lastNEdit);
+    if (v < 4 || v > m_n || v - m_first + 1 < 4) {
+        ui::Dialogs::error("Invalid value");
+        m_last = m_n;
+        lastNEdit->setText(QString::number(m_n));
+    } else {
+        m_last = v;
+    }
+    compute();
+}
+
+void TarmaForm::compute()
+{
+    if (!m_dat || processing())
+        return;
+    arma::Options o;
+    o.p = pSpin->value();
+    o.q = qSpin->value();
+    o.first = m_first;
+    o.last = m_last;
+    o.pulse = RadioButton2->isChecked();
+    if (o.p + o.q == 0) {
+        ui::Dialogs::error("p and q can not both be zero");
+        lhoodLabel->setText("-");
+        akaLabel->setText("-");
+        return;
+    }
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [dat = m_dat, n = m_n, o](const base::ProgressCallback& progress) {
+            return std::make_shared<const arma::Analysis>(arma::analyse(*dat, n, o, progress));
+        },
+        [this](std::shared_ptr<const arma::Analysis> a) {
+            if (!a->error.empty())
+                ui::Dialogs::error(QString::fromStdString(a->error));
+            if (!a->fitted) {
+                // The previous grids and plot stay.
+                for (QLabel* l : {lhoodLabel, akaLabel, magLabel, errLabel, deltaLabel})
+                    l->setText("-");
+                return;
+            }
+            if (!a->error.empty()) {
+                lhoodLabel->setText("-");
+                akaLabel->setText("-");
+                return;
+            }
+            m_result = std::move(a);
+            const arma::Analysis& r = *m_result;
+            if (r.intervention) {
+                magLabel->setText(QString::fromStdString(armaText(r.magnitude, 4)));
+                errLabel->setText(QString::fromStdString(armaText(r.stderror, 4)));
+                deltaLabel->setText(QString::fromStdString(armaText(r.delta, 4)));
+            } else {
+                for (QLabel* l : {magLabel, errLabel, deltaLabel})
+                    l->setText("-");
+            }
+            lhoodLabel->setText(QString::fromStdString(armaText(-0.5 * r.am2ll, 4)));
+            akaLabel->setText(QString::fromStdString(armaText(r.am2ll + 2.0 * (r.p + r.q), 4)));
+            filltables();
+            columnsplot();
+        },
+        run);
+}
+
+void TarmaForm::filltables()
+{
+    if (!m_result)
+        return;
+    auto r = m_result;
+    Grid1->setCellSource(3, r->n + 1, [r](int c, int row) -> std::string {
+        static const char* const heads[] = {"i", "Residual", "Intervention"};
+        if (row == 0)
+            return heads[c];
+        if (c == 0)
+            return std::to_string(row);
+        return armaText(c == 1 ? r->e[static_cast<std::size_t>(row)] : r->indicator[static_cast<std::size_t>(row)], 6);
+    });
+    Grid2->beginUpdate();
+    Grid2->clearCells();
+    Grid2->setSize(2, std::max(r->p, r->q) + 1);
+    Grid2->setCell(0, 0, "AR");
+    Grid2->setCell(1, 0, "MA");
+    for (std::int32_t i = 1; i <= r->p; ++i)
+        Grid2->setCell(0, i, armaText(r->alpha[static_cast<std::size_t>(i)], 6));
+    for (std::int32_t i = 1; i <= r->q; ++i)
+        Grid2->setCell(1, i, armaText(r->beta[static_cast<std::size_t>(i)], 6));
+    Grid2->endUpdate();
+    Grid3->setCellSource(2, arma::kDecaySteps + 1, [r](int c, int row) -> std::string {
+        if (row == 0)
+            return c == 0 ? "Delta" : "SE";
+        const auto o = static_cast<std::size_t>(row);
+        return armaText(c == 0 ? r->deltavec[o] : r->sevec[o], 6);
+    });
+}
+
+void TarmaForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->grid = true;
+        grc->xlabeltext = "Time";
+        grc->ylabeltext = "Signal";
+    } else {
+        graph::cleargraph(*grc);
+    }
+    graph::setscale(*grc);
+    if (dataCheck->isChecked())
+        graph::addseriesline(*grc, *m_dat, 1, 0xFF0000FFu, graph::DashStyle::Solid, false);
+    if (residualCheck->isChecked())
+        graph::addseriesline(*grc, m_result->e, 1, 0xFFFF0000u, graph::DashStyle::Solid, false);
+    if (interventCheck->isChecked())
+        graph::addseriesline(*grc, m_result->indicator, 1, 0xFF008000u, graph::DashStyle::Solid, false);
+    graph::autoscale(*grc, false, true);
+    graph::drawgraph(*grc);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The ARMA window: an exact maximum-likelihood fit to a range of one column,
+// its residuals and coefficients, and the estimate of an intervention after
+// or before the range.
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/arma.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TarmaForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TarmaForm(QWidget* owner);
+    ~TarmaForm() override;
+
+    // Fetches the column (up to its last valid cell) and analyses it whole.
+    void execute();
+    // The fit and the intervention search on a worker.
+    void compute();
+    void columnsplot();
+    void filltables();
+
+    const timeseries::arma::Analysis* analysis() const { return m_result.get(); }
+    std::int32_t firstsamp() const { return m_first; }
+    std::int32_t lastsamp() const { return m_last; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void firstNeditChange();
+    void lastNEditChange();
+
+    QSpinBox* pSpin = nullptr;
+    QSpinBox* qSpin = nullptr;
+    QLabel* lhoodLabel = nullptr;
+    QLabel* akaLabel = nullptr;
+    QCheckBox* dataCheck = nullptr;
+    QCheckBox* residualCheck = nullptr;
+    QLineEdit* firstNedit = nullptr;
+    QLineEdit* lastNEdit = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QLabel* magLabel = nullptr;
+    QLabel* errLabel = nullptr;
+    QLabel* deltaLabel = nullptr;
+    QCheckBox* interventCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    ui::ResultGrid* Grid3 = nullptr;
+
+    std::shared_ptr<const TarrayE> m_dat;
+    std::int32_t m_n = 0;
+    std::int32_t m_first = 1;
+    std::int32_t m_last = 0;
+    std::shared_ptr<const timeseries::arma::Analysis> m_result;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,225 @@
+#include "timeseries/smoothform.h"
+
+#include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace smooth = timeseries::smooth;
+
+TsmoothForm::TsmoothForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Simple smoothers");
+    setHelpPage("smooth.html");
+    resize(620, 440);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(381, 345));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    QWidget* p = plot.page;
+    plot.add(new QLabel("Smoother", p));
+    filtertypeCombo = plot.add(ui::comboBox("filtertypeCombo",
+                                            {"Moving average", "Gaussian", "Moving median", "AR1 (exponential)",
+                                             "Savitzky-Golay 2", "Savitzky-Golay 4", "Non-local means"},
+                                            p));
+    auto* fields = plot.add(new QWidget(p));
+    auto* grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    avnLabel = ui::named(new QLabel("Points:", fields), "avnLabel");
+    avnSpin = ui::spinBox("avnSpin", 3, 3, 3, fields);
+    avnSpin->setSingleStep(2);
+    searchLabel = ui::named(new QLabel("Search:", fields), "searchLabel");
+    searchSpin = ui::spinBox("searchSpin", 3, 999999, 7, fields);
+    searchSpin->setSingleStep(2);
+    alphaLabel = ui::named(new QLabel("Alpha:", fields), "alphaLabel");
+    alphaSpin = ui::named(new QDoubleSpinBox(fields), "alphaSpin");
+    alphaSpin->setRange(0.0, 0.99);
+    alphaSpin->setSingleStep(0.01);
+    alphaSpin->setDecimals(2);
+    alphaSpin->setValue(0.5);
+    lambdaLabel = ui::named(new QLabel("Lambda:", fields), "lambdaLabel");
+    lambdaEdit = ui::lineEdit("lambdaEdit", fields, "1");
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {avnLabel, avnSpin}, {searchLabel, searchSpin}, {alphaLabel, alphaSpin}, {lambdaLabel, lambdaEdit}};
+    int row = 0;
+    for (const auto& [label, field] : rows) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    }
+    origCheck = plot.add(ui::checkBox("Plot original values", "origCheck", p));
+    flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("ScrollBox1");
+    Grid1->setFixedColumn(false);
+    Grid1->setFixedRow(false);
+    Grid1->setDefaultColWidth(120);
+    TabControl1()->setCurrentIndex(0);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{filtertypeCombo, avnSpin, searchSpin, alphaSpin, lambdaEdit})
+        registerComputeControl(w);
+    connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, &TsmoothForm::compute);
+    connect(avnSpin, &QSpinBox::valueChanged, this, &TsmoothForm::compute);
+    connect(searchSpin, &QSpinBox::valueChanged, this, &TsmoothForm::compute);
+    connect(alphaSpin, &QDoubleSpinBox::valueChanged, this, &TsmoothForm::compute);
+    connect(lambdaEdit, &QLineEdit::textChanged, this, &TsmoothForm::lambdaEditChange);
+    connect(origCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsplot);
+    connect(flipCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsplot);
+    enableControls();
+}
+
+TsmoothForm::~TsmoothForm() { graph::freegraph(grc); }
+
+void TsmoothForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    std::string error;
+    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
+        error = "One column must be selected";
+    else if (fetched->columnlist[0]->nall < 3)
+        error = "At least 3 values must be given";
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    const numlib::Tcolumn& column = *fetched->columnlist[0];
+    m_n = column.nall;
+    auto vec = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + m_n + 1);
+    m_vec = vec;
+    m_vecout = vec;
+    double lo = 0.0, hi = 0.0;
+    bool any = false;
+    for (std::int32_t i = 1; i <= m_n; ++i) {
+        const double x = (*vec)[static_cast<std::size_t>(i)];
+        if (x == MISSING)
+            continue;
+        lo = any ? std::min(lo, x) : x;
+        hi = any ? std::max(hi, x) : x;
+        any = true;
+    }
+    {
+        const QSignalBlocker b1(avnSpin), b2(alphaSpin), b3(lambdaEdit);
+        // A short column still allows the smallest window.
+        avnSpin->setMaximum(std::max(3, m_n <= 1000 ? m_n / 2 : 500));
+        avnSpin->setValue(1);
+        alphaSpin->setValue(0.5);
+        const std::string proposed = base::formatGeneral((hi - lo) / 10.0, 3);
+        lambdaEdit->setText(QString::fromStdString(proposed));
+        m_lambda = base::tryParseReal(proposed).value_or(0.0);
+    }
+    show();
+    compute();
+}
+
+void TsmoothForm::enableControls()
+{
+    const auto f = static_cast<smooth::Filter>(filtertypeCombo->currentIndex());
+    const bool points = f != smooth::Filter::Exponential;
+    const bool nlm = f == smooth::Filter::NonLocalMeans;
+    avnLabel->setEnabled(points);
+    avnSpin->setEnabled(points);
+    searchLabel->setEnabled(nlm);
+    searchSpin->setEnabled(nlm);
+    alphaLabel->setEnabled(!points);
+    alphaSpin->setEnabled(!points);
+    lambdaLabel->setEnabled(nlm);
+    lambdaEdit->setEnabled(nlm);
+}
+
+void TsmoothForm::lambdaEditChange()
+{
+    if (!m_vec || processing())
+        return;
+    const std::optional<double> value = base::tryParseReal(lambdaEdit->text().toStdString());
+    if (!value) {
+        ui::Dialogs::error("Illegal value for lambda");
+        return;
+    }
+    m_lambda = *value;
+    compute();
+}
+
+void TsmoothForm::compute()
+{
+    enableControls();
+    if (!m_vec || processing())
+        return;
+    smooth::Options o;
+    o.filter = static_cast<smooth::Filter>(filtertypeCombo->currentIndex());
+    o.points = avnSpin->value();
+    o.alpha = alphaSpin->value();
+    o.search = searchSpin->value();
+    o.lambda = m_lambda;
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [vec = m_vec, n = m_n, o](const base::ProgressCallback& progress) {
+            return std::make_shared<smooth::Result>(smooth::compute(*vec, n, o, progress));
+        },
+        [this](std::shared_ptr<smooth::Result> result) {
+            if (!result->error.empty()) {
+                ui::Dialogs::error(QString::fromStdString(result->error));
+                return;
+            }
+            m_vecout = std::make_shared<const TarrayE>(std::move(result->vecout));
+            columnsplot();
+            fillgrid();
+        },
+        run);
+}
+
+void TsmoothForm::columnsplot()
+{
+    if (!m_vecout)
+        return;
+    graph::freegraph(grc);
+    grc = graph::newgraph(nullptr, PaintBox1, this);
+    grc->axes = true;
+    graph::setscale(*grc);
+    const bool flip = flipCheck->isChecked();
+    if (origCheck->isChecked())
+        graph::addseriesline(*grc, *m_vec, 1, 0xFF000000u, graph::DashStyle::Solid, flip);
+    graph::addseriesline(*grc, *m_vecout, 1, 0xFFFF0000u, graph::DashStyle::Solid, flip);
+    graph::autoscale(*grc, false, false);
+    graph::drawgraph(*grc);
+}
+
+void TsmoothForm::fillgrid()
+{
+    if (!m_vecout)
+        return;
+    auto out = m_vecout;
+    Grid1->setCellSource(1, m_n, [out](int, int r) -> std::string {
+        const double v = (*out)[static_cast<std::size_t>(r) + 1];
+        return v == MISSING ? std::string("?") : base::formatGeneral(v, 5);
+    });
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The simple smoothers window: one column smoothed by the chosen filter,
+// drawn over the original values and listed; every option change recomputes.
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/smooth.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TsmoothForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TsmoothForm(QWidget* owner);
+    ~TsmoothForm() override;
+
+    // Fetches the column, proposes Points and Lambda, computes and shows.
+    void execute();
+    // The selected filter with the current options on a worker.
+    void compute();
+    void columnsplot();
+    void fillgrid();
+
+    const TarrayE& smoothed() const { return *m_vecout; }
+    double lambda() const { return m_lambda; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    void lambdaEditChange();
+    void enableControls();
+
+    QComboBox* filtertypeCombo = nullptr;
+    QLabel* avnLabel = nullptr;
+    QSpinBox* avnSpin = nullptr;
+    QLabel* searchLabel = nullptr;
+    QSpinBox* searchSpin = nullptr;
+    QLabel* alphaLabel = nullptr;
+    QDoubleSpinBox* alphaSpin = nullptr;
+    QLabel* lambdaLabel = nullptr;
+    QLineEdit* lambdaEdit = nullptr;
+    QCheckBox* origCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    std::int32_t m_n = 0;
+    double m_lambda = 1.0;
+    std::shared_ptr<const TarrayE> m_vec;
+    std::shared_ptr<const TarrayE> m_vecout;
+    graph::grcontextP grc;
+};
