@@ -32,6 +32,7 @@ public:
     shell::Document doc;
     bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
     bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
+    shell::Document& document() override { return doc; }
 };
 
 // Column k (1, 2, ...) of a document: its name, its type when given, and the
