@@ -12,6 +12,7 @@
 #include "timeseries/smoothform.h"
 #include "timeseries/spectralform.h"
 #include "timeseries/stftform.h"
+#include "timeseries/timetransform.h"
 #include "timeseries/walshform.h"
 #include "timeseries/waveletform.h"
 #include "timeseries/waveletunequalform.h"
@@ -36,6 +37,7 @@ void registerWindows()
     ui::registerWindowClass<TfilterForm>();
     ui::registerWindowClass<TsmoothForm>();
     ui::registerWindowClass<TarmaForm>();
+    ui::registerWindowClass<TtimetransForm>();
 }
 
 } // namespace timeseries

@@ -3,10 +3,11 @@
 // lowpass's log response, then the original and filtered data) and the simple
 // smoothers on sunspot.year (Savitzky-Golay 4 over the original values) from
 // the main window's menu, and the ARMA window on Nile with a step after the
-// first 28 years, for a look under Xvfb (a manual check, not run by CTest):
+// first 28 years, and the date/time conversion of two columns to hours, for a
+// look under Xvfb (a manual check, not run by CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/timeseries/stftdemo [folder]
 // It writes stft-hanning.png, stft-multitaper.png, fir-log.png, fir-data.png
-// smooth.png and arma.png into the folder (/tmp by default); then quits.
+// smooth.png, arma.png and timetrans.png into the folder (/tmp by default); then quits.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -21,6 +22,7 @@
 #include "timeseries/registration.h"
 #include "timeseries/smoothform.h"
 #include "timeseries/stftform.h"
+#include "timeseries/timetransform.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 
@@ -29,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -58,7 +61,15 @@ int main(int argc, char** argv)
     const int nsun = tsdemo::putColumn(doc, 1, "sunspot.month", sun);
     const int nyear = tsdemo::putColumn(doc, 2, "sunspot.year", tstest::caseValues(1));
     const int nnile = tsdemo::putColumn(doc, 3, "Nile", tstest::rTestSeries(1));
+    const char* stamps[][2] = {{"2014/8/14", "23:00:00"}, {"2014/8/15", "01:00:00"}, {"2014/8/15", "16:45:32.76"},
+                               {"2014/9/1", "08:30:00"}};
     const int c = shell::kFirstDataCol;
+    doc.sheet.setText(c + 4, shell::kNameRow, "date");
+    doc.sheet.setText(c + 5, shell::kNameRow, "time");
+    for (int i = 0; i < 4; ++i) {
+        doc.sheet.setText(c + 4, shell::kFirstDataRow + i, stamps[i][0]);
+        doc.sheet.setText(c + 5, shell::kFirstDataRow + i, stamps[i][1]);
+    }
     const auto open = [&](int col, int rows, const char* item) {
         doc.selection.selectCells(c + col, shell::kFirstDataRow, c + col, shell::kFirstDataRow + rows - 1);
         main->showSelection();
@@ -79,6 +90,14 @@ int main(int argc, char** argv)
     open(2, nyear, "MenuItemSmooth");
     auto* smoother = ui::showform<TsmoothForm>(main);
     testutil::control<QCheckBox>(smoother, "origCheck")->setChecked(true);
+    doc.selection.selectCells(c + 4, shell::kFirstDataRow, c + 5, shell::kFirstDataRow + 3);
+    main->showSelection();
+    main->menuBar()->findChild<QAction*>("MenuItemTimetrans")->trigger();
+    auto* times = ui::showform<TtimetransForm>(main);
+    testutil::control<QListWidget>(times, "outListBox")->setCurrentRow(2);
+    testutil::control<QPushButton>(times, "goButton")->click();
+    app.processEvents();
+    times->grab().save(folder + "/timetrans.png");
     open(3, nnile, "MenuItemARMA");
     auto* armaWindow = ui::showform<TarmaForm>(main);
     bool armaSet = false;

@@ -1,0 +1,236 @@
+#include "timeseries/timetrans.h"
+
+#include "base/format.h"
+
+#include <cmath>
+#include <optional>
+
+namespace timeseries::timetrans {
+
+namespace {
+
+bool isDate(Format f)
+{
+    return f == Format::YearMonthDay || f == Format::DayMonthYear;
+}
+
+// The text before and after the first `sep`; false when there is none.
+bool cut(const std::string& text, char sep, std::string& head, std::string& tail)
+{
+    const auto at = text.find(sep);
+    if (at == std::string::npos)
+        return false;
+    head = text.substr(0, at);
+    tail = text.substr(at + 1);
+    return true;
+}
+
+bool earlier(const Date& a, const Date& b)
+{
+    if (a.year != b.year)
+        return a.year < b.year;
+    if (a.month != b.month)
+        return a.month < b.month;
+    return a.day < b.day;
+}
+
+bool earlier(const Clock& a, const Clock& b)
+{
+    if (a.hour != b.hour)
+        return a.hour < b.hour;
+    if (a.minute != b.minute)
+        return a.minute < b.minute;
+    return a.second < b.second;
+}
+
+bool sameDate(const Date& a, const Date& b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+double secondsOf(const Clock& c)
+{
+    return 3600.0 * c.hour + 60.0 * c.minute + c.second;
+}
+
+} // namespace
+
+std::int32_t split_year_month_day(const std::string& text, Date& d)
+{
+    std::string a, rest, b, c;
+    if (!cut(text, '/', a, rest))
+        return 1;
+    if (!cut(rest, '/', b, c))
+        return 2;
+    const auto y = base::tryParseInteger(a), m = base::tryParseInteger(b), dd = base::tryParseInteger(c);
+    if (!y)
+        return 3;
+    if (!m)
+        return 4;
+    if (!dd)
+        return 5;
+    d = {*y, *m, *dd};
+    return 0;
+}
+
+std::int32_t split_day_month_year(const std::string& text, Date& d)
+{
+    std::string a, rest, b, c;
+    if (!cut(text, '/', a, rest))
+        return 1;
+    if (!cut(rest, '/', b, c))
+        return 2;
+    const auto dd = base::tryParseInteger(a), m = base::tryParseInteger(b), y = base::tryParseInteger(c);
+    if (!dd)
+        return 5;
+    if (!m)
+        return 4;
+    if (!y)
+        return 3;
+    d = {*y, *m, *dd};
+    return 0;
+}
+
+std::int32_t split_hour_min(const std::string& text, Clock& c)
+{
+    std::string a, b;
+    if (!cut(text, ':', a, b))
+        return 1;
+    const auto h = base::tryParseInteger(a), m = base::tryParseInteger(b);
+    if (!h)
+        return 2;
+    if (!m)
+        return 3;
+    c = {*h, *m, 0.0};
+    return 0;
+}
+
+std::int32_t split_hour_min_sec(const std::string& text, Clock& c)
+{
+    std::string a, rest, b, s;
+    if (!cut(text, ':', a, rest))
+        return 1;
+    if (!cut(rest, ':', b, s))
+        return 2;
+    const auto h = base::tryParseInteger(a), m = base::tryParseInteger(b);
+    const auto sec = base::tryParseReal(s);
+    if (!h)
+        return 3;
+    if (!m)
+        return 4;
+    if (!sec)
+        return 5;
+    c = {*h, *m, *sec};
+    return 0;
+}
+
+std::int64_t julianday(std::int32_t year, std::int32_t month, std::int32_t day, bool julian)
+{
+    std::int64_t y = year, m = month;
+    if (m == 1 || m == 2) {
+        y -= 1;
+        m += 12;
+    }
+    std::int64_t B = 0;
+    if (!julian) {
+        const std::int64_t A = y / 100;
+        B = 2 - A + A / 4;
+    }
+    return static_cast<std::int64_t>(std::trunc(365.25 * static_cast<double>(y + 4716))) +
+           static_cast<std::int64_t>(std::trunc(30.6001 * static_cast<double>(m + 1))) + day + B - 2401525;
+}
+
+Result convert(const std::vector<std::string>& first, const std::vector<std::string>& second, bool twoColumns,
+               const Options& options)
+{
+    Result r;
+    const std::size_t rows = first.size();
+    const std::vector<std::string>* dates = nullptr;
+    const std::vector<std::string>* times = nullptr;
+    Format dateFormat = options.first, timeFormat = options.first;
+    if (!twoColumns) {
+        (isDate(options.first) ? dates : times) = &first;
+    } else {
+        if (isDate(options.first) == isDate(options.second)) {
+            r.error = "Can not have days in both columns or time in both columns";
+            return r;
+        }
+        if (isDate(options.first)) {
+            dates = &first;
+            times = &second;
+            timeFormat = options.second;
+        } else {
+            dates = &second;
+            times = &first;
+            dateFormat = options.second;
+        }
+    }
+    std::vector<Date> d(rows);
+    std::vector<Clock> c(rows);
+    Date firstDate;
+    if (dates) {
+        for (std::size_t i = 0; i < rows; ++i) {
+            const std::string& text = (*dates)[i];
+            const std::int32_t code = dateFormat == Format::YearMonthDay ? split_year_month_day(text, d[i])
+                                                                          : split_day_month_year(text, d[i]);
+            if (code != 0 || d[i].month < 1 || d[i].month > 12 || d[i].day < 1 || d[i].day > 31) {
+                r.error = "Illegal date";
+                return r;
+            }
+            if (i == 0 || earlier(d[i], firstDate))
+                firstDate = d[i];
+        }
+    }
+    Clock firstTime;
+    bool anyTime = false;
+    if (times) {
+        for (std::size_t i = 0; i < rows; ++i) {
+            const std::string& text = (*times)[i];
+            const std::int32_t code =
+                timeFormat == Format::HourMin ? split_hour_min(text, c[i]) : split_hour_min_sec(text, c[i]);
+            if (code != 0 || c[i].hour < 0 || c[i].hour > 24 || c[i].minute < 0 || c[i].minute > 59 ||
+                !(c[i].second >= 0.0 && c[i].second < 60.0)) {
+                r.error = "Illegal time";
+                return r;
+            }
+        }
+        // With dates, only the rows of the earliest date compete.
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (dates && !sameDate(d[i], firstDate))
+                continue;
+            if (!anyTime || earlier(c[i], firstTime))
+                firstTime = c[i];
+            anyTime = true;
+        }
+    }
+    double D0 = 0.0, S0 = 0.0;
+    switch (options.zero) {
+    case Zero::Smallest:
+        D0 = dates ? static_cast<double>(julianday(firstDate.year, firstDate.month, firstDate.day)) : 0.0;
+        S0 = anyTime ? secondsOf(firstTime) : 0.0;
+        break;
+    case Zero::FirstDay:
+        D0 = dates ? static_cast<double>(julianday(firstDate.year, firstDate.month, firstDate.day)) : 0.0;
+        break;
+    case Zero::FirstYear: D0 = dates ? static_cast<double>(julianday(firstDate.year, 1, 1)) : 0.0; break;
+    case Zero::YearZero: D0 = static_cast<double>(julianday(0, 1, 1)); break;
+    case Zero::JulianDay: D0 = -2400000.5; break;
+    }
+    r.values.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double days = dates ? static_cast<double>(julianday(d[i].year, d[i].month, d[i].day)) - D0 : 0.0;
+        const double seconds = times ? secondsOf(c[i]) - S0 : 0.0;
+        double v = 0.0;
+        switch (options.unit) {
+        case Unit::Years: v = (days + seconds / 86400.0) / 365.2425; break;
+        case Unit::Days: v = days + seconds / 86400.0; break;
+        case Unit::Hours: v = 24.0 * days + seconds / 3600.0; break;
+        case Unit::Minutes: v = 1440.0 * days + seconds / 60.0; break;
+        case Unit::Seconds: v = 86400.0 * days + seconds; break;
+        }
+        r.values[i] = v;
+    }
+    return r;
+}
+
+} // namespace timeseries::timetrans
