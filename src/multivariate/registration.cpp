@@ -8,6 +8,7 @@
 #include "multivariate/correspondform.h"
 #include "multivariate/detrendform.h"
 #include "multivariate/isomapform.h"
+#include "multivariate/kmeansform.h"
 #include "multivariate/matform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
@@ -40,6 +41,7 @@ void registerWindows()
     ui::registerWindowClass<TwaPLSForm>();
     ui::registerWindowClass<TcabfacForm>();
     ui::registerWindowClass<TcabreconForm>();
+    ui::registerWindowClass<TkmeansForm>();
 }
 
 } // namespace multivariate

@@ -1,0 +1,97 @@
+// The k-means window offscreen on iris: the labels, the seed making runs
+// repeatable, one cluster, "Row labels" redrawing the same bars, and the busy
+// state with a refused second command and a clean quit.
+
+#include "common/controls.h"
+#include "common/dialogscript.h"
+#include "common/tolerance.h"
+#include "common/windowtest.h"
+
+#include "graph/core/grcontext.h"
+#include "multivariate/kmeansform.h"
+#include "multivariate/registration.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace kmeansform_test {
+
+using testutil::control;
+
+class KmeansWindow : public testutil::WindowTest {
+protected:
+    void putIris()
+    {
+        const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<double> v;
+            for (const auto& r : t.rows)
+                v.push_back(r[static_cast<std::size_t>(k - 1)]);
+            column(k, t.columns[static_cast<std::size_t>(k - 1)], v);
+        }
+        select(1, 4, 150);
+    }
+    static std::string label(const QWidget* form, const char* name)
+    {
+        return control<QLabel>(form, name)->text().toStdString();
+    }
+};
+
+TEST_F(KmeansWindow, SeedsClustersLabelsAndBusyState)
+{
+    putIris();
+    auto* form = choose<TkmeansForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    EXPECT_EQ(form->windowTitle(), "K-means clustering");
+    EXPECT_EQ(control<QSpinBox>(form, "groupSpin")->maximum(), 150);
+    EXPECT_TRUE(control<QPushButton>(form, "computeButton")->isEnabled());
+    auto* seed = control<QComboBox>(form, "seedCombo");
+    ASSERT_EQ(seed->count(), 21);
+
+    // Seed 7, another seed, seed 7: the same clusters; Recompute disabled meanwhile.
+    seed->setCurrentIndex(7);
+    ASSERT_TRUE(idle(form));
+    const TarrayI first = form->result()->c;
+    EXPECT_FALSE(control<QPushButton>(form, "computeButton")->isEnabled());
+    seed->setCurrentIndex(3);
+    ASSERT_TRUE(idle(form));
+    seed->setCurrentIndex(7);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result()->c, first);
+    EXPECT_EQ(label(form, "wgssLabel"), numlib::num(form->result()->wgss, 5));
+    EXPECT_EQ(label(form, "silLabel"), numlib::num(form->silhouettes()->average, 5));
+    EXPECT_EQ(control<ui::ResultGrid>(form, "silhouetteGrid")->rowCount(), 151);
+
+    // "Row labels" redraws the same bars.
+    const std::size_t objects = form->graph()->grobjects.size();
+    control<QCheckBox>(form, "ylabelsCheck")->setChecked(true);
+    EXPECT_EQ(form->graph()->grobjects.size(), objects);
+    EXPECT_EQ(form->graph()->ylabelstringlist.size(), 150u);
+    EXPECT_EQ(form->result()->c, first);
+
+    // One cluster: "0" and "0", no average width.
+    seed->setCurrentIndex(0);
+    ASSERT_TRUE(idle(form));
+    control<QSpinBox>(form, "groupSpin")->setValue(1);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(label(form, "fLabel"), "0");
+    EXPECT_EQ(label(form, "varLabel"), "0");
+    EXPECT_EQ(label(form, "silLabel"), "NA");
+
+    // While it runs the controls are disabled and a second command does nothing.
+    control<QSpinBox>(form, "groupSpin")->setValue(3);
+    EXPECT_TRUE(form->processing());
+    EXPECT_FALSE(control<QSpinBox>(form, "groupSpin")->isEnabled());
+    EXPECT_FALSE(seed->isEnabled());
+    {
+        testutil::ScriptedDialogs none;
+        form->execute();
+    }
+    quitWhileComputing();
+}
+
+} // namespace kmeansform_test
