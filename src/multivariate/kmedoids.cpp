@@ -1,5 +1,7 @@
 #include "multivariate/kmedoids.h"
 
+#include "base/parallel.h"
+
 #include <vector>
 
 namespace multivariate::kmedoids {
@@ -63,6 +65,7 @@ Result pam(const TarrayDD& cmat, std::int32_t m, std::int32_t nc, const base::Pr
     }
 
     // SWAP.
+    TarrayDD ct;
     for (std::int32_t pass = 1; pass <= kMaxSwapPasses; ++pass) {
         base::step(progress, pass, kMaxSwapPasses);
         for (std::int32_t j = 1; j <= m; ++j) {
@@ -79,30 +82,48 @@ Result pam(const TarrayDD& cmat, std::int32_t m, std::int32_t nc, const base::Pr
             D[uz(j)] = medoid[uz(j)] ? 0.0 : d1;
             E[uz(j)] = d2;
         }
-        double tmin = 0;
-        std::int32_t bestSlot = 0, bestRow = 0;
-        for (std::int32_t k = 1; k <= nc; ++k) {
-            const std::int32_t i = r.mm[uz(k)];
-            for (std::int32_t h = 1; h <= m; ++h) {
-                if (medoid[uz(h)])
-                    continue;
+        // The change of every exchange, computed in parallel over the rows;
+        // the best is then taken in the serial scan order (slots first).
+        std::vector<double> change(uz(nc) * uz(m), 0.0);
+        if (ct.empty()) {
+            // Columns of cmat as rows, for the scans over j below.
+            ct.setlength(m + 1, m + 1);
+            for (std::int32_t j = 1; j <= m; ++j)
+                for (std::int32_t i = 1; i <= m; ++i)
+                    ct[i][j] = cmat[j][i];
+        }
+        base::parallelFor(m, [&](std::int32_t h0) {
+            const std::int32_t h = h0 + 1;
+            if (medoid[uz(h)])
+                return;
+            const double* toh = ct.row(h);
+            for (std::int32_t k = 1; k <= nc; ++k) {
+                const std::int32_t i = r.mm[uz(k)];
+                const double* toi = ct.row(i);
                 double t = 0;
                 for (std::int32_t j = 1; j <= m; ++j) {
                     if (medoid[uz(j)] && j != i)
                         continue;
-                    const double dj = D[uz(j)], dji = cmat[j][i], djh = cmat[j][h];
+                    const double dj = D[uz(j)], dji = toi[j], djh = toh[j];
                     if (dji > dj)
                         t += djh < dj ? djh - dj : 0.0;
                     else
                         t += djh < E[uz(j)] ? djh - dj : E[uz(j)] - dj;
                 }
-                if (t < tmin) {
+                change[uz(k - 1) * uz(m) + uz(h - 1)] = t;
+            }
+        });
+        double tmin = 0;
+        std::int32_t bestSlot = 0, bestRow = 0;
+        for (std::int32_t k = 1; k <= nc; ++k)
+            for (std::int32_t h = 1; h <= m; ++h) {
+                const double t = change[uz(k - 1) * uz(m) + uz(h - 1)];
+                if (!medoid[uz(h)] && t < tmin) {
                     tmin = t;
                     bestSlot = k;
                     bestRow = h;
                 }
             }
-        }
         if (bestSlot == 0)
             break;
         medoid[uz(r.mm[uz(bestSlot)])] = 0;
