@@ -1,8 +1,6 @@
 #include "multivariate/kmeansform.h"
 
 #include "base/platformrandom.h"
-#include "graph/ui/graphprefform.h"
-#include "graph/ui/imageplotbox.h"
 #include "multivariate/constrainedform.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -11,7 +9,6 @@
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -62,19 +59,13 @@ TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
         *labels[i].second = main.add(ui::named(new QLabel(main.page), names[i]));
     }
 
-    PaintBox1 = cform::plotBox(this, "PaintBox1", QSize(368, 334));
-    const ui::SidePage plot = addSidePage("Silhouette", PaintBox1);
-    ylabelsCheck = plot.add(ui::checkBox("Row labels", "ylabelsCheck", plot.page));
-    connect(ylabelsCheck, &QCheckBox::toggled, this, [this] { plotsilhouette(); });
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc1);
-
-    silhouetteGrid = addGridPage("Silh. table", "silhouetteGrid");
+    m_silhouette = std::make_unique<multivariate::silhouetteform::SilhouettePages>(*this);
     TabControl1()->setCurrentIndex(0);
 }
 
-TkmeansForm::~TkmeansForm() { graph::freegraph(grc1); }
+TkmeansForm::~TkmeansForm() = default;
+
+graph::GraphHandle* TkmeansForm::graph() const { return m_silhouette->graph(); }
 
 const kmeans::Result* TkmeansForm::result() const { return m_outcome ? &m_outcome->clusters : nullptr; }
 
@@ -154,39 +145,5 @@ void TkmeansForm::show(std::shared_ptr<const Outcome> outcome, bool opened)
     silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
     if (opened)
         QWidget::show();
-    plotsilhouette();
-}
-
-void TkmeansForm::plotsilhouette()
-{
-    if (!m_outcome || !m_record)
-        return;
-    if (!grc1) {
-        grc1 = graph::newgraph(nullptr, PaintBox1, this);
-        grc1->axes = true;
-        grc1->discretecolorscheme = 1;
-        grc1->plotcallback = [this] { plotsilhouette(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc1);
-    }
-    const Outcome& o = *m_outcome;
-    const int n = m_record->numrows;
-    const std::vector<silhouette::TableRow> rows = silhouette::buildplot(
-        *grc1, o.widths.sil, o.clusters.c, n, o.nc, m_record->rownames, m_record->rowcolors, ylabelsCheck->isChecked());
-    silhouetteGrid->beginUpdate();
-    silhouetteGrid->clearCells();
-    silhouetteGrid->setSize(3, n + 1);
-    silhouetteGrid->setCell(0, 0, "Item");
-    silhouetteGrid->setCell(1, 0, "Cluster");
-    silhouetteGrid->setCell(2, 0, "Silhouette");
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const int row = static_cast<int>(r) + 1;
-        silhouetteGrid->setCell(0, row, cform::entryOf(m_record->rownames, rows[r].item - 1));
-        silhouetteGrid->setCell(1, row, std::to_string(rows[r].cluster));
-        silhouetteGrid->setCell(2, row, numlib::num(rows[r].width, 5));
-    }
-    silhouetteGrid->endUpdate();
-    graph::autoscale(*grc1, true, false);
-    graph::drawgraph(*grc1);
+    m_silhouette->show(o.widths, o.clusters.c, o.nc, m_record);
 }

@@ -5,13 +5,12 @@
 
 #include "graph/ui/graphhandle.h"
 #include "multivariate/kmeans.h"
-#include "multivariate/silhouette.h"
+#include "multivariate/silhouetteform.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
 #include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -19,9 +18,6 @@ class QSpinBox;
 
 namespace ui {
 class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
 }
 
 class TkmeansForm : public ui::AnalysisForm {
@@ -36,11 +32,10 @@ public:
     // The clustering, silhouettes, grid and plot; `seed` 1..20 first sets the
     // platform generator's state and throws one draw away (inside the task).
     void run(int seed);
-    void plotsilhouette();
 
     const multivariate::kmeans::Result* result() const;
     const multivariate::silhouette::Result* silhouettes() const;
-    graph::GraphHandle* graph() const { return grc1.get(); }
+    graph::GraphHandle* graph() const;
 
 private:
     struct Outcome;
@@ -54,11 +49,7 @@ private:
     QLabel* fLabel = nullptr;
     QLabel* varLabel = nullptr;
     QLabel* silLabel = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    QCheckBox* ylabelsCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    ui::ResultGrid* silhouetteGrid = nullptr;
-    graph::grcontextP grc1;
+    std::unique_ptr<multivariate::silhouetteform::SilhouettePages> m_silhouette;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const Outcome> m_outcome;
