@@ -9,6 +9,7 @@
 #include "multivariate/detrendform.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/kmeansform.h"
+#include "multivariate/kmedoidsform.h"
 #include "multivariate/matform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
@@ -42,6 +43,7 @@ void registerWindows()
     ui::registerWindowClass<TcabfacForm>();
     ui::registerWindowClass<TcabreconForm>();
     ui::registerWindowClass<TkmeansForm>();
+    ui::registerWindowClass<TkmedoidsForm>();
 }
 
 } // namespace multivariate

@@ -1,6 +1,7 @@
 // The k-means window offscreen on iris: the labels, the seed making runs
 // repeatable, one cluster, "Row labels" redrawing the same bars, and the busy
-// state with a refused second command and a clean quit.
+// state with a refused second command and a clean quit; the k-medoids window
+// on USArrests with its index taking effect at the next count.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -9,6 +10,7 @@
 
 #include "graph/core/grcontext.h"
 #include "multivariate/kmeansform.h"
+#include "multivariate/kmedoidsform.h"
 #include "multivariate/registration.h"
 #include "ui/resultgrid.h"
 
@@ -17,6 +19,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
+#include <vector>
 
 namespace kmeansform_test {
 
@@ -92,6 +97,43 @@ TEST_F(KmeansWindow, SeedsClustersLabelsAndBusyState)
         form->execute();
     }
     quitWhileComputing();
+}
+
+TEST_F(KmeansWindow, KmedoidsOnUsarrests)
+{
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("multivariate/usarrests.csv"));
+    for (int k = 1; k <= 4; ++k) {
+        std::vector<double> v;
+        for (const auto& r : t.rows)
+            v.push_back(r[static_cast<std::size_t>(k - 1)]);
+        column(k, t.columns[static_cast<std::size_t>(k - 1)], v);
+    }
+    select(1, 4, 50);
+    auto* form = choose<TkmedoidsForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    EXPECT_EQ(form->windowTitle(), "K-medoids clustering");
+    auto* spin = control<QSpinBox>(form, "groupSpin");
+    EXPECT_EQ(spin->maximum(), 50);
+    spin->setValue(3);
+    ASSERT_TRUE(idle(form));
+    std::vector<int> medoids(form->result()->mm.begin() + 1, form->result()->mm.end());
+    std::sort(medoids.begin(), medoids.end());
+    EXPECT_EQ(medoids, (std::vector<int>{22, 25, 27}));
+    EXPECT_EQ(label(form, "wgssLabel"), "1465.5");
+    EXPECT_EQ(control<ui::ResultGrid>(form, "silhouetteGrid")->rowCount(), 51);
+
+    // Another index changes nothing until the count changes.
+    const std::string shown = label(form, "wgssLabel");
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(3);
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(label(form, "wgssLabel"), shown);
+    spin->setValue(2);
+    ASSERT_TRUE(idle(form));
+    spin->setValue(3);
+    EXPECT_TRUE(form->processing());
+    EXPECT_FALSE(spin->isEnabled());
+    ASSERT_TRUE(idle(form));
+    EXPECT_NE(label(form, "wgssLabel"), shown);
 }
 
 } // namespace kmeansform_test
