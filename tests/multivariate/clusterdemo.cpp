@@ -13,6 +13,7 @@
 
 #include "multivariate/clusterform.h"
 #include "multivariate/kmeansform.h"
+#include "multivariate/kmedoidsform.h"
 #include "multivariate/registration.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -163,5 +164,14 @@ int main(int argc, char** argv)
     kmeans->TabControl1()->setCurrentIndex(0);
     settle(kmeans);
     kmeans->grab().save(folder + "/kmeans-grid.png");
+
+    // K-medoids of the same rows in three clusters.
+    main->menuBar()->findChild<QAction*>("MenuItemKmedoids")->trigger();
+    auto* kmedoids = ui::showform<TkmedoidsForm>(main);
+    settle(kmedoids);
+    testutil::control<QSpinBox>(kmedoids, "groupSpin")->setValue(3);
+    settle(kmedoids);
+    kmedoids->move(60, 80);
+    kmedoids->grab().save(folder + "/kmedoids-grid.png");
     return 0;
 }
