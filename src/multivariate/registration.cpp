@@ -9,6 +9,8 @@
 #include "multivariate/correspondform.h"
 #include "multivariate/detrendform.h"
 #include "multivariate/isomapform.h"
+#include "multivariate/kmeansform.h"
+#include "multivariate/kmedoidsform.h"
 #include "multivariate/matform.h"
 #include "multivariate/nmdsform.h"
 #include "multivariate/genestatform.h"
@@ -54,6 +56,8 @@ void registerWindows()
     ui::registerWindowClass<TwaPLSForm>();
     ui::registerWindowClass<TcabfacForm>();
     ui::registerWindowClass<TcabreconForm>();
+    ui::registerWindowClass<TkmeansForm>();
+    ui::registerWindowClass<TkmedoidsForm>();
 }
 
 } // namespace multivariate

@@ -12,6 +12,8 @@
 #include "base/format.h"
 
 #include "multivariate/clusterform.h"
+#include "multivariate/kmeansform.h"
+#include "multivariate/kmedoidsform.h"
 #include "multivariate/registration.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -27,6 +29,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QThread>
 
 #include <random>
@@ -34,7 +38,7 @@
 
 namespace {
 
-void settle(TclusterForm* form)
+void settle(ui::AnalysisForm* form)
 {
     for (int k = 0; k < 20 || form->processing(); ++k) {
         QCoreApplication::processEvents();
@@ -142,5 +146,32 @@ int main(int argc, char** argv)
         menu();
     }
     shot("1000");
+
+    // K-means of iris in three clusters, the silhouettes with row labels.
+    doc.selection.selectCells(c + 6, r0, c + 9, r0 + 149);
+    main->showSelection();
+    main->menuBar()->findChild<QAction*>("MenuItemKmeans")->trigger();
+    auto* kmeans = ui::showform<TkmeansForm>(main);
+    settle(kmeans);
+    testutil::control<QSpinBox>(kmeans, "groupSpin")->setValue(3);
+    settle(kmeans);
+    testutil::control<QCheckBox>(kmeans, "ylabelsCheck")->setChecked(true);
+    kmeans->move(60, 80);
+    kmeans->resize(560, 900);
+    kmeans->TabControl1()->setCurrentIndex(1);
+    settle(kmeans);
+    kmeans->grab().save(folder + "/kmeans-silhouette.png");
+    kmeans->TabControl1()->setCurrentIndex(0);
+    settle(kmeans);
+    kmeans->grab().save(folder + "/kmeans-grid.png");
+
+    // K-medoids of the same rows in three clusters.
+    main->menuBar()->findChild<QAction*>("MenuItemKmedoids")->trigger();
+    auto* kmedoids = ui::showform<TkmedoidsForm>(main);
+    settle(kmedoids);
+    testutil::control<QSpinBox>(kmedoids, "groupSpin")->setValue(3);
+    settle(kmedoids);
+    kmedoids->move(60, 80);
+    kmedoids->grab().save(folder + "/kmedoids-grid.png");
     return 0;
 }

@@ -1,0 +1,149 @@
+#include "multivariate/kmeansform.h"
+
+#include "base/platformrandom.h"
+#include "multivariate/constrainedform.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace kmeans = multivariate::kmeans;
+namespace silhouette = multivariate::silhouette;
+namespace cform = multivariate::constrainedform;
+
+struct TkmeansForm::Outcome {
+    std::int32_t nc = 0;
+    kmeans::Result clusters;
+    silhouette::Result widths;
+};
+
+TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("K-means clustering");
+    setHelpPage("kmeans.html");
+    resize(560, 440);
+    kmeansGrid = ui::named(new ui::ResultGrid(this), "kmeansGrid");
+    const ui::SidePage main = addSidePage("k-means", kmeansGrid);
+    main.add(new QLabel("Number of clusters:", main.page));
+    groupSpin = main.add(ui::spinBox("groupSpin", 1, 10, 2, main.page));
+    main.add(new QLabel("Random seed:", main.page));
+    std::vector<std::string> seeds{"None"};
+    for (int k = 1; k <= 20; ++k)
+        seeds.push_back(std::to_string(k));
+    seedCombo = main.add(ui::comboBox("seedCombo", seeds, main.page));
+    computeButton = main.add(ui::pushButton("Recompute", "computeButton", main.page));
+    for (QWidget* w : std::initializer_list<QWidget*>{groupSpin, seedCombo, computeButton})
+        registerComputeControl(w);
+    connect(groupSpin, &QSpinBox::valueChanged, this, [this] { run(0); });
+    connect(seedCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        computeButton->setEnabled(index == 0);
+        run(index);
+    });
+    connect(computeButton, &QPushButton::clicked, this, [this] { run(0); });
+    const std::pair<const char*, QLabel**> labels[] = {
+        {"WGSS:", &wgssLabel}, {"F:", &fLabel}, {"Var %:", &varLabel}, {"Av. silh.:", &silLabel}};
+    const char* names[] = {"wgssLabel", "fLabel", "varLabel", "silLabel"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        main.add(new QLabel(labels[i].first, main.page));
+        *labels[i].second = main.add(ui::named(new QLabel(main.page), names[i]));
+    }
+
+    m_silhouette = std::make_unique<multivariate::silhouetteform::SilhouettePages>(*this);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TkmeansForm::~TkmeansForm() = default;
+
+graph::GraphHandle* TkmeansForm::graph() const { return m_silhouette->graph(); }
+
+const kmeans::Result* TkmeansForm::result() const { return m_outcome ? &m_outcome->clusters : nullptr; }
+
+const silhouette::Result* TkmeansForm::silhouettes() const { return m_outcome ? &m_outcome->widths : nullptr; }
+
+void TkmeansForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    const std::string refusal = kmeans::fillMissing(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->colnames);
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    computeButton->setEnabled(seedCombo->currentIndex() == 0);
+    {
+        const QSignalBlocker block(groupSpin);
+        groupSpin->setMaximum(m_record->numrows);
+    }
+    run(-1);
+}
+
+void TkmeansForm::run(int seed)
+{
+    if (!m_record || processing())
+        return;
+    const bool opened = seed == -1 && !isVisible();
+    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
+    const int nc = groupSpin->value();
+    ui::runTask(
+        this,
+        [record, nc, seed](const base::ProgressCallback& progress) {
+            base::PlatformRandom& rng = base::platformRandom();
+            if (seed > 0) {
+                rng.setSeed(static_cast<std::uint32_t>(seed));
+                rng.random(1000);
+            }
+            const int n = record->numrows, d = record->numcolumns;
+            auto outcome = std::make_shared<Outcome>();
+            outcome->nc = nc;
+            outcome->clusters = kmeans::lloyd(record->arr, n, d, kmeans::initialRows(record->arr, n, d, nc, rng), progress);
+            outcome->widths = silhouette::compute(outcome->clusters.c, n, nc, [&](std::int32_t i, std::int32_t j) {
+                double s = 0;
+                for (int k = 1; k <= d; ++k)
+                    s += (record->arr[i][k] - record->arr[j][k]) * (record->arr[i][k] - record->arr[j][k]);
+                return std::sqrt(s);
+            });
+            return std::shared_ptr<const Outcome>(std::move(outcome));
+        },
+        [this, opened](std::shared_ptr<const Outcome> outcome) { show(std::move(outcome), opened); },
+        {.random = true, .progress = true});
+}
+
+void TkmeansForm::show(std::shared_ptr<const Outcome> outcome, bool opened)
+{
+    m_outcome = std::move(outcome);
+    const Outcome& o = *m_outcome;
+    const int n = m_record->numrows;
+    kmeansGrid->beginUpdate();
+    kmeansGrid->clearCells();
+    kmeansGrid->setSize(2, n + 1);
+    kmeansGrid->setCell(0, 0, "Item");
+    kmeansGrid->setCell(1, 0, "Cluster");
+    for (int i = 1; i <= n; ++i) {
+        kmeansGrid->setCell(0, i, cform::entryOf(m_record->rownames, i - 1));
+        kmeansGrid->setCell(1, i, std::to_string(o.clusters.c[static_cast<std::size_t>(i)]));
+    }
+    kmeansGrid->endUpdate();
+    wgssLabel->setText(QString::fromStdString(numlib::num(o.clusters.wgss, 5)));
+    const auto [f, var] = kmeans::ratioTexts(o.clusters, o.nc);
+    fLabel->setText(QString::fromStdString(f));
+    varLabel->setText(QString::fromStdString(var));
+    silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
+    if (opened)
+        QWidget::show();
+    m_silhouette->show(o.widths, o.clusters.c, o.nc, m_record);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The k-means window: the cluster of every row with WGSS, F, the variance
+// explained and the average silhouette width, the silhouette plot and its
+// table.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/kmeans.h"
+#include "multivariate/silhouetteform.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TkmeansForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TkmeansForm(QWidget* owner);
+    ~TkmeansForm() override;
+
+    // Fetches the selection, fills missing cells with column means and runs
+    // the chain; a refusal leaves the window as it was.
+    void execute();
+    // The clustering, silhouettes, grid and plot; `seed` 1..20 first sets the
+    // platform generator's state and throws one draw away (inside the task).
+    void run(int seed);
+
+    const multivariate::kmeans::Result* result() const;
+    const multivariate::silhouette::Result* silhouettes() const;
+    graph::GraphHandle* graph() const;
+
+private:
+    struct Outcome;
+    void show(std::shared_ptr<const Outcome> outcome, bool opened);
+
+    ui::ResultGrid* kmeansGrid = nullptr;
+    QSpinBox* groupSpin = nullptr;
+    QComboBox* seedCombo = nullptr;
+    QPushButton* computeButton = nullptr;
+    QLabel* wgssLabel = nullptr;
+    QLabel* fLabel = nullptr;
+    QLabel* varLabel = nullptr;
+    QLabel* silLabel = nullptr;
+    std::unique_ptr<multivariate::silhouetteform::SilhouettePages> m_silhouette;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const Outcome> m_outcome;
+};

@@ -1,0 +1,136 @@
+#include "multivariate/kmedoidsform.h"
+
+#include "base/messages.h"
+#include "multivariate/constrainedform.h"
+#include "numlib/distances.h"
+#include "numlib/indexdist.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace kmedoids = multivariate::kmedoids;
+namespace silhouette = multivariate::silhouette;
+namespace cform = multivariate::constrainedform;
+
+namespace {
+
+constexpr const char* kDistanceFailed = "Error in distance computation";
+
+} // namespace
+
+struct TkmedoidsForm::Outcome {
+    bool ok = false;
+    std::int32_t nc = 0;
+    kmedoids::Result clusters;
+    silhouette::Result widths;
+};
+
+TkmedoidsForm::TkmedoidsForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("K-medoids clustering");
+    setHelpPage("kmedoids.html");
+    resize(560, 440);
+    kmedoidsGrid = ui::named(new ui::ResultGrid(this), "kmedoidsGrid");
+    const ui::SidePage main = addSidePage("k-medoids", kmedoidsGrid);
+    main.add(new QLabel("Number of clusters:", main.page));
+    groupSpin = main.add(ui::spinBox("groupSpin", 1, 10, 2, main.page));
+    registerComputeControl(groupSpin);
+    connect(groupSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
+    main.add(new QLabel("Tot. dev:", main.page));
+    wgssLabel = main.add(ui::named(new QLabel(main.page), "wgssLabel"));
+    main.add(new QLabel("Similarity index", main.page));
+    // No handler: the index takes effect at the next change of the count.
+    corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
+    main.add(new QLabel("Av. silh.:", main.page));
+    silLabel = main.add(ui::named(new QLabel(main.page), "silLabel"));
+    m_silhouette = std::make_unique<multivariate::silhouetteform::SilhouettePages>(*this);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TkmedoidsForm::~TkmedoidsForm() = default;
+
+const kmedoids::Result* TkmedoidsForm::result() const { return m_outcome ? &m_outcome->clusters : nullptr; }
+
+void TkmedoidsForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    {
+        const QSignalBlocker block(groupSpin);
+        groupSpin->setMaximum(m_record->numrows);
+    }
+    compute();
+}
+
+void TkmedoidsForm::compute()
+{
+    if (!m_record || processing())
+        return;
+    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
+    const int nc = std::min(groupSpin->value(), record->numrows);
+    const int index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    ui::RunOptions run;
+    run.random = index == numlib::kRaupCrick;
+    run.progress = true;
+    if (index == numlib::kMixed)
+        run.mixedTypes = record->datatypes;
+    const bool opened = !isVisible();
+    ui::runTask(
+        this,
+        [record, nc, index](const base::ProgressCallback& progress) {
+            auto outcome = std::make_shared<Outcome>();
+            const int m = record->numrows;
+            TarrayDD cmat;
+            int err = 0;
+            numlib::distbyindex(index, record->arr, cmat, m, record->numcolumns, err, false, record->datatypes);
+            if (err != 0) {
+                base::showError(kDistanceFailed);
+                return std::shared_ptr<const Outcome>(std::move(outcome));
+            }
+            outcome->nc = nc;
+            outcome->clusters = kmedoids::pam(cmat, m, nc, progress);
+            outcome->widths = silhouette::compute(outcome->clusters.clustering, m, nc,
+                                                  [&cmat](std::int32_t i, std::int32_t j) { return cmat[i][j]; });
+            outcome->ok = true;
+            return std::shared_ptr<const Outcome>(std::move(outcome));
+        },
+        [this, opened](std::shared_ptr<const Outcome> outcome) { show(std::move(outcome), opened); }, run);
+}
+
+void TkmedoidsForm::show(std::shared_ptr<const Outcome> outcome, bool opened)
+{
+    if (!outcome->ok)
+        return;
+    m_outcome = std::move(outcome);
+    const Outcome& o = *m_outcome;
+    const int m = m_record->numrows;
+    kmedoidsGrid->beginUpdate();
+    kmedoidsGrid->clearCells();
+    kmedoidsGrid->setSize(2, m + 1);
+    kmedoidsGrid->setCell(0, 0, "Item");
+    kmedoidsGrid->setCell(1, 0, "Cluster");
+    for (int i = 1; i <= m; ++i) {
+        kmedoidsGrid->setCell(0, i, cform::entryOf(m_record->rownames, i - 1));
+        kmedoidsGrid->setCell(1, i, std::to_string(o.clusters.clustering[static_cast<std::size_t>(i)]));
+    }
+    kmedoidsGrid->endUpdate();
+    wgssLabel->setText(QString::fromStdString(numlib::num(o.clusters.totdev, 5)));
+    silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
+    if (opened)
+        QWidget::show();
+    m_silhouette->show(o.widths, o.clusters.clustering, o.nc, m_record);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The k-medoids window: the cluster of every row around medoids under a
+// chosen distance index, the total deviation, the average silhouette width,
+// the silhouette plot and its table.
+
+#include "multivariate/kmedoids.h"
+#include "multivariate/silhouetteform.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TkmedoidsForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TkmedoidsForm(QWidget* owner);
+    ~TkmedoidsForm() override;
+
+    // Fetches the selection and runs the clustering.
+    void execute();
+    // The distance matrix under corrCombo's index, the medoids, the grid
+    // and the silhouettes, for the clusters in groupSpin.
+    void compute();
+
+    const multivariate::kmedoids::Result* result() const;
+    graph::GraphHandle* graph() const { return m_silhouette->graph(); }
+
+private:
+    struct Outcome;
+    void show(std::shared_ptr<const Outcome> outcome, bool opened);
+
+    ui::ResultGrid* kmedoidsGrid = nullptr;
+    QSpinBox* groupSpin = nullptr;
+    QLabel* wgssLabel = nullptr;
+    QComboBox* corrCombo = nullptr;
+    QLabel* silLabel = nullptr;
+    std::unique_ptr<multivariate::silhouetteform::SilhouettePages> m_silhouette;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const Outcome> m_outcome;
+};

@@ -1,0 +1,71 @@
+#include "multivariate/silhouetteform.h"
+
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/constrainedform.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace multivariate::silhouetteform {
+
+SilhouettePages::SilhouettePages(ui::AnalysisForm& form) : m_form(form)
+{
+    m_box = constrainedform::plotBox(&form, "PaintBox1", QSize(368, 334));
+    const ui::SidePage plot = form.addSidePage("Silhouette", m_box);
+    m_labels = plot.add(ui::checkBox("Row labels", "ylabelsCheck", plot.page));
+    QObject::connect(m_labels, &QCheckBox::toggled, &form, [this] { plotsilhouette(); });
+    m_settings = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    m_settings->setEnabled(false);
+    graph::connectGraphSettings(m_settings, m_grc);
+    m_grid = form.addGridPage("Silh. table", "silhouetteGrid");
+}
+
+SilhouettePages::~SilhouettePages() { graph::freegraph(m_grc); }
+
+void SilhouettePages::show(silhouette::Result widths, TarrayI c, int nc, std::shared_ptr<const numlib::Tmyarray> rec)
+{
+    m_widths = std::move(widths);
+    m_c = std::move(c);
+    m_nc = nc;
+    m_record = std::move(rec);
+    plotsilhouette();
+}
+
+void SilhouettePages::plotsilhouette()
+{
+    if (!m_record)
+        return;
+    if (!m_grc) {
+        m_grc = graph::newgraph(nullptr, m_box, &m_form);
+        m_grc->axes = true;
+        m_grc->discretecolorscheme = 1;
+        m_grc->plotcallback = [this] { plotsilhouette(); };
+        m_settings->setEnabled(true);
+    } else {
+        graph::cleargraph(*m_grc);
+    }
+    const int n = m_record->numrows;
+    const std::vector<silhouette::TableRow> rows = silhouette::buildplot(
+        *m_grc, m_widths.sil, m_c, n, m_nc, m_record->rownames, m_record->rowcolors, m_labels->isChecked());
+    m_grid->beginUpdate();
+    m_grid->clearCells();
+    m_grid->setSize(3, n + 1);
+    m_grid->setCell(0, 0, "Item");
+    m_grid->setCell(1, 0, "Cluster");
+    m_grid->setCell(2, 0, "Silhouette");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        m_grid->setCell(0, row, constrainedform::entryOf(m_record->rownames, rows[r].item - 1));
+        m_grid->setCell(1, row, std::to_string(rows[r].cluster));
+        m_grid->setCell(2, row, numlib::num(rows[r].width, 5));
+    }
+    m_grid->endUpdate();
+    graph::autoscale(*m_grc, true, false);
+    graph::drawgraph(*m_grc);
+}
+
+} // namespace multivariate::silhouetteform

@@ -1,0 +1,139 @@
+// The k-means window offscreen on iris: the labels, the seed making runs
+// repeatable, one cluster, "Row labels" redrawing the same bars, and the busy
+// state with a refused second command and a clean quit; the k-medoids window
+// on USArrests with its index taking effect at the next count.
+
+#include "common/controls.h"
+#include "common/dialogscript.h"
+#include "common/tolerance.h"
+#include "common/windowtest.h"
+
+#include "graph/core/grcontext.h"
+#include "multivariate/kmeansform.h"
+#include "multivariate/kmedoidsform.h"
+#include "multivariate/registration.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <vector>
+
+namespace kmeansform_test {
+
+using testutil::control;
+
+class KmeansWindow : public testutil::WindowTest {
+protected:
+    void putIris()
+    {
+        const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<double> v;
+            for (const auto& r : t.rows)
+                v.push_back(r[static_cast<std::size_t>(k - 1)]);
+            column(k, t.columns[static_cast<std::size_t>(k - 1)], v);
+        }
+        select(1, 4, 150);
+    }
+    static std::string label(const QWidget* form, const char* name)
+    {
+        return control<QLabel>(form, name)->text().toStdString();
+    }
+};
+
+TEST_F(KmeansWindow, SeedsClustersLabelsAndBusyState)
+{
+    putIris();
+    auto* form = choose<TkmeansForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    EXPECT_EQ(form->windowTitle(), "K-means clustering");
+    EXPECT_EQ(control<QSpinBox>(form, "groupSpin")->maximum(), 150);
+    EXPECT_TRUE(control<QPushButton>(form, "computeButton")->isEnabled());
+    auto* seed = control<QComboBox>(form, "seedCombo");
+    ASSERT_EQ(seed->count(), 21);
+
+    // Seed 7, another seed, seed 7: the same clusters; Recompute disabled meanwhile.
+    seed->setCurrentIndex(7);
+    ASSERT_TRUE(idle(form));
+    const TarrayI first = form->result()->c;
+    EXPECT_FALSE(control<QPushButton>(form, "computeButton")->isEnabled());
+    seed->setCurrentIndex(3);
+    ASSERT_TRUE(idle(form));
+    seed->setCurrentIndex(7);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result()->c, first);
+    EXPECT_EQ(label(form, "wgssLabel"), numlib::num(form->result()->wgss, 5));
+    EXPECT_EQ(label(form, "silLabel"), numlib::num(form->silhouettes()->average, 5));
+    EXPECT_EQ(control<ui::ResultGrid>(form, "silhouetteGrid")->rowCount(), 151);
+
+    // "Row labels" redraws the same bars.
+    const std::size_t objects = form->graph()->grobjects.size();
+    control<QCheckBox>(form, "ylabelsCheck")->setChecked(true);
+    EXPECT_EQ(form->graph()->grobjects.size(), objects);
+    EXPECT_EQ(form->graph()->ylabelstringlist.size(), 150u);
+    EXPECT_EQ(form->result()->c, first);
+
+    // One cluster: "0" and "0", no average width.
+    seed->setCurrentIndex(0);
+    ASSERT_TRUE(idle(form));
+    control<QSpinBox>(form, "groupSpin")->setValue(1);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(label(form, "fLabel"), "0");
+    EXPECT_EQ(label(form, "varLabel"), "0");
+    EXPECT_EQ(label(form, "silLabel"), "NA");
+
+    // While it runs the controls are disabled and a second command does nothing.
+    control<QSpinBox>(form, "groupSpin")->setValue(3);
+    EXPECT_TRUE(form->processing());
+    EXPECT_FALSE(control<QSpinBox>(form, "groupSpin")->isEnabled());
+    EXPECT_FALSE(seed->isEnabled());
+    {
+        testutil::ScriptedDialogs none;
+        form->execute();
+    }
+    quitWhileComputing();
+}
+
+TEST_F(KmeansWindow, KmedoidsOnUsarrests)
+{
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("multivariate/usarrests.csv"));
+    for (int k = 1; k <= 4; ++k) {
+        std::vector<double> v;
+        for (const auto& r : t.rows)
+            v.push_back(r[static_cast<std::size_t>(k - 1)]);
+        column(k, t.columns[static_cast<std::size_t>(k - 1)], v);
+    }
+    select(1, 4, 50);
+    auto* form = choose<TkmedoidsForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    EXPECT_EQ(form->windowTitle(), "K-medoids clustering");
+    auto* spin = control<QSpinBox>(form, "groupSpin");
+    EXPECT_EQ(spin->maximum(), 50);
+    spin->setValue(3);
+    ASSERT_TRUE(idle(form));
+    std::vector<int> medoids(form->result()->mm.begin() + 1, form->result()->mm.end());
+    std::sort(medoids.begin(), medoids.end());
+    EXPECT_EQ(medoids, (std::vector<int>{22, 25, 27}));
+    EXPECT_EQ(label(form, "wgssLabel"), "1465.5");
+    EXPECT_EQ(control<ui::ResultGrid>(form, "silhouetteGrid")->rowCount(), 51);
+
+    // Another index changes nothing until the count changes.
+    const std::string shown = label(form, "wgssLabel");
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(3);
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(label(form, "wgssLabel"), shown);
+    spin->setValue(2);
+    ASSERT_TRUE(idle(form));
+    spin->setValue(3);
+    EXPECT_TRUE(form->processing());
+    EXPECT_FALSE(spin->isEnabled());
+    ASSERT_TRUE(idle(form));
+    EXPECT_NE(label(form, "wgssLabel"), shown);
+}
+
+} // namespace kmeansform_test
