@@ -3,6 +3,7 @@
 #include "model/glimform.h"
 #include "model/linmodform.h"
 #include "model/nonlinearform.h"
+#include "model/pglsform.h"
 #include "model/polynomialform.h"
 #include "ui/commandregistry.h"
 
@@ -14,6 +15,7 @@ void registerWindows()
     ui::registerWindowClass<TpolynomialForm>();
     ui::registerWindowClass<TnonlinearForm>();
     ui::registerWindowClass<TglimForm>();
+    ui::registerWindowClass<TPGLSForm>();
 }
 
 } // namespace model

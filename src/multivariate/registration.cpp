@@ -3,6 +3,7 @@
 #include "multivariate/ccaform.h"
 #include "multivariate/anosimform.h"
 #include "multivariate/clusterform.h"
+#include "multivariate/contrastsform.h"
 #include "multivariate/discrimform.h"
 #include "multivariate/correspondform.h"
 #include "multivariate/detrendform.h"
@@ -46,6 +47,7 @@ void registerWindows()
     ui::registerWindowClass<TgenestatForm>();
     ui::registerWindowClass<TtreecollForm>();
     ui::registerWindowClass<TneighjoinForm>();
+    ui::registerWindowClass<TcontrastsForm>();
 }
 
 } // namespace multivariate
