@@ -31,14 +31,6 @@ namespace pg = model::pgls;
 
 namespace {
 
-graph::ImagePlotBox* plotBox(const QString& name, QWidget* parent)
-{
-    auto* box = ui::named(new graph::ImagePlotBox(parent), name);
-    box->resizeBitmap(QSize(394, 355));
-    box->setMinimumSize(200, 200);
-    return box;
-}
-
 constexpr std::uint32_t kBlue = 0xff0000ffu;
 constexpr std::uint32_t kRed = 0xffff0000u;
 
@@ -51,7 +43,12 @@ TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("PGLS.html");
     TabControl1()->setObjectName("TabControl1");
 
-    PaintBox1 = plotBox("PaintBox1", this);
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
+    for (graph::ImagePlotBox* box : {PaintBox1, PaintBox2}) {
+        box->resizeBitmap(QSize(394, 355));
+        box->setMinimumSize(200, 200);
+    }
     const ui::SidePage plot = addSidePage("Plot", PaintBox1);
     plot.page->setObjectName("TabItemPlot");
     QGroupBox* method = plot.add(ui::groupBox("Method", "GroupBox1", plot.page));
@@ -76,7 +73,6 @@ TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
 
-    PaintBox2 = plotBox("PaintBox2", this);
     const ui::SidePage profiles = addSidePage("Lambda", PaintBox2);
     profiles.page->setObjectName("TabItemProfiles");
     xCheck = profiles.add(ui::checkBox("x", "xCheck", profiles.page));
@@ -232,7 +228,7 @@ void TPGLSForm::columnsplot()
     } else {
         graph::cleargraph(*grc);
     }
-    graph::grcontext& g = *grc;
+    auto& g = *grc;
     const pg::Rows& rows = *m_rows;
     const int n = rows.n();
     g.xlabeltext = arr->colnames.size() > 0 ? arr->colnames[0] : std::string();
@@ -271,7 +267,7 @@ void TPGLSForm::lambdaplot()
     } else {
         graph::cleargraph(*grc2);
     }
-    graph::grcontext& g = *grc2;
+    auto& g = *grc2;
     std::vector<std::uint32_t> colours;
     graph::makecolors(colours, 4, g.discretecolorscheme);
     g.xlabeltext = "Lambda";
