@@ -2,7 +2,8 @@
 // run by CTest): the bivariate regression on cars and on the iris species, the
 // polynomial fit on trees and the nonlinear fit (Michaelis-Menten) on
 // Puromycin untreated, each fit with its bootstrap band; the robust line on
-// starsCYG and the generalized linear model of the clotting times:
+// starsCYG, the generalized linear model of the clotting times and the
+// phylogenetic GLS of the tree and traits of tests/reference/pgls.R:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/model/modeldemo [folder]
 // Writes <folder>/modeldemo_<view>.png (default /tmp).
 
@@ -13,6 +14,8 @@
 #include "model/glimform.h"
 #include "model/linmodform.h"
 #include "model/nonlinearform.h"
+#include "model/pglsdata.h"
+#include "model/pglsform.h"
 #include "model/polynomialform.h"
 
 #include <QApplication>
@@ -164,5 +167,37 @@ int main(int argc, char* argv[])
     shot(g, "glm_clotting");
     g->TabControl1()->setCurrentIndex(1);
     shot(g, "glm_report");
+
+    // Phylogenetic GLS on 30 rows and their tree, all four profiles drawn.
+    {
+        const numlib::Tmyarray d = testutil::pgls::dataTable();
+        std::vector<double> px, py;
+        for (int r = 1; r <= d.numrows; ++r) {
+            px.push_back(d.arr[r][1]);
+            py.push_back(d.arr[r][2]);
+        }
+        setColumn(main.doc, 1, "x", px);
+        setColumn(main.doc, 2, "y", py);
+        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                       shell::kFirstDataRow + d.numrows - 1);
+        testutil::pgls::Tree holder;
+        testutil::pgls::loadTree(holder);
+        numlib::Forest forest{new numlib::treeT};
+        forest[0]->root = holder.tree->root;
+        holder.tree->root = nullptr;
+        main.doc.replaceTrees(forest);
+        auto* p = ui::showform<TPGLSForm>(&owner);
+        p->execute();
+        p->move(0, 0);
+        idle(p);
+        p->labelsCheck->setChecked(true);
+        shot(p, "pgls_plot");
+        p->TabControl1()->setCurrentIndex(1);
+        shot(p, "pgls_report");
+        p->TabControl1()->setCurrentIndex(2);
+        for (QCheckBox* c : {p->xCheck, p->yCheck, p->bothCheck})
+            c->setChecked(true);
+        shot(p, "pgls_lambda");
+    }
     return 0;
 }
