@@ -180,7 +180,7 @@ int main(int argc, char* argv[])
         setColumn(main.doc, 2, "y", py);
         main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
                                        shell::kFirstDataRow + d.numrows - 1);
-        testutil::pgls::Tree holder;
+        testutil::trees::Owned holder;
         testutil::pgls::loadTree(holder);
         numlib::Forest forest{new numlib::treeT};
         forest[0]->root = holder.tree->root;

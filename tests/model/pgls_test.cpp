@@ -7,6 +7,7 @@
 
 #include "model/pgls.h"
 #include "model/pglsdata.h"
+#include "common/trees.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace pg = model::pgls;
 using testutil::nearRel;
 
 using testutil::pgls::readTsv;
-using testutil::pgls::Tree;
+using Tree = testutil::trees::Owned;
 using testutil::pgls::loadTree;
 using testutil::pgls::table;
 using testutil::pgls::dataTable;
@@ -113,52 +114,29 @@ TEST_F(Pgls, Report)
                                    "<b>Std. error on intercept:</b><ind x=\"200\">0.26758<br>");
 }
 
+using testutil::trees::join;
+using testutil::trees::leaf;
+
 // A caterpillar (((first, first + 1), first + 2), ...) of n leaves, every branch `length`.
 numlib::nodeP caterpillar(int first, int n, double length)
 {
-    auto leaf = [length](int taxon) {
-        auto* p = new numlib::nodeT;
-        p->taxon = taxon;
-        p->branchlength = length;
-        return p;
-    };
-    auto join = [length](numlib::nodeP a, numlib::nodeP b) {
-        auto* p = new numlib::nodeT;
-        p->left = a;
-        p->right = b;
-        a->parent = b->parent = p;
-        p->branchlength = length;
-        return p;
-    };
-    numlib::nodeP sub = join(leaf(first), leaf(first + 1));
+    numlib::nodeP sub = join(leaf(first, length), leaf(first + 1, length), length);
     for (int t = first + 2; t < first + n; ++t)
-        sub = join(sub, leaf(t));
+        sub = join(sub, leaf(t, length), length);
     return sub;
 }
 
 // Leaf `outgroup` and `ingroup` on the root.
 numlib::nodeP outgrouped(int outgroup, numlib::nodeP ingroup)
 {
-    auto* leaf = new numlib::nodeT;
-    leaf->taxon = outgroup;
-    leaf->branchlength = 1;
-    auto* root = new numlib::nodeT;
-    root->left = leaf;
-    root->right = ingroup;
-    leaf->parent = ingroup->parent = root;
-    return root;
+    return join(leaf(outgroup, 1), ingroup, 0);
 }
 
 TEST(PglsEdges, SmallBranchesAndLargeTaxonNumbers)
 {
     // 100 rows with lengths 0.01: the determinant of V is far below the range of doubles
     {
-        Tree t(nullptr);
-        auto* root = new numlib::nodeT;
-        root->left = caterpillar(2, 50, 0.01);
-        root->right = caterpillar(52, 50, 0.01);
-        root->left->parent = root->right->parent = root;
-        t.tree->root = root;
+        Tree t(join(caterpillar(2, 50, 0.01), caterpillar(52, 50, 0.01), 0));
         std::vector<double> x(101), y(101);
         for (int r = 0; r < 101; ++r) {
             x[static_cast<std::size_t>(r)] = std::sin(r * 1.3);

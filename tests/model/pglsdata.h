@@ -3,6 +3,7 @@
 // leaves and two traits) read for the tests and the demo.
 
 #include "common/tolerance.h"
+#include "common/trees.h"
 
 #include "numlib/records.h"
 
@@ -32,18 +33,7 @@ inline std::vector<std::vector<std::string>> readTsv(const std::string& file)
     return out;
 }
 
-// Owns the nodes of a tree built by the tests.
-struct Tree {
-    numlib::treeP tree = new numlib::treeT;
-    Tree() = default;
-    explicit Tree(numlib::nodeP root) { tree->root = root; }
-    ~Tree() { numlib::disposetree(tree); }
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
-    const numlib::nodeT& root() const { return *tree->root; }
-};
-
-inline void loadTree(Tree& t)
+inline void loadTree(trees::Owned& t)
 {
     std::map<int, numlib::nodeP> nodes;
     auto get = [&](int k) {

@@ -4,6 +4,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/trees.h"
 #include "common/windowtest.h"
 
 #include "graph/core/grcontext.h"
@@ -21,32 +22,15 @@ namespace pglsform_test {
 
 using testutil::control;
 
-numlib::nodeP leaf(int taxon, double length)
-{
-    auto* n = new numlib::nodeT;
-    n->taxon = taxon;
-    n->branchlength = length;
-    return n;
-}
-
-numlib::nodeP join(numlib::nodeP a, numlib::nodeP b, double length)
-{
-    auto* n = new numlib::nodeT;
-    n->left = a;
-    n->right = b;
-    a->parent = b->parent = n;
-    n->branchlength = length;
-    return n;
-}
+using testutil::trees::join;
+using testutil::trees::leaf;
 
 // Row 1 on the root beside ((((2,3),4),(5,6)),(7,8)).
 numlib::treeP tree(double scale)
 {
-    auto* t = new numlib::treeT;
     numlib::nodeP a = join(join(join(leaf(2, 0.4 * scale), leaf(3, 0.6), 0.3), leaf(4, 1.1), 0.5),
                            join(leaf(5, 0.7), leaf(6, 0.5 * scale), 0.6), 0.4);
-    t->root = join(leaf(1, 1), join(a, join(leaf(7, 0.9), leaf(8, 1.3), 0.8), 0), 0);
-    return t;
+    return testutil::trees::tree(join(leaf(1, 1), join(a, join(leaf(7, 0.9), leaf(8, 1.3), 0.8), 0), 0));
 }
 
 std::size_t count(const graph::GraphHandle* g, graph::otype kind)

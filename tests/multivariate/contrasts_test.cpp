@@ -3,6 +3,7 @@
 // and taxa outside the selection.
 
 #include "common/tolerance.h"
+#include "common/trees.h"
 
 #include "base/format.h"
 #include "multivariate/contrasts.h"
@@ -18,32 +19,9 @@ namespace contrasts_test {
 
 namespace pic = multivariate::contrasts;
 
-numlib::nodeP leaf(int taxon, double length)
-{
-    auto* n = new numlib::nodeT;
-    n->taxon = taxon;
-    n->branchlength = length;
-    return n;
-}
-
-numlib::nodeP join(numlib::nodeP a, numlib::nodeP b, double length)
-{
-    auto* n = new numlib::nodeT;
-    n->left = a;
-    n->right = b;
-    a->parent = n;
-    b->parent = n;
-    n->branchlength = length;
-    return n;
-}
-
-struct TreeHolder {
-    numlib::treeP tree = new numlib::treeT;
-    explicit TreeHolder(numlib::nodeP root) { tree->root = root; }
-    ~TreeHolder() { numlib::disposetree(tree); }
-    TreeHolder(const TreeHolder&) = delete;
-    TreeHolder& operator=(const TreeHolder&) = delete;
-};
+using testutil::trees::join;
+using testutil::trees::leaf;
+using TreeHolder = testutil::trees::Owned;
 
 // Rows are taxa; columns[c][r] is row r + 1 of column c + 1.
 numlib::Tmyarray selection(const std::vector<std::vector<double>>& columns)

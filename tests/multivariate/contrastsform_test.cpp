@@ -3,6 +3,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/trees.h"
 #include "common/windowtest.h"
 
 #include "multivariate/contrastsform.h"
@@ -15,30 +16,16 @@ namespace contrastsform_test {
 
 using testutil::control;
 
+using testutil::trees::tree;
+
 numlib::nodeP leaf(int taxon)
 {
-    auto* n = new numlib::nodeT;
-    n->taxon = taxon;
-    n->branchlength = 1;
-    return n;
+    return testutil::trees::leaf(taxon, 1);
 }
 
 numlib::nodeP join(numlib::nodeP a, numlib::nodeP b)
 {
-    auto* n = new numlib::nodeT;
-    n->left = a;
-    n->right = b;
-    a->parent = n;
-    b->parent = n;
-    n->branchlength = 1;
-    return n;
-}
-
-numlib::treeP tree(numlib::nodeP root)
-{
-    auto* t = new numlib::treeT;
-    t->root = root;
-    return t;
+    return testutil::trees::join(a, b, 1);
 }
 
 class ContrastsWindow : public testutil::WindowTest {

@@ -3,6 +3,7 @@
 // the matrix and trees R reads from it.
 
 #include "common/tolerance.h"
+#include "common/trees.h"
 
 #include "base/format.h"
 #include "base/messages.h"
@@ -39,26 +40,15 @@ TarrayDD matrix(const std::vector<std::vector<double>>& rows)
     return m;
 }
 
-numlib::nodeP node(int taxon, double steps, numlib::nodeP left = nullptr, numlib::nodeP right = nullptr)
-{
-    auto* n = new numlib::nodeT;
-    n->taxon = taxon;
-    n->branchlength = steps;
-    n->left = left;
-    n->right = right;
-    if (left)
-        left->parent = right->parent = n;
-    return n;
-}
+using testutil::trees::join;
+using testutil::trees::leaf;
 
 // Stored form: the root (taxon 0) holds taxon 1 and the rest; the root's own
 // length is written 0 whatever it holds.
 numlib::treeP tree(int sister, double sisterSteps, int pairWith, double pairSteps, int last, double lastSteps)
 {
-    auto* t = new numlib::treeT;
-    t->root = node(0, 7, node(1, 0),
-                   node(0, 1, node(0, 2, node(sister, sisterSteps), node(pairWith, pairSteps)), node(last, lastSteps)));
-    return t;
+    return testutil::trees::tree(
+        join(leaf(1, 0), join(join(leaf(sister, sisterSteps), leaf(pairWith, pairSteps), 2), leaf(last, lastSteps), 1), 7));
 }
 
 const std::vector<std::vector<double>> kBinary = {

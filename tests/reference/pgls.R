@@ -15,10 +15,11 @@
 #       nlme::gls(y ~ x, correlation = corPagel(lambda, tree1, fixed = TRUE),
 #                 weights = varFixed(~ vf), method = "REML")
 #   prof i x y joint resid   at lambda = (i - 1)/1000: the x, y and joint
-#       models transcribed from their formulas, resid the same gls fit's
+#       models transcribed from their formulas (pgls_formulas.R), resid the same gls fit's
 #       logLik with method = "ML"
 
 suppressMessages({library(ape); library(nlme)})
+source("tests/reference/pgls_formulas.R")
 set.seed(17)
 tree <- rtree(30)
 tree$tip.label <- as.character(seq_len(30))
@@ -62,29 +63,10 @@ for (lambda in c(0, 0.5, 1)) {
   se <- sqrt(diag(vcov(f)))
   writeLines(sprintf("fit\t%g\t%.17g\t%.17g\t%.17g\t%.17g", lambda, coef(f)[2], coef(f)[1], se[2], se[1]), con)
 }
-one <- rep(1, n)
 for (i in 1:1001) {
   lambda <- (i - 1) / 1000
-  V <- C * lambda
-  diag(V) <- diag(C)
-  Vi <- solve(V)
-  ldV <- as.numeric(determinant(V, logarithm = TRUE)$modulus)
-  single <- function(z) {
-    a <- sum(one %*% Vi %*% z) / sum(one %*% Vi %*% one)
-    e <- z - a
-    q <- as.numeric(t(e) %*% Vi %*% e)
-    s2 <- q / (n - 1)
-    list(L = -(n / 2) * log(2 * pi * s2) - ldV / 2 - q / (2 * s2), e = e)
-  }
-  sx <- single(d$x)
-  sy <- single(d$y)
-  E <- cbind(sx$e, sy$e)
-  S <- t(E) %*% Vi %*% E / (n - 2)
-  K <- kronecker(S, V)
-  e <- c(sx$e, sy$e)
-  joint <- -n * log(2 * pi) - as.numeric(determinant(K, logarithm = TRUE)$modulus) / 2 -
-    as.numeric(t(e) %*% solve(K) %*% e) / 2
+  p <- pgls_point(C, d$x, d$y, lambda)
   resid <- as.numeric(logLik(glsfit(lambda, "ML")))
-  writeLines(sprintf("prof\t%d\t%.17g\t%.17g\t%.17g\t%.17g", i, sx$L, sy$L, joint, resid), con)
+  writeLines(sprintf("prof\t%d\t%.17g\t%.17g\t%.17g\t%.17g", i, p[["x"]], p[["y"]], p[["joint"]], resid), con)
 }
 close(con)
