@@ -12,6 +12,7 @@
 #include "multivariate/nmdsform.h"
 #include "multivariate/genestatform.h"
 #include "multivariate/neighjoinform.h"
+#include "multivariate/parsimonyform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permanovaform.h"
@@ -48,6 +49,7 @@ void registerWindows()
     ui::registerWindowClass<TtreecollForm>();
     ui::registerWindowClass<TneighjoinForm>();
     ui::registerWindowClass<TcontrastsForm>();
+    ui::registerWindowClass<TparsimonyForm>();
 }
 
 } // namespace multivariate
