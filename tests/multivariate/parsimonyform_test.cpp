@@ -10,6 +10,7 @@
 #include "graph/core/grcontext.h"
 #include "multivariate/parsimonyform.h"
 #include "multivariate/registration.h"
+#include "base/platformrandom.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -106,6 +107,64 @@ TEST_F(ParsimonyWindow, ExhaustiveComputeAndRefusals)
     ASSERT_EQ(main.doc.treeCount(), 2u);
     EXPECT_NE((*main.doc.mainForest)[0]->root, (*main.doc.mainForest)[1]->root);
     EXPECT_TRUE(main.doc.dirtyflag);
+}
+
+class ParsimonyBusy : public testutil::WindowTest {
+protected:
+    // 12 taxa, 30 binary characters from a fixed formula.
+    void SetUp() override
+    {
+        for (int j = 1; j <= 30; ++j) {
+            std::vector<double> v;
+            for (int i = 1; i <= 12; ++i)
+                v.push_back(static_cast<double>((i * 7 + j * 13 + (i * j) % 5) % 3 == 0));
+            column(j, "c" + std::to_string(j), v);
+        }
+        select(1, 30, 12);
+    }
+    TparsimonyForm* start()
+    {
+        auto* form = choose<TparsimonyForm>(multivariate::registerWindows);
+        form->sprRadio->setChecked(true);
+        form->bootNumber->setText("100");
+        form->seedNumber->setText("5");
+        form->computeButton->click();
+        return form;
+    }
+    static std::vector<std::string> supports(const TparsimonyForm* form)
+    {
+        std::vector<std::string> out;
+        for (const auto& o : form->graph(1)->grobjects)
+            if (o.otyp == graph::otype::Txt && o.Color == 0xff000000u)
+                out.push_back(o.text);
+        return out;
+    }
+};
+
+TEST_F(ParsimonyBusy, ControlsWaitAndTheSeedRepeats)
+{
+    TparsimonyForm* form = start();
+    ASSERT_TRUE(form->processing());
+    for (QWidget* w : std::initializer_list<QWidget*>{form->computeButton, form->unorderedRadio, form->orderedRadio,
+                                                      form->bootNumber, form->treeSpin, form->addcollectionButton})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    form->execute();  // refused while computing
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->bootLabel->text(), "100");
+    const std::vector<std::string> first = supports(form);
+    ASSERT_FALSE(first.empty());
+    // a draw from the platform generator between the two runs changes nothing
+    base::platformRandom().setSeed(99);
+    (void)base::platformRandom().randomReal();
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(supports(form), first);
+}
+
+TEST_F(ParsimonyBusy, QuittingMidRunEndsCleanly)
+{
+    start();
+    quitWhileComputing();
 }
 
 } // namespace parsimonyform_test
