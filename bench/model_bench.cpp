@@ -7,11 +7,14 @@
 // tests/reference/bench_multreg.R.
 // The curve fits' bootstraps: the polynomial of order 5 at N = 1,000 and the
 // logistic model at N = 500. Peer: tests/reference/bench_curvefit.R.
+// Phylogenetic GLS: the four lambda profiles at n = 200. Peer:
+// tests/reference/bench_pgls.R.
 
 #include "model/fastlts.h"
 #include "model/linmod.h"
 #include "model/multallometry.h"
 #include "model/nonlinear.h"
+#include "model/pgls.h"
 #include "model/polynomial.h"
 #include "base/platformrandom.h"
 #include "numlib/random.h"
@@ -190,5 +193,43 @@ void BM_AllometryBootstrap(benchmark::State& state)
         benchmark::DoNotOptimize(model::multallometry::compute(logs, M, N));
 }
 BENCHMARK(BM_AllometryBootstrap)->Unit(benchmark::kMillisecond);
+// Leaves lo..hi split in halves, branch lengths varying with the depth and the taxa.
+numlib::nodeP pglsTree(int lo, int hi, int depth)
+{
+    auto* p = new numlib::nodeT;
+    p->branchlength = 0.2 + 0.1 * std::fabs(std::sin(lo * 0.7 + depth));
+    if (lo == hi) {
+        p->taxon = lo;
+        return p;
+    }
+    const int mid = lo + (hi - lo) / 2 + (depth % 3 == 0 && hi - lo > 2 ? 1 : 0);
+    p->left = pglsTree(lo, mid, depth + 1);
+    p->right = pglsTree(mid + 1, hi, depth + 1);
+    p->left->parent = p->right->parent = p;
+    return p;
+}
+
+void BM_PglsProfiles(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    numlib::treeP tree = new numlib::treeT;
+    tree->root = pglsTree(1, n + 1, 0);
+    numlib::Tmyarray arr;
+    arr.numrows = n + 1;
+    arr.numcolumns = 2;
+    arr.arr.setlength(n + 2, 3);
+    for (int r = 1; r <= n + 1; ++r) {
+        arr.arr[r][1] = std::sin(r * 0.37) * 3;
+        arr.arr[r][2] = arr.arr[r][1] * 0.8 + std::cos(r * 1.3);
+    }
+    model::pgls::Rows rows;
+    model::pgls::selectRows(arr, rows);
+    TarrayDD C;
+    model::pgls::covariance(*tree->root, rows, C);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::pgls::profiles(C, rows));
+    numlib::disposetree(tree);
+}
+BENCHMARK(BM_PglsProfiles)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

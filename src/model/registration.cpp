@@ -7,6 +7,7 @@
 #include "model/linmultivarform.h"
 #include "model/multallometryform.h"
 #include "model/nonlinearform.h"
+#include "model/pglsform.h"
 #include "model/polynomialform.h"
 #include "ui/commandregistry.h"
 
@@ -22,6 +23,7 @@ void registerWindows()
     ui::registerWindowClass<TlinmultimultiForm>();
     ui::registerWindowClass<TlinmultivarForm>();
     ui::registerWindowClass<TmultAllometryForm>();
+    ui::registerWindowClass<TPGLSForm>();
 }
 
 } // namespace model

@@ -5,6 +5,7 @@
 #include "multivariate/ccaform.h"
 #include "multivariate/anosimform.h"
 #include "multivariate/clusterform.h"
+#include "multivariate/contrastsform.h"
 #include "multivariate/discrimform.h"
 #include "multivariate/correspondform.h"
 #include "multivariate/detrendform.h"
@@ -15,6 +16,7 @@
 #include "multivariate/nmdsform.h"
 #include "multivariate/genestatform.h"
 #include "multivariate/neighjoinform.h"
+#include "multivariate/parsimonyform.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permanovaform.h"
@@ -58,6 +60,8 @@ void registerWindows()
     ui::registerWindowClass<TcabreconForm>();
     ui::registerWindowClass<TkmeansForm>();
     ui::registerWindowClass<TkmedoidsForm>();
+    ui::registerWindowClass<TcontrastsForm>();
+    ui::registerWindowClass<TparsimonyForm>();
 }
 
 } // namespace multivariate

@@ -45,6 +45,29 @@ void njNode(const neighjoin::Tree& t, std::int32_t v, double length, std::string
     out += lengthText(length);
 }
 
+// Steps are whole numbers and are written exactly; anything else with 3
+// significant digits.
+std::string stepsText(double x)
+{
+    if (x == std::floor(x) && std::fabs(x) < 1e15)
+        return std::to_string(static_cast<std::int64_t>(x));
+    return base::formatGeneral(x, 3);
+}
+
+void writenewicknode(std::string& out, const numlib::nodeT& p, bool root)
+{
+    if (p.left && p.right) {
+        out += '(';
+        writenewicknode(out, *p.left, false);
+        out += ',';
+        writenewicknode(out, *p.right, false);
+        out += ')';
+    } else {
+        out += std::to_string(p.taxon);
+    }
+    out += ':' + stepsText(root ? 0.0 : p.branchlength);
+}
+
 } // namespace
 
 std::string lengthText(double x)
@@ -105,6 +128,54 @@ std::string twowayMatrixText(const TarrayDD& data, std::int32_t M, std::int32_t 
         out += '\n';
     }
     return out;
+}
+
+std::string parsimonyNexusText(const TarrayDD& orgarr, std::int32_t M, std::int32_t Norg, const StringList& names,
+                               const numlib::Forest* trees)
+{
+    auto state = [&](std::int32_t i, std::int32_t j) {
+        const double x = orgarr[i][j];
+        return x == MISSING ? std::string("?") : std::to_string(static_cast<std::int64_t>(std::trunc(x)));
+    };
+    bool multi = false;
+    for (std::int32_t i = 1; i <= M && !multi; ++i)
+        for (std::int32_t j = 1; j <= Norg && !multi; ++j)
+            multi = state(i, j).size() > 1;
+    auto name = [&](std::int32_t i) {
+        return shell::nexus::quoteName(static_cast<std::size_t>(i) <= names.size() ? names[static_cast<std::size_t>(i - 1)]
+                                                                                  : std::string());
+    };
+    std::string out = "#NEXUS\nbegin data;\n";
+    out += "  dimensions ntax=" + std::to_string(M) + " nchar=" + std::to_string(Norg) + ";\n";
+    out += multi ? "  format datatype=continuous missing=?;\n" : "  format missing=?;\n";
+    out += "  matrix\n";
+    for (std::int32_t i = 1; i <= M; ++i) {
+        out += name(i) + '\t';
+        for (std::int32_t j = 1; j <= Norg; ++j) {
+            if (multi && j > 1)
+                out += ' ';
+            out += state(i, j);
+            if (!multi && j % 5 == 0)
+                out += ' ';
+        }
+        out += '\n';
+    }
+    out += ";\n";
+    if (trees) {
+        out += "endblock;\nbegin trees;\n  translate\n";
+        for (std::int32_t i = 1; i <= M; ++i)
+            out += "    " + std::to_string(i) + " " + name(i) + (i < M ? ",\n" : "\n");
+        out += "    ;\n";
+        std::size_t k = 0;
+        for (const numlib::treeT* tree : *trees) {
+            out += "utree ORVO_" + std::to_string(++k) + "=\n";
+            if (tree && tree->root)
+                writenewicknode(out, *tree->root, true);
+            out += ";\n";
+        }
+        out += "\n";
+    }
+    return out + "end;\n";
 }
 
 int writeFile(const std::string& path, const std::string& text)

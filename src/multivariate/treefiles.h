@@ -7,6 +7,7 @@
 #include "base/arrays.h"
 #include "multivariate/cluster.h"
 #include "multivariate/neighjoin.h"
+#include "numlib/records.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,16 @@ std::string nexusFile(const std::string& treeText);
 std::string twowayMatrixText(const TarrayDD& data, std::int32_t M, std::int32_t N, const StringList& rownames,
                              const StringList& colnames, const std::vector<std::int32_t>& qpermut,
                              const std::vector<std::int32_t>& rpermut);
+
+// The parsimony window's file (LF line ends): the data block of the input
+// matrix orgarr[1..M][1..Norg] (MISSING written "?"), then, when `trees` is
+// given (a Compute passed its checks, possibly storing none), the translate
+// table and one Newick tree per entry with taxon numbers as leaves and the
+// nodes' branch lengths in steps. States are written run together with a
+// blank after every fifth character, or blank-separated in the continuous
+// format when a state above 9 occurs.
+std::string parsimonyNexusText(const TarrayDD& orgarr, std::int32_t M, std::int32_t Norg, const StringList& names,
+                               const numlib::Forest* trees);
 
 // Writes a text file by the program's file rule; 0, or 1 after "Could not write ...".
 int writeFile(const std::string& path, const std::string& text);

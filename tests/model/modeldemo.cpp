@@ -3,8 +3,9 @@
 // polynomial fit on trees and the nonlinear fit (Michaelis-Menten) on
 // Puromycin untreated, each fit with its bootstrap band; the robust line on
 // starsCYG and the generalized linear model of the clotting times; the
-// multivariate regression on iris, the allometry of crabs and the
-// multivariate multiple regression of mtcars:
+// multivariate regression on iris, the allometry of crabs, the multivariate
+// multiple regression of mtcars and the phylogenetic GLS of the tree and
+// traits of tests/reference/pgls.R:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/model/modeldemo [folder]
 // Writes <folder>/modeldemo_<view>.png (default /tmp).
 
@@ -18,6 +19,8 @@
 #include "model/linmultivarform.h"
 #include "model/multallometryform.h"
 #include "model/nonlinearform.h"
+#include "model/pglsdata.h"
+#include "model/pglsform.h"
 #include "model/polynomialform.h"
 
 #include <QApplication>
@@ -210,5 +213,38 @@ int main(int argc, char* argv[])
     mm->execute();
     mm->move(0, 0);
     shot(mm, "multimulti_grid");
+    mm->close();
+
+    // Phylogenetic GLS on 30 rows and their tree, all four profiles drawn.
+    {
+        const numlib::Tmyarray d = testutil::pgls::dataTable();
+        std::vector<double> px, py;
+        for (int r = 1; r <= d.numrows; ++r) {
+            px.push_back(d.arr[r][1]);
+            py.push_back(d.arr[r][2]);
+        }
+        setColumn(main.doc, 1, "x", px);
+        setColumn(main.doc, 2, "y", py);
+        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                       shell::kFirstDataRow + d.numrows - 1);
+        testutil::trees::Owned holder;
+        testutil::pgls::loadTree(holder);
+        numlib::Forest forest{new numlib::treeT};
+        forest[0]->root = holder.tree->root;
+        holder.tree->root = nullptr;
+        main.doc.replaceTrees(forest);
+        auto* p = ui::showform<TPGLSForm>(&owner);
+        p->execute();
+        p->move(0, 0);
+        idle(p);
+        p->labelsCheck->setChecked(true);
+        shot(p, "pgls_plot");
+        p->TabControl1()->setCurrentIndex(1);
+        shot(p, "pgls_report");
+        p->TabControl1()->setCurrentIndex(2);
+        for (QCheckBox* c : {p->xCheck, p->yCheck, p->bothCheck})
+            c->setChecked(true);
+        shot(p, "pgls_lambda");
+    }
     return 0;
 }

@@ -7,7 +7,10 @@
 // treecoll-phylogram.png (its Jukes-Cantor neighbour-joining tree, with
 // branch lengths), nj-boot.png and nj-rotated.png (the neighbour-joining
 // window on it with 100 bootstrap replicates, upright and rotated) and the
-// tree as woodmouse-nj.nex.
+// tree as woodmouse-nj.nex; the parsimony window on ten Laurasiatherian taxa
+// (the first 40 sites, exhaustive search, then 100 bootstrap replicates of
+// branch and bound) as parsimony-cladogram.png, parsimony-phylogram.png,
+// parsimony-strict.png, parsimony-majority.png and parsimony-lengths.png.
 
 #include "common/tolerance.h"
 
@@ -15,6 +18,7 @@
 #include "multivariate/genestatform.h"
 #include "multivariate/neighjoin.h"
 #include "multivariate/neighjoinform.h"
+#include "multivariate/parsimonyform.h"
 #include "multivariate/registration.h"
 #include "multivariate/treecollform.h"
 #include "multivariate/treefiles.h"
@@ -30,6 +34,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <fstream>
 #include <QApplication>
 #include <QMenuBar>
 #include <QThread>
@@ -123,5 +131,51 @@ int main(int argc, char** argv)
     njform->findChild<QCheckBox*>("flipCheck")->setChecked(true);
     settle(njform);
     njform->grab().save(folder + "/nj-rotated.png");
+    njform->close();
+
+    // ten taxa of the Laurasiatherian alignment, 40 sites
+    std::ifstream lin(ORVO_TEST_DATA "/multivariate/parsimony_laurasiatherian.csv");
+    std::string line;
+    int taxa = 0;
+    constexpr int kSites = 40;
+    doc.sheet.setColCount(std::max(doc.sheet.colCount(), c + kSites + 1));
+    while (taxa < 10 && std::getline(lin, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const auto comma = line.find(',');
+        doc.sheet.setText(0, r0 + taxa, line.substr(0, comma));
+        for (int j = 0; j < kSites; ++j)
+            doc.sheet.setText(c + j, r0 + taxa, std::string(1, line[comma + 1 + static_cast<std::size_t>(j)]));
+        ++taxa;
+    }
+    doc.selection.selectCells(c, r0, c + kSites - 1, r0 + taxa - 1);
+    main->showSelection();
+    main->menuBar()->findChild<QAction*>("MenuItemParsimony")->trigger();
+    auto* pars = ui::showform<TparsimonyForm>(main);
+    pars->move(60, 80);
+    settle(pars);
+    pars->computeButton->click();
+    settle(pars);
+    pars->TabControl1()->setCurrentIndex(3);
+    settle(pars);
+    pars->grab().save(folder + "/parsimony-lengths.png");
+    pars->branchboundRadio->setChecked(true);
+    pars->bootNumber->setText("100");
+    pars->computeButton->click();
+    settle(pars);
+    pars->TabControl1()->setCurrentIndex(1);
+    pars->branchCheck->setChecked(true);
+    pars->charCombo->setCurrentIndex(3);
+    settle(pars);
+    pars->grab().save(folder + "/parsimony-cladogram.png");
+    pars->phyloCheck->setChecked(true);
+    settle(pars);
+    pars->grab().save(folder + "/parsimony-phylogram.png");
+    pars->TabControl1()->setCurrentIndex(2);
+    settle(pars);
+    pars->grab().save(folder + "/parsimony-strict.png");
+    pars->majorityRadio->setChecked(true);
+    settle(pars);
+    pars->grab().save(folder + "/parsimony-majority.png");
     return 0;
 }

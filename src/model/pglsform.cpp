@@ -1,0 +1,332 @@
+#include "model/pglsform.h"
+
+#include "graph/core/builders.h"
+#include "graph/core/colormaps.h"
+#include "graph/core/grcontext.h"
+#include "graph/core/lines.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pg = model::pgls;
+
+namespace {
+
+constexpr std::uint32_t kBlue = 0xff0000ffu;
+constexpr std::uint32_t kRed = 0xffff0000u;
+
+} // namespace
+
+TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Phylogenetic GLS");
+    resize(554, 421);
+    setHelpPage("PGLS.html");
+    TabControl1()->setObjectName("TabControl1");
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
+    for (graph::ImagePlotBox* box : {PaintBox1, PaintBox2}) {
+        box->resizeBitmap(QSize(394, 355));
+        box->setMinimumSize(200, 200);
+    }
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    QGroupBox* method = plot.add(ui::groupBox("Method", "GroupBox1", plot.page));
+    auto* methods = new QVBoxLayout(method);
+    PGLSButton = ui::added(methods, ui::radioButton("PGLS", "PGLSButton", method, true));
+    RMAButton = ui::added(methods, ui::radioButton("PhylRMA", "RMAButton", method));
+    RMAButton->setEnabled(false);
+    plot.add(new QLabel("Tree no.:", plot.page));
+    treeSpin = plot.add(ui::spinBox("treeSpin", 1, 1, 1, plot.page));
+    QGroupBox* lambda = plot.add(ui::groupBox("Lambda", "GroupBox2", plot.page));
+    auto* lambdas = new QVBoxLayout(lambda);
+    lambdazeroRadio = ui::added(lambdas, ui::radioButton("0 (=OLS)", "lambdazeroRadio", lambda));
+    lambdaoneRadio = ui::added(lambdas, ui::radioButton("1 (full PGLS)", "lambdaoneRadio", lambda, true));
+    lambdaoptimRadio = ui::added(lambdas, ui::radioButton("Max likelihood", "lambdaoptimRadio", lambda));
+    labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
+    plot.add(new QLabel("Slope:", plot.page));
+    slopeLabel = plot.add(ui::named(new QLabel(plot.page), "slopeLabel"));
+    plot.add(new QLabel("Intercept:", plot.page));
+    intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
+    QPushButton* graphset1 = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+
+    stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
+    stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
+
+    const ui::SidePage profiles = addSidePage("Lambda", PaintBox2);
+    profiles.page->setObjectName("TabItemProfiles");
+    xCheck = profiles.add(ui::checkBox("x", "xCheck", profiles.page));
+    yCheck = profiles.add(ui::checkBox("y", "yCheck", profiles.page));
+    bothCheck = profiles.add(ui::checkBox("Both", "bothCheck", profiles.page));
+    residCheck = profiles.add(ui::checkBox("Residuals", "residCheck", profiles.page, true));
+    QPushButton* graphset2 = profiles.add(ui::pushButton("Graph settings", "graphsetButton2", profiles.page));
+    TabControl1()->setCurrentIndex(0);
+
+    graph::connectGraphSettings(graphset1, grc);
+    graph::connectGraphSettings(graphset2, grc2);
+    for (QWidget* w : std::initializer_list<QWidget*>{treeSpin, lambdazeroRadio, lambdaoneRadio, lambdaoptimRadio})
+        registerComputeControl(w);
+    connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treeSpinChange(); });
+    for (QRadioButton* b : {lambdazeroRadio, lambdaoneRadio, lambdaoptimRadio})
+        connect(b, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                compute();
+        });
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    for (QCheckBox* c : {xCheck, yCheck, bothCheck, residCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { lambdaplot(); });
+
+    if (ui::mainForm()) {
+        m_doc = &ui::mainForm()->document();
+        m_doc->addListener(this);
+    }
+}
+
+TPGLSForm::~TPGLSForm()
+{
+    if (m_doc)
+        m_doc->removeListener(this);
+    graph::freegraph(grc);
+    graph::freegraph(grc2);
+}
+
+void TPGLSForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    if (!m_doc || m_doc->treeCount() == 0) {
+        ui::Dialogs::error("No trees in data collection");
+        return;
+    }
+    auto rows = std::make_shared<pg::Rows>();
+    const std::string error = pg::selectRows(*fetched, *rows);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    arr = std::move(fetched);
+    m_rows = std::move(rows);
+    m_haslambda = false;
+    m_profiles.reset();
+    {
+        const QSignalBlocker b1(lambdaoneRadio), b2(lambdazeroRadio), b3(lambdaoptimRadio), b4(treeSpin);
+        lambdaoneRadio->setChecked(true);
+        treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
+        treeSpin->setValue(1);
+    }
+    treeSpin->setEnabled(true);
+    compute();
+    QWidget::show();
+}
+
+void TPGLSForm::treeSpinChange()
+{
+    m_haslambda = false;
+    {
+        const QSignalBlocker b1(lambdaoneRadio), b2(lambdazeroRadio), b3(lambdaoptimRadio);
+        lambdaoneRadio->setChecked(true);
+    }
+    compute();
+}
+
+void TPGLSForm::compute()
+{
+    if (!arr || !m_rows || !m_doc || m_doc->treeCount() == 0 || processing())
+        return;
+    const auto k = static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1);
+    const numlib::treeT* tree = (*m_doc->mainForest)[k];
+    if (!tree || !tree->root)
+        return;
+    m_shownTree = tree;
+    auto C = std::make_shared<TarrayDD>();
+    const std::string error = pg::covariance(*tree->root, *m_rows, *C);
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    double used = 1;
+    if (m_haslambda && m_profiles)
+        used = lambdazeroRadio->isChecked() ? 0.0 : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3] : 1.0;
+    pg::Fit f;
+    const auto rows = m_rows;
+    if (!ui::runOperation(this, [&] { f = pg::fit(*C, *rows, used); }))
+        return;
+    if (!f.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(f.error));
+        return;
+    }
+    if (m_haslambda) {
+        m_fit = f;
+        m_used = used;
+        m_hasFit = true;
+        show();
+        return;
+    }
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this, [C, rows](const base::ProgressCallback& progress) { return pg::profiles(*C, *rows, progress); },
+        [this, f, used](pg::Profiles p) {
+            for (const std::string& m : p.messages)
+                ui::Dialogs::error(QString::fromStdString(m));
+            if (!p.error.empty()) {
+                ui::Dialogs::error(QString::fromStdString(p.error));
+                return;
+            }
+            m_profiles = std::make_shared<const pg::Profiles>(std::move(p));
+            m_haslambda = true;
+            m_fit = f;
+            m_used = used;
+            m_hasFit = true;
+            show();
+        },
+        run);
+}
+
+void TPGLSForm::show()
+{
+    if (!m_profiles)
+        return;
+    stat_HTMLText->setText(pg::report(*m_profiles, m_used, m_fit));
+    slopeLabel->setText(QString::fromStdString(numlib::num(m_fit.slope, 4)));
+    intLabel->setText(QString::fromStdString(numlib::num(m_fit.intercept, 4)));
+    columnsplot();
+    lambdaplot();
+}
+
+void TPGLSForm::columnsplot()
+{
+    if (!arr || !m_rows || !m_hasFit)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->plotcallback = [this] { columnsplot(); };
+    } else {
+        graph::cleargraph(*grc);
+    }
+    auto& g = *grc;
+    const pg::Rows& rows = *m_rows;
+    const int n = rows.n();
+    g.xlabeltext = arr->colnames.size() > 0 ? arr->colnames[0] : std::string();
+    g.ylabeltext = arr->colnames.size() > 1 ? arr->colnames[1] : std::string();
+    graph::setscale(g);
+    TarrayE x(static_cast<std::size_t>(n) + 1), y(static_cast<std::size_t>(n) + 1);
+    StringList symbols, names;
+    TarrayCol colours(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        const auto r = static_cast<std::size_t>(rows.index[kk - 1]);
+        x[kk] = rows.x[kk - 1];
+        y[kk] = rows.y[kk - 1];
+        symbols.push_back(r - 1 < arr->rowsymbols.size() ? arr->rowsymbols[r - 1] : std::string());
+        names.push_back(r - 1 < arr->rownames.size() ? arr->rownames[r - 1] : std::string());
+        colours[kk] = r < arr->rowcolors.size() ? arr->rowcolors[r] : 0xff000000u;
+    }
+    graph::addpoints(g, x, y, 1, symbols, names, colours, false);
+    if (labelsCheck->isChecked())
+        graph::addlabels(g, x, y, kBlue, names, true, false);
+    const auto [lo, hi] = std::minmax_element(rows.x.begin(), rows.x.end());
+    graph::addline(g, *lo, m_fit.intercept + m_fit.slope * *lo, *hi, m_fit.intercept + m_fit.slope * *hi, 1, kRed,
+                   graph::DashStyle::Solid, -1);
+    graph::autoscale(g, true, true);
+    graph::drawgraph(g);
+}
+
+void TPGLSForm::lambdaplot()
+{
+    if (!m_profiles)
+        return;
+    if (!grc2) {
+        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+        grc2->axes = true;
+        grc2->plotcallback = [this] { lambdaplot(); };
+    } else {
+        graph::cleargraph(*grc2);
+    }
+    auto& g = *grc2;
+    std::vector<std::uint32_t> colours;
+    graph::makecolors(colours, 4, g.discretecolorscheme);
+    g.xlabeltext = "Lambda";
+    g.ylabeltext = "Log likelihood";
+    graph::setscale(g);
+    TarrayE lambda(static_cast<std::size_t>(pg::kGrid) + 1);
+    for (int i = 1; i <= pg::kGrid; ++i)
+        lambda[static_cast<std::size_t>(i)] = (i - 1) / 1000.0;
+    g.legendstringlist.clear();
+    g.legendcolors.assign(5, 0);
+    const std::array<QCheckBox*, 4> boxes{xCheck, yCheck, bothCheck, residCheck};
+    int drawn = 0;
+    for (std::size_t m = 0; m < 4; ++m) {
+        if (!boxes[m]->isChecked())
+            continue;
+        const std::vector<double>& prof = m_profiles->profile[m];
+        double top = -HUGE_VAL;
+        for (double v : prof)
+            if (!std::isnan(v))
+                top = std::max(top, v);
+        TarrayE y(static_cast<std::size_t>(pg::kGrid) + 1, MISSING);
+        TarrayE x = lambda;
+        for (int i = 1; i <= pg::kGrid; ++i) {
+            const double v = prof[static_cast<std::size_t>(i - 1)];
+            if (std::isnan(v))
+                x[static_cast<std::size_t>(i)] = MISSING;
+            else
+                y[static_cast<std::size_t>(i)] = v - top;
+        }
+        if (top == -HUGE_VAL)
+            continue;
+        graph::addpolyline(g, x, y, 1, colours[m], graph::DashStyle::Solid, false);
+        g.legendstringlist.push_back(boxes[m]->text().toStdString());
+        g.legendcolors[g.legendstringlist.size()] = colours[m];
+        ++drawn;
+    }
+    g.legend = drawn >= 2;
+    graph::autoscale(g, false, false);
+    g.xscalestart = 0;
+    g.xscaleend = 1;
+    graph::setscale(g);
+    graph::drawgraph(g);
+}
+
+void TPGLSForm::treesChanged()
+{
+    if (!arr || !m_doc)
+        return;
+    const int n = static_cast<int>(m_doc->treeCount());
+    if (n == 0) {
+        treeSpin->setEnabled(false);
+        return;
+    }
+    treeSpin->setEnabled(!processing());
+    {
+        const QSignalBlocker block(treeSpin);
+        treeSpin->setRange(1, n);
+    }
+    // the shown tree still in its place: nothing to recompute
+    if ((*m_doc->mainForest)[static_cast<std::size_t>(treeSpin->value() - 1)] != m_shownTree)
+        treeSpinChange();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The phylogenetic GLS window: y (second column) on x (first column) over the
+// selection's rows 2 onwards, with the covariance from a tree of the
+// collection; the fit at lambda 0, 1 or the maximum-likelihood lambda, the
+// report, the points with the line, and the lambda profiles. The profiles
+// are a worker task, computed once per choice of rows and tree. The window
+// listens to the document and follows a collection changed elsewhere.
+
+#include "graph/ui/graphhandle.h"
+#include "model/pgls.h"
+#include "numlib/records.h"
+#include "shell/document/document.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class QSpinBox;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ReportView;
+}
+
+class TPGLSForm : public ui::AnalysisForm, public shell::DocumentListener {
+    Q_OBJECT
+public:
+    explicit TPGLSForm(QWidget* owner);
+    ~TPGLSForm() override;
+
+    void execute();
+    // Covariance, fit and, while no profiles exist, the profiles; then the
+    // report and both plots.
+    void compute();
+    void treeSpinChange();
+    void columnsplot();
+    void lambdaplot();
+
+    bool haslambda() const { return m_haslambda; }
+    const model::pgls::Profiles* profiles() const { return m_profiles.get(); }
+    graph::GraphHandle* graph() const { return grc.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    QRadioButton* PGLSButton = nullptr;
+    QRadioButton* RMAButton = nullptr;
+    QSpinBox* treeSpin = nullptr;
+    QRadioButton* lambdazeroRadio = nullptr;
+    QRadioButton* lambdaoneRadio = nullptr;
+    QRadioButton* lambdaoptimRadio = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QLabel* slopeLabel = nullptr;
+    QLabel* intLabel = nullptr;
+    ui::ReportView* stat_HTMLText = nullptr;
+    QCheckBox* xCheck = nullptr;
+    QCheckBox* yCheck = nullptr;
+    QCheckBox* bothCheck = nullptr;
+    QCheckBox* residCheck = nullptr;
+
+private:
+    void treesChanged() override;
+    void show();
+
+    numlib::TmyarrayP arr;
+    std::shared_ptr<const model::pgls::Rows> m_rows;
+    std::shared_ptr<const model::pgls::Profiles> m_profiles;
+    model::pgls::Fit m_fit;
+    double m_used = 1;
+    bool m_hasFit = false;
+    bool m_haslambda = false;
+    graph::grcontextP grc;
+    graph::grcontextP grc2;
+    shell::Document* m_doc = nullptr;
+    const numlib::treeT* m_shownTree = nullptr;  // the tree of the last computation
+};

@@ -1,0 +1,113 @@
+#include "multivariate/contrastsform.h"
+
+#include "multivariate/contrasts.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace pic = multivariate::contrasts;
+
+TcontrastsForm::TcontrastsForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Phylogenetically Independent Contrasts");
+    setHelpPage("contrasts.html");
+    resize(533, 379);
+    auto* row = new QWidget(client());
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    outGrid = ui::named(new ui::ResultGrid(row), "outGrid");
+    outGrid->setFixedRow(true);
+    outGrid->setFixedColumn(false);
+    outGrid->setDefaultColWidth(90);
+    rowLayout->addWidget(outGrid, 1);
+    auto* side = new QWidget(row);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->addWidget(new QLabel("Tree no.:", side));
+    treeSpin = ui::named(new QSpinBox(side), "treeSpin");
+    treeSpin->setRange(1, 1);
+    treeSpin->setValue(1);
+    sideLayout->addWidget(treeSpin);
+    sideLayout->addStretch(1);
+    rowLayout->addWidget(side);
+    static_cast<QVBoxLayout*>(client()->layout())->addWidget(row, 1);
+    setPageSource(client(), outGrid);
+
+    connect(treeSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
+    if (ui::mainForm()) {
+        m_doc = &ui::mainForm()->document();
+        m_doc->addListener(this);
+    }
+}
+
+TcontrastsForm::~TcontrastsForm()
+{
+    if (m_doc)
+        m_doc->removeListener(this);
+}
+
+void TcontrastsForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    if (!m_doc || m_doc->treeCount() == 0) {
+        ui::Dialogs::error("No trees in data collection");
+        return;
+    }
+    arr = std::move(fetched);
+    {
+        const QSignalBlocker block(treeSpin);
+        treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
+        treeSpin->setValue(1);
+    }
+    treeSpin->setEnabled(true);
+    compute();
+    QWidget::show();
+}
+
+void TcontrastsForm::compute()
+{
+    if (!arr || !m_doc || m_doc->treeCount() == 0) {
+        outGrid->setSize(0, 0);
+        return;
+    }
+    const auto k = static_cast<std::size_t>(treeSpin->value() - 1);
+    const pic::Result result = pic::compute(*arr, *(*m_doc->mainForest)[k]);
+    if (!result.error.empty()) {
+        outGrid->setSize(0, 0);
+        ui::Dialogs::error(QString::fromStdString(result.error));
+        return;
+    }
+    int rows = arr->numrows;
+    for (const auto& column : result.cells)
+        rows = std::max(rows, static_cast<int>(column.size()) + 1);
+    outGrid->setSize(arr->numcolumns, rows);
+    for (std::size_t c = 0; c < result.cells.size(); ++c) {
+        const int col = static_cast<int>(c);
+        outGrid->setCell(col, 0, std::string_view(result.headers[c]));
+        for (std::size_t r = 0; r < result.cells[c].size(); ++r)
+            outGrid->setCell(col, static_cast<int>(r) + 1, std::string_view(result.cells[c][r]));
+    }
+}
+
+void TcontrastsForm::treesChanged()
+{
+    if (!m_doc || !arr)
+        return;
+    const int n = static_cast<int>(m_doc->treeCount());
+    {
+        const QSignalBlocker block(treeSpin);
+        treeSpin->setRange(1, std::max(n, 1));
+    }
+    treeSpin->setEnabled(n > 0);
+    compute();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The independent contrasts window: one grid column of contrasts per selected
+// column along one tree of the collection. It listens to the document, so a
+// collection changed elsewhere is followed at once.
+
+#include "numlib/records.h"
+#include "shell/document/document.h"
+#include "ui/analysisform.h"
+
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TcontrastsForm : public ui::AnalysisForm, public shell::DocumentListener {
+    Q_OBJECT
+public:
+    explicit TcontrastsForm(QWidget* owner);
+    ~TcontrastsForm() override;
+
+    void execute();
+    // The grid from the tree numbered by the spin box.
+    void compute();
+
+    ui::ResultGrid* outGrid = nullptr;
+    QSpinBox* treeSpin = nullptr;
+
+private:
+    void treesChanged() override;
+
+    numlib::TmyarrayP arr;
+    shell::Document* m_doc = nullptr;
+};
