@@ -20,6 +20,7 @@
 #include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
 #include "multivariate/seriationform.h"
+#include "multivariate/twowaypermanovaform.h"
 #include "multivariate/waform.h"
 #include "multivariate/treecollform.h"
 #include "ui/commandregistry.h"
@@ -50,6 +51,7 @@ void registerWindows()
     ui::registerWindowClass<TneighjoinForm>();
     ui::registerWindowClass<TcontrastsForm>();
     ui::registerWindowClass<TparsimonyForm>();
+    ui::registerWindowClass<TtwowaypermanovaForm>();
 }
 
 } // namespace multivariate
