@@ -18,6 +18,8 @@
 // One-way ANOSIM and PERMANOVA of a 500 x 20 Poisson table in 5 groups,
 // Bray-Curtis, 9999 permutations with the pairwise stage, against
 // tests/reference/bench_distperm.R.
+// Two-way PERMANOVA of 200 rows of that table (Euclidean, 2 x 4 design),
+// 9999 permutations, against tests/reference/bench_mvt2.R.
 
 #include "base/platformrandom.h"
 #include "multivariate/anosim.h"
@@ -30,6 +32,7 @@
 #include "multivariate/permanova.h"
 #include "multivariate/permdisp.h"
 #include "multivariate/seriation.h"
+#include "multivariate/twowaypermanova.h"
 #include "numlib/distances.h"
 #include "numlib/random.h"
 #include "benchdata.h"
@@ -344,6 +347,33 @@ void BM_permanova500x20(benchmark::State& state)
     }
 }
 BENCHMARK(BM_permanova500x20)->Unit(benchmark::kMillisecond);
+
+void BM_twowaypermanova200(benchmark::State& state)
+{
+    static const auto in = [] {
+        multivariate::twowaypermanova::Input t;
+        const auto one = distpermInput<multivariate::permanova::Input>();
+        t.data = one.data;
+        t.data.n = 200;
+        t.data.index = numlib::kEuclidean;
+        t.numgroups = 2;
+        t.na = 2;
+        t.nb = 4;
+        t.a.assign(201, 0);
+        t.b.assign(201, 0);
+        for (int i = 1; i <= 200; ++i) {
+            t.a[static_cast<std::size_t>(i)] = (i - 1) % 2 + 1;
+            t.b[static_cast<std::size_t>(i)] = (i - 1) / 50 + 1;
+        }
+        return t;
+    }();
+    for (auto _ : state) {
+        numlib::setrandomseed(-2);
+        const auto r = multivariate::twowaypermanova::compute(in, {9999});
+        benchmark::DoNotOptimize(r.pa);
+    }
+}
+BENCHMARK(BM_twowaypermanova200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
