@@ -21,6 +21,8 @@
 // Non-metric MDS of 500 points (a 500 x 30 Poisson table, Bray-Curtis, 2-D,
 // 11 runs) against tests/reference/bench_nmds.R, and UMAP with 100
 // iterations on 1,000 rows with 2 threads and with all of them.
+// Two-way PERMANOVA of 200 rows of that table (Euclidean, 2 x 4 design),
+// 9999 permutations, against tests/reference/bench_mvt2.R.
 
 #include "base/platformrandom.h"
 #include "multivariate/anosim.h"
@@ -36,6 +38,7 @@
 #include "multivariate/seriation.h"
 #include "multivariate/umap.h"
 #include "base/parallel.h"
+#include "multivariate/twowaypermanova.h"
 #include "numlib/distances.h"
 #include "numlib/random.h"
 #include "benchdata.h"
@@ -395,6 +398,32 @@ void BM_umap1000(benchmark::State& state)
     base::setParallelThreads(threads);
 }
 BENCHMARK(BM_umap1000)->Arg(2)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_twowaypermanova200(benchmark::State& state)
+{
+    static const auto in = [] {
+        multivariate::twowaypermanova::Input t;
+        const auto one = distpermInput<multivariate::permanova::Input>();
+        t.data = one.data;
+        t.data.n = 200;
+        t.data.index = numlib::kEuclidean;
+        t.numgroups = 2;
+        t.na = 2;
+        t.nb = 4;
+        t.a.assign(201, 0);
+        t.b.assign(201, 0);
+        for (int i = 1; i <= 200; ++i) {
+            t.a[static_cast<std::size_t>(i)] = (i - 1) % 2 + 1;
+            t.b[static_cast<std::size_t>(i)] = (i - 1) / 50 + 1;
+        }
+        return t;
+    }();
+    for (auto _ : state) {
+        numlib::setrandomseed(-2);
+        const auto r = multivariate::twowaypermanova::compute(in, {9999});
+        benchmark::DoNotOptimize(r.pa);
+    }
+}
+BENCHMARK(BM_twowaypermanova200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

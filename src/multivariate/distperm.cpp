@@ -90,6 +90,14 @@ std::vector<double> lowertriangle(const TarrayDD& d, std::int32_t n)
     return t;
 }
 
+std::vector<double> squaredtriangle(const TarrayDD& d, std::int32_t n)
+{
+    std::vector<double> t = lowertriangle(d, n);
+    for (double& v : t)
+        v *= v;
+    return t;
+}
+
 void fisheryates(TarrayI& v, std::int32_t m)
 {
     for (std::int32_t i = m; i >= 2; --i) {

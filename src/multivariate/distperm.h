@@ -65,6 +65,8 @@ TarrayI labelsat(const TarrayI& labels, const std::vector<std::int32_t>& rows);
 // The strict lower triangle d[i][j], i = 2..n, j = 1..i-1, in that order.
 std::vector<double> lowertriangle(const TarrayDD& d, std::int32_t n);
 
+// The same triangle with every distance squared.
+std::vector<double> squaredtriangle(const TarrayDD& d, std::int32_t n);
 // Fisher-Yates of v[1..m]: for i = m down to 2, j = 1 + trunc(u i), swap.
 void fisheryates(TarrayI& v, std::int32_t m);
 // T transpositions of v[1..m], each of positions 1 + trunc(u1 m) and 1 + trunc(u2 m).

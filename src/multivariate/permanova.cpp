@@ -12,14 +12,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<double> squaredtriangle(const TarrayDD& d, std::int32_t n)
-{
-    std::vector<double> t = distperm::lowertriangle(d, n);
-    for (double& v : t)
-        v *= v;
-    return t;
-}
-
 // Within-subject Fisher-Yates: for each subject s the labels at positions
 // s, a + s, ..., (k - 1) a + s.
 void shufflesubjects(TarrayI& labels, std::int32_t a, std::int32_t k)
@@ -92,7 +84,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = distperm::kDistanceError;
         return r;
     }
-    const std::vector<double> D = squaredtriangle(cmat, M);
+    const std::vector<double> D = distperm::squaredtriangle(cmat, M);
     const Sums s = dostat(D, group, sizes, M, a, k);
     r.sst = s.sst;
     r.ssw = s.ssw;
@@ -139,7 +131,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 
     distperm::forpairs(in.data, in.labels, k, [&](std::int32_t g1, std::int32_t g2, std::int32_t n, TarrayDD& d,
                                                   TarrayI& labels) {
-        const std::vector<double> Dp = squaredtriangle(d, n);
+        const std::vector<double> Dp = distperm::squaredtriangle(d, n);
         const auto pairF = [&](const Sums& t) {
             if (options.repeated)
                 return (t.sst - t.ssw) / ((t.ssw - t.ssbsub) / (a - 1.0));

@@ -24,6 +24,7 @@
 #include "multivariate/plsform.h"
 #include "multivariate/rdaform.h"
 #include "multivariate/seriationform.h"
+#include "multivariate/twowaypermanovaform.h"
 #include "multivariate/waform.h"
 #include "multivariate/treecollform.h"
 #include "multivariate/umapform.h"
@@ -62,6 +63,7 @@ void registerWindows()
     ui::registerWindowClass<TkmedoidsForm>();
     ui::registerWindowClass<TcontrastsForm>();
     ui::registerWindowClass<TparsimonyForm>();
+    ui::registerWindowClass<TtwowaypermanovaForm>();
 }
 
 } // namespace multivariate
