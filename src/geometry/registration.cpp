@@ -3,6 +3,7 @@
 #include "geometry/circcorrform.h"
 #include "geometry/circoneform.h"
 #include "geometry/circtwoform.h"
+#include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
 
 namespace geometry {
@@ -12,6 +13,7 @@ void registerWindows()
     ui::registerWindowClass<TcirconeForm>();
     ui::registerWindowClass<TcirctwoForm>();
     ui::registerWindowClass<TcirccorrForm>();
+    ui::registerWindowClass<TlandpcaForm>();
 }
 
 } // namespace geometry

@@ -166,6 +166,15 @@ TEST(LandmarkPca, RefusalsAndGroupWithoutValues)
         for (std::int32_t j = 1; j <= flat.N; ++j)
             flat.arr[i][j] = j;
     EXPECT_EQ(lp::compute(flat, {}).error, lp::kTotalVarianceZero);
+    lp::Input tiny;
+    tiny.M = 3;
+    tiny.N = 2;
+    tiny.arr = TarrayDD(4, 3);
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        tiny.arr[i][1] = 1;
+        tiny.arr[i][2] = 2;
+    }
+    EXPECT_EQ(lp::compute(tiny, {}).error, lp::kTotalVarianceZero);
     EXPECT_TRUE(sink.messages.empty());
 }
 
