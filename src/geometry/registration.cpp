@@ -3,6 +3,7 @@
 #include "geometry/circcorrform.h"
 #include "geometry/circoneform.h"
 #include "geometry/circtwoform.h"
+#include "geometry/landlink3dform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
 
@@ -14,6 +15,7 @@ void registerWindows()
     ui::registerWindowClass<TcirctwoForm>();
     ui::registerWindowClass<TcirccorrForm>();
     ui::registerWindowClass<TlandpcaForm>();
+    ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 
 } // namespace geometry
