@@ -282,6 +282,7 @@ void TmainForm::setlandmarkpolygons(const std::vector<std::vector<int>>& links)
         return;
     m_document->landmarkpolygons = links;
     m_document->dirtyflag = true;
+    captionChanged();
 }
 
 void TmainForm::setSymbolImage(int k, const QImage& image)
