@@ -1,6 +1,7 @@
 #include "geometry/landpca.h"
 
 #include "base/messages.h"
+#include "base/parallel.h"
 #include "base/platformrandom.h"
 #include "multivariate/pca.h"
 #include "numlib/descstat.h"
@@ -127,45 +128,65 @@ bool decompose(TarrayDD X, std::int32_t n, std::int32_t p, TarrayE& d, TarrayDD&
 }
 
 // Percentages of the variance of the first nc components in B bootstrap
-// replicates of the rows of `from`, axes matched to V; the bounds into r.
+// replicates of the rows of `from`, axes matched to V; the bounds into r. The
+// rows are drawn on the calling thread in the serial order, a block of
+// replicates at a time, and the blocks' decompositions run on every core; a
+// failing replicate ends the run as it would in a serial loop.
 void bootstrap(const TarrayDD& from, const TarrayDD& V, Result& r, std::int32_t B,
                const base::ProgressCallback& progress)
 {
     const std::int32_t M = r.M, N = r.N, nc = r.numcomp;
     const auto uB = at(B);
+    constexpr std::int32_t kBlock = 100;
+    enum : char { Done, Failed, ZeroTotal };
     std::vector<double> perc(at(nc) * uB);
-    TarrayDD sample(M + 1, N + 1), Vb;
-    TarrayE e;
+    std::vector<std::int32_t> rows(at(kBlock) * at(M));
+    std::vector<char> status(at(kBlock));
     auto& random = base::platformRandom();
-    for (std::int32_t b = 1; b <= B; ++b) {
-        base::step(progress, b - 1 - (b - 1) % 500, B);
-        for (std::int32_t row = 1; row <= M; ++row) {
-            const std::int32_t s = 1 + random.random(M);
-            std::copy(from[s].begin(), from[s].end(), sample[row].begin());
+    for (std::int32_t first = 0; first < B; first += kBlock) {
+        base::step(progress, first - first % 500, B);
+        const std::int32_t m = std::min(kBlock, B - first);
+        for (std::size_t k = 0; k < at(m) * at(M); ++k)
+            rows[k] = 1 + random.random(M);
+        base::parallelFor(m, [&](std::int32_t k) {
+            TarrayDD sample(M + 1, N + 1), Vb;
+            TarrayE e;
+            for (std::int32_t row = 1; row <= M; ++row) {
+                const std::int32_t s = rows[at(k) * at(M) + at(row - 1)];
+                std::copy(from[s].begin(), from[s].end(), sample[row].begin());
+            }
+            centre(sample, M, N);
+            if (!decompose(std::move(sample), M, N, e, Vb)) {
+                status[at(k)] = Failed;
+                return;
+            }
+            multivariate::pca::matchaxes(e, Vb, V, N);
+            double t = 0;
+            for (std::int32_t c = 1; c <= nc; ++c)
+                t += std::fabs(e[at(c)]);
+            status[at(k)] = t == 0 ? ZeroTotal : Done;
+            const std::size_t b = at(first + k);
+            for (std::int32_t c = 1; c <= nc && t != 0; ++c)
+                perc[at(c - 1) * uB + b] = 100 * e[at(c)] / t;
+        });
+        for (std::int32_t k = 0; k < m; ++k) {
+            if (status[at(k)] == Failed) {
+                r.error = numlib::kSvdNotConverged;
+                return;
+            }
+            if (status[at(k)] == ZeroTotal) {
+                base::showError(kBootTotalVarianceZero);
+                return;
+            }
         }
-        centre(sample, M, N);
-        if (!decompose(sample, M, N, e, Vb)) {
-            r.error = numlib::kSvdNotConverged;
-            return;
-        }
-        multivariate::pca::matchaxes(e, Vb, V, N);
-        double t = 0;
-        for (std::int32_t k = 1; k <= nc; ++k)
-            t += std::fabs(e[at(k)]);
-        if (t == 0) {
-            base::showError(kBootTotalVarianceZero);
-            return;
-        }
-        for (std::int32_t k = 1; k <= nc; ++k)
-            perc[at(k - 1) * uB + at(b - 1)] = 100 * e[at(k)] / t;
     }
     const auto [lo, hi] = bootPositions(B);
     TarrayE sorted(uB + 1);
-    for (std::int32_t k = 1; k <= nc; ++k) {
-        std::copy_n(perc.data() + at(k - 1) * uB, uB, sorted.begin() + 1);
+    for (std::int32_t c = 1; c <= nc; ++c) {
+        std::copy_n(perc.data() + at(c - 1) * uB, uB, sorted.begin() + 1);
         numlib::heapsortvec(B, sorted);
-        r.booteiglo[at(k)] = sorted[at(lo)];
-        r.booteighi[at(k)] = sorted[at(hi)];
+        r.booteiglo[at(c)] = sorted[at(lo)];
+        r.booteighi[at(c)] = sorted[at(hi)];
     }
     r.bootDone = true;
 }

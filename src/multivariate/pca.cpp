@@ -102,43 +102,46 @@ Spread correlation(const TarrayDD& u, const TarrayDD& v, std::int32_t M, std::in
     return {true, c / (std::sqrt(ssx / (a - 1)) * std::sqrt(ssy / (a - 1)))};
 }
 
-// A column of loadings whose entries are equal up to rounding has no spread:
-// its correlation with another column is noise.
-bool flat(const TarrayDD& v, std::int32_t p, std::int32_t k)
+// One loading vector copied out of its matrix with the sums the comparisons
+// need, each taken in row order as a direct computation would.
+struct LoadingColumn {
+    std::vector<double> v;
+    double sum = 0;   // sum of the entries
+    double sq = 0;    // sum of their squares
+    double ss = 0;    // sum of squared deviations from their mean
+    bool flat = true; // equal up to rounding: no spread
+};
+
+LoadingColumn loadingColumn(const TarrayDD& m, std::int32_t p, std::int32_t k)
 {
-    double sum = 0, sq = 0;
+    LoadingColumn c;
+    c.v.resize(static_cast<std::size_t>(p));
     for (std::int32_t j = 1; j <= p; ++j) {
-        sum += v[j][k];
-        sq += v[j][k] * v[j][k];
+        const double x = m[j][k];
+        c.v[static_cast<std::size_t>(j - 1)] = x;
+        c.sum += x;
+        c.sq += x * x;
     }
-    const double mean = sum / p;
-    double ss = 0;
-    for (std::int32_t j = 1; j <= p; ++j)
-        ss += (v[j][k] - mean) * (v[j][k] - mean);
-    return p < 2 || ss <= 1e-12 * sq;
+    const double mean = c.sum / p;
+    for (const double x : c.v)
+        c.ss += (x - mean) * (x - mean);
+    c.flat = p < 2 || c.ss <= 1e-12 * c.sq;
+    return c;
 }
 
-double inner(const TarrayDD& a, std::int32_t ka, const TarrayDD& b, std::int32_t kb, std::int32_t p)
+// How well replicate axis a agrees with reference axis b: the Pearson
+// correlation of the loading vectors, or their cosine where either has no
+// spread (its correlation with another column would be noise).
+double agreement(const LoadingColumn& a, const LoadingColumn& b, std::int32_t p)
 {
-    double s = 0, na = 0, nb = 0;
-    for (std::int32_t j = 1; j <= p; ++j) {
-        s += a[j][ka] * b[j][kb];
-        na += a[j][ka] * a[j][ka];
-        nb += b[j][kb] * b[j][kb];
+    double sxy = 0;
+    for (std::size_t j = 0; j < a.v.size(); ++j)
+        sxy += a.v[j] * b.v[j];
+    if (!a.flat && !b.flat && p >= 2 && a.ss != 0 && b.ss != 0) {
+        const double c = (p * sxy - a.sum * b.sum) / (static_cast<double>(p) * (p - 1));
+        return c / (std::sqrt(a.ss / (p - 1)) * std::sqrt(b.ss / (p - 1)));
     }
-    return na > 0 && nb > 0 ? s / std::sqrt(na * nb) : 0.0;
-}
-
-// How well replicate axis k agrees with reference axis j: the correlation of
-// the loading vectors, or the cosine where either has no spread.
-double agreement(const TarrayDD& Vb, std::int32_t k, const TarrayDD& V, std::int32_t j, std::int32_t p)
-{
-    if (!flat(Vb, p, k) && !flat(V, p, j)) {
-        const Spread s = correlation(Vb, V, p, k, j);
-        if (s.defined)
-            return s.r;
-    }
-    return inner(Vb, k, V, j, p);
+    return a.sq > 0 && b.sq > 0 ? sxy / std::sqrt(a.sq * b.sq) : 0.0;
 }
 
 void swapColumns(TarrayDD& v, std::int32_t rows, std::int32_t a, std::int32_t b)
@@ -429,11 +432,18 @@ std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool
 
 void matchaxes(TarrayE& e, TarrayDD& Vb, const TarrayDD& V, std::int32_t p)
 {
+    std::vector<LoadingColumn> ref, rep;
+    ref.reserve(static_cast<std::size_t>(p));
+    rep.reserve(static_cast<std::size_t>(p));
+    for (std::int32_t k = 1; k <= p; ++k) {
+        ref.push_back(loadingColumn(V, p, k));
+        rep.push_back(loadingColumn(Vb, p, k));
+    }
     for (std::int32_t j = 1; j <= p; ++j) {
         double best = -1;
         std::int32_t at = j;
         for (std::int32_t k = j; k <= p; ++k) {
-            const double a = std::fabs(agreement(Vb, k, V, j, p));
+            const double a = std::fabs(agreement(rep[static_cast<std::size_t>(k - 1)], ref[static_cast<std::size_t>(j - 1)], p));
             if (a > best) {
                 best = a;
                 at = k;
@@ -442,10 +452,11 @@ void matchaxes(TarrayE& e, TarrayDD& Vb, const TarrayDD& V, std::int32_t p)
         if (at != j) {
             std::swap(e[static_cast<std::size_t>(j)], e[static_cast<std::size_t>(at)]);
             swapColumns(Vb, p, j, at);
+            std::swap(rep[static_cast<std::size_t>(j - 1)], rep[static_cast<std::size_t>(at - 1)]);
         }
     }
     for (std::int32_t k = 1; k <= p; ++k)
-        if (agreement(Vb, k, V, k, p) < 0)
+        if (agreement(rep[static_cast<std::size_t>(k - 1)], ref[static_cast<std::size_t>(k - 1)], p) < 0)
             for (std::int32_t j = 1; j <= p; ++j)
                 Vb[j][k] = -Vb[j][k];
 }
