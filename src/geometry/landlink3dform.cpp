@@ -24,6 +24,8 @@ constexpr int kPanelStep = 50;
 
 } // namespace
 
+namespace geometry {
+
 Tcpanel::Tcpanel(QWidget* parent, int landmarks) : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
@@ -83,6 +85,8 @@ bool Tcpanel::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
+} // namespace geometry
+
 Tlandlink3dForm::Tlandlink3dForm(QWidget* owner) : ui::ToolWindow(owner)
 {
     setWindowTitle("Edit landmark lines/polygons");
@@ -109,7 +113,7 @@ void Tlandlink3dForm::execute(int dims)
     numlib::TmyarrayP fetched;
     if (!ui::mainForm()->getarray(fetched, false))
         return;
-    for (Tcpanel* panel : cpanels)
+    for (geometry::Tcpanel* panel : cpanels)
         delete panel;
     cpanels.clear();
     N = 0;
@@ -126,17 +130,17 @@ void Tlandlink3dForm::execute(int dims)
 void Tlandlink3dForm::addpanel()
 {
     ++N;
-    auto* panel = new Tcpanel(m_content, L);
+    auto* panel = new geometry::Tcpanel(m_content, L);
     panel->setObjectName("cpanel");
     panel->index = N;
     panel->setGeometry(2, (N - 1) * kPanelStep + 4, 520, kPanelHeight);
     panel->show();
-    connect(panel, &Tcpanel::deleteRequested, this, &Tlandlink3dForm::deletePanel);
+    connect(panel, &geometry::Tcpanel::deleteRequested, this, &Tlandlink3dForm::deletePanel);
     cpanels.push_back(panel);
     m_content->resize(526, N * kPanelStep + 8);
 }
 
-void Tlandlink3dForm::deletePanel(Tcpanel* panel)
+void Tlandlink3dForm::deletePanel(geometry::Tcpanel* panel)
 {
     // The panel goes after its button's click has been handled.
     QTimer::singleShot(0, this, [this, panel] {
@@ -158,7 +162,7 @@ void Tlandlink3dForm::closeEvent(QCloseEvent* event)
 {
     if (ui::mainForm()) {
         std::vector<std::vector<int>> lists;
-        for (const Tcpanel* panel : cpanels)
+        for (const geometry::Tcpanel* panel : cpanels)
             lists.push_back(panel->landmarks());
         ui::mainForm()->setlandmarkpolygons(geometry::landlink3d::keptLinks(lists));
     }

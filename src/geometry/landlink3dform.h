@@ -15,8 +15,11 @@ class QListWidget;
 class QPushButton;
 class QScrollArea;
 
+namespace geometry {
+
 // One link: "Add landmark" over the numbers 1..L, "Delete polygon", and the
-// link's landmarks as list items (text and Qt::UserRole the number).
+// link's landmarks as list items (text and Qt::UserRole the number). In this
+// namespace, as another window has a panel class of the same name.
 class Tcpanel : public QFrame {
     Q_OBJECT
 public:
@@ -42,6 +45,8 @@ private:
     void removeCurrent();
 };
 
+} // namespace geometry
+
 class Tlandlink3dForm : public ui::ToolWindow {
     Q_OBJECT
 public:
@@ -53,19 +58,19 @@ public:
     // Appends one empty panel.
     void addpanel();
 
-    const std::vector<Tcpanel*>& panels() const { return cpanels; }
+    const std::vector<geometry::Tcpanel*>& panels() const { return cpanels; }
     QPushButton* addButton() const { return m_addButton; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void deletePanel(Tcpanel* panel);
+    void deletePanel(geometry::Tcpanel* panel);
 
     QScrollArea* ScrollBox1 = nullptr;
     QWidget* m_content = nullptr;
     QPushButton* m_addButton = nullptr;
-    std::vector<Tcpanel*> cpanels;
+    std::vector<geometry::Tcpanel*> cpanels;
     int N = 0;
     int d = 2;
     int L = 0;

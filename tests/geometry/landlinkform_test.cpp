@@ -53,7 +53,7 @@ TEST_F(LinkEditor, PanelsAddDeleteAndWriteBack)
     // A new panel: landmarks 1, 2, 3 make one ring.
     f->addButton()->click();
     ASSERT_EQ(f->panels().size(), 4u);
-    Tcpanel* ring = f->panels()[3];
+    geometry::Tcpanel* ring = f->panels()[3];
     EXPECT_EQ(ring->geometry(), QRect(2, 154, 520, 48));
     for (int i : {0, 1, 2})
         ring->addpointCombo->setCurrentIndex(i);

@@ -42,7 +42,7 @@ lp::Input loadSet(int set, int columns)
         }
     }
     for (std::int32_t j = 1; j <= in.N; ++j)
-        in.colnames.push_back((j % 2 ? "x" : "y") + std::to_string((j + 1) / 2));
+        in.colnames.push_back(std::string(j % 2 ? "x" : "y") + std::to_string((j + 1) / 2));
     for (std::int32_t g = 1; g <= in.ngroups; ++g)
         in.groupnames.push_back("g" + std::to_string(g));
     return in;

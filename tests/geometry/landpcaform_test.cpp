@@ -44,7 +44,7 @@ protected:
         }
                 column(1, "group", cols[0], "Group");
         for (int j = 1; j <= 16; ++j)
-            column(j + 1, (j % 2 ? "x" : "y") + std::to_string((j + 1) / 2), cols[static_cast<std::size_t>(j)]);
+            column(j + 1, std::string(j % 2 ? "x" : "y") + std::to_string((j + 1) / 2), cols[static_cast<std::size_t>(j)]);
         return n;
     }
 };
