@@ -14,35 +14,13 @@
 
 namespace geometry::landpca {
 
+namespace pca = multivariate::pca;
+
 namespace {
 
 bool present(double x) { return x != MISSING; }
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
-// Mean of the present values of column j over rows 1..n; count receives their number.
-double columnMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32_t& count)
-{
-    double sum = 0;
-    count = 0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        if (present(a[i][j])) {
-            sum += a[i][j];
-            ++count;
-        }
-    return count > 0 ? sum / count : 0.0;
-}
-
-void centre(TarrayDD& a, std::int32_t n, std::int32_t p)
-{
-    for (std::int32_t j = 1; j <= p; ++j) {
-        std::int32_t count = 0;
-        const double mean = columnMean(a, n, j, count);
-        for (std::int32_t i = 1; i <= n; ++i)
-            if (present(a[i][j]))
-                a[i][j] -= mean;
-    }
-}
 
 bool anyMissing(const TarrayDD& a, std::int32_t n, std::int32_t p)
 {
@@ -51,27 +29,6 @@ bool anyMissing(const TarrayDD& a, std::int32_t n, std::int32_t p)
             if (!present(a[i][j]))
                 return true;
     return false;
-}
-
-std::string noValues(const Input& in, std::int32_t column, std::int32_t group)
-{
-    std::string text = kNoValues;
-    if (column >= 1 && column <= static_cast<std::int32_t>(in.colnames.size()))
-        text += in.colnames[at(column - 1)];
-    if (group > 0) {
-        text += kInGroup;
-        if (group <= static_cast<std::int32_t>(in.groupnames.size()))
-            text += in.groupnames[at(group - 1)];
-    }
-    return text;
-}
-
-std::int32_t groupOf(const Input& in, std::int32_t i)
-{
-    if (i >= static_cast<std::int32_t>(in.groups.size()))
-        return 0;
-    const std::int32_t g = in.groups[at(i)];
-    return g >= 1 && g <= in.ngroups ? g : 0;
 }
 
 // The covariance of every pair of columns over the rows where both are
@@ -155,12 +112,12 @@ void bootstrap(const TarrayDD& from, const TarrayDD& V, Result& r, std::int32_t 
                 const std::int32_t s = rows[at(k) * at(M) + at(row - 1)];
                 std::copy(from[s].begin(), from[s].end(), sample[row].begin());
             }
-            centre(sample, M, N);
+            pca::centrePresent(sample, M, N);
             if (!decompose(std::move(sample), M, N, e, Vb)) {
                 status[at(k)] = Failed;
                 return;
             }
-            multivariate::pca::matchaxes(e, Vb, V, N);
+            pca::matchaxes(e, Vb, V, N);
             double t = 0;
             for (std::int32_t c = 1; c <= nc; ++c)
                 t += std::fabs(e[at(c)]);
@@ -247,9 +204,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     // A column without any value cannot be filled or centred.
     for (std::int32_t j = 1; j <= N; ++j) {
         std::int32_t count = 0;
-        columnMean(arr, M, j, count);
+        pca::presentMean(arr, M, j, count);
         if (count == 0) {
-            r.error = noValues(in, j, 0);
+            r.error = pca::noValuesText(in, j, 0);
             return r;
         }
     }
@@ -257,7 +214,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         if (options.missing == MissingMode::Iterative) {
             int err = 0;
             std::int32_t counted = 0;
-            multivariate::pca::iterate_missing(arr, M, N, false, counted, err);
+            pca::iterate_missing(arr, M, N, false, counted, err);
             if (err != 0) {
                 r.error = numlib::kSvdNotConverged;
                 return r;
@@ -269,7 +226,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.meanshape.assign(at(N) + 1, 0.0);
     for (std::int32_t j = 1; j <= N; ++j) {
         std::int32_t count = 0;
-        r.meanshape[at(j)] = columnMean(arr, M, j, count);
+        r.meanshape[at(j)] = pca::presentMean(arr, M, j, count);
     }
     const bool boot = options.bootn > 0 && mode == GroupMode::Disregard;
     TarrayDD bootfrom;
@@ -280,38 +237,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     TarrayDD X;
     std::int32_t nrow = M;
     if (mode != GroupMode::Disregard) {
-        const std::int32_t ng = in.ngroups;
-        TarrayDD means(ng + 1, N + 1);
-        for (std::int32_t g = 1; g <= ng; ++g)
-            for (std::int32_t j = 1; j <= N; ++j) {
-                double s = 0;
-                std::int32_t n = 0;
-                for (std::int32_t i = 1; i <= M; ++i)
-                    if (groupOf(in, i) == g && present(arr[i][j])) {
-                        s += arr[i][j];
-                        ++n;
-                    }
-                if (n == 0) {
-                    r.error = noValues(in, j, g);
-                    return r;
-                }
-                means[g][j] = s / n;
-            }
-        if (mode == GroupMode::Within) {
-            X = arr;
-            for (std::int32_t i = 1; i <= M; ++i)
-                if (const std::int32_t g = groupOf(in, i); g > 0)
-                    for (std::int32_t j = 1; j <= N; ++j)
-                        if (present(X[i][j]))
-                            X[i][j] -= means[g][j];
-            centre(X, M, N);
-        } else {
-            nrow = ng;
-            X = std::move(means);
-            centre(X, ng, N);
-        }
+        r.error = pca::groupMatrix(in, arr, N, 0, mode, X, nrow);
+        if (!r.error.empty())
+            return r;
     }
-    centre(arr, M, N);
+    pca::centrePresent(arr, M, N);
     if (!decompose(mode == GroupMode::Disregard ? arr : X, nrow, N, r.d, r.V)) {
         r.error = numlib::kSvdNotConverged;
         return r;

@@ -10,6 +10,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "multivariate/pca.h"
 
 #include <cstdint>
 #include <string>
@@ -17,17 +18,18 @@
 namespace geometry::landpca {
 
 inline constexpr const char* kTooSmall = "At least two rows and two columns must be selected";
-inline constexpr const char* kTooManyColumns = "PCA handles maximum 10,000 columns";
-inline constexpr const char* kNoValues = "No values for variable "; // + name [+ kInGroup + group]
-inline constexpr const char* kInGroup = " in group ";
-inline constexpr const char* kTotalVarianceZero = "Total variance is zero";
-inline constexpr const char* kBootGroupsRefused = "Bootstrapping not yet supported for within- or between-group PCA";
-inline constexpr const char* kBootTotalVarianceZero = "Total variance is zero in bootstrap replicate";
+// The texts shared with the principal components of any data.
+using multivariate::pca::kBootGroupsRefused;
+using multivariate::pca::kBootTotalVarianceZero;
+using multivariate::pca::kInGroup;
+using multivariate::pca::kNoValues;
+using multivariate::pca::kTooManyColumns;
+using multivariate::pca::kTotalVarianceZero;
 
-inline constexpr std::int32_t kMaxColumns = 10000;
+using multivariate::pca::kMaxColumns;
 inline constexpr std::int32_t kMaxBootstrap = 100000;
 
-enum class GroupMode { Disregard = 0, Within = 1, Between = 2 };
+using GroupMode = multivariate::pca::GroupMode;
 enum class MissingMode { Mean = 0, Iterative = 1, Pairwise = 2 };
 
 struct Options {
@@ -37,17 +39,8 @@ struct Options {
 };
 
 // The selection: arr[1..M][1..N] with MISSING cells, the column names and the
-// first group column (group numbers 1..ngroups per row from index 1, anything
-// else for none).
-struct Input {
-    TarrayDD arr;
-    std::int32_t M = 0;
-    std::int32_t N = 0;
-    StringList colnames;    // entry j - 1 for column j
-    TarrayI groups;         // [1..M]
-    std::int32_t ngroups = 0;
-    StringList groupnames;  // entry g - 1 for group g
-};
+// first group column, as the principal components of any data take it.
+using Input = multivariate::pca::Input;
 
 struct Result {
     std::string error;            // the failure's text; empty on success

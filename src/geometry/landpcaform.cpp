@@ -4,6 +4,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/pcatables.h"
 #include "multivariate/pcoplots.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -177,14 +178,7 @@ void TlandpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
     options.bootn = *bootn;
     // The task works on its own copy of the selection.
-    lp::Input input;
-    input.arr = record->arr;
-    input.M = record->numrows;
-    input.N = record->numcolumns;
-    input.colnames = record->colnames;
-    input.groups = record->group1nums;
-    input.ngroups = record->numgroups1;
-    input.groupnames = record->group1names;
+    lp::Input input = multivariate::pca::inputOf(*record);
     const bool boot = options.bootn > 0;
     ui::runTask(
         this,
@@ -226,40 +220,13 @@ void TlandpcaForm::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> rec
 void TlandpcaForm::fillsummary(int requestedBoot)
 {
     const lp::Result& r = m_result;
-    summaryGrid->beginUpdate();
-    summaryGrid->clearCells();
-    summaryGrid->setSize(requestedBoot != 0 ? 5 : 3, r.numcomp + 1);
-    summaryGrid->setCell(0, 0, "PC");
-    summaryGrid->setCell(1, 0, "Eigenvalue");
-    summaryGrid->setCell(2, 0, "% variance");
-    if (r.bootDone) {
-        summaryGrid->setCell(3, 0, "Eig 2.5%");
-        summaryGrid->setCell(4, 0, "Eig 97.5%");
-    }
-    for (int k = 1; k <= r.numcomp; ++k) {
-        const double d = r.d[static_cast<std::size_t>(k)];
-        summaryGrid->setCell(0, k, std::to_string(k));
-        summaryGrid->setCell(1, k, numlib::num(d, 6));
-        summaryGrid->setCell(2, k, numlib::num(100 * d / r.total, 5));
-        if (r.bootDone) {
-            summaryGrid->setCell(3, k, numlib::num(r.booteiglo[static_cast<std::size_t>(k)], 5));
-            summaryGrid->setCell(4, k, numlib::num(r.booteighi[static_cast<std::size_t>(k)], 5));
-        }
-    }
-    summaryGrid->endUpdate();
+    multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, requestedBoot != 0, r.bootDone,
+                                         r.booteiglo, r.booteighi);
 }
 
 void TlandpcaForm::fillcomponentlists()
 {
-    const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
-    for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo}) {
-        combo->clear();
-        for (int k = 1; k <= m_result.listed; ++k)
-            combo->addItem(QString("PC %1").arg(k));
-    }
-    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
-    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
-    compoCombo->setCurrentIndex(compoCombo->count() > 0 ? 0 : -1);
+    multivariate::pcatables::fillComponentLists(m_result.listed, pc1Combo, pc2Combo, compoCombo);
 }
 
 void TlandpcaForm::fillscoretable()
@@ -268,18 +235,8 @@ void TlandpcaForm::fillscoretable()
         return;
     const lp::Result& r = m_result;
     const bool scaled = scaleCheck->isChecked();
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(r.numcomp + 1, r.M + 1);
-    for (int k = 1; k <= r.numcomp; ++k)
-        Grid1->setCell(k, 0, QString("PC %1").arg(k));
-    for (int i = 1; i <= r.M; ++i) {
-        if (static_cast<std::size_t>(i) <= m_record->rownames.size())
-            Grid1->setCell(0, i, std::string_view(m_record->rownames[static_cast<std::size_t>(i - 1)]));
-        for (int k = 1; k <= r.numcomp; ++k)
-            Grid1->setCell(k, i, numlib::num(lp::score(r, i, k, scaled), 5));
-    }
-    Grid1->endUpdate();
+    multivariate::pcatables::fillComponentTable(Grid1, r.M, r.numcomp, m_record->rownames,
+                                                [&r, scaled](int i, int k) { return lp::score(r, i, k, scaled); });
 }
 
 void TlandpcaForm::filloadtable()
@@ -287,18 +244,8 @@ void TlandpcaForm::filloadtable()
     if (!m_record || m_result.numcomp == 0)
         return;
     const lp::Result& r = m_result;
-    Grid2->beginUpdate();
-    Grid2->clearCells();
-    Grid2->setSize(r.numcomp + 1, r.N + 1);
-    for (int k = 1; k <= r.numcomp; ++k)
-        Grid2->setCell(k, 0, QString("PC %1").arg(k));
-    for (int j = 1; j <= r.N; ++j) {
-        if (static_cast<std::size_t>(j) <= m_record->colnames.size())
-            Grid2->setCell(0, j, std::string_view(m_record->colnames[static_cast<std::size_t>(j - 1)]));
-        for (int k = 1; k <= r.numcomp; ++k)
-            Grid2->setCell(k, j, numlib::num(r.V[j][k], 5));
-    }
-    Grid2->endUpdate();
+    multivariate::pcatables::fillComponentTable(Grid2, r.N, r.numcomp, m_record->colnames,
+                                                [&r](int j, int k) { return r.V[j][k]; });
 }
 
 void TlandpcaForm::prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, void (TlandpcaForm::*replot)())

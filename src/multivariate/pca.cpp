@@ -18,32 +18,6 @@ namespace {
 
 bool present(double x) { return x != MISSING; }
 
-// Mean and count of the present values of column j of a over rows 1..n.
-double columnMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32_t& count)
-{
-    double sum = 0;
-    count = 0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        if (present(a[i][j])) {
-            sum += a[i][j];
-            ++count;
-        }
-    return count > 0 ? sum / count : 0.0;
-}
-
-// Subtracts the mean of the present values from each present value of every
-// column 1..p.
-void centre(TarrayDD& a, std::int32_t n, std::int32_t p)
-{
-    for (std::int32_t j = 1; j <= p; ++j) {
-        std::int32_t count = 0;
-        const double mean = columnMean(a, n, j, count);
-        for (std::int32_t i = 1; i <= n; ++i)
-            if (present(a[i][j]))
-                a[i][j] -= mean;
-    }
-}
-
 // Divides every column by sqrt(S / (n - 1)) over its present (centred) values;
 // false when a divisor is 0 (the matrix is then partly divided).
 bool standardise(TarrayDD& a, std::int32_t n, std::int32_t p)
@@ -186,27 +160,6 @@ TarrayDD correlationMatrix(const TarrayDD& X, std::int32_t nrow, std::int32_t p)
     return R;
 }
 
-std::string noValues(const Input& in, std::int32_t column, std::int32_t group)
-{
-    std::string text = kNoValues;
-    if (column >= 1 && column <= static_cast<std::int32_t>(in.colnames.size()))
-        text += in.colnames[static_cast<std::size_t>(column - 1)];
-    if (group > 0) {
-        text += kInGroup;
-        if (group <= static_cast<std::int32_t>(in.groupnames.size()))
-            text += in.groupnames[static_cast<std::size_t>(group - 1)];
-    }
-    return text;
-}
-
-std::int32_t groupOf(const Input& in, std::int32_t i)
-{
-    if (i >= static_cast<std::int32_t>(in.groups.size()))
-        return 0;
-    const std::int32_t g = in.groups[static_cast<std::size_t>(i)];
-    return g >= 1 && g <= in.ngroups ? g : 0;
-}
-
 // Percentile positions of B sorted values: trunc(0.025 B) + 1 and
 // trunc(0.975 B), the latter raised to 1.
 std::pair<std::int32_t, std::int32_t> percentilePositions(std::int32_t B)
@@ -243,7 +196,7 @@ void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation
             const std::int32_t s = 1 + random.random(M);
             std::copy(from[s].begin(), from[s].end(), sample[row].begin());
         }
-        centre(sample, M, p);
+        centrePresent(sample, M, p);
         if (correlation && !standardise(sample, M, p)) {
             base::showError(kBootZeroVarianceInColumn);
             return;
@@ -295,6 +248,106 @@ void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation
 }
 
 } // namespace
+
+Input inputOf(const numlib::Tmyarray& record)
+{
+    Input input;
+    input.arr = record.arr;
+    input.M = record.numrows;
+    input.N = record.numcolumns;
+    input.colnames = record.colnames;
+    input.groups = record.group1nums;
+    input.ngroups = record.numgroups1;
+    input.groupnames = record.group1names;
+    return input;
+}
+
+double presentMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32_t& count)
+{
+    double sum = 0;
+    count = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (present(a[i][j])) {
+            sum += a[i][j];
+            ++count;
+        }
+    return count > 0 ? sum / count : 0.0;
+}
+
+void centrePresent(TarrayDD& a, std::int32_t n, std::int32_t p)
+{
+    for (std::int32_t j = 1; j <= p; ++j) {
+        std::int32_t count = 0;
+        const double mean = presentMean(a, n, j, count);
+        for (std::int32_t i = 1; i <= n; ++i)
+            if (present(a[i][j]))
+                a[i][j] -= mean;
+    }
+}
+
+std::string noValuesText(const Input& in, std::int32_t column, std::int32_t group)
+{
+    std::string text = kNoValues;
+    if (column >= 1 && column <= static_cast<std::int32_t>(in.colnames.size()))
+        text += in.colnames[static_cast<std::size_t>(column - 1)];
+    if (group > 0) {
+        text += kInGroup;
+        if (group <= static_cast<std::int32_t>(in.groupnames.size()))
+            text += in.groupnames[static_cast<std::size_t>(group - 1)];
+    }
+    return text;
+}
+
+std::int32_t groupOfRow(const Input& in, std::int32_t i)
+{
+    if (i >= static_cast<std::int32_t>(in.groups.size()))
+        return 0;
+    const std::int32_t g = in.groups[static_cast<std::size_t>(i)];
+    return g >= 1 && g <= in.ngroups ? g : 0;
+}
+
+std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, std::int32_t envn, GroupMode mode,
+                        TarrayDD& X, std::int32_t& nrow)
+{
+    const std::int32_t M = in.M, ng = in.ngroups;
+    nrow = M;
+    TarrayDD means(ng + 1, p + 1);
+    for (std::int32_t g = 1; g <= ng; ++g)
+        for (std::int32_t j = 1; j <= p; ++j) {
+            double s = 0;
+            std::int32_t n = 0;
+            for (std::int32_t i = 1; i <= M; ++i)
+                if (groupOfRow(in, i) == g && present(arr[i][j])) {
+                    s += arr[i][j];
+                    ++n;
+                }
+            if (n == 0)
+                return noValuesText(in, j + envn, g);
+            means[g][j] = s / n;
+        }
+    if (mode == GroupMode::Within) {
+        X = arr;
+        for (std::int32_t i = 1; i <= M; ++i) {
+            const std::int32_t g = groupOfRow(in, i);
+            if (g > 0)
+                for (std::int32_t j = 1; j <= p; ++j)
+                    if (present(X[i][j]))
+                        X[i][j] -= means[g][j];
+        }
+        centrePresent(X, M, p);
+    } else {
+        nrow = ng;
+        X = std::move(means);
+        for (std::int32_t j = 1; j <= p; ++j) {
+            double s = 0;
+            for (std::int32_t g = 1; g <= ng; ++g)
+                s += X[g][j];
+            for (std::int32_t g = 1; g <= ng; ++g)
+                X[g][j] -= s / ng;
+        }
+    }
+    return {};
+}
 
 double corrvec(const TarrayDD& u, const TarrayDD& v, std::int32_t M, std::int32_t un, std::int32_t vn)
 {
@@ -353,7 +406,7 @@ std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool
     TarrayE mean(static_cast<std::size_t>(p) + 1, 0.0), sd(static_cast<std::size_t>(p) + 1, 1.0);
     for (std::int32_t j = 1; j <= p; ++j) {
         std::int32_t n = 0;
-        mean[static_cast<std::size_t>(j)] = columnMean(arr, M, j, n);
+        mean[static_cast<std::size_t>(j)] = presentMean(arr, M, j, n);
         if (correlation) {
             double ss = 0;
             for (std::int32_t i = 1; i <= M; ++i)
@@ -554,9 +607,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         }
     for (std::int32_t j = 1; j <= p; ++j) {
         std::int32_t count = 0;
-        columnMean(arr, M, j, count);
+        presentMean(arr, M, j, count);
         if (count == 0) {
-            r.error = noValues(in, j + envn, 0);
+            r.error = noValuesText(in, j + envn, 0);
             return r;
         }
     }
@@ -582,46 +635,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     TarrayDD X;
     std::int32_t nrow = M;
     if (mode != GroupMode::Disregard) {
-        const std::int32_t ng = in.ngroups;
-        TarrayDD means(ng + 1, p + 1);
-        for (std::int32_t g = 1; g <= ng; ++g)
-            for (std::int32_t j = 1; j <= p; ++j) {
-                double s = 0;
-                std::int32_t n = 0;
-                for (std::int32_t i = 1; i <= M; ++i)
-                    if (groupOf(in, i) == g && present(arr[i][j])) {
-                        s += arr[i][j];
-                        ++n;
-                    }
-                if (n == 0) {
-                    r.error = noValues(in, j + envn, g);
-                    return r;
-                }
-                means[g][j] = s / n;
-            }
-        if (mode == GroupMode::Within) {
-            X = arr;
-            for (std::int32_t i = 1; i <= M; ++i) {
-                const std::int32_t g = groupOf(in, i);
-                if (g > 0)
-                    for (std::int32_t j = 1; j <= p; ++j)
-                        if (present(X[i][j]))
-                            X[i][j] -= means[g][j];
-            }
-            centre(X, M, p);
-        } else {
-            nrow = ng;
-            X = means;
-            for (std::int32_t j = 1; j <= p; ++j) {
-                double s = 0;
-                for (std::int32_t g = 1; g <= ng; ++g)
-                    s += X[g][j];
-                for (std::int32_t g = 1; g <= ng; ++g)
-                    X[g][j] -= s / ng;
-            }
-        }
+        r.error = groupMatrix(in, arr, p, envn, mode, X, nrow);
+        if (!r.error.empty())
+            return r;
     }
-    centre(arr, M, p);
+    centrePresent(arr, M, p);
     if (correlation) {
         if (!standardise(arr, M, p) || (mode != GroupMode::Disregard && !standardise(X, nrow, p))) {
             r.error = kZeroVarianceInColumn;
