@@ -2,7 +2,10 @@
 // 100,000 angles (5000 bootstrap replicates on the shared generator, 999 Rao
 // Monte Carlo replicates on the platform generator), beside
 // tests/reference/bench_circular.R, which times the same bootstrap of the
-// mean direction and Rao's spacing test in R on the same angles.
+// mean direction and Rao's spacing test in R on the same angles. The
+// eigenvalue bootstrap of the landmark principal components (1000 replicates
+// of 200 specimens of 50 landmarks) beside tests/reference/bench_landmarks_pca.R,
+// which runs prcomp on the same resamples' sizes in an R loop.
 
 #include "base/platformrandom.h"
 #include "geometry/circone.h"
@@ -10,6 +13,7 @@
 #include "geometry/pairhistogram.h"
 #include "geometry/quadratcount.h"
 #include "geometry/ripley.h"
+#include "geometry/landpca.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
@@ -119,6 +123,27 @@ void circularOneSample(benchmark::State& state)
     }
 }
 BENCHMARK(circularOneSample)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The configurations of the R script: sin(0.7 i + 1.3 j) + 0.2 cos(0.05 i j),
+// specimen i = 1..200, coordinate j = 1..100.
+void landmarkBootstrap(benchmark::State& state)
+{
+    namespace lp = geometry::landpca;
+    lp::Input in;
+    in.M = 200;
+    in.N = 100;
+    in.arr = TarrayDD(in.M + 1, in.N + 1);
+    for (int i = 1; i <= in.M; ++i)
+        for (int j = 1; j <= in.N; ++j)
+            in.arr[i][j] = std::sin(0.7 * i + 1.3 * j) + 0.2 * std::cos(0.05 * i * j);
+    numlib::RandomLease lease;
+    base::platformRandom().setSeed(1);
+    for (auto _ : state) {
+        lp::Result r = lp::compute(in, {.bootn = static_cast<std::int32_t>(state.range(0))});
+        benchmark::DoNotOptimize(r.booteighi);
+    }
+}
+BENCHMARK(landmarkBootstrap)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

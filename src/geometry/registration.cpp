@@ -10,6 +10,8 @@
 #include "geometry/quadratcountform.h"
 #include "geometry/ripleyform.h"
 #include "geometry/sphericalform.h"
+#include "geometry/landlink3dform.h"
+#include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
 
 namespace geometry {
@@ -27,6 +29,8 @@ void registerWindows()
     ui::registerWindowClass<Tkerneldens2dForm>();
     ui::registerWindowClass<TquadratcountForm>();
     ui::registerWindowClass<TneighbourForm>();
+    ui::registerWindowClass<TlandpcaForm>();
+    ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 
 } // namespace geometry

@@ -18,32 +18,6 @@ namespace {
 
 bool present(double x) { return x != MISSING; }
 
-// Mean and count of the present values of column j of a over rows 1..n.
-double columnMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32_t& count)
-{
-    double sum = 0;
-    count = 0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        if (present(a[i][j])) {
-            sum += a[i][j];
-            ++count;
-        }
-    return count > 0 ? sum / count : 0.0;
-}
-
-// Subtracts the mean of the present values from each present value of every
-// column 1..p.
-void centre(TarrayDD& a, std::int32_t n, std::int32_t p)
-{
-    for (std::int32_t j = 1; j <= p; ++j) {
-        std::int32_t count = 0;
-        const double mean = columnMean(a, n, j, count);
-        for (std::int32_t i = 1; i <= n; ++i)
-            if (present(a[i][j]))
-                a[i][j] -= mean;
-    }
-}
-
 // Divides every column by sqrt(S / (n - 1)) over its present (centred) values;
 // false when a divisor is 0 (the matrix is then partly divided).
 bool standardise(TarrayDD& a, std::int32_t n, std::int32_t p)
@@ -102,43 +76,46 @@ Spread correlation(const TarrayDD& u, const TarrayDD& v, std::int32_t M, std::in
     return {true, c / (std::sqrt(ssx / (a - 1)) * std::sqrt(ssy / (a - 1)))};
 }
 
-// A column of loadings whose entries are equal up to rounding has no spread:
-// its correlation with another column is noise.
-bool flat(const TarrayDD& v, std::int32_t p, std::int32_t k)
+// One loading vector copied out of its matrix with the sums the comparisons
+// need, each taken in row order as a direct computation would.
+struct LoadingColumn {
+    std::vector<double> v;
+    double sum = 0;   // sum of the entries
+    double sq = 0;    // sum of their squares
+    double ss = 0;    // sum of squared deviations from their mean
+    bool flat = true; // equal up to rounding: no spread
+};
+
+LoadingColumn loadingColumn(const TarrayDD& m, std::int32_t p, std::int32_t k)
 {
-    double sum = 0, sq = 0;
+    LoadingColumn c;
+    c.v.resize(static_cast<std::size_t>(p));
     for (std::int32_t j = 1; j <= p; ++j) {
-        sum += v[j][k];
-        sq += v[j][k] * v[j][k];
+        const double x = m[j][k];
+        c.v[static_cast<std::size_t>(j - 1)] = x;
+        c.sum += x;
+        c.sq += x * x;
     }
-    const double mean = sum / p;
-    double ss = 0;
-    for (std::int32_t j = 1; j <= p; ++j)
-        ss += (v[j][k] - mean) * (v[j][k] - mean);
-    return p < 2 || ss <= 1e-12 * sq;
+    const double mean = c.sum / p;
+    for (const double x : c.v)
+        c.ss += (x - mean) * (x - mean);
+    c.flat = p < 2 || c.ss <= 1e-12 * c.sq;
+    return c;
 }
 
-double inner(const TarrayDD& a, std::int32_t ka, const TarrayDD& b, std::int32_t kb, std::int32_t p)
+// How well replicate axis a agrees with reference axis b: the Pearson
+// correlation of the loading vectors, or their cosine where either has no
+// spread (its correlation with another column would be noise).
+double agreement(const LoadingColumn& a, const LoadingColumn& b, std::int32_t p)
 {
-    double s = 0, na = 0, nb = 0;
-    for (std::int32_t j = 1; j <= p; ++j) {
-        s += a[j][ka] * b[j][kb];
-        na += a[j][ka] * a[j][ka];
-        nb += b[j][kb] * b[j][kb];
+    double sxy = 0;
+    for (std::size_t j = 0; j < a.v.size(); ++j)
+        sxy += a.v[j] * b.v[j];
+    if (!a.flat && !b.flat && p >= 2 && a.ss != 0 && b.ss != 0) {
+        const double c = (p * sxy - a.sum * b.sum) / (static_cast<double>(p) * (p - 1));
+        return c / (std::sqrt(a.ss / (p - 1)) * std::sqrt(b.ss / (p - 1)));
     }
-    return na > 0 && nb > 0 ? s / std::sqrt(na * nb) : 0.0;
-}
-
-// How well replicate axis k agrees with reference axis j: the correlation of
-// the loading vectors, or the cosine where either has no spread.
-double agreement(const TarrayDD& Vb, std::int32_t k, const TarrayDD& V, std::int32_t j, std::int32_t p)
-{
-    if (!flat(Vb, p, k) && !flat(V, p, j)) {
-        const Spread s = correlation(Vb, V, p, k, j);
-        if (s.defined)
-            return s.r;
-    }
-    return inner(Vb, k, V, j, p);
+    return a.sq > 0 && b.sq > 0 ? sxy / std::sqrt(a.sq * b.sq) : 0.0;
 }
 
 void swapColumns(TarrayDD& v, std::int32_t rows, std::int32_t a, std::int32_t b)
@@ -183,27 +160,6 @@ TarrayDD correlationMatrix(const TarrayDD& X, std::int32_t nrow, std::int32_t p)
     return R;
 }
 
-std::string noValues(const Input& in, std::int32_t column, std::int32_t group)
-{
-    std::string text = kNoValues;
-    if (column >= 1 && column <= static_cast<std::int32_t>(in.colnames.size()))
-        text += in.colnames[static_cast<std::size_t>(column - 1)];
-    if (group > 0) {
-        text += kInGroup;
-        if (group <= static_cast<std::int32_t>(in.groupnames.size()))
-            text += in.groupnames[static_cast<std::size_t>(group - 1)];
-    }
-    return text;
-}
-
-std::int32_t groupOf(const Input& in, std::int32_t i)
-{
-    if (i >= static_cast<std::int32_t>(in.groups.size()))
-        return 0;
-    const std::int32_t g = in.groups[static_cast<std::size_t>(i)];
-    return g >= 1 && g <= in.ngroups ? g : 0;
-}
-
 // Percentile positions of B sorted values: trunc(0.025 B) + 1 and
 // trunc(0.975 B), the latter raised to 1.
 std::pair<std::int32_t, std::int32_t> percentilePositions(std::int32_t B)
@@ -240,7 +196,7 @@ void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation
             const std::int32_t s = 1 + random.random(M);
             std::copy(from[s].begin(), from[s].end(), sample[row].begin());
         }
-        centre(sample, M, p);
+        centrePresent(sample, M, p);
         if (correlation && !standardise(sample, M, p)) {
             base::showError(kBootZeroVarianceInColumn);
             return;
@@ -292,6 +248,106 @@ void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation
 }
 
 } // namespace
+
+Input inputOf(const numlib::Tmyarray& record)
+{
+    Input input;
+    input.arr = record.arr;
+    input.M = record.numrows;
+    input.N = record.numcolumns;
+    input.colnames = record.colnames;
+    input.groups = record.group1nums;
+    input.ngroups = record.numgroups1;
+    input.groupnames = record.group1names;
+    return input;
+}
+
+double presentMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32_t& count)
+{
+    double sum = 0;
+    count = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (present(a[i][j])) {
+            sum += a[i][j];
+            ++count;
+        }
+    return count > 0 ? sum / count : 0.0;
+}
+
+void centrePresent(TarrayDD& a, std::int32_t n, std::int32_t p)
+{
+    for (std::int32_t j = 1; j <= p; ++j) {
+        std::int32_t count = 0;
+        const double mean = presentMean(a, n, j, count);
+        for (std::int32_t i = 1; i <= n; ++i)
+            if (present(a[i][j]))
+                a[i][j] -= mean;
+    }
+}
+
+std::string noValuesText(const Input& in, std::int32_t column, std::int32_t group)
+{
+    std::string text = kNoValues;
+    if (column >= 1 && column <= static_cast<std::int32_t>(in.colnames.size()))
+        text += in.colnames[static_cast<std::size_t>(column - 1)];
+    if (group > 0) {
+        text += kInGroup;
+        if (group <= static_cast<std::int32_t>(in.groupnames.size()))
+            text += in.groupnames[static_cast<std::size_t>(group - 1)];
+    }
+    return text;
+}
+
+std::int32_t groupOfRow(const Input& in, std::int32_t i)
+{
+    if (i >= static_cast<std::int32_t>(in.groups.size()))
+        return 0;
+    const std::int32_t g = in.groups[static_cast<std::size_t>(i)];
+    return g >= 1 && g <= in.ngroups ? g : 0;
+}
+
+std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, std::int32_t envn, GroupMode mode,
+                        TarrayDD& X, std::int32_t& nrow)
+{
+    const std::int32_t M = in.M, ng = in.ngroups;
+    nrow = M;
+    TarrayDD means(ng + 1, p + 1);
+    for (std::int32_t g = 1; g <= ng; ++g)
+        for (std::int32_t j = 1; j <= p; ++j) {
+            double s = 0;
+            std::int32_t n = 0;
+            for (std::int32_t i = 1; i <= M; ++i)
+                if (groupOfRow(in, i) == g && present(arr[i][j])) {
+                    s += arr[i][j];
+                    ++n;
+                }
+            if (n == 0)
+                return noValuesText(in, j + envn, g);
+            means[g][j] = s / n;
+        }
+    if (mode == GroupMode::Within) {
+        X = arr;
+        for (std::int32_t i = 1; i <= M; ++i) {
+            const std::int32_t g = groupOfRow(in, i);
+            if (g > 0)
+                for (std::int32_t j = 1; j <= p; ++j)
+                    if (present(X[i][j]))
+                        X[i][j] -= means[g][j];
+        }
+        centrePresent(X, M, p);
+    } else {
+        nrow = ng;
+        X = std::move(means);
+        for (std::int32_t j = 1; j <= p; ++j) {
+            double s = 0;
+            for (std::int32_t g = 1; g <= ng; ++g)
+                s += X[g][j];
+            for (std::int32_t g = 1; g <= ng; ++g)
+                X[g][j] -= s / ng;
+        }
+    }
+    return {};
+}
 
 double corrvec(const TarrayDD& u, const TarrayDD& v, std::int32_t M, std::int32_t un, std::int32_t vn)
 {
@@ -350,7 +406,7 @@ std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool
     TarrayE mean(static_cast<std::size_t>(p) + 1, 0.0), sd(static_cast<std::size_t>(p) + 1, 1.0);
     for (std::int32_t j = 1; j <= p; ++j) {
         std::int32_t n = 0;
-        mean[static_cast<std::size_t>(j)] = columnMean(arr, M, j, n);
+        mean[static_cast<std::size_t>(j)] = presentMean(arr, M, j, n);
         if (correlation) {
             double ss = 0;
             for (std::int32_t i = 1; i <= M; ++i)
@@ -429,11 +485,18 @@ std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool
 
 void matchaxes(TarrayE& e, TarrayDD& Vb, const TarrayDD& V, std::int32_t p)
 {
+    std::vector<LoadingColumn> ref, rep;
+    ref.reserve(static_cast<std::size_t>(p));
+    rep.reserve(static_cast<std::size_t>(p));
+    for (std::int32_t k = 1; k <= p; ++k) {
+        ref.push_back(loadingColumn(V, p, k));
+        rep.push_back(loadingColumn(Vb, p, k));
+    }
     for (std::int32_t j = 1; j <= p; ++j) {
         double best = -1;
         std::int32_t at = j;
         for (std::int32_t k = j; k <= p; ++k) {
-            const double a = std::fabs(agreement(Vb, k, V, j, p));
+            const double a = std::fabs(agreement(rep[static_cast<std::size_t>(k - 1)], ref[static_cast<std::size_t>(j - 1)], p));
             if (a > best) {
                 best = a;
                 at = k;
@@ -442,10 +505,11 @@ void matchaxes(TarrayE& e, TarrayDD& Vb, const TarrayDD& V, std::int32_t p)
         if (at != j) {
             std::swap(e[static_cast<std::size_t>(j)], e[static_cast<std::size_t>(at)]);
             swapColumns(Vb, p, j, at);
+            std::swap(rep[static_cast<std::size_t>(j - 1)], rep[static_cast<std::size_t>(at - 1)]);
         }
     }
     for (std::int32_t k = 1; k <= p; ++k)
-        if (agreement(Vb, k, V, k, p) < 0)
+        if (agreement(rep[static_cast<std::size_t>(k - 1)], ref[static_cast<std::size_t>(k - 1)], p) < 0)
             for (std::int32_t j = 1; j <= p; ++j)
                 Vb[j][k] = -Vb[j][k];
 }
@@ -543,9 +607,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         }
     for (std::int32_t j = 1; j <= p; ++j) {
         std::int32_t count = 0;
-        columnMean(arr, M, j, count);
+        presentMean(arr, M, j, count);
         if (count == 0) {
-            r.error = noValues(in, j + envn, 0);
+            r.error = noValuesText(in, j + envn, 0);
             return r;
         }
     }
@@ -571,46 +635,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     TarrayDD X;
     std::int32_t nrow = M;
     if (mode != GroupMode::Disregard) {
-        const std::int32_t ng = in.ngroups;
-        TarrayDD means(ng + 1, p + 1);
-        for (std::int32_t g = 1; g <= ng; ++g)
-            for (std::int32_t j = 1; j <= p; ++j) {
-                double s = 0;
-                std::int32_t n = 0;
-                for (std::int32_t i = 1; i <= M; ++i)
-                    if (groupOf(in, i) == g && present(arr[i][j])) {
-                        s += arr[i][j];
-                        ++n;
-                    }
-                if (n == 0) {
-                    r.error = noValues(in, j + envn, g);
-                    return r;
-                }
-                means[g][j] = s / n;
-            }
-        if (mode == GroupMode::Within) {
-            X = arr;
-            for (std::int32_t i = 1; i <= M; ++i) {
-                const std::int32_t g = groupOf(in, i);
-                if (g > 0)
-                    for (std::int32_t j = 1; j <= p; ++j)
-                        if (present(X[i][j]))
-                            X[i][j] -= means[g][j];
-            }
-            centre(X, M, p);
-        } else {
-            nrow = ng;
-            X = means;
-            for (std::int32_t j = 1; j <= p; ++j) {
-                double s = 0;
-                for (std::int32_t g = 1; g <= ng; ++g)
-                    s += X[g][j];
-                for (std::int32_t g = 1; g <= ng; ++g)
-                    X[g][j] -= s / ng;
-            }
-        }
+        r.error = groupMatrix(in, arr, p, envn, mode, X, nrow);
+        if (!r.error.empty())
+            return r;
     }
-    centre(arr, M, p);
+    centrePresent(arr, M, p);
     if (correlation) {
         if (!standardise(arr, M, p) || (mode != GroupMode::Disregard && !standardise(X, nrow, p))) {
             r.error = kZeroVarianceInColumn;

@@ -12,6 +12,7 @@
 #include "base/messages.h"
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "numlib/records.h"
 
 #include <cstdint>
 #include <string>
@@ -61,6 +62,9 @@ struct Input {
     std::int32_t ngroups = 0;
     StringList groupnames;   // entry g - 1 for group g
 };
+
+// A copy of the selection record's matrix, names and first group column.
+Input inputOf(const numlib::Tmyarray& record);
 
 struct Result {
     std::string error;             // the failure's text; empty on success
@@ -128,6 +132,22 @@ std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool
 // is reflected to correlate positively. Where either loading vector has no
 // spread the absolute inner product decides and its sign reflects.
 void matchaxes(TarrayE& e, TarrayDD& Vb, const TarrayDD& V, std::int32_t p);
+
+// The mean of the present values of column j of a over rows 1..n (0 when
+// none); count receives their number.
+double presentMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32_t& count);
+// Subtracts from each present value of columns 1..p its column's mean of present values.
+void centrePresent(TarrayDD& a, std::int32_t n, std::int32_t p);
+// kNoValues + the name of the selection's column [+ kInGroup + the group's name].
+std::string noValuesText(const Input& in, std::int32_t column, std::int32_t group);
+// The group (1..ngroups) of row i, 0 for none.
+std::int32_t groupOfRow(const Input& in, std::int32_t i);
+// The matrix a group mode decomposes, from arr[1..M][1..p] (the selection's
+// columns envn + 1 ..): Within, every present value less its group's mean,
+// then centred; Between, the group means centred on their mean (nrow rows).
+// The "No values" text when a group has no value in a column, else empty.
+std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, std::int32_t envn, GroupMode mode,
+                        TarrayDD& X, std::int32_t& nrow);
 
 // The Kaiser-Meyer-Olkin measure of the correlation matrix R[1..p][1..p]; 0
 // when R cannot be inverted or a partial correlation is not defined.

@@ -4,6 +4,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pcaplots.h"
+#include "multivariate/pcatables.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
@@ -211,14 +212,7 @@ void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.envn = counts->envn;
     options.bootn = counts->bootn;
     // The task works on its own copy of the selection.
-    pca::Input input;
-    input.arr = record->arr;
-    input.M = record->numrows;
-    input.N = record->numcolumns;
-    input.colnames = record->colnames;
-    input.groups = record->group1nums;
-    input.ngroups = record->numgroups1;
-    input.groupnames = record->group1names;
+    pca::Input input = multivariate::pca::inputOf(*record);
     const bool boot = options.bootn > 0;
     ui::runTask(
         this,
@@ -273,40 +267,13 @@ void TpcaForm::show(pca::Result result, std::shared_ptr<numlib::Tmyarray> record
 void TpcaForm::fillsummary(int requestedBoot)
 {
     const pca::Result& r = m_result;
-    summaryGrid->beginUpdate();
-    summaryGrid->clearCells();
-    summaryGrid->setSize(requestedBoot != 0 ? 5 : 3, r.numcomp + 1);
-    summaryGrid->setCell(0, 0, "PC");
-    summaryGrid->setCell(1, 0, "Eigenvalue");
-    summaryGrid->setCell(2, 0, "% variance");
-    if (r.bootDone) {
-        summaryGrid->setCell(3, 0, "Eig 2.5%");
-        summaryGrid->setCell(4, 0, "Eig 97.5%");
-    }
-    for (int k = 1; k <= r.numcomp; ++k) {
-        const double d = r.d[static_cast<std::size_t>(k)];
-        summaryGrid->setCell(0, k, std::to_string(k));
-        summaryGrid->setCell(1, k, numlib::num(d, 6));
-        summaryGrid->setCell(2, k, numlib::num(100 * d / r.total, 5));
-        if (r.bootDone) {
-            summaryGrid->setCell(3, k, numlib::num(r.booteiglo[static_cast<std::size_t>(k)], 5));
-            summaryGrid->setCell(4, k, numlib::num(r.booteighi[static_cast<std::size_t>(k)], 5));
-        }
-    }
-    summaryGrid->endUpdate();
+    multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, requestedBoot != 0, r.bootDone,
+                                         r.booteiglo, r.booteighi);
 }
 
 void TpcaForm::fillcomponentlists()
 {
-    const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
-    for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo}) {
-        combo->clear();
-        for (int k = 1; k <= m_result.listed; ++k)
-            combo->addItem(QString("PC %1").arg(k));
-    }
-    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
-    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
-    compoCombo->setCurrentIndex(compoCombo->count() > 0 ? 0 : -1);
+    multivariate::pcatables::fillComponentLists(m_result.listed, pc1Combo, pc2Combo, compoCombo);
 }
 
 void TpcaForm::fillscoretable()
@@ -315,20 +282,10 @@ void TpcaForm::fillscoretable()
         return;
     const pca::Result& r = m_result;
     const bool scaled = m_scaleCheck->isChecked();
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(r.numcomp + 1, r.M + 1);
-    for (int k = 1; k <= r.numcomp; ++k)
-        Grid1->setCell(k, 0, QString("PC %1").arg(k));
-    for (int i = 1; i <= r.M; ++i) {
-        if (static_cast<std::size_t>(i) <= m_record->rownames.size())
-            Grid1->setCell(0, i, std::string_view(m_record->rownames[static_cast<std::size_t>(i - 1)]));
-        for (int k = 1; k <= r.numcomp; ++k) {
-            const double factor = scaled ? plots::scalefactor(r, k) : 1.0;
-            Grid1->setCell(k, i, numlib::num(factor * pca::score(r.arr, r.V, r.p, i, k), 5));
-        }
-    }
-    Grid1->endUpdate();
+    multivariate::pcatables::fillComponentTable(Grid1, r.M, r.numcomp, m_record->rownames, [&r, scaled](int i, int k) {
+        const double factor = scaled ? plots::scalefactor(r, k) : 1.0;
+        return factor * pca::score(r.arr, r.V, r.p, i, k);
+    });
 }
 
 void TpcaForm::filloadtable()

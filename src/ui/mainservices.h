@@ -12,6 +12,7 @@
 #include <optional>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 class Document;
@@ -43,6 +44,11 @@ public:
     // The dictionary's name of taxon code `code`; nothing when no dictionary
     // is loaded or it does not hold the code.
     virtual std::optional<std::string> dictionaryName(const std::string& code) const;
+    // A copy of the document's landmark links (landmark numbers from 1).
+    virtual std::vector<std::vector<int>> landmarkpolygons() const { return {}; }
+    // Replaces the landmark links; a list that differs from the stored one
+    // marks the document changed.
+    virtual void setlandmarkpolygons(const std::vector<std::vector<int>>& links) { (void)links; }
 };
 
 // The registered main window; null before it registers.

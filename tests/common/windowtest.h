@@ -33,6 +33,14 @@ public:
     bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
     bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
     shell::Document& document() override { return doc; }
+    std::vector<std::vector<int>> landmarkpolygons() const override { return doc.landmarkpolygons; }
+    void setlandmarkpolygons(const std::vector<std::vector<int>>& links) override
+    {
+        if (links != doc.landmarkpolygons) {
+            doc.landmarkpolygons = links;
+            doc.dirtyflag = true;
+        }
+    }
 };
 
 // Column k (1, 2, ...) of a document: its name, its type when given, and the

@@ -271,6 +271,20 @@ std::optional<std::string> TmainForm::dictionaryName(const std::string& code) co
     return std::nullopt;
 }
 
+std::vector<std::vector<int>> TmainForm::landmarkpolygons() const
+{
+    return m_document->landmarkpolygons;
+}
+
+void TmainForm::setlandmarkpolygons(const std::vector<std::vector<int>>& links)
+{
+    if (links == m_document->landmarkpolygons)
+        return;
+    m_document->landmarkpolygons = links;
+    m_document->dirtyflag = true;
+    captionChanged();
+}
+
 void TmainForm::setSymbolImage(int k, const QImage& image)
 {
     if (k < 1 || k > 8)

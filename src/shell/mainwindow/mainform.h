@@ -173,6 +173,8 @@ public:
     QImage symbolImage(int k) const override;
     int dictionaryCount() const override;
     std::optional<std::string> dictionaryName(const std::string& code) const override;
+    std::vector<std::vector<int>> landmarkpolygons() const override;
+    void setlandmarkpolygons(const std::vector<std::vector<int>>& links) override;
     void setSymbolImage(int k, const QImage& image) override;
     static void getgroups_ascolumns(const numlib::TcolumnsP& srcols, numlib::TcolumnsP& destcols)
     {

@@ -260,6 +260,41 @@ TEST_F(Files, NewAsksWhenChangedAndLeavesTheDocumentsOtherParts)
     EXPECT_EQ(doc.decimals, 2);
 }
 
+TEST_F(Files, EditedLandmarkLinksCountAsAChangeAndSurviveSavingAndReopening)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    doc.sheet.setText(4, 3, "1");
+    doc.undosave(false);
+    ui::DialogAnswer save;
+    save.kind = ui::DialogKind::SaveFile;
+    save.value = QString::fromStdString(dir.file("links.dat"));
+    dialogs.expect(save);
+    EXPECT_TRUE(form.runCommand("MenuSaveAs"));
+    ASSERT_FALSE(doc.dirtyflag);
+    // The same list changes nothing; another one asks before quitting.
+    form.setlandmarkpolygons({});
+    EXPECT_FALSE(doc.dirtyflag);
+    const std::vector<std::vector<int>> links = {{1, 2}, {3, 1, 2}};
+    form.setlandmarkpolygons(links);
+    EXPECT_TRUE(doc.dirtyflag);
+    EXPECT_TRUE(form.isWindowModified());
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    EXPECT_FALSE(form.FormCloseQuery());
+    EXPECT_TRUE(form.runCommand("MenuSave"));
+    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_NE(readFile(dir.file("links.dat")).find("<polygon 3 1 2 >"), std::string::npos);
+
+    // A new document keeps the links; reading the file brings its own.
+    doc.landmarkpolygons.clear();
+    ui::DialogAnswer open;
+    open.kind = ui::DialogKind::OpenFile;
+    open.value = save.value;
+    dialogs.expect(open);
+    EXPECT_TRUE(form.runCommand("MenuOpen"));
+    EXPECT_EQ(form.landmarkpolygons(), links);
+}
+
 TEST_F(Files, NewThenOpenAsksNothingAndAChangedDocumentIsAskedAboutBeforeTheFileDialog)
 {
     TmainForm form;

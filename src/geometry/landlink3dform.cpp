@@ -1,0 +1,170 @@
+#include "geometry/landlink3dform.h"
+
+#include "geometry/landlink3d.h"
+#include "ui/controls.h"
+#include "ui/mainservices.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPanelHeight = 48;
+constexpr int kPanelStep = 50;
+
+} // namespace
+
+namespace geometry {
+
+Tcpanel::Tcpanel(QWidget* parent, int landmarks) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    addpointLabel = ui::named(new QLabel("Add landmark", this), "addpointLabel");
+    addpointLabel->move(4, 2);
+    addpointCombo = ui::named(new QComboBox(this), "addpointCombo");
+    for (int i = 1; i <= landmarks; ++i)
+        addpointCombo->addItem(QString::number(i));
+    // No number is chosen at first, so that landmark 1 can be the first one added.
+    addpointCombo->setCurrentIndex(-1);
+    addpointCombo->setGeometry(4, 20, 100, 24);
+    connect(addpointCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            addLandmark(i + 1);
+    });
+    deletebutton = ui::pushButton("Delete polygon", "deletebutton", this);
+    deletebutton->setGeometry(120, 12, 120, 25);
+    connect(deletebutton, &QPushButton::clicked, this, [this] { emit deleteRequested(this); });
+    listeditor = ui::named(new QListWidget(this), "listeditor");
+    listeditor->setGeometry(260, 4, 250, 40);
+    listeditor->setFlow(QListView::LeftToRight);
+    listeditor->setWrapping(true);
+    listeditor->installEventFilter(this);
+    auto* remove = new QAction("Remove", listeditor);
+    remove->setObjectName("removeAction");
+    listeditor->addAction(remove);
+    listeditor->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(remove, &QAction::triggered, this, &Tcpanel::removeCurrent);
+}
+
+std::vector<int> Tcpanel::landmarks() const
+{
+    std::vector<int> out;
+    for (int i = 0; i < listeditor->count(); ++i)
+        out.push_back(listeditor->item(i)->data(Qt::UserRole).toInt());
+    return out;
+}
+
+void Tcpanel::addLandmark(int number)
+{
+    auto* item = new QListWidgetItem(QString::number(number), listeditor);
+    item->setData(Qt::UserRole, number);
+}
+
+void Tcpanel::removeCurrent()
+{
+    delete listeditor->takeItem(listeditor->currentRow());
+}
+
+bool Tcpanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == listeditor && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        removeCurrent();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace geometry
+
+Tlandlink3dForm::Tlandlink3dForm(QWidget* owner) : ui::ToolWindow(owner)
+{
+    setWindowTitle("Edit landmark lines/polygons");
+    setHelpPage("landlink.html");
+    resize(545, 400);
+    closeButton()->setText("Update and close");
+    m_addButton = addActionButton("Add line/polygon", "addButton", ActionSide::Left);
+    connect(m_addButton, &QPushButton::clicked, this, &Tlandlink3dForm::addpanel);
+
+    ScrollBox1 = ui::named(new QScrollArea(this), "ScrollBox1");
+    m_content = new QWidget;
+    m_content->setObjectName("ScrollBox1Content");
+    ScrollBox1->setWidget(m_content);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ScrollBox1, 1);
+    layout->addWidget(bottomPanel());
+}
+
+void Tlandlink3dForm::execute(int dims)
+{
+    if (!ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    for (geometry::Tcpanel* panel : cpanels)
+        delete panel;
+    cpanels.clear();
+    N = 0;
+    d = dims;
+    L = geometry::landlink3d::landmarkCount(fetched->numcolumns, d);
+    for (const auto& link : ui::mainForm()->landmarkpolygons()) {
+        addpanel();
+        for (int number : link)
+            cpanels.back()->addLandmark(number);
+    }
+    show();
+}
+
+void Tlandlink3dForm::addpanel()
+{
+    ++N;
+    auto* panel = new geometry::Tcpanel(m_content, L);
+    panel->setObjectName("cpanel");
+    panel->index = N;
+    panel->setGeometry(2, (N - 1) * kPanelStep + 4, 520, kPanelHeight);
+    panel->show();
+    connect(panel, &geometry::Tcpanel::deleteRequested, this, &Tlandlink3dForm::deletePanel);
+    cpanels.push_back(panel);
+    m_content->resize(526, N * kPanelStep + 8);
+}
+
+void Tlandlink3dForm::deletePanel(geometry::Tcpanel* panel)
+{
+    // The panel goes after its button's click has been handled.
+    QTimer::singleShot(0, this, [this, panel] {
+        const auto it = std::find(cpanels.begin(), cpanels.end(), panel);
+        if (it == cpanels.end())
+            return;
+        cpanels.erase(it);
+        delete panel;
+        for (std::size_t p = 0; p < cpanels.size(); ++p) {
+            cpanels[p]->index = static_cast<int>(p) + 1;
+            cpanels[p]->move(2, static_cast<int>(p) * kPanelStep + 4);
+        }
+        N = static_cast<int>(cpanels.size());
+        m_content->resize(526, N * kPanelStep + 8);
+    });
+}
+
+void Tlandlink3dForm::closeEvent(QCloseEvent* event)
+{
+    if (ui::mainForm()) {
+        std::vector<std::vector<int>> lists;
+        for (const geometry::Tcpanel* panel : cpanels)
+            lists.push_back(panel->landmarks());
+        ui::mainForm()->setlandmarkpolygons(geometry::landlink3d::keptLinks(lists));
+    }
+    ui::ToolWindow::closeEvent(event);
+}

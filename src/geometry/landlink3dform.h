@@ -1,0 +1,77 @@
+#pragma once
+// The landmark link editor: one panel per link, each with a list of landmark
+// numbers to add from and the link's landmarks in order; every way of closing
+// writes the links of at least two landmarks back to the main window.
+
+#include "ui/toolwindow.h"
+
+#include <QFrame>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+
+namespace geometry {
+
+// One link: "Add landmark" over the numbers 1..L, "Delete polygon", and the
+// link's landmarks as list items (text and Qt::UserRole the number). In this
+// namespace, as another window has a panel class of the same name.
+class Tcpanel : public QFrame {
+    Q_OBJECT
+public:
+    Tcpanel(QWidget* parent, int landmarks);
+
+    // The landmark numbers of the items, in order.
+    std::vector<int> landmarks() const;
+    void addLandmark(int number);
+
+    QLabel* addpointLabel = nullptr;
+    QComboBox* addpointCombo = nullptr;
+    QPushButton* deletebutton = nullptr;
+    QListWidget* listeditor = nullptr;
+    int index = 0;   // position among the panels, from 1
+
+signals:
+    void deleteRequested(Tcpanel* panel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void removeCurrent();
+};
+
+} // namespace geometry
+
+class Tlandlink3dForm : public ui::ToolWindow {
+    Q_OBJECT
+public:
+    explicit Tlandlink3dForm(QWidget* owner);
+
+    // Counts the landmarks of the selection (columns div dims) and shows the
+    // stored links as panels; a refused selection leaves the window as it was.
+    void execute(int dims);
+    // Appends one empty panel.
+    void addpanel();
+
+    const std::vector<geometry::Tcpanel*>& panels() const { return cpanels; }
+    QPushButton* addButton() const { return m_addButton; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void deletePanel(geometry::Tcpanel* panel);
+
+    QScrollArea* ScrollBox1 = nullptr;
+    QWidget* m_content = nullptr;
+    QPushButton* m_addButton = nullptr;
+    std::vector<geometry::Tcpanel*> cpanels;
+    int N = 0;
+    int d = 2;
+    int L = 0;
+};

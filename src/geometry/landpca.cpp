@@ -1,0 +1,282 @@
+#include "geometry/landpca.h"
+
+#include "base/messages.h"
+#include "base/parallel.h"
+#include "base/platformrandom.h"
+#include "multivariate/pca.h"
+#include "numlib/descstat.h"
+#include "numlib/distances.h"
+#include "numlib/eigen.h"
+#include "numlib/linalg.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace geometry::landpca {
+
+namespace pca = multivariate::pca;
+
+namespace {
+
+bool present(double x) { return x != MISSING; }
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+bool anyMissing(const TarrayDD& a, std::int32_t n, std::int32_t p)
+{
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= p; ++j)
+            if (!present(a[i][j]))
+                return true;
+    return false;
+}
+
+// The covariance of every pair of columns over the rows where both are
+// present, each pair with its own means and divisor count - 1.
+TarrayDD pairwiseCovariance(const TarrayDD& a, std::int32_t n, std::int32_t p)
+{
+    TarrayDD C(p + 1, p + 1);
+    for (std::int32_t j = 1; j <= p; ++j)
+        for (std::int32_t k = 1; k <= j; ++k) {
+            double sx = 0, sy = 0;
+            std::int32_t count = 0;
+            for (std::int32_t i = 1; i <= n; ++i)
+                if (present(a[i][j]) && present(a[i][k])) {
+                    sx += a[i][j];
+                    sy += a[i][k];
+                    ++count;
+                }
+            double c = 0;
+            if (count > 1) {
+                const double mx = sx / count, my = sy / count;
+                for (std::int32_t i = 1; i <= n; ++i)
+                    if (present(a[i][j]) && present(a[i][k]))
+                        c += (a[i][j] - mx) * (a[i][k] - my);
+                c /= count - 1;
+            }
+            C[j][k] = C[k][j] = c;
+        }
+    return C;
+}
+
+// The eigenvalues (d[1..p], descending) and vectors of the centred matrix
+// X[1..n][1..p]: from its singular values, or from the pairwise covariance
+// matrix when X has missing cells. False after a failed decomposition.
+bool decompose(TarrayDD X, std::int32_t n, std::int32_t p, TarrayE& d, TarrayDD& V)
+{
+    d.assign(at(p) + 1, 0.0);
+    V = TarrayDD(p + 1, p + 1);
+    if (anyMissing(X, n, p)) {
+        TarrayDD C = pairwiseCovariance(X, n, p);
+        int iterations = 0;
+        numlib::eigensym(C, p, d, V, iterations, true);
+        if (iterations != 0)
+            return false;
+    } else {
+        int err = 0;
+        numlib::svdvalues(X, n, p, d, V, err, true);
+        if (err != 0)
+            return false;
+        for (std::int32_t k = 1; k <= p; ++k)
+            d[at(k)] = d[at(k)] * d[at(k)] / (n - 1);
+    }
+    numlib::eigensort(d, V, p);
+    return true;
+}
+
+// Percentages of the variance of the first nc components in B bootstrap
+// replicates of the rows of `from`, axes matched to V; the bounds into r. The
+// rows are drawn on the calling thread in the serial order, a block of
+// replicates at a time, and the blocks' decompositions run on every core; a
+// failing replicate ends the run as it would in a serial loop.
+void bootstrap(const TarrayDD& from, const TarrayDD& V, Result& r, std::int32_t B,
+               const base::ProgressCallback& progress)
+{
+    const std::int32_t M = r.M, N = r.N, nc = r.numcomp;
+    const auto uB = at(B);
+    constexpr std::int32_t kBlock = 100;
+    enum : char { Done, Failed, ZeroTotal };
+    std::vector<double> perc(at(nc) * uB);
+    std::vector<std::int32_t> rows(at(kBlock) * at(M));
+    std::vector<char> status(at(kBlock));
+    auto& random = base::platformRandom();
+    for (std::int32_t first = 0; first < B; first += kBlock) {
+        base::step(progress, first - first % 500, B);
+        const std::int32_t m = std::min(kBlock, B - first);
+        for (std::size_t k = 0; k < at(m) * at(M); ++k)
+            rows[k] = 1 + random.random(M);
+        base::parallelFor(m, [&](std::int32_t k) {
+            TarrayDD sample(M + 1, N + 1), Vb;
+            TarrayE e;
+            for (std::int32_t row = 1; row <= M; ++row) {
+                const std::int32_t s = rows[at(k) * at(M) + at(row - 1)];
+                std::copy(from[s].begin(), from[s].end(), sample[row].begin());
+            }
+            pca::centrePresent(sample, M, N);
+            if (!decompose(std::move(sample), M, N, e, Vb)) {
+                status[at(k)] = Failed;
+                return;
+            }
+            pca::matchaxes(e, Vb, V, N);
+            double t = 0;
+            for (std::int32_t c = 1; c <= nc; ++c)
+                t += std::fabs(e[at(c)]);
+            status[at(k)] = t == 0 ? ZeroTotal : Done;
+            const std::size_t b = at(first + k);
+            for (std::int32_t c = 1; c <= nc && t != 0; ++c)
+                perc[at(c - 1) * uB + b] = 100 * e[at(c)] / t;
+        });
+        for (std::int32_t k = 0; k < m; ++k) {
+            if (status[at(k)] == Failed) {
+                r.error = numlib::kSvdNotConverged;
+                return;
+            }
+            if (status[at(k)] == ZeroTotal) {
+                base::showError(kBootTotalVarianceZero);
+                return;
+            }
+        }
+    }
+    const auto [lo, hi] = bootPositions(B);
+    TarrayE sorted(uB + 1);
+    for (std::int32_t c = 1; c <= nc; ++c) {
+        std::copy_n(perc.data() + at(c - 1) * uB, uB, sorted.begin() + 1);
+        numlib::heapsortvec(B, sorted);
+        r.booteiglo[at(c)] = sorted[at(lo)];
+        r.booteighi[at(c)] = sorted[at(hi)];
+    }
+    r.bootDone = true;
+}
+
+} // namespace
+
+std::pair<std::int32_t, std::int32_t> bootPositions(std::int32_t B)
+{
+    const auto lo = static_cast<std::int32_t>(std::trunc(0.025 * B)) + 1;
+    const auto hi = static_cast<std::int32_t>(std::trunc(0.975 * B));
+    return {std::min(lo, std::max(B, 1)), std::max(hi, 1)};
+}
+
+double score(const Result& res, std::int32_t r, std::int32_t c, bool eigenscale)
+{
+    double s = 0;
+    for (std::int32_t j = 1; j <= res.N; ++j)
+        if (present(res.arr[r][j]))
+            s += res.arr[r][j] * res.V[j][c];
+    if (eigenscale) {
+        const double d = res.d[at(c)];
+        s = d > 0 ? s / std::sqrt(d) : 0.0;
+    }
+    return s;
+}
+
+TarrayDD distances(const Result& res, int& err)
+{
+    TarrayDD out(res.M + 1, res.M + 1);
+    err = 0;
+    numlib::euclideandist(res.arr, out, res.M, res.N, err);
+    return out;
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result r;
+    const std::int32_t M = in.M, N = in.N;
+    r.M = M;
+    r.N = N;
+    if (M < 2 || N < 2) {
+        r.error = kTooSmall;
+        return r;
+    }
+    if (N > kMaxColumns) {
+        r.error = kTooManyColumns;
+        return r;
+    }
+    const GroupMode mode = in.ngroups > 1 ? options.groups : GroupMode::Disregard;
+
+    TarrayDD arr(M + 1, N + 1);
+    for (std::int32_t i = 1; i <= M; ++i)
+        for (std::int32_t j = 1; j <= N; ++j) {
+            arr[i][j] = in.arr[i][j];
+            if (!present(arr[i][j]))
+                ++r.nmiss;
+        }
+    // A column without any value cannot be filled or centred.
+    for (std::int32_t j = 1; j <= N; ++j) {
+        std::int32_t count = 0;
+        pca::presentMean(arr, M, j, count);
+        if (count == 0) {
+            r.error = pca::noValuesText(in, j, 0);
+            return r;
+        }
+    }
+    if (r.nmiss > 0) {
+        if (options.missing == MissingMode::Iterative) {
+            int err = 0;
+            std::int32_t counted = 0;
+            pca::iterate_missing(arr, M, N, false, counted, err);
+            if (err != 0) {
+                r.error = numlib::kSvdNotConverged;
+                return r;
+            }
+        } else if (options.missing == MissingMode::Mean) {
+            numlib::fillmissingmean(arr);
+        }
+    }
+    r.meanshape.assign(at(N) + 1, 0.0);
+    for (std::int32_t j = 1; j <= N; ++j) {
+        std::int32_t count = 0;
+        r.meanshape[at(j)] = pca::presentMean(arr, M, j, count);
+    }
+    const bool boot = options.bootn > 0 && mode == GroupMode::Disregard;
+    TarrayDD bootfrom;
+    if (boot)
+        bootfrom = arr;
+
+    // Groups: the rows less their group means, or the group means alone.
+    TarrayDD X;
+    std::int32_t nrow = M;
+    if (mode != GroupMode::Disregard) {
+        r.error = pca::groupMatrix(in, arr, N, 0, mode, X, nrow);
+        if (!r.error.empty())
+            return r;
+    }
+    pca::centrePresent(arr, M, N);
+    if (!decompose(mode == GroupMode::Disregard ? arr : X, nrow, N, r.d, r.V)) {
+        r.error = numlib::kSvdNotConverged;
+        return r;
+    }
+    X = TarrayDD();
+    r.numcomp = std::min(N, nrow - 1);
+    while (r.listed < r.numcomp && r.d[at(r.listed) + 1] >= 1e-30)
+        ++r.listed;
+    for (std::int32_t k = 1; k <= r.numcomp; ++k)
+        r.total += std::fabs(r.d[at(k)]);
+    if (r.total == 0) {
+        r.error = kTotalVarianceZero;
+        return r;
+    }
+    // Signs: every loading vector sums to a non-negative value.
+    for (std::int32_t k = 1; k <= N; ++k) {
+        double s = 0;
+        for (std::int32_t j = 1; j <= N; ++j)
+            s += r.V[j][k];
+        if (s < 0)
+            for (std::int32_t j = 1; j <= N; ++j)
+                r.V[j][k] = -r.V[j][k];
+    }
+    r.arr = std::move(arr);
+
+    r.booteiglo.assign(at(N) + 1, 0.0);
+    r.booteighi.assign(at(N) + 1, 0.0);
+    if (options.bootn > 0 && !boot) {
+        base::showError(kBootGroupsRefused);
+        r.bootRefused = true;
+    } else if (boot) {
+        r.bootn = options.bootn;
+        bootstrap(bootfrom, r.V, r, options.bootn, progress);
+    }
+    return r;
+}
+
+} // namespace geometry::landpca

@@ -1,0 +1,99 @@
+#pragma once
+// The window of the two-dimensional landmark principal components: the
+// eigenvalue summary with its options, the score plot, the score table, the
+// deformation of the mean shape along a component, the loading table and the
+// scree plot.
+
+#include "geometry/landpca.h"
+#include "geometry/landplots.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TlandpcaForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TlandpcaForm(QWidget* owner);
+    ~TlandpcaForm() override;
+
+    // Fetches the selection and computes; a refused selection or a failed
+    // computation leaves the window, its record and what it shows as they were
+    // (a new window stays hidden).
+    void execute();
+    // The computation on the record held, with the options read now.
+    void recompute();
+
+    void columnsplot1();
+    void columnsplot2();
+    void columnsplot3();
+
+    const geometry::landpca::Result& result() const { return m_result; }
+    graph::GraphHandle* graph1() const { return grc1.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    graph::GraphHandle* graph3() const { return grc3.get(); }
+
+private:
+    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    void show(geometry::landpca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
+    void fillsummary(int requestedBoot);
+    void fillcomponentlists();
+    void fillscoretable();
+    void filloadtable();
+    void prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, void (TlandpcaForm::*replot)());
+
+    QComboBox* groupsCombo = nullptr;
+    QComboBox* missingCombo = nullptr;
+    QLineEdit* bootNumber = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    ui::ResultGrid* summaryGrid = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    QCheckBox* ellipseCheck = nullptr;
+    QCheckBox* convexCheck = nullptr;
+    QCheckBox* mstCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* grouplabelsCheck = nullptr;
+    QCheckBox* biplotCheck = nullptr;
+    QCheckBox* scaleCheck = nullptr;
+    QCheckBox* vectorCheck = nullptr;
+    QCheckBox* splineCheck = nullptr;
+    QCheckBox* jacobiCheck = nullptr;
+    QCheckBox* linkCheck = nullptr;
+    QSpinBox* gridlinesSpin = nullptr;
+    QComboBox* compoCombo = nullptr;
+    QCheckBox* eigenvalCheck = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    QCheckBox* brstickCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    QPushButton* graphsetButton3 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    geometry::landpca::Result m_result;
+    std::optional<TarrayDD> m_distmat;     // built when the spanning tree is first drawn
+    bool first = false;                    // the next deformation drawing follows a computation
+    geometry::landplots::GridFrame m_frame;
+    graph::grcontextP grc1, grc2, grc3;
+};
