@@ -82,3 +82,55 @@ for (i in seq_len(nrow(rows))) for (rot in c(FALSE, TRUE)) {
   cat(i, ",", as.integer(rot), ",", paste(sprintf("%.17g", v), collapse = ","), "\n", sep = "", file = f)
 }
 close(f)
+
+# Principal components of the coefficient matrices (harmonics h at columns
+# 4h-3..4h, a, b, c, d) for H = 10 and 20, with and without rotinv: prcomp of
+# all outlines, prcomp of the rows less their region's means ("within", the
+# scores of the rows centred on the overall means), and eigen of the
+# covariance of the region means ("between", divisor ng - 1): every reported
+# eigenvalue, the loadings and scores of the first six components after
+# reflecting each loading vector whose sum is negative.
+# Writes tests/data/geometry/outlines_efapca.csv: H, rotinv, mode (0 all,
+# 1 within, 2 between), kind (1 eigenvalue i, 2 loading of coefficient i on
+# component j, 3 score of outline i on component j), i, j, value; and
+# tests/data/geometry/outlines_coef5.csv, the matrix for H = 5 without
+# rotinv (for the bootstrap script: 20 coefficients, so that every resample
+# keeps the full rank and no axis is matched by rounding noise).
+sgn <- function(V) sweep(V, 2, ifelse(colSums(V) < 0, -1, 1), "*")
+out <- NULL
+g <- as.integer(factor(regs, levels = unique(regs)))
+for (H in c(10, 20)) for (rot in c(FALSE, TRUE)) {
+  X <- t(sapply(seq_len(nrow(rows)), function(i) {
+    p <- matrix(rows[i, ], ncol = 2, byrow = TRUE)
+    efa(p[, 1], p[, 2], H, rot)[-(1:3)]
+  }))
+  means <- apply(X, 2, function(col) tapply(col, g, mean))
+  fits <- list(list(0, prcomp(X), X), list(1, prcomp(X - means[g, ]), X))
+  e <- eigen(cov(means), symmetric = TRUE)
+  fits[[3]] <- list(2, list(sdev = sqrt(pmax(e$values[1:(nrow(means) - 1)], 0)), rotation = e$vectors), NULL)
+  for (fit in fits) {
+    mode <- fit[[1]]; d <- fit[[2]]$sdev^2; V <- sgn(fit[[2]]$rotation)
+    nc <- min(length(d), ncol(X), if (mode == 2) nrow(means) - 1 else nrow(X) - 1)
+    for (i in seq_len(nc)) out <- rbind(out, c(H, rot, mode, 1, i, 0, d[i]))
+    for (j in seq_len(min(nc, 6))) for (i in seq_len(ncol(X))) out <- rbind(out, c(H, rot, mode, 2, i, j, V[i, j]))
+    if (!is.null(fit[[3]])) {
+      S <- sweep(fit[[3]], 2, colMeans(fit[[3]])) %*% V[, seq_len(nc)]
+      for (j in seq_len(min(nc, 6))) for (i in seq_len(nrow(S))) out <- rbind(out, c(H, rot, mode, 3, i, j, S[i, j]))
+    }
+  }
+}
+f <- file("tests/data/geometry/outlines_efapca.csv", "w")
+cat(version, "# call: tests/reference/outlines.R (prcomp, eigen(cov(region means)), sign: loading sums >= 0)\n", sep = "", file = f)
+cat("H,rotinv,mode,kind,i,j,value\n", file = f)
+cat(sprintf("%d,%d,%d,%d,%d,%d,%.17g\n", out[, 1], out[, 2], out[, 3], out[, 4], out[, 5], out[, 6], out[, 7]), sep = "", file = f)
+close(f)
+
+X <- t(sapply(seq_len(nrow(rows)), function(i) {
+  p <- matrix(rows[i, ], ncol = 2, byrow = TRUE)
+  efa(p[, 1], p[, 2], 5, FALSE)[-(1:3)]
+}))
+f <- file("tests/data/geometry/outlines_coef5.csv", "w")
+cat(version, "# call: tests/reference/outlines.R (coefficients, H = 5, size only)\n", sep = "", file = f)
+cat(paste0("v", 1:20, collapse = ","), "\n", sep = "", file = f)
+for (i in seq_len(nrow(X))) cat(paste(sprintf("%.17g", X[i, ]), collapse = ","), "\n", sep = "", file = f)
+close(f)
