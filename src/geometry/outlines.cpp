@@ -1,6 +1,7 @@
 #include "geometry/outlines.h"
 
 #include "base/messages.h"
+#include "graph/core/scaling.h"
 #include "numlib/ellipfourier.h"
 
 namespace geometry::outlines {
@@ -84,6 +85,33 @@ void equalranges(graph::grcontext& g)
         g.xscalestart = cx - wy / 2;
         g.xscaleend = cx + wy / 2;
     }
+}
+
+void addoutline(graph::grcontext& g, const TarrayE& a, const TarrayE& b, const TarrayE& c, const TarrayE& d,
+                std::int32_t H, double A0, double C0, std::int32_t points)
+{
+    TarrayE x(static_cast<std::size_t>(points) + 1, 0.0), y(static_cast<std::size_t>(points) + 1, 0.0);
+    numlib::efainverse(H, a, b, c, d, A0, C0, points, x, y);
+    g.grobjects.push_back(outlinePolygon(x, y, points));
+    graph::autoscale(g, true, true);
+    equalranges(g);
+}
+
+Table computetable(const TarrayDD& arr, std::int32_t M, std::int32_t npic, std::int32_t H, bool rotinv,
+                   const base::ProgressCallback& progress)
+{
+    Table t;
+    for (std::int32_t s = 1; s <= M; ++s) {
+        base::step(progress, s - 1, M);
+        t.rows.push_back(computefourier(arr, s, npic, H, rotinv));
+        if (t.rows.back().failed) {
+            t.failed = true;
+            return t;
+        }
+        t.ea0 = t.rows.back().A0;
+        t.ec0 = t.rows.back().C0;
+    }
+    return t;
 }
 
 } // namespace geometry::outlines

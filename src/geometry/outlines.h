@@ -5,10 +5,12 @@
 // Polygon that draws a rebuilt outline, and the equal ranges of its plot.
 
 #include "graph/core/grcontext.h"
+#include "base/progress.h"
 #include "multivariate/pca.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace geometry::outlines {
 
@@ -51,5 +53,23 @@ graph::grobject outlinePolygon(const TarrayE& x, const TarrayE& y, std::int32_t 
 // Widens the narrower of the graph's x and y ranges about its centre to the
 // width of the other.
 void equalranges(graph::grcontext& g);
+
+// The outline of harmonics 1..H (a, b, c, d from index 1) with the constants
+// A0, C0 at `points` equal phase steps as one outline Polygon, then both axes
+// autoscaled and their ranges made equal.
+void addoutline(graph::grcontext& g, const TarrayE& a, const TarrayE& b, const TarrayE& c, const TarrayE& d,
+                std::int32_t H, double A0, double C0, std::int32_t points);
+
+// The coefficients of every outline of a selection, as the coefficient table
+// shows them.
+struct Table {
+    std::vector<Fourier> rows;  // entry s - 1 for outline s
+    double ea0 = 0, ec0 = 0;    // A0, C0 of the last outline
+    bool failed = false;        // an outline failed (its message shown)
+};
+// Outlines 1..M of arr with npic points, H harmonics; stops at a failing
+// outline.
+Table computetable(const TarrayDD& arr, std::int32_t M, std::int32_t npic, std::int32_t H, bool rotinv,
+                   const base::ProgressCallback& progress = {});
 
 } // namespace geometry::outlines

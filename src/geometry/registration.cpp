@@ -3,6 +3,8 @@
 #include "geometry/circcorrform.h"
 #include "geometry/circoneform.h"
 #include "geometry/circtwoform.h"
+#include "geometry/efacoeffform.h"
+#include "geometry/efapcaform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
@@ -15,6 +17,8 @@ void registerWindows()
     ui::registerWindowClass<TcirctwoForm>();
     ui::registerWindowClass<TcirccorrForm>();
     ui::registerWindowClass<TlandpcaForm>();
+    ui::registerWindowClass<TefacoeffForm>();
+    ui::registerWindowClass<TefapcaForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 
