@@ -220,7 +220,7 @@ void TefapcaForm::filloadtable()
 
 void TefapcaForm::columnsplot1()
 {
-    if (!m_record || processing() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
     if (geometry::shapepcaviews::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
         grc1->axes = true;
@@ -253,7 +253,7 @@ void TefapcaForm::columnsplot1()
 
 void TefapcaForm::columnsplot2()
 {
-    if (!m_record || processing() || shapeCombo->count() == 0)
+    if (!m_record || shapeCombo->count() == 0)
         return;
     if (geometry::shapepcaviews::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); })) {
         grc2->axes = false;
@@ -271,7 +271,7 @@ void TefapcaForm::columnsplot2()
 
 void TefapcaForm::columnsplot3()
 {
-    if (!m_record || processing() || m_result.numcomp == 0)
+    if (!m_record || m_result.numcomp == 0)
         return;
     if (geometry::shapepcaviews::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
         grc3->axes = true;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -160,6 +161,13 @@ TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
     EXPECT_EQ(p->result().numcomp, n - 1);
     EXPECT_TRUE(control<QComboBox>(p, "groupsCombo")->isEnabled());
     EXPECT_EQ(control<QComboBox>(p, "shapeCombo")->count(), 10);
+    // Every view is drawn at the end of the computation; score 0 draws the mean shape.
+    ASSERT_TRUE(p->graph1() && p->graph2() && p->graph3());
+    EXPECT_EQ(p->graph2()->grobjects.size(), 1u);
+    control<QDoubleSpinBox>(p, "scoreSpin")->setValue(0);
+    const auto meanShape = p->graph2()->grobjects[0].pointlistx;
+    control<QComboBox>(p, "shapeCombo")->setCurrentIndex(3);
+    EXPECT_EQ(p->graph2()->grobjects[0].pointlistx, meanShape);
     auto* loadings = control<ui::ResultGrid>(p, "Grid2");
     EXPECT_EQ(loadings->cell(0, 5), "cosx 2");
     EXPECT_EQ(loadings->cell(0, 80), "siny 20");
