@@ -116,23 +116,16 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     X = TarrayDD();
-    r.numcomp = std::min(KM, nrow - 1);
-    while (r.listed < r.numcomp && r.d[at(r.listed) + 1] >= 1e-30)
-        ++r.listed;
-    for (std::int32_t k = 1; k <= r.numcomp; ++k)
-        r.total += std::fabs(r.d[at(k)]);
+    const pca::ComponentCounts counts = pca::componentCounts(r.d, KM, nrow);
+    r.numcomp = counts.numcomp;
+    r.listed = counts.listed;
+    r.total = counts.total;
     if (r.total == 0) {
         r.error = kTotalVarianceZero;
         return r;
     }
-    for (std::int32_t k = 1; k <= KM; ++k) {
-        double s = 0;
-        for (std::int32_t j = 1; j <= KM; ++j)
-            s += r.V[j][k];
-        if (s < 0)
-            for (std::int32_t j = 1; j <= KM; ++j)
-                r.V[j][k] = -r.V[j][k];
-    }
+    // Signs: every loading vector sums to a non-negative value.
+    pca::signloadings(r.V, KM);
 
     r.booteiglo.assign(at(KM) + 1, 0.0);
     r.booteighi.assign(at(KM) + 1, 0.0);

@@ -28,11 +28,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace ep = geometry::efapca;
 namespace lpl = geometry::landplots;
 
-using geometry::shapepcaviews::plotBox;
+namespace views = geometry::shapepcaviews;
+using views::plotBox;
 
 TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -57,12 +59,7 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     PaintBox1 = plotBox(this, "PaintBox1");
     const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.add(new QLabel("X axis:", scatter.page));
-    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
-    scatter.add(new QLabel("Y axis:", scatter.page));
-    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
-    for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
+    std::tie(pc1Combo, pc2Combo) = views::addAxisLists(scatter, [this] { columnsplot1(); });
     const std::pair<QCheckBox* TefapcaForm::*, std::pair<const char*, const char*>> scatterBoxes[] = {
         {&TefapcaForm::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
         {&TefapcaForm::convexCheck, {"Convex hulls", "convexCheck"}},
@@ -75,27 +72,20 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     }
     graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
 
-    Grid1 = addGridPage("Scores", "Grid1");
-    Grid1->setDefaultColWidth(80);
+    Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     PaintBox2 = plotBox(this, "PaintBox2");
     const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
     deform.add(new QLabel("Component:", deform.page));
     shapeCombo = deform.add(ui::comboBox("shapeCombo", {}, deform.page));
-    deform.add(new QLabel("Score", deform.page));
-    scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setSingleStep(0.01);
-    scoreSpin->setDecimals(2);
-    scoreSpin->setValue(0.1);
+    scoreSpin = views::addScoreSpin(deform, 0.01);
     eigenvalCheck = deform.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", deform.page));
     connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
     connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
     connect(eigenvalCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
     graphsetbutton2 = deform.add(ui::pushButton("Graph settings", "graphsetbutton2", deform.page));
 
-    Grid2 = addGridPage("Loadings", "Grid2");
-    Grid2->setDefaultColWidth(80);
+    Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
     PaintBox3 = plotBox(this, "PaintBox3");
     const ui::SidePage scree = addSidePage("Scree plot", PaintBox3);
@@ -103,16 +93,7 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
     graphsetButton3 = scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page));
 
-    const std::pair<QPushButton*, graph::grcontextP TefapcaForm::*> settings[] = {
-        {graphsetButton, &TefapcaForm::grc1}, {graphsetbutton2, &TefapcaForm::grc2},
-        {graphsetButton3, &TefapcaForm::grc3}};
-    for (const auto& [button, member] : settings) {
-        button->setEnabled(false);
-        connect(button, &QPushButton::clicked, this, [this, member] {
-            if (auto& grc = this->*member)
-                graph::opengraphsettings(*grc);
-        });
-    }
+    views::connectGraphSettings(this, {{graphsetButton, &grc1}, {graphsetbutton2, &grc2}, {graphsetButton3, &grc3}});
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -222,7 +203,7 @@ void TefapcaForm::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (geometry::shapepcaviews::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
+    if (views::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
         grc1->axes = true;
         grc1->centerAx = true;
         graphsetButton->setEnabled(true);
@@ -255,7 +236,7 @@ void TefapcaForm::columnsplot2()
 {
     if (!m_record || shapeCombo->count() == 0)
         return;
-    if (geometry::shapepcaviews::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); })) {
+    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); })) {
         grc2->axes = false;
         grc2->filledpoly = true;
         graphsetbutton2->setEnabled(true);
@@ -273,7 +254,7 @@ void TefapcaForm::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
-    if (geometry::shapepcaviews::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
+    if (views::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
         grc3->axes = true;
         graphsetButton3->setEnabled(true);
     }

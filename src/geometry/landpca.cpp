@@ -204,24 +204,16 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     X = TarrayDD();
-    r.numcomp = std::min(N, nrow - 1);
-    while (r.listed < r.numcomp && r.d[at(r.listed) + 1] >= 1e-30)
-        ++r.listed;
-    for (std::int32_t k = 1; k <= r.numcomp; ++k)
-        r.total += std::fabs(r.d[at(k)]);
+    const pca::ComponentCounts counts = pca::componentCounts(r.d, N, nrow);
+    r.numcomp = counts.numcomp;
+    r.listed = counts.listed;
+    r.total = counts.total;
     if (r.total == 0) {
         r.error = kTotalVarianceZero;
         return r;
     }
     // Signs: every loading vector sums to a non-negative value.
-    for (std::int32_t k = 1; k <= N; ++k) {
-        double s = 0;
-        for (std::int32_t j = 1; j <= N; ++j)
-            s += r.V[j][k];
-        if (s < 0)
-            for (std::int32_t j = 1; j <= N; ++j)
-                r.V[j][k] = -r.V[j][k];
-    }
+    pca::signloadings(r.V, N);
     r.arr = std::move(arr);
 
     r.booteiglo.assign(at(N) + 1, 0.0);

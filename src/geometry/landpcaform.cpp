@@ -28,11 +28,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace lp = geometry::landpca;
 namespace lpl = geometry::landplots;
 
-using geometry::shapepcaviews::plotBox;
+namespace views = geometry::shapepcaviews;
+using views::plotBox;
 
 TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -57,12 +59,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     PaintBox1 = plotBox(this, "PaintBox1");
     const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.add(new QLabel("X axis:", scatter.page));
-    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
-    scatter.add(new QLabel("Y axis:", scatter.page));
-    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
-    for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
+    std::tie(pc1Combo, pc2Combo) = views::addAxisLists(scatter, [this] { columnsplot1(); });
     const std::pair<QCheckBox* TlandpcaForm::*, std::pair<const char*, const char*>> scatterBoxes[] = {
         {&TlandpcaForm::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
         {&TlandpcaForm::convexCheck, {"Convex hulls", "convexCheck"}},
@@ -78,8 +75,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
     graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
 
-    Grid1 = addGridPage("Scores", "Grid1");
-    Grid1->setDefaultColWidth(80);
+    Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     PaintBox2 = plotBox(this, "PaintBox2");
     const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
@@ -92,12 +88,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     deform.add(new QLabel("Component", deform.page));
     compoCombo = deform.add(ui::comboBox("compoCombo", {}, deform.page));
     eigenvalCheck = deform.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", deform.page));
-    deform.add(new QLabel("Score", deform.page));
-    scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setSingleStep(0.1);
-    scoreSpin->setDecimals(2);
-    scoreSpin->setValue(0.1);
+    scoreSpin = views::addScoreSpin(deform, 0.1);
     for (QCheckBox* box : {vectorCheck, splineCheck, jacobiCheck, linkCheck, eigenvalCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsplot2(); });
     connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
@@ -105,8 +96,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
     graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
 
-    Grid2 = addGridPage("Loadings", "Grid2");
-    Grid2->setDefaultColWidth(80);
+    Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
     PaintBox3 = plotBox(this, "PaintBox3");
     const ui::SidePage scree = addSidePage("Scree plot", PaintBox3);
@@ -114,16 +104,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
     graphsetButton3 = scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page));
 
-    const std::pair<QPushButton*, graph::grcontextP TlandpcaForm::*> settings[] = {
-        {graphsetButton, &TlandpcaForm::grc1}, {graphsetButton2, &TlandpcaForm::grc2},
-        {graphsetButton3, &TlandpcaForm::grc3}};
-    for (const auto& [button, member] : settings) {
-        button->setEnabled(false);
-        connect(button, &QPushButton::clicked, this, [this, member] {
-            if (auto& grc = this->*member)
-                graph::opengraphsettings(*grc);
-        });
-    }
+    views::connectGraphSettings(this, {{graphsetButton, &grc1}, {graphsetButton2, &grc2}, {graphsetButton3, &grc3}});
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -243,7 +224,7 @@ void TlandpcaForm::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (geometry::shapepcaviews::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
+    if (views::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
         grc1->axes = true;
         grc1->centerAx = true;
         graphsetButton->setEnabled(true);
@@ -291,7 +272,7 @@ void TlandpcaForm::columnsplot2()
 {
     if (!m_record || compoCombo->count() == 0)
         return;
-    if (geometry::shapepcaviews::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
+    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
         graphsetButton2->setEnabled(true);
     const lp::Result& r = m_result;
     const int c = compoCombo->currentIndex() + 1;
@@ -325,7 +306,7 @@ void TlandpcaForm::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
-    if (geometry::shapepcaviews::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
+    if (views::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
         grc3->axes = true;
         graphsetButton3->setEnabled(true);
     }

@@ -313,6 +313,29 @@ std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, st
     return {};
 }
 
+ComponentCounts componentCounts(const TarrayE& d, std::int32_t p, std::int32_t nrow)
+{
+    ComponentCounts c;
+    c.numcomp = std::min(p, nrow - 1);
+    while (c.listed < c.numcomp && d[static_cast<std::size_t>(c.listed) + 1] >= 1e-30)
+        ++c.listed;
+    for (std::int32_t k = 1; k <= c.numcomp; ++k)
+        c.total += std::fabs(d[static_cast<std::size_t>(k)]);
+    return c;
+}
+
+void signloadings(TarrayDD& V, std::int32_t p)
+{
+    for (std::int32_t k = 1; k <= p; ++k) {
+        double s = 0;
+        for (std::int32_t j = 1; j <= p; ++j)
+            s += V[j][k];
+        if (s < 0)
+            for (std::int32_t j = 1; j <= p; ++j)
+                V[j][k] = -V[j][k];
+    }
+}
+
 LoadingColumn loadingColumn(const TarrayDD& m, std::int32_t p, std::int32_t k)
 {
     LoadingColumn c;
@@ -731,11 +754,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     for (std::int32_t k = 1; k <= p; ++k)
         r.d[static_cast<std::size_t>(k)] = r.d[static_cast<std::size_t>(k)] * r.d[static_cast<std::size_t>(k)] / (nrow - 1);
     numlib::eigensort(r.d, r.V, p);
-    r.numcomp = std::min(p, nrow - 1);
-    while (r.listed < r.numcomp && r.d[static_cast<std::size_t>(r.listed) + 1] >= 1e-30)
-        ++r.listed;
-    for (std::int32_t k = 1; k <= r.numcomp; ++k)
-        r.total += std::fabs(r.d[static_cast<std::size_t>(k)]);
+    const ComponentCounts counts = componentCounts(r.d, p, nrow);
+    r.numcomp = counts.numcomp;
+    r.listed = counts.listed;
+    r.total = counts.total;
     if (r.total == 0) {
         r.error = kTotalVarianceZero;
         return r;
@@ -745,14 +767,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.det *= correlation ? r.d[static_cast<std::size_t>(k)] : r.d[static_cast<std::size_t>(k)] / r.total;
 
     // Signs: every loading vector sums to a non-negative value.
-    for (std::int32_t k = 1; k <= p; ++k) {
-        double s = 0;
-        for (std::int32_t j = 1; j <= p; ++j)
-            s += r.V[j][k];
-        if (s < 0)
-            for (std::int32_t j = 1; j <= p; ++j)
-                r.V[j][k] = -r.V[j][k];
-    }
+    signloadings(r.V, p);
     r.arr = std::move(arr);
 
     if (envn > 0) {

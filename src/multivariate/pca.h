@@ -151,6 +151,18 @@ std::int32_t groupOfRow(const Input& in, std::int32_t i);
 std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, std::int32_t envn, GroupMode mode,
                         TarrayDD& X, std::int32_t& nrow);
 
+// The components of eigenvalues d[1..p] (descending) from nrow decomposed
+// rows: numcomp = min(p, nrow - 1), listed = those before the first
+// eigenvalue below 1e-30, total = sum |d[1..numcomp]|.
+struct ComponentCounts {
+    std::int32_t numcomp = 0;
+    std::int32_t listed = 0;
+    double total = 0;
+};
+ComponentCounts componentCounts(const TarrayE& d, std::int32_t p, std::int32_t nrow);
+// Negates every column of V[1..p][1..p] whose entries sum to less than 0.
+void signloadings(TarrayDD& V, std::int32_t p);
+
 // One loading vector (column k of a [1..p][..] matrix) copied out with its
 // sum, sum of squares and sum of squared deviations, each taken in row order;
 // flat when the deviations are rounding noise (<= 1e-12 of the squares).
