@@ -5,7 +5,10 @@
 // mean direction and Rao's spacing test in R on the same angles. The
 // eigenvalue bootstrap of the landmark principal components (1000 replicates
 // of 200 specimens of 50 landmarks) beside tests/reference/bench_landmarks_pca.R,
-// which runs prcomp on the same resamples' sizes in an R loop.
+// which runs prcomp on the same resamples' sizes in an R loop. The principal
+// components of elliptic Fourier coefficients with 10,000 bootstrap
+// replicates (200 outlines of 100 points, 20 harmonics) beside
+// tests/reference/bench_efapca.R, prcomp of the same resamples in an R loop.
 
 #include "base/platformrandom.h"
 #include "geometry/circone.h"
@@ -13,6 +16,7 @@
 #include "geometry/pairhistogram.h"
 #include "geometry/quadratcount.h"
 #include "geometry/ripley.h"
+#include "geometry/efapca.h"
 #include "geometry/landpca.h"
 #include "numlib/random.h"
 
@@ -144,6 +148,32 @@ void landmarkBootstrap(benchmark::State& state)
     }
 }
 BENCHMARK(landmarkBootstrap)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Outline i = 1..200, point k = 1..100 at angle t = 2 pi (k - 1) / 100:
+// radius 1 + 0.3 cos(2 t + 0.01 i) + 0.1 sin(3 t + 0.02 i) + 0.05 cos(5 t) sin(i).
+void efaPcaBootstrap(benchmark::State& state)
+{
+    namespace ep = geometry::efapca;
+    ep::Input in;
+    in.M = 200;
+    in.N = 200;
+    in.arr = TarrayDD(in.M + 1, in.N + 1);
+    for (int i = 1; i <= in.M; ++i)
+        for (int k = 1; k <= 100; ++k) {
+            const double t = 2 * M_PI * (k - 1) / 100;
+            const double r = 1 + 0.3 * std::cos(2 * t + 0.01 * i) + 0.1 * std::sin(3 * t + 0.02 * i) +
+                             0.05 * std::cos(5 * t) * std::sin(i);
+            in.arr[i][2 * k - 1] = r * std::cos(t);
+            in.arr[i][2 * k] = r * std::sin(t);
+        }
+    numlib::RandomLease lease;
+    base::platformRandom().setSeed(1);
+    for (auto _ : state) {
+        ep::Result r = ep::compute(in, {.H = 20, .bootn = static_cast<std::int32_t>(state.range(0))});
+        benchmark::DoNotOptimize(r.booteighi);
+    }
+}
+BENCHMARK(efaPcaBootstrap)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

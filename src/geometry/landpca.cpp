@@ -1,7 +1,6 @@
 #include "geometry/landpca.h"
 
 #include "base/messages.h"
-#include "base/parallel.h"
 #include "base/platformrandom.h"
 #include "multivariate/pca.h"
 #include "numlib/descstat.h"
@@ -84,78 +83,36 @@ bool decompose(TarrayDD X, std::int32_t n, std::int32_t p, TarrayE& d, TarrayDD&
     return true;
 }
 
-// Percentages of the variance of the first nc components in B bootstrap
-// replicates of the rows of `from`, axes matched to V; the bounds into r. The
-// rows are drawn on the calling thread in the serial order, a block of
-// replicates at a time, and the blocks' decompositions run on every core; a
-// failing replicate ends the run as it would in a serial loop.
+// Percentage bounds of the first nc components in B bootstrap replicates of
+// the rows of `from`, axes matched to V, into r.
 void bootstrap(const TarrayDD& from, const TarrayDD& V, Result& r, std::int32_t B,
                const base::ProgressCallback& progress)
 {
-    const std::int32_t M = r.M, N = r.N, nc = r.numcomp;
-    const auto uB = at(B);
-    constexpr std::int32_t kBlock = 100;
-    enum : char { Done, Failed, ZeroTotal };
-    std::vector<double> perc(at(nc) * uB);
-    std::vector<std::int32_t> rows(at(kBlock) * at(M));
-    std::vector<char> status(at(kBlock));
-    auto& random = base::platformRandom();
-    for (std::int32_t first = 0; first < B; first += kBlock) {
-        base::step(progress, first - first % 500, B);
-        const std::int32_t m = std::min(kBlock, B - first);
-        for (std::size_t k = 0; k < at(m) * at(M); ++k)
-            rows[k] = 1 + random.random(M);
-        base::parallelFor(m, [&](std::int32_t k) {
-            TarrayDD sample(M + 1, N + 1), Vb;
-            TarrayE e;
-            for (std::int32_t row = 1; row <= M; ++row) {
-                const std::int32_t s = rows[at(k) * at(M) + at(row - 1)];
-                std::copy(from[s].begin(), from[s].end(), sample[row].begin());
-            }
-            pca::centrePresent(sample, M, N);
-            if (!decompose(std::move(sample), M, N, e, Vb)) {
-                status[at(k)] = Failed;
-                return;
-            }
+    const std::int32_t M = r.M, N = r.N;
+    std::vector<double> perc;
+    const pca::ReplicateEnd end = pca::bootstrapPercentages(
+        from, M, N, r.numcomp, B,
+        [&](TarrayDD&& centred, TarrayE& e) {
+            TarrayDD Vb;
+            if (!decompose(std::move(centred), M, N, e, Vb))
+                return false;
             pca::matchaxes(e, Vb, V, N);
-            double t = 0;
-            for (std::int32_t c = 1; c <= nc; ++c)
-                t += std::fabs(e[at(c)]);
-            status[at(k)] = t == 0 ? ZeroTotal : Done;
-            const std::size_t b = at(first + k);
-            for (std::int32_t c = 1; c <= nc && t != 0; ++c)
-                perc[at(c - 1) * uB + b] = 100 * e[at(c)] / t;
-        });
-        for (std::int32_t k = 0; k < m; ++k) {
-            if (status[at(k)] == Failed) {
-                r.error = numlib::kSvdNotConverged;
-                return;
-            }
-            if (status[at(k)] == ZeroTotal) {
-                base::showError(kBootTotalVarianceZero);
-                return;
-            }
-        }
+            return true;
+        },
+        perc, progress, 500);
+    if (end == pca::ReplicateEnd::Failed) {
+        r.error = numlib::kSvdNotConverged;
+        return;
     }
-    const auto [lo, hi] = bootPositions(B);
-    TarrayE sorted(uB + 1);
-    for (std::int32_t c = 1; c <= nc; ++c) {
-        std::copy_n(perc.data() + at(c - 1) * uB, uB, sorted.begin() + 1);
-        numlib::heapsortvec(B, sorted);
-        r.booteiglo[at(c)] = sorted[at(lo)];
-        r.booteighi[at(c)] = sorted[at(hi)];
+    if (end == pca::ReplicateEnd::ZeroTotal) {
+        base::showError(kBootTotalVarianceZero);
+        return;
     }
+    pca::percentileBounds(perc, r.numcomp, B, r.booteiglo, r.booteighi);
     r.bootDone = true;
 }
 
 } // namespace
-
-std::pair<std::int32_t, std::int32_t> bootPositions(std::int32_t B)
-{
-    const auto lo = static_cast<std::int32_t>(std::trunc(0.025 * B)) + 1;
-    const auto hi = static_cast<std::int32_t>(std::trunc(0.975 * B));
-    return {std::min(lo, std::max(B, 1)), std::max(hi, 1)};
-}
 
 double score(const Result& res, std::int32_t r, std::int32_t c, bool eigenscale)
 {
@@ -247,24 +204,16 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     X = TarrayDD();
-    r.numcomp = std::min(N, nrow - 1);
-    while (r.listed < r.numcomp && r.d[at(r.listed) + 1] >= 1e-30)
-        ++r.listed;
-    for (std::int32_t k = 1; k <= r.numcomp; ++k)
-        r.total += std::fabs(r.d[at(k)]);
+    const pca::ComponentCounts counts = pca::componentCounts(r.d, N, nrow);
+    r.numcomp = counts.numcomp;
+    r.listed = counts.listed;
+    r.total = counts.total;
     if (r.total == 0) {
         r.error = kTotalVarianceZero;
         return r;
     }
     // Signs: every loading vector sums to a non-negative value.
-    for (std::int32_t k = 1; k <= N; ++k) {
-        double s = 0;
-        for (std::int32_t j = 1; j <= N; ++j)
-            s += r.V[j][k];
-        if (s < 0)
-            for (std::int32_t j = 1; j <= N; ++j)
-                r.V[j][k] = -r.V[j][k];
-    }
+    pca::signloadings(r.V, N);
     r.arr = std::move(arr);
 
     r.booteiglo.assign(at(N) + 1, 0.0);

@@ -77,8 +77,4 @@ double score(const Result& res, std::int32_t r, std::int32_t c, bool eigenscale)
 // two rows share no column (the message shown).
 TarrayDD distances(const Result& res, int& err);
 
-// The percentile positions (from 1) of B sorted replicates:
-// trunc(0.025 B) + 1 and trunc(0.975 B), each at least 1.
-std::pair<std::int32_t, std::int32_t> bootPositions(std::int32_t B);
-
 } // namespace geometry::landpca

@@ -1,5 +1,7 @@
 #include "geometry/landpcaform.h"
 
+#include "geometry/shapepcaviews.h"
+
 #include "base/messages.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
@@ -26,23 +28,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace lp = geometry::landpca;
 namespace lpl = geometry::landplots;
 
-namespace {
-
-QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
-
-graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name)
-{
-    auto* box = ui::named(new graph::ImagePlotBox(owner), name);
-    box->resizeBitmap(QSize(381, 346));
-    box->setMinimumSize(200, 200);
-    return box;
-}
-
-} // namespace
+namespace views = geometry::shapepcaviews;
+using views::plotBox;
 
 TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -53,13 +45,13 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
     summaryGrid->setDefaultColWidth(80);
     const ui::SidePage summary = addSidePage("Summary", summaryGrid);
-    summary.add(label("Groups", summary.page));
+    summary.add(new QLabel("Groups", summary.page));
     groupsCombo =
         summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
-    summary.add(label("Missing values", summary.page));
+    summary.add(new QLabel("Missing values", summary.page));
     missingCombo = summary.add(ui::comboBox(
         "missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"}, summary.page));
-    summary.add(label("Bootstrap N:", summary.page));
+    summary.add(new QLabel("Bootstrap N:", summary.page));
     bootNumber = summary.add(ui::countBox("bootNumber", "0", summary.page));
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
@@ -67,12 +59,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     PaintBox1 = plotBox(this, "PaintBox1");
     const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.add(label("X axis:", scatter.page));
-    pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
-    scatter.add(label("Y axis:", scatter.page));
-    pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
-    for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
+    std::tie(pc1Combo, pc2Combo) = views::addAxisLists(scatter, [this] { columnsplot1(); });
     const std::pair<QCheckBox* TlandpcaForm::*, std::pair<const char*, const char*>> scatterBoxes[] = {
         {&TlandpcaForm::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
         {&TlandpcaForm::convexCheck, {"Convex hulls", "convexCheck"}},
@@ -88,8 +75,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
     graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
 
-    Grid1 = addGridPage("Scores", "Grid1");
-    Grid1->setDefaultColWidth(80);
+    Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     PaintBox2 = plotBox(this, "PaintBox2");
     const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
@@ -97,17 +83,12 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     splineCheck = deform.add(ui::checkBox("Grid (relative warp)", "splineCheck", deform.page, true));
     jacobiCheck = deform.add(ui::checkBox("Expansion factors", "jacobiCheck", deform.page));
     linkCheck = deform.add(ui::checkBox("Links", "linkCheck", deform.page, true));
-    deform.add(label("Grid lines", deform.page));
+    deform.add(new QLabel("Grid lines", deform.page));
     gridlinesSpin = deform.add(ui::spinBox("gridlinesSpin", 4, 50, 20, deform.page));
-    deform.add(label("Component", deform.page));
+    deform.add(new QLabel("Component", deform.page));
     compoCombo = deform.add(ui::comboBox("compoCombo", {}, deform.page));
     eigenvalCheck = deform.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", deform.page));
-    deform.add(label("Score", deform.page));
-    scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setSingleStep(0.1);
-    scoreSpin->setDecimals(2);
-    scoreSpin->setValue(0.1);
+    scoreSpin = views::addScoreSpin(deform, 0.1);
     for (QCheckBox* box : {vectorCheck, splineCheck, jacobiCheck, linkCheck, eigenvalCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsplot2(); });
     connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
@@ -115,8 +96,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
     graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
 
-    Grid2 = addGridPage("Loadings", "Grid2");
-    Grid2->setDefaultColWidth(80);
+    Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
     PaintBox3 = plotBox(this, "PaintBox3");
     const ui::SidePage scree = addSidePage("Scree plot", PaintBox3);
@@ -124,16 +104,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
     graphsetButton3 = scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page));
 
-    const std::pair<QPushButton*, graph::grcontextP TlandpcaForm::*> settings[] = {
-        {graphsetButton, &TlandpcaForm::grc1}, {graphsetButton2, &TlandpcaForm::grc2},
-        {graphsetButton3, &TlandpcaForm::grc3}};
-    for (const auto& [button, member] : settings) {
-        button->setEnabled(false);
-        connect(button, &QPushButton::clicked, this, [this, member] {
-            if (auto& grc = this->*member)
-                graph::opengraphsettings(*grc);
-        });
-    }
+    views::connectGraphSettings(this, {{graphsetButton, &grc1}, {graphsetButton2, &grc2}, {graphsetButton3, &grc3}});
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -248,23 +219,12 @@ void TlandpcaForm::filloadtable()
                                                 [&r](int j, int k) { return r.V[j][k]; });
 }
 
-void TlandpcaForm::prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, void (TlandpcaForm::*replot)())
-{
-    if (grc) {
-        graph::cleargraph(*grc);
-        return;
-    }
-    grc = graph::newgraph(nullptr, box, this);
-    grc->plotcallback = [this, replot] { (this->*replot)(); };
-}
 
 void TlandpcaForm::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    const bool created = !grc1;
-    prepare(grc1, PaintBox1, &TlandpcaForm::columnsplot1);
-    if (created) {
+    if (views::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
         grc1->axes = true;
         grc1->centerAx = true;
         graphsetButton->setEnabled(true);
@@ -312,9 +272,7 @@ void TlandpcaForm::columnsplot2()
 {
     if (!m_record || compoCombo->count() == 0)
         return;
-    const bool created = !grc2;
-    prepare(grc2, PaintBox2, &TlandpcaForm::columnsplot2);
-    if (created)
+    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
         graphsetButton2->setEnabled(true);
     const lp::Result& r = m_result;
     const int c = compoCombo->currentIndex() + 1;
@@ -348,9 +306,7 @@ void TlandpcaForm::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
-    const bool created = !grc3;
-    prepare(grc3, PaintBox3, &TlandpcaForm::columnsplot3);
-    if (created) {
+    if (views::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
         grc3->axes = true;
         graphsetButton3->setEnabled(true);
     }

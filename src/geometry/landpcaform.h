@@ -56,7 +56,6 @@ private:
     void fillcomponentlists();
     void fillscoretable();
     void filloadtable();
-    void prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, void (TlandpcaForm::*replot)());
 
     QComboBox* groupsCombo = nullptr;
     QComboBox* missingCombo = nullptr;

@@ -10,6 +10,8 @@
 #include "geometry/quadratcountform.h"
 #include "geometry/ripleyform.h"
 #include "geometry/sphericalform.h"
+#include "geometry/efacoeffform.h"
+#include "geometry/efapcaform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
@@ -30,6 +32,8 @@ void registerWindows()
     ui::registerWindowClass<TquadratcountForm>();
     ui::registerWindowClass<TneighbourForm>();
     ui::registerWindowClass<TlandpcaForm>();
+    ui::registerWindowClass<TefacoeffForm>();
+    ui::registerWindowClass<TefapcaForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 

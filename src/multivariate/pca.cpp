@@ -1,6 +1,7 @@
 #include "multivariate/pca.h"
 
 #include "base/messages.h"
+#include "base/parallel.h"
 #include "base/platformrandom.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
@@ -76,45 +77,17 @@ Spread correlation(const TarrayDD& u, const TarrayDD& v, std::int32_t M, std::in
     return {true, c / (std::sqrt(ssx / (a - 1)) * std::sqrt(ssy / (a - 1)))};
 }
 
-// One loading vector copied out of its matrix with the sums the comparisons
-// need, each taken in row order as a direct computation would.
-struct LoadingColumn {
-    std::vector<double> v;
-    double sum = 0;   // sum of the entries
-    double sq = 0;    // sum of their squares
-    double ss = 0;    // sum of squared deviations from their mean
-    bool flat = true; // equal up to rounding: no spread
-};
-
-LoadingColumn loadingColumn(const TarrayDD& m, std::int32_t p, std::int32_t k)
-{
-    LoadingColumn c;
-    c.v.resize(static_cast<std::size_t>(p));
-    for (std::int32_t j = 1; j <= p; ++j) {
-        const double x = m[j][k];
-        c.v[static_cast<std::size_t>(j - 1)] = x;
-        c.sum += x;
-        c.sq += x * x;
-    }
-    const double mean = c.sum / p;
-    for (const double x : c.v)
-        c.ss += (x - mean) * (x - mean);
-    c.flat = p < 2 || c.ss <= 1e-12 * c.sq;
-    return c;
-}
-
 // How well replicate axis a agrees with reference axis b: the Pearson
 // correlation of the loading vectors, or their cosine where either has no
 // spread (its correlation with another column would be noise).
 double agreement(const LoadingColumn& a, const LoadingColumn& b, std::int32_t p)
 {
+    if (!a.flat && !b.flat)
+        if (const auto r = loadingCorrelation(a, b, p))
+            return *r;
     double sxy = 0;
     for (std::size_t j = 0; j < a.v.size(); ++j)
         sxy += a.v[j] * b.v[j];
-    if (!a.flat && !b.flat && p >= 2 && a.ss != 0 && b.ss != 0) {
-        const double c = (p * sxy - a.sum * b.sum) / (static_cast<double>(p) * (p - 1));
-        return c / (std::sqrt(a.ss / (p - 1)) * std::sqrt(b.ss / (p - 1)));
-    }
     return a.sq > 0 && b.sq > 0 ? sxy / std::sqrt(a.sq * b.sq) : 0.0;
 }
 
@@ -158,15 +131,6 @@ TarrayDD correlationMatrix(const TarrayDD& X, std::int32_t nrow, std::int32_t p)
         }
     }
     return R;
-}
-
-// Percentile positions of B sorted values: trunc(0.025 B) + 1 and
-// trunc(0.975 B), the latter raised to 1.
-std::pair<std::int32_t, std::int32_t> percentilePositions(std::int32_t B)
-{
-    const auto lo = static_cast<std::int32_t>(std::trunc(0.025 * B)) + 1;
-    const auto hi = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::trunc(0.975 * B)));
-    return {std::min(lo, B), hi};
 }
 
 // The bootstrap of the rows of from[1..M][1..p] (imputed, not centred).
@@ -347,6 +311,119 @@ std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, st
         }
     }
     return {};
+}
+
+ComponentCounts componentCounts(const TarrayE& d, std::int32_t p, std::int32_t nrow)
+{
+    ComponentCounts c;
+    c.numcomp = std::min(p, nrow - 1);
+    while (c.listed < c.numcomp && d[static_cast<std::size_t>(c.listed) + 1] >= 1e-30)
+        ++c.listed;
+    for (std::int32_t k = 1; k <= c.numcomp; ++k)
+        c.total += std::fabs(d[static_cast<std::size_t>(k)]);
+    return c;
+}
+
+void signloadings(TarrayDD& V, std::int32_t p)
+{
+    for (std::int32_t k = 1; k <= p; ++k) {
+        double s = 0;
+        for (std::int32_t j = 1; j <= p; ++j)
+            s += V[j][k];
+        if (s < 0)
+            for (std::int32_t j = 1; j <= p; ++j)
+                V[j][k] = -V[j][k];
+    }
+}
+
+LoadingColumn loadingColumn(const TarrayDD& m, std::int32_t p, std::int32_t k)
+{
+    LoadingColumn c;
+    c.v.resize(static_cast<std::size_t>(p));
+    for (std::int32_t j = 1; j <= p; ++j) {
+        const double x = m[j][k];
+        c.v[static_cast<std::size_t>(j - 1)] = x;
+        c.sum += x;
+        c.sq += x * x;
+    }
+    const double mean = c.sum / p;
+    for (const double x : c.v)
+        c.ss += (x - mean) * (x - mean);
+    c.flat = p < 2 || c.ss <= 1e-12 * c.sq;
+    return c;
+}
+
+std::pair<std::int32_t, std::int32_t> percentilePositions(std::int32_t B)
+{
+    const auto lo = static_cast<std::int32_t>(std::trunc(0.025 * B)) + 1;
+    const auto hi = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::trunc(0.975 * B)));
+    return {std::min(lo, B), hi};
+}
+
+std::optional<double> loadingCorrelation(const LoadingColumn& a, const LoadingColumn& b, std::int32_t p)
+{
+    if (p < 2 || a.ss == 0 || b.ss == 0)
+        return std::nullopt;
+    double sxy = 0;
+    for (std::size_t j = 0; j < a.v.size(); ++j)
+        sxy += a.v[j] * b.v[j];
+    const double c = (p * sxy - a.sum * b.sum) / (static_cast<double>(p) * (p - 1));
+    return c / (std::sqrt(a.ss / (p - 1)) * std::sqrt(b.ss / (p - 1)));
+}
+
+ReplicateEnd bootstrapPercentages(const TarrayDD& from, std::int32_t M, std::int32_t p, std::int32_t nc, std::int32_t B,
+                                  const ReplicateAxes& axes, std::vector<double>& perc,
+                                  const base::ProgressCallback& progress, std::int32_t progressEvery)
+{
+    const auto uB = static_cast<std::size_t>(B), uM = static_cast<std::size_t>(M);
+    constexpr std::int32_t kBlock = 100;
+    perc.assign(static_cast<std::size_t>(nc) * uB, 0.0);
+    std::vector<std::int32_t> rows(static_cast<std::size_t>(kBlock) * uM);
+    std::vector<ReplicateEnd> status(static_cast<std::size_t>(kBlock));
+    auto& random = base::platformRandom();
+    for (std::int32_t first = 0; first < B; first += kBlock) {
+        base::step(progress, first - first % std::max(progressEvery, 1), B);
+        const std::int32_t m = std::min(kBlock, B - first);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(m) * uM; ++k)
+            rows[k] = 1 + random.random(M);
+        base::parallelFor(m, [&](std::int32_t k) {
+            TarrayDD sample(M + 1, p + 1);
+            for (std::int32_t row = 1; row <= M; ++row) {
+                const std::int32_t s = rows[static_cast<std::size_t>(k) * uM + static_cast<std::size_t>(row - 1)];
+                std::copy(from[s].begin(), from[s].end(), sample[row].begin());
+            }
+            centrePresent(sample, M, p);
+            TarrayE e;
+            if (!axes(std::move(sample), e)) {
+                status[static_cast<std::size_t>(k)] = ReplicateEnd::Failed;
+                return;
+            }
+            double t = 0;
+            for (std::int32_t c = 1; c <= nc; ++c)
+                t += std::fabs(e[static_cast<std::size_t>(c)]);
+            status[static_cast<std::size_t>(k)] = t == 0 ? ReplicateEnd::ZeroTotal : ReplicateEnd::Done;
+            const std::size_t b = static_cast<std::size_t>(first + k);
+            for (std::int32_t c = 1; c <= nc && t != 0; ++c)
+                perc[static_cast<std::size_t>(c - 1) * uB + b] = 100 * e[static_cast<std::size_t>(c)] / t;
+        });
+        for (std::int32_t k = 0; k < m; ++k)
+            if (status[static_cast<std::size_t>(k)] != ReplicateEnd::Done)
+                return status[static_cast<std::size_t>(k)];
+    }
+    return ReplicateEnd::Done;
+}
+
+void percentileBounds(const std::vector<double>& perc, std::int32_t nc, std::int32_t B, TarrayE& lo, TarrayE& hi)
+{
+    const auto uB = static_cast<std::size_t>(B);
+    const auto [l, h] = percentilePositions(B);
+    TarrayE sorted(uB + 1);
+    for (std::int32_t c = 1; c <= nc; ++c) {
+        std::copy_n(perc.data() + static_cast<std::size_t>(c - 1) * uB, uB, sorted.begin() + 1);
+        numlib::heapsortvec(B, sorted);
+        lo[static_cast<std::size_t>(c)] = sorted[static_cast<std::size_t>(l)];
+        hi[static_cast<std::size_t>(c)] = sorted[static_cast<std::size_t>(h)];
+    }
 }
 
 double corrvec(const TarrayDD& u, const TarrayDD& v, std::int32_t M, std::int32_t un, std::int32_t vn)
@@ -677,11 +754,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     for (std::int32_t k = 1; k <= p; ++k)
         r.d[static_cast<std::size_t>(k)] = r.d[static_cast<std::size_t>(k)] * r.d[static_cast<std::size_t>(k)] / (nrow - 1);
     numlib::eigensort(r.d, r.V, p);
-    r.numcomp = std::min(p, nrow - 1);
-    while (r.listed < r.numcomp && r.d[static_cast<std::size_t>(r.listed) + 1] >= 1e-30)
-        ++r.listed;
-    for (std::int32_t k = 1; k <= r.numcomp; ++k)
-        r.total += std::fabs(r.d[static_cast<std::size_t>(k)]);
+    const ComponentCounts counts = componentCounts(r.d, p, nrow);
+    r.numcomp = counts.numcomp;
+    r.listed = counts.listed;
+    r.total = counts.total;
     if (r.total == 0) {
         r.error = kTotalVarianceZero;
         return r;
@@ -691,14 +767,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.det *= correlation ? r.d[static_cast<std::size_t>(k)] : r.d[static_cast<std::size_t>(k)] / r.total;
 
     // Signs: every loading vector sums to a non-negative value.
-    for (std::int32_t k = 1; k <= p; ++k) {
-        double s = 0;
-        for (std::int32_t j = 1; j <= p; ++j)
-            s += r.V[j][k];
-        if (s < 0)
-            for (std::int32_t j = 1; j <= p; ++j)
-                r.V[j][k] = -r.V[j][k];
-    }
+    signloadings(r.V, p);
     r.arr = std::move(arr);
 
     if (envn > 0) {

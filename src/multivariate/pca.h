@@ -15,6 +15,8 @@
 #include "numlib/records.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,56 @@ std::int32_t groupOfRow(const Input& in, std::int32_t i);
 // The "No values" text when a group has no value in a column, else empty.
 std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, std::int32_t envn, GroupMode mode,
                         TarrayDD& X, std::int32_t& nrow);
+
+// The components of eigenvalues d[1..p] (descending) from nrow decomposed
+// rows: numcomp = min(p, nrow - 1), listed = those before the first
+// eigenvalue below 1e-30, total = sum |d[1..numcomp]|.
+struct ComponentCounts {
+    std::int32_t numcomp = 0;
+    std::int32_t listed = 0;
+    double total = 0;
+};
+ComponentCounts componentCounts(const TarrayE& d, std::int32_t p, std::int32_t nrow);
+// Negates every column of V[1..p][1..p] whose entries sum to less than 0.
+void signloadings(TarrayDD& V, std::int32_t p);
+
+// One loading vector (column k of a [1..p][..] matrix) copied out with its
+// sum, sum of squares and sum of squared deviations, each taken in row order;
+// flat when the deviations are rounding noise (<= 1e-12 of the squares).
+struct LoadingColumn {
+    std::vector<double> v;
+    double sum = 0;
+    double sq = 0;
+    double ss = 0;
+    bool flat = true;
+};
+LoadingColumn loadingColumn(const TarrayDD& m, std::int32_t p, std::int32_t k);
+// The Pearson correlation of two loading vectors of p entries; none when
+// either has no spread (a sum of squared deviations of 0).
+std::optional<double> loadingCorrelation(const LoadingColumn& a, const LoadingColumn& b, std::int32_t p);
+
+// Percentile positions (from 1) of B sorted values: trunc(0.025 B) + 1 and
+// trunc(0.975 B), each between 1 and B.
+std::pair<std::int32_t, std::int32_t> percentilePositions(std::int32_t B);
+
+// How a bootstrap of the rows ended.
+enum class ReplicateEnd { Done, Failed, ZeroTotal };
+// The eigenvalues e[1..p] (descending, matched to the reference axes) of one
+// centred resample; false when its decomposition failed. Runs on any thread.
+using ReplicateAxes = std::function<bool(TarrayDD&& centred, TarrayE& e)>;
+// The percentages of variance of components 1..nc in B resamples of the rows
+// of from[1..M][1..p], perc[(c - 1) B + b - 1] = 100 e[c] / sum |e[1..nc]|.
+// The rows are drawn from the platform generator on the calling thread in the
+// order of a serial loop, a block of replicates at a time, and the blocks'
+// decompositions run on every core. Progress (and the cancel query) at every
+// block, the done count rounded down to a multiple of progressEvery. Returns
+// the end of the first replicate, in serial order, that failed or had no
+// variance (the rows of its whole block drawn), else Done.
+ReplicateEnd bootstrapPercentages(const TarrayDD& from, std::int32_t M, std::int32_t p, std::int32_t nc, std::int32_t B,
+                                  const ReplicateAxes& axes, std::vector<double>& perc,
+                                  const base::ProgressCallback& progress, std::int32_t progressEvery);
+// lo[c], hi[c], c = 1..nc: the sorted percentages at percentilePositions(B).
+void percentileBounds(const std::vector<double>& perc, std::int32_t nc, std::int32_t B, TarrayE& lo, TarrayE& hi);
 
 // The Kaiser-Meyer-Olkin measure of the correlation matrix R[1..p][1..p]; 0
 // when R cannot be inverted or a partial correlation is not defined.

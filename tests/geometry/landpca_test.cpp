@@ -201,9 +201,9 @@ TEST(LandmarkPca, BootstrapBoundsMatchTheScript)
                 EXPECT_EQ(r.booteiglo[static_cast<std::size_t>(k)], r.booteighi[static_cast<std::size_t>(k)]);
         }
     }
-    EXPECT_EQ(lp::bootPositions(200), std::make_pair(6, 195));
-    EXPECT_EQ(lp::bootPositions(1), std::make_pair(1, 1));
-    EXPECT_EQ(lp::bootPositions(100), std::make_pair(3, 97));
+    EXPECT_EQ(multivariate::pca::percentilePositions(200), std::make_pair(6, 195));
+    EXPECT_EQ(multivariate::pca::percentilePositions(1), std::make_pair(1, 1));
+    EXPECT_EQ(multivariate::pca::percentilePositions(100), std::make_pair(3, 97));
 
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);

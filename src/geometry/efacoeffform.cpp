@@ -1,0 +1,161 @@
+#include "geometry/efacoeffform.h"
+
+#include "base/format.h"
+#include "base/messages.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace ol = geometry::outlines;
+
+namespace {
+
+constexpr std::int32_t kHarmonics = 30;
+const char* const kHeads[] = {"cosx ", "sinx ", "cosy ", "siny "};
+
+} // namespace
+
+TefacoeffForm::TefacoeffForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Elliptic Fourier shape coefficients");
+    setHelpPage("efacoeff.html");
+    resize(640, 460);
+
+    coeffGrid = ui::named(new ui::ResultGrid(this), "coeffGrid");
+    coeffGrid->setDefaultColWidth(80);
+    const ui::SidePage coeffs = addSidePage("Coefficients", coeffGrid);
+    coeffs.page->setObjectName("TabItemCoeff");
+    rotCheck = coeffs.add(ui::checkBox("Invariant to rotation+start", "rotCheck", coeffs.page));
+    connect(rotCheck, &QCheckBox::toggled, this, [this] {
+        if (arr && compute(*arr))
+            drawshape();
+    });
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage shapes = addSidePage("Shapes", PaintBox1);
+    shapes.page->setObjectName("TabItemShapes");
+    shapes.add(new QLabel("Shape:", shapes.page));
+    shapeCombo = shapes.add(ui::comboBox("shapeCombo", {}, shapes.page));
+    shapes.add(new QLabel("Modes:", shapes.page));
+    modesSpin = shapes.add(ui::spinBox("modesSpin", 1, kHarmonics, 5, shapes.page));
+    graphsetButton = shapes.add(ui::pushButton("Graph settings", "graphsetButton", shapes.page));
+    graphsetButton->setEnabled(false);
+    connect(graphsetButton, &QPushButton::clicked, this, [this] {
+        if (grc)
+            graph::opengraphsettings(*grc);
+    });
+    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
+    connect(modesSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
+    TabControl1()->setCurrentIndex(0);
+}
+
+TefacoeffForm::~TefacoeffForm()
+{
+    graph::freegraph(grc);
+}
+
+void TefacoeffForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    const std::string refusal = ol::check(fetched->arr, fetched->numrows, fetched->numcolumns, {});
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    if (!compute(*fetched))
+        return;
+    arr = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    {
+        const QSignalBlocker block(shapeCombo);
+        shapeCombo->clear();
+        for (const std::string& name : arr->rownames)
+            shapeCombo->addItem(QString::fromStdString(name));
+        shapeCombo->setCurrentIndex(0);
+    }
+    drawshape();
+    show();
+}
+
+bool TefacoeffForm::compute(const numlib::Tmyarray& record)
+{
+    ol::Table table;
+    const bool rotinv = rotCheck->isChecked();
+    const bool ran = ui::runOperation(this, [&] {
+        table = ol::computetable(record.arr, record.numrows, record.numcolumns / 2, kHarmonics, rotinv);
+    });
+    if (!ran || table.failed)
+        return false;
+    ea0 = table.ea0;
+    ec0 = table.ec0;
+    const std::int32_t M = record.numrows;
+    coeffGrid->beginUpdate();
+    coeffGrid->clearCells();
+    coeffGrid->setSize(2 + 4 * kHarmonics, M + 1);
+    coeffGrid->setCell(1, 0, "Size");
+    for (std::int32_t i = 1; i <= kHarmonics; ++i)
+        for (std::int32_t q = 0; q < 4; ++q)
+            coeffGrid->setCell(4 * i - 2 + q, 0, kHeads[q] + std::to_string(i));
+    for (std::int32_t s = 1; s <= M; ++s) {
+        const ol::Fourier& f = table.rows[static_cast<std::size_t>(s - 1)];
+        if (static_cast<std::size_t>(s) <= record.rownames.size())
+            coeffGrid->setCell(0, s, std::string_view(record.rownames[static_cast<std::size_t>(s - 1)]));
+        coeffGrid->setCell(1, s, numlib::num(f.E, 6));
+        for (std::size_t i = 1; i <= static_cast<std::size_t>(kHarmonics); ++i) {
+            const int c = 4 * static_cast<int>(i) - 2;
+            coeffGrid->setCell(c, s, numlib::num(f.a[i], 6));
+            coeffGrid->setCell(c + 1, s, numlib::num(f.b[i], 6));
+            coeffGrid->setCell(c + 2, s, numlib::num(f.c[i], 6));
+            coeffGrid->setCell(c + 3, s, numlib::num(f.d[i], 6));
+        }
+    }
+    coeffGrid->endUpdate();
+    return true;
+}
+
+void TefacoeffForm::drawshape()
+{
+    if (!arr || shapeCombo->currentIndex() < 0)
+        return;
+    if (!grc) {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->plotcallback = [this] { drawshape(); };
+        grc->axes = false;
+        grc->filledpoly = true;
+        graphsetButton->setEnabled(true);
+    } else {
+        graph::cleargraph(*grc);
+    }
+    const int h = modesSpin->value(), s = shapeCombo->currentIndex() + 1;
+    graph::setscale(*grc);
+    // The shape is rebuilt from the numbers the table shows.
+    TarrayE v[4];
+    for (int q = 0; q < 4; ++q) {
+        v[q].assign(kHarmonics + 1, 0.0);
+        for (int i = 1; i <= kHarmonics; ++i)
+            v[q][static_cast<std::size_t>(i)] =
+                base::tryParseReal(coeffGrid->cell(4 * i - 2 + q, s).toStdString()).value_or(0.0);
+    }
+    ol::addoutline(*grc, v[0], v[1], v[2], v[3], h, ea0, ec0, 100);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}

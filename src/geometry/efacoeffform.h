@@ -1,0 +1,52 @@
+#pragma once
+// The elliptic Fourier coefficients window: the size and the coefficients of
+// 30 harmonics of every outline in a table, and one outline rebuilt from its
+// first harmonics.
+
+#include "geometry/outlines.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TefacoeffForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TefacoeffForm(QWidget* owner);
+    ~TefacoeffForm() override;
+
+    // Fetches, checks and computes every outline; a refusal or a failing
+    // outline leaves the window as it was (a new one hidden).
+    void execute();
+    // Rebuilds the chosen outline from the table's texts.
+    void drawshape();
+
+    ui::ResultGrid* coeffGrid = nullptr;
+    QCheckBox* rotCheck = nullptr;
+    QComboBox* shapeCombo = nullptr;
+    QSpinBox* modesSpin = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+private:
+    // Computes every outline of `record`; on success fills the table.
+    bool compute(const numlib::Tmyarray& record);
+
+    std::shared_ptr<numlib::Tmyarray> arr;
+    double ea0 = 0, ec0 = 0;
+    graph::grcontextP grc;
+};

@@ -1,0 +1,271 @@
+#include "geometry/efapcaform.h"
+
+#include "base/messages.h"
+#include "geometry/landplots.h"
+#include "geometry/shapepcaviews.h"
+#include "geometry/outlines.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/pcatables.h"
+#include "multivariate/pcoplots.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace ep = geometry::efapca;
+namespace lpl = geometry::landplots;
+
+namespace views = geometry::shapepcaviews;
+using views::plotBox;
+
+TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("EFA PCA");
+    helpButton()->hide();
+    resize(600, 460);
+
+    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
+    summaryGrid->setDefaultColWidth(80);
+    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    summary.add(new QLabel("Modes:", summary.page));
+    modesSpin = summary.add(ui::spinBox("modesSpin", 4, 40, 20, summary.page));
+    rotCheck = summary.add(ui::checkBox("Invariant to rotation+start", "rotCheck", summary.page));
+    summary.add(new QLabel("Groups", summary.page));
+    groupsCombo =
+        summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
+    summary.add(new QLabel("Bootstrap N:", summary.page));
+    bootNumber = summary.add(ui::countBox("bootNumber", "0", summary.page));
+    recomputeButton = summary.add(ui::pushButton("Compute", "recomputeButton", summary.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TefapcaForm::recompute);
+
+    PaintBox1 = plotBox(this, "PaintBox1");
+    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    std::tie(pc1Combo, pc2Combo) = views::addAxisLists(scatter, [this] { columnsplot1(); });
+    const std::pair<QCheckBox* TefapcaForm::*, std::pair<const char*, const char*>> scatterBoxes[] = {
+        {&TefapcaForm::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
+        {&TefapcaForm::convexCheck, {"Convex hulls", "convexCheck"}},
+        {&TefapcaForm::mstCheck, {"Min. spanning tree", "mstCheck"}},
+        {&TefapcaForm::labelsCheck, {"Row labels", "labelsCheck"}},
+        {&TefapcaForm::scaleCheck, {"Eigenvalue scale", "scaleCheck"}}};
+    for (const auto& [member, texts] : scatterBoxes) {
+        this->*member = scatter.add(ui::checkBox(texts.first, texts.second, scatter.page));
+        connect(this->*member, &QCheckBox::toggled, this, [this] { columnsplot1(); });
+    }
+    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+
+    Grid1 = views::addTablePage(this, "Scores", "Grid1");
+
+    PaintBox2 = plotBox(this, "PaintBox2");
+    const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
+    deform.add(new QLabel("Component:", deform.page));
+    shapeCombo = deform.add(ui::comboBox("shapeCombo", {}, deform.page));
+    scoreSpin = views::addScoreSpin(deform, 0.01);
+    eigenvalCheck = deform.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", deform.page));
+    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    connect(eigenvalCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
+    graphsetbutton2 = deform.add(ui::pushButton("Graph settings", "graphsetbutton2", deform.page));
+
+    Grid2 = views::addTablePage(this, "Loadings", "Grid2");
+
+    PaintBox3 = plotBox(this, "PaintBox3");
+    const ui::SidePage scree = addSidePage("Scree plot", PaintBox3);
+    brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
+    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    graphsetButton3 = scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page));
+
+    views::connectGraphSettings(this, {{graphsetButton, &grc1}, {graphsetbutton2, &grc2}, {graphsetButton3, &grc3}});
+    TabControl1()->setCurrentIndex(0);
+}
+
+TefapcaForm::~TefapcaForm()
+{
+    graph::freegraph(grc1);
+    graph::freegraph(grc2);
+    graph::freegraph(grc3);
+}
+
+void TefapcaForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    const std::string refusal = geometry::outlines::check(fetched->arr, fetched->numrows, fetched->numcolumns,
+                                                          {.twoRows = true, .maxColumns = true});
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return;
+    }
+    compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+}
+
+void TefapcaForm::recompute()
+{
+    if (m_record && !processing())
+        compute(m_record);
+}
+
+void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+{
+    const auto bootn = ui::readCount(bootNumber, 0, ep::kMaxBootstrap, "Bootstrap N");
+    if (!bootn)
+        return;
+    ep::Options options;
+    options.H = modesSpin->value();
+    options.rotinv = rotCheck->isChecked();
+    options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+    options.bootn = *bootn;
+    groupsCombo->setEnabled(record->numgroups1 > 1);
+    const bool boot = options.bootn > 0;
+    ui::runTask(
+        this,
+        [input = multivariate::pca::inputOf(*record), options](const base::ProgressCallback& progress) {
+            ep::Result r = ep::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record, requested = options.bootn](ep::Result result) {
+            show(std::move(result), record, requested);
+        },
+        {.random = boot, .progress = boot});
+}
+
+void TefapcaForm::show(ep::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
+{
+    if (result.bootRefused)
+        bootNumber->setText("0");
+    if (!result.error.empty())
+        return;
+    m_record = std::move(record);
+    m_result = std::move(result);
+    m_distmat.reset();
+    multivariate::pcatables::fillSummary(summaryGrid, m_result.numcomp, m_result.d, m_result.total,
+                                         requestedBoot != 0, m_result.bootDone, m_result.booteiglo,
+                                         m_result.booteighi);
+    multivariate::pcatables::fillComponentLists(m_result.listed, pc1Combo, pc2Combo, shapeCombo);
+    {
+        // The deformation list offers at most ten components.
+        const QSignalBlocker block(shapeCombo);
+        while (shapeCombo->count() > 10)
+            shapeCombo->removeItem(shapeCombo->count() - 1);
+    }
+    columnsplot1();
+    columnsplot2();
+    columnsplot3();
+    fillscoretable();
+    filloadtable();
+    QWidget::show();
+}
+
+void TefapcaForm::fillscoretable()
+{
+    const ep::Result& r = m_result;
+    const bool scaled = scaleCheck->isChecked();
+    multivariate::pcatables::fillComponentTable(Grid1, r.M, r.numcomp, m_record->rownames,
+                                                [&r, scaled](int s, int j) { return ep::score(r, s, j, scaled); });
+}
+
+void TefapcaForm::filloadtable()
+{
+    const ep::Result& r = m_result;
+    StringList names;
+    for (int h = 1; h <= r.H; ++h)
+        for (const char* head : {"cosx ", "sinx ", "cosy ", "siny "})
+            names.push_back(head + std::to_string(h));
+    multivariate::pcatables::fillComponentTable(Grid2, r.KM, r.numcomp, names,
+                                                [&r](int i, int j) { return r.V[i][j]; });
+}
+
+
+void TefapcaForm::columnsplot1()
+{
+    if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+        return;
+    if (views::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
+        grc1->axes = true;
+        grc1->centerAx = true;
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc1);
+    const ep::Result& r = m_result;
+    const int p = pc1Combo->currentIndex() + 1, q = pc2Combo->currentIndex() + 1;
+    const bool scaled = scaleCheck->isChecked();
+    const auto M = static_cast<std::size_t>(r.M);
+    TarrayE x(M + 1, 0.0), y(M + 1, 0.0);
+    for (std::size_t s = 1; s <= M; ++s) {
+        x[s] = ep::score(r, static_cast<std::int32_t>(s), p, scaled);
+        y[s] = ep::score(r, static_cast<std::int32_t>(s), q, scaled);
+    }
+    lpl::ScatterOptions o;
+    o.cx = p;
+    o.cy = q;
+    o.labels = labelsCheck->isChecked();
+    o.hulls = convexCheck->isChecked();
+    o.ellipses = ellipseCheck->isChecked();
+    o.tree = mstCheck->isChecked();
+    if (o.tree && !m_distmat)
+        m_distmat = ep::distances(r);
+    o.distmat = o.tree ? &*m_distmat : nullptr;
+    lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, {}, o);
+    graph::drawgraph(*grc1);
+}
+
+void TefapcaForm::columnsplot2()
+{
+    if (!m_record || shapeCombo->count() == 0)
+        return;
+    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); })) {
+        grc2->axes = false;
+        grc2->filledpoly = true;
+        graphsetbutton2->setEnabled(true);
+    }
+    graph::setscale(*grc2);
+    TarrayE a, b, c, d;
+    ep::deformation(m_result, shapeCombo->currentIndex() + 1, scoreSpin->value(), eigenvalCheck->isChecked(), a, b, c,
+                    d);
+    geometry::outlines::addoutline(*grc2, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TefapcaForm::columnsplot3()
+{
+    if (!m_record || m_result.numcomp == 0)
+        return;
+    if (views::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
+        grc3->axes = true;
+        graphsetButton3->setEnabled(true);
+    }
+    graph::setscale(*grc3);
+    const ep::Result& r = m_result;
+    TarrayE p(static_cast<std::size_t>(r.numcomp) + 1, 0.0);
+    for (int i = 1; i <= r.numcomp; ++i)
+        p[static_cast<std::size_t>(i)] = 100 * r.d[static_cast<std::size_t>(i)] / r.total;
+    const bool bars = r.bootDone;
+    lpl::columnsplot3(*grc3, p, r.numcomp, bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr,
+                      brstickCheck->isChecked());
+    graph::setscale(*grc3);
+    graph::drawgraph(*grc3);
+}

@@ -1,0 +1,200 @@
+// The elliptic Fourier coefficient and principal components windows offscreen
+// on the state outlines: the refusals in their order, the coefficient table
+// and the rebuilt ellipse, the bootstrap refusal with groups, and the busy
+// state of a long bootstrap.
+
+#include "common/controls.h"
+#include "common/windowtest.h"
+
+#include "base/format.h"
+#include "geometry/efacoeffform.h"
+#include "geometry/efapcaform.h"
+#include "geometry/registration.h"
+#include "ui/resultgrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <cmath>
+
+using testutil::control;
+using ui::DialogKind;
+
+namespace efaforms_test {
+
+class EfaWindows : public testutil::WindowTest {
+protected:
+    testutil::ScriptedDialogs script;
+
+    // The state outlines after a group column of their regions: 42 rows, 129 columns.
+    int loadStates()
+    {
+        std::ifstream in(testutil::dataPath("geometry/outlines_states.csv"));
+        std::string line;
+        std::vector<std::vector<std::string>> cols(129);
+        int n = 0;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#' || line.rfind("name,", 0) == 0)
+                continue;
+            const auto cells = testutil::splitCsv(line);
+            cols[0].push_back(cells[1]);
+            for (std::size_t k = 2; k < cells.size(); ++k)
+                cols[k - 1].push_back(cells[k]);
+            ++n;
+        }
+        column(1, "region", cols[0], "Group");
+        for (int j = 1; j <= 128; ++j)
+            column(j + 1, "c" + std::to_string(j), cols[static_cast<std::size_t>(j)]);
+        return n;
+    }
+};
+
+TEST_F(EfaWindows, RefusalsInOrderLeaveTheWindowsHidden)
+{
+    const int n = loadStates();
+    struct Case {
+        int first, count, rows;
+        const char* message;
+        bool pcaOnly;
+    };
+    const Case cases[] = {
+        {2, 18, n, "At least 20 columns required (10 x,y pairs)", false},
+        {2, 19, n, "At least 20 columns required (10 x,y pairs)", false},
+        {2, 21, n, "Even number of columns required (x/y)", false},
+        {2, 23, n, "Even number of columns required (x/y)", false},
+        {2, 20, 1, "At least two rows required", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        select(c.first, c.count, c.rows);
+        if (!c.pcaOnly) {
+            script.expect(DialogKind::Error);
+            auto* f = choose<TefacoeffForm>(geometry::registerWindows);
+            EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), c.message);
+            EXPECT_FALSE(f->isVisible());
+        }
+        script.expect(DialogKind::Error);
+        auto* p = choose<TefapcaForm>(geometry::registerWindows);
+        ASSERT_TRUE(idle(p));
+        EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), c.message);
+        EXPECT_FALSE(p->isVisible());
+    }
+    // A missing cell, and a last point that repeats the first.
+    main.doc.sheet.setText(shell::kFirstDataCol + 5, shell::kFirstDataRow + 2, "");
+    select(2, 128, n);
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    choose<TefacoeffForm>(geometry::registerWindows);
+    auto* p = choose<TefapcaForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(p));
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "Missing values not supported");
+    const auto x1 = std::string(main.doc.sheet.text(shell::kFirstDataCol + 1, shell::kFirstDataRow + 2));
+    const auto y1 = std::string(main.doc.sheet.text(shell::kFirstDataCol + 2, shell::kFirstDataRow + 2));
+    main.doc.sheet.setText(shell::kFirstDataCol + 127, shell::kFirstDataRow + 2, x1);
+    main.doc.sheet.setText(shell::kFirstDataCol + 128, shell::kFirstDataRow + 2, y1);
+    main.doc.sheet.setText(shell::kFirstDataCol + 5, shell::kFirstDataRow + 2, "1");
+    script.expect(DialogKind::Error);
+    auto* f = choose<TefacoeffForm>(geometry::registerWindows);
+    EXPECT_FALSE(f->isVisible());
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    p = choose<TefapcaForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(p));
+    const QStringList errors = script.texts(DialogKind::Error);
+    EXPECT_EQ(errors[errors.size() - 2].toStdString(), "Consecutive points identical - can not compute");
+    EXPECT_EQ(errors.back().toStdString(), "Error in EFA");
+    EXPECT_FALSE(p->isVisible());
+}
+
+TEST_F(EfaWindows, CoefficientTableAndTheFirstHarmonicsEllipse)
+{
+    const int n = loadStates();
+    select(2, 128, n);
+    auto* f = choose<TefacoeffForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Elliptic Fourier shape coefficients");
+    EXPECT_EQ(f->coeffGrid->colCount(), 122);
+    EXPECT_EQ(f->coeffGrid->rowCount(), n + 1);
+    EXPECT_EQ(f->coeffGrid->cell(1, 0), "Size");
+    EXPECT_EQ(f->coeffGrid->cell(118, 0), "cosx 30");
+    EXPECT_EQ(f->coeffGrid->cell(121, 0), "siny 30");
+    f->rotCheck->setChecked(true);
+    for (int s = 1; s <= n; ++s) {
+        EXPECT_EQ(f->coeffGrid->cell(2, s), "1");
+        EXPECT_NEAR(base::tryParseReal(f->coeffGrid->cell(3, s).toStdString()).value_or(1), 0, 1e-9);
+    }
+    // One mode: an ellipse; the plot's ranges have equal widths.
+    f->modesSpin->setValue(1);
+    f->shapeCombo->setCurrentIndex(4);
+    const graph::GraphHandle* g = f->graph();
+    ASSERT_NE(g, nullptr);
+    EXPECT_NEAR(g->xscaleend - g->xscalestart, g->yscaleend - g->yscalestart, 1e-12);
+    ASSERT_EQ(g->grobjects.size(), 1u);
+    const auto& o = g->grobjects[0];
+    ASSERT_EQ(o.pointlistx.size(), 100u);
+    double v[4];
+    for (int q = 0; q < 4; ++q)
+        v[q] = base::tryParseReal(f->coeffGrid->cell(2 + q, 5).toStdString()).value_or(0);
+    // (x - A0, y - C0) = [a b; c d] (cos, sin): the same A0, C0 for every point
+    // is found from two opposite points, and each point then has cos^2 + sin^2 = 1.
+    const double A0 = (o.pointlistx[0] + o.pointlistx[50]) / 2, C0 = (o.pointlisty[0] + o.pointlisty[50]) / 2;
+    const double det = v[0] * v[3] - v[1] * v[2];
+    for (std::size_t i = 0; i < 100; ++i) {
+        const double dx = o.pointlistx[i] - A0, dy = o.pointlisty[i] - C0;
+        const double c = (v[3] * dx - v[1] * dy) / det, s = (-v[2] * dx + v[0] * dy) / det;
+        EXPECT_NEAR(c * c + s * s, 1, 1e-9) << i;
+    }
+}
+
+TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
+{
+    const int n = loadStates();
+    select(1, 129, n);
+    auto* p = choose<TefapcaForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(p));
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_EQ(p->windowTitle(), "EFA PCA");
+    EXPECT_TRUE(p->helpButton()->isHidden());
+    EXPECT_EQ(p->result().numcomp, n - 1);
+    EXPECT_TRUE(control<QComboBox>(p, "groupsCombo")->isEnabled());
+    EXPECT_EQ(control<QComboBox>(p, "shapeCombo")->count(), 10);
+    // Every view is drawn at the end of the computation; score 0 draws the mean shape.
+    ASSERT_TRUE(p->graph1() && p->graph2() && p->graph3());
+    EXPECT_EQ(p->graph2()->grobjects.size(), 1u);
+    control<QDoubleSpinBox>(p, "scoreSpin")->setValue(0);
+    const auto meanShape = p->graph2()->grobjects[0].pointlistx;
+    control<QComboBox>(p, "shapeCombo")->setCurrentIndex(3);
+    EXPECT_EQ(p->graph2()->grobjects[0].pointlistx, meanShape);
+    auto* loadings = control<ui::ResultGrid>(p, "Grid2");
+    EXPECT_EQ(loadings->cell(0, 5), "cosx 2");
+    EXPECT_EQ(loadings->cell(0, 80), "siny 20");
+
+    control<QComboBox>(p, "groupsCombo")->setCurrentIndex(1);
+    control<QLineEdit>(p, "bootNumber")->setText("10");
+    script.expect(DialogKind::Error);
+    control<QPushButton>(p, "recomputeButton")->click();
+    ASSERT_TRUE(idle(p));
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(),
+              "Bootstrapping not yet supported for within- or between-group PCA");
+    EXPECT_EQ(control<QLineEdit>(p, "bootNumber")->text(), "0");
+    auto* summary = control<ui::ResultGrid>(p, "summaryGrid");
+    EXPECT_EQ(summary->colCount(), 5);
+    EXPECT_EQ(summary->cell(3, 1), "");
+    EXPECT_EQ(summary->cell(4, 0), "");
+
+    // A long bootstrap: Compute and Close disabled, a second execute refused, quitting cancels.
+    control<QComboBox>(p, "groupsCombo")->setCurrentIndex(0);
+    control<QLineEdit>(p, "bootNumber")->setText("100000");
+    control<QPushButton>(p, "recomputeButton")->click();
+    EXPECT_TRUE(p->processing());
+    EXPECT_FALSE(control<QPushButton>(p, "recomputeButton")->isEnabled());
+    EXPECT_FALSE(p->closeButton()->isEnabled());
+    p->execute();
+    EXPECT_TRUE(p->processing());
+    quitWhileComputing();
+}
+
+} // namespace efaforms_test

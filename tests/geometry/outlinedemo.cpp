@@ -1,0 +1,102 @@
+// Opens the elliptic Fourier windows on the state outlines with their census
+// regions, for a look under Xvfb (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/geometry/outlinedemo [folder]
+// It writes <folder>/efa-shape.png (the coefficient window's shape tab),
+// efa-scatter.png (scores with hulls, ellipses and labels), efa-deform-plus.png
+// and efa-deform-minus.png (PC 1 at score 0.1 and -0.1) and efa-scree.png
+// (broken stick, bootstrap bars), /tmp by default; then quits.
+
+#include "common/tolerance.h"
+
+#include "geometry/efacoeffform.h"
+#include "geometry/efapcaform.h"
+#include "geometry/registration.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    geometry::registerWindows();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+
+    std::ifstream in(testutil::dataPath("geometry/outlines_states.csv"));
+    std::string line;
+    const int c = shell::kFirstDataCol;
+    doc.sheet.resize(60, 140);
+    doc.sheet.setText(c, shell::kNameRow, "region");
+    doc.sheet.setText(c, shell::kTypeRow, "Group");
+    int n = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("name,", 0) == 0)
+            continue;
+        const auto cells = testutil::splitCsv(line);
+        const int row = shell::kFirstDataRow + n++;
+        doc.sheet.setText(c - 1, row, cells[0]);
+        doc.sheet.setText(c, row, cells[1]);
+        for (std::size_t k = 2; k < cells.size(); ++k)
+            doc.sheet.setText(c + static_cast<int>(k) - 1, row, cells[k]);
+    }
+    doc.selection.selectCells(c + 1, shell::kFirstDataRow, c + 128, shell::kFirstDataRow + n - 1);
+    main->showSelection();
+
+    auto* coeffs = ui::showform<TefacoeffForm>(main);
+    coeffs->execute();
+    coeffs->TabControl1()->setCurrentIndex(1);
+    coeffs->shapeCombo->setCurrentIndex(4);
+    app.processEvents();
+    coeffs->grab().save(folder + "/efa-shape.png");
+
+    doc.selection.selectCells(c, shell::kFirstDataRow, c + 128, shell::kFirstDataRow + n - 1);
+    auto* form = ui::showform<TefapcaForm>(main);
+    form->findChild<QLineEdit*>("bootNumber")->setText("1000");
+    form->findChild<QSpinBox*>("modesSpin")->setValue(10);
+    form->execute();
+    form->move(60, 80);
+    form->resize(800, 560);
+
+    auto* poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (form->processing() || !form->isVisible())
+            return;
+        poll->stop();
+        for (const char* box : {"convexCheck", "ellipseCheck", "labelsCheck"})
+            form->findChild<QCheckBox*>(box)->setChecked(true);
+        form->TabControl1()->setCurrentIndex(1);
+        app.processEvents();
+        form->grab().save(folder + "/efa-scatter.png");
+        form->TabControl1()->setCurrentIndex(3);
+        form->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(0.1);
+        app.processEvents();
+        form->grab().save(folder + "/efa-deform-plus.png");
+        form->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(-0.1);
+        app.processEvents();
+        form->grab().save(folder + "/efa-deform-minus.png");
+        form->TabControl1()->setCurrentIndex(5);
+        form->findChild<QCheckBox*>("brstickCheck")->setChecked(true);
+        app.processEvents();
+        form->grab().save(folder + "/efa-scree.png");
+        QTimer::singleShot(500, &app, [main] { main->close(); });
+    });
+    poll->start(200);
+    QObject::connect(main, &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}
