@@ -1,6 +1,7 @@
 // One-sample circular statistics against R's circular package, the routines'
 // edge cases and the Rao and Watson tables.
 
+#include "common/tolerance.h"
 #include "geometry/circone.h"
 #include "circdata.h"
 #include "base/format.h"

@@ -3,6 +3,7 @@
 // and the rebuilt ellipse, the bootstrap refusal with groups, and the busy
 // state of a long bootstrap.
 
+#include "common/tolerance.h"
 #include "common/controls.h"
 #include "common/windowtest.h"
 

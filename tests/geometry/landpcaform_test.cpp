@@ -3,6 +3,7 @@
 // state of a long bootstrap, Copy on every tab, and the links drawn from the
 // main window's list.
 
+#include "common/tolerance.h"
 #include "common/controls.h"
 #include "common/windowtest.h"
 

@@ -2,6 +2,7 @@
 // R transcriptions of the RMA, MA and common-slope formulas), and its fast
 // paths against plain transcriptions on small fixtures.
 
+#include "common/tolerance.h"
 #include "model/linmoddata.h"
 
 #include "base/messages.h"

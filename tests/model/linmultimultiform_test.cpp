@@ -2,6 +2,7 @@
 // answer 2, the other answers, and the merged titles of the grid.
 
 #include "common/controls.h"
+#include "common/tolerance.h"
 #include "common/windowtest.h"
 
 #include "model/linmultimultiform.h"

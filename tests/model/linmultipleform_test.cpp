@@ -1,6 +1,7 @@
 // The multiple regression window offscreen: stackloss through the menu and
 // refusals that leave the window as it was.
 
+#include "common/tolerance.h"
 #include "common/controls.h"
 #include "common/windowtest.h"
 

@@ -1,6 +1,7 @@
 // The multivariate regression window offscreen: iris through the menu, the
 // variate combo and grid views, a missing x, and refusals.
 
+#include "common/tolerance.h"
 #include "common/controls.h"
 #include "common/windowtest.h"
 

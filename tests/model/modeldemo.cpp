@@ -9,6 +9,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/model/modeldemo [folder]
 // Writes <folder>/modeldemo_<view>.png (default /tmp).
 
+#include "common/tolerance.h"
 #include "common/windowtest.h"
 #include "model/curvefitdata.h"
 #include "model/linmoddata.h"

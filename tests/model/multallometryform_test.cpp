@@ -1,6 +1,7 @@
 // The multivariate allometry window offscreen: crabs through the menu with
 // its plot and table, refusals, and quitting during the bootstrap.
 
+#include "common/tolerance.h"
 #include "common/controls.h"
 #include "common/windowtest.h"
 

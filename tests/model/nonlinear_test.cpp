@@ -1,6 +1,7 @@
 // The nonlinear models against R (nls, lm), their refusals and titles, and
 // the bootstrap's intervals, band and reproducibility.
 
+#include "common/tolerance.h"
 #include "model/curvefitdata.h"
 
 #include "base/messages.h"

@@ -2,6 +2,7 @@
 // cases, the equation text, and the bootstrap's bounds, reproducibility and
 // attempt cap.
 
+#include "common/tolerance.h"
 #include "model/curvefitdata.h"
 
 #include "base/messages.h"

@@ -1,6 +1,7 @@
 // Prais-Winsten regression against an R transcription of its iteration
 // (tests/reference/praiswinsten.R), in the bivariate regression's results.
 
+#include "common/tolerance.h"
 #include "model/linmoddata.h"
 
 #include "base/messages.h"

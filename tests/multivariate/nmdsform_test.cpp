@@ -3,6 +3,7 @@
 // two- and three-dimensional computations, a new execute clearing them, the
 // proposed counts, Copy by tab.
 
+#include "common/tolerance.h"
 #include "common/controls.h"
 #include "common/dialogscript.h"
 #include "common/windowtest.h"

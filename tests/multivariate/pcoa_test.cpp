@@ -1,3 +1,4 @@
+#include "common/tolerance.h"
 #include "multivariate/isomap.h"
 #include "multivariate/pco.h"
 #include "multivariate/permdisp.h"

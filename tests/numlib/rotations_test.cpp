@@ -1,3 +1,4 @@
+#include "common/tolerance.h"
 #include "numlib/rotations.h"
 
 #include "base/messages.h"

@@ -1,3 +1,4 @@
+#include "common/tolerance.h"
 #include "timeseries/redfit.h"
 
 #include "base/format.h"

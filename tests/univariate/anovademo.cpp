@@ -4,6 +4,7 @@
 // The window writes a picture of each tab, and of the residual histogram with
 // the normal fit, as <folder>/anovademo_<tab>.png (default /tmp).
 
+#include "common/tolerance.h"
 #include "windowtest.h"
 
 #include "univariate/ANOVAform.h"

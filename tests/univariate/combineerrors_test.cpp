@@ -2,6 +2,7 @@
 // on the ToothGrowth groups, the checks, the window's own bin count against
 // the histogram's bars, the error curve's scaling and the plot without spread.
 
+#include "common/tolerance.h"
 #include "datasets.h"
 
 #include "base/messages.h"

@@ -5,6 +5,7 @@
 
 #include "windowtest.h"
 
+#include "common/tolerance.h"
 #include "common/controls.h"
 
 #include "univariate/combineErrorsform.h"

@@ -1,6 +1,7 @@
 // The correlation window's computation against R and mpmath, the permutation
 // engines against the plain loops they replace, the checks and the plot.
 
+#include "common/tolerance.h"
 #include "datasets.h"
 
 #include "base/colors.h"

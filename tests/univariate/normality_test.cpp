@@ -1,6 +1,7 @@
 // The normality tests window's computation against R, its random stream and
 // the columns it cannot test.
 
+#include "common/tolerance.h"
 #include "datasets.h"
 
 #include "base/format.h"

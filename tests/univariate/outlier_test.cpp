@@ -1,6 +1,7 @@
 // The outlier tests window's computation against R: Grubbs, the generalized
 // ESD procedure and Dixon's ratio with its simulated p.
 
+#include "common/tolerance.h"
 #include "datasets.h"
 
 #include "base/format.h"

@@ -2,6 +2,7 @@
 // against R's binom.test, the checks, the table and the plot; the count
 // ratio's report and its simulated intervals against the same simulations in R.
 
+#include "common/tolerance.h"
 #include "datasets.h"
 #include "reporttext.h"
 

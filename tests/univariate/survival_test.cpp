@@ -2,6 +2,7 @@
 // tests and the averages against R (survival's survfit and survdiff, and a
 // weighted log-rank written out in R), the checks and the step-curve plot.
 
+#include "common/tolerance.h"
 #include "datasets.h"
 #include "reporttext.h"
 

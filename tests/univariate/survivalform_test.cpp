@@ -5,6 +5,7 @@
 #include "reporttext.h"
 #include "windowtest.h"
 
+#include "common/tolerance.h"
 #include "common/controls.h"
 
 #include "graph/core/colormaps.h"
