@@ -6,6 +6,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "stratigraphy/secsim.h"
 #include "stratigraphy/uasequence.h"
+#include "stratigraphy/uastats.h"
 #include "stratigraphy/uatable.h"
 #include "stratigraphy/uatables.h"
 #include "ui/controls.h"
@@ -578,9 +579,16 @@ void TunitaryForm::finishResult(stratigraphy::uacompute::Result result)
     uareprofillgrid();
     longestfillgrid();
     fillZ4Page(result.z4);
+    m_z4PerTaxon = std::move(result.z4.perTaxon);
+    cooccurfillgrid();
     fillcherrygrid();
+    filltaxfreqgrid();
+    filldiachrongrid();
     fillunmergedgrid();
+    fillstatsgrid();
+    fillcontrasgrid();
     fillrealarcsgrid();
+    fillvirtualedges();
     setupdistribution();
     filldistributiongrid();
 }
@@ -809,6 +817,168 @@ void TunitaryForm::fillrealarcsgrid()
         realarcsGrid->setCell(2, U - k, std::to_string(pairs));
     }
     realarcsGrid->endUpdate();
+}
+
+void TunitaryForm::cooccurfillgrid()
+{
+    const ua::UaState& s = *m_state;
+    const auto rows = stratigraphy::uastats::cooccurrences(s, s.numspecies);
+    cooccurGrid->beginUpdate();
+    cooccurGrid->clearCells();
+    cooccurGrid->setSize(6, static_cast<int>(rows.size()) + 1);
+    const char* headers[] = {"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"};
+    for (int c = 0; c < 6; ++c)
+        cooccurGrid->setCell(c, 0, headers[c]);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto& p = rows[k];
+        const int r = static_cast<int>(k) + 1;
+        cooccurGrid->setCell(0, r, taxonName(p.taxon1));
+        cooccurGrid->setCell(1, r, taxonName(p.taxon2));
+        cooccurGrid->setCell(2, r, std::to_string(p.cooccurrences));
+        if (p.firstAppearance)
+            cooccurGrid->setCell(5, r, s.BGB[ua::ix(*p.firstAppearance)].levelabel);
+        if (p.superpositions) {
+            cooccurGrid->setCell(3, r, std::to_string(*p.superpositions));
+            cooccurGrid->setCell(4, r, base::formatGeneral(static_cast<double>(*p.superpositions) / p.cooccurrences, 4));
+        }
+    }
+    cooccurGrid->endUpdate();
+}
+
+void TunitaryForm::filltaxfreqgrid()
+{
+    const ua::UaState& s = *m_state;
+    const int N = s.numspecies;
+    const ui::MainServices* main = ui::mainForm();
+    const bool dictionary = main && main->dictionaryCount() > 0;
+    const std::vector<int> count = stratigraphy::uastats::localities(s, N);
+    taxfreqGrid->beginUpdate();
+    taxfreqGrid->clearCells();
+    taxfreqGrid->setSize(dictionary ? 3 : 2, N + 1);
+    taxfreqGrid->setCell(0, 0, "Taxon");
+    taxfreqGrid->setColWidth(1, dictionary ? 145 : 80);
+    taxfreqGrid->setCell(dictionary ? 2 : 1, 0, "Localities");
+    for (int t = 1; t <= N; ++t) {
+        taxfreqGrid->setCell(0, t, taxonName(t));
+        if (dictionary)
+            taxfreqGrid->setCell(1, t, finddict(taxonName(t)));
+        taxfreqGrid->setCell(dictionary ? 2 : 1, t, std::to_string(count[ua::ix(t)]));
+    }
+    taxfreqGrid->endUpdate();
+}
+
+void TunitaryForm::filldiachrongrid()
+{
+    const ua::UaState& s = *m_state;
+    if (s.BGA.empty())
+        return;
+    const int N = s.numspecies;
+    const auto rows = stratigraphy::uastats::diachronism(s, N);
+    diachronGrid->beginUpdate();
+    diachronGrid->clearCells();
+    diachronGrid->setSize(17, N + 1);
+    const char* headers[] = {"Taxon", "", "FADmin", "", "Section", "FADmax", "", "Section", "Da",
+                             "LADmin", "", "Section", "LADmax", "", "Section", "Dd", "Dt"};
+    for (int c = 0; c < 17; ++c)
+        diachronGrid->setCell(c, 0, headers[c]);
+    diachronGrid->setColWidth(1, 96);
+    for (int t = 1; t <= N; ++t) {
+        const auto& d = rows[ua::ix(t)];
+        diachronGrid->setCell(0, t, std::to_string(t));
+        diachronGrid->setCell(1, t, taxonName(t));
+        if (!d.present)
+            continue;
+        int c = 2;
+        const auto put = [&](std::int64_t v) { diachronGrid->setCell(c++, t, std::to_string(v)); };
+        for (const auto* p : {&d.fadMin, &d.fadMax}) {
+            put(p->ua1);
+            put(p->ua2);
+            put(p->section);
+        }
+        put(d.da);
+        for (const auto* p : {&d.ladMin, &d.ladMax}) {
+            put(p->ua1);
+            put(p->ua2);
+            put(p->section);
+        }
+        put(d.dd);
+        put(d.da + d.dd);
+    }
+    diachronGrid->endUpdate();
+}
+
+void TunitaryForm::fillstatsgrid()
+{
+    const ua::UaState& s = *m_state;
+    const auto loads = stratigraphy::uastats::cliqueLoads(s, s.numspecies, m_z4PerTaxon);
+    const int M = static_cast<int>(loads.size());
+    statsGrid->beginUpdate();
+    statsGrid->clearCells();
+    statsGrid->setSize(9, M + 1);
+    statsGrid->setDefaultColWidth(67);
+    statsGrid->setColWidth(0, 90);
+    const char* headers[] = {"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"};
+    for (int c = 0; c < 9; ++c)
+        statsGrid->setCell(c, 0, headers[c]);
+    for (int k = 1; k <= M; ++k) {
+        const auto& l = loads[ua::ix(k - 1)];
+        const int r = M - k + 1;
+        const double n = l.taxa;
+        statsGrid->setCell(0, r, s.BGE[ua::ix(k - 1)].levelabel);
+        int c = 1;
+        for (const std::int64_t v : {l.z, l.d, l.v}) {
+            statsGrid->setCell(c++, r, std::to_string(v));
+            statsGrid->setCell(c++, r, base::formatGeneral(static_cast<double>(v) / n, 5));
+        }
+        statsGrid->setCell(7, r, base::formatGeneral(l.c, 4));
+        statsGrid->setCell(8, r, base::formatGeneral(l.c / n, 4));
+    }
+    statsGrid->endUpdate();
+}
+
+void TunitaryForm::fillcontrasgrid()
+{
+    ua::UaState& s = *m_state;
+    stratigraphy::uastats::sortContradictions(s.contralist);
+    const int n = static_cast<int>(s.contralist.size());
+    contrasGrid->beginUpdate();
+    contrasGrid->clearCells();
+    contrasGrid->setSize(6, n + 1);
+    contrasGrid->setDefaultColWidth(68);
+    contrasGrid->setColWidth(0, 96);
+    contrasGrid->setColWidth(1, 96);
+    const char* headers[] = {"Clique i", "Clique j", "i below j", "j below i", "Ratio", "Details"};
+    for (int c = 0; c < 6; ++c)
+        contrasGrid->setCell(c, 0, headers[c]);
+    for (int k = 1; k <= n; ++k) {
+        const ua::contraT& c = s.contralist[ua::ix(k - 1)];
+        contrasGrid->setCell(0, k, std::to_string(c.cliq1) + ": " + c.levelabel1);
+        contrasGrid->setCell(1, k, std::to_string(c.cliq2) + ": " + c.levelabel2);
+        contrasGrid->setCell(2, k, std::to_string(c.ibelowj));
+        contrasGrid->setCell(3, k, std::to_string(c.jbelowi));
+        contrasGrid->setCell(4, k, base::formatGeneral(c.ratio, 4));
+        contrasGrid->setCell(5, k, "<a href=\"" + std::to_string(k) + "\">Click</a>");
+    }
+    contrasGrid->endUpdate();
+}
+
+void TunitaryForm::fillvirtualedges()
+{
+    const ua::UaState& s = *m_state;
+    const auto rows = stratigraphy::uastats::virtualEdges(s, s.numspecies);
+    virtualedgesGrid->beginUpdate();
+    virtualedgesGrid->clearCells();
+    virtualedgesGrid->setSize(3, static_cast<int>(rows.size()) + 1);
+    virtualedgesGrid->setCell(0, 0, "Taxon 1");
+    virtualedgesGrid->setCell(1, 0, "Taxon 2");
+    virtualedgesGrid->setCell(2, 0, "Frequency");
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int r = static_cast<int>(k) + 1;
+        virtualedgesGrid->setCell(0, r, taxonName(rows[k].taxon1));
+        virtualedgesGrid->setCell(1, r, taxonName(rows[k].taxon2));
+        virtualedgesGrid->setCell(2, r, std::to_string(rows[k].frequency));
+    }
+    virtualedgesGrid->endUpdate();
 }
 
 void TunitaryForm::setupdistribution()

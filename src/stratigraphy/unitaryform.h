@@ -54,6 +54,12 @@ public:
     void fillcherrygrid();
     void fillunmergedgrid();
     void fillrealarcsgrid();
+    void cooccurfillgrid();
+    void filltaxfreqgrid();
+    void filldiachrongrid();
+    void fillstatsgrid();
+    void fillcontrasgrid();
+    void fillvirtualedges();
     void setupdistribution();
     void filldistributiongrid();
     // The association table as an SVG file.
@@ -173,4 +179,6 @@ private:
 
     numlib::TmyarrayP m_arr;
     std::unique_ptr<stratigraphy::unitary::UaState> m_state;
+    // [1..N]: the four-cycles of each taxon, from the last computation.
+    std::vector<std::int64_t> m_z4PerTaxon;
 };
