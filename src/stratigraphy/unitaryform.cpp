@@ -5,6 +5,9 @@
 #include "base/textcodec.h"
 #include "graph/ui/imageplotbox.h"
 #include "stratigraphy/secsim.h"
+#include "graph/ui/graphprefform.h"
+#include "stratigraphy/uacontdetailform.h"
+#include "stratigraphy/uaplots.h"
 #include "stratigraphy/uasequence.h"
 #include "stratigraphy/uastats.h"
 #include "stratigraphy/uatable.h"
@@ -15,8 +18,10 @@
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
+#include "ui/windowregistry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -161,7 +166,9 @@ TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(st
     realarcsGrid = gridPage(TabControl4, "Real arcs", "realarcsGrid");
 
     buildResultOptions();
+    buildPlotOptions();
     paintCells();
+    connect(contrasGrid, &ui::ResultGrid::anchorClicked, this, &TunitaryForm::contrasGridCellAnchorClick);
     connect(goButton, &QPushButton::clicked, this, &TunitaryForm::goButtonClick);
     TabControl1()->setCurrentIndex(0);
     hardsuperposfillgrid();
@@ -477,6 +484,166 @@ void TunitaryForm::buildResultOptions()
     });
 }
 
+void TunitaryForm::buildPlotOptions()
+{
+    // A column at the right of a plot's page.
+    const auto column = [](graph::ImagePlotBox* box) {
+        QWidget* page = box->parentWidget();
+        auto* row = new QHBoxLayout;
+        page->layout()->removeWidget(box);
+        row->addWidget(box, 1);
+        auto* panel = new QWidget(page);
+        panel->setFixedWidth(170);
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(4, 4, 4, 4);
+        row->addWidget(panel);
+        static_cast<QVBoxLayout*>(page->layout())->addLayout(row, 1);
+        return std::pair{panel, layout};
+    };
+    const auto combo = [](QVBoxLayout* layout, QWidget* panel, const char* caption, const char* name) {
+        layout->addWidget(new QLabel(caption, panel));
+        QComboBox* c = ui::added(layout, ui::comboBox(name, {"All"}, panel));
+        return c;
+    };
+    const auto settings = [this](QVBoxLayout* layout, QWidget* panel, const char* name, graph::grcontextP& grc) {
+        QPushButton* b = ui::added(layout, ui::pushButton("Graph settings", name, panel));
+        b->setEnabled(false);
+        graph::connectGraphSettings(b, grc);
+        layout->addStretch(1);
+        return b;
+    };
+
+    auto [cliques, c1] = column(PaintBox1);
+    hardCheck = ui::added(c1, ui::checkBox("Hard superpositions", "hardCheck", cliques, true));
+    noncontraCheck = ui::added(c1, ui::checkBox("Simple superpositions", "noncontraCheck", cliques, true));
+    contraCheck = ui::added(c1, ui::checkBox("Contradictory superpos.", "contraCheck", cliques, true));
+    cycleCheck = ui::added(c1, ui::checkBox("Cycles", "cycleCheck", cliques));
+    maxcliqCombo = combo(c1, cliques, "Show cliques", "maxcliqCombo");
+    graphsetButton1 = settings(c1, cliques, "graphsetButton1", grc1);
+
+    auto [repro, c2] = column(PaintBox2);
+    reprosuperCheck = ui::added(c2, ui::checkBox("Superpositions", "reprosuperCheck", repro, true));
+    repromergeCheck = ui::added(c2, ui::checkBox("Suggested merges", "repromergeCheck", repro));
+    graphsetButton2 = settings(c2, repro, "graphsetButton2", grc2);
+
+    auto [bio, c3] = column(PaintBox3);
+    biostratlabelCheck = ui::added(c3, ui::checkBox("Taxon names", "biostratlabelCheck", bio));
+    biostratedgeCheck = ui::added(c3, ui::checkBox("Co-occurrences", "biostratedgeCheck", bio, true));
+    biostratarcCheck = ui::added(c3, ui::checkBox("Superpositions", "biostratarcCheck", bio));
+    biostratcycleCheck = ui::added(c3, ui::checkBox("Cn cycles", "biostratcycleCheck", bio));
+    biostrats3Check = ui::added(c3, ui::checkBox("S3 cycles", "biostrats3Check", bio));
+    biostratCombo = combo(c3, bio, "Show taxa", "biostratCombo");
+    graphsetButton3 = settings(c3, bio, "graphsetButton3", grc3);
+
+    auto [cumul, c4] = column(PaintBox4);
+    graphsetButton4 = settings(c4, cumul, "graphsetButton4", grc4);
+
+    for (QCheckBox* c : {hardCheck, noncontraCheck, contraCheck, cycleCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { graphcliqplot(); });
+    connect(maxcliqCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_state->computed)
+            graphcliqplot();
+    });
+    for (QCheckBox* c : {reprosuperCheck, repromergeCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { graphreproplot(); });
+    connect(biostratarcCheck, &QCheckBox::toggled, this, [this] { graphbioplot(); });
+    for (QCheckBox* c : {biostratlabelCheck, biostratedgeCheck, biostratcycleCheck, biostrats3Check})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (m_state->computed)
+                graphbioplot();
+        });
+    connect(biostratCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_state->computed)
+            graphbioplot();
+    });
+}
+
+void TunitaryForm::refillCombo(QComboBox* combo, int count)
+{
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItem("All");
+    for (int k = 1; k <= count; ++k)
+        combo->addItem(QString::number(k));
+    combo->setCurrentIndex(0);
+}
+
+void TunitaryForm::prepareplot(graph::grcontextP& grc, graph::ImagePlotBox* box, QPushButton* settings, bool axes,
+                               void (TunitaryForm::*replot)())
+{
+    if (graph::preparegraph(grc, box, this, [this, replot] { (this->*replot)(); })) {
+        grc->axes = axes;
+        settings->setEnabled(true);
+    }
+    graph::setscale(*grc);
+}
+
+void TunitaryForm::graphcliqplot()
+{
+    if (m_state->BGE.empty())
+        return;
+    prepareplot(grc1, PaintBox1, graphsetButton1, false, &TunitaryForm::graphcliqplot);
+    grc1->xscalestart = grc1->yscalestart = -1.2;
+    grc1->xscaleend = grc1->yscaleend = 1.2;
+    graph::setscale(*grc1);
+    stratigraphy::uaplots::graphcliqplot(*grc1, *m_state,
+                                         {.hard = hardCheck->isChecked(),
+                                          .simple = noncontraCheck->isChecked(),
+                                          .contradictory = contraCheck->isChecked(),
+                                          .cycles = cycleCheck->isChecked(),
+                                          .only = std::max(maxcliqCombo->currentIndex(), 0)});
+    graph::setscale(*grc1);
+    graph::drawgraph(*grc1);
+}
+
+void TunitaryForm::graphreproplot()
+{
+    if (!m_state->computed)
+        return;
+    prepareplot(grc2, PaintBox2, graphsetButton2, false, &TunitaryForm::graphreproplot);
+    stratigraphy::uaplots::graphreproplot(
+        *grc2, *m_state, {.superpositions = reprosuperCheck->isChecked(), .merges = repromergeCheck->isChecked()});
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TunitaryForm::graphbioplot()
+{
+    if (!m_state->computed)
+        return;
+    prepareplot(grc3, PaintBox3, graphsetButton3, false, &TunitaryForm::graphbioplot);
+    stratigraphy::uaplots::graphbioplot(*grc3, *m_state, m_state->numspecies, m_arr->colnames,
+                                        {.names = biostratlabelCheck->isChecked(),
+                                         .cooccurrences = biostratedgeCheck->isChecked(),
+                                         .superpositions = biostratarcCheck->isChecked(),
+                                         .cycles = biostratcycleCheck->isChecked(),
+                                         .s3 = biostrats3Check->isChecked(),
+                                         .only = std::max(biostratCombo->currentIndex(), 0)});
+    graph::setscale(*grc3);
+    graph::drawgraph(*grc3);
+}
+
+void TunitaryForm::cumulplot()
+{
+    if (m_state->BGI.empty())
+        return;
+    prepareplot(grc4, PaintBox4, graphsetButton4, true, &TunitaryForm::cumulplot);
+    stratigraphy::uaplots::cumulplot(*grc4, *m_state, m_state->numspecies);
+    graph::autoscale(*grc4, true, true);
+    graph::drawgraph(*grc4);
+}
+
+void TunitaryForm::contrasGridCellAnchorClick(int /*col*/, int /*row*/, const QString& anchor)
+{
+    bool ok = false;
+    const int k = anchor.toInt(&ok);
+    const auto& list = m_state->contralist;
+    if (!ok || k < 1 || k > static_cast<int>(list.size()) || !m_arr)
+        return;
+    auto* form = ui::showform<TuacontdetailForm>(this);
+    form->execute(list[ua::ix(k - 1)], m_arr->colnames);
+}
+
 std::string TunitaryForm::taxonName(int t) const
 {
     return m_arr && t >= 1 && t <= static_cast<int>(m_arr->colnames.size()) ? m_arr->colnames[ua::ix(t - 1)] : std::string();
@@ -591,6 +758,12 @@ void TunitaryForm::finishResult(stratigraphy::uacompute::Result result)
     fillvirtualedges();
     setupdistribution();
     filldistributiongrid();
+    refillCombo(biostratCombo, m_state->numspecies);
+    refillCombo(maxcliqCombo, static_cast<int>(m_state->BGE.size()));
+    graphcliqplot();
+    graphreproplot();
+    graphbioplot();
+    cumulplot();
 }
 
 void TunitaryForm::fillZ4Page(const ua::Z4Result& z4)

@@ -1,5 +1,6 @@
 #include "stratigraphy/uaplots.h"
 #include "stratigraphy/uacliques.h"
+#include "stratigraphy/uacontdetail.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,73 @@ TEST(UaPlots, CycleComponentsEqualTheWalks)
             }
         }
     }
+}
+
+// The details of one contradiction: two rows of taxa, one arc per pair with
+// its dotted half at the taxon below, the counts on request, and the table.
+TEST(UaContradictionDetails, GraphAndTable)
+{
+    namespace cd = stratigraphy::uacontdetail;
+    ua::contraT c;
+    c.cliq1 = 4;
+    c.cliq2 = 7;
+    c.levelabel1 = "x";
+    c.levelabel2 = "y";
+    c.arcs = {{5, 9, 2}, {3, 9, -1}, {5, 7, 1}};
+    const cd::TaxonRows rows = cd::taxonRows(c);
+    EXPECT_EQ(rows.bottom, (std::vector<int>{3, 5}));
+    EXPECT_EQ(rows.top, (std::vector<int>{7, 9}));
+    std::vector<std::string> names;
+    for (int t = 1; t <= 9; ++t)
+        names.push_back("N" + std::to_string(t));
+
+    graph::grcontext g;
+    cd::graphplot(g, c, names, false, false);
+    struct Label {
+        std::string text;
+        double x, y;
+    };
+    std::vector<Label> labels;
+    for (const auto& o : g.grobjects)
+        if (o.otyp == graph::otype::Txt)
+            labels.push_back({o.text, o.x1, o.y1});
+    ASSERT_EQ(labels.size(), 4u);
+    const Label expected[] = {{"3", 0.25, 0.07}, {"5", 0.75, 0.02}, {"7", 0.25, 1.03}, {"9", 0.75, 0.98}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(labels[k].text, expected[k].text);
+        EXPECT_NEAR(labels[k].x, expected[k].x, 1e-12);
+        EXPECT_NEAR(labels[k].y, expected[k].y, 1e-12);
+    }
+    const auto blue = lines(g, up::kBlue);
+    ASSERT_EQ(blue.size(), 6u);
+    // (3, 9, -1): taxon 9 lies below, so the upper half is dotted.
+    EXPECT_EQ(blue[2], std::make_tuple(250000000L, 100000000L, 500000000L, 500000000L, graph::DashStyle::Dash));
+    EXPECT_EQ(blue[3], std::make_tuple(500000000L, 500000000L, 750000000L, 900000000L, graph::DashStyle::Dot));
+    EXPECT_EQ(std::get<4>(blue[0]), graph::DashStyle::Dot);
+    EXPECT_EQ(g.xscalestart, -0.2);
+    EXPECT_EQ(g.yscaleend, 1.2);
+
+    graph::grcontext named;
+    cd::graphplot(named, c, names, true, true);
+    std::vector<std::string> texts;
+    for (const auto& o : named.grobjects)
+        if (o.otyp == graph::otype::Txt)
+            texts.push_back(o.text + "@" + std::to_string(o.tag));
+    EXPECT_EQ(texts, (std::vector<std::string>{"N3@1", "N5@1", "N7@1", "N9@1", "2@2", "1@2", "1@2"}));
+
+    EXPECT_EQ(cd::table(c, names),
+              (numlib::TextGrid{{"4: x", "7: y", "Over/under", "Reproducibility"},
+                                {"N5", "N9", "under", "2"},
+                                {"N3", "N9", "over", "1"},
+                                {"N5", "N7", "under", "1"}}));
+
+    // A single taxon on a row stands in the middle.
+    c.arcs = {{2, 6, 1}};
+    graph::grcontext single;
+    cd::graphplot(single, c, names, false, false);
+    EXPECT_NEAR(single.grobjects[0].x1, 0.5, 1e-12);
+    EXPECT_NEAR(single.grobjects[0].y1, 0.07, 1e-12);
+    EXPECT_NEAR(single.grobjects[1].y1, 1.03, 1e-12);
 }
 
 } // namespace uaplots_test
