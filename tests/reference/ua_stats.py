@@ -90,13 +90,21 @@ def cooccurrences(N, bgb, orig):
             k += 1
         runs.append((j, k))
         j = k
+    # the positions of every taxon in every run
+    pos = []
+    for (a, b) in runs:
+        p = {}
+        for j in range(a, b):
+            for t in bgb[j][2]:
+                p.setdefault(t, []).append(j)
+        pos.append(p)
     rows = []
     for t1 in range(1, N + 1):
         for t2 in range(1, t1):
             co = su = fad = 0
-            for (a, b) in runs:
-                p1 = [j for j in range(a, b) if t1 in bgb[j][2]]
-                p2 = [j for j in range(a, b) if t2 in bgb[j][2]]
+            for p in pos:
+                p1 = p.get(t1)
+                p2 = p.get(t2)
                 if not p1 or not p2:
                     continue
                 lo1, hi1, lo2, hi2 = min(p1), max(p1), min(p2), max(p2)
@@ -151,9 +159,9 @@ def diachronism(N, bga):
     return out
 
 
-def clique_stats(N, bga, bge, bgi, D, orig, rev, contra):
+def clique_stats(N, bga, bge, bgi, D, orig, rev, contra, fourcycles=True):
     Z = [0] * (N + 1)
-    for a in range(1, N + 1):
+    for a in range(1, N + 1 if fourcycles else 1):
         for b in range(a + 1, N + 1):
             if D[a][b] != -1:
                 continue
@@ -237,5 +245,48 @@ def main():
         f.write("\n".join(out) + "\n")
 
 
+def bench(N, S, H, L, M, U, C):
+    """Times the statistics (four-cycles left out: they come with the
+    computation) on a random state of the given sizes."""
+    import time
+    rng = random.Random(5)
+    ranges = []
+    for t in range(N):
+        a = rng.uniform(0, 1)
+        ranges.append((a, min(1.0, a + rng.uniform(0.02, 0.2))))
+    def taxa_at(age):
+        return sorted(t + 1 for t, (lo, hi) in enumerate(ranges) if lo <= age <= hi and rng.random() < 0.5)
+    bgb = [(1 + k * S // H, "h%d" % k, taxa_at(rng.random())) for k in range(H)]
+    bga = []
+    for k in range(L):
+        u1 = rng.randint(1, U)
+        bga.append((1 + k * S // L, rng.randint(1, 50), u1, rng.randint(u1, U), taxa_at(rng.random())))
+    bge = [("c%d" % k, taxa_at(rng.random()) or [1]) for k in range(M)]
+    bgi = [taxa_at(rng.random()) for _ in range(U)]
+    D = [[0] * (N + 1) for _ in range(N + 1)]
+    orig = [[0] * (N + 1) for _ in range(N + 1)]
+    rev = [[0] * (N + 1) for _ in range(N + 1)]
+    for a in range(1, N + 1):
+        for b in range(a + 1, N + 1):
+            r = rng.random()
+            if r < 0.2:
+                D[a][b] = D[b][a] = orig[a][b] = orig[b][a] = -1
+            else:
+                D[a][b] = orig[a][b] = rng.randint(1, 5)
+                rev[a][b] = 1 if rng.random() < 0.02 else 0
+    contra = [tuple(sorted(rng.sample(range(1, M + 1), 2))) + (rng.randint(1, 9), rng.randint(1, 9)) for _ in range(C)]
+    start = time.perf_counter()
+    cooccurrences(N, bgb, orig)
+    localities(N, S, bga)
+    diachronism(N, bga)
+    clique_stats(N, bga, bge, bgi, D, orig, rev, contra, fourcycles=False)
+    contra_order(contra)
+    [(a, b) for a in range(1, N + 1) for b in range(1, a) if orig[a][b] > 0 and rev[a][b]]
+    print("statistics: %.2f s" % (time.perf_counter() - start))
+
+
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 9 and sys.argv[1] == "--bench":
+        bench(*map(int, sys.argv[2:]))
+    else:
+        main()
