@@ -441,7 +441,8 @@ void ResultGrid::widenColumn(int c, int firstRow, int lastRow, int padding)
         // A turned header text takes the row's height, not the column's width.
         if (r == 0 && row0TextAngle(c) != 0)
             continue;
-        width = std::max(width, textWidth(cellText(c, r), r == 0 || c == 0) + padding);
+        const auto link = linkAt(c, r); // a link takes the width of its text
+        width = std::max(width, textWidth(link ? link->text : cellText(c, r), r == 0 || c == 0) + padding);
     }
     if (width > current)
         setColWidth(c, width);
