@@ -81,15 +81,21 @@ def make(rng, idx):
     return N, S, bgb, bga, bge, bgi, D, orig, rev, contra
 
 
-def cooccurrences(N, bgb, orig):
+def section_runs(items):
+    """(first, end) of every stretch of consecutive items with one section."""
     runs = []
     j = 0
-    while j < len(bgb):
+    while j < len(items):
         k = j
-        while k < len(bgb) and bgb[k][0] == bgb[j][0]:
+        while k < len(items) and items[k][0] == items[j][0]:
             k += 1
         runs.append((j, k))
         j = k
+    return runs
+
+
+def cooccurrences(N, bgb, orig):
+    runs = section_runs(bgb)
     # the positions of every taxon in every run
     pos = []
     for (a, b) in runs:
@@ -123,14 +129,7 @@ def localities(N, S, bga):
 
 
 def diachronism(N, bga):
-    runs = []
-    j = 0
-    while j < len(bga):
-        k = j
-        while k < len(bga) and bga[k][0] == bga[j][0]:
-            k += 1
-        runs.append(bga[j:k])
-        j = k
+    runs = [bga[a:b] for a, b in section_runs(bga)]
     out = []
     for t in range(1, N + 1):
         fmin, fmax, lmin, lmax = [99999, 99999, 0], [0, 0, 0], [99999, 0, 0], [0, 0, 0]
