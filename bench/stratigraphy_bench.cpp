@@ -7,8 +7,14 @@
 // The same data are timed in Python by
 //   /usr/bin/python3 tests/reference/ua_superpos.py --bench tests/data/stratigraphy/ua_bench.txt
 //   PYTHONPATH=tests/reference /usr/bin/python3 tests/reference/ua_graphs.py --bench 60 0.5 7
+// The statistics and plots after a computation on the same data; the script
+// times its statistics on a random state of the sizes reported here:
+//   /usr/bin/python3 tests/reference/ua_stats.py --bench N S horizons levels cliques associations contradictions
 
+#include "graph/core/grcontext.h"
 #include "stratigraphy/uacliques.h"
+#include "stratigraphy/uaplots.h"
+#include "stratigraphy/uastats.h"
 #include "stratigraphy/uacompute.h"
 #include "stratigraphy/uasequence.h"
 #include "stratigraphy/uaz4.h"
@@ -149,6 +155,89 @@ void BM_Compute(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Compute)->Unit(benchmark::kMillisecond);
+
+// The state after a computation on the benchmark data.
+const stratigraphy::uacompute::Result& computed()
+{
+    static const stratigraphy::uacompute::Result r = [] {
+        stratigraphy::uacompute::Input in;
+        in.arr = std::make_shared<const numlib::Tmyarray>(benchData());
+        in.selected.assign(20, true);
+        return stratigraphy::uacompute::compute(in);
+    }();
+    return r;
+}
+
+// The values of the six statistics fills (the four-cycles per taxon come
+// with the computation).
+void BM_Statistics(benchmark::State& state)
+{
+    const auto& r = computed();
+    const ua::UaState& base = *r.state;
+    const int N = base.numspecies;
+    namespace st = stratigraphy::uastats;
+    for (auto _ : state) {
+        std::size_t sink = st::cooccurrences(base, N).size();
+        sink += st::localities(base, N).size();
+        sink += st::diachronism(base, N).size();
+        sink += st::cliqueLoads(base, N, r.z4.perTaxon).size();
+        auto list = base.contralist;
+        st::sortContradictions(list);
+        sink += st::virtualEdges(base, N).size();
+        benchmark::DoNotOptimize(sink);
+    }
+    state.counters["N"] = N;
+    state.counters["S"] = base.numsections;
+    state.counters["horizons"] = static_cast<double>(base.BGB.size());
+    state.counters["levels"] = static_cast<double>(base.BGA.size());
+    state.counters["cliques"] = static_cast<double>(base.BGE.size());
+    state.counters["associations"] = static_cast<double>(base.BGI.size());
+    state.counters["contradictions"] = static_cast<double>(base.contralist.size());
+}
+BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
+
+// The graph objects of the four plots: with the options a computation draws
+// them with (0), and with every kind of arc and cycle shown (1).
+void BM_Plots(benchmark::State& state)
+{
+    const ua::UaState& base = *computed().state;
+    const int N = base.numspecies;
+    const auto n = names();
+    const bool all = state.range(0) == 1;
+    namespace up = stratigraphy::uaplots;
+    for (auto _ : state) {
+        graph::grcontext g1, g2, g3, g4;
+        up::graphcliqplot(g1, base, {.cycles = all});
+        up::graphreproplot(g2, base, {.merges = all});
+        up::graphbioplot(g3, base, N, n, {.superpositions = all, .cycles = all});
+        up::cumulplot(g4, base, N);
+        state.counters["objects"] = static_cast<double>(g1.grobjects.size() + g2.grobjects.size() +
+                                                        g3.grobjects.size() + g4.grobjects.size());
+    }
+}
+BENCHMARK(BM_Plots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+ua::IntMatrix randomCooccurrence(int n, double p, std::uint32_t seed);
+
+// The biostratigraphic graph with S3 cycles on 300 taxa, half of all pairs
+// co-occurring and the others superposed one way.
+void BM_BiostratigraphicS3(benchmark::State& state)
+{
+    const int N = 300;
+    ua::UaState s;
+    s.BGD = randomCooccurrence(N, 0.5, 11);
+    for (int i = 1; i <= N; ++i)
+        for (int j = i + 1; j <= N; ++j)
+            if (s.BGD[i][j] != -1)
+                ((i * 7 + j) % 2 ? s.BGD[i][j] : s.BGD[j][i]) = 1;
+    const std::vector<std::string> n(static_cast<std::size_t>(N), "t");
+    for (auto _ : state) {
+        graph::grcontext g;
+        stratigraphy::uaplots::graphbioplot(g, s, N, n, {.s3 = true});
+        state.counters["objects"] = static_cast<double>(g.grobjects.size());
+    }
+}
+BENCHMARK(BM_BiostratigraphicS3)->Unit(benchmark::kMillisecond);
 
 // A symmetric co-occurrence matrix with density p, drawn by the generator
 // that ua_graphs.py --bench uses: x = x * 1664525 + 1013904223 (mod 2^32),

@@ -5,7 +5,11 @@
 #include "base/textcodec.h"
 #include "graph/ui/imageplotbox.h"
 #include "stratigraphy/secsim.h"
+#include "graph/ui/graphprefform.h"
+#include "stratigraphy/uacontdetailform.h"
+#include "stratigraphy/uaplots.h"
 #include "stratigraphy/uasequence.h"
+#include "stratigraphy/uastats.h"
 #include "stratigraphy/uatable.h"
 #include "stratigraphy/uatables.h"
 #include "ui/controls.h"
@@ -14,8 +18,10 @@
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
+#include "ui/windowregistry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -160,7 +166,9 @@ TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(st
     realarcsGrid = gridPage(TabControl4, "Real arcs", "realarcsGrid");
 
     buildResultOptions();
+    buildPlotOptions();
     paintCells();
+    connect(contrasGrid, &ui::ResultGrid::anchorClicked, this, &TunitaryForm::contrasGridCellAnchorClick);
     connect(goButton, &QPushButton::clicked, this, &TunitaryForm::goButtonClick);
     TabControl1()->setCurrentIndex(0);
     hardsuperposfillgrid();
@@ -476,6 +484,166 @@ void TunitaryForm::buildResultOptions()
     });
 }
 
+void TunitaryForm::buildPlotOptions()
+{
+    // A column at the right of a plot's page.
+    const auto column = [](graph::ImagePlotBox* box) {
+        QWidget* page = box->parentWidget();
+        auto* row = new QHBoxLayout;
+        page->layout()->removeWidget(box);
+        row->addWidget(box, 1);
+        auto* panel = new QWidget(page);
+        panel->setFixedWidth(170);
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(4, 4, 4, 4);
+        row->addWidget(panel);
+        static_cast<QVBoxLayout*>(page->layout())->addLayout(row, 1);
+        return std::pair{panel, layout};
+    };
+    const auto combo = [](QVBoxLayout* layout, QWidget* panel, const char* caption, const char* name) {
+        layout->addWidget(new QLabel(caption, panel));
+        QComboBox* c = ui::added(layout, ui::comboBox(name, {"All"}, panel));
+        return c;
+    };
+    const auto settings = [this](QVBoxLayout* layout, QWidget* panel, const char* name, graph::grcontextP& grc) {
+        QPushButton* b = ui::added(layout, ui::pushButton("Graph settings", name, panel));
+        b->setEnabled(false);
+        graph::connectGraphSettings(b, grc);
+        layout->addStretch(1);
+        return b;
+    };
+
+    auto [cliques, c1] = column(PaintBox1);
+    hardCheck = ui::added(c1, ui::checkBox("Hard superpositions", "hardCheck", cliques, true));
+    noncontraCheck = ui::added(c1, ui::checkBox("Simple superpositions", "noncontraCheck", cliques, true));
+    contraCheck = ui::added(c1, ui::checkBox("Contradictory superpos.", "contraCheck", cliques, true));
+    cycleCheck = ui::added(c1, ui::checkBox("Cycles", "cycleCheck", cliques));
+    maxcliqCombo = combo(c1, cliques, "Show cliques", "maxcliqCombo");
+    graphsetButton1 = settings(c1, cliques, "graphsetButton1", grc1);
+
+    auto [repro, c2] = column(PaintBox2);
+    reprosuperCheck = ui::added(c2, ui::checkBox("Superpositions", "reprosuperCheck", repro, true));
+    repromergeCheck = ui::added(c2, ui::checkBox("Suggested merges", "repromergeCheck", repro));
+    graphsetButton2 = settings(c2, repro, "graphsetButton2", grc2);
+
+    auto [bio, c3] = column(PaintBox3);
+    biostratlabelCheck = ui::added(c3, ui::checkBox("Taxon names", "biostratlabelCheck", bio));
+    biostratedgeCheck = ui::added(c3, ui::checkBox("Co-occurrences", "biostratedgeCheck", bio, true));
+    biostratarcCheck = ui::added(c3, ui::checkBox("Superpositions", "biostratarcCheck", bio));
+    biostratcycleCheck = ui::added(c3, ui::checkBox("Cn cycles", "biostratcycleCheck", bio));
+    biostrats3Check = ui::added(c3, ui::checkBox("S3 cycles", "biostrats3Check", bio));
+    biostratCombo = combo(c3, bio, "Show taxa", "biostratCombo");
+    graphsetButton3 = settings(c3, bio, "graphsetButton3", grc3);
+
+    auto [cumul, c4] = column(PaintBox4);
+    graphsetButton4 = settings(c4, cumul, "graphsetButton4", grc4);
+
+    for (QCheckBox* c : {hardCheck, noncontraCheck, contraCheck, cycleCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { graphcliqplot(); });
+    connect(maxcliqCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_state->computed)
+            graphcliqplot();
+    });
+    for (QCheckBox* c : {reprosuperCheck, repromergeCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { graphreproplot(); });
+    connect(biostratarcCheck, &QCheckBox::toggled, this, [this] { graphbioplot(); });
+    for (QCheckBox* c : {biostratlabelCheck, biostratedgeCheck, biostratcycleCheck, biostrats3Check})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (m_state->computed)
+                graphbioplot();
+        });
+    connect(biostratCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_state->computed)
+            graphbioplot();
+    });
+}
+
+void TunitaryForm::refillCombo(QComboBox* combo, int count)
+{
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItem("All");
+    for (int k = 1; k <= count; ++k)
+        combo->addItem(QString::number(k));
+    combo->setCurrentIndex(0);
+}
+
+void TunitaryForm::prepareplot(graph::grcontextP& grc, graph::ImagePlotBox* box, QPushButton* settings, bool axes,
+                               void (TunitaryForm::*replot)())
+{
+    if (graph::preparegraph(grc, box, this, [this, replot] { (this->*replot)(); })) {
+        grc->axes = axes;
+        settings->setEnabled(true);
+    }
+    graph::setscale(*grc);
+}
+
+void TunitaryForm::graphcliqplot()
+{
+    if (m_state->BGE.empty())
+        return;
+    prepareplot(grc1, PaintBox1, graphsetButton1, false, &TunitaryForm::graphcliqplot);
+    grc1->xscalestart = grc1->yscalestart = -1.2;
+    grc1->xscaleend = grc1->yscaleend = 1.2;
+    graph::setscale(*grc1);
+    stratigraphy::uaplots::graphcliqplot(*grc1, *m_state,
+                                         {.hard = hardCheck->isChecked(),
+                                          .simple = noncontraCheck->isChecked(),
+                                          .contradictory = contraCheck->isChecked(),
+                                          .cycles = cycleCheck->isChecked(),
+                                          .only = std::max(maxcliqCombo->currentIndex(), 0)});
+    graph::setscale(*grc1);
+    graph::drawgraph(*grc1);
+}
+
+void TunitaryForm::graphreproplot()
+{
+    if (!m_state->computed)
+        return;
+    prepareplot(grc2, PaintBox2, graphsetButton2, false, &TunitaryForm::graphreproplot);
+    stratigraphy::uaplots::graphreproplot(
+        *grc2, *m_state, {.superpositions = reprosuperCheck->isChecked(), .merges = repromergeCheck->isChecked()});
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TunitaryForm::graphbioplot()
+{
+    if (!m_state->computed)
+        return;
+    prepareplot(grc3, PaintBox3, graphsetButton3, false, &TunitaryForm::graphbioplot);
+    stratigraphy::uaplots::graphbioplot(*grc3, *m_state, m_state->numspecies, m_arr->colnames,
+                                        {.names = biostratlabelCheck->isChecked(),
+                                         .cooccurrences = biostratedgeCheck->isChecked(),
+                                         .superpositions = biostratarcCheck->isChecked(),
+                                         .cycles = biostratcycleCheck->isChecked(),
+                                         .s3 = biostrats3Check->isChecked(),
+                                         .only = std::max(biostratCombo->currentIndex(), 0)});
+    graph::setscale(*grc3);
+    graph::drawgraph(*grc3);
+}
+
+void TunitaryForm::cumulplot()
+{
+    if (m_state->BGI.empty())
+        return;
+    prepareplot(grc4, PaintBox4, graphsetButton4, true, &TunitaryForm::cumulplot);
+    stratigraphy::uaplots::cumulplot(*grc4, *m_state, m_state->numspecies);
+    graph::autoscale(*grc4, true, true);
+    graph::drawgraph(*grc4);
+}
+
+void TunitaryForm::contrasGridCellAnchorClick(int /*col*/, int /*row*/, const QString& anchor)
+{
+    bool ok = false;
+    const int k = anchor.toInt(&ok);
+    const auto& list = m_state->contralist;
+    if (!ok || k < 1 || k > static_cast<int>(list.size()) || !m_arr)
+        return;
+    auto* form = ui::showform<TuacontdetailForm>(this);
+    form->execute(list[ua::ix(k - 1)], m_arr->colnames);
+}
+
 std::string TunitaryForm::taxonName(int t) const
 {
     return m_arr && t >= 1 && t <= static_cast<int>(m_arr->colnames.size()) ? m_arr->colnames[ua::ix(t - 1)] : std::string();
@@ -578,11 +746,24 @@ void TunitaryForm::finishResult(stratigraphy::uacompute::Result result)
     uareprofillgrid();
     longestfillgrid();
     fillZ4Page(result.z4);
+    m_z4PerTaxon = std::move(result.z4.perTaxon);
+    cooccurfillgrid();
     fillcherrygrid();
+    filltaxfreqgrid();
+    filldiachrongrid();
     fillunmergedgrid();
+    fillstatsgrid();
+    fillcontrasgrid();
     fillrealarcsgrid();
+    fillvirtualedges();
     setupdistribution();
     filldistributiongrid();
+    refillCombo(biostratCombo, m_state->numspecies);
+    refillCombo(maxcliqCombo, static_cast<int>(m_state->BGE.size()));
+    graphcliqplot();
+    graphreproplot();
+    graphbioplot();
+    cumulplot();
 }
 
 void TunitaryForm::fillZ4Page(const ua::Z4Result& z4)
@@ -809,6 +990,168 @@ void TunitaryForm::fillrealarcsgrid()
         realarcsGrid->setCell(2, U - k, std::to_string(pairs));
     }
     realarcsGrid->endUpdate();
+}
+
+void TunitaryForm::cooccurfillgrid()
+{
+    const ua::UaState& s = *m_state;
+    const auto rows = stratigraphy::uastats::cooccurrences(s, s.numspecies);
+    cooccurGrid->beginUpdate();
+    cooccurGrid->clearCells();
+    cooccurGrid->setSize(6, static_cast<int>(rows.size()) + 1);
+    const char* headers[] = {"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"};
+    for (int c = 0; c < 6; ++c)
+        cooccurGrid->setCell(c, 0, headers[c]);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto& p = rows[k];
+        const int r = static_cast<int>(k) + 1;
+        cooccurGrid->setCell(0, r, taxonName(p.taxon1));
+        cooccurGrid->setCell(1, r, taxonName(p.taxon2));
+        cooccurGrid->setCell(2, r, std::to_string(p.cooccurrences));
+        if (p.firstAppearance)
+            cooccurGrid->setCell(5, r, s.BGB[ua::ix(*p.firstAppearance)].levelabel);
+        if (p.superpositions) {
+            cooccurGrid->setCell(3, r, std::to_string(*p.superpositions));
+            cooccurGrid->setCell(4, r, base::formatGeneral(static_cast<double>(*p.superpositions) / p.cooccurrences, 4));
+        }
+    }
+    cooccurGrid->endUpdate();
+}
+
+void TunitaryForm::filltaxfreqgrid()
+{
+    const ua::UaState& s = *m_state;
+    const int N = s.numspecies;
+    const ui::MainServices* main = ui::mainForm();
+    const bool dictionary = main && main->dictionaryCount() > 0;
+    const std::vector<int> count = stratigraphy::uastats::localities(s, N);
+    taxfreqGrid->beginUpdate();
+    taxfreqGrid->clearCells();
+    taxfreqGrid->setSize(dictionary ? 3 : 2, N + 1);
+    taxfreqGrid->setCell(0, 0, "Taxon");
+    taxfreqGrid->setColWidth(1, dictionary ? 145 : 80);
+    taxfreqGrid->setCell(dictionary ? 2 : 1, 0, "Localities");
+    for (int t = 1; t <= N; ++t) {
+        taxfreqGrid->setCell(0, t, taxonName(t));
+        if (dictionary)
+            taxfreqGrid->setCell(1, t, finddict(taxonName(t)));
+        taxfreqGrid->setCell(dictionary ? 2 : 1, t, std::to_string(count[ua::ix(t)]));
+    }
+    taxfreqGrid->endUpdate();
+}
+
+void TunitaryForm::filldiachrongrid()
+{
+    const ua::UaState& s = *m_state;
+    if (s.BGA.empty())
+        return;
+    const int N = s.numspecies;
+    const auto rows = stratigraphy::uastats::diachronism(s, N);
+    diachronGrid->beginUpdate();
+    diachronGrid->clearCells();
+    diachronGrid->setSize(17, N + 1);
+    const char* headers[] = {"Taxon", "", "FADmin", "", "Section", "FADmax", "", "Section", "Da",
+                             "LADmin", "", "Section", "LADmax", "", "Section", "Dd", "Dt"};
+    for (int c = 0; c < 17; ++c)
+        diachronGrid->setCell(c, 0, headers[c]);
+    diachronGrid->setColWidth(1, 96);
+    for (int t = 1; t <= N; ++t) {
+        const auto& d = rows[ua::ix(t)];
+        diachronGrid->setCell(0, t, std::to_string(t));
+        diachronGrid->setCell(1, t, taxonName(t));
+        if (!d.present)
+            continue;
+        int c = 2;
+        const auto put = [&](std::int64_t v) { diachronGrid->setCell(c++, t, std::to_string(v)); };
+        for (const auto* p : {&d.fadMin, &d.fadMax}) {
+            put(p->ua1);
+            put(p->ua2);
+            put(p->section);
+        }
+        put(d.da);
+        for (const auto* p : {&d.ladMin, &d.ladMax}) {
+            put(p->ua1);
+            put(p->ua2);
+            put(p->section);
+        }
+        put(d.dd);
+        put(d.da + d.dd);
+    }
+    diachronGrid->endUpdate();
+}
+
+void TunitaryForm::fillstatsgrid()
+{
+    const ua::UaState& s = *m_state;
+    const auto loads = stratigraphy::uastats::cliqueLoads(s, s.numspecies, m_z4PerTaxon);
+    const int M = static_cast<int>(loads.size());
+    statsGrid->beginUpdate();
+    statsGrid->clearCells();
+    statsGrid->setSize(9, M + 1);
+    statsGrid->setDefaultColWidth(67);
+    statsGrid->setColWidth(0, 90);
+    const char* headers[] = {"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"};
+    for (int c = 0; c < 9; ++c)
+        statsGrid->setCell(c, 0, headers[c]);
+    for (int k = 1; k <= M; ++k) {
+        const auto& l = loads[ua::ix(k - 1)];
+        const int r = M - k + 1;
+        const double n = l.taxa;
+        statsGrid->setCell(0, r, s.BGE[ua::ix(k - 1)].levelabel);
+        int c = 1;
+        for (const std::int64_t v : {l.z, l.d, l.v}) {
+            statsGrid->setCell(c++, r, std::to_string(v));
+            statsGrid->setCell(c++, r, base::formatGeneral(static_cast<double>(v) / n, 5));
+        }
+        statsGrid->setCell(7, r, base::formatGeneral(l.c, 4));
+        statsGrid->setCell(8, r, base::formatGeneral(l.c / n, 4));
+    }
+    statsGrid->endUpdate();
+}
+
+void TunitaryForm::fillcontrasgrid()
+{
+    ua::UaState& s = *m_state;
+    stratigraphy::uastats::sortContradictions(s.contralist);
+    const int n = static_cast<int>(s.contralist.size());
+    contrasGrid->beginUpdate();
+    contrasGrid->clearCells();
+    contrasGrid->setSize(6, n + 1);
+    contrasGrid->setDefaultColWidth(68);
+    contrasGrid->setColWidth(0, 96);
+    contrasGrid->setColWidth(1, 96);
+    const char* headers[] = {"Clique i", "Clique j", "i below j", "j below i", "Ratio", "Details"};
+    for (int c = 0; c < 6; ++c)
+        contrasGrid->setCell(c, 0, headers[c]);
+    for (int k = 1; k <= n; ++k) {
+        const ua::contraT& c = s.contralist[ua::ix(k - 1)];
+        contrasGrid->setCell(0, k, std::to_string(c.cliq1) + ": " + c.levelabel1);
+        contrasGrid->setCell(1, k, std::to_string(c.cliq2) + ": " + c.levelabel2);
+        contrasGrid->setCell(2, k, std::to_string(c.ibelowj));
+        contrasGrid->setCell(3, k, std::to_string(c.jbelowi));
+        contrasGrid->setCell(4, k, base::formatGeneral(c.ratio, 4));
+        contrasGrid->setCell(5, k, "<a href=\"" + std::to_string(k) + "\">Click</a>");
+    }
+    contrasGrid->endUpdate();
+}
+
+void TunitaryForm::fillvirtualedges()
+{
+    const ua::UaState& s = *m_state;
+    const auto rows = stratigraphy::uastats::virtualEdges(s, s.numspecies);
+    virtualedgesGrid->beginUpdate();
+    virtualedgesGrid->clearCells();
+    virtualedgesGrid->setSize(3, static_cast<int>(rows.size()) + 1);
+    virtualedgesGrid->setCell(0, 0, "Taxon 1");
+    virtualedgesGrid->setCell(1, 0, "Taxon 2");
+    virtualedgesGrid->setCell(2, 0, "Frequency");
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int r = static_cast<int>(k) + 1;
+        virtualedgesGrid->setCell(0, r, taxonName(rows[k].taxon1));
+        virtualedgesGrid->setCell(1, r, taxonName(rows[k].taxon2));
+        virtualedgesGrid->setCell(2, r, std::to_string(rows[k].frequency));
+    }
+    virtualedgesGrid->endUpdate();
 }
 
 void TunitaryForm::setupdistribution()

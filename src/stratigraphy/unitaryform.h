@@ -5,6 +5,7 @@
 // of the results, the two user tables (hard taxon superpositions, hard marker
 // beds) with their files, and the options of the Run page.
 
+#include "graph/ui/graphhandle.h"
 #include "numlib/records.h"
 #include "stratigraphy/uacompute.h"
 #include "stratigraphy/unitary.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -54,10 +56,25 @@ public:
     void fillcherrygrid();
     void fillunmergedgrid();
     void fillrealarcsgrid();
+    void cooccurfillgrid();
+    void filltaxfreqgrid();
+    void filldiachrongrid();
+    void fillstatsgrid();
+    void fillcontrasgrid();
+    void fillvirtualedges();
     void setupdistribution();
     void filldistributiongrid();
     // The association table as an SVG file.
     void uasaveButtonClick();
+
+    // The four plots from the state held (nothing before a computation).
+    void graphcliqplot();
+    void graphreproplot();
+    void graphbioplot();
+    void cumulplot();
+    // A click on a "Click" link of the contradictions: the details of
+    // contradiction `anchor` (1-based, ratio order) in the details window.
+    void contrasGridCellAnchorClick(int col, int row, const QString& anchor);
 
     // The user tables' files.
     void hardsuperpos_loadButtonClick();
@@ -149,11 +166,38 @@ public:
     QLabel* taxLabel2 = nullptr;
     QLabel* taxLabel3 = nullptr;
 
+    // Beside the plots.
+    QCheckBox* hardCheck = nullptr;
+    QCheckBox* noncontraCheck = nullptr;
+    QCheckBox* contraCheck = nullptr;
+    QCheckBox* cycleCheck = nullptr;
+    QComboBox* maxcliqCombo = nullptr;
+    QCheckBox* reprosuperCheck = nullptr;
+    QCheckBox* repromergeCheck = nullptr;
+    QCheckBox* biostratlabelCheck = nullptr;
+    QCheckBox* biostratedgeCheck = nullptr;
+    QCheckBox* biostratarcCheck = nullptr;
+    QCheckBox* biostratcycleCheck = nullptr;
+    QCheckBox* biostrats3Check = nullptr;
+    QComboBox* biostratCombo = nullptr;
+    QPushButton* graphsetButton1 = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    QPushButton* graphsetButton3 = nullptr;
+    QPushButton* graphsetButton4 = nullptr;
+    // The plots' graphs, from their first drawing.
+    graph::grcontextP grc1, grc2, grc3, grc4;
+
 private:
     void buildControlTab();
     // The options beside the association table, below the clique table and
     // the distribution.
     void buildResultOptions();
+    void buildPlotOptions();
+    // Empties the graph (a new one on first use, axes as given) and scales it.
+    void prepareplot(graph::grcontextP& grc, graph::ImagePlotBox* box, QPushButton* settings, bool axes,
+                     void (TunitaryForm::*replot)());
+    // "All", then "1".."count", the first selected.
+    static void refillCombo(QComboBox* combo, int count);
     // The end of a computation: the labels, then the pages (or, after an
     // early end, none).
     void showResult(stratigraphy::uacompute::Result result);
@@ -173,4 +217,6 @@ private:
 
     numlib::TmyarrayP m_arr;
     std::unique_ptr<stratigraphy::unitary::UaState> m_state;
+    // [1..N]: the four-cycles of each taxon, from the last computation.
+    std::vector<std::int64_t> m_z4PerTaxon;
 };

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -124,14 +125,27 @@ QVariant ResultGridModel::cellData(int c, int r, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
+        if (const auto link = m_grid.linkAt(c, r))
+            return QString::fromStdString(link->text);
         return m_grid.cell(c, r);
+    case Qt::FontRole: {
+        if (!m_grid.linkAt(c, r))
+            return {};
+        QFont font = m_grid.font();
+        font.setUnderline(true);
+        return font;
+    }
     case Qt::BackgroundRole: {
         const auto it = m_grid.m_background.find(ResultGrid::key(c, r));
         return it == m_grid.m_background.end() ? QVariant() : QVariant(QColor::fromRgba(it->second));
     }
     case Qt::ForegroundRole: {
         const auto it = m_grid.m_foreground.find(ResultGrid::key(c, r));
-        return it == m_grid.m_foreground.end() ? QVariant() : QVariant(QColor::fromRgba(it->second));
+        if (it != m_grid.m_foreground.end())
+            return QVariant(QColor::fromRgba(it->second));
+        if (m_grid.linkAt(c, r))
+            return QVariant(m_grid.palette().color(QPalette::Link));
+        return {};
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_grid.cellAlignment(c, r));
@@ -341,7 +355,15 @@ void ResultGrid::setCell(int c, int r, std::string_view text)
     if (m_source || c < 0 || r < 0 || c >= colCount() || r >= rowCount())
         return;
     m_table.setCell(c, r, text);
+    m_mayHoldLinks = m_mayHoldLinks || text.substr(0, 3) == "<a ";
     changed(c, r);
+}
+
+std::optional<ResultGrid::Link> ResultGrid::linkAt(int c, int r) const
+{
+    if (!m_mayHoldLinks || m_source || c < 0 || r < 0 || c >= colCount() || r >= rowCount())
+        return std::nullopt;
+    return parseLink(m_table.cell(c, r));
 }
 
 void ResultGrid::setCell(int c, int r, const QString& text)
@@ -434,7 +456,8 @@ void ResultGrid::widenColumn(int c, int firstRow, int lastRow, int padding)
         // A turned header text takes the row's height, not the column's width.
         if (r == 0 && row0TextAngle(c) != 0)
             continue;
-        width = std::max(width, textWidth(cellText(c, r), r == 0 || c == 0) + padding);
+        const auto link = linkAt(c, r); // a link takes the width of its text
+        width = std::max(width, textWidth(link ? link->text : cellText(c, r), r == 0 || c == 0) + padding);
     }
     if (width > current)
         setColWidth(c, width);
@@ -653,6 +676,35 @@ void ResultGrid::endUpdate()
         return;
     if (--m_updateDepth == 0 && m_dirty)
         reshaped();
+}
+
+std::optional<ResultGrid::Link> ResultGrid::parseLink(std::string_view text)
+{
+    constexpr std::string_view open = "<a href=\"", close = "</a>";
+    if (text.substr(0, open.size()) != open || text.size() < open.size() + close.size() ||
+        text.substr(text.size() - close.size()) != close)
+        return std::nullopt;
+    const std::string_view rest = text.substr(open.size(), text.size() - open.size() - close.size());
+    const std::size_t quote = rest.find('"');
+    if (quote == std::string_view::npos || rest.substr(quote + 1, 1) != ">")
+        return std::nullopt;
+    Link link{std::string(rest.substr(0, quote)), std::string(rest.substr(quote + 2))};
+    if (link.text.find('<') != std::string::npos)
+        return std::nullopt;
+    return link;
+}
+
+void ResultGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    const int c = index.column() + colOffset(), r = index.row() + rowOffset();
+    if (const auto link = linkAt(c, r))
+        emit anchorClicked(c, r, QString::fromStdString(link->target));
 }
 
 // The top-left cell sits in the view's corner: draw it as a header cell.

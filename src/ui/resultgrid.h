@@ -130,11 +130,27 @@ public:
 
     // Every cell as TAB-separated lines ending CR LF, header row and column included.
     std::string toText() const;
+
+    // A cell whose whole text is <a href="target">text</a> shows `text` as a
+    // link; a click on it emits anchorClicked with the target. Copy keeps the
+    // cell's text as written.
+    struct Link {
+        std::string target, text;
+    };
+    static std::optional<Link> parseLink(std::string_view cellText);
+    // The link of cell (c, r) set by setCell, if it holds one.
+    std::optional<Link> linkAt(int c, int r) const;
+
+signals:
+    void anchorClicked(int c, int r, const QString& target);
+
+public:
     // The string table (empty while a cell source gives the texts).
     const StringTable& table() const { return m_table; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     friend class ResultGridModel;
@@ -182,6 +198,7 @@ private:
     std::optional<std::array<int, 128>> m_cellAdvances, m_headerAdvances; // per ASCII character
     int m_updateDepth = 0;
     bool m_dirty = false;
+    bool m_mayHoldLinks = false; // a cell was set to a text starting "<a "
 };
 
 } // namespace ui

@@ -5,13 +5,17 @@
 // (a manual check, not run by CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/stratigraphy/stratigraphydemo [folder]
 // It writes <folder>/ua-run.png, ua-secsim.png, ua-markers.png, ua-table.png
-// and ua-cliques.png (/tmp by default).
+// ua-cliques.png, then the plots (ua-cliquegraph.png, ua-biostrat.png,
+// ua-cumulative.png, ua-repro.png), the contradictions and the details of the
+// first one (ua-contradictions.png, ua-details.png) (/tmp by default).
 
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/startup.h"
 #include "stratigraphy/registration.h"
+#include "stratigraphy/uacontdetailform.h"
 #include "stratigraphy/unitaryform.h"
+#include "ui/resultgrid.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 
@@ -51,6 +55,8 @@ int main(int argc, char** argv)
         {"Site 1", "s1-4", "00011100"}, {"Site 2", "s2-1", "11000000"}, {"Site 2", "s2-2", "01110000"},
         {"Site 2", "s2-3", "00001110"}, {"Site 3", "s3-1", "10100000"}, {"Site 3", "s3-2", "00111000"},
         {"Site 3", "s3-3", "00000111"}, {"Site 4", "s4-1", "01000001"}, {"Site 4", "s4-2", "00010011"},
+        {"Site 5", "s5-1", "00001000"}, {"Site 5", "s5-2", "01000000"}, {"Site 6", "s6-1", "00100000"},
+        {"Site 6", "s6-2", "00000001"}, {"Site 6", "s6-3", "10000000"},
     };
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c, shell::kTypeRow, "Group");
@@ -93,6 +99,10 @@ int main(int argc, char** argv)
     grab(1, "ua-secsim.png");
     grab(3, "ua-markers.png");
 
+    // One hard superposition: G. menardii above P. obliquiloculata.
+    form->hardsuperposGrid->setCell(0, 1, "G. menardii");
+    form->hardsuperposGrid->setCell(1, 1, "P. obliquiloculata");
+
     // Messages of the computation are printed and answered, not shown.
     ui::DialogScript script;
     script.onUnexpected = [](const QString& what) { std::fprintf(stderr, "%s\n", what.toLocal8Bit().constData()); };
@@ -109,5 +119,27 @@ int main(int argc, char** argv)
     grabResult(4, form->TabControl4, 0, "ua-table.png");
     grabResult(2, form->TabControlCliques, 0, "ua-cliques.png");
     grabResult(0, form->TabControl2, 0, "ua-computed.png");
+
+    // The plots with every kind of arc, and the details of the first contradiction.
+    form->cycleCheck->setChecked(true);
+    grabResult(3, form->TabControl3, 0, "ua-cliquegraph.png");
+    form->biostratarcCheck->setChecked(true);
+    form->biostrats3Check->setChecked(true);
+    form->biostratcycleCheck->setChecked(true);
+    form->biostratlabelCheck->setChecked(true);
+    grabResult(1, form->TabControl5, 0, "ua-biostrat.png");
+    grabResult(4, form->TabControl4, 4, "ua-cumulative.png");
+    form->repromergeCheck->setChecked(true);
+    grabResult(4, form->TabControl4, 3, "ua-repro.png");
+    grabResult(2, form->TabControlCliques, 1, "ua-contradictions.png");
+    if (!form->state().contralist.empty()) {
+        form->contrasGridCellAnchorClick(5, 1, "1");
+        if (auto* details = form->findChild<TuacontdetailForm*>()) {
+            details->reproCheck->setChecked(true);
+            QApplication::processEvents();
+            details->grab().save(QDir(folder).filePath("ua-details.png"));
+        }
+    }
+    std::fprintf(stderr, "contradictions %zu\n", form->state().contralist.size());
     return 0;
 }

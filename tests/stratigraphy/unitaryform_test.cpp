@@ -10,10 +10,12 @@
 #include "graph/ui/imageplotbox.h"
 #include "shell/document/sheetlayout.h"
 #include "stratigraphy/registration.h"
+#include "stratigraphy/uacontdetailform.h"
 #include "stratigraphy/unitaryform.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QXmlStreamReader>
@@ -32,6 +34,7 @@
 namespace unitaryform_test {
 
 using testutil::control;
+namespace ua = stratigraphy::unitary;
 using ui::DialogKind;
 
 struct Level {
@@ -349,6 +352,25 @@ protected:
             cells.push_back(grid->cellText(c, r));
         return cells;
     }
+    // The synthetic data set of the benchmark: 1,000 taxa in 20 sections.
+    static std::vector<Level> benchLevels()
+    {
+        std::ifstream in(std::string(ORVO_TEST_DATA) + "/stratigraphy/ua_bench.txt");
+        std::vector<Level> rows;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream ls(line);
+            int section = 0, level = 0;
+            ls >> section >> level;
+            std::string cells(1000, '0');
+            for (int t = 0; ls >> t;)
+                cells[static_cast<std::size_t>(t - 1)] = '1';
+            rows.push_back({"S" + std::to_string(section), "L" + std::to_string(rows.size() + 1), cells});
+        }
+        return rows;
+    }
     static std::vector<QString> labels(const TunitaryForm* form)
     {
         std::vector<QString> out;
@@ -397,6 +419,29 @@ TEST_F(UnitaryCompute, AStackOfThreeTaxaEndToEnd)
     EXPECT_EQ(row(form->realarcsGrid, 2), (std::vector<std::string>{"2", "1", "1"}));
     EXPECT_EQ(form->z4Label->text(), "0");
     EXPECT_EQ(form->z4satLabel->text(), "-");
+
+    // The statistics: no co-occurrence, contradiction or virtual edge (headers
+    // only); both sections hold every taxon at association 1..3 alone.
+    EXPECT_EQ(row(form->cooccurGrid, 0), (std::vector<std::string>{"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions",
+                                                                   "Ratio", "FAD tax 1 (sol)"}));
+    EXPECT_EQ(form->cooccurGrid->rowCount(), 1);
+    EXPECT_EQ(form->contrasGrid->rowCount(), 1);
+    EXPECT_EQ(row(form->virtualedgesGrid, 0), (std::vector<std::string>{"Taxon 1", "Taxon 2", "Frequency"}));
+    EXPECT_EQ(form->virtualedgesGrid->rowCount(), 1);
+    EXPECT_EQ(row(form->taxfreqGrid, 0), (std::vector<std::string>{"Taxon", "Localities"}));
+    EXPECT_EQ(row(form->taxfreqGrid, 3), (std::vector<std::string>{"T3", "2"}));
+    EXPECT_EQ(row(form->diachronGrid, 0),
+              (std::vector<std::string>{"Taxon", "", "FADmin", "", "Section", "FADmax", "", "Section", "Da", "LADmin", "",
+                                        "Section", "LADmax", "", "Section", "Dd", "Dt"}));
+    EXPECT_EQ(row(form->diachronGrid, 2),
+              (std::vector<std::string>{"2", "T2", "2", "2", "1", "2", "2", "1", "0", "2", "2", "1", "2", "2", "1", "0", "0"}));
+    EXPECT_EQ(form->diachronGrid->colWidth(1), 96);
+    EXPECT_EQ(row(form->statsGrid, 0), (std::vector<std::string>{"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}));
+    EXPECT_EQ(row(form->statsGrid, 3), (std::vector<std::string>{"b1", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(form->maxcliqCombo->count(), 4);
+    EXPECT_EQ(form->biostratCombo->count(), 4);
+    for (QPushButton* b : {form->graphsetButton1, form->graphsetButton2, form->graphsetButton3, form->graphsetButton4})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 
     // The distribution of taxon 1: "2" in UA 1 in both sections, "0" elsewhere.
     EXPECT_EQ(column(form->distributionGrid, 1), (std::vector<std::string>{"1", "0", "0", "2"}));
@@ -565,22 +610,7 @@ TEST_F(UnitaryCompute, CopyTakesWhatEveryInnerTabShows)
 
 TEST_F(UnitaryCompute, WhileComputingTheWindowStaysAndQuittingEndsTheTask)
 {
-    // The synthetic data set of the benchmark: 1,000 taxa in 20 sections.
-    std::ifstream in(std::string(ORVO_TEST_DATA) + "/stratigraphy/ua_bench.txt");
-    std::vector<Level> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream ls(line);
-        int section = 0, level = 0;
-        ls >> section >> level;
-        std::string cells(1000, '0');
-        for (int t = 0; ls >> t;)
-            cells[static_cast<std::size_t>(t - 1)] = '1';
-        rows.push_back({"S" + std::to_string(section), "L" + std::to_string(rows.size() + 1), cells});
-    }
-    levels(rows);
+    levels(benchLevels());
     auto* form = open<TunitaryForm>();
     const numlib::Tmyarray* selection = form->selection();
     form->goButton->click();
@@ -625,6 +655,106 @@ TEST_F(UnitaryCompute, ManyZ4CyclesAskWhetherToListThemAll)
         EXPECT_EQ(form->Z4Grid->cellText(0, 0), "T1");
         EXPECT_TRUE(form->computed());
     }
+}
+
+// The plots wait for a computation; every one is drawn at its end and keeps
+// the graph's settings across redraws.
+TEST_F(UnitaryCompute, PlotsAreDrawnAfterAComputationOnly)
+{
+    levels(kStack);
+    auto* form = open<TunitaryForm>();
+    for (QPushButton* b : {form->graphsetButton1, form->graphsetButton2, form->graphsetButton3, form->graphsetButton4})
+        EXPECT_FALSE(b->isEnabled());
+    form->biostratlabelCheck->setChecked(true);
+    form->biostratarcCheck->setChecked(true);
+    form->hardCheck->setChecked(false);
+    form->reprosuperCheck->setChecked(false);
+    EXPECT_FALSE(form->grc1 || form->grc2 || form->grc3 || form->grc4);
+    form->goButton->click();
+    ASSERT_TRUE(idle(form));
+    ASSERT_TRUE(form->grc1 && form->grc2 && form->grc3 && form->grc4);
+    EXPECT_FALSE(form->grc1->axes);
+    EXPECT_TRUE(form->grc4->axes);
+    EXPECT_EQ(form->grc4->xlabeltext, "Cumulated FADs");
+    // Names on the biostratigraphic graph, as checked before.
+    EXPECT_EQ(form->grc3->grobjects.front().text, "T1");
+    form->grc1->fontsize = 17;
+    const std::size_t before = form->grc1->grobjects.size();
+    form->cycleCheck->setChecked(true);
+    EXPECT_EQ(form->grc1->fontsize, 17);
+    EXPECT_EQ(form->grc1->grobjects.size(), before); // no cycle: the same objects
+    form->noncontraCheck->setChecked(false); // every arc here is a simple one
+    EXPECT_EQ(form->grc1->grobjects.size(), 3u);
+    form->noncontraCheck->setChecked(true);
+    // "Show cliques" at clique 2 keeps the arcs at clique 2: 3 -> 2 and 2 -> 1.
+    form->maxcliqCombo->setCurrentIndex(2);
+    int lines = 0;
+    for (const auto& o : form->grc1->grobjects)
+        lines += o.otyp == graph::otype::Line ? 1 : 0;
+    EXPECT_EQ(lines, 4);
+}
+
+// The contradictions link to one details window, reused by later clicks;
+// it keeps its own contradiction across a new computation.
+TEST_F(UnitaryCompute, ContradictionLinksOpenTheDetailsWindow)
+{
+    levels(benchLevels());
+    auto* form = open<TunitaryForm>();
+    script.onUnexpected = [](const QString&) {}; // the data set's messages are not looked at here
+    form->goButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->processing() && form->computed(); }, 30000));
+    const auto& list = form->state().contralist;
+    ASSERT_GE(list.size(), 5u);
+    ASSERT_EQ(form->contrasGrid->rowCount(), static_cast<int>(list.size()) + 1);
+    for (std::size_t k = 1; k < list.size(); ++k)
+        ASSERT_GE(list[k - 1].ratio, list[k].ratio);
+    EXPECT_EQ(form->contrasGrid->cellText(5, 3), "<a href=\"3\">Click</a>");
+
+    const auto clickRow = [&](int r) {
+        showTab(form, 2, form->TabControlCliques, 1);
+        form->contrasGrid->scrollTo(form->contrasGrid->model()->index(r - 1, 5));
+        const QRect cell = form->contrasGrid->visualRect(form->contrasGrid->model()->index(r - 1, 5));
+        QTest::mouseClick(form->contrasGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(3);
+    const auto details = form->findChildren<TuacontdetailForm*>();
+    ASSERT_EQ(details.size(), 1);
+    TuacontdetailForm* d = details.front();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), "Contradiction details");
+    const ua::contraT third = list[2];
+    EXPECT_EQ(d->contra().cliq1, third.cliq1);
+    EXPECT_EQ(d->contra().cliq2, third.cliq2);
+    EXPECT_EQ(d->contra().arcs, third.arcs);
+    EXPECT_EQ(d->underclique->text().toStdString(), std::to_string(third.cliq1) + ": " + third.levelabel1);
+    EXPECT_EQ(d->contGrid->rowCount(), static_cast<int>(third.arcs.size()) + 1);
+
+    clickRow(5);
+    EXPECT_EQ(form->findChildren<TuacontdetailForm*>().size(), 1);
+    const ua::contraT fifth = list[4];
+    EXPECT_EQ(d->contra().arcs, fifth.arcs);
+    EXPECT_EQ(d->overclique->text().toStdString(), std::to_string(fifth.cliq2) + ": " + fifth.levelabel2);
+    EXPECT_EQ(d->contGrid->cellText(0, 0), std::to_string(fifth.cliq1) + ": " + fifth.levelabel1);
+
+    // A new computation with fewer sections: the details window keeps its
+    // contradiction and still redraws; the grids hold the new rows only.
+    const int pairsBefore = form->cooccurGrid->rowCount();
+    for (int k = 0; k < 10; ++k)
+        form->sectionListBox->item(k)->setSelected(false);
+    form->goButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->processing(); }, 30000));
+    ASSERT_TRUE(form->computed());
+    EXPECT_LT(form->cooccurGrid->rowCount(), pairsBefore);
+    EXPECT_EQ(form->cooccurGrid->cellText(0, form->cooccurGrid->rowCount()), "");
+    EXPECT_EQ(form->contrasGrid->rowCount(), static_cast<int>(form->state().contralist.size()) + 1);
+    EXPECT_EQ(d->contra().arcs, fifth.arcs);
+    const std::string table = d->contGrid->toText();
+    d->codeCheck->setChecked(true);
+    EXPECT_EQ(d->contGrid->toText(), table); // the table keeps the names
+    bool named = false;
+    for (const auto& o : d->graph()->grobjects)
+        named = named || (o.otyp == graph::otype::Txt && o.text.rfind("T", 0) == 0);
+    EXPECT_TRUE(named);
 }
 
 } // namespace unitaryform_test

@@ -11,11 +11,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <tuple>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -368,6 +371,50 @@ TEST(ResultGrid, RowZeroHeightTurnedTextsAndCellPainter)
         // Left-aligned turned text starts at the bottom.
         EXPECT_GT(turned.bottom(), onImage(2, 0).center().y() + 10);
     }
+}
+
+// A link cell shows its text, copies as written, and a click on it (not on
+// an ordinary cell) reports the target with the cell.
+TEST(ResultGrid, LinkCellsShowTheirTextAndReportClicks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<a href=\"3\">Click</a>", "3"}, {"<a href=\"12\">Here</a>", "12"}, {"<a href=\"3\">", nullptr},
+        {"a href=\"3\">Click</a>", nullptr}, {"<a href=3>Click</a>", nullptr}, {"Click", nullptr}};
+    for (const auto& [text, target] : cases) {
+        const auto link = ui::ResultGrid::parseLink(text);
+        ASSERT_EQ(link.has_value(), target != nullptr) << text;
+        if (link) {
+            EXPECT_EQ(link->target, target);
+        }
+    }
+
+    ui::ResultGrid grid;
+    grid.resize(400, 200);
+    grid.setSize(3, 3);
+    grid.setCell(2, 1, "plain");
+    grid.setCell(0, 0, "Row");
+    grid.setCell(1, 0, "Details");
+    grid.setCell(0, 1, "1");
+    grid.setCell(1, 1, "<a href=\"1\">Click</a>");
+    grid.setCell(0, 2, "2");
+    grid.setCell(1, 2, "<a href=\"2\">Click</a>");
+    grid.show();
+    QApplication::processEvents();
+    const QModelIndex index = grid.model()->index(1, 0); // grid cell (1, 2)
+    EXPECT_EQ(grid.model()->data(index).toString(), "Click");
+    EXPECT_TRUE(grid.model()->data(index, Qt::FontRole).value<QFont>().underline());
+    EXPECT_EQ(grid.toText(), "Row\tDetails\t\r\n1\t<a href=\"1\">Click</a>\tplain\r\n2\t<a href=\"2\">Click</a>\t\r\n");
+
+    std::vector<std::tuple<int, int, QString>> clicks;
+    QObject::connect(&grid, &ui::ResultGrid::anchorClicked,
+                     [&clicks](int c, int r, const QString& target) { clicks.emplace_back(c, r, target); });
+    const auto click = [&grid](const QModelIndex& at) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at).center());
+    };
+    click(index);
+    click(grid.model()->index(0, 1)); // the plain cell (2, 1)
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_tuple(1, 2, QString("2")));
 }
 
 TEST(StringTable, OverwritesKeepEveryCellAndReuseSpace)

@@ -1,0 +1,80 @@
+#include "stratigraphy/uacontdetailform.h"
+
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "stratigraphy/uacontdetail.h"
+#include "ui/controls.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace detail = stratigraphy::uacontdetail;
+
+TuacontdetailForm::TuacontdetailForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Contradiction details");
+    PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(381, 345));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage page = addSidePage("Graph", PaintBox1);
+    auto* panel = page.add(new QWidget(page.page));
+    panel->setFixedWidth(160);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(4, 4, 4, 4);
+    codeCheck = ui::added(column, ui::checkBox("Use taxon labels", "codeCheck", panel));
+    reproCheck = ui::added(column, ui::checkBox("Reproducibilities", "reproCheck", panel));
+    overclique = ui::added(column, ui::named(new QLabel(panel), "overclique"));
+    underclique = ui::added(column, ui::named(new QLabel(panel), "underclique"));
+    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+    column->addStretch(1);
+    contGrid = addGridPage("Table", "contGrid");
+    contGrid->setFixedColumn(false);
+    contGrid->setDefaultColWidth(120);
+    contGrid->setSize(4, 1);
+    for (QCheckBox* c : {codeCheck, reproCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { graphplot(); });
+    TabControl1()->setCurrentIndex(0);
+    resize(600, 440);
+}
+
+TuacontdetailForm::~TuacontdetailForm() = default;
+
+void TuacontdetailForm::execute(const stratigraphy::unitary::contraT& contra, const std::vector<std::string>& colnames)
+{
+    m_contra = contra;
+    m_colnames = colnames;
+    m_shown = true;
+    underclique->setText(QString::fromStdString(detail::cliqueText(m_contra.cliq1, m_contra.levelabel1)));
+    overclique->setText(QString::fromStdString(detail::cliqueText(m_contra.cliq2, m_contra.levelabel2)));
+    graphplot();
+    fillgrid();
+    show();
+}
+
+void TuacontdetailForm::graphplot()
+{
+    if (!m_shown)
+        return;
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { graphplot(); })) {
+        grc->axes = false;
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    detail::graphplot(*grc, m_contra, m_colnames, codeCheck->isChecked(), reproCheck->isChecked());
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TuacontdetailForm::fillgrid()
+{
+    contGrid->beginUpdate();
+    contGrid->setCells(detail::table(m_contra, m_colnames));
+    contGrid->setDefaultColWidth(120);
+    contGrid->endUpdate();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// "Contradiction details": one contradiction between two cliques of the
+// unitary associations window, as a graph of its superposed taxon pairs and
+// as a table. Holds its own copies of the contradiction and the names, so a
+// new computation in the owner leaves it as it is.
+
+#include "graph/ui/graphhandle.h"
+#include "stratigraphy/unitary.h"
+#include "ui/analysisform.h"
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TuacontdetailForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TuacontdetailForm(QWidget* owner);
+    ~TuacontdetailForm() override;
+
+    // Shows the contradiction with the owner's taxon names (copies of both).
+    void execute(const stratigraphy::unitary::contraT& contra, const std::vector<std::string>& colnames);
+
+    void graphplot();
+    void fillgrid();
+
+    const stratigraphy::unitary::contraT& contra() const { return m_contra; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QCheckBox* codeCheck = nullptr;
+    QCheckBox* reproCheck = nullptr;
+    QLabel* overclique = nullptr;
+    QLabel* underclique = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* contGrid = nullptr;
+
+private:
+    stratigraphy::unitary::contraT m_contra;
+    std::vector<std::string> m_colnames;
+    bool m_shown = false;
+    graph::grcontextP grc;
+};
