@@ -1,6 +1,11 @@
 #include "stratigraphy/rasc.h"
 
 #include "base/format.h"
+#include "graph/core/builders.h"
+#include "graph/core/lines.h"
+#include "graph/core/scaling.h"
+#include "graph/core/seriesbuilders.h"
+#include "graph/core/texts.h"
 #include "numlib/descstat.h"
 #include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
@@ -197,6 +202,140 @@ std::optional<std::array<double, 4>> fitquad(const TarrayE& x, const TarrayE& y,
 double lineValue(const std::array<double, 4>& a, double x)
 {
     return a[1] + a[2] * x + a[3] * x * x;
+}
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+std::string columnName(const numlib::Tmyarray& arr, int c)
+{
+    return c >= 1 && ix(c - 1) < arr.colnames.size() ? arr.colnames[ix(c - 1)] : std::string();
+}
+
+} // namespace
+
+void plotevdistrib(graph::grcontext& g, const numlib::Tmyarray& arr)
+{
+    g.xlabeltext = "Wells";
+    g.ylabeltext = "Events";
+    std::vector<double> counts;
+    for (int w = 1; w <= arr.numrows; ++w) {
+        int n = 0;
+        for (int c = 1; c <= arr.numcolumns; ++c)
+            n += ranking::recorded(arr.arr[w][c]) ? 1 : 0;
+        counts.push_back(n);
+    }
+    std::sort(counts.begin(), counts.end(), std::greater<>());
+    TarrayE values(1, 0.0);
+    values.insert(values.end(), counts.begin(), counts.end());
+    graph::addseriesline(g, values, 1, kRed, graph::DashStyle::Solid, false);
+    graph::autoscale(g, true, true);
+}
+
+void plotscatter(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr, const ScatterOptions& o)
+{
+    g.xlabeltext = "Optimal sequence";
+    g.ylabeltext = "Depth in well";
+    if (!r)
+        return;
+    const Points pts = wellPoints(*r, arr, o.well, o.scaled, o.ranked);
+    const int n = pts.n();
+    graph::adddots(g, pts.x, pts.y, kBlue, false);
+    for (int i = 1; i <= n; ++i)
+        graph::addtext(g, pts.x[ix(i)], pts.y[ix(i)], 1, kBlue, columnName(arr, pts.column[ix(i)]), o.labels);
+    if (o.loc && n > 0)
+        if (const auto a = fitquad(pts.x, pts.y, n)) {
+            const double x0 = pts.x[1], xk = pts.x[ix(n)];
+            TarrayE cx(51, 0.0), cy(51, 0.0), up(51, 0.0), down(51, 0.0);
+            for (int m = 1; m <= 50; ++m) {
+                cx[ix(m)] = x0 + (m - 1) / 49.0 * (xk - x0);
+                cy[ix(m)] = lineValue(*a, cx[ix(m)]);
+            }
+            TarrayE residuals(ix(n + 1), 0.0);
+            for (int i = 1; i <= n; ++i)
+                residuals[ix(i)] = pts.y[ix(i)] - lineValue(*a, pts.x[ix(i)]);
+            const double s = numlib::stdevvec(residuals);
+            for (int m = 1; m <= 50; ++m) {
+                up[ix(m)] = cy[ix(m)] + 2 * s;
+                down[ix(m)] = cy[ix(m)] - 2 * s;
+            }
+            graph::addpolyline(g, cx, cy, 1, kRed, graph::DashStyle::Solid, false);
+            graph::addpolyline(g, cx, up, 1, kBlue, graph::DashStyle::Solid, false);
+            graph::addpolyline(g, cx, down, 1, kBlue, graph::DashStyle::Solid, false);
+        }
+    graph::autoscale(g, true, true);
+    g.xscaleend += 1;
+}
+
+void plotdendro(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr)
+{
+    g.xlabeltext = "Interevent distance";
+    if (!r || r->rank.N == 0)
+        return;
+    const int N = r->rank.N;
+    const auto& q = r->scale.qdar;
+    std::vector<bool> open(ix(N + 1), true);
+    double last = 0;
+    while (true) {
+        double d = 99;
+        int j = 0, i = 0;
+        for (int p = 2; p <= N; ++p) {
+            if (!open[ix(p)])
+                continue;
+            const double x = q[ix(p)] - q[ix(p - 1)];
+            if (x < d) {
+                d = x;
+                j = p;
+                i = p - 1;
+                while (i > 1 && !open[ix(i)])
+                    --i;
+            }
+        }
+        if (j == 0)
+            break;
+        open[ix(j)] = false;
+        graph::addline(g, 0, j, d, j, 1, kBlue, graph::DashStyle::Solid, -1);
+        graph::addline(g, d, j, d, i, 1, kBlue, graph::DashStyle::Solid, -1);
+        last = d;
+    }
+    graph::autoscale(g, false, false);
+    for (int p = 1; p <= N; ++p) {
+        graph::addtext(g, last + 0.4, p + 0.2, 0, kBlack, columnName(arr, r->eventindices[ix(r->scale.ircode[ix(p)])]), true);
+        if (p < N)
+            graph::addtext(g, last + 0.05, p + 0.6, 0, kBlack, real4(q[ix(p + 1)] - q[ix(p)]), true);
+    }
+    g.xscaleend = last + 0.8;
+    g.yscalestart = 0;
+    g.yscaleend = N + 1;
+}
+
+void plotvariance(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr, int event, bool scaled, bool ranked)
+{
+    g.ylabeltext = "Deviation from LOC";
+    g.xlabels = true;
+    g.xlabelstringlist = arr.rownames;
+    g.M = arr.numrows;
+    if (!r)
+        return;
+    TarrayE deviation(ix(arr.numrows + 1), MISSING);
+    for (int w = 1; w <= arr.numrows; ++w) {
+        const Points pts = wellPoints(*r, arr, w, scaled, ranked);
+        int last = 0;
+        for (int i = 1; i <= pts.n(); ++i)
+            if (pts.column[ix(i)] == event)
+                last = i;
+        if (last == 0)
+            continue;
+        if (const auto a = fitquad(pts.x, pts.y, pts.n()))
+            deviation[ix(w)] = pts.y[ix(last)] - lineValue(*a, pts.x[ix(last)]);
+    }
+    graph::addbars(g, deviation, 1, 1, 1, TarrayCol(ix(arr.numrows + 1), kBlue), false);
+    graph::autoscale(g, false, true);
+    g.xscalestart = 0;
+    g.xscaleend = arr.numrows + 1;
 }
 
 } // namespace stratigraphy::rasc

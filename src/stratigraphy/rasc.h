@@ -5,6 +5,7 @@
 // against the sequence and the quadratic line of correlation through them.
 // Qt-free.
 
+#include "graph/core/grcontext.h"
 #include "numlib/records.h"
 #include "numlib/windowtext.h"
 #include "stratigraphy/ranking.h"
@@ -46,5 +47,16 @@ Points wellPoints(const Result& r, const numlib::Tmyarray& arr, int well, bool s
 // for fewer than three distinct x.
 std::optional<std::array<double, 4>> fitquad(const TarrayE& x, const TarrayE& y, int n);
 double lineValue(const std::array<double, 4>& a, double x);
+
+// The four plots' objects on an emptied, scaled graph; each ends scaled to
+// its data and ready to draw. Without a Compute (r null) only the titles.
+void plotevdistrib(graph::grcontext& g, const numlib::Tmyarray& arr);
+struct ScatterOptions {
+    int well = 1;
+    bool ranked = false, scaled = false, loc = false, labels = false;
+};
+void plotscatter(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr, const ScatterOptions& o);
+void plotdendro(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr);
+void plotvariance(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr, int event, bool scaled, bool ranked);
 
 } // namespace stratigraphy::rasc
