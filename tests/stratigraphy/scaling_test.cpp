@@ -20,9 +20,24 @@ TEST(Scaling, NormalDistributionAgainstR)
     std::string line;
     int rows = 0;
     double worst = 0;
+    double worstQuantile = 0;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
             continue;
+        if (line[0] == 'q') {
+            // compute_z on k of 40 wells against qnorm(k / 40).
+            int k = 0;
+            double q = 0;
+            std::istringstream(line.substr(2)) >> k >> q;
+            sc::ScaleState s;
+            s.N = 2;
+            s.z = TarrayDD(3, 3);
+            s.z[1][2] = k;
+            s.z[2][1] = 40 - k;
+            sc::compute_z(s, 10); // no clipping
+            worstQuantile = std::max(worstQuantile, std::fabs(s.z[1][2] - q));
+            continue;
+        }
         std::istringstream ls(line);
         double z = 0, p = 0;
         ls >> z >> p;
@@ -31,6 +46,8 @@ TEST(Scaling, NormalDistributionAgainstR)
     }
     EXPECT_EQ(rows, 1201);
     EXPECT_LT(worst, 7.5e-8);
+    // The quantile function's documented accuracy (about 1e-4).
+    EXPECT_LT(worstQuantile, 1e-4);
 }
 
 // Events 1..N in wells given as rows of levels (0: not recorded).
