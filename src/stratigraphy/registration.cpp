@@ -1,5 +1,6 @@
 #include "stratigraphy/registration.h"
 
+#include "stratigraphy/rankingform.h"
 #include "stratigraphy/unitaryform.h"
 #include "ui/commandregistry.h"
 
@@ -8,6 +9,7 @@ namespace stratigraphy {
 void registerWindows()
 {
     ui::registerWindowClass<TunitaryForm>();
+    ui::registerWindowClass<TrankingForm>();
 }
 
 } // namespace stratigraphy

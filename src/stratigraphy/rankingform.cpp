@@ -1,0 +1,246 @@
+#include "stratigraphy/rankingform.h"
+
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace rasc = stratigraphy::rasc;
+
+namespace {
+
+// The plots' bitmaps at creation.
+const QSize kRankingPlotSize(424, 370);
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Ranking-scaling");
+    setHelpPage("rasc.html");
+    resize(584, 474);
+
+    QWidget* control = new QWidget;
+    auto* grid = new QGridLayout(control);
+    const auto edit = [&](int row, const char* caption, const char* name, const char* text) {
+        grid->addWidget(new QLabel(caption, control), row, 0);
+        QLineEdit* e = ui::lineEdit(name, control, text);
+        e->setMaximumWidth(70);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    Edit1 = edit(0, "Well threshold", "Edit1", "1");
+    Edit2 = edit(1, "Tolerance", "Edit2", "0");
+    Edit3 = edit(2, "Pair threshold", "Edit3", "1");
+    Edit4 = edit(3, "Scaling threshold", "Edit4", "1");
+    goButton = ui::pushButton("Compute", "goButton", control);
+    grid->addWidget(goButton, 4, 1);
+    Label8 = ui::valueRow(grid, 5, "Ranking iterations:", "Label8", control);
+    Label6 = ui::valueRow(grid, 6, "Scaling iterations:", "Label6", control);
+    Label10 = ui::valueRow(grid, 7, "Number of cycles:", "Label10", control);
+    for (QLabel* l : {Label8, Label6, Label10})
+        l->setText("0");
+    grid->setRowStretch(8, 1);
+    grid->setColumnStretch(3, 1);
+    TabControl1()->addTab(control, "Control");
+    registerComputeControl(goButton);
+    connect(goButton, &QPushButton::clicked, this, &TrankingForm::goButtonClick);
+
+    rankingGrid = addGridPage("Ranking", "rankingGrid");
+    scalingGrid = addGridPage("Scaling", "scalingGrid");
+    for (ui::ResultGrid* g : {rankingGrid, scalingGrid})
+        g->setFixedColumn(false);
+    rankingGrid->setSize(3, 1);
+    scalingGrid->setSize(7, 1);
+
+    const auto plot = [this](const QString& caption, const char* name, const char* button, QPushButton*& settings,
+                             graph::grcontextP& grc) {
+        auto* box = ui::named(new graph::ImagePlotBox, name);
+        box->resizeBitmap(kRankingPlotSize);
+        box->setMinimumSize(200, 150);
+        const ui::SidePage page = addSidePage(caption, box);
+        auto* panel = page.add(new QWidget(page.page));
+        panel->setFixedWidth(150);
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(4, 4, 4, 4);
+        settings = ui::added(column, ui::pushButton("Graph settings", button, panel));
+        settings->setEnabled(false);
+        graph::connectGraphSettings(settings, grc);
+        return std::pair{box, column};
+    };
+    PaintBox1 = plot("Event distrib.", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).first;
+    auto [box2, scatter] = plot("Scattergrams", "PaintBox2", "graphsetButton2", graphsetButton2, grc2);
+    PaintBox2 = box2;
+    QWidget* sp = scatter->parentWidget();
+    scatter->addWidget(new QLabel("Well", sp));
+    wellSpin = ui::added(scatter, ui::spinBox("wellSpin", 1, 1, 1, sp));
+    wellLabel = ui::added(scatter, ui::named(new QLabel(sp), "wellLabel"));
+    rankdepthCheck = ui::added(scatter, ui::checkBox("Ranked depths", "rankdepthCheck", sp));
+    scaledoptseqCheck = ui::added(scatter, ui::checkBox("Scaled opt.seq.", "scaledoptseqCheck", sp));
+    LOCCheck = ui::added(scatter, ui::checkBox("Line of corr.", "LOCCheck", sp));
+    labelCheck = ui::added(scatter, ui::checkBox("Event labels", "labelCheck", sp));
+    scatter->addStretch(1);
+    PaintBox3 = plot("Dendrogram", "PaintBox3", "graphsetButton3", graphsetButton3, grc3).first;
+    auto [box4, variance] = plot("Variance", "PaintBox4", "graphsetButton4", graphsetButton4, grc4);
+    PaintBox4 = box4;
+    QWidget* vp = variance->parentWidget();
+    variance->addWidget(new QLabel("Event", vp));
+    varianceSpin = ui::added(variance, ui::spinBox("varianceSpin", 1, 1, 1, vp));
+    eventLabel = ui::added(variance, ui::named(new QLabel(vp), "eventLabel"));
+    rankdepthvarCheck = ui::added(variance, ui::checkBox("Ranked depths", "rankdepthvarCheck", vp));
+    scaledoptseqvarCheck = ui::added(variance, ui::checkBox("Scaled opt.seq.", "scaledoptseqvarCheck", vp));
+    variance->addStretch(1);
+
+    connect(wellSpin, &QSpinBox::valueChanged, this, [this] { plotscatter(); });
+    for (QCheckBox* c : {rankdepthCheck, scaledoptseqCheck, LOCCheck, labelCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { plotscatter(); });
+    connect(varianceSpin, &QSpinBox::valueChanged, this, [this] { plotvariance(); });
+    for (QCheckBox* c : {rankdepthvarCheck, scaledoptseqvarCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { plotvariance(); });
+    TabControl1()->setCurrentIndex(0);
+}
+
+TrankingForm::~TrankingForm() = default;
+
+void TrankingForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    m_arr = std::move(fetched);
+    m_result.reset();
+    show();
+}
+
+void TrankingForm::goButtonClick()
+{
+    if (processing() || !m_arr)
+        return;
+    const rasc::Thresholds t{Edit1->text().trimmed().toStdString(), Edit2->text().trimmed().toStdString(),
+                             Edit3->text().trimmed().toStdString(), Edit4->text().trimmed().toStdString()};
+    auto result = std::make_unique<rasc::Result>();
+    if (!ui::runOperation(this, [&] { *result = rasc::compute(*m_arr, t); }))
+        return;
+    for (const std::string& m : result->messages)
+        ui::Dialogs::error(text(m));
+    m_result = std::move(result);
+    if (m_result->rank.labelsSet) {
+        Label8->setText(QString::number(m_result->rank.interchanges));
+        Label10->setText(QString::number(m_result->rank.cycles));
+    }
+    Label6->setText(QString::number(m_result->scale.passes));
+    {
+        const QSignalBlocker a(wellSpin), b(varianceSpin);
+        wellSpin->setMaximum(std::max(m_arr->numrows, 1));
+        varianceSpin->setMaximum(std::max(m_arr->numcolumns, 1));
+    }
+    fillranking();
+    fillscaling();
+    plotevdistrib();
+    plotscatter();
+    plotdendro();
+    plotvariance();
+}
+
+void TrankingForm::fillranking()
+{
+    if (!m_result)
+        return;
+    rankingGrid->beginUpdate();
+    rankingGrid->setCells(m_result->rankingGrid);
+    rankingGrid->setDefaultColWidth(120);
+    rankingGrid->setColWidth(0, 60);
+    rankingGrid->setColWidth(2, 200);
+    rankingGrid->endUpdate();
+}
+
+void TrankingForm::fillscaling()
+{
+    if (!m_result)
+        return;
+    scalingGrid->beginUpdate();
+    scalingGrid->setCells(m_result->scalingGrid);
+    scalingGrid->setDefaultColWidth(75);
+    scalingGrid->setColWidth(0, 60);
+    scalingGrid->setColWidth(1, 170);
+    scalingGrid->endUpdate();
+}
+
+void TrankingForm::prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, QPushButton* settings,
+                           void (TrankingForm::*replot)())
+{
+    if (graph::preparegraph(grc, box, this, [this, replot] { (this->*replot)(); })) {
+        grc->axes = true;
+        settings->setEnabled(true);
+    }
+    graph::setscale(*grc);
+}
+
+void TrankingForm::draw(graph::GraphHandle& grc)
+{
+    graph::setscale(grc);
+    graph::drawgraph(grc);
+}
+
+void TrankingForm::plotevdistrib()
+{
+    if (!m_arr)
+        return;
+    prepare(grc1, PaintBox1, graphsetButton1, &TrankingForm::plotevdistrib);
+    rasc::plotevdistrib(*grc1, *m_arr);
+    draw(*grc1);
+}
+
+void TrankingForm::plotscatter()
+{
+    if (!m_arr)
+        return;
+    prepare(grc2, PaintBox2, graphsetButton2, &TrankingForm::plotscatter);
+    const int w = wellSpin->value();
+    wellLabel->setText(w >= 1 && w <= static_cast<int>(m_arr->rownames.size()) ? text(m_arr->rownames[static_cast<std::size_t>(w - 1)]) : QString());
+    rasc::plotscatter(*grc2, m_result.get(), *m_arr,
+                      {.well = w,
+                       .ranked = rankdepthCheck->isChecked(),
+                       .scaled = scaledoptseqCheck->isChecked(),
+                       .loc = LOCCheck->isChecked(),
+                       .labels = labelCheck->isChecked()});
+    draw(*grc2);
+}
+
+void TrankingForm::plotdendro()
+{
+    if (!m_arr)
+        return;
+    prepare(grc3, PaintBox3, graphsetButton3, &TrankingForm::plotdendro);
+    rasc::plotdendro(*grc3, m_result.get(), *m_arr);
+    draw(*grc3);
+}
+
+void TrankingForm::plotvariance()
+{
+    if (!m_arr)
+        return;
+    prepare(grc4, PaintBox4, graphsetButton4, &TrankingForm::plotvariance);
+    grc4->centerAx = true;
+    const int e = varianceSpin->value();
+    eventLabel->setText(e >= 1 && e <= static_cast<int>(m_arr->colnames.size()) ? text(m_arr->colnames[static_cast<std::size_t>(e - 1)]) : QString());
+    rasc::plotvariance(*grc4, m_result.get(), *m_arr, e, scaledoptseqvarCheck->isChecked(), rankdepthvarCheck->isChecked());
+    draw(*grc4);
+}

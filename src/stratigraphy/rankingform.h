@@ -1,0 +1,83 @@
+#pragma once
+// "Ranking-scaling": events (columns) recorded at levels in wells (rows)
+// ranked into an optimum sequence and scaled; the two result grids and four
+// plots (event distribution, scattergram of a well, dendrogram, deviations of
+// an event from the lines of correlation).
+
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "stratigraphy/rasc.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TrankingForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TrankingForm(QWidget* owner);
+    ~TrankingForm() override;
+
+    // Fetches the selection and shows the window; nothing is computed.
+    void execute();
+    void goButtonClick();
+
+    void fillranking();
+    void fillscaling();
+    void plotevdistrib();
+    void plotscatter();
+    void plotdendro();
+    void plotvariance();
+
+    const stratigraphy::rasc::Result* result() const { return m_result.get(); }
+
+    QLineEdit* Edit1 = nullptr; // well threshold
+    QLineEdit* Edit2 = nullptr; // tolerance
+    QLineEdit* Edit3 = nullptr; // pair threshold
+    QLineEdit* Edit4 = nullptr; // scaling threshold
+    QPushButton* goButton = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label10 = nullptr;
+    ui::ResultGrid* rankingGrid = nullptr;
+    ui::ResultGrid* scalingGrid = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+    graph::ImagePlotBox* PaintBox4 = nullptr;
+    QPushButton* graphsetButton1 = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    QPushButton* graphsetButton3 = nullptr;
+    QPushButton* graphsetButton4 = nullptr;
+    QSpinBox* wellSpin = nullptr;
+    QLabel* wellLabel = nullptr;
+    QCheckBox* rankdepthCheck = nullptr;
+    QCheckBox* scaledoptseqCheck = nullptr;
+    QCheckBox* LOCCheck = nullptr;
+    QCheckBox* labelCheck = nullptr;
+    QSpinBox* varianceSpin = nullptr;
+    QLabel* eventLabel = nullptr;
+    QCheckBox* rankdepthvarCheck = nullptr;
+    QCheckBox* scaledoptseqvarCheck = nullptr;
+    graph::grcontextP grc1, grc2, grc3, grc4;
+
+private:
+    // Empties (or creates) a plot's graph and scales it.
+    void prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, QPushButton* settings, void (TrankingForm::*replot)());
+    void draw(graph::GraphHandle& grc);
+
+    numlib::TmyarrayP m_arr;
+    std::unique_ptr<stratigraphy::rasc::Result> m_result;
+};

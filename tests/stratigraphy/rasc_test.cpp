@@ -1,0 +1,142 @@
+#include "stratigraphy/rasc.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rasc_test {
+
+namespace rs = stratigraphy::rasc;
+
+std::string dataPath(const char* name)
+{
+    std::string path = ORVO_TEST_DATA;
+    path += "/stratigraphy/";
+    path += name;
+    return path;
+}
+
+// The synthetic wells ("." empty) and the true order of the columns.
+numlib::Tmyarray synthetic(std::vector<int>& order)
+{
+    std::ifstream in(dataPath("rasc_synthetic.txt"));
+    std::vector<std::string> wells;
+    std::vector<std::vector<double>> rows;
+    std::string line, word;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ls(line);
+        ls >> word;
+        if (word == "order") {
+            for (int c = 0; ls >> c;)
+                order.push_back(c);
+            continue;
+        }
+        wells.push_back(word);
+        rows.emplace_back();
+        while (ls >> word)
+            rows.back().push_back(word == "." ? MISSING : std::stod(word));
+    }
+    numlib::Tmyarray a;
+    a.numrows = static_cast<int>(rows.size());
+    a.numcolumns = static_cast<int>(rows.front().size());
+    a.arr = TarrayDD(a.numrows + 1, a.numcolumns + 1);
+    for (int w = 1; w <= a.numrows; ++w)
+        for (int c = 1; c <= a.numcolumns; ++c)
+            a.arr[w][c] = rows[static_cast<std::size_t>(w - 1)][static_cast<std::size_t>(c - 1)];
+    a.rownames = wells;
+    for (int c = 1; c <= a.numcolumns; ++c)
+        a.colnames.push_back("E" + std::to_string(c));
+    return a;
+}
+
+TEST(Rasc, SyntheticWellsGiveTheTrueOrder)
+{
+    std::vector<int> order;
+    const numlib::Tmyarray a = synthetic(order);
+    ASSERT_EQ(order.size(), 12u);
+    const rs::Result r = rs::compute(a, {});
+    EXPECT_TRUE(r.messages.empty());
+    ASSERT_EQ(r.rank.N, 12);
+    for (int p = 1; p <= 12; ++p)
+        EXPECT_EQ(r.eventindices[static_cast<std::size_t>(r.rank.rank[static_cast<std::size_t>(p)])],
+                  order[static_cast<std::size_t>(p - 1)])
+            << p;
+    EXPECT_EQ(r.rankingGrid.size(), 13u);
+    EXPECT_EQ(r.rankingGrid[0], (std::vector<std::string>{"Position", "Range", "Event"}));
+    EXPECT_EQ(r.rankingGrid[12][0], "1");
+    EXPECT_EQ(r.rankingGrid[12][2], "E" + std::to_string(order[0]));
+    EXPECT_EQ(r.scalingGrid[0][6], "Stdev");
+    EXPECT_EQ(r.scalingGrid[1][2], ""); // the last position has no interval
+    EXPECT_GE(r.scale.passes, 1);
+}
+
+TEST(Rasc, ThresholdFallbacksAndNoEventKept)
+{
+    std::vector<int> order;
+    const numlib::Tmyarray a = synthetic(order);
+    const rs::Result r = rs::compute(a, {.well = "x", .tolerance = "abc", .pair = "-2", .scaling = "1.5"});
+    EXPECT_EQ(r.messages, (std::vector<std::string>{"Invalid well threshold, using 1", "Invalid pair threshold, using 1",
+                                                    "Invalid scaling pair threshold, using 1",
+                                                    "Invalid tolerance value, using 0"}));
+    EXPECT_EQ(r.kc, 1);
+    EXPECT_EQ(r.tol, 0.0);
+    const rs::Result none = rs::compute(a, {.well = "16"});
+    EXPECT_EQ(none.rank.N, 0);
+    EXPECT_EQ(none.rankingGrid.size(), 1u);
+    EXPECT_EQ(none.scalingGrid.size(), 1u);
+    EXPECT_EQ(rs::wellPoints(none, a, 1, false, false).n(), 0);
+}
+
+TEST(Rasc, LineOfCorrelationAgainstR)
+{
+    std::ifstream in(dataPath("rasc_loc.txt"));
+    std::string line, word, kind;
+    int wells = 0, lines = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("well", 0) != 0)
+            continue;
+        std::istringstream h(line);
+        int id = 0, n = 0;
+        h >> word >> id >> n >> kind;
+        TarrayE x(static_cast<std::size_t>(n + 1), 0.0), y = x, fitted = x;
+        for (int i = 1; i <= n; ++i)
+            in >> x[static_cast<std::size_t>(i)] >> y[static_cast<std::size_t>(i)] >> fitted[static_cast<std::size_t>(i)];
+        const auto a = rs::fitquad(x, y, n);
+        ASSERT_TRUE(a) << id;
+        EXPECT_EQ((*a)[3] == 0, kind == "line") << id;
+        for (int i = 1; i <= n; ++i)
+            EXPECT_NEAR(rs::lineValue(*a, x[static_cast<std::size_t>(i)]), fitted[static_cast<std::size_t>(i)], 1e-9)
+                << id << " " << i;
+        ++wells;
+        lines += kind == "line" ? 1 : 0;
+    }
+    EXPECT_EQ(wells, 16);
+    EXPECT_EQ(lines, 1);
+    // Fewer than three distinct x: no line.
+    EXPECT_FALSE(rs::fitquad({0, 1, 1, 2}, {0, 3, 4, 5}, 3));
+}
+
+TEST(Rasc, WellPointsWithDenseRanks)
+{
+    std::vector<int> order;
+    numlib::Tmyarray a = synthetic(order);
+    const rs::Result r = rs::compute(a, {});
+    // Two events of well 1 at the same level share one rank.
+    a.arr[1][order[0]] = a.arr[1][order[1]];
+    const rs::Points pts = rs::wellPoints(r, a, 1, false, true);
+    ASSERT_GE(pts.n(), 3);
+    EXPECT_EQ(pts.x[1], 1);
+    EXPECT_EQ(pts.y[1], 1);
+    EXPECT_EQ(pts.y[2], 1);
+    double top = 0;
+    for (int i = 1; i <= pts.n(); ++i)
+        top = std::max(top, pts.y[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(top, pts.n() - 1);
+}
+
+} // namespace rasc_test

@@ -1,0 +1,97 @@
+#include "stratigraphy/scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace scaling_test {
+
+namespace sc = stratigraphy::scaling;
+
+TEST(Scaling, NormalDistributionAgainstR)
+{
+    std::string path = ORVO_TEST_DATA;
+    path += "/stratigraphy/rasc_pnorm.txt";
+    std::ifstream in(path);
+    std::string line;
+    int rows = 0;
+    double worst = 0;
+    double worstQuantile = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == 'q') {
+            // compute_z on k of 40 wells against qnorm(k / 40).
+            int k = 0;
+            double q = 0;
+            std::istringstream(line.substr(2)) >> k >> q;
+            sc::ScaleState s;
+            s.N = 2;
+            s.z = TarrayDD(3, 3);
+            s.z[1][2] = k;
+            s.z[2][1] = 40 - k;
+            sc::compute_z(s, 10); // no clipping
+            worstQuantile = std::max(worstQuantile, std::fabs(s.z[1][2] - q));
+            continue;
+        }
+        std::istringstream ls(line);
+        double z = 0, p = 0;
+        ls >> z >> p;
+        worst = std::max(worst, std::fabs(sc::ZTOF(z) - p));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 1201);
+    EXPECT_LT(worst, 7.5e-8);
+    // The quantile function's documented accuracy (about 1e-4).
+    EXPECT_LT(worstQuantile, 1e-4);
+}
+
+// Events 1..N in wells given as rows of levels (0: not recorded).
+TarrayDD wells(const std::vector<std::vector<double>>& rows)
+{
+    const int M = static_cast<int>(rows.size()), N = M ? static_cast<int>(rows[0].size()) : 0;
+    TarrayDD e(M + 1, N + 1);
+    for (int w = 1; w <= M; ++w)
+        for (int k = 1; k <= N; ++k)
+            e[w][k] = rows[static_cast<std::size_t>(w - 1)][static_cast<std::size_t>(k - 1)];
+    return e;
+}
+
+TEST(Scaling, PassesReorderingAndSentinels)
+{
+    // Event 1 below event 2 in three wells of four: one interval, one pair.
+    const TarrayDD e = wells({{1, 2}, {1, 2}, {1, 2}, {2, 1}});
+    const std::vector<double> order = {0, 1, 2};
+    const sc::ScaleState a = sc::scale(e, 4, order, 2, 1);
+    EXPECT_EQ(a.passes, 1);
+    EXPECT_EQ(a.ircode[1], 1);
+    EXPECT_EQ(a.ircode[2], 2);
+    EXPECT_EQ(a.mpair[1], 1);
+    EXPECT_EQ(a.st[1], sc::kNoVariance);
+    EXPECT_NEAR(a.qdar[2], 0.6744897501960817, 2e-4); // qnorm(0.75)
+    EXPECT_FALSE(a.stale[1]);
+
+    // The reverse sequence: a negative distance exchanges the two events.
+    const std::vector<double> reverse = {0, 2, 1};
+    const sc::ScaleState b = sc::scale(e, 4, reverse, 2, 1);
+    EXPECT_EQ(b.passes, 2);
+    EXPECT_EQ(b.ircode[1], 1);
+    EXPECT_EQ(b.ircode[2], 2);
+    EXPECT_NEAR(b.qdar[2], a.qdar[2], 1e-6); // frequencies rebuilt from the scores
+
+    // A pair never seen together: z 9, left out; one event: no interval.
+    sc::ScaleState u;
+    u.N = 2;
+    u.z = TarrayDD(3, 3);
+    sc::compute_z(u, sc::kAAA);
+    EXPECT_EQ(u.z[1][2], 9);
+    const sc::ScaleState one = sc::scale(wells({{3}}), 1, {0, 1}, 1, 1);
+    EXPECT_EQ(one.passes, 1);
+    EXPECT_EQ(one.ircode[1], 1);
+}
+
+} // namespace scaling_test
