@@ -129,10 +129,13 @@ QVariant ResultGridModel::cellData(int c, int r, int role) const
             return QString::fromStdString(link->text);
         return m_grid.cell(c, r);
     case Qt::FontRole: {
-        if (!m_grid.linkAt(c, r))
+        const bool link = m_grid.linkAt(c, r).has_value();
+        const bool bold = m_grid.cellBold(c, r);
+        if (!link && !bold)
             return {};
         QFont font = m_grid.font();
-        font.setUnderline(true);
+        font.setUnderline(link);
+        font.setBold(bold);
         return font;
     }
     case Qt::BackgroundRole: {
@@ -149,13 +152,6 @@ QVariant ResultGridModel::cellData(int c, int r, int role) const
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_grid.cellAlignment(c, r));
-    case Qt::FontRole: {
-        if (!m_grid.cellBold(c, r))
-            return {};
-        QFont f = m_grid.font();
-        f.setBold(true);
-        return f;
-    }
     default:
         return {};
     }
