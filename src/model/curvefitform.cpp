@@ -44,8 +44,13 @@ void CurveFitForm::connectGraphButton(QAbstractButton* button)
 
 void CurveFitForm::drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot)
 {
+    drawPlot([&](graph::grcontext& g) { curvefit::curveplot(g, data, plot); });
+}
+
+void CurveFitForm::drawPlot(const std::function<void(graph::grcontext&)>& build)
+{
     graph::plotgraph(grc, PaintBox1, this, [this] { columnsplot(); });
-    curvefit::curveplot(*grc, data, plot);
+    build(*grc);
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

@@ -8,6 +8,7 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -41,6 +42,8 @@ protected:
     void connectGraphButton(QAbstractButton* button);
     // Draws `plot` over the points of `data` (created on first use).
     void drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot);
+    // Empties the plot (created on first use), lets build fill it, and draws it.
+    void drawPlot(const std::function<void(graph::grcontext&)>& build);
 
 private:
     numlib::TcolumnsP m_columns;

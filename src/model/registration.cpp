@@ -5,6 +5,7 @@
 #include "model/linmultimultiform.h"
 #include "model/linmultipleform.h"
 #include "model/linmultivarform.h"
+#include "model/loessform.h"
 #include "model/multallometryform.h"
 #include "model/nonlinearform.h"
 #include "model/polynomialform.h"
@@ -22,6 +23,7 @@ void registerWindows()
     ui::registerWindowClass<TlinmultimultiForm>();
     ui::registerWindowClass<TlinmultivarForm>();
     ui::registerWindowClass<TmultAllometryForm>();
+    ui::registerWindowClass<TloessForm>();
 }
 
 } // namespace model
