@@ -21,12 +21,12 @@ CurveFitForm::~CurveFitForm()
     graph::freegraph(grc);
 }
 
-bool CurveFitForm::takeSelection()
+bool CurveFitForm::takeSelection(std::int32_t minPairs, const char* fewPairs)
 {
     numlib::TcolumnsP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
         return false;
-    curvefit::Selection selection = curvefit::curvepairs(std::move(fetched));
+    curvefit::Selection selection = curvefit::curvepairs(std::move(fetched), minPairs, fewPairs);
     if (!selection.error.empty()) {
         ui::Dialogs::error(QString::fromStdString(selection.error));
         return false;

@@ -34,7 +34,7 @@ protected:
     CurveFitForm(QWidget* owner, QSize bitmap);
     // Fetches the selection and checks it; on success it replaces the
     // window's data, otherwise its message is shown and nothing changes.
-    bool takeSelection();
+    bool takeSelection(std::int32_t minPairs = 3, const char* fewPairs = curvefit::kThreePairs);
     // The data of the selection last taken.
     const std::shared_ptr<const curvefit::Columns>& data() const { return m_data; }
     const std::shared_ptr<const curvefit::Pairs>& pairs() const { return m_pairs; }

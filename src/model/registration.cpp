@@ -9,6 +9,7 @@
 #include "model/multallometryform.h"
 #include "model/nonlinearform.h"
 #include "model/polynomialform.h"
+#include "model/sinusoidalform.h"
 #include "ui/commandregistry.h"
 
 namespace model {
@@ -24,6 +25,7 @@ void registerWindows()
     ui::registerWindowClass<TlinmultivarForm>();
     ui::registerWindowClass<TmultAllometryForm>();
     ui::registerWindowClass<TloessForm>();
+    ui::registerWindowClass<TsinusoidalForm>();
 }
 
 } // namespace model

@@ -3,6 +3,9 @@
 #include "base/format.h"
 #include "base/messages.h"
 #include "base/parallel.h"
+#include "graph/core/builders.h"
+#include "graph/core/lines.h"
+#include "graph/core/scaling.h"
 #include "numlib/linalg.h"
 #include "numlib/specfun.h"
 
@@ -14,7 +17,6 @@ namespace model::sinusoidal {
 
 namespace {
 
-inline constexpr const char* kSvdFailed = "SVD did not converge";
 
 std::string general(double v, int digits)
 {
@@ -40,19 +42,6 @@ double fitted(const TarrayE& a, std::int32_t mma, const TarrayE& p)
 std::int32_t coefficientCount(Phase phase, std::int32_t numharms)
 {
     return phase == Phase::Free ? 2 * numharms + 1 : numharms + 1;
-}
-
-Selection selection(numlib::TcolumnsP fetched)
-{
-    curvefit::Selection s = curvefit::curvepairs(std::move(fetched), 4, kFourPairs);
-    Selection out;
-    out.error = std::move(s.error);
-    if (!out.error.empty())
-        return out;
-    out.columns = std::move(s.columns);
-    out.data = std::move(s.data);
-    out.fit.pairs = std::move(s.pairs);
-    return out;
 }
 
 Periods startPeriods(double range)
@@ -241,8 +230,6 @@ Result compute(const Data& data, const Options& options, const Periods& pers,
             r.pers[k] = search(data, options.phase, harm, r.pers, r.searchFailed, base::progressShare(progress, from, to));
             r.periodText[k] = base::formatGeneral(r.pers[k], 4);
         }
-        if (r.searchFailed)
-            base::showError(kSvdFailed);
     }
     const TarrayE theta = thetaOf(data);
     Workspace work;
@@ -301,6 +288,30 @@ Result compute(const Data& data, const Options& options, const Periods& pers,
                           base::formatGeneral(p.y[i] - yhat, 6)});
     }
     return r;
+}
+
+} // namespace model::sinusoidal
+
+namespace model::sinusoidal {
+
+void plot(graph::grcontext& g, const curvefit::Columns& data, const Result& r, PlotStyle style)
+{
+    if (style == PlotStyle::Spectrum) {
+        g.xlabeltext = "Frequency";
+        g.ylabeltext = "Amplitude";
+        for (std::size_t k = 0; k < r.frequency.size(); ++k)
+            graph::addline(g, r.frequency[k], 0.0, r.frequency[k], r.amplitude[k], 1, 0xFFFF0000,
+                           graph::DashStyle::Solid, -1);
+    } else {
+        g.xlabeltext = data.xname;
+        g.ylabeltext = data.yname;
+        if (style == PlotStyle::Graph)
+            graph::addpolyline(g, data.x, data.y, 2, 0xFF0000FF, graph::DashStyle::Solid, false);
+        else
+            graph::addpoints(g, data.x, data.y, 1, data.rowsymbols, data.rownames, data.rowcolors, false);
+        graph::addpolyline(g, r.curvex, r.curvey, 2, 0xFFFF0000, graph::DashStyle::Solid, false);
+    }
+    graph::autoscale(g, true, true);
 }
 
 } // namespace model::sinusoidal

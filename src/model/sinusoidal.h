@@ -7,6 +7,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "graph/core/grcontext.h"
 #include "model/curvefit.h"
 
 #include <array>
@@ -18,6 +19,7 @@
 namespace model::sinusoidal {
 
 inline constexpr const char* kFourPairs = "At least 4 value pairs must be given";
+inline constexpr const char* kSvdFailed = "SVD did not converge";
 inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr std::int32_t kMaxPartials = 8;
 inline constexpr std::int32_t kTrials = 1000;
@@ -35,16 +37,6 @@ struct Data {
     curvefit::Pairs pairs;
     double range() const { return pairs.maxx - pairs.minx; }
 };
-
-// The two-column selection checked: two columns of equal span, at least four
-// complete pairs, x not all equal.
-struct Selection {
-    numlib::TcolumnsP columns;
-    curvefit::Columns data;
-    Data fit;
-    std::string error;
-};
-Selection selection(numlib::TcolumnsP fetched);
 
 // The periods execute starts from: R / m for partial m.
 Periods startPeriods(double range);
@@ -85,7 +77,7 @@ struct Result {
     Periods pers{};             // the periods fitted with
     TarrayE a;                  // a[1..mma]
     FitStats stats;
-    bool searchFailed = false;  // some search trial's decomposition failed
+    bool searchFailed = false;  // some search trial's decomposition failed (told once by the window)
     // Label texts.
     std::string chi2Label, akaikeLabel, r2Label, pLabel, constLabel;
     std::array<std::string, kMaxPartials + 1> ampLabel, phaseLabel, periodText;
@@ -105,9 +97,17 @@ double search(const Data& data, Phase phase, std::int32_t harm, const Periods& p
 
 // The whole computation: periods searched when asked (else pers as given),
 // the fit, its labels, curve, spectrum and grid. "Need at least <mma> data
-// points" when there are fewer pairs than coefficients; "SVD did not
-// converge" when the final fit fails.
+// points" when there are fewer pairs than coefficients; kSvdFailed when the
+// final fit fails. Sends no messages.
 Result compute(const Data& data, const Options& options, const Periods& pers,
                const base::ProgressCallback& progress = {});
+
+// The plot styles of "Plot style".
+enum class PlotStyle { Graph = 0, Points = 1, Spectrum = 2 };
+// Into an emptied graph: "Graph" the data as a blue line in row order and
+// the red curve, "Points" the points and the curve, "Spectrum" a red
+// vertical line of each partial's amplitude at its frequency; both axes
+// scaled.
+void plot(graph::grcontext& g, const curvefit::Columns& data, const Result& r, PlotStyle style);
 
 } // namespace model::sinusoidal
