@@ -7,6 +7,9 @@
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 namespace model {
 
 CurveFitForm::CurveFitForm(QWidget* owner, QSize bitmap) : ui::AnalysisForm(owner)
@@ -35,6 +38,18 @@ bool CurveFitForm::takeSelection(std::int32_t minPairs, const char* fewPairs)
     m_data = std::make_shared<const curvefit::Columns>(std::move(selection.data));
     m_pairs = std::make_shared<const curvefit::Pairs>(std::move(selection.pairs));
     return true;
+}
+
+QVBoxLayout* CurveFitForm::addPlotPanel(int width)
+{
+    TabControl1()->setObjectName("TabControl1");
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    auto* panel = plot.add(new QWidget(plot.page));
+    panel->setFixedWidth(width);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(4, 4, 4, 4);
+    return column;
 }
 
 void CurveFitForm::connectGraphButton(QAbstractButton* button)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace graph {
 class ImagePlotBox;
@@ -38,6 +39,9 @@ protected:
     // The data of the selection last taken.
     const std::shared_ptr<const curvefit::Columns>& data() const { return m_data; }
     const std::shared_ptr<const curvefit::Pairs>& pairs() const { return m_pairs; }
+    // The "Plot" tab: the plot box and a control panel of `width` pixels on
+    // its right; returns the panel's column layout.
+    QVBoxLayout* addPlotPanel(int width);
     // "Graph settings" opens the plot's preferences (nothing before the first plot).
     void connectGraphButton(QAbstractButton* button);
     // Draws `plot` over the points of `data` (created on first use).

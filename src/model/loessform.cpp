@@ -21,14 +21,8 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitForm(owner, QSize(381, 3
 {
     setWindowTitle("LOESS smoothing");
     setHelpPage("loess.html");
-    TabControl1()->setObjectName("TabControl1");
-
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
-    auto* panel = plot.add(new QWidget(plot.page));
-    panel->setFixedWidth(160);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(4, 4, 4, 4);
+    QVBoxLayout* column = addPlotPanel(160);
+    QWidget* panel = column->parentWidget();
     column->addWidget(new QLabel("Smoothing factor:", panel));
     smoothEdit = ui::added(column, ui::lineEdit("smoothEdit", panel, "0.2"));
     QPushButton* computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));

@@ -22,14 +22,8 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitForm(owner, QS
 {
     setWindowTitle("Sum-of-sinusoids fit");
     setHelpPage("sinusoidal.html");
-    TabControl1()->setObjectName("TabControl1");
-
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
-    auto* panel = plot.add(new QWidget(plot.page));
-    panel->setFixedWidth(230);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(4, 4, 4, 4);
+    QVBoxLayout* column = addPlotPanel(230);
+    QWidget* panel = column->parentWidget();
     auto* options = new QGridLayout;
     options->addWidget(new QLabel("Plot style", panel), 0, 0);
     plotCombo = ui::comboBox("plotCombo", {"Graph", "Points", "Spectrum"}, panel);
