@@ -127,3 +127,21 @@ for (s in 1:3) for (phase in 0:2) {
   cat(paste(s, phase, num(r[1]), num(r[2]), sep = ","), "\n", file = con, sep = "")
 }
 close(con)
+
+# The smoothing spline's limits on a small weighted set:
+#   spline_r.csv  kind 1: splinefun(x, y, method = "natural") at x[i] and at the
+#                 midpoints; kind 2: fitted(lm(y ~ x, weights = 1/dy^2)) at x[i]
+sx <- c(0.5, 1.3, 2, 2.8, 4, 5.1, 6, 7.4, 8, 9.5)
+sy <- sin(sx) + 0.1 * sx
+sdy <- c(0.1, 0.2, 0.15, 0.1, 0.3, 0.2, 0.1, 0.25, 0.2, 0.1)
+f <- splinefun(sx, sy, method = "natural")
+mids <- (sx[-1] + sx[-length(sx)]) / 2
+w <- fitted(lm(sy ~ sx, weights = 1 / sdy^2))
+con <- file(paste0(out, "spline_r.csv"), "w")
+cat(sprintf("# source: %s; splinefun(method = \"natural\"), lm(weights = 1/dy^2)\n", R.version.string), file = con)
+cat("# x, y, dy of the set are in the rows of kind 0\n", file = con)
+cat("kind,x,value,dy\n", file = con)
+cat(paste(0, num(sx), num(sy), num(sdy), sep = ","), sep = "\n", file = con)
+cat(paste(1, num(c(sx, mids)), num(f(c(sx, mids))), "NA", sep = ","), sep = "\n", file = con)
+cat(paste(2, num(sx), num(w), "NA", sep = ","), sep = "\n", file = con)
+close(con)
