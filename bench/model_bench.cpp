@@ -8,6 +8,7 @@
 // The curve fits' bootstraps: the polynomial of order 5 at N = 1,000 and the
 // logistic model at N = 500. Peer: tests/reference/bench_curvefit.R.
 
+#include "model/deboor.h"
 #include "model/fastlts.h"
 #include "model/linmod.h"
 #include "model/loess.h"
@@ -230,3 +231,20 @@ void BM_LoessBootstrap(benchmark::State& state)
         benchmark::DoNotOptimize(model::loess::compute(points, {.f = 0.2, .bootstrap = true}));
 }
 BENCHMARK(BM_LoessBootstrap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One smoothing spline of 10,000 points (tests/reference/bench_smoothing.R: smooth.spline(spar = 0.5)).
+void BM_SmoothingSpline(benchmark::State& state)
+{
+    const int n = 10000;
+    TarrayE x(1, 0.0), y(1, 0.0), dy(1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(0.37 * i) + std::cos(1.3 * i) + 0.5 * std::sin(1.7 * i));
+        dy.push_back(1.0);
+    }
+    TarrayEE a(n + 1, 5), v(n + 1, 8);
+    std::int32_t err = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::deboor::smooth(x, y, dy, n, 0.25 * n, a, v, err));
+}
+BENCHMARK(BM_SmoothingSpline)->Unit(benchmark::kMillisecond);

@@ -4,9 +4,10 @@
 #           of the same 16,000 lm.fit calls (2000 per partial)
 #   loess   999 calls of lowess(f = 0.2, iter = 2, delta = 0) at n = 1,000 on
 #           residual resamples
-# Run by hand: Rscript tests/reference/bench_smoothing.R [search|loess]
+#   spline  one smooth.spline(spar = 0.5) at n = 10,000, 20 times
+# Run by hand: Rscript tests/reference/bench_smoothing.R [search|loess|spline]
 which <- commandArgs(trailingOnly = TRUE)
-if (length(which) == 0) which <- c("search", "loess")
+if (length(which) == 0) which <- c("search", "loess", "spline")
 time <- function(label, expr) {
   t <- system.time(expr)[["elapsed"]]
   cat(sprintf("%-32s %9.0f ms\n", label, 1000 * t))
@@ -58,4 +59,10 @@ if ("loess" %in% which) {
       lowess(x, ys, f = 0.2, iter = 2, delta = 0)
     }
   })
+}
+if ("spline" %in% which) {
+  i10 <- 1:10000
+  y10 <- sin(0.37 * i10) + cos(1.3 * i10) + 0.5 * sin(1.7 * i10)
+  t <- time("smooth.spline x 20", for (k in 1:20) smooth.spline(i10, y10, spar = 0.5))
+  cat(sprintf("%-32s %9.2f ms\n", "one smooth.spline", 1000 * t / 20))
 }
