@@ -10,12 +10,15 @@
 // Phylogenetic GLS: the four lambda profiles at n = 200. Peer:
 // tests/reference/bench_pgls.R.
 
+#include "model/deboor.h"
 #include "model/fastlts.h"
 #include "model/linmod.h"
+#include "model/loess.h"
 #include "model/multallometry.h"
 #include "model/nonlinear.h"
 #include "model/pgls.h"
 #include "model/polynomial.h"
+#include "model/sinusoidal.h"
 #include "base/platformrandom.h"
 #include "numlib/random.h"
 
@@ -233,3 +236,56 @@ void BM_PglsProfiles(benchmark::State& state)
 BENCHMARK(BM_PglsProfiles)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// The data of tests/reference/bench_smoothing.R: x = 1..n,
+// y = sin(0.37 i) + cos(1.3 i) + 0.5 sin(1.7 i).
+model::curvefit::Pairs smoothingData(int n)
+{
+    TarrayE x(1, 0.0), y(1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(0.37 * i) + std::cos(1.3 * i) + 0.5 * std::sin(1.7 * i));
+    }
+    return model::curvefit::completepairs(x, y);
+}
+
+} // namespace
+
+// Eight free partials searched one after another: 16,000 fits of 1000 x 17.
+void BM_SinusoidPeriodSearch(benchmark::State& state)
+{
+    const model::sinusoidal::Data d{smoothingData(1000)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::sinusoidal::compute(d, {.numharms = 8, .fitPeriods = true},
+                                                            model::sinusoidal::startPeriods(d.range())));
+}
+BENCHMARK(BM_SinusoidPeriodSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The LOESS residual bootstrap: 999 smooths of 1000 points with f = 0.2.
+void BM_LoessBootstrap(benchmark::State& state)
+{
+    const model::curvefit::Pairs p = smoothingData(1000);
+    const model::loess::Points points = model::loess::completepoints(p.x, p.y, p.n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::loess::compute(points, {.f = 0.2, .bootstrap = true}));
+}
+BENCHMARK(BM_LoessBootstrap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One smoothing spline of 10,000 points (tests/reference/bench_smoothing.R: smooth.spline(spar = 0.5)).
+void BM_SmoothingSpline(benchmark::State& state)
+{
+    const int n = 10000;
+    TarrayE x(1, 0.0), y(1, 0.0), dy(1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(0.37 * i) + std::cos(1.3 * i) + 0.5 * std::sin(1.7 * i));
+        dy.push_back(1.0);
+    }
+    TarrayEE a(n + 1, 5), v(n + 1, 8);
+    std::int32_t err = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::deboor::smooth(x, y, dy, n, 0.25 * n, a, v, err));
+}
+BENCHMARK(BM_SmoothingSpline)->Unit(benchmark::kMillisecond);

@@ -61,7 +61,7 @@ Pairs completepairs(const TarrayE& x, const TarrayE& y)
     return p;
 }
 
-Selection curvepairs(numlib::TcolumnsP fetched)
+Selection curvepairs(numlib::TcolumnsP fetched, std::int32_t minPairs, const char* fewPairs)
 {
     Selection out;
     const auto& cols = fetched->columnlist;
@@ -77,8 +77,8 @@ Selection curvepairs(numlib::TcolumnsP fetched)
     data.x = spanOf(*cols[0]);
     data.y = spanOf(*cols[1]);
     Pairs pairs = completepairs(data.x, data.y);
-    if (pairs.n < 3) {
-        out.error = kThreePairs;
+    if (pairs.n < minPairs) {
+        out.error = fewPairs;
         return out;
     }
     // Equal values can leave a rounding residue in the standard deviation.

@@ -43,15 +43,15 @@ struct Pairs {
     double minx = 0.0, maxx = 0.0, miny = 0.0, maxy = 0.0;
 };
 
-// The selection checked: two columns of equal span with at least three
-// complete pairs whose x values are not all equal.
+// The selection checked: two columns of equal span with at least minPairs
+// complete pairs (else fewPairs) whose x values are not all equal.
 struct Selection {
     numlib::TcolumnsP columns;
     Columns data;
     Pairs pairs;
     std::string error; // non-empty: the message, and nothing else is set
 };
-Selection curvepairs(numlib::TcolumnsP fetched);
+Selection curvepairs(numlib::TcolumnsP fetched, std::int32_t minPairs = 3, const char* fewPairs = kThreePairs);
 
 // The complete pairs of two columns with their extremes.
 Pairs completepairs(const TarrayE& x, const TarrayE& y);

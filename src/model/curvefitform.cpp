@@ -7,6 +7,9 @@
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 namespace model {
 
 CurveFitForm::CurveFitForm(QWidget* owner, QSize bitmap) : ui::AnalysisForm(owner)
@@ -21,12 +24,12 @@ CurveFitForm::~CurveFitForm()
     graph::freegraph(grc);
 }
 
-bool CurveFitForm::takeSelection()
+bool CurveFitForm::takeSelection(std::int32_t minPairs, const char* fewPairs)
 {
     numlib::TcolumnsP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
         return false;
-    curvefit::Selection selection = curvefit::curvepairs(std::move(fetched));
+    curvefit::Selection selection = curvefit::curvepairs(std::move(fetched), minPairs, fewPairs);
     if (!selection.error.empty()) {
         ui::Dialogs::error(QString::fromStdString(selection.error));
         return false;
@@ -37,6 +40,18 @@ bool CurveFitForm::takeSelection()
     return true;
 }
 
+QVBoxLayout* CurveFitForm::addPlotPanel(int width)
+{
+    TabControl1()->setObjectName("TabControl1");
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    plot.page->setObjectName("TabItemPlot");
+    auto* panel = plot.add(new QWidget(plot.page));
+    panel->setFixedWidth(width);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(4, 4, 4, 4);
+    return column;
+}
+
 void CurveFitForm::connectGraphButton(QAbstractButton* button)
 {
     graph::connectGraphSettings(button, grc);
@@ -44,8 +59,13 @@ void CurveFitForm::connectGraphButton(QAbstractButton* button)
 
 void CurveFitForm::drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot)
 {
+    drawPlot([&](graph::grcontext& g) { curvefit::curveplot(g, data, plot); });
+}
+
+void CurveFitForm::drawPlot(const std::function<void(graph::grcontext&)>& build)
+{
     graph::plotgraph(grc, PaintBox1, this, [this] { columnsplot(); });
-    curvefit::curveplot(*grc, data, plot);
+    build(*grc);
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

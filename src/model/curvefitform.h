@@ -8,9 +8,11 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace graph {
 class ImagePlotBox;
@@ -33,14 +35,19 @@ protected:
     CurveFitForm(QWidget* owner, QSize bitmap);
     // Fetches the selection and checks it; on success it replaces the
     // window's data, otherwise its message is shown and nothing changes.
-    bool takeSelection();
+    bool takeSelection(std::int32_t minPairs = 3, const char* fewPairs = curvefit::kThreePairs);
     // The data of the selection last taken.
     const std::shared_ptr<const curvefit::Columns>& data() const { return m_data; }
     const std::shared_ptr<const curvefit::Pairs>& pairs() const { return m_pairs; }
+    // The "Plot" tab: the plot box and a control panel of `width` pixels on
+    // its right; returns the panel's column layout.
+    QVBoxLayout* addPlotPanel(int width);
     // "Graph settings" opens the plot's preferences (nothing before the first plot).
     void connectGraphButton(QAbstractButton* button);
     // Draws `plot` over the points of `data` (created on first use).
     void drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot);
+    // Empties the plot (created on first use), lets build fill it, and draws it.
+    void drawPlot(const std::function<void(graph::grcontext&)>& build);
 
 private:
     numlib::TcolumnsP m_columns;

@@ -20,14 +20,8 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitForm(owner, QS
 {
     setWindowTitle("Polynomial fit");
     setHelpPage("ploynomial.html");
-    TabControl1()->setObjectName("TabControl1");
-
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
-    auto* panel = plot.add(new QWidget(plot.page));
-    panel->setFixedWidth(160);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(4, 4, 4, 4);
+    QVBoxLayout* column = addPlotPanel(160);
+    QWidget* panel = column->parentWidget();
     auto* orderRow = new QGridLayout;
     orderRow->addWidget(new QLabel("Order:", panel), 0, 0);
     orderSpin = ui::spinBox("orderSpin", 1, pm::kMaxOrder, 2, panel);

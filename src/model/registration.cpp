@@ -5,10 +5,12 @@
 #include "model/linmultimultiform.h"
 #include "model/linmultipleform.h"
 #include "model/linmultivarform.h"
+#include "model/loessform.h"
 #include "model/multallometryform.h"
 #include "model/nonlinearform.h"
 #include "model/pglsform.h"
 #include "model/polynomialform.h"
+#include "model/sinusoidalform.h"
 #include "ui/commandregistry.h"
 
 namespace model {
@@ -24,6 +26,8 @@ void registerWindows()
     ui::registerWindowClass<TlinmultivarForm>();
     ui::registerWindowClass<TmultAllometryForm>();
     ui::registerWindowClass<TPGLSForm>();
+    ui::registerWindowClass<TloessForm>();
+    ui::registerWindowClass<TsinusoidalForm>();
 }
 
 } // namespace model

@@ -20,9 +20,11 @@
 #include "model/linmultivarform.h"
 #include "model/multallometryform.h"
 #include "model/nonlinearform.h"
+#include "model/loessform.h"
 #include "model/pglsdata.h"
 #include "model/pglsform.h"
 #include "model/polynomialform.h"
+#include "model/sinusoidalform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,6 +138,51 @@ int main(int argc, char* argv[])
     n->TableView1->scrollToBottom();
     shot(n, "nonlinear_list_bottom");
     n->close();
+
+    // sunspot.year with a searched period; faithful smoothed with its band.
+    const auto tableColumns = [&](const char* file, int set, const char* xname, const char* yname) {
+        const testutil::RefTable t = testutil::readRefTable(testutil::dataPath(file));
+        std::vector<double> x, y;
+        for (const auto& row : t.rows)
+            if (static_cast<int>(row[0]) == set) {
+                x.push_back(row[row.size() - 2]);
+                y.push_back(row[row.size() - 1]);
+            }
+        auto& sheet = main.doc.sheet;
+        sheet.resize(std::max(sheet.rowCount(), shell::kFirstDataRow + static_cast<int>(x.size()) + 1),
+                     sheet.colCount());
+        setColumn(main.doc, 1, xname, x);
+        setColumn(main.doc, 2, yname, y);
+        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
+                                       shell::kFirstDataRow + static_cast<int>(x.size()) - 1);
+    };
+    tableColumns("model/sinusoid_data.csv", 1, "year", "spots");
+    auto* sw = ui::showform<TsinusoidalForm>(&owner);
+    sw->execute();
+    sw->move(0, 0);
+    idle(sw);
+    sw->periodCheck->setChecked(true);
+    sw->Button1->click();
+    idle(sw);
+    shot(sw, "sinusoidal_graph");
+    sw->nCombo->setCurrentIndex(2);
+    sw->Button1->click();
+    idle(sw);
+    sw->plotCombo->setCurrentIndex(2);
+    shot(sw, "sinusoidal_spectrum");
+    sw->close();
+    tableColumns("model/smoothing_data.csv", 1, "eruptions", "waiting");
+    auto* lw = ui::showform<TloessForm>(&owner);
+    lw->execute();
+    lw->move(0, 0);
+    idle(lw);
+    lw->smoothEdit->setText("0.25");
+    lw->bootCheck->setChecked(true);
+    idle(lw);
+    shot(lw, "loess_faithful");
+    lw->TabControl1()->setCurrentIndex(1);
+    shot(lw, "loess_numbers");
+    lw->close();
 
     // The robust line on starsCYG: the main sequence, away from the giants.
     const testutil::RefTable stars = testutil::readRefTable(testutil::dataPath("model/robust_data.csv"));

@@ -1,0 +1,106 @@
+#include "model/loessform.h"
+
+#include "base/format.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace lo = model::loess;
+
+TloessForm::TloessForm(QWidget* owner) : model::CurveFitForm(owner, QSize(381, 345))
+{
+    setWindowTitle("LOESS smoothing");
+    setHelpPage("loess.html");
+    QVBoxLayout* column = addPlotPanel(160);
+    QWidget* panel = column->parentWidget();
+    column->addWidget(new QLabel("Smoothing factor:", panel));
+    smoothEdit = ui::added(column, ui::lineEdit("smoothEdit", panel, "0.2"));
+    QPushButton* computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
+    bootCheck = ui::added(column, ui::checkBox("Bootstrap", "bootCheck", panel));
+    pointsCheck = ui::added(column, ui::checkBox("Data points", "pointsCheck", panel));
+    pointsCheck->setChecked(true);
+    labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
+    flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
+    QPushButton* graphset = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    column->addStretch(1);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    Grid1->setDefaultColWidth(100);
+    TabControl1()->setCurrentIndex(0);
+    resize(560, 420);
+
+    registerComputeControl(computeButton);
+    registerComputeControl(bootCheck);
+    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    connect(bootCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    for (QCheckBox* c : {pointsCheck, labelsCheck, flipCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connectGraphButton(graphset);
+}
+
+void TloessForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    lo::Selection s = lo::selection(*fetched);
+    if (!s.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(s.error));
+        return;
+    }
+    m_data = std::make_shared<const lo::Selection>(std::move(s));
+    m_smoothfact = 0.2;
+    smoothEdit->setText(QString::fromStdString(base::formatGeneral(m_smoothfact, 15)));
+    compute();
+    show();
+}
+
+void TloessForm::compute()
+{
+    if (processing() || !m_data)
+        return;
+    if (const auto f = base::tryParseReal(smoothEdit->text().toStdString()))
+        m_smoothfact = *f;
+    const lo::Options o{.f = m_smoothfact, .bootstrap = bootCheck->isChecked()};
+    if (!o.bootstrap) {
+        lo::Result r;
+        if (ui::runOperation(this, [&] { r = lo::compute(m_data->points, o); }))
+            deliver(m_data, std::move(r));
+        return;
+    }
+    ui::runTask(
+        this, [data = m_data, o](const base::ProgressCallback& progress) { return lo::compute(data->points, o, progress); },
+        [this, data = m_data](lo::Result r) { deliver(data, std::move(r)); }, {.random = true, .progress = true});
+}
+
+void TloessForm::deliver(std::shared_ptr<const lo::Selection> data, lo::Result r)
+{
+    m_shown = std::make_unique<Shown>(Shown{std::move(data), std::move(r)});
+    columnsplot();
+    Grid1->beginUpdate();
+    Grid1->setCells(lo::table(*m_shown->data, m_shown->result));
+    Grid1->endUpdate();
+}
+
+void TloessForm::columnsplot()
+{
+    if (!m_shown)
+        return;
+    drawPlot([this](graph::grcontext& g) {
+        lo::plot(g, *m_shown->data, m_shown->result,
+                 {.points = pointsCheck->isChecked(), .labels = labelsCheck->isChecked(), .flip = flipCheck->isChecked()});
+    });
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The "LOESS smoothing" window: y smoothed against x by robust local lines,
+// the curve over the points, and on request a 95 % band from a residual
+// bootstrap (a worker task). The plot options only redraw the smooth last
+// delivered, and stay usable while a bootstrap runs.
+
+#include "model/curvefitform.h"
+#include "model/loess.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TloessForm : public model::CurveFitForm {
+    Q_OBJECT
+public:
+    explicit TloessForm(QWidget* owner);
+
+    // Takes a selection of two columns, resets the factor to 0.2, smooths and
+    // shows the window.
+    void execute();
+    // Smooths with the factor in smoothEdit (a text that is not a number
+    // keeps the previous factor); with "Bootstrap" the replicates run as a
+    // task and everything is shown when it ends.
+    void compute();
+    void columnsplot() override;
+
+    // The smooth last delivered, and the factor it used.
+    const model::loess::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
+    double smoothfact() const { return m_smoothfact; }
+
+    QLineEdit* smoothEdit = nullptr;
+    QCheckBox* bootCheck = nullptr;
+    QCheckBox* pointsCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+private:
+    // A smooth and the selection it belongs to, kept together.
+    struct Shown {
+        std::shared_ptr<const model::loess::Selection> data;
+        model::loess::Result result;
+    };
+    void deliver(std::shared_ptr<const model::loess::Selection> data, model::loess::Result result);
+
+    std::shared_ptr<const model::loess::Selection> m_data;
+    std::unique_ptr<Shown> m_shown;
+    double m_smoothfact = 0.2;
+};

@@ -1,0 +1,174 @@
+#include "model/sinusoidalform.h"
+
+#include "base/format.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace sn = model::sinusoidal;
+
+TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitForm(owner, QSize(436, 436))
+{
+    setWindowTitle("Sum-of-sinusoids fit");
+    setHelpPage("sinusoidal.html");
+    QVBoxLayout* column = addPlotPanel(230);
+    QWidget* panel = column->parentWidget();
+    auto* options = new QGridLayout;
+    options->addWidget(new QLabel("Plot style", panel), 0, 0);
+    plotCombo = ui::comboBox("plotCombo", {"Graph", "Points", "Spectrum"}, panel);
+    options->addWidget(plotCombo, 0, 1);
+    options->addWidget(new QLabel("Phase", panel), 1, 0);
+    phaseCombo = ui::comboBox("phaseCombo", {"Free", "Cosines", "Sines"}, panel);
+    options->addWidget(phaseCombo, 1, 1);
+    options->addWidget(new QLabel("Partials", panel), 2, 0);
+    nCombo = ui::comboBox("nCombo", {"1", "2", "3", "4", "5", "6", "7", "8"}, panel);
+    options->addWidget(nCombo, 2, 1);
+    column->addLayout(options);
+    periodCheck = ui::added(column, ui::checkBox("Fit periods", "periodCheck", panel));
+    Button1 = ui::added(column, ui::pushButton("Compute", "Button1", panel));
+    auto* partials = new QGridLayout;
+    partials->addWidget(new QLabel("Period", panel), 0, 1);
+    partials->addWidget(new QLabel("Amplitude", panel), 0, 2);
+    partials->addWidget(new QLabel("Phase", panel), 0, 3);
+    for (int k = 1; k <= sn::kMaxPartials; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        rowLabels[i] = new QLabel(QString::number(k), panel);
+        partials->addWidget(rowLabels[i], k, 0);
+        edits[i] = ui::lineEdit(QString("Edit%1").arg(k), panel);
+        edits[i]->setFixedWidth(60);
+        partials->addWidget(edits[i], k, 1);
+        aLabels[i] = ui::named(new QLabel(panel), QString("a%1Label").arg(k));
+        partials->addWidget(aLabels[i], k, 2);
+        pLabels[i] = ui::named(new QLabel(panel), QString("p%1Label").arg(k));
+        partials->addWidget(pLabels[i], k, 3);
+    }
+    column->addLayout(partials);
+    auto* values = new QGridLayout;
+    constLabel = ui::valueRow(values, 0, "Offset:", "constLabel", panel);
+    chi2Label = ui::valueRow(values, 1, "Chi-sq:", "chi2Label", panel);
+    akaikeLabel = ui::valueRow(values, 2, "Akaike IC:", "akaikeLabel", panel);
+    r2Label = ui::valueRow(values, 3, "R^2:", "r2Label", panel);
+    pLabel = ui::valueRow(values, 4, "p:", "pLabel", panel);
+    column->addLayout(values);
+    QPushButton* graphset = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    column->addStretch(1);
+
+    Grid1 = addGridPage("Residuals", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemResiduals");
+    Grid1->setFixedColumn(false);
+    Grid1->setSize(4, 1);
+    TabControl1()->setCurrentIndex(0);
+    resize(700, 500);
+    enablepartials();
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Button1, phaseCombo, periodCheck, nCombo})
+        registerComputeControl(w);
+    connect(Button1, &QPushButton::clicked, this, [this] { compute(); });
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(nCombo, &QComboBox::currentIndexChanged, this, [this] { enablepartials(); });
+    connectGraphButton(graphset);
+}
+
+void TsinusoidalForm::enablepartials()
+{
+    for (int k = 2; k <= sn::kMaxPartials; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const bool on = nCombo->currentIndex() >= k - 1;
+        for (QWidget* w : std::initializer_list<QWidget*>{rowLabels[i], edits[i], aLabels[i], pLabels[i]})
+            w->setVisible(on);
+    }
+}
+
+void TsinusoidalForm::execute()
+{
+    if (processing() || !takeSelection(4, sn::kFourPairs))
+        return;
+    enablepartials();
+    m_pers = sn::startPeriods(pairs()->maxx - pairs()->minx);
+    for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
+        edits[k]->setText(QString::fromStdString(base::formatGeneral(m_pers[k], 4)));
+    compute();
+}
+
+bool TsinusoidalForm::compute()
+{
+    if (processing() || !pairs())
+        return false;
+    const sn::Options o{.numharms = nCombo->currentIndex() + 1,
+                        .phase = static_cast<sn::Phase>(phaseCombo->currentIndex()),
+                        .fitPeriods = periodCheck->isChecked()};
+    const std::int32_t mma = sn::coefficientCount(o.phase, o.numharms);
+    if (mma > pairs()->n) {
+        ui::Dialogs::error(QString("Need at least %1 data points").arg(mma));
+        return false;
+    }
+    if (!o.fitPeriods) {
+        std::array<std::optional<double>, sn::kMaxPartials + 1> typed{};
+        for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
+            typed[k] = base::tryParseReal(edits[k]->text().toStdString());
+        sn::applyTyped(m_pers, typed);
+    }
+    ui::runTask(
+        this,
+        [d = sn::Data{*pairs()}, o, pers = m_pers](const base::ProgressCallback& progress) {
+            return sn::compute(d, o, pers, progress);
+        },
+        [this, data = data()](sn::Result r) { deliver(data, std::move(r)); }, {.progress = o.fitPeriods});
+    return true;
+}
+
+void TsinusoidalForm::deliver(std::shared_ptr<const model::curvefit::Columns> data, sn::Result r)
+{
+    if (r.searchFailed || r.error == sn::kSvdFailed)
+        ui::Dialogs::error(sn::kSvdFailed);
+    if (!r.error.empty()) {
+        if (r.error != sn::kSvdFailed)
+            ui::Dialogs::error(QString::fromStdString(r.error));
+        return;
+    }
+    m_pers = r.pers;
+    m_shown = std::make_unique<Shown>(Shown{std::move(data), std::move(r)});
+    const sn::Result& s = m_shown->result;
+    for (std::size_t k = 1; k <= sn::kMaxPartials; ++k) {
+        if (!s.periodText[k].empty())
+            edits[k]->setText(QString::fromStdString(s.periodText[k]));
+        aLabels[k]->setText(QString::fromStdString(s.ampLabel[k]));
+        pLabels[k]->setText(QString::fromStdString(s.phaseLabel[k]));
+    }
+    constLabel->setText(QString::fromStdString(s.constLabel));
+    chi2Label->setText(QString::fromStdString(s.chi2Label));
+    akaikeLabel->setText(QString::fromStdString(s.akaikeLabel));
+    r2Label->setText(QString::fromStdString(s.r2Label));
+    pLabel->setText(QString::fromStdString(s.pLabel));
+    Grid1->beginUpdate();
+    Grid1->setSize(4, static_cast<int>(s.grid.size()) + 1);
+    const char* const headers[] = {"Given x", "Given y", "Fitted y", "Residual"};
+    for (int c = 0; c < 4; ++c)
+        Grid1->setCell(c, 0, headers[c]);
+    for (std::size_t i = 0; i < s.grid.size(); ++i)
+        for (int c = 0; c < 4; ++c)
+            Grid1->setCell(c, static_cast<int>(i) + 1, s.grid[i][static_cast<std::size_t>(c)]);
+    Grid1->endUpdate();
+    columnsplot();
+    show();
+}
+
+void TsinusoidalForm::columnsplot()
+{
+    if (!m_shown)
+        return;
+    drawPlot([this](graph::grcontext& g) {
+        sn::plot(g, *m_shown->data, m_shown->result, static_cast<sn::PlotStyle>(plotCombo->currentIndex()));
+    });
+}

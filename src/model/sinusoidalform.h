@@ -1,0 +1,64 @@
+#pragma once
+// The "Sum-of-sinusoids fit" window: a constant plus one to eight partials
+// fitted to two selected columns, with typed or searched periods. The fit
+// runs as a worker task; the plot style only redraws the fit last delivered.
+
+#include "model/curvefitform.h"
+#include "model/sinusoidal.h"
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TsinusoidalForm : public model::CurveFitForm {
+    Q_OBJECT
+public:
+    explicit TsinusoidalForm(QWidget* owner);
+
+    // Takes the selection, resets the periods to R/m, fits, and shows the
+    // window when the fit succeeds.
+    void execute();
+    // Fits with the current options (periods read from the edits unless
+    // searched) as a task. False when refused.
+    bool compute();
+    void columnsplot() override;
+    // Shows the rows of the partials in use.
+    void enablepartials();
+
+    const model::sinusoidal::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
+
+    QComboBox* plotCombo = nullptr;
+    QComboBox* phaseCombo = nullptr;
+    QCheckBox* periodCheck = nullptr;
+    QComboBox* nCombo = nullptr;
+    QPushButton* Button1 = nullptr;
+    std::array<QLineEdit*, 9> edits{};      // Edit1..Edit8 in [1..8]
+    std::array<QLabel*, 9> aLabels{};       // a1Label..a8Label
+    std::array<QLabel*, 9> pLabels{};       // p1Label..p8Label
+    std::array<QLabel*, 9> rowLabels{};     // "1".."8"
+    QLabel* constLabel = nullptr;
+    QLabel* chi2Label = nullptr;
+    QLabel* akaikeLabel = nullptr;
+    QLabel* r2Label = nullptr;
+    QLabel* pLabel = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+private:
+    struct Shown {
+        std::shared_ptr<const model::curvefit::Columns> data;
+        model::sinusoidal::Result result;
+    };
+    void deliver(std::shared_ptr<const model::curvefit::Columns> data, model::sinusoidal::Result result);
+
+    model::sinusoidal::Periods m_pers{};
+    std::unique_ptr<Shown> m_shown;
+};

@@ -1,0 +1,151 @@
+// The sum-of-sinusoids window offscreen: sunspot.year through the menu with
+// a searched period, the refusals and the count check inside execute, the
+// fit as a task with its disabled controls, the spectrum redraw, and
+// quitting during a search.
+
+#include "common/controls.h"
+#include "common/tolerance.h"
+#include "common/windowtest.h"
+
+#include "graph/core/grcontext.h"
+#include "model/registration.h"
+#include "model/sinusoidalform.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace sinusoidalform_test {
+
+using ui::DialogKind;
+
+class SinusoidalWindow : public testutil::WindowTest {
+protected:
+    void sunspots()
+    {
+        const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/sinusoid_data.csv"));
+        std::vector<double> x, y;
+        for (const auto& row : t.rows)
+            if (static_cast<int>(row[0]) == 1) {
+                x.push_back(row[1]);
+                y.push_back(row[2]);
+            }
+        column(1, "year", x);
+        column(2, "spots", y);
+        select(1, 2, static_cast<int>(x.size()));
+    }
+    static std::size_t lines(TsinusoidalForm* f, graph::otype kind, std::uint32_t colour)
+    {
+        std::size_t n = 0;
+        for (const auto& o : f->graph()->grobjects)
+            n += o.otyp == kind && o.Color == colour ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(SinusoidalWindow, SunspotsFromTheMenuWithASearchedPeriod)
+{
+    sunspots();
+    TsinusoidalForm* f = choose<TsinusoidalForm>(model::registerWindows);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Sum-of-sinusoids fit");
+    EXPECT_EQ(f->edits[1]->text(), "288");
+    EXPECT_EQ(f->edits[2]->text(), "144");
+    EXPECT_FALSE(f->edits[2]->isVisibleTo(f));
+    f->periodCheck->setChecked(true);
+    f->Button1->click();
+    ASSERT_TRUE(f->processing());
+    EXPECT_FALSE(f->Button1->isEnabled());
+    EXPECT_FALSE(f->phaseCombo->isEnabled());
+    EXPECT_FALSE(f->periodCheck->isEnabled());
+    EXPECT_FALSE(f->nCombo->isEnabled());
+    f->execute(); // refused while computing
+    // Meanwhile the style redraws the fit last delivered (period 288).
+    f->plotCombo->setCurrentIndex(2);
+    EXPECT_EQ(f->graph()->xlabeltext, "Frequency");
+    EXPECT_EQ(lines(f, graph::otype::Line, 0xFFFF0000), 1u);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->edits[1]->text(), "11.04");
+    EXPECT_EQ(f->Grid1->cellText(0, 0), "Given x");
+    EXPECT_EQ(f->Grid1->cellText(3, 0), "Residual");
+    EXPECT_EQ(f->Grid1->rowCount(), 290);
+    EXPECT_EQ(f->graph()->ylabeltext, "Amplitude");
+    f->plotCombo->setCurrentIndex(0);
+    EXPECT_EQ(f->graph()->xlabeltext, "year");
+    EXPECT_EQ(lines(f, graph::otype::Polyline, 0xFF0000FF), 1u);
+    EXPECT_EQ(lines(f, graph::otype::Polyline, 0xFFFF0000), 1u);
+    // Two partials show two rows; typed text that is not a number keeps the period.
+    f->periodCheck->setChecked(false);
+    f->nCombo->setCurrentIndex(1);
+    EXPECT_TRUE(f->edits[2]->isVisibleTo(f));
+    f->edits[2]->setText("abc");
+    f->Button1->click();
+    ASSERT_TRUE(idle(f));
+    ASSERT_NE(f->result(), nullptr);
+    EXPECT_EQ(f->result()->pers[2], 144.0);
+    // The first period is read back from its edit as shown.
+    EXPECT_EQ(f->result()->pers[1], 11.04);
+    EXPECT_FALSE(f->aLabels[2]->text().isEmpty());
+}
+
+TEST_F(SinusoidalWindow, RefusedSelectionsAndTooFewPoints)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 16; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(i * 0.9));
+    }
+    column(1, "x", x);
+    column(2, "y", y);
+    column(3, "z", std::vector<double>{1, 2, 3});
+    testutil::ScriptedDialogs script;
+    TsinusoidalForm* f = ui::showform<TsinusoidalForm>(owner.get());
+    const auto refused = [&](int first, int count, int rows) {
+        select(first, count, rows);
+        script.expect(DialogKind::Error);
+        f->execute();
+        return script.texts(DialogKind::Error).last().toStdString();
+    };
+    EXPECT_EQ(refused(1, 3, 3), "Two columns not selected");
+    EXPECT_EQ(refused(1, 2, 3), "At least 4 value pairs must be given");
+    EXPECT_EQ(refused(2, 2, 16), "Column counts must be equal");
+    f->nCombo->setCurrentIndex(7);
+    EXPECT_EQ(refused(1, 2, 16), "Need at least 17 data points");
+    EXPECT_FALSE(f->isVisible());
+    f->nCombo->setCurrentIndex(6);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->aLabels[7]->text().isEmpty());
+    EXPECT_TRUE(f->aLabels[8]->text().isEmpty());
+}
+
+TEST_F(SinusoidalWindow, QuittingDuringASearchNeitherCrashesNorHangs)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 1500; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(i * 0.37) + std::cos(i * 1.3));
+    }
+    column(1, "x", x);
+    column(2, "y", y);
+    select(1, 2, 1500);
+    TsinusoidalForm* f = ui::showform<TsinusoidalForm>(owner.get());
+    f->nCombo->setCurrentIndex(7);
+    f->periodCheck->setChecked(true);
+    f->execute();
+    ASSERT_TRUE(f->processing());
+    quitWhileComputing();
+}
+
+} // namespace sinusoidalform_test
