@@ -25,8 +25,26 @@ double kvalue(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, std::int
     return std::pow(2.0, sum);
 }
 
-// Rows handled together by one call of the parallel loop.
-constexpr std::int32_t kRowBlock = 16;
+// Rows handled together by one call of the parallel loop, and the stretch of
+// columns they share while it stays in cache.
+constexpr std::int32_t kRowBlock = 32;
+constexpr std::int32_t kColumnBlock = 256;
+
+// q[l] += w z[l] for l < count; four independent entries per step so the
+// compiler can use vector registers (each entry's arithmetic is unchanged).
+void addScaled(double* q, const double* z, double w, std::int32_t count)
+{
+    std::int32_t l = 0;
+    for (; l + 4 <= count; l += 4) {
+        const double z0 = z[l], z1 = z[l + 1], z2 = z[l + 2], z3 = z[l + 3];
+        q[l] += w * z0;
+        q[l + 1] += w * z1;
+        q[l + 2] += w * z2;
+        q[l + 3] += w * z3;
+    }
+    for (; l < count; ++l)
+        q[l] += w * z[l];
+}
 
 } // namespace
 
@@ -150,16 +168,21 @@ void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G)
     const std::int32_t blocks = (n + kRowBlock - 1) / kRowBlock;
     base::parallelFor(blocks, [&](std::int32_t block) {
         const std::int32_t first = block * kRowBlock + 1, last = std::min(n, first + kRowBlock - 1);
+        // Q[i][l] = sum over m of (1 - P[i][m]) Z[m][l], m ascending. The
+        // rows of the block share each stretch of a row of Z while it is in
+        // cache; every entry still adds its terms in the same order.
+        for (std::int32_t i = first; i <= last; ++i)
+            std::fill(&m_Q[i][1], &m_Q[i][1] + n, 0.0);
+        for (std::int32_t l0 = 0; l0 < n; l0 += kColumnBlock) {
+            const std::int32_t width = std::min(kColumnBlock, n - l0);
+            for (std::int32_t m = 1; m <= n; ++m) {
+                const double* z = &m_Z[m][1 + l0];
+                for (std::int32_t i = first; i <= last; ++i)
+                    addScaled(&m_Q[i][1 + l0], z, 1 - m_P[i][m], width);
+            }
+        }
         for (std::int32_t i = first; i <= last; ++i) {
             double* q = &m_Q[i][1];
-            std::fill(q, q + n, 0.0);
-            // Q[i][l] = sum over m of (1 - P[i][m]) Z[m][l], m ascending.
-            for (std::int32_t m = 1; m <= n; ++m) {
-                const double w = 1 - m_P[i][m];
-                const double* z = &m_Z[m][1];
-                for (std::int32_t l = 0; l < n; ++l)
-                    q[l] += w * z[l];
-            }
             q[i - 1] = 0;
             double sum = 0;
             for (std::int32_t l = 0; l < n; ++l)
@@ -182,16 +205,26 @@ void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G)
     });
 }
 
-double Gradient::cost(const TarrayDD& Y) const
+double Gradient::cost(const TarrayDD& Y)
 {
+    // The terms are formed row by row on the cores into the work matrix of Z
+    // (free between gradients) and then added in one order.
+    const std::int32_t n = m_n;
+    const std::int32_t blocks = (n + kRowBlock - 1) / kRowBlock;
+    base::parallelFor(blocks, [&](std::int32_t block) {
+        const std::int32_t first = block * kRowBlock + 1, last = std::min(n, first + kRowBlock - 1);
+        for (std::int32_t i = first; i <= last; ++i)
+            for (std::int32_t j = 1; j <= n; ++j) {
+                const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2];
+                const double q = 1 / (1 + m_a * std::pow(d1 * d1 + d2 * d2, m_b));
+                const double p = m_P[i][j];
+                m_Z[i][j] = -p * std::log(q + 0.01) - (1 - p) * std::log(1 - q + 0.01);
+            }
+    });
     double total = 0;
-    for (std::int32_t i = 1; i <= m_n; ++i)
-        for (std::int32_t j = 1; j <= m_n; ++j) {
-            const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2];
-            const double q = 1 / (1 + m_a * std::pow(d1 * d1 + d2 * d2, m_b));
-            const double p = m_P[i][j];
-            total += -p * std::log(q + 0.01) - (1 - p) * std::log(1 - q + 0.01);
-        }
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= n; ++j)
+            total += m_Z[i][j];
     return total;
 }
 
