@@ -47,17 +47,20 @@ void ascending(const std::vector<double>& values, std::vector<std::int32_t>& ord
         std::memcpy(&bits, &rounded, sizeof bits);
         key[i] = static_cast<std::uint64_t>(bits) << 32 | i;
     }
-    std::array<std::size_t, 2049> count;
-    for (int shift = 32; shift < 64; shift += 11) {
-        count.fill(0);
-        for (std::size_t i = 0; i < n; ++i)
-            ++count[((key[i] >> shift) & 0x7FF) + 1];
-        if (count[((key[0] >> shift) & 0x7FF) + 1] == n)
+    // The counts of the three 11-bit digits of the rounded values in one pass.
+    std::array<std::array<std::size_t, 2049>, 3> count{};
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t d = 0; d < 3; ++d)
+            ++count[d][((key[i] >> (32 + 11 * d)) & 0x7FF) + 1];
+    for (std::size_t d = 0; d < 3; ++d) {
+        const int shift = static_cast<int>(32 + 11 * d);
+        std::array<std::size_t, 2049>& c = count[d];
+        if (c[((key[0] >> shift) & 0x7FF) + 1] == n)
             continue; // every key has this digit
-        for (std::size_t d = 1; d < count.size(); ++d)
-            count[d] += count[d - 1];
+        for (std::size_t v = 1; v < c.size(); ++v)
+            c[v] += c[v - 1];
         for (std::size_t i = 0; i < n; ++i)
-            otherKey[count[(key[i] >> shift) & 0x7FF]++] = key[i];
+            otherKey[c[(key[i] >> shift) & 0x7FF]++] = key[i];
         std::swap(key, otherKey);
     }
     for (std::size_t r = 0; r < n; ++r)
@@ -210,10 +213,8 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
     const std::size_t P = targets.first.size();
     std::vector<double> cd(P), disp(P);
     std::vector<std::uint64_t> keys;
-    // Each pair's target range side by side, read in the order of the ranks.
-    std::vector<std::array<std::int32_t, 2>> range(P);
-    for (std::size_t e = 0; e < P; ++e)
-        range[e] = {targets.first[e], targets.last[e]};
+    // The obtained rank of each pair (from 1).
+    std::vector<std::int32_t> rankOf(P);
     TarrayDD old(M + 1, D + 1);
     // The sums of the moves, row after row: sums[(p - 1) D + k - 1].
     std::vector<double> sums(at(M) * at(D));
@@ -251,10 +252,10 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
                 cd[e] = std::sqrt(d2);
             }
         ascending(cd, run.order, keys);
-        for (std::size_t r = 1; r <= P; ++r) {
-            const auto pair = static_cast<std::size_t>(run.order[r - 1]);
-            const auto rank = static_cast<std::int32_t>(r);
-            const std::int32_t f = range[pair][0], l = range[pair][1];
+        for (std::size_t r = 0; r < P; ++r)
+            rankOf[static_cast<std::size_t>(run.order[r])] = static_cast<std::int32_t>(r + 1);
+        for (std::size_t pair = 0; pair < P; ++pair) {
+            const std::int32_t rank = rankOf[pair], f = targets.first[pair], l = targets.last[pair];
             disp[pair] = rank < f ? f - rank : rank > l ? l - rank : 0;
         }
         // Each row's sum over the other rows, in ascending order of the other

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace multivariate::umap {
 
@@ -25,25 +26,49 @@ double kvalue(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, std::int
     return std::pow(2.0, sum);
 }
 
-// Rows handled together by one call of the parallel loop, and the stretch of
-// columns they share while it stays in cache.
-constexpr std::int32_t kRowBlock = 32;
-constexpr std::int32_t kColumnBlock = 256;
 
-// q[l] += w z[l] for l < count; four independent entries per step so the
-// compiler can use vector registers (each entry's arithmetic is unchanged).
-void addScaled(double* q, const double* z, double w, std::int32_t count)
+// Rows handled together by one call of the parallel loop, and the part of Z
+// (columns by rows) they share while it stays in cache.
+constexpr std::int32_t kRowBlock = 32;
+constexpr std::int32_t kColumnBlock = 128;
+constexpr std::int32_t kInnerBlock = 128;
+
+// The running sums Q[i][l] (rows i0.., columns l0..) go on over m = m0..m1:
+// Q[i][l] += (1 - P[i][m]) Z[m][l], m ascending. Four rows by four columns
+// are held in registers over the whole stretch of m; the sums are the same
+// as entry by entry.
+// wt[(m - 1) kRowBlock + r] holds 1 - P[i0 + r][m].
+void addProducts(const double* wt, const TarrayDD& Z, TarrayDD& Q, std::int32_t i0, std::int32_t rows,
+                 std::int32_t l0, std::int32_t cols, std::int32_t m0, std::int32_t m1)
 {
-    std::int32_t l = 0;
-    for (; l + 4 <= count; l += 4) {
-        const double z0 = z[l], z1 = z[l + 1], z2 = z[l + 2], z3 = z[l + 3];
-        q[l] += w * z0;
-        q[l + 1] += w * z1;
-        q[l + 2] += w * z2;
-        q[l + 3] += w * z3;
+    if (rows == 4 && cols == 4) {
+        double s[4][4];
+        for (std::int32_t r = 0; r < 4; ++r)
+            for (std::int32_t c = 0; c < 4; ++c)
+                s[r][c] = Q[i0 + r][l0 + c];
+        for (std::int32_t m = m0; m <= m1; ++m) {
+            const double* z = &Z[m][l0];
+            const double z0 = z[0], z1 = z[1], z2 = z[2], z3 = z[3];
+            const double* w = wt + static_cast<std::ptrdiff_t>(m - 1) * kRowBlock;
+            for (std::int32_t r = 0; r < 4; ++r) {
+                s[r][0] += w[r] * z0;
+                s[r][1] += w[r] * z1;
+                s[r][2] += w[r] * z2;
+                s[r][3] += w[r] * z3;
+            }
+        }
+        for (std::int32_t r = 0; r < 4; ++r)
+            for (std::int32_t c = 0; c < 4; ++c)
+                Q[i0 + r][l0 + c] = s[r][c];
+        return;
     }
-    for (; l < count; ++l)
-        q[l] += w * z[l];
+    for (std::int32_t r = 0; r < rows; ++r)
+        for (std::int32_t c = 0; c < cols; ++c) {
+            double sum = Q[i0 + r][l0 + c];
+            for (std::int32_t m = m0; m <= m1; ++m)
+                sum += wt[static_cast<std::ptrdiff_t>(m - 1) * kRowBlock + r] * Z[m][l0 + c];
+            Q[i0 + r][l0 + c] = sum;
+        }
 }
 
 } // namespace
@@ -171,14 +196,20 @@ void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G)
         // Q[i][l] = sum over m of (1 - P[i][m]) Z[m][l], m ascending. The
         // rows of the block share each stretch of a row of Z while it is in
         // cache; every entry still adds its terms in the same order.
+        std::vector<double> wt(at(n) * kRowBlock);
+        for (std::int32_t m = 1; m <= n; ++m)
+            for (std::int32_t i = first; i <= last; ++i)
+                wt[at(m - 1) * kRowBlock + at(i - first)] = 1 - m_P[i][m];
         for (std::int32_t i = first; i <= last; ++i)
             std::fill(&m_Q[i][1], &m_Q[i][1] + n, 0.0);
-        for (std::int32_t l0 = 0; l0 < n; l0 += kColumnBlock) {
-            const std::int32_t width = std::min(kColumnBlock, n - l0);
-            for (std::int32_t m = 1; m <= n; ++m) {
-                const double* z = &m_Z[m][1 + l0];
-                for (std::int32_t i = first; i <= last; ++i)
-                    addScaled(&m_Q[i][1 + l0], z, 1 - m_P[i][m], width);
+        for (std::int32_t l0 = 1; l0 <= n; l0 += kColumnBlock) {
+            const std::int32_t l1 = std::min(n, l0 + kColumnBlock - 1);
+            for (std::int32_t m0 = 1; m0 <= n; m0 += kInnerBlock) {
+                const std::int32_t m1 = std::min(n, m0 + kInnerBlock - 1);
+                for (std::int32_t i = first; i <= last; i += 4)
+                    for (std::int32_t l = l0; l <= l1; l += 4)
+                        addProducts(&wt[at(i - first)], m_Z, m_Q, i, std::min(4, last - i + 1), l,
+                                    std::min(4, l1 - l + 1), m0, m1);
             }
         }
         for (std::int32_t i = first; i <= last; ++i) {
