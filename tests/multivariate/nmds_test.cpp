@@ -138,6 +138,26 @@ TEST(Nmds, EdgeCases)
     }
     EXPECT_EQ(nm::mds(t, 4, 2, start, 500).iterations, 1);
 
+    // An axis whose distances fall as the dissimilarities grow has R² 0 (not
+    // the square of a negative correlation); the other axis keeps r².
+    nm::Result axes;
+    axes.M = 3;
+    axes.D = 2;
+    axes.ncols = 1;
+    axes.carr = TarrayDD(4, 4);
+    const double dis[3][3] = {{0, 1, 2}, {1, 0, 3}, {2, 3, 0}};
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            axes.carr[i][j] = dis[i - 1][j - 1];
+    axes.vec[1] = {0, 0, 3, 2}; // axis distances 3, 2, 1: r = -1
+    axes.vec[2] = {0, 0, 1, 3}; // axis distances 1, 3, 2: r = 0.5
+    TarrayDD ones(4, 2);
+    for (int i = 1; i <= 3; ++i)
+        ones[i][1] = 1;
+    nm::axisstatistics(axes, ones, ones);
+    EXPECT_EQ(axes.r2[1], 0);
+    EXPECT_NEAR(axes.r2[2], 0.25, 1e-12);
+
     // One environmental column leaves one data column.
     nm::Options env;
     env.envn = 1;
