@@ -26,37 +26,59 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // Puts in `order` (pair numbers) the ascending order of the non-negative
-// `values`, equal values in pair order: a stable radix sort of the values'
-// bit patterns (which order non-negative doubles as their values) from pair
-// order. `keys` and `spare` are scratch.
-void ascending(const std::vector<double>& values, std::vector<std::int32_t>& order, std::vector<std::uint64_t>& keys,
-               std::vector<std::int32_t>& spare)
+// `values`, equal values in pair order, as the stable sort from pair order
+// gives it. A stable radix sort orders the pairs by their values rounded to
+// single precision (whose bit patterns order them as their values, and
+// rounding never reverses two values), the pair number in the low half of
+// each key keeping pair order within a rounded value; an insertion pass then
+// orders the few pairs whose values differ but round alike. `keys` is
+// scratch.
+void ascending(const std::vector<double>& values, std::vector<std::int32_t>& order, std::vector<std::uint64_t>& keys)
 {
     const std::size_t n = values.size();
     order.resize(n);
-    spare.resize(n);
     keys.resize(2 * n);
-    std::iota(order.begin(), order.end(), 0);
     std::uint64_t* key = keys.data();
     std::uint64_t* otherKey = keys.data() + n;
-    static_assert(sizeof(std::uint64_t) == sizeof(double));
-    std::memcpy(key, values.data(), n * sizeof(double));
-    std::array<std::size_t, 2049> count;
-    for (int shift = 0; shift < 64; shift += 11) {
-        count.fill(0);
-        for (std::size_t i = 0; i < n; ++i)
-            ++count[((key[i] >> shift) & 0x7FF) + 1];
-        if (count[((key[0] >> shift) & 0x7FF) + 1] == n)
+    static_assert(sizeof(std::uint32_t) == sizeof(float));
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto rounded = static_cast<float>(values[i]);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &rounded, sizeof bits);
+        key[i] = static_cast<std::uint64_t>(bits) << 32 | i;
+    }
+    // The counts of the three 11-bit digits of the rounded values in one pass.
+    std::array<std::array<std::size_t, 2049>, 3> count{};
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t d = 0; d < 3; ++d)
+            ++count[d][((key[i] >> (32 + 11 * d)) & 0x7FF) + 1];
+    for (std::size_t d = 0; d < 3; ++d) {
+        const int shift = static_cast<int>(32 + 11 * d);
+        std::array<std::size_t, 2049>& c = count[d];
+        if (c[((key[0] >> shift) & 0x7FF) + 1] == n)
             continue; // every key has this digit
-        for (std::size_t d = 1; d < count.size(); ++d)
-            count[d] += count[d - 1];
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t to = count[(key[i] >> shift) & 0x7FF]++;
-            otherKey[to] = key[i];
-            spare[to] = order[i];
-        }
+        for (std::size_t v = 1; v < c.size(); ++v)
+            c[v] += c[v - 1];
+        for (std::size_t i = 0; i < n; ++i)
+            otherKey[c[(key[i] >> shift) & 0x7FF]++] = key[i];
         std::swap(key, otherKey);
-        order.swap(spare);
+    }
+    for (std::size_t r = 0; r < n; ++r)
+        order[r] = static_cast<std::int32_t>(key[r] & 0xFFFFFFFFU);
+    // Runs of one rounded value, in pair order: a stable insertion sort by value.
+    for (std::size_t first = 0; first < n;) {
+        std::size_t end = first + 1;
+        while (end < n && key[end] >> 32 == key[first] >> 32)
+            ++end;
+        for (std::size_t r = first + 1; r < end; ++r) {
+            const std::int32_t pair = order[r];
+            const double v = values[static_cast<std::size_t>(pair)];
+            std::size_t j = r;
+            for (; j > first && values[static_cast<std::size_t>(order[j - 1])] > v; --j)
+                order[j] = order[j - 1];
+            order[j] = pair;
+        }
+        first = end;
     }
 }
 
@@ -189,12 +211,13 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
     TarrayDD& x = run.conf;
     const double s = 1.0 / (static_cast<double>(M) * M * M);
     const std::size_t P = targets.first.size();
-    std::vector<double> cd(P);
-    std::vector<double> disp(P);
+    std::vector<double> cd(P), disp(P);
     std::vector<std::uint64_t> keys;
-    std::vector<std::int32_t> spare;
-    // dist holds the inverse configuration distances (0 for coinciding rows).
-    TarrayDD old(M + 1, D + 1), oldt(D + 1, M + 1), dist(M + 1, M + 1), dispm(M + 1, M + 1);
+    // The obtained rank of each pair (from 1).
+    std::vector<std::int32_t> rankOf(P);
+    TarrayDD old(M + 1, D + 1);
+    // The sums of the moves, row after row: sums[(p - 1) D + k - 1].
+    std::vector<double> sums(at(M) * at(D));
     for (std::int32_t it = 1; it <= maxIterations; ++it) {
         base::step(cancel, 0, 1);
         // Centre each axis, then scale the whole configuration to unit length.
@@ -218,48 +241,50 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
         for (std::int32_t i = 1; i <= M; ++i)
             for (std::int32_t k = 1; k <= D; ++k) {
                 x[i][k] /= root;
-                old[i][k] = oldt[k][i] = x[i][k];
+                old[i][k] = x[i][k];
             }
         std::size_t e = 0;
-        for (std::int32_t p = 1; p <= M; ++p) {
-            dist[p][p] = 0;
-            dispm[p][p] = 0;
+        for (std::int32_t p = 1; p <= M; ++p)
             for (std::int32_t q = p + 1; q <= M; ++q, ++e) {
                 double d2 = 0;
                 for (std::int32_t k = 1; k <= D; ++k)
                     d2 += (old[p][k] - old[q][k]) * (old[p][k] - old[q][k]);
                 cd[e] = std::sqrt(d2);
-                dist[p][q] = dist[q][p] = cd[e] != 0 ? 1 / cd[e] : 0.0;
             }
-        }
-        ascending(cd, run.order, keys, spare);
-        for (std::size_t r = 1; r <= P; ++r) {
-            const auto pair = static_cast<std::size_t>(run.order[r - 1]);
-            const auto rank = static_cast<std::int32_t>(r);
-            const std::int32_t f = targets.first[pair], l = targets.last[pair];
+        ascending(cd, run.order, keys);
+        for (std::size_t r = 0; r < P; ++r)
+            rankOf[static_cast<std::size_t>(run.order[r])] = static_cast<std::int32_t>(r + 1);
+        for (std::size_t pair = 0; pair < P; ++pair) {
+            const std::int32_t rank = rankOf[pair], f = targets.first[pair], l = targets.last[pair];
             disp[pair] = rank < f ? f - rank : rank > l ? l - rank : 0;
         }
-        // The displacements as a symmetric matrix, so each row's sum runs along memory.
+        // Each row's sum over the other rows, in ascending order of the other
+        // row: pair order reaches row p's pairs (q, p), q < p, before its
+        // pairs (p, q), q > p. Pairs without displacement add 0 and are
+        // skipped, as are pairs at distance 0 (inverse taken as 0).
+        std::fill(sums.begin(), sums.end(), 0.0);
         e = 0;
-        for (std::int32_t p = 1; p <= M; ++p)
-            for (std::int32_t q = p + 1; q <= M; ++q, ++e)
-                dispm[p][q] = dispm[q][p] = disp[e];
-        double moved = 0;
-        // Pairs at distance 0 have a zero inverse and add nothing.
         for (std::int32_t p = 1; p <= M; ++p) {
-            const double* inv = &dist[p][0];
-            const double* wp = &dispm[p][0];
-            for (std::int32_t k = 1; k <= D; ++k) {
-                const double ok = old[p][k];
-                const double* oq = &oldt[k][0];
-                double sum = 0;
-                for (std::int32_t q = 1; q <= M; ++q)
-                    sum += wp[q] * (oq[q] - ok) * inv[q];
-                const double delta = -s * sum;
-                x[p][k] = ok + delta;
-                moved += delta * delta;
+            double* sp = &sums[at(p - 1) * at(D)];
+            for (std::int32_t q = p + 1; q <= M; ++q, ++e) {
+                const double w = disp[e];
+                if (w == 0 || cd[e] == 0)
+                    continue;
+                const double inv = 1 / cd[e];
+                double* sq = &sums[at(q - 1) * at(D)];
+                for (std::int32_t k = 1; k <= D; ++k) {
+                    sp[k - 1] += w * (old[q][k] - old[p][k]) * inv;
+                    sq[k - 1] += w * (old[p][k] - old[q][k]) * inv;
+                }
             }
         }
+        double moved = 0;
+        for (std::int32_t p = 1; p <= M; ++p)
+            for (std::int32_t k = 1; k <= D; ++k) {
+                const double delta = -s * sums[at(p - 1) * at(D) + at(k) - 1];
+                x[p][k] = old[p][k] + delta;
+                moved += delta * delta;
+            }
         run.iterations = it;
         if (std::sqrt(moved / M) < kTolerance)
             break;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace multivariate::umap {
 
@@ -25,8 +26,50 @@ double kvalue(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, std::int
     return std::pow(2.0, sum);
 }
 
-// Rows handled together by one call of the parallel loop.
-constexpr std::int32_t kRowBlock = 16;
+
+// Rows handled together by one call of the parallel loop, and the part of Z
+// (columns by rows) they share while it stays in cache.
+constexpr std::int32_t kRowBlock = 32;
+constexpr std::int32_t kColumnBlock = 128;
+constexpr std::int32_t kInnerBlock = 128;
+
+// The running sums Q[i][l] (rows i0.., columns l0..) go on over m = m0..m1:
+// Q[i][l] += (1 - P[i][m]) Z[m][l], m ascending. Four rows by four columns
+// are held in registers over the whole stretch of m; the sums are the same
+// as entry by entry.
+// wt[(m - 1) kRowBlock + r] holds 1 - P[i0 + r][m].
+void addProducts(const double* wt, const TarrayDD& Z, TarrayDD& Q, std::int32_t i0, std::int32_t rows,
+                 std::int32_t l0, std::int32_t cols, std::int32_t m0, std::int32_t m1)
+{
+    if (rows == 4 && cols == 4) {
+        double s[4][4];
+        for (std::int32_t r = 0; r < 4; ++r)
+            for (std::int32_t c = 0; c < 4; ++c)
+                s[r][c] = Q[i0 + r][l0 + c];
+        for (std::int32_t m = m0; m <= m1; ++m) {
+            const double* z = &Z[m][l0];
+            const double z0 = z[0], z1 = z[1], z2 = z[2], z3 = z[3];
+            const double* w = wt + static_cast<std::ptrdiff_t>(m - 1) * kRowBlock;
+            for (std::int32_t r = 0; r < 4; ++r) {
+                s[r][0] += w[r] * z0;
+                s[r][1] += w[r] * z1;
+                s[r][2] += w[r] * z2;
+                s[r][3] += w[r] * z3;
+            }
+        }
+        for (std::int32_t r = 0; r < 4; ++r)
+            for (std::int32_t c = 0; c < 4; ++c)
+                Q[i0 + r][l0 + c] = s[r][c];
+        return;
+    }
+    for (std::int32_t r = 0; r < rows; ++r)
+        for (std::int32_t c = 0; c < cols; ++c) {
+            double sum = Q[i0 + r][l0 + c];
+            for (std::int32_t m = m0; m <= m1; ++m)
+                sum += wt[static_cast<std::ptrdiff_t>(m - 1) * kRowBlock + r] * Z[m][l0 + c];
+            Q[i0 + r][l0 + c] = sum;
+        }
+}
 
 } // namespace
 
@@ -150,16 +193,27 @@ void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G)
     const std::int32_t blocks = (n + kRowBlock - 1) / kRowBlock;
     base::parallelFor(blocks, [&](std::int32_t block) {
         const std::int32_t first = block * kRowBlock + 1, last = std::min(n, first + kRowBlock - 1);
+        // Q[i][l] = sum over m of (1 - P[i][m]) Z[m][l], m ascending. The
+        // rows of the block share each stretch of a row of Z while it is in
+        // cache; every entry still adds its terms in the same order.
+        std::vector<double> wt(at(n) * kRowBlock);
+        for (std::int32_t m = 1; m <= n; ++m)
+            for (std::int32_t i = first; i <= last; ++i)
+                wt[at(m - 1) * kRowBlock + at(i - first)] = 1 - m_P[i][m];
+        for (std::int32_t i = first; i <= last; ++i)
+            std::fill(&m_Q[i][1], &m_Q[i][1] + n, 0.0);
+        for (std::int32_t l0 = 1; l0 <= n; l0 += kColumnBlock) {
+            const std::int32_t l1 = std::min(n, l0 + kColumnBlock - 1);
+            for (std::int32_t m0 = 1; m0 <= n; m0 += kInnerBlock) {
+                const std::int32_t m1 = std::min(n, m0 + kInnerBlock - 1);
+                for (std::int32_t i = first; i <= last; i += 4)
+                    for (std::int32_t l = l0; l <= l1; l += 4)
+                        addProducts(&wt[at(i - first)], m_Z, m_Q, i, std::min(4, last - i + 1), l,
+                                    std::min(4, l1 - l + 1), m0, m1);
+            }
+        }
         for (std::int32_t i = first; i <= last; ++i) {
             double* q = &m_Q[i][1];
-            std::fill(q, q + n, 0.0);
-            // Q[i][l] = sum over m of (1 - P[i][m]) Z[m][l], m ascending.
-            for (std::int32_t m = 1; m <= n; ++m) {
-                const double w = 1 - m_P[i][m];
-                const double* z = &m_Z[m][1];
-                for (std::int32_t l = 0; l < n; ++l)
-                    q[l] += w * z[l];
-            }
             q[i - 1] = 0;
             double sum = 0;
             for (std::int32_t l = 0; l < n; ++l)
@@ -182,16 +236,26 @@ void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G)
     });
 }
 
-double Gradient::cost(const TarrayDD& Y) const
+double Gradient::cost(const TarrayDD& Y)
 {
+    // The terms are formed row by row on the cores into the work matrix of Z
+    // (free between gradients) and then added in one order.
+    const std::int32_t n = m_n;
+    const std::int32_t blocks = (n + kRowBlock - 1) / kRowBlock;
+    base::parallelFor(blocks, [&](std::int32_t block) {
+        const std::int32_t first = block * kRowBlock + 1, last = std::min(n, first + kRowBlock - 1);
+        for (std::int32_t i = first; i <= last; ++i)
+            for (std::int32_t j = 1; j <= n; ++j) {
+                const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2];
+                const double q = 1 / (1 + m_a * std::pow(d1 * d1 + d2 * d2, m_b));
+                const double p = m_P[i][j];
+                m_Z[i][j] = -p * std::log(q + 0.01) - (1 - p) * std::log(1 - q + 0.01);
+            }
+    });
     double total = 0;
-    for (std::int32_t i = 1; i <= m_n; ++i)
-        for (std::int32_t j = 1; j <= m_n; ++j) {
-            const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2];
-            const double q = 1 / (1 + m_a * std::pow(d1 * d1 + d2 * d2, m_b));
-            const double p = m_P[i][j];
-            total += -p * std::log(q + 0.01) - (1 - p) * std::log(1 - q + 0.01);
-        }
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= n; ++j)
+            total += m_Z[i][j];
     return total;
 }
 

@@ -47,8 +47,8 @@ public:
     // G := the gradient at Y ([1..n][1..2]); the product (1 - P) Z is split
     // by rows among the cores, each entry summed in one order.
     void evaluate(const TarrayDD& Y, TarrayDD& G);
-    // The sum of the cross-entropy terms at Y.
-    double cost(const TarrayDD& Y) const;
+    // The sum of the cross-entropy terms at Y (uses the work matrices).
+    double cost(const TarrayDD& Y);
 
 private:
     const TarrayDD& m_P;

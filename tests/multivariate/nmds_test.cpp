@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace nmds_test {
 
@@ -135,6 +138,26 @@ TEST(Nmds, EdgeCases)
     }
     EXPECT_EQ(nm::mds(t, 4, 2, start, 500).iterations, 1);
 
+    // An axis whose distances fall as the dissimilarities grow has R² 0 (not
+    // the square of a negative correlation); the other axis keeps r².
+    nm::Result axes;
+    axes.M = 3;
+    axes.D = 2;
+    axes.ncols = 1;
+    axes.carr = TarrayDD(4, 4);
+    const double dis[3][3] = {{0, 1, 2}, {1, 0, 3}, {2, 3, 0}};
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            axes.carr[i][j] = dis[i - 1][j - 1];
+    axes.vec[1] = {0, 0, 3, 2}; // axis distances 3, 2, 1: r = -1
+    axes.vec[2] = {0, 0, 1, 3}; // axis distances 1, 3, 2: r = 0.5
+    TarrayDD ones(4, 2);
+    for (int i = 1; i <= 3; ++i)
+        ones[i][1] = 1;
+    nm::axisstatistics(axes, ones, ones);
+    EXPECT_EQ(axes.r2[1], 0);
+    EXPECT_NEAR(axes.r2[2], 0.25, 1e-12);
+
     // One environmental column leaves one data column.
     nm::Options env;
     env.envn = 1;
@@ -252,6 +275,109 @@ TEST(Nmds, FirstRunFollowsTheTranscription)
                 ++compared;
             }
         EXPECT_EQ(compared, 40) << iterations;
+    }
+}
+
+// The rank-image iteration in its plain matrix form: full distance matrices,
+// a stable sort of the pair distances, and each row's move summed over all
+// rows in order.
+nm::Run plainMds(const nm::Targets& targets, int M, int D, TarrayDD x, int maxIterations)
+{
+    nm::Run run;
+    const double s = 1.0 / (static_cast<double>(M) * M * M);
+    const std::size_t P = targets.first.size();
+    for (int it = 1; it <= maxIterations; ++it) {
+        double ss = 0;
+        for (int k = 1; k <= D; ++k) {
+            double mean = 0;
+            for (int i = 1; i <= M; ++i)
+                mean += x[i][k];
+            mean /= M;
+            for (int i = 1; i <= M; ++i)
+                x[i][k] -= mean;
+        }
+        for (int i = 1; i <= M; ++i)
+            for (int k = 1; k <= D; ++k)
+                ss += x[i][k] * x[i][k];
+        const double root = ss == 0 ? 1 : std::sqrt(ss);
+        TarrayDD old(M + 1, D + 1), inv(M + 1, M + 1), w(M + 1, M + 1);
+        for (int i = 1; i <= M; ++i)
+            for (int k = 1; k <= D; ++k)
+                old[i][k] = x[i][k] /= root;
+        std::vector<double> cd;
+        for (int p = 1; p <= M; ++p)
+            for (int q = p + 1; q <= M; ++q) {
+                double d2 = 0;
+                for (int k = 1; k <= D; ++k)
+                    d2 += (old[p][k] - old[q][k]) * (old[p][k] - old[q][k]);
+                cd.push_back(std::sqrt(d2));
+                inv[p][q] = inv[q][p] = cd.back() != 0 ? 1 / cd.back() : 0.0;
+            }
+        run.order.resize(P);
+        std::iota(run.order.begin(), run.order.end(), 0);
+        std::stable_sort(run.order.begin(), run.order.end(), [&](int a, int b) {
+            return cd[static_cast<std::size_t>(a)] < cd[static_cast<std::size_t>(b)];
+        });
+        std::vector<double> disp(P);
+        for (std::size_t r = 1; r <= P; ++r) {
+            const auto pair = static_cast<std::size_t>(run.order[r - 1]);
+            const int rank = static_cast<int>(r), f = targets.first[pair], l = targets.last[pair];
+            disp[pair] = rank < f ? f - rank : rank > l ? l - rank : 0;
+        }
+        std::size_t e = 0;
+        for (int p = 1; p <= M; ++p)
+            for (int q = p + 1; q <= M; ++q, ++e)
+                w[p][q] = w[q][p] = disp[e];
+        double moved = 0;
+        for (int p = 1; p <= M; ++p)
+            for (int k = 1; k <= D; ++k) {
+                double sum = 0;
+                for (int q = 1; q <= M; ++q)
+                    sum += w[p][q] * (old[q][k] - old[p][k]) * inv[p][q];
+                const double delta = -s * sum;
+                x[p][k] = old[p][k] + delta;
+                moved += delta * delta;
+            }
+        run.iterations = it;
+        if (std::sqrt(moved / M) < nm::kTolerance)
+            break;
+    }
+    run.conf = x;
+    return run;
+}
+
+TEST(Nmds, RunsEqualThePlainMatrixFormExactly)
+{
+    // Dune from classical scaling, and 40 rows in three dimensions from a
+    // start with repeated points (distances 0 and tied distances) against
+    // dissimilarities with ties.
+    const TarrayDD dune = mvtest::matrixOf(mvtest::table("dune.csv"), 30);
+    TarrayDD carr;
+    numlib::braycurtisdist(dune, carr, 20, 30);
+    struct Case {
+        TarrayDD carr, start;
+        int M, D;
+    };
+    std::vector<Case> cases{{carr, nm::classicalstart(carr, 20, 2), 20, 2}};
+    Case tied{TarrayDD(41, 41), TarrayDD(41, 4), 40, 3};
+    for (int i = 1; i <= 40; ++i) {
+        for (int j = 1; j <= 40; ++j)
+            tied.carr[i][j] = i == j ? 0 : static_cast<double>((i * j + i + j) % 7 + 1);
+        for (int k = 1; k <= 3; ++k)
+            tied.start[i][k] = i % 9 == 0 ? 0.5 : std::sin(1.7 * i * k);
+    }
+    cases.push_back(tied);
+    for (const Case& c : cases) {
+        const nm::Targets targets = nm::targetranks(c.carr, c.M);
+        for (const int iterations : {1, 7, 500}) {
+            const nm::Run got = nm::mds(targets, c.M, c.D, c.start, iterations);
+            const nm::Run want = plainMds(targets, c.M, c.D, c.start, iterations);
+            EXPECT_EQ(got.iterations, want.iterations) << c.M << " " << iterations;
+            EXPECT_EQ(got.order, want.order) << c.M << " " << iterations;
+            for (int i = 1; i <= c.M; ++i)
+                for (int k = 1; k <= c.D; ++k)
+                    EXPECT_EQ(got.conf[i][k], want.conf[i][k]) << c.M << " " << iterations << " " << i << " " << k;
+        }
     }
 }
 

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <string>
 
 using testutil::control;
 using ui::DialogKind;
@@ -225,6 +226,42 @@ TEST_F(NmdsWindow, UmapProposesCountsAndComputesOnCompute)
     form->execute();
     EXPECT_FALSE(form->computed());
     EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST_F(NmdsWindow, UmapUnderMixedAndRaupCrick)
+{
+    // Counts in four columns: "Mixed" asks once for their four types and
+    // "Raup-Crick" (random draws) computes; both give finite coordinates.
+    for (int k = 0; k < 4; ++k) {
+        std::vector<double> v;
+        for (int i = 0; i < 30; ++i)
+            v.push_back((i * (k + 3) + k * k) % 5);
+        column(k + 1, "c" + std::to_string(k + 1), v);
+    }
+    select(1, 4, 30);
+    int times = 0;
+    std::size_t asked = 0;
+    const auto previous = numlib::setmixedchooser([&](const StringList& types, void*) {
+        ++times;
+        asked = types.size();
+        return numlib::MixedChoices{};
+    });
+    auto* form = choose<TumapForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    control<QRadioButton>(form, "umapRadio")->setChecked(true);
+    control<QLineEdit>(form, "iterEdit")->setText("5");
+    for (const int index : {numlib::kMixed, numlib::kRaupCrick}) {
+        control<QComboBox>(form, "corrCombo")->setCurrentIndex(index);
+        form->recompute();
+        ASSERT_TRUE(idle(form)) << index;
+        ASSERT_TRUE(form->computed()) << index;
+        for (int i = 1; i <= 30; ++i)
+            for (int k = 1; k <= 2; ++k)
+                EXPECT_TRUE(std::isfinite(form->result().y[i][k])) << index << " " << i << " " << k;
+    }
+    EXPECT_EQ(times, 1);
+    EXPECT_EQ(asked, 4u);
+    numlib::setmixedchooser(previous);
 }
 
 } // namespace nmdsform_test

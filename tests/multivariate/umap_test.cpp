@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace umap_test {
 
@@ -187,6 +188,57 @@ TEST(Umap, SpectralEmbeddingAndGradientEqualR)
         for (int k = 1; k <= 2; ++k)
             EXPECT_TRUE(testutil::nearRel(G[i][k], ref(1, 2, i, k), 1e-10)) << i << " " << k;
     EXPECT_TRUE(testutil::nearRel(gradient.cost(Y), ref(1, 3, 0, 0), 1e-10));
+}
+
+TEST(Umap, GradientEqualsThePlainProductExactly)
+{
+    // More rows than one block of rows or columns of the product, an odd count:
+    // the gradient and the cost must equal the plain row-by-row formulas bit
+    // for bit, each product entry summed over m ascending.
+    const int n = 301;
+    TarrayDD P(n + 1, n + 1), Y(n + 1, 3), G(n + 1, 3);
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j)
+            P[i][j] = i == j ? 0.0 : std::fmod(0.37 * i * j + 0.11 * (i + j), 1.0);
+        Y[i][1] = std::sin(0.7 * i);
+        Y[i][2] = std::cos(1.3 * i) + 0.01 * i;
+    }
+    const double a = 1.27116, b = 1.07245;
+    TarrayDD Z(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2];
+            Z[i][j] = 1 / (d1 * d1 + d2 * d2 + 0.001);
+        }
+    TarrayDD want(n + 1, 3);
+    double cost = 0;
+    for (int i = 1; i <= n; ++i) {
+        std::vector<double> q(static_cast<std::size_t>(n) + 1, 0.0);
+        for (int l = 1; l <= n; ++l)
+            for (int m = 1; m <= n; ++m)
+                q[static_cast<std::size_t>(l)] += (1 - P[i][m]) * Z[m][l];
+        q[static_cast<std::size_t>(i)] = 0;
+        double sum = 0;
+        for (int l = 1; l <= n; ++l)
+            sum += q[static_cast<std::size_t>(l)];
+        double g1 = 0, g2 = 0;
+        for (int j = 1; j <= n; ++j) {
+            const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2], s = d1 * d1 + d2 * d2;
+            const double W = 1 / (1 + a * std::pow(s, b));
+            const double F = std::pow(s + 1e-8, b - 1) * (a * P[i][j]) - q[static_cast<std::size_t>(j)] / sum;
+            g1 += d1 * F * W;
+            g2 += d2 * F * W;
+            cost += -P[i][j] * std::log(W + 0.01) - (1 - P[i][j]) * std::log(1 - W + 0.01);
+        }
+        want[i][1] = 2 * b * g1;
+        want[i][2] = 2 * b * g2;
+    }
+    um::Gradient gradient(P, n, a, b);
+    gradient.evaluate(Y, G);
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= 2; ++k)
+            EXPECT_EQ(G[i][k], want[i][k]) << i << " " << k;
+    EXPECT_EQ(gradient.cost(Y), cost);
 }
 
 } // namespace umap_test
