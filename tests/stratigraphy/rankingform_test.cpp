@@ -1,12 +1,14 @@
 // The ranking-scaling window offscreen: opened from its menu command on the
 // synthetic wells, the threshold messages, a well threshold keeping no event,
-// the option controls, and Copy by tab.
+// the option controls, Copy by tab, and a RASC file set opened from disk.
 
 #include "common/dialogscript.h"
 #include "common/windowtest.h"
 
 #include "graph/ui/imageplotbox.h"
+#include "common/tempfiles.h"
 #include "shell/document/sheetlayout.h"
+#include "shell/formats/filereaders.h"
 #include "stratigraphy/rankingform.h"
 #include "stratigraphy/registration.h"
 #include "ui/resultgrid.h"
@@ -129,6 +131,34 @@ TEST_F(RankingWindow, AWellThresholdAboveTheWellsKeepsNoEvent)
     for (const auto& o : form->grc4->grobjects)
         bars += o.otyp == graph::otype::Rec ? 1 : 0;
     EXPECT_EQ(bars, 0u);
+}
+
+TEST_F(RankingWindow, ARascFileSetOpensAndComputes)
+{
+    // Four wells of five events written by hand in the three RASC files; every
+    // well agrees with the order Gamma, Alpha, Epsilon, Beta, Delta.
+    const std::string path = std::string(ORVO_TEST_DATA) + "/stratigraphy/rasc_set.dat";
+    shell::DiskFiles disk;
+    shell::ReadContext context;
+    context.path = path;
+    context.files = &disk;
+    ASSERT_EQ(shell::openDataFile(main.doc, path, testutil::readFile(path), context).outcome,
+              shell::OpenOutcome::Opened);
+    select(1, 5, 4);
+    TrankingForm* form = choose<TrankingForm>(stratigraphy::registerWindows);
+    ASSERT_NE(form, nullptr);
+    form->goButton->click();
+    EXPECT_TRUE(script.texts(DialogKind::Error).isEmpty());
+    ASSERT_EQ(form->rankingGrid->rowCount(), 6);
+    const char* order[] = {"Delta", "Beta", "Epsilon", "Alpha", "Gamma"}; // position 5 on top
+    for (int row = 1; row <= 5; ++row) {
+        EXPECT_EQ(form->rankingGrid->cellText(0, row), std::to_string(6 - row)) << row;
+        EXPECT_EQ(form->rankingGrid->cellText(2, row), order[row - 1]) << row;
+    }
+    EXPECT_EQ(form->scalingGrid->rowCount(), 6);
+    EXPECT_EQ(form->Label10->text(), "0");
+    EXPECT_EQ(form->wellSpin->maximum(), 4);
+    EXPECT_EQ(form->varianceSpin->maximum(), 5);
 }
 
 } // namespace rankingform_test

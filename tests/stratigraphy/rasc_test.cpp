@@ -139,4 +139,67 @@ TEST(Rasc, WellPointsWithDenseRanks)
     EXPECT_EQ(top, pts.n() - 1);
 }
 
+// Wells as rows of levels (0: not recorded), events E1.. as columns.
+numlib::Tmyarray table(const std::vector<std::vector<double>>& rows)
+{
+    numlib::Tmyarray a;
+    a.numrows = static_cast<int>(rows.size());
+    a.numcolumns = static_cast<int>(rows.front().size());
+    a.arr = TarrayDD(a.numrows + 1, a.numcolumns + 1);
+    for (int w = 1; w <= a.numrows; ++w) {
+        for (int c = 1; c <= a.numcolumns; ++c)
+            a.arr[w][c] = rows[static_cast<std::size_t>(w - 1)][static_cast<std::size_t>(c - 1)];
+        a.rownames.push_back("W" + std::to_string(w));
+    }
+    for (int c = 1; c <= a.numcolumns; ++c)
+        a.colnames.push_back("E" + std::to_string(c));
+    return a;
+}
+
+TEST(Rasc, RankingStoppedAtTheInterchangeLimit)
+{
+    // Eleven wells, each the events in one rotation of a circle: every event
+    // lies below five others in most wells and above the other five, so the
+    // interchanges never settle (a cycle longer than the ten-move memory).
+    const int N = 11;
+    std::vector<std::vector<double>> rows(N, std::vector<double>(N));
+    for (int w = 0; w < N; ++w)
+        for (int k = 0; k < N; ++k)
+            rows[static_cast<std::size_t>(w)][static_cast<std::size_t>((w + k) % N)] = k + 1;
+    const rs::Result r = rs::compute(table(rows), {});
+    EXPECT_EQ(r.messages, (std::vector<std::string>{"NUMBER OF ALLOWED MATRIX TRANSFORMATIONS EXCEEDED"}));
+    EXPECT_FALSE(r.rank.labelsSet);
+    // The Compute goes on with the order reached.
+    EXPECT_EQ(r.rankingGrid.size(), 12u);
+    EXPECT_EQ(r.scalingGrid.size(), 12u);
+}
+
+TEST(Rasc, RowsOfAnUnfinishedScalingReadNA)
+{
+    // Two wells of four events: the scaling still reorders after its fifth
+    // pass. Sample size, weight and deviation of an interval whose end moved
+    // in that last sort read "NA"; distances are shown for every interval.
+    const rs::Result r = rs::compute(table({{1, 0, 4, 0}, {3, 3, 3, 4}}), {});
+    ASSERT_TRUE(r.messages.empty());
+    ASSERT_EQ(r.rank.N, 4);
+    const auto& sc = r.scale;
+    EXPECT_EQ(sc.passes, 5);
+    int na = 0, shown = 0;
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const auto& row = r.scalingGrid[static_cast<std::size_t>(4 - p + 1)];
+        const auto at = [&](int q) { return static_cast<std::size_t>(q); };
+        // The values belong to the order before the last sort (jircod).
+        const bool moved = sc.ircode[at(p)] != sc.jircod[at(p)] || sc.ircode[at(p + 1)] != sc.jircod[at(p + 1)];
+        EXPECT_NE(row[2], "NA");
+        EXPECT_NE(row[3], "NA");
+        for (std::size_t c = 4; c <= 6; ++c)
+            EXPECT_EQ(row[c] == "NA", moved) << c;
+        (moved ? na : shown) += 1;
+    }
+    // Both kinds of row occur in this set.
+    EXPECT_GT(na, 0);
+    EXPECT_GT(shown, 0);
+}
+
 } // namespace rasc_test

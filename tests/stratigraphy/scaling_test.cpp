@@ -94,4 +94,86 @@ TEST(Scaling, PassesReorderingAndSentinels)
     EXPECT_EQ(one.ircode[1], 1);
 }
 
+// One set of the R transcription's fixture: input and expected output.
+struct RSet {
+    std::string name;
+    int mc2 = 1, M = 0, N = 0;
+    TarrayDD events;
+    std::vector<double> order{0};
+    int passes = 0;
+    std::vector<double> ircode, qdar, ssize, wgt, st;
+};
+
+std::vector<RSet> readRSets()
+{
+    std::ifstream in(std::string(ORVO_TEST_DATA) + "/stratigraphy/rasc_scaling.txt");
+    std::vector<RSet> sets;
+    std::string line, key, word;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ls(line);
+        ls >> key;
+        if (key == "set") {
+            sets.emplace_back();
+            ls >> sets.back().name >> sets.back().mc2;
+            continue;
+        }
+        RSet& r = sets.back();
+        if (key == "wells") {
+            ls >> r.M >> r.N;
+            r.events = TarrayDD(r.M + 1, r.N + 1);
+            for (int w = 1; w <= r.M && std::getline(in, line); ++w) {
+                std::istringstream row(line);
+                for (int k = 1; k <= r.N && row >> word; ++k)
+                    r.events[w][k] = word == "." ? MISSING : std::stod(word);
+            }
+            continue;
+        }
+        std::vector<double> values;
+        for (double v = 0; ls >> v;)
+            values.push_back(v);
+        if (key == "order")
+            r.order.insert(r.order.end(), values.begin(), values.end());
+        else if (key == "passes")
+            r.passes = static_cast<int>(values.at(0));
+        else if (key == "ircode")
+            r.ircode = values;
+        else if (key == "qdar")
+            r.qdar = values;
+        else if (key == "ssize")
+            r.ssize = values;
+        else if (key == "wgt")
+            r.wgt = values;
+        else if (key == "st")
+            r.st = values;
+    }
+    return sets;
+}
+
+TEST(Scaling, AgainstTheRTranscription)
+{
+    // The R script writes the same normal approximations out from their
+    // definitions, so everything agrees to rounding.
+    const std::vector<RSet> sets = readRSets();
+    ASSERT_EQ(sets.size(), 9u);
+    for (const RSet& r : sets) {
+        SCOPED_TRACE(r.name);
+        const sc::ScaleState s = sc::scale(r.events, r.M, r.order, r.N, r.mc2);
+        EXPECT_EQ(s.passes, r.passes);
+        ASSERT_EQ(r.ircode.size(), static_cast<std::size_t>(r.N));
+        ASSERT_EQ(r.st.size(), static_cast<std::size_t>(r.N - 1));
+        for (int p = 1; p <= r.N; ++p) {
+            const auto k = static_cast<std::size_t>(p - 1);
+            EXPECT_EQ(s.ircode[static_cast<std::size_t>(p)], static_cast<int>(r.ircode[k])) << p;
+            EXPECT_NEAR(s.qdar[static_cast<std::size_t>(p)], r.qdar[k], 1e-10) << p;
+            if (p == r.N)
+                continue;
+            EXPECT_EQ(s.ssize[static_cast<std::size_t>(p)], static_cast<int>(r.ssize[k])) << p;
+            EXPECT_NEAR(s.wgt[static_cast<std::size_t>(p)], r.wgt[k], 1e-10) << p;
+            EXPECT_NEAR(s.st[static_cast<std::size_t>(p)], r.st[k], 1e-10) << p;
+        }
+    }
+}
+
 } // namespace scaling_test
