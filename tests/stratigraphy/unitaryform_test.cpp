@@ -708,6 +708,40 @@ TEST_F(UnitaryCompute, CopyTakesWhatEveryInnerTabShows)
     EXPECT_EQ(pairs, 24);
 }
 
+// Every page shown, painted and copied while a computation runs reads the
+// results held from the one before; afterwards the new ones.
+TEST_F(UnitaryCompute, PagesStayUsableDuringAComputation)
+{
+    auto* form = computed(kStack);
+    ASSERT_TRUE(form->computed());
+    const std::vector<QTabWidget*> inner = {form->TabControl2, form->TabControl5, form->TabControlCliques,
+                                            form->TabControl3, form->TabControl4};
+    const auto clickThrough = [&] {
+        int pairs = 0;
+        for (int outer = 0; outer < 5; ++outer)
+            for (int k = 0; k < inner[static_cast<std::size_t>(outer)]->count(); ++k, ++pairs) {
+                QWidget* page = showTab(form, outer, inner[static_cast<std::size_t>(outer)], k);
+                EXPECT_FALSE(page->grab().isNull());
+                form->copyButtonClick();
+                QCoreApplication::processEvents();
+            }
+        return pairs;
+    };
+    levels(benchLevels());
+    form->execute();
+    const std::string before = form->uaGrid->toText();
+    script.expect(DialogKind::Confirmation, true); // the data hold many Z4 cycles
+    form->goButton->click();
+    ASSERT_TRUE(form->processing());
+    EXPECT_EQ(clickThrough(), 24);
+    EXPECT_TRUE(form->processing()); // the pages were walked while it ran
+    EXPECT_EQ(form->uaGrid->toText(), before);
+    ASSERT_TRUE(idle(form));
+    ASSERT_TRUE(form->computed());
+    EXPECT_NE(form->uaGrid->toText(), before);
+    EXPECT_EQ(clickThrough(), 24);
+}
+
 TEST_F(UnitaryCompute, WhileComputingTheWindowStaysAndQuittingEndsTheTask)
 {
     levels(benchLevels());
