@@ -456,6 +456,106 @@ TEST_F(UnitaryCompute, AStackOfThreeTaxaEndToEnd)
     EXPECT_EQ(ua->toText() + form->corrGrid->toText() + form->maxcliqGrid->toText(), before);
 }
 
+// Splits a line at tabs, keeping empty fields.
+static std::vector<std::string> tabFields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    for (char ch : line) {
+        if (ch == '\t')
+            fields.emplace_back();
+        else if (ch != '\r')
+            fields.back() += ch;
+    }
+    return fields;
+}
+
+TEST_F(UnitaryCompute, ThreeSectionsWithAMarkerBedAndAHardPairEndToEnd)
+{
+    // The input: levels, marker beds and hard superpositions; '-' an empty field.
+    const std::string data = std::string(ORVO_TEST_DATA) + "/stratigraphy/";
+    std::ifstream in(data + "ua_endtoend.txt");
+    ASSERT_TRUE(in.good());
+    std::vector<Level> rows;
+    std::vector<std::vector<std::string>> markers, hard;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        auto f = tabFields(line);
+        for (auto& x : f)
+            if (x == "-")
+                x.clear();
+        if (f[0] == "level")
+            rows.push_back({f[1], f[2], f[3]});
+        else if (f[0] == "marker")
+            markers.emplace_back(f.begin() + 1, f.end());
+        else if (f[0] == "hard")
+            hard.emplace_back(f.begin() + 1, f.end());
+    }
+    ASSERT_EQ(rows.size(), 8u);
+    levels(rows);
+    auto* form = open<TunitaryForm>();
+    for (std::size_t k = 0; k < markers.size(); ++k)
+        for (std::size_t c = 0; c < 3; ++c)
+            form->markerGrid->setCell(static_cast<int>(c), static_cast<int>(k) + 1, markers[k][c]);
+    for (std::size_t k = 0; k < hard.size(); ++k)
+        for (std::size_t c = 0; c < 2; ++c)
+            form->hardsuperposGrid->setCell(static_cast<int>(c), static_cast<int>(k) + 1, hard[k][c]);
+
+    // The expected file: the six labels and blocks of grid rows from a first row.
+    std::ifstream ex(data + "ua_endtoend_expected.txt");
+    ASSERT_TRUE(ex.good());
+    std::vector<QString> expectedLabels;
+    struct Block {
+        std::string grid;
+        int first = 0;
+        std::vector<std::vector<std::string>> rows;
+    };
+    std::vector<Block> blocks;
+    bool inBlock = false;
+    for (std::string line; std::getline(ex, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const auto f = tabFields(line);
+        if (inBlock && f[0] == "end") {
+            inBlock = false;
+        } else if (inBlock) {
+            blocks.back().rows.push_back(f);
+        } else if (f[0] == "labels") {
+            for (std::size_t k = 1; k < f.size(); ++k)
+                expectedLabels.push_back(QString::fromStdString(f[k]));
+        } else if (f[0] == "grid") {
+            blocks.push_back({f[1], std::stoi(f[2]), {}});
+            inBlock = true;
+        }
+    }
+    ASSERT_EQ(blocks.size(), 4u);
+
+    std::string first;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        form->goButton->click(); // no message: every clique lies on the path
+        ASSERT_TRUE(idle(form));
+        ASSERT_TRUE(form->computed());
+        EXPECT_EQ(labels(form), expectedLabels);
+        std::string all;
+        for (const Block& b : blocks) {
+            SCOPED_TRACE(b.grid);
+            const auto* grid = control<ui::ResultGrid>(form, b.grid.c_str());
+            ASSERT_EQ(grid->rowCount(), b.first + static_cast<int>(b.rows.size()));
+            for (std::size_t r = 0; r < b.rows.size(); ++r)
+                EXPECT_EQ(row(grid, b.first + static_cast<int>(r)), b.rows[r]) << "row " << b.first + static_cast<int>(r);
+            all += grid->toText();
+        }
+        EXPECT_EQ((std::vector<std::string>{form->reproGrid->cellText(1, 0), form->reproGrid->cellText(2, 0),
+                                            form->reproGrid->cellText(3, 0)}),
+                  (std::vector<std::string>{"1", "2", "3"}));
+        if (run == 1)
+            first = all;
+        else
+            EXPECT_EQ(all, first);
+    }
+}
+
 TEST_F(UnitaryCompute, OneSectionSelectedAndDuplicatedNames)
 {
     levels(kStack);
@@ -608,6 +708,40 @@ TEST_F(UnitaryCompute, CopyTakesWhatEveryInnerTabShows)
     EXPECT_EQ(pairs, 24);
 }
 
+// Every page shown, painted and copied while a computation runs reads the
+// results held from the one before; afterwards the new ones.
+TEST_F(UnitaryCompute, PagesStayUsableDuringAComputation)
+{
+    auto* form = computed(kStack);
+    ASSERT_TRUE(form->computed());
+    const std::vector<QTabWidget*> inner = {form->TabControl2, form->TabControl5, form->TabControlCliques,
+                                            form->TabControl3, form->TabControl4};
+    const auto clickThrough = [&] {
+        int pairs = 0;
+        for (int outer = 0; outer < 5; ++outer)
+            for (int k = 0; k < inner[static_cast<std::size_t>(outer)]->count(); ++k, ++pairs) {
+                QWidget* page = showTab(form, outer, inner[static_cast<std::size_t>(outer)], k);
+                EXPECT_FALSE(page->grab().isNull());
+                form->copyButtonClick();
+                QCoreApplication::processEvents();
+            }
+        return pairs;
+    };
+    levels(benchLevels());
+    form->execute();
+    const std::string before = form->uaGrid->toText();
+    script.expect(DialogKind::Confirmation, true); // the data hold many Z4 cycles
+    form->goButton->click();
+    ASSERT_TRUE(form->processing());
+    EXPECT_EQ(clickThrough(), 24);
+    EXPECT_TRUE(form->processing()); // the pages were walked while it ran
+    EXPECT_EQ(form->uaGrid->toText(), before);
+    ASSERT_TRUE(idle(form));
+    ASSERT_TRUE(form->computed());
+    EXPECT_NE(form->uaGrid->toText(), before);
+    EXPECT_EQ(clickThrough(), 24);
+}
+
 TEST_F(UnitaryCompute, WhileComputingTheWindowStaysAndQuittingEndsTheTask)
 {
     levels(benchLevels());
@@ -626,34 +760,55 @@ TEST_F(UnitaryCompute, WhileComputingTheWindowStaysAndQuittingEndsTheTask)
 
 TEST_F(UnitaryCompute, ManyZ4CyclesAskWhetherToListThemAll)
 {
-    // 16 + 16 taxa, every pair of the two groups together in a section of its
-    // own above a level with a taxon of that section alone: C(16, 2)^2 cycles.
-    const int groups = 16, sections = groups * groups, N = 2 * groups + sections;
-    std::vector<Level> rows;
-    for (int x = 0; x < groups; ++x)
-        for (int y = 0; y < groups; ++y) {
-            const int k = x * groups + y;
-            std::string top(static_cast<std::size_t>(N), '0'), bottom = top;
-            top[static_cast<std::size_t>(x)] = top[static_cast<std::size_t>(groups + y)] = '1';
-            bottom[static_cast<std::size_t>(2 * groups + k)] = '1';
-            rows.push_back({"S" + std::to_string(k), "t" + std::to_string(k), top});
-            rows.push_back({"S" + std::to_string(k), "b" + std::to_string(k), bottom});
+    // Blocks of a + b taxa: every pair of one taxon of each side together in
+    // a section of its own above a level with a taxon of that section alone,
+    // so a block gives C(a, 2) * C(b, 2) cycles and blocks share none.
+    struct Case {
+        std::vector<std::pair<int, int>> blocks;
+        int cycles;
+    };
+    const std::vector<Case> cases = {
+        {{{16, 16}}, 14400},
+        {{{2, 14}, {5, 11}, {13, 16}}, 91 + 550 + 9360}, // one above the limit
+    };
+    for (const Case& c : cases) {
+        const std::string count = std::to_string(c.cycles);
+        SCOPED_TRACE(count);
+        int N = 0, sections = 0;
+        for (const auto& [a, b] : c.blocks) {
+            N += a + b + a * b;
+            sections += a * b;
         }
-    levels(rows);
-    auto* form = open<TunitaryForm>();
-    for (bool truncate : {true, false}) {
-        SCOPED_TRACE(truncate ? "Yes" : "No");
-        // The question comes when the task has ended, before its messages.
-        script.expect(DialogKind::Confirmation, truncate);
-        script.expect(DialogKind::Error);
-        form->goButton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->processing() && form->z4Label->text() == "14400"; }, 20000));
-        EXPECT_EQ(script.texts(DialogKind::Confirmation).last(), "Truncate list after 10000 cycles, to save memory?");
-        EXPECT_EQ(script.texts(DialogKind::Error).last(), "Some cliques left unconnected - compositing of sections recommended");
-        EXPECT_EQ(form->Z4Grid->rowCount(), truncate ? 10000 : 14400);
-        form->z4Label->clear();
-        EXPECT_EQ(form->Z4Grid->cellText(0, 0), "T1");
-        EXPECT_TRUE(form->computed());
+        std::vector<Level> rows;
+        int first = 0, k = 0;
+        const int firstBottom = N - sections;
+        for (const auto& [a, b] : c.blocks) {
+            for (int x = 0; x < a; ++x)
+                for (int y = 0; y < b; ++y, ++k) {
+                    std::string top(static_cast<std::size_t>(N), '0'), bottom = top;
+                    top[static_cast<std::size_t>(first + x)] = top[static_cast<std::size_t>(first + a + y)] = '1';
+                    bottom[static_cast<std::size_t>(firstBottom + k)] = '1';
+                    rows.push_back({"S" + std::to_string(k), "t" + std::to_string(k), top});
+                    rows.push_back({"S" + std::to_string(k), "b" + std::to_string(k), bottom});
+                }
+            first += a + b;
+        }
+        levels(rows); // the second case covers every cell of the first
+        auto* form = open<TunitaryForm>();
+        for (bool truncate : {true, false}) {
+            SCOPED_TRACE(truncate ? "Yes" : "No");
+            // The question comes when the task has ended, before its messages.
+            script.expect(DialogKind::Confirmation, truncate);
+            script.expect(DialogKind::Error);
+            form->goButton->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !form->processing() && form->z4Label->text() == QString::fromStdString(count); }, 20000));
+            EXPECT_EQ(script.texts(DialogKind::Confirmation).last(), "Truncate list after 10000 cycles, to save memory?");
+            EXPECT_EQ(script.texts(DialogKind::Error).last(), "Some cliques left unconnected - compositing of sections recommended");
+            EXPECT_EQ(form->Z4Grid->rowCount(), truncate ? 10000 : c.cycles);
+            form->z4Label->clear();
+            EXPECT_EQ(form->Z4Grid->cellText(0, 0), "T1");
+            EXPECT_TRUE(form->computed());
+        }
     }
 }
 
