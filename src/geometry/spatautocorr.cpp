@@ -13,6 +13,12 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
+double distance(const Data& d, std::int32_t i, std::int32_t j)
+{
+    const double dx = d.x[i] - d.x[j], dy = d.y[i] - d.y[j];
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 bool plotted(double v)
 {
     return v != MISSING && !std::isnan(v);
@@ -53,7 +59,7 @@ Data prepare(const numlib::Tmyarray& arr)
     double maxx = -2147483647.0;
     for (std::int32_t i = 2; i <= d.n; ++i)
         for (std::int32_t j = 1; j < i; ++j)
-            maxx = std::max(maxx, std::hypot(d.x[i] - d.x[j], d.y[i] - d.y[j]));
+            maxx = std::max(maxx, distance(d, i, j));
     d.maxx = d.n > 1 ? maxx : 0.0;
     return d;
 }
@@ -86,7 +92,7 @@ Classes calcbins(const Data& data, std::int32_t numbins)
     if (w > 0) {
         for (std::int32_t i = 2; i <= data.n; ++i)
             for (std::int32_t j = 1; j < i; ++j) {
-                const double t = std::hypot(data.x[i] - data.x[j], data.y[i] - data.y[j]);
+                const double t = distance(data, i, j);
                 // (d - 1.5) w <= t < (d - 0.5) w
                 const double f = std::floor(t / w + 0.5);
                 std::int32_t d = static_cast<std::int32_t>(f) + 1;
