@@ -16,6 +16,7 @@
 #include "geometry/pairhistogram.h"
 #include "geometry/quadratcount.h"
 #include "geometry/ripley.h"
+#include "geometry/spatautocorr.h"
 #include "geometry/efapca.h"
 #include "geometry/landpca.h"
 #include "numlib/random.h"
@@ -98,6 +99,29 @@ void quadratPermutation(benchmark::State& state)
     }
 }
 BENCHMARK(quadratPermutation)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Moran's I classes of 10,000 points (x = (i * 0.6180339887) mod 1, y =
+// (i * 0.7548776662) mod 1, z = sin(7 x) + y) recomputed for 10 classes, one
+// pass over the 5 * 10^7 pairs; the points' sums are prepared once.
+void moranClasses(benchmark::State& state)
+{
+    const int n = 10000;
+    numlib::Tmyarray a;
+    a.numrows = n;
+    a.numcolumns = 3;
+    setlength(a.arr, n + 1, 4);
+    for (int i = 1; i <= n; ++i) {
+        a.arr[i][1] = std::fmod(i * 0.6180339887, 1.0);
+        a.arr[i][2] = std::fmod(i * 0.7548776662, 1.0);
+        a.arr[i][3] = std::sin(7 * a.arr[i][1]) + a.arr[i][2];
+    }
+    const geometry::spatautocorr::Data data = geometry::spatautocorr::prepare(a);
+    for (auto _ : state) {
+        geometry::spatautocorr::Classes c = geometry::spatautocorr::calcbins(data, 10);
+        benchmark::DoNotOptimize(c.moran[1]);
+    }
+}
+BENCHMARK(moranClasses)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(ripleyEnvelope)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

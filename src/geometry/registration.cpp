@@ -9,6 +9,7 @@
 #include "geometry/pairhistogramform.h"
 #include "geometry/quadratcountform.h"
 #include "geometry/ripleyform.h"
+#include "geometry/spatautocorrform.h"
 #include "geometry/sphericalform.h"
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
@@ -31,6 +32,7 @@ void registerWindows()
     ui::registerWindowClass<Tkerneldens2dForm>();
     ui::registerWindowClass<TquadratcountForm>();
     ui::registerWindowClass<TneighbourForm>();
+    ui::registerWindowClass<TspatautocorrForm>();
     ui::registerWindowClass<TlandpcaForm>();
     ui::registerWindowClass<TefacoeffForm>();
     ui::registerWindowClass<TefapcaForm>();

@@ -4,7 +4,9 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/geometry/pointpatterndemo [folder]
 // It writes <folder>/spat3-ripley.png (L(d) - d with its envelope),
 // spat3-corrlength.png (residual with the zero line), spat3-mst.png (the
-// tree histogram) and spat3-kernel.png (map with contours, points, labels, crop).
+// tree histogram), spat3-kernel.png (map with contours, points, labels, crop),
+// spat4-neighbours*.png and spat4-moran.png (Moran's I of meuse x, y, log(zinc)
+// with the critical line).
 
 #include "common/tolerance.h"
 
@@ -13,6 +15,7 @@
 #include "geometry/pairhistogramform.h"
 #include "geometry/registration.h"
 #include "geometry/ripleyform.h"
+#include "geometry/spatautocorrform.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/startup.h"
@@ -108,6 +111,27 @@ int main(int argc, char** argv)
     nn->TabControl1()->setCurrentIndex(1);
     app.processEvents();
     nn->grab().save(folder + "/spat4-neighbours-stats.png");
+
+    n = 0;
+    doc.sheet.setText(c + 2, shell::kNameRow, "log(zinc)");
+    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/spatautocorr_meuse.csv")).rows)
+        if (row[0] == 0) {
+            const int r = shell::kFirstDataRow + n++;
+            if (doc.sheet.rowCount() <= r + 1)
+                doc.sheet.setRowCount(r + 50);
+            for (int k = 0; k < 3; ++k) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.15g", row[2 + k]);
+                doc.sheet.setText(c + k, r, buf);
+            }
+        }
+    doc.selection.selectCells(c, shell::kFirstDataRow, c + 2, shell::kFirstDataRow + n - 1);
+    auto* moran = ui::showform<TspatautocorrForm>(main);
+    main->menuBar()->findChild<QAction*>("MenuItemSpatautocorr")->trigger();
+    moran->move(40, 40);
+    moran->critCheck->setChecked(true);
+    app.processEvents();
+    moran->grab().save(folder + "/spat4-moran.png");
     main->close();
     return 0;
 }

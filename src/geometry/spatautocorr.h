@@ -1,0 +1,55 @@
+#pragma once
+// Spatial autocorrelation of values at points: the point pairs split into
+// distance classes, Moran's I of the centred values with binary weights per
+// class, and a one-sided 5 % critical value from the variance under
+// randomization.
+
+#include "base/arrays.h"
+#include "graph/core/grcontext.h"
+#include "numlib/records.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace geometry::spatautocorr {
+
+inline constexpr const char* kThreeColumns = "Three columns must be selected";
+
+// The complete points and the sums every class count needs.
+struct Data {
+    std::int32_t n = 0;
+    TarrayE x, y, z;   // [1..n]; z minus its mean
+    double denom = 0;  // sum of z^2 / n
+    double b2 = 0;     // n sum z^4 / (sum z^2)^2
+    double maxx = 0;   // the largest distance between two points
+};
+
+// Rows with x, y and z all present, in row order, of the first three columns.
+Data prepare(const numlib::Tmyarray& arr);
+
+// Per class d = 1..numbins: pair count, mean distance, Moran's I and critical
+// value. An empty class holds MISSING in the last three; an undefined figure
+// (I with denom 0, the critical value with n < 4 or a negative variance) NaN.
+struct Classes {
+    std::int32_t numbins = 0;
+    TarrayE count, dist, moran, crit; // [1..numbins]
+};
+
+// Classes centred on 0, w, 2w, ... with w = maxx / numbins (numbins below 1
+// taken as 1), in one pass over the pairs.
+Classes calcbins(const Data& data, std::int32_t numbins);
+
+// The critical value of a class of c pairs among n points with kurtosis b2;
+// NaN when undefined.
+double critical(std::int32_t n, double c, double b2);
+
+// Row 0 the headers, row d class d with 5 significant digits; "0" in the
+// value columns of an empty class, "NA" for an undefined figure.
+std::vector<StringList> table(const Classes& c);
+
+// Moran's I (with the critical line when crit) or the pair counts against
+// the mean distance; classes without a value are left out.
+void columnsplot(graph::grcontext& g, const Classes& c, bool moran, bool crit);
+
+} // namespace geometry::spatautocorr

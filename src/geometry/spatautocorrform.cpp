@@ -1,0 +1,138 @@
+#include "geometry/spatautocorrform.h"
+
+#include "base/format.h"
+#include "geometry/selectcolumns.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace sa = geometry::spatautocorr;
+
+TspatautocorrForm::TspatautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Spatial autocorrelation");
+    resize(640, 480);
+    setHelpPage("spatautocorr.html");
+
+    QWidget* panel = nullptr;
+    QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(381, 345), panel);
+    column->addWidget(new QLabel("Bins:", panel));
+    Edit1 = ui::added(column, ui::lineEdit("Edit1", panel, "10"));
+    critCheck = ui::added(column, ui::checkBox("p<0.05 critical level", "critCheck", panel));
+    QGroupBox* plotGroup = ui::added(column, ui::groupBox("Plot", "plotGroup", panel));
+    auto* radios = new QVBoxLayout(plotGroup);
+    moranRadio = ui::added(radios, ui::radioButton("Moran's I", "moranRadio", plotGroup, true));
+    countsRadio = ui::added(radios, ui::radioButton("Distance counts", "countsRadio", plotGroup));
+    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+
+    connect(Edit1, &QLineEdit::textChanged, this, &TspatautocorrForm::edited);
+    connect(critCheck, &QCheckBox::toggled, this, &TspatautocorrForm::columnsplot);
+    connect(moranRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            columnsplot();
+    });
+    connect(countsRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            columnsplot();
+    });
+}
+
+TspatautocorrForm::~TspatautocorrForm()
+{
+    graph::freegraph(grc);
+}
+
+void TspatautocorrForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP arr;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(arr, true))
+        return;
+    if (arr->numcolumns != 3) {
+        ui::Dialogs::error(sa::kThreeColumns);
+        return;
+    }
+    m_data = sa::prepare(*arr);
+    m_classes.reset();
+    calcbins();
+    show();
+}
+
+void TspatautocorrForm::edited()
+{
+    // A text that is no whole number leaves the classes as they were.
+    if (!base::tryParseInteger(Edit1->text().trimmed().toStdString()))
+        return;
+    calcbins();
+}
+
+void TspatautocorrForm::calcbins()
+{
+    if (!m_data)
+        return;
+    const std::optional<std::int32_t> bins = base::tryParseInteger(Edit1->text().trimmed().toStdString());
+    if (!bins && m_classes)
+        return;
+    ui::runOperation(this, [this, bins] {
+        m_classes = sa::calcbins(*m_data, bins.value_or(1));
+        ++m_computations;
+        columnsplot();
+        fillgrid();
+    });
+}
+
+void TspatautocorrForm::columnsplot()
+{
+    if (!m_classes)
+        return;
+    const bool moran = moranRadio->isChecked();
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "Distance";
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    }
+    grc->ylabeltext = moran ? "Moran I" : "Number of point pairs";
+    graph::setscale(*grc);
+    grc->xlabels = false;
+    sa::columnsplot(*grc, *m_classes, moran, critCheck->isChecked());
+    graph::autoscale(*grc, true, true);
+    grc->xscalestart = 0;
+    if (!moran)
+        grc->yscalestart = 0;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TspatautocorrForm::fillgrid()
+{
+    if (!m_classes)
+        return;
+    const std::vector<StringList> rows = sa::table(*m_classes);
+    Grid1->setSize(4, static_cast<int>(rows.size()));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        for (int c = 0; c < 4; ++c)
+            Grid1->setCell(c, i, rows[i][c]);
+}

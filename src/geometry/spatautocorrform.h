@@ -1,0 +1,55 @@
+#pragma once
+// The spatial autocorrelation window: Moran's I or the pair counts per
+// distance class on "Plot", the classes on "Numbers"; computed on the GUI
+// thread. A new class count recomputes the classes from the kept points.
+
+#include "geometry/spatautocorr.h"
+#include "graph/ui/graphhandle.h"
+#include "ui/analysisform.h"
+
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TspatautocorrForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TspatautocorrForm(QWidget* owner);
+    ~TspatautocorrForm() override;
+
+    void execute();
+    void calcbins();
+    void columnsplot();
+    void fillgrid();
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QCheckBox* critCheck = nullptr;
+    QRadioButton* moranRadio = nullptr;
+    QRadioButton* countsRadio = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+    const std::optional<geometry::spatautocorr::Classes>& classes() const { return m_classes; }
+    // How often the classes were computed (a redraw leaves it).
+    int computations() const { return m_computations; }
+
+private:
+    void edited();
+
+    graph::grcontextP grc;
+    std::optional<geometry::spatautocorr::Data> m_data;
+    std::optional<geometry::spatautocorr::Classes> m_classes;
+    int m_computations = 0;
+};
