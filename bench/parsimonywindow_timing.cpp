@@ -5,6 +5,8 @@
 // with 100 bootstrap replicates on the first 20. tests/reference/bench_parsimony.R
 // times phangorn on the same data. A plain timing program: figures on standard output.
 
+#include "windowtiming.h"
+
 #include "multivariate/parsimonyform.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -16,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -89,12 +90,8 @@ int main(int argc, char** argv)
         form->findChild<QRadioButton*>(c.algorithm)->setChecked(true);
         form->findChild<QLineEdit*>("bootNumber")->setText(c.replicates);
         form->findChild<QLineEdit*>("seedNumber")->setText("1");
-        const auto start = std::chrono::steady_clock::now();
-        form->findChild<QPushButton*>("computeButton")->click();
-        while (form->processing())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        app.processEvents();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto* compute = form->findChild<QPushButton*>("computeButton");
+        const double s = benchutil::secondsUntilIdle(form, [compute] { compute->click(); });
         std::printf("%-30s %8.3f s  length %s, %s trees\n", c.name, s,
                     form->findChild<QLabel*>("sLabel")->text().toStdString().c_str(),
                     form->findChild<QLabel*>("nmptLabel")->text().toStdString().c_str());
