@@ -3,6 +3,8 @@
 // to the filled grids and the three drawn plots, spanning tree off, under
 // both matrix types. A plain timing program: figures on standard output.
 
+#include "windowtiming.h"
+
 #include "multivariate/pcaform.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -13,7 +15,6 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -65,12 +66,7 @@ int main(int argc, char** argv)
     for (int type = 0; type <= 1; ++type) {
         auto* form = new TpcaForm(&owner);
         form->findChild<QComboBox*>("matrixCombo")->setCurrentIndex(type);
-        const auto start = std::chrono::steady_clock::now();
-        form->execute();
-        while (form->processing())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        app.processEvents();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double s = benchutil::secondsUntilIdle(form, [form] { form->execute(); });
         std::printf("whole update, 10,000 x 100, %s: %.2f s\n", type ? "correlation" : "variance-covariance", s);
         delete form;
     }

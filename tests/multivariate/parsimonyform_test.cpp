@@ -11,6 +11,10 @@
 #include "multivariate/parsimonyform.h"
 #include "multivariate/registration.h"
 #include "base/platformrandom.h"
+#include "common/tempfiles.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/formats/filereaders.h"
+#include "shell/formats/nexusfile.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,6 +23,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -31,7 +36,6 @@ protected:
     {
         std::ifstream in(testutil::dataPath("multivariate/parsimony_window_r.tsv"));
         ASSERT_TRUE(in);
-        std::vector<std::vector<double>> columns(8);
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#')
@@ -64,6 +68,7 @@ protected:
     }
     int best = 0;
     int optimal = 0;
+    std::vector<std::vector<double>> columns = std::vector<std::vector<double>>(8);
 };
 
 TEST_F(ParsimonyWindow, ExhaustiveComputeAndRefusals)
@@ -107,6 +112,132 @@ TEST_F(ParsimonyWindow, ExhaustiveComputeAndRefusals)
     ASSERT_EQ(main.doc.treeCount(), 2u);
     EXPECT_NE((*main.doc.mainForest)[0]->root, (*main.doc.mainForest)[1]->root);
     EXPECT_TRUE(main.doc.dirtyflag);
+}
+
+int leafCount(const numlib::nodeT* p)
+{
+    return !p ? 0 : (!p->left && !p->right) ? 1 : leafCount(p->left) + leafCount(p->right);
+}
+
+TEST_F(ParsimonyWindow, SavedFileReadsBackAndAComputeThatStoresNothing)
+{
+    auto* form = choose<TparsimonyForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    ASSERT_EQ(form->treeCount(), static_cast<std::size_t>(optimal));
+
+    // "Save Nexus file": the program's reader gets the matrix and every tree back
+    testutil::TempDir dir("parsimonyform");
+    const std::string path = dir.file("search.nex");
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(ui::DialogKind::SaveFile, true, QString::fromStdString(path));
+        form->savenexusButton->click();
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    shell::DocumentDraft draft;
+    shell::nexus::ReadNexusFile(bytes.str(), draft, shell::ReadContext{path, nullptr, {}});
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(std::string(draft.sheet.text(shell::kFirstDataCol + j, shell::kFirstDataRow + i)),
+                      std::to_string(static_cast<int>(columns[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])))
+                << i << " " << j;
+    ASSERT_EQ(draft.trees.size(), static_cast<std::size_t>(optimal));
+    for (const numlib::treeT* t : draft.trees)
+        EXPECT_EQ(leafCount(t->root), 6);
+
+    // a longest tree kept below the shortest length stores no tree
+    form->bremerNumber->setText("1");
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->treeCount(), 0u);
+    EXPECT_EQ(form->nmptLabel->text(), "0");
+    EXPECT_EQ(form->sLabel->text().toInt(), best);
+    for (QWidget* w : std::initializer_list<QWidget*>{form->treeSpin, form->branchCheck, form->phyloCheck,
+                                                      form->charCombo, form->addcollectionButton, form->strictRadio,
+                                                      form->majorityRadio})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    main.doc.dirtyflag = false;
+    form->addcollectionButton->click();
+    EXPECT_EQ(main.doc.treeCount(), 0u);
+}
+
+// Small matrices given row by row (taxa) for the cases below.
+class ParsimonyMatrix : public testutil::WindowTest {
+protected:
+    void load(const std::vector<std::vector<double>>& rows)
+    {
+        const std::size_t n = rows[0].size();
+        for (std::size_t j = 0; j < n; ++j) {
+            std::vector<double> v;
+            for (const auto& r : rows)
+                v.push_back(r[j]);
+            column(static_cast<int>(j) + 1, "c" + std::to_string(j + 1), v);
+        }
+        select(1, static_cast<int>(n), static_cast<int>(rows.size()));
+    }
+};
+
+TEST_F(ParsimonyMatrix, OrderedLengthOfTheViewedTree)
+{
+    // Taxa a, b, c, d. Character 1 (0, 0, 3, 3) costs 1 step on ((a,b),(c,d))
+    // and 2 on ((a,c),(b,d)) unordered, 3 and 6 ordered; character 2
+    // (0, 1, 0, 1) costs 2 and 1 either way. Unordered both trees have 3 steps
+    // and ((a,d),(b,c)) 4; ordered the two shortest have 5 and 7.
+    load({{0, 0}, {0, 1}, {3, 0}, {3, 1}});
+    auto* form = choose<TparsimonyForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->evaLabel->text(), "3  ");
+    EXPECT_EQ(form->sLabel->text(), "3");
+    ASSERT_EQ(form->treeCount(), 2u);
+    std::vector<int> unordered, ordered;
+    for (int k : {2, 1})
+        form->treeSpin->setValue(k), unordered.push_back(form->lengthLabel->text().toInt());
+    EXPECT_EQ(unordered, (std::vector<int>{3, 3}));
+    form->orderedRadio->setChecked(true);
+    for (int k : {2, 1})
+        form->treeSpin->setValue(k), ordered.push_back(form->lengthLabel->text().toInt());
+    std::sort(ordered.begin(), ordered.end());
+    EXPECT_EQ(ordered, (std::vector<int>{5, 7}));
+}
+
+TEST_F(ParsimonyMatrix, ThirteenTaxaRefuseExhaustive)
+{
+    // 13 taxa on one caterpillar: character j is 1 for the taxa after the j-th.
+    std::vector<std::vector<double>> rows(13, std::vector<double>(11));
+    for (std::size_t i = 0; i < 13; ++i)
+        for (std::size_t j = 0; j < 11; ++j)
+            rows[i][j] = i > j + 1 ? 1 : 0;
+    load(rows);
+    auto* form = choose<TparsimonyForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->branchboundRadio->isChecked());
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->sLabel->text(), "11");
+    ASSERT_EQ(form->treeCount(), 1u);
+    const QString length = form->lengthLabel->text();
+
+    form->exhaustiveRadio->setChecked(true);
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(ui::DialogKind::Error);
+        form->computeButton->click();
+        EXPECT_EQ(script.texts(ui::DialogKind::Error),
+                  QStringList{"Can not do exhaustive search for more than 12 taxa"});
+    }
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(form->treeCount(), 1u);
+    EXPECT_EQ(form->nmptLabel->text(), "1");
+    EXPECT_TRUE(form->treeSpin->isEnabled());
+    EXPECT_TRUE(form->addcollectionButton->isEnabled());
+    EXPECT_EQ(form->lengthLabel->text(), length);
 }
 
 class ParsimonyBusy : public testutil::WindowTest {
