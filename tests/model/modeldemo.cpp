@@ -198,7 +198,10 @@ int main(int argc, char* argv[])
         setColumn(main.doc, 1, "x", x);
         setColumn(main.doc, 2, "y", y);
         setColumn(main.doc, 3, "s(y)", s);
-        setColumn(main.doc, 4, "xi", std::vector<double>{2.5, 7.5, 12.5, 17.5, 22.5});
+        std::vector<std::string> xi(25);
+        for (int k = 0; k < 5; ++k)
+            xi[static_cast<std::size_t>(k)] = std::to_string(2.5 + 5 * k);
+        setColumn(main.doc, 4, "xi", xi);
         setColumn(main.doc, 5, "x low", lo);
         setColumn(main.doc, 6, "x high", hi);
         main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 5,
