@@ -11,6 +11,7 @@
 // tests/reference/bench_pgls.R.
 
 #include "model/deboor.h"
+#include "model/smoothspline.h"
 #include "model/fastlts.h"
 #include "model/linmod.h"
 #include "model/loess.h"
@@ -289,3 +290,48 @@ void BM_SmoothingSpline(benchmark::State& state)
         benchmark::DoNotOptimize(model::deboor::smooth(x, y, dy, n, 0.25 * n, a, v, err));
 }
 BENCHMARK(BM_SmoothingSpline)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The spline window's data of n points: s(y) 0.5 and x bounds +-0.3.
+model::smoothspline::Data splineData(int n)
+{
+    const model::curvefit::Pairs p = smoothingData(n);
+    model::smoothspline::Data d;
+    d.ncols = 6;
+    d.npoints = n;
+    d.x = p.x;
+    d.y = p.y;
+    d.dy.assign(d.x.size(), 0.5);
+    d.dx1.assign(d.x.size(), 0.0);
+    d.dx2.assign(d.x.size(), 0.0);
+    d.dy2.assign(d.x.size(), 0.0);
+    for (int i = 1; i <= n; ++i) {
+        d.dx1[i] = i - 0.3;
+        d.dx2[i] = i + 0.3;
+    }
+    d.interpx = {0.0, 10.5, 20.5};
+    d.ninterp = 2;
+    d.red = model::smoothspline::mergepoints(d.x, d.y, d.dy, n);
+    return d;
+}
+
+} // namespace
+
+// "Optimize smoothing" at n = 200: 401 factors x 198 leave-one-out fits.
+void BM_OptimizeSmoothing(benchmark::State& state)
+{
+    const model::smoothspline::Data d = splineData(200);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::deboor::crossvalidate(d.red.x, d.red.y, d.red.dy, d.red.n, false));
+}
+BENCHMARK(BM_OptimizeSmoothing)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The spline bootstrap at n = 50: 1000 replicates, each cross-validated.
+void BM_SplineBootstrap(benchmark::State& state)
+{
+    const model::smoothspline::Data d = splineData(50);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::smoothspline::bootstrap(d, false));
+}
+BENCHMARK(BM_SplineBootstrap)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,5 +1,6 @@
 #include "model/registration.h"
 
+#include "model/deboorform.h"
 #include "model/glimform.h"
 #include "model/linmodform.h"
 #include "model/linmultimultiform.h"
@@ -28,6 +29,7 @@ void registerWindows()
     ui::registerWindowClass<TPGLSForm>();
     ui::registerWindowClass<TloessForm>();
     ui::registerWindowClass<TsinusoidalForm>();
+    ui::registerWindowClass<TdeboorForm>();
 }
 
 } // namespace model

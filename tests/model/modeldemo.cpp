@@ -14,6 +14,7 @@
 #include "model/curvefitdata.h"
 #include "model/linmoddata.h"
 
+#include "model/deboorform.h"
 #include "model/glimform.h"
 #include "model/linmodform.h"
 #include "model/linmultimultiform.h"
@@ -183,6 +184,45 @@ int main(int argc, char* argv[])
     lw->TabControl1()->setCurrentIndex(1);
     shot(lw, "loess_numbers");
     lw->close();
+
+    // The smoothing spline with s(y), interpolation x and x bounds: band and error bars.
+    {
+        std::vector<double> x, y, s, lo, hi;
+        for (int i = 1; i <= 25; ++i) {
+            x.push_back(i);
+            y.push_back(std::sin(i * 0.3) + 0.15 * std::cos(i * 2.7));
+            s.push_back(0.1 + 0.01 * (i % 4));
+            lo.push_back(i - 0.3);
+            hi.push_back(i + 0.3);
+        }
+        setColumn(main.doc, 1, "x", x);
+        setColumn(main.doc, 2, "y", y);
+        setColumn(main.doc, 3, "s(y)", s);
+        std::vector<std::string> xi(25);
+        for (int k = 0; k < 5; ++k)
+            xi[static_cast<std::size_t>(k)] = std::to_string(2.5 + 5 * k);
+        setColumn(main.doc, 4, "xi", xi);
+        setColumn(main.doc, 5, "x low", lo);
+        setColumn(main.doc, 6, "x high", hi);
+        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 5,
+                                       shell::kFirstDataRow + 24);
+    }
+    auto* dw = ui::showform<TdeboorForm>(&owner);
+    dw->execute();
+    dw->move(0, 0);
+    idle(dw);
+    dw->crossvalButton->click();
+    idle(dw);
+    dw->bootstrapButton->click();
+    idle(dw);
+    dw->confCheck->setChecked(true);
+    dw->errorbarCheck->setChecked(true);
+    shot(dw, "spline_band");
+    dw->TabControl1()->setCurrentIndex(2);
+    shot(dw, "spline_interpolations");
+    dw->TabControl1()->setCurrentIndex(1);
+    shot(dw, "spline_points");
+    dw->close();
 
     // The robust line on starsCYG: the main sequence, away from the giants.
     const testutil::RefTable stars = testutil::readRefTable(testutil::dataPath("model/robust_data.csv"));

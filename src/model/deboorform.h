@@ -1,0 +1,63 @@
+#pragma once
+// The "Smoothing spline" window: a cubic smoothing spline through x-y data
+// with per-point standard deviations, its factor typed or cross-validated,
+// values at extra x, and a Monte Carlo bootstrap of curve, values and
+// differences. Optimizing and the bootstrap run as worker tasks; the check
+// boxes only redraw what was last delivered.
+
+#include "model/curvefitform.h"
+#include "model/smoothspline.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TdeboorForm : public model::CurveFitForm {
+    Q_OBJECT
+public:
+    explicit TdeboorForm(QWidget* owner);
+
+    // Takes and checks the selection, resets the factor to 1, fits and shows
+    // the window.
+    void execute();
+    // Fits with the factor last accepted and shows the fit.
+    void compute();
+    // Cross-validates the factor (a task), writes it and fits.
+    void crossvalidate();
+    // Runs the bootstrap (a task), then fits.
+    void bootstrap();
+    void columnsplot() override;
+
+    const model::smoothspline::Fit* fit() const { return m_fit.get(); }
+    const model::smoothspline::Boot* boot() const { return m_boot.get(); }
+    double smoothfact() const { return m_sf; }
+
+    QLineEdit* smoothEdit = nullptr;
+    QPushButton* computeButton = nullptr;
+    QPushButton* crossvalButton = nullptr;
+    QCheckBox* monotoneCheck = nullptr;
+    QPushButton* bootstrapButton = nullptr;
+    QCheckBox* confCheck = nullptr;
+    QCheckBox* pointsCheck = nullptr;
+    QCheckBox* errorbarCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+
+private:
+    // Shows a fit, or its message keeping the previous one.
+    void showFit(model::smoothspline::Fit f);
+    void fillgrid();
+
+    std::shared_ptr<const model::smoothspline::Data> m_data;
+    std::unique_ptr<model::smoothspline::Fit> m_fit;
+    std::unique_ptr<model::smoothspline::Boot> m_boot;
+    double m_sf = 1.0;
+};
