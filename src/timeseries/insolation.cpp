@@ -1,5 +1,6 @@
 #include "timeseries/insolation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -161,6 +162,48 @@ MonthMean wmcal(int month, double e, double eps, double varpi, double phi)
 double wam(double e)
 {
     return solarConstant / (4.0 * std::sqrt(1.0 - e * e));
+}
+
+} // namespace timeseries::insolation
+
+namespace timeseries::insolation {
+
+Series computeSeries(orbital::OrbitalData data, const SeriesOptions& o, const base::ProgressCallback& progress)
+{
+    Series s;
+    const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, o.count));
+    s.kyr.reserve(n);
+    s.w.reserve(n);
+    data.resetInterpolation();
+    double t = o.startYears;
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((i & 1023) == 0)
+            base::step(progress, static_cast<std::int64_t>(i), static_cast<std::int64_t>(n));
+        const orbital::Orbit orb = data.interpolate(t);
+        const double varpi = std::atan2(orb.sinVarpi, orb.cosVarpi);
+        double w = 0.0;
+        switch (o.mode) {
+        case Mode::TrueLongitude:
+            w = wjour(o.longitude, orb.e, orb.eps, varpi, o.phi);
+            break;
+        case Mode::MeanLongitude:
+            w = wjcal(o.longitude, orb.e, orb.eps, varpi, o.phi);
+            break;
+        case Mode::Month: {
+            const MonthMean m = wmcal(o.month, orb.e, orb.eps, varpi, o.phi);
+            s.tooManySteps = s.tooManySteps || !m.converged;
+            w = m.value;
+            break;
+        }
+        case Mode::AnnualMean:
+            w = wam(orb.e);
+            break;
+        }
+        s.kyr.push_back(t * 0.001);
+        s.w.push_back(w);
+        t += o.stepYears;
+    }
+    return s;
 }
 
 } // namespace timeseries::insolation

@@ -52,3 +52,36 @@ MonthMean wmcal(int month, double e, double eps, double varpi, double phi);
 double wam(double e);
 
 } // namespace timeseries::insolation
+
+#include "base/progress.h"
+#include <cstdint>
+#include "timeseries/orbital.h"
+
+#include <string>
+#include <vector>
+
+namespace timeseries::insolation {
+
+// Output modes of the insolation table.
+enum class Mode { TrueLongitude = 1, MeanLongitude = 2, Month = 3, AnnualMean = 4 };
+
+struct SeriesOptions {
+    Mode mode = Mode::Month; // what each row holds
+    double startYears = -2e6; // first time
+    double stepYears = 1000.0; // step between rows
+    std::int64_t count = 0; // rows
+    double phi = 0.0; // latitude, radians (modes 1 to 3)
+    double longitude = 0.0; // degrees: true (mode 1) or mean (mode 2)
+    int month = 1; // 1..12 (mode 3)
+};
+
+struct Series {
+    std::vector<double> kyr; // the times
+    std::vector<double> w; // W/m2
+    bool tooManySteps = false; // a monthly integration did not converge
+};
+
+// The table from the loaded orbital data, times increasing from the start.
+Series computeSeries(orbital::OrbitalData data, const SeriesOptions& o, const base::ProgressCallback& progress = {});
+
+} // namespace timeseries::insolation
