@@ -78,4 +78,5 @@ def main():
             w.writerow([r[0], r[1]] + [repr(float(x)) for x in r[2:]])
 
 
-main()
+if __name__ == "__main__":
+    main()
