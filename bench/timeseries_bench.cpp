@@ -22,11 +22,17 @@
 // smoother of 1,000,000 values with Search 51 (timed alone). The ARMA(2, 2)
 // fit of 10,000 values beside arima(method = "ML") in the same R script, and
 // the window's 1001-pass decay search on them (timed alone).
+// Insolation in a given month over 250 Myr at 1,000-year steps (250,001 rows,
+// each a Romberg integration) from a synthetic orbital file; no packaged peer
+// computes insolation: tests/reference/bench_insolation.py times the NumPy
+// transcription with scipy.integrate.quad on 2,501 rows for scale.
 
 #include "base/platformrandom.h"
 #include "timeseries/redfit.h"
 #include "numlib/random.h"
 #include "timeseries/arma.h"
+#include "timeseries/insolation.h"
+#include "timeseries/orbital.h"
 #include "timeseries/firfilter.h"
 #include "timeseries/mannkendall.h"
 #include "timeseries/multitaper2.h"
@@ -43,6 +49,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -280,6 +288,32 @@ void BM_armaDecaySearch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_armaDecaySearch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_insolationMonth250Myr(benchmark::State& state)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "orvo_bench_orbit.txt";
+    {
+        std::ofstream out(path);
+        out << "synthetic orbital file\n";
+        for (int i = 0; i <= 250200; ++i)
+            out << -i << ' ' << 0.03 + 0.02 * std::sin(i / 100.0) << ' ' << 0.41 + 0.02 * std::sin(i / 41.0) << ' '
+                << std::fmod(0.3 + i / 21.0, 6.283185307179586) << '\n';
+    }
+    timeseries::orbital::OrbitalData data;
+    if (!data.load(-250.0, 0.0, path.string()).empty())
+        state.SkipWithError("orbital file");
+    timeseries::insolation::SeriesOptions o;
+    o.mode = timeseries::insolation::Mode::Month;
+    o.startYears = -250e6;
+    o.stepYears = 1000.0;
+    o.count = 250001;
+    o.phi = 65.0 * 3.141592653589793 / 180.0;
+    o.month = 7;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(timeseries::insolation::computeSeries(data, o).w.back());
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_insolationMonth250Myr)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

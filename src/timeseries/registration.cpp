@@ -12,6 +12,7 @@
 #include "timeseries/smoothform.h"
 #include "timeseries/spectralform.h"
 #include "timeseries/stftform.h"
+#include "timeseries/insolationform.h"
 #include "timeseries/timetransform.h"
 #include "timeseries/walshform.h"
 #include "timeseries/waveletform.h"
@@ -37,6 +38,7 @@ void registerWindows()
     ui::registerWindowClass<TfilterForm>();
     ui::registerWindowClass<TsmoothForm>();
     ui::registerWindowClass<TarmaForm>();
+    ui::registerWindowClass<TinsolationForm>();
     ui::registerWindowClass<TtimetransForm>();
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+// The insolation window: a table of astronomical insolation at the top of the
+// atmosphere over a stretch of time before the present, from an orbital
+// parameters file chosen when the window is first used.
+
+#include "timeseries/orbital.h"
+#include "ui/analysisform.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TinsolationForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TinsolationForm(QWidget* owner);
+
+    // Sets the start to "-2" and shows the window; at the first call asks for
+    // the orbital parameters file.
+    void execute();
+    void computeButtonClick();
+
+    const QString& fileName() const { return insolationfilename; }
+    // How many times the orbital file was read (a seam for tests).
+    int fileReads() const { return m_data.fileReads(); }
+
+private:
+    void insola();
+    void applyMode();
+
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QRadioButton* RadioButton4 = nullptr;
+    QLineEdit* startEdit = nullptr;
+    QLineEdit* endEdit = nullptr;
+    QLineEdit* stepEdit = nullptr;
+    QLineEdit* latEdit = nullptr;
+    QLineEdit* longEdit = nullptr;
+    QLineEdit* meanlongEdit = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QGroupBox* datesBox = nullptr;
+    QRadioButton* monthButtons[12] = {};
+    QPushButton* computeButton = nullptr;
+    QLabel* statusLabel = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    QString insolationfilename;
+    bool m_asked = false;
+    timeseries::orbital::OrbitalData m_data;
+};
