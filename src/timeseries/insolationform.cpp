@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace ins = timeseries::insolation;
@@ -198,6 +199,15 @@ void TinsolationForm::insola()
             o.month = i + 1;
 
     statusLabel->setText("Computing");
+    // A cancelled or failed run leaves no table behind: the label is cleared.
+    const auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &ui::AnalysisForm::busyChanged, this, [this, connection](bool busy) {
+        if (busy)
+            return;
+        disconnect(*connection);
+        if (statusLabel->text() == "Computing")
+            statusLabel->clear();
+    });
     const bool started = ui::runTask(
         this,
         [data = m_data, o](const base::ProgressCallback& progress) { return ins::computeSeries(data, o, progress); },

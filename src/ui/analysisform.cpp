@@ -305,6 +305,7 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
         m_cancelButton->hide();
         m_cancel = nullptr;
     }
+    Q_EMIT busyChanged(busy);
 }
 
 void AnalysisForm::setCancelAction(std::function<void()> cancel)

@@ -130,6 +130,11 @@ public:
     bool processing() const { return m_processing; }
     enum class BusyDisplay { Indicator, Progress };
     void setBusy(bool busy, BusyDisplay display = BusyDisplay::Indicator);
+Q_SIGNALS:
+    // The busy state began or ended (a task finished, failed or was cancelled).
+    void busyChanged(bool busy);
+
+public:
     // While busy: how the running task is cancelled; shows the Cancel button.
     // Cleared when the busy state ends.
     void setCancelAction(std::function<void()> cancel);

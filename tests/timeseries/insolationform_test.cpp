@@ -101,6 +101,29 @@ TEST_F(InsolationWindow, DefaultsModeFourAndOneRow)
     EXPECT_TRUE(script.unexpected().empty());
 }
 
+TEST_F(InsolationWindow, CancelledRunKeepsTheTableAndClearsComputing)
+{
+    testutil::TempDir dir("insolation_cancel");
+    testutil::ScriptedDialogs script;
+    auto* form = openWith(script, orbitalFile(dir, 3200));
+    ASSERT_TRUE(form);
+    compute(form);
+    ASSERT_EQ(grid(form)->rowCount(), 2002);
+
+    // 500,001 rows: cancelled at once, long before the end.
+    setText(form, "startEdit", "-3");
+    setText(form, "endEdit", "-1");
+    setText(form, "stepEdit", "4");
+    control<QPushButton>(form, "computeButton")->click();
+    ASSERT_TRUE(form->processing());
+    EXPECT_EQ(status(form), "Computing");
+    form->cancelRun();
+    EXPECT_TRUE(idle(form));
+    EXPECT_EQ(status(form), "");
+    EXPECT_EQ(grid(form)->rowCount(), 2002);
+    EXPECT_TRUE(script.unexpected().empty());
+}
+
 TEST_F(InsolationWindow, FailuresInOrderLeaveTheGrid)
 {
     testutil::TempDir dir("insolation_failures");
