@@ -207,7 +207,8 @@ void TwaveletForm::columnsplot()
     if (!grc) {
         grc = graph::newgraph(nullptr, PaintBox1, this);
         grc->axes = true;
-        grc->xlabeltext = "i";
+        // One character by count: GCC 12 reports a false overflow for the literal "i" here.
+        grc->xlabeltext.assign(1, 'i');
         grc->negativey = true;
     } else {
         graph::cleargraph(*grc);
@@ -268,7 +269,7 @@ void TwaveletForm::columnsplot2()
     if (!grc2) {
         grc2 = graph::newgraph(nullptr, PaintBox2, this);
         grc2->axes = true;
-        grc2->xlabeltext = "i";
+        grc2->xlabeltext.assign(1, 'i');
     } else {
         graph::cleargraph(*grc2);
     }
