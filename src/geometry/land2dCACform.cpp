@@ -80,51 +80,20 @@ Tland2dCACForm::Tland2dCACForm(QWidget* owner) : ui::AnalysisForm(owner)
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
 
     PaintBox1 = cacPlotBox(this, "PaintBox1");
-    const ui::SidePage scatter = addSidePage("Scatter", PaintBox1);
-    std::tie(pc1Combo, pc2Combo) = views::addAxisLists(scatter, [this] { columnsplot1(); });
-    const std::pair<QCheckBox* Tland2dCACForm::*, std::pair<const char*, const char*>> scatterBoxes[] = {
-        {&Tland2dCACForm::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
-        {&Tland2dCACForm::convexCheck, {"Convex hulls", "convexCheck"}},
-        {&Tland2dCACForm::mstCheck, {"Min. spanning tree", "mstCheck"}},
-        {&Tland2dCACForm::labelsCheck, {"Row labels", "labelsCheck"}},
-        {&Tland2dCACForm::grouplabelsCheck, {"Group labels", "grouplabelsCheck"}},
-        {&Tland2dCACForm::scaleCheck, {"Eigenvalue scale", "scaleCheck"}}};
-    for (const auto& [member, texts] : scatterBoxes) {
-        this->*member = scatter.add(ui::checkBox(texts.first, texts.second, scatter.page));
-        connect(this->*member, &QCheckBox::toggled, this, [this] { columnsplot1(); });
-    }
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    m_scatter = views::addScatterPage(this, PaintBox1, "Scatter", {.grouplabels = true}, [this] { columnsplot1(); });
 
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     PaintBox2 = cacPlotBox(this, "PaintBox2");
-    const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
-    vectorCheck = deform.add(ui::checkBox("Vectors", "vectorCheck", deform.page, true));
-    splineCheck = deform.add(ui::checkBox("Grid (relative warp)", "splineCheck", deform.page, true));
-    jacobiCheck = deform.add(ui::checkBox("Expansion factors", "jacobiCheck", deform.page));
-    linkCheck = deform.add(ui::checkBox("Links", "linkCheck", deform.page, true));
-    deform.add(new QLabel("Grid lines", deform.page));
-    gridlinesSpin = deform.add(ui::spinBox("gridlinesSpin", 4, 50, 20, deform.page));
-    deform.add(new QLabel("Component", deform.page));
-    compoCombo = deform.add(ui::comboBox("compoCombo", {}, deform.page));
-    eigenvalCheck = deform.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", deform.page));
-    scoreSpin = views::addScoreSpin(deform, 0.1);
-    for (QCheckBox* box : {vectorCheck, splineCheck, jacobiCheck, linkCheck, eigenvalCheck})
-        connect(box, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
+    m_deform = views::addComponentDeformPage(this, PaintBox2, [this] { columnsplot2(); });
 
     Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
     PaintBox3 = cacPlotBox(this, "PaintBox3");
-    const ui::SidePage scree = addSidePage("Scree plot", PaintBox3);
-    brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
-    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
-    graphsetButton3 = scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page));
+    std::tie(brstickCheck, graphsetButton3) = views::addScreePage(this, PaintBox3, [this] { columnsplot3(); });
 
-    views::connectGraphSettings(this, {{graphsetButton, &grc1}, {graphsetButton2, &grc2}, {graphsetButton3, &grc3}});
+    views::connectGraphSettings(
+        this, {{m_scatter.graphsetButton, &grc1}, {m_deform.graphsetButton2, &grc2}, {graphsetButton3, &grc3}});
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -177,7 +146,7 @@ void Tland2dCACForm::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> 
     m_frame = {};
     first = true;
     const cac::Result& r = m_result;
-    multivariate::pcatables::fillComponentLists(r.listed, pc1Combo, pc2Combo, compoCombo, componentName);
+    multivariate::pcatables::fillComponentLists(r.listed, m_scatter.pc1Combo, m_scatter.pc2Combo, m_deform.compoCombo, componentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
     R2Label->setText(QString::fromStdString(numlib::num(r.dec.R2, 6)));
     columnsplot1();
@@ -192,7 +161,7 @@ void Tland2dCACForm::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> 
 void Tland2dCACForm::fillscoretable()
 {
     const cac::Result& r = m_result;
-    const bool scaled = scaleCheck->isChecked();
+    const bool scaled = m_scatter.scaleCheck->isChecked();
     multivariate::pcatables::fillComponentTable(
         Grid1, r.dec.M, r.numcomp, m_record->rownames,
         [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, componentName);
@@ -209,62 +178,40 @@ void Tland2dCACForm::filloadtable()
 
 void Tland2dCACForm::columnsplot1()
 {
-    if (!m_record || !drawable() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!m_record || !drawable() || m_scatter.pc1Combo->count() == 0 || m_scatter.pc2Combo->count() == 0)
         return;
-    if (views::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
-        grc1->axes = true;
-        grc1->centerAx = true;
-        graphsetButton->setEnabled(true);
-    }
-    graph::setscale(*grc1);
+    const lpl::ScatterOptions o =
+        views::beginScatter(m_scatter, grc1, PaintBox1, this, [this] { columnsplot1(); });
     const cac::Decomposition& dec = m_result.dec;
-    const int c1 = pc1Combo->currentIndex() + 1, c2 = pc2Combo->currentIndex() + 1;
-    const bool scaled = scaleCheck->isChecked();
-    const auto M = static_cast<std::size_t>(dec.M);
-    TarrayE x(M + 1, 0.0), y(M + 1, 0.0);
-    for (std::size_t i = 1; i <= M; ++i) {
-        x[i] = cac::score(dec, static_cast<std::int32_t>(i), c1, scaled);
-        y[i] = cac::score(dec, static_cast<std::int32_t>(i), c2, scaled);
-    }
-    lpl::ScatterOptions o;
-    o.cx = c1;
-    o.cy = c2;
-    o.labels = labelsCheck->isChecked();
-    o.hulls = convexCheck->isChecked();
-    o.ellipses = ellipseCheck->isChecked();
-    o.tree = mstCheck->isChecked();
-    o.grouplabels = grouplabelsCheck->isChecked();
+    const bool scaled = m_scatter.scaleCheck->isChecked();
+    const auto [x, y] =
+        views::scatterScores(dec.M, o.cx, o.cy, [&dec, scaled](int i, int c) { return cac::score(dec, i, c, scaled); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
-    grc1->xlabeltext = axisTitle(c1);
-    grc1->ylabeltext = axisTitle(c2);
+    grc1->xlabeltext = axisTitle(o.cx);
+    grc1->ylabeltext = axisTitle(o.cy);
     graph::drawgraph(*grc1);
 }
 
 void Tland2dCACForm::columnsplot2()
 {
-    if (!m_record || !drawable() || compoCombo->count() == 0)
+    QDoubleSpinBox* scoreSpin = m_deform.scoreSpin;
+    if (!m_record || !drawable() || m_deform.compoCombo->count() == 0)
         return;
     if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
-        graphsetButton2->setEnabled(true);
+        m_deform.graphsetButton2->setEnabled(true);
     const cac::Decomposition& dec = m_result.dec;
-    const int c = compoCombo->currentIndex() + 1;
+    const int c = m_deform.compoCombo->currentIndex() + 1;
     TarrayE L(static_cast<std::size_t>(dec.N) + 1, 0.0);
     for (int j = 1; j <= dec.N; ++j)
-        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, eigenvalCheck->isChecked());
+        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, m_deform.eigenvalCheck->isChecked());
     graph::setscale(*grc2);
     if (first) {
         const QSignalBlocker block(scoreSpin);
         scoreSpin->setValue(0);
     }
-    jacobiCheck->setEnabled(splineCheck->isChecked());
-    gridlinesSpin->setEnabled(splineCheck->isChecked());
     lpl::DeformOptions o;
+    views::readGridControls(m_deform.grid, o);
     o.score = scoreSpin->value();
-    o.vectors = vectorCheck->isChecked();
-    o.grid = splineCheck->isChecked();
-    o.expansion = jacobiCheck->isChecked();
-    o.links = linkCheck->isChecked();
-    o.gridlines = gridlinesSpin->value();
     o.vectorWidth = -1;
     const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
     lpl::columnsplot2(*grc2, dec.meanshape, L, dec.N, links, o, m_frame);

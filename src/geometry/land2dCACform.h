@@ -6,6 +6,7 @@
 
 #include "geometry/landcac.h"
 #include "geometry/landplots.h"
+#include "geometry/shapepcaviews.h"
 #include "graph/ui/graphhandle.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -62,25 +63,9 @@ private:
     ui::ResultGrid* summaryGrid = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
-    QComboBox* pc1Combo = nullptr;
-    QComboBox* pc2Combo = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
-    QCheckBox* scaleCheck = nullptr;
-    QCheckBox* vectorCheck = nullptr;
-    QCheckBox* splineCheck = nullptr;
-    QCheckBox* jacobiCheck = nullptr;
-    QCheckBox* linkCheck = nullptr;
-    QSpinBox* gridlinesSpin = nullptr;
-    QComboBox* compoCombo = nullptr;
-    QCheckBox* eigenvalCheck = nullptr;
-    QDoubleSpinBox* scoreSpin = nullptr;
+    geometry::shapepcaviews::ScatterPage m_scatter;
+    geometry::shapepcaviews::ComponentDeformPage m_deform;
     QCheckBox* brstickCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    QPushButton* graphsetButton2 = nullptr;
     QPushButton* graphsetButton3 = nullptr;
     graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;

@@ -45,19 +45,11 @@ TlandlinregForm::TlandlinregForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     PaintBox2 = views::plotBox(this, "PaintBox2");
     const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
-    vectorCheck = deform.add(ui::checkBox("Vectors", "vectorCheck", deform.page, true));
-    splineCheck = deform.add(ui::checkBox("Grid (relative warp)", "splineCheck", deform.page, true));
-    jacobiCheck = deform.add(ui::checkBox("Expansion factors", "jacobiCheck", deform.page));
-    linkCheck = deform.add(ui::checkBox("Links", "linkCheck", deform.page, true));
-    deform.add(new QLabel("Grid lines", deform.page));
-    gridlinesSpin = deform.add(ui::spinBox("gridlinesSpin", 4, 50, 20, deform.page));
+    m_grid = views::addGridControls(deform, [this] { columnsplot2(); });
     indvarLabel = deform.add(ui::named(new QLabel(deform.page), "indvarLabel"));
     scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
     scoreSpin->setDecimals(3);
     graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
-    for (QCheckBox* box : {vectorCheck, splineCheck, jacobiCheck, linkCheck})
-        connect(box, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
     connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         m_value = v;
         columnsplot2();
@@ -150,19 +142,13 @@ void TlandlinregForm::columnsplot2()
     if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
         graphsetButton2->setEnabled(true);
     graph::setscale(*grc2);
-    jacobiCheck->setEnabled(splineCheck->isChecked());
-    gridlinesSpin->setEnabled(splineCheck->isChecked());
     // The predicted shape at v is the reference moved by (v - midrange) slopes.
     TarrayE slopes(static_cast<std::size_t>(r.N), 0.0);
     for (int j = 1; j <= r.N - 1; ++j)
         slopes[static_cast<std::size_t>(j)] = r.reg.fits[static_cast<std::size_t>(j - 1)].slope;
     lpl::DeformOptions o;
+    views::readGridControls(m_grid, o);
     o.score = m_value - r.range.value;
-    o.vectors = vectorCheck->isChecked();
-    o.grid = splineCheck->isChecked();
-    o.expansion = jacobiCheck->isChecked();
-    o.links = linkCheck->isChecked();
-    o.gridlines = gridlinesSpin->value();
     o.vectorColour = 0xFF808080u;
     o.vectorWidth = 3;
     const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};

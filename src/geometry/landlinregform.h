@@ -6,6 +6,7 @@
 
 #include "geometry/landlinreg.h"
 #include "geometry/landplots.h"
+#include "geometry/shapepcaviews.h"
 #include "graph/ui/graphhandle.h"
 #include "model/linmultivarviews.h"
 #include "numlib/records.h"
@@ -59,11 +60,7 @@ private:
     ui::ReportView* stat_HTMLText = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     QComboBox* gridCombo = nullptr;
-    QCheckBox* vectorCheck = nullptr;
-    QCheckBox* splineCheck = nullptr;
-    QCheckBox* jacobiCheck = nullptr;
-    QCheckBox* linkCheck = nullptr;
-    QSpinBox* gridlinesSpin = nullptr;
+    geometry::shapepcaviews::GridControls m_grid;
     QLabel* indvarLabel = nullptr;
     QDoubleSpinBox* scoreSpin = nullptr;
     QPushButton* graphsetButton2 = nullptr;
