@@ -1,0 +1,41 @@
+#pragma once
+// The principal components window's "3D scatter" tab: the viewport with its
+// dial, track bars, display type, "Biplot" and "Save JPG image". Rebuilt at
+// the end of each successful computation, or emptied when the result has too
+// few components or too many rows or variables for it.
+
+#include "multivariate/pca3d.h"
+#include "ui/view3d.h"
+
+class QCheckBox;
+class QComboBox;
+class QDial;
+
+namespace multivariate {
+
+class Pca3dTab : public ui::View3DPanel {
+    Q_OBJECT
+public:
+    explicit Pca3dTab(QWidget* parent = nullptr);
+
+    // Builds the scene from the result (with `build`), or empties it.
+    void columnsplot3d(const pca::Result& r, const numlib::Tmyarray& rec, bool eigenscale, bool build);
+    void setcamera();
+    pca3d::Options readOptions() const;
+    const ui::view3d::scatter::Frame& frame() const { return m_frame; }
+
+private:
+    void lightelTrackChange();
+
+    QDial* AziDial = nullptr;
+    ui::TrackBar* eleTrack = nullptr;
+    ui::TrackBar* zoomTrack = nullptr;
+    ui::TrackBar* lightelTrack = nullptr;
+    ui::TrackBar* sizeTrack = nullptr;
+    QComboBox* typeComboBox = nullptr;
+    QCheckBox* linesCheck = nullptr;
+    bool m_eigenscale = false;
+    ui::view3d::scatter::Frame m_frame;
+};
+
+} // namespace multivariate
