@@ -4,15 +4,14 @@
 // 1,000 points rendered again after a camera change without rebuilding; the
 // volcano surface (87 x 61) built and rendered in "Colored+lighted".
 
+#include "benchdata.h"
 #include "plots/plot3d.h"
 #include "plots/surface.h"
 #include "ui/view3d/render.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace plots3d_bench {
 
@@ -34,28 +33,11 @@ plots::plot3d::Data randomPoints(int n)
 
 numlib::Tmyarray volcano()
 {
-    std::ifstream in(ORVO_TEST_DATA "/plots/volcano.csv");
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<double> row;
-        std::stringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ','))
-            row.push_back(std::stod(cell));
-        rows.push_back(row);
-    }
+    const std::vector<std::vector<double>> rows = benchdata::fixtureRows("plots/volcano.csv");
     numlib::Tmyarray a;
     a.numrows = static_cast<int>(rows.size());
     a.numcolumns = rows.empty() ? 0 : static_cast<int>(rows[0].size());
-    setlength(a.arr, a.numrows + 1, a.numcolumns + 1);
+    a.arr = TarrayDD(a.numrows + 1, a.numcolumns + 1);
     for (int i = 1; i <= a.numrows; ++i)
         for (int j = 1; j <= a.numcolumns; ++j)
             a.arr[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];

@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDial;
 
 namespace multivariate {
 
@@ -20,18 +19,11 @@ public:
 
     // Builds the scene from the result (with `build`), or empties it.
     void columnsplot3d(const pca::Result& r, const numlib::Tmyarray& rec, bool eigenscale, bool build);
-    void setcamera();
     pca3d::Options readOptions() const;
     const ui::view3d::scatter::Frame& frame() const { return m_frame; }
 
 private:
-    void lightelTrackChange();
-
-    QDial* AziDial = nullptr;
-    ui::TrackBar* eleTrack = nullptr;
-    ui::TrackBar* zoomTrack = nullptr;
-    ui::TrackBar* lightelTrack = nullptr;
-    ui::TrackBar* sizeTrack = nullptr;
+    ScatterControls m_controls;
     QComboBox* typeComboBox = nullptr;
     QCheckBox* linesCheck = nullptr;
     bool m_eigenscale = false;

@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDial;
 
 class Tplot3dForm : public ui::Frame3DForm {
     Q_OBJECT
@@ -20,17 +19,10 @@ public:
     plots::plot3d::Options readOptions() const;
     const plots::plot3d::Data& data() const { return m_data; }
 
-    void setcamera();
     void typeComboBoxChange();
 
 private:
-    void lightelTrackChange();
-
-    QDial* AziDial = nullptr;
-    ui::TrackBar* eleTrack = nullptr;
-    ui::TrackBar* zoomTrack = nullptr;
-    ui::TrackBar* lightelTrack = nullptr;
-    ui::TrackBar* sizeTrack = nullptr;
+    ui::View3DPanel::ScatterControls m_controls;
     QComboBox* typeComboBox = nullptr;
     QCheckBox* linesCheck = nullptr;
     QComboBox* colorCombo = nullptr;

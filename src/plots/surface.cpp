@@ -2,6 +2,7 @@
 
 #include "base/arrays.h"
 #include "graph/core/colormaps.h"
+#include "plots/plotdata.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,16 +51,7 @@ Mesh heightField(const numlib::Tmyarray& arr)
     Mesh mesh;
     const int n = arr.numrows, m = arr.numcolumns;
     double lo = 0, hi = 0;
-    bool any = false;
-    for (int r = 1; r <= n; ++r)
-        for (int c = 1; c <= m; ++c) {
-            const double v = arr.arr[r][c];
-            if (v == MISSING)
-                continue;
-            lo = any ? std::min(lo, v) : v;
-            hi = any ? std::max(hi, v) : v;
-            any = true;
-        }
+    const bool any = plotdata::presentRange(arr.arr, n, m, lo, hi);
     if (n < 2 || m < 2 || !any)
         return mesh;
     const auto cells = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(m - 1);

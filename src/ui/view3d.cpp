@@ -140,23 +140,49 @@ QDial* View3DPanel::addAzimuth(int value)
 TrackBar* View3DPanel::addTrack(const QString& caption, const QString& name, const QString& labelName, double lo,
                                 double hi, double value, std::function<QString(double)> text)
 {
-    auto* top = new QWidget;
-    auto* line = new QHBoxLayout(top);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QLabel(caption, top));
-    QLabel* shown = nullptr;
+    // The caption above; the bar with its value at its right.
+    add(new QLabel(caption));
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* track = named(new TrackBar(lo, hi, value, line), name);
+    row->addWidget(track, 1);
     if (!labelName.isEmpty()) {
-        shown = named(new QLabel(text(value), top), labelName);
-        line->addWidget(shown);
-    }
-    line->addStretch(1);
-    add(top);
-    auto* track = named(new TrackBar(lo, hi, value), name);
-    add(track);
-    if (shown)
+        QLabel* shown = named(new QLabel(text(value), line), labelName);
+        shown->setFixedWidth(32);
+        shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(shown);
         connect(track, &QSlider::valueChanged, shown,
                 [shown, track, text = std::move(text)] { shown->setText(text(track->realValue())); });
+    }
+    add(line);
     return track;
+}
+
+View3DPanel::ScatterControls View3DPanel::addScatterControls()
+{
+    ScatterControls c;
+    c.AziDial = addAzimuth(-90);
+    c.eleTrack = addTrack("Elevation:", "eleTrack", "eLabel", -20, 89, 20, rounded);
+    c.zoomTrack = addTrack("Zoom:", "zoomTrack", "zoomLabel", 1, 10, 7, general3);
+    c.lightelTrack = addTrack("Light elevation:", "lightelTrack", "lightelLabel", 0, 180, 120, rounded);
+    c.sizeTrack = addTrack("Bubble/bar size (%):", "sizeTrack", "sizeLabel", 10, 500, 100, rounded);
+    const auto setcamera = [this, c] {
+        m_view->scene().camera =
+            view3d::scatterCamera(c.zoomTrack->realValue(), c.AziDial->value(), c.eleTrack->realValue());
+        m_view->changed();
+    };
+    const auto setlight = [this, c] {
+        m_view->scene().light = view3d::scatterLight(c.lightelTrack->realValue());
+        m_view->changed();
+    };
+    connect(c.AziDial, &QDial::valueChanged, this, setcamera);
+    connect(c.eleTrack, &QSlider::valueChanged, this, setcamera);
+    connect(c.zoomTrack, &QSlider::valueChanged, this, setcamera);
+    connect(c.lightelTrack, &QSlider::valueChanged, this, setlight);
+    setcamera();
+    setlight();
+    return c;
 }
 
 QPushButton* View3DPanel::addSaveButton()

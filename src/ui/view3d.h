@@ -95,6 +95,19 @@ public:
         addWidget(widget);
         return widget;
     }
+    // The controls of the scatter views: "Azimuth:" (-90), "Elevation:"
+    // (-20 to 89, 20), "Zoom:" (1 to 10, 7), "Light elevation:" (0 to 180,
+    // 120) placing the viewport's camera and light as they change, and
+    // "Bubble/bar size (%):" (10 to 500, 100).
+    struct ScatterControls {
+        QDial* AziDial = nullptr;
+        TrackBar* eleTrack = nullptr;
+        TrackBar* zoomTrack = nullptr;
+        TrackBar* lightelTrack = nullptr;
+        TrackBar* sizeTrack = nullptr;
+    };
+    ScatterControls addScatterControls();
+
     // "Save JPG image": the save dialog, then the viewport's picture in the
     // format of the chosen name's extension; a failed write shows its reason.
     QPushButton* addSaveButton();

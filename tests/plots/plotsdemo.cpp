@@ -57,6 +57,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDial>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSlider>
@@ -79,7 +80,7 @@ void fill(shell::Document& doc, const testutil::RefTable& table, const std::vect
           const std::vector<std::string>& groupTexts = {})
 {
     doc.sheet.resize(std::max(doc.sheet.rowCount(), shell::kFirstDataRow + static_cast<int>(table.rows.size()) + 5),
-                     std::max(doc.sheet.colCount(), shell::kFirstDataCol + 10));
+                     std::max(doc.sheet.colCount(), shell::kFirstDataCol + static_cast<int>(columns.size()) + 2));
     for (int r = 0; r < doc.sheet.rowCount(); ++r)
         for (int c = shell::kColorCol; c < doc.sheet.colCount(); ++c)
             if ((r >= shell::kTypeRow && c >= shell::kFirstDataCol) || r >= shell::kFirstDataRow)
@@ -393,7 +394,7 @@ int main(int argc, char** argv)
     shot(plot3d, "plot3d-iris-sticks");
     control<QComboBox>(plot3d, "typeComboBox")->setCurrentText("Colors");
     control<QComboBox>(plot3d, "colorCombo")->setCurrentText("Blue-yellow");
-    control<QSlider>(plot3d, "AziDial")->setValue(-60);
+    control<QDial>(plot3d, "AziDial")->setValue(-60);
     shot(plot3d, "plot3d-iris-colors");
     plot3d->close();
     for (std::size_t i = 0; i < iris.rows.size(); ++i) {
@@ -441,7 +442,8 @@ int main(int argc, char** argv)
     menu("MenuItemParamsurf");
     auto* param = ui::showform<TparamsurfaceForm>(main);
     param->resize(800, 600);
-    control<QSlider>(param, "AziDial")->setValue(30);
+    control<QDial>(param, "AziDial")->setValue(30);
+    control<QComboBox>(param, "ComboBox1")->setCurrentText("Colored+lighted");
     shot(param, "paramsurface-torus");
 
     main->close();
