@@ -11,12 +11,13 @@
 
 namespace benchdata {
 
-// vegan's BCI (50 plots x 225 species), from the test fixtures.
-inline TarrayDD bci(int& n, int& m)
+// The numeric rows of a fixture under tests/data (lines starting with '#'
+// and the header skipped).
+inline std::vector<std::vector<double>> fixtureRows(const std::string& relativePath)
 {
-    std::ifstream in(std::string(ORVO_TEST_DATA) + "/numlib/distances_data_bci.csv");
+    std::ifstream in(std::string(ORVO_TEST_DATA) + "/" + relativePath);
     if (!in)
-        throw std::runtime_error("cannot read distances_data_bci.csv");
+        throw std::runtime_error("cannot read " + relativePath);
     std::vector<std::vector<double>> rows;
     std::string line;
     bool header = false;
@@ -34,6 +35,13 @@ inline TarrayDD bci(int& n, int& m)
             row.push_back(std::stod(cell));
         rows.push_back(row);
     }
+    return rows;
+}
+
+// vegan's BCI (50 plots x 225 species), from the test fixtures.
+inline TarrayDD bci(int& n, int& m)
+{
+    const std::vector<std::vector<double>> rows = fixtureRows("numlib/distances_data_bci.csv");
     n = static_cast<int>(rows.size());
     m = static_cast<int>(rows[0].size());
     TarrayDD a(n + 1, m + 1);

@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/pca3dtab.h"
 #include "multivariate/pcaplots.h"
 #include "multivariate/pcatables.h"
 #include "multivariate/pcoplots.h"
@@ -155,10 +156,14 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid2->parentWidget()->setObjectName("TabItemLoadings");
     sphericityHTMLText = addReportPage("Sphericity", "sphericityHTMLText");
     sphericityHTMLText->parentWidget()->setObjectName("TabItemSphericity");
-    // The 3-D scatter's tab stays empty until its view is attached.
     m_tab3d = new QWidget;
     m_tab3d->setObjectName("TabItem3d");
+    auto* layout3d = new QVBoxLayout(m_tab3d);
+    layout3d->setContentsMargins(0, 0, 0, 0);
+    m_view3d = new multivariate::Pca3dTab(m_tab3d);
+    layout3d->addWidget(m_view3d);
     TabControl1()->addTab(m_tab3d, "3D scatter");
+    setPageSource(m_tab3d, m_view3d->Viewport3D1(), m_view3d->Viewport3D1());
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -259,8 +264,10 @@ void TpcaForm::show(pca::Result result, std::shared_ptr<numlib::Tmyarray> record
     columnsplot3();
     fillscoretable();
     sphericityHTMLText->setText(m_result.sphericity);
+    const bool build3d = m_result.numcomp > 2 && m_result.M < 1000 && m_result.p < 1000;
+    m_view3d->columnsplot3d(m_result, *m_record, m_scaleCheck->isChecked(), build3d);
     if (rebuild3d())
-        rebuild3d()(*this, m_result.numcomp > 2 && m_result.M < 1000 && m_result.p < 1000);
+        rebuild3d()(*this, build3d);
     QWidget::show();
 }
 

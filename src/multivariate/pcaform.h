@@ -27,6 +27,7 @@ class ImagePlotBox;
 }
 namespace multivariate {
 class PlotChecks;
+class Pca3dTab;
 }
 
 class TpcaForm : public ui::AnalysisForm {
@@ -46,14 +47,16 @@ public:
     void columnsplot2(bool loadtable);
     void columnsplot3();
 
-    // The 3-D scatter's builder, called at the end of every successful
-    // computation with whether numcomp > 2, M < 1000 and p < 1000 hold.
+    // Called at the end of every successful computation, after the 3-D tab
+    // was rebuilt (or emptied), with whether numcomp > 2, M < 1000 and
+    // p < 1000 hold.
     using Rebuild3d = std::function<void(TpcaForm& form, bool build)>;
     static void setRebuild3d(Rebuild3d hook);
 
     const multivariate::pca::Result& result() const { return m_result; }
     const numlib::Tmyarray* record() const { return m_record.get(); }
     QWidget* TabItem3d() const { return m_tab3d; }
+    multivariate::Pca3dTab* view3d() const { return m_view3d; }
     QCheckBox* scaleCheck() const { return m_scaleCheck; }
     graph::GraphHandle* graph1() const { return grc1.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
@@ -100,6 +103,7 @@ private:
     graph::ImagePlotBox* PaintBox2 = nullptr;
     graph::ImagePlotBox* PaintBox3 = nullptr;
     QWidget* m_tab3d = nullptr;
+    multivariate::Pca3dTab* m_view3d = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::pca::Result m_result;

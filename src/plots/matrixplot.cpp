@@ -27,16 +27,7 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& opti
     }
     graph::setscale(g);
     double lo = 0, hi = 0;
-    bool any = false;
-    for (int r = 1; r <= R; ++r)
-        for (int c = 1; c <= C; ++c) {
-            const double v = arr.arr[r][c];
-            if (v == MISSING)
-                continue;
-            lo = any ? std::min(lo, v) : v;
-            hi = any ? std::max(hi, v) : v;
-            any = true;
-        }
+    plotdata::presentRange(arr.arr, R, C, lo, hi);
     graph::addmatrix(g, arr.arr, 0, -R, C, 0, 0, 0, options.interpolate);
     if (options.contours)
         graph::addcontours(g, arr.arr, 0, -R, C, 0, false, TarrayE(), TarrayE(), kContourLevels, MISSING, MISSING,

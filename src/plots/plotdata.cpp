@@ -3,6 +3,8 @@
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
 
+#include <algorithm>
+
 namespace plots::plotdata {
 
 TarrayE values(const numlib::Tcolumn& column)
@@ -80,6 +82,21 @@ void pairLegend(graph::grcontext& g, const numlib::Tcolumns& columns, const Tarr
     }
     for (int p = 1; p <= columns.numcolumns / 2; ++p)
         addLegend(g, columns.columnlist[static_cast<std::size_t>(2 * p - 2)]->name, colours[static_cast<std::size_t>(p)]);
+}
+
+bool presentRange(const TarrayDD& arr, int rows, int columns, double& lo, double& hi)
+{
+    bool any = false;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c) {
+            const double v = arr[r][c];
+            if (v == MISSING)
+                continue;
+            lo = any ? std::min(lo, v) : v;
+            hi = any ? std::max(hi, v) : v;
+            any = true;
+        }
+    return any;
 }
 
 } // namespace plots::plotdata

@@ -25,6 +25,10 @@ TarrayE values(const numlib::Tcolumn& column);
 // The present values of a column in order, 1-based.
 TarrayE presentValues(const numlib::Tcolumn& column);
 
+// The smallest and largest present value of arr[1..rows][1..columns]; false
+// (lo and hi left as they were) when every cell is missing.
+bool presentRange(const TarrayDD& arr, int rows, int columns, double& lo, double& hi);
+
 // "No data selected" for a selection without a data column, else empty.
 std::string requireData(const numlib::Tcolumns& columns);
 

@@ -10,11 +10,14 @@
 #include "plots/mosaicform.h"
 #include "plots/networkform.h"
 #include "plots/normprobform.h"
+#include "plots/paramsurfaceform.h"
 #include "plots/percentilesform.h"
 #include "plots/piechartform.h"
+#include "plots/plot3dform.h"
 #include "plots/polarplotform.h"
 #include "plots/radarform.h"
 #include "plots/stackedchartform.h"
+#include "plots/surfaceform.h"
 #include "plots/ternaryform.h"
 #include "plots/vennform.h"
 #include "ui/commandregistry.h"
@@ -40,6 +43,9 @@ void registerWindows()
     ui::registerWindowClass<TmosaicForm>();
     ui::registerWindowClass<TnetworkForm>();
     ui::registerWindowClass<TvennForm>();
+    ui::registerWindowClass<Tplot3dForm>();
+    ui::registerWindowClass<TsurfaceForm>();
+    ui::registerWindowClass<TparamsurfaceForm>();
 }
 
 } // namespace plots

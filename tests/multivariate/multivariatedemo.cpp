@@ -5,12 +5,15 @@
 // It writes the window with each tab shown as <folder>/pca-<tab>.png
 // (/tmp by default): the scatter plot with biplot, hulls, ellipses and group
 // labels, the loadings plot with bootstrap intervals, the scree plot with the
-// broken stick, the summary and the sphericity report; then quits.
+// broken stick, the summary, the sphericity report and the 3-D scatter with
+// its biplot vectors (species colours and symbols); then quits.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "demoshots.h"
 
+#include "base/colors.h"
+#include "multivariate/pca3dtab.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/registration.h"
 #include "shell/document/sheetlayout.h"
@@ -51,7 +54,10 @@ int main(int argc, char** argv)
     for (const auto& row : iris.rows) {
         if (doc.sheet.rowCount() <= r + 1)
             doc.sheet.setRowCount(r + 20);
-        doc.sheet.setText(c, r, species[static_cast<int>(row[4])]);
+        const int s = static_cast<int>(row[4]);
+        doc.sheet.setText(c, r, species[s]);
+        doc.sheet.setText(shell::kColorCol, r, base::colorToText(s == 1 ? 0xFFE41A1C : s == 2 ? 0xFF377EB8 : 0xFF4DAF4A));
+        doc.sheet.setText(shell::kSymbolCol, r, s == 1 ? "Dot" : s == 2 ? "Fill square" : "Fill triang");
         for (int k = 0; k < 4; ++k) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.15g", row[static_cast<std::size_t>(k)]);
@@ -72,8 +78,10 @@ int main(int argc, char** argv)
         for (const char* name : {"biplotCheck", "convexCheck", "ellipseCheck", "grouplabelsCheck"})
             testutil::control<QCheckBox>(form, name)->setChecked(true);
         testutil::control<QCheckBox>(form, "brstickCheck")->setChecked(true);
+        form->view3d()->findChild<QCheckBox*>("linesCheck")->setChecked(true);
+        form->resize(800, 560);
     };
     return mvtest::grabTabs(app, main, form,
-                            {{0, "summary"}, {1, "scatter"}, {2, "loadingsplot"}, {3, "scree"}, {6, "sphericity"}},
+                            {{0, "summary"}, {1, "scatter"}, {2, "loadingsplot"}, {3, "scree"}, {6, "sphericity"}, {7, "3d"}},
                             prepare, folder, "pca");
 }

@@ -8,10 +8,12 @@
 #include "common/tolerance.h"
 #include "common/windowtest.h"
 #include "iriswindow.h"
+#include "pcadata.h"
 
 #include "base/platformrandom.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pca.h"
+#include "multivariate/pca3dtab.h"
 #include "multivariate/pcaform.h"
 #include "multivariate/registration.h"
 #include "numlib/reportwriter.h"
@@ -363,12 +365,77 @@ TEST_F(PcaWindow, ThreeDimensionalHookAndItsTab)
     ASSERT_TRUE(idle(form));
     TpcaForm::setRebuild3d({});
     EXPECT_EQ(calls, (std::vector<bool>{true, false})) << "four components, then two";
-    // Copy on the empty 3-D tab copies nothing.
+    // Two components empty the 3-D tab; Copy there puts its (blank) picture on the clipboard.
+    EXPECT_TRUE(form->view3d()->Viewport3D1()->scene().objects().empty());
     QGuiApplication::clipboard()->setText("before");
     form->TabControl1()->setCurrentIndex(7);
     form->copyButton()->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              form->view3d()->Viewport3D1()->renderImage().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(form->TabItem3d()->objectName(), "TabItem3d");
+}
+
+TEST_F(PcaWindow, ThreeDimensionalScatterOfIrisUnderCorrelation)
+{
+    namespace scatter = ui::view3d::scatter;
+    iris();
+    TpcaForm* form = chooseIdle();
+    ASSERT_TRUE(form);
+    control<QComboBox>(form, "matrixCombo")->setCurrentIndex(1);
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(idle(form));
+    const mvtest::PcaReference ref;
+    std::vector<ui::view3d::Vec3> scores;
+    for (int i = 1; i <= 150; ++i)
+        scores.push_back({ref.at(2, mvtest::Score, i, 1), ref.at(2, mvtest::Score, i, 2), ref.at(2, mvtest::Score, i, 3)});
+    const scatter::Frame f = scatter::frameOf(scores);
+    ui::view3d::Scene& scene = form->view3d()->Viewport3D1()->scene();
+    double worst = 0;
+    for (int i = 1; i <= 150; ++i) {
+        // Each row's stick stands under its point.
+        const ui::view3d::Object* stick = scene.find(-i);
+        ASSERT_NE(stick, nullptr);
+        const ui::view3d::Vec3 at{stick->position.x, stick->position.y - stick->scale.y / 2, stick->position.z};
+        worst = std::max(worst, length(at - f.map(scores[static_cast<std::size_t>(i - 1)])));
+    }
+    EXPECT_LT(worst, 1e-9);
+    std::vector<std::string> titles;
+    for (const auto& o : scene.objects())
+        if (o.shape == ui::view3d::Shape::Text && o.text.rfind("PC", 0) == 0)
+            titles.push_back(o.text);
+    EXPECT_EQ(titles, (std::vector<std::string>{"PC 1", "PC 2", "PC 3"}));
+    // The biplot vectors start at the data origin and end at 0.7 times the
+    // padded range of component 2 times the loadings; hidden until "Biplot".
+    const double t = 0.7 * (f.high.y - f.low.y);
+    int j = 0;
+    for (const auto& o : scene.objects()) {
+        if (o.tag != scatter::kLineTag)
+            continue;
+        ++j;
+        EXPECT_FALSE(o.visible);
+        const ui::view3d::Vec3 half = o.rotation * ui::view3d::Vec3{0, o.scale.y / 2, 0};
+        const ui::view3d::Vec3 end{t * ref.at(2, mvtest::Loading, j, 1), t * ref.at(2, mvtest::Loading, j, 2),
+                                   t * ref.at(2, mvtest::Loading, j, 3)};
+        EXPECT_LT(length(o.position - half - f.map({})), 1e-9);
+        EXPECT_LT(length(o.position + half - f.map(end)), 1e-9);
+    }
+    EXPECT_EQ(j, 4);
+    control<QCheckBox>(form, "linesCheck")->setChecked(true);
+    EXPECT_TRUE(scene.find(scatter::kLineTag)->visible);
+    EXPECT_EQ(form->view3d()->Viewport3D1()->objectName(), "Viewport3D1");
+
+    // 1000 rows leave the tab empty.
+    std::vector<std::vector<double>> big(3);
+    for (int i = 0; i < 1000; ++i)
+        for (int k = 0; k < 3; ++k)
+            big[static_cast<std::size_t>(k)].push_back(std::sin(i * (k + 1.3)) + k * std::cos(i * 0.1));
+    for (int k = 0; k < 3; ++k)
+        column(k + 2, "v" + std::to_string(k), big[static_cast<std::size_t>(k)]);
+    select(2, 3, 1000);
+    choose<TpcaForm>(multivariate::registerWindows);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result().M, 1000);
+    EXPECT_TRUE(scene.objects().empty());
 }
 
 } // namespace

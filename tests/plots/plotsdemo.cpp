@@ -14,8 +14,11 @@
 // bubbles, gridded map and density map, the matrix plot of volcano sharp and
 // interpolated, mosaics of HairEyeColor by two and three group columns, the
 // network of dune by Bray-Curtis (circular and force-directed with labels),
-// and Venn diagrams of two sets with the "none" box and of three sets; then
-// quits.
+// Venn diagrams of two sets with the "none" box and of three sets, the 3-D
+// plot of iris (petal width as size, species symbols and colours) as
+// "Bubbles+sticks" and as "Colors" with "Blue-yellow", the volcano surface
+// "Colored+lighted" and at exaggeration 2, and a torus as a parametric
+// surface; then quits.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -32,11 +35,14 @@
 #include "plots/mosaicform.h"
 #include "plots/networkform.h"
 #include "plots/normprobform.h"
+#include "plots/paramsurfaceform.h"
 #include "plots/percentilesform.h"
 #include "plots/piechartform.h"
+#include "plots/plot3dform.h"
 #include "plots/polarplotform.h"
 #include "plots/radarform.h"
 #include "plots/stackedchartform.h"
+#include "plots/surfaceform.h"
 #include "plots/ternaryform.h"
 #include "plots/vennform.h"
 #include "plots/registration.h"
@@ -44,12 +50,14 @@
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/startup.h"
 #include "ui/dialogs.h"
+#include "ui/view3d.h"
 #include "ui/windowregistry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDial>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSlider>
@@ -72,7 +80,7 @@ void fill(shell::Document& doc, const testutil::RefTable& table, const std::vect
           const std::vector<std::string>& groupTexts = {})
 {
     doc.sheet.resize(std::max(doc.sheet.rowCount(), shell::kFirstDataRow + static_cast<int>(table.rows.size()) + 5),
-                     std::max(doc.sheet.colCount(), shell::kFirstDataCol + 10));
+                     std::max(doc.sheet.colCount(), shell::kFirstDataCol + static_cast<int>(columns.size()) + 2));
     for (int r = 0; r < doc.sheet.rowCount(); ++r)
         for (int c = shell::kColorCol; c < doc.sheet.colCount(); ++c)
             if ((r >= shell::kTypeRow && c >= shell::kFirstDataCol) || r >= shell::kFirstDataRow)
@@ -369,6 +377,74 @@ int main(int argc, char** argv)
     fill(doc, three, {0});
     menu("MenuItemVenn");
     shot(venn, "venn-three");
+
+    // 3-D plot of iris: columns 1-3 in space, column 4 as size.
+    fill(doc, iris, {0, 1, 2, 3});
+    for (std::size_t i = 0; i < iris.rows.size(); ++i) {
+        const int s = static_cast<int>(iris.rows[i][4]);
+        doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + static_cast<int>(i),
+                          base::colorToText(s == 1 ? 0xFFE41A1C : s == 2 ? 0xFF377EB8 : 0xFF4DAF4A));
+        doc.sheet.setText(shell::kSymbolCol, shell::kFirstDataRow + static_cast<int>(i),
+                          s == 1 ? "Dot" : s == 2 ? "Fill square" : "Fill triang");
+    }
+    menu("MenuItem3dPlot");
+    auto* plot3d = ui::showform<Tplot3dForm>(main);
+    plot3d->resize(800, 600);
+    control<QComboBox>(plot3d, "typeComboBox")->setCurrentText("Bubbles+sticks");
+    shot(plot3d, "plot3d-iris-sticks");
+    control<QComboBox>(plot3d, "typeComboBox")->setCurrentText("Colors");
+    control<QComboBox>(plot3d, "colorCombo")->setCurrentText("Blue-yellow");
+    control<QDial>(plot3d, "AziDial")->setValue(-60);
+    shot(plot3d, "plot3d-iris-colors");
+    plot3d->close();
+    for (std::size_t i = 0; i < iris.rows.size(); ++i) {
+        doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + static_cast<int>(i), "");
+        doc.sheet.setText(shell::kSymbolCol, shell::kFirstDataRow + static_cast<int>(i), "");
+    }
+
+    // The volcano surface with its walls, then at exaggeration 2.
+    fill(doc, volcano, [&] {
+        std::vector<int> all(volcano.columns.size());
+        for (std::size_t k = 0; k < all.size(); ++k)
+            all[k] = static_cast<int>(k);
+        return all;
+    }());
+    menu("MenuItemSurface");
+    auto* surface = ui::showform<TsurfaceForm>(main);
+    surface->resize(800, 600);
+    control<QComboBox>(surface, "ComboBox1")->setCurrentText("Colored+lighted");
+    shot(surface, "surface-volcano");
+    control<QSlider>(surface, "exaTrack")->setValue(200);
+    shot(surface, "surface-volcano-exa2");
+    surface->close();
+
+    // A torus as a closed band: 9 triplets around the tube, 25 rows around the axis.
+    testutil::RefTable torus;
+    const int rings = 25, around = 13;
+    for (int t = 0; t < around; ++t)
+        for (const char* c : {"x", "y", "z"})
+            torus.columns.push_back(c);
+    for (int r = 0; r < rings; ++r) {
+        std::vector<double> row;
+        const double u = 2 * M_PI * r / (rings - 1);
+        for (int t = 0; t < around; ++t) {
+            const double v = 2 * M_PI * t / (around - 1);
+            row.insert(row.end(), {(2 + std::cos(v)) * std::cos(u), (2 + std::cos(v)) * std::sin(u), std::sin(v)});
+        }
+        torus.rows.push_back(row);
+    }
+    std::vector<int> torusColumns(torus.columns.size());
+    for (std::size_t k = 0; k < torusColumns.size(); ++k)
+        torusColumns[k] = static_cast<int>(k);
+    // Only three-quarters of the way round, so that the inside shows too.
+    torus.rows.resize(19);
+    fill(doc, torus, torusColumns);
+    menu("MenuItemParamsurf");
+    auto* param = ui::showform<TparamsurfaceForm>(main);
+    param->resize(800, 600);
+    control<QDial>(param, "AziDial")->setValue(30);
+    control<QComboBox>(param, "ComboBox1")->setCurrentText("Colored+lighted");
+    shot(param, "paramsurface-torus");
 
     main->close();
     return 0;

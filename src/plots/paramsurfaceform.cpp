@@ -1,0 +1,12 @@
+#include "plots/paramsurfaceform.h"
+
+#include <QPushButton>
+
+TparamsurfaceForm::TparamsurfaceForm(QWidget* owner)
+    : plots::SurfaceFrame(owner, {"Parametric surface", -90, 90, 30, -90, 90, 30, 1.7, false, false})
+{
+    // This window's Print has no action.
+    disconnect(printButton(), &QPushButton::clicked, this, nullptr);
+}
+
+void TparamsurfaceForm::execute() { run(plots::surface::parametricGrid); }

@@ -1,0 +1,13 @@
+#pragma once
+// The "Parametric surface" window: a grid of points given as x, y, z column
+// triplets drawn as one mesh, without exaggeration or grid planes. Its Print
+// button does nothing.
+
+#include "plots/surfaceform.h"
+
+class TparamsurfaceForm : public plots::SurfaceFrame {
+    Q_OBJECT
+public:
+    explicit TparamsurfaceForm(QWidget* owner);
+    void execute();
+};

@@ -1,0 +1,18 @@
+#include "ui/frame3dform.h"
+
+#include <QVBoxLayout>
+
+namespace ui {
+
+Frame3DForm::Frame3DForm(QWidget* owner, const QString& caption) : AnalysisForm(owner)
+{
+    setWindowTitle(caption);
+    bottomPanel()->setObjectName("Panel1");
+    helpButton()->hide();
+    m_panel = new View3DPanel(client());
+    static_cast<QVBoxLayout*>(client()->layout())->addWidget(m_panel, 1);
+    setPageSource(client(), m_panel->Viewport3D1(), m_panel->Viewport3D1());
+    resize(720, 520);
+}
+
+} // namespace ui
