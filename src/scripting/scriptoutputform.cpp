@@ -304,23 +304,13 @@ void TscriptoutputForm::drawrose(const TarrayE& x, int nbins, bool equalarea, bo
 void TscriptoutputForm::drawmatrix(const TarrayDD& a, int m, int n, bool interpol)
 {
     // The colour scale spans the present elements.
-    bool any = false;
-    double lo = 0.0, hi = 0.0;
-    for (int i = 1; i <= m; ++i)
-        for (int j = 1; j <= n; ++j) {
-            const double v = a[i][j];
-            if (v == MISSING)
-                continue;
-            lo = any ? std::min(lo, v) : v;
-            hi = any ? std::max(hi, v) : v;
-            any = true;
-        }
-    if (!any)
+    const auto range = graph::presentrange(a);
+    if (!range)
         return;
     graph::addmatrix(*grc, a, 0.0, -m, n, 0.0, 0, 0, interpol);
     grc->colorscale = true;
-    grc->colorscalemin = lo;
-    grc->colorscalemax = hi;
+    grc->colorscalemin = range->first;
+    grc->colorscalemax = range->second;
     grc->xscalestart = 0.0;
     grc->xscaleend = n;
     grc->yscalestart = -m;
