@@ -72,6 +72,11 @@ std::vector<std::string> Engine::registeredNames() const
     return registry_->order;
 }
 
+void stopScript()
+{
+    throw ScriptAbort{"Script stopped"};
+}
+
 bool Engine::run()
 {
     lastError_.reset();

@@ -97,6 +97,10 @@ struct DialogHooks {
 
 struct Registry;
 
+// Ends the running script from inside a routine as the poll does, with
+// "Script stopped" at the line of the call; try ... except does not catch it.
+[[noreturn]] void stopScript();
+
 class Engine {
 public:
     Engine();

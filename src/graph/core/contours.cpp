@@ -1,10 +1,12 @@
 #include "graph/core/contours.h"
 
 #include "graph/core/builders.h"
+#include "graph/core/matrix.h"
 #include "numlib/rotations.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace graph {
@@ -183,19 +185,10 @@ void addcontours(grcontext& g, const TarrayDD& matrix, double xmin, double ymin,
 
     double lo = lowest, hi = highest;
     if (lowest == MISSING) {
-        bool any = false;
-        for (int i = 1; i <= R; ++i) {
-            for (int j = 1; j <= C; ++j) {
-                const double v = matrix[i][j];
-                if (!present(v))
-                    continue;
-                lo = any ? std::min(lo, v) : v;
-                hi = any ? std::max(hi, v) : v;
-                any = true;
-            }
-        }
-        if (!any)
+        const auto range = presentrange(matrix);
+        if (!range)
             return;
+        std::tie(lo, hi) = *range;
     }
     const double s = (hi - lo) / (levels + 1);
 

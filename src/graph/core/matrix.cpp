@@ -319,4 +319,20 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
     }
 }
 
+std::optional<std::pair<double, double>> presentrange(const TarrayDD& matrix)
+{
+    std::optional<std::pair<double, double>> range;
+    for (std::ptrdiff_t i = 1; i < matrix.length(); ++i)
+        for (std::ptrdiff_t j = 1; j < matrix.rowlength(); ++j) {
+            const double v = matrix[i][j];
+            if (v == MISSING || !std::isfinite(v))
+                continue;
+            if (!range)
+                range.emplace(v, v);
+            range->first = std::min(range->first, v);
+            range->second = std::max(range->second, v);
+        }
+    return range;
+}
+
 } // namespace graph

@@ -13,6 +13,8 @@
 #include "graph/core/grcontext.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,10 @@ void addmatrix(grcontext& g, const TarrayDD& matrix, double x1, double y1, doubl
                std::int32_t layer, std::int32_t mask, bool smooth);
 
 void paintmatrix(grcontext& g, int index, Canvas& canvas);
+
+// The smallest and largest present (not missing, finite) value of
+// matrix[1..][1..]; nothing when none is present.
+std::optional<std::pair<double, double>> presentrange(const TarrayDD& matrix);
 
 inline constexpr int kMaxPictureSide = 8192;
 

@@ -1,6 +1,8 @@
 #include "shell/mainwindow/startup.h"
 
 #include "graph/ui/basketform.h"
+#include "scripting/scriptform.h"
+#include "scripting/scriptoutputform.h"
 #include "shell/datatools/expressionform.h"
 #include "shell/mainwindow/importsettingsform.h"
 #include "shell/mainwindow/mainform.h"
@@ -28,8 +30,8 @@ constexpr std::array<Factory, kStartupSlotCount> kFactories = {
     &create<graph::TbasketForm>, // basketForm
     &create<TimportsettingsForm>, // importsettingsForm
     nullptr,            // stratchartForm: TstratchartForm
-    nullptr,            // scriptForm: TscriptForm
-    nullptr,            // scriptoutputForm: TscriptoutputForm
+    &create<TscriptForm>, // scriptForm
+    &create<TscriptoutputForm>, // scriptoutputForm
 };
 
 std::array<QPointer<QWidget>, kStartupSlotCount> g_windows;

@@ -1,0 +1,401 @@
+#include "scripting/scriptform.h"
+
+#include "base/format.h"
+#include "base/textcodec.h"
+#include "scripting/outputvalues.h"
+#include "scripting/scripteditor.h"
+#include "scripting/scriptoutputform.h"
+#include "scripting/scriptroutines.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/tasks.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace scripting {
+
+// Installed on the application for the length of a run: lets paint, resize,
+// timer and other non-input events through, turns the Stop into a request,
+// and drops every other user input, except input to a dialog opened during
+// the run.
+class RunGuard : public QObject {
+public:
+    explicit RunGuard(TscriptForm& form) : m_form(form) { qApp->installEventFilter(this); }
+    ~RunGuard() override { qApp->removeEventFilter(this); }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUserInput(event))
+            return false;
+        QWidget* widget = qobject_cast<QWidget*>(watched);
+        if (QWidget* modal = QApplication::activeModalWidget();
+            modal && widget && (widget == modal || modal->isAncestorOf(widget)))
+            return false;
+        if (widget == m_form.runSpeedButton && isClick(event))
+            return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            widget && inRunWindow(widget)) {
+            m_form.requestStop();
+            return true;
+        }
+        return true;
+    }
+
+private:
+    static bool isClick(const QEvent* event)
+    {
+        return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+    }
+    static bool isUserInput(const QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+    bool inRunWindow(QWidget* widget) const
+    {
+        QWidget* window = widget->window();
+        return window == &m_form || window == &m_form.output();
+    }
+
+    TscriptForm& m_form;
+};
+
+} // namespace scripting
+
+namespace {
+
+QPushButton* speedButton(const QString& caption, const QString& name, QWidget* panel, int x, int y)
+{
+    QPushButton* button = ui::pushButton(caption, name, panel);
+    button->setGeometry(x, y, 90, 30);
+    return button;
+}
+
+// The modal results of the buttons a question can show.
+constexpr std::int64_t kMrOk = 1;
+constexpr std::int64_t kMrCancel = 2;
+constexpr std::int64_t kMrYes = 6;
+constexpr std::int64_t kMrNo = 7;
+
+// MessageDlg through the kit's question: the buttons Yes (0), No (1), OK (2)
+// and Cancel (3) of the mb... numbers; the others have no counterpart and are
+// left out; without any, OK. The first button is the default.
+std::int64_t messageDlg(const std::string& message, const std::vector<std::int64_t>& buttons)
+{
+    std::vector<ui::DialogButton> shown;
+    for (std::int64_t b : buttons) {
+        std::optional<ui::DialogButton> button;
+        switch (b) {
+        case 0: button = ui::DialogButton::Yes; break;
+        case 1: button = ui::DialogButton::No; break;
+        case 2: button = ui::DialogButton::OK; break;
+        case 3: button = ui::DialogButton::Cancel; break;
+        default: break;
+        }
+        if (button && std::find(shown.begin(), shown.end(), *button) == shown.end())
+            shown.push_back(*button);
+    }
+    if (shown.empty())
+        shown.push_back(ui::DialogButton::OK);
+    switch (ui::Dialogs::question(QString::fromStdString(message), shown, shown.front())) {
+    case ui::DialogButton::Yes: return kMrYes;
+    case ui::DialogButton::No: return kMrNo;
+    case ui::DialogButton::OK: return kMrOk;
+    case ui::DialogButton::Cancel: return kMrCancel;
+    }
+    return kMrCancel;
+}
+
+} // namespace
+
+TscriptForm::TscriptForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName("scriptForm");
+    setWindowTitle("Scripting");
+    resize(kClientWidth, kClientHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Memo1 = ui::named(new scripting::ScriptEditor(this), "Memo1");
+    MemoPascalStyler1 = Memo1->highlighter();
+    MemoPascalStyler1->setObjectName("MemoPascalStyler1");
+    layout->addWidget(Memo1, 1);
+    Panel1 = ui::named(new QWidget(this), "Panel1");
+    Panel1->setFixedHeight(72);
+    layout->addWidget(Panel1);
+
+    runSpeedButton = speedButton("Run", "runSpeedButton", Panel1, 32, 8);
+    openSpeedButton = speedButton("Open", "openSpeedButton", Panel1, 136, 8);
+    saveSpeedButton = speedButton("Save", "saveSpeedButton", Panel1, 136, 32);
+    copySpeedButton = speedButton("Copy", "copySpeedButton", Panel1, 248, 8);
+    pasteSpeedButton = speedButton("Paste", "pasteSpeedButton", Panel1, 248, 32);
+    undoSpeedButton = speedButton("Undo", "undoSpeedButton", Panel1, 360, 8);
+    redoSpeedButton = speedButton("Redo", "redoSpeedButton", Panel1, 360, 32);
+    closeSpeedButton = speedButton("Close", "closeSpeedButton", Panel1, 496, 8);
+    connect(runSpeedButton, &QPushButton::clicked, this, &TscriptForm::runSpeedButtonClick);
+    connect(openSpeedButton, &QPushButton::clicked, this, &TscriptForm::openSpeedButtonClick);
+    connect(saveSpeedButton, &QPushButton::clicked, this, &TscriptForm::saveSpeedButtonClick);
+    connect(copySpeedButton, &QPushButton::clicked, this, &TscriptForm::copySpeedButtonClick);
+    connect(pasteSpeedButton, &QPushButton::clicked, this, &TscriptForm::pasteSpeedButtonClick);
+    connect(undoSpeedButton, &QPushButton::clicked, this, &TscriptForm::undoSpeedButtonClick);
+    connect(redoSpeedButton, &QPushButton::clicked, this, &TscriptForm::redoSpeedButtonClick);
+    connect(closeSpeedButton, &QPushButton::clicked, this, &TscriptForm::closeSpeedButtonClick);
+
+    Scripter = std::make_unique<scripting::Engine>();
+    registerAll();
+    lasterrorline = -1;
+}
+
+TscriptForm::~TscriptForm() = default;
+
+void TscriptForm::registerAll()
+{
+    // The classes are known by name only: scripts naming them compile, but no
+    // object of theirs is ever handed to a script.
+    for (const char* name : {"TscriptForm", "TButton", "TEdit", "TLabel", "TCheckBox"})
+        Scripter->registerClass(scripting::ClassDef{name, {}, {}});
+    Scripter->registerConstant("mrOk", scripting::Value(1));
+    Scripter->registerConstant("mrCancel", scripting::Value(2));
+    Scripter->poll = [this] {
+        processRunEvents();
+        return m_stop;
+    };
+    Scripter->dialogs.showMessage = [](const std::string& message) {
+        ui::Dialogs::message(QString::fromStdString(message));
+    };
+    Scripter->dialogs.messageDlg = [](const std::string& message, std::int64_t, const std::vector<std::int64_t>& buttons) {
+        return messageDlg(message, buttons);
+    };
+    for (std::int64_t k = 0; k < 8; ++k)
+        Scripter->registerConstant(scripting::kColourNames[k], scripting::Value(k));
+    Scripter->registerConstant("pi", scripting::Value(3.141592653589793));
+    for (const scripting::RoutineRow& row : scripting::kRoutines) {
+        if (!row.handler)
+            continue;
+        const scripting::FormHandler handler = row.handler;
+        Scripter->registerRoutine(row.name, row.paramCount, row.result,
+                                  [this, handler](scripting::CallContext& call) { handler(*this, call); });
+    }
+}
+
+void TscriptForm::execute()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+TscriptoutputForm& TscriptForm::output()
+{
+    if (!m_output) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TscriptoutputForm*>(w)) {
+                m_output = form;
+                break;
+            }
+        if (!m_output) {
+            // Outside the program (a test of this window alone): an output
+            // window of its own.
+            m_output = new TscriptoutputForm(this);
+        }
+        connect(m_output, &QObject::destroyed, this, [this] { m_output = nullptr; });
+    }
+    return *m_output;
+}
+
+numlib::Tmyarray* TscriptForm::selection()
+{
+    if (!selectedarr) {
+        ui::MainServices* main = ui::mainForm();
+        if (!main || !main->getarray(selectedarr, false)) {
+            selectedarr.reset();
+            return nullptr;
+        }
+    }
+    return selectedarr.get();
+}
+
+void TscriptForm::requestStop()
+{
+    if (!m_running)
+        return;
+    m_stop = true;
+    if (m_sleepLoop)
+        m_sleepLoop->quit();
+}
+
+void TscriptForm::processRunEvents()
+{
+    QCoreApplication::processEvents();
+    if (m_running && m_stop)
+        scripting::stopScript();
+}
+
+void TscriptForm::sleepFor(std::int64_t ms)
+{
+    if (ms <= 0)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        processRunEvents();
+        const std::int64_t left = ms - clock.elapsed();
+        if (left <= 0)
+            return;
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(std::min<std::int64_t>(left, 50)), &loop, &QEventLoop::quit);
+        m_sleepLoop = &loop;
+        loop.exec();
+        m_sleepLoop = nullptr;
+    }
+}
+
+void TscriptForm::runSpeedButtonClick()
+{
+    if (m_running) {
+        requestStop();
+        return;
+    }
+    if (lasterrorline >= 0)
+        Memo1->setMarkedLine(-1);
+    Scripter->setOptions(scripting::EngineOptions{.explicitVariables = false,
+                                                  .decimalSeparator = base::decimalSeparator()});
+    Scripter->setSource(Memo1->toPlainText().toStdString());
+    TscriptoutputForm& out = output();
+    out.show();
+    out.raise();
+    selectedarr.reset();
+    out.beginRun();
+
+    m_running = true;
+    m_stop = false;
+    runSpeedButton->setText("Stop");
+    bool completed = false;
+    {
+        scripting::RunGuard guard(*this);
+        QPointer<TscriptoutputForm> outGuard(&out);
+        ui::runOperation(nullptr, [&] {
+            completed = Scripter->run();
+            if (completed && outGuard)
+                outGuard->finishRun();
+        });
+    }
+    m_running = false;
+    m_stop = false;
+    runSpeedButton->setText("Run");
+    selectedarr.reset();
+    for (const auto& hook : m_endOfRun)
+        hook(completed);
+    // The error is reported once the run has ended, outside its restricted
+    // event handling.
+    if (!completed && Scripter->lastError()) {
+        const scripting::ScriptError error = *Scripter->lastError();
+        const QString text = QString::fromStdString(error.message) + "; Line " + QString::number(error.line);
+        ui::Dialogs::error(text);
+        lasterrorline = error.line - 1;
+        Memo1->setMarkedLine(lasterrorline);
+        Memo1->moveCursorTo(lasterrorline, error.column);
+    }
+}
+
+bool TscriptForm::loadScript(const QString& path)
+{
+    std::string text;
+    if (!base::readTextFile(path.toStdString(), text)) {
+        ui::Dialogs::error("Could not open " + path);
+        return false;
+    }
+    // The file's lines: a final line end adds no empty line.
+    const std::vector<std::string> lines = base::splitLines(text);
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        joined += (i ? "\n" : "") + lines[i];
+    Memo1->setPlainText(QString::fromStdString(joined));
+    return true;
+}
+
+bool TscriptForm::saveScript(const QString& path)
+{
+    // Every line, the last too, ends with a line end.
+    if (!base::writeTextFile(path.toStdString(), Memo1->toPlainText().toStdString() + "\n")) {
+        ui::Dialogs::error("Could not write " + path);
+        return false;
+    }
+    return true;
+}
+
+void TscriptForm::openSpeedButtonClick()
+{
+    if (const auto path = ui::Dialogs::openFile("Open", QString()))
+        loadScript(*path);
+}
+
+void TscriptForm::saveSpeedButtonClick()
+{
+    if (const auto answer = ui::Dialogs::saveFile("Save", QString(), QString()))
+        saveScript(answer->path);
+}
+
+void TscriptForm::copySpeedButtonClick()
+{
+    Memo1->copy();
+}
+
+void TscriptForm::pasteSpeedButtonClick()
+{
+    Memo1->paste();
+}
+
+void TscriptForm::undoSpeedButtonClick()
+{
+    Memo1->undo();
+}
+
+void TscriptForm::redoSpeedButtonClick()
+{
+    Memo1->redo();
+}
+
+void TscriptForm::closeSpeedButtonClick()
+{
+    close();
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The "Scripting" window: the script editor with its buttons and the engine
+// that runs the script on the GUI thread. A start-up window: it lives for the
+// whole run and Close only hides it, keeping the text.
+//
+// During a run the windows repaint and resize, timers run, and every other
+// user input is dropped except the Stop (the Run button, or Esc in the editor
+// or the output window) and input to a dialog the script opened; so no menu
+// command, window or second run starts while a script runs.
+
+#include "numlib/records.h"
+#include "scripting/engine.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+class QPushButton;
+class TscriptoutputForm;
+
+namespace scripting {
+class PascalHighlighter;
+class ScriptEditor;
+class RunGuard;
+}
+
+class TscriptForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TscriptForm(QWidget* parent = nullptr);
+    ~TscriptForm() override;
+
+    static constexpr int kClientWidth = 586;
+    static constexpr int kClientHeight = 440;
+
+    QWidget* Panel1 = nullptr;
+    QPushButton* runSpeedButton = nullptr;
+    QPushButton* openSpeedButton = nullptr;
+    QPushButton* saveSpeedButton = nullptr;
+    QPushButton* copySpeedButton = nullptr;
+    QPushButton* pasteSpeedButton = nullptr;
+    QPushButton* undoSpeedButton = nullptr;
+    QPushButton* redoSpeedButton = nullptr;
+    QPushButton* closeSpeedButton = nullptr;
+    scripting::ScriptEditor* Memo1 = nullptr;
+    scripting::PascalHighlighter* MemoPascalStyler1 = nullptr;
+    std::unique_ptr<scripting::Engine> Scripter;
+    // The 0-based editor line with the error mark, -1 before the first error.
+    int lasterrorline = -1;
+    // The selection fetched during the current run, or null.
+    numlib::TmyarrayP selectedarr;
+
+    // Shows the window ("Open scripting").
+    Q_INVOKABLE void execute();
+
+    // Runs the script, or, while it runs, asks it to stop.
+    void runSpeedButtonClick();
+    void openSpeedButtonClick();
+    void saveSpeedButtonClick();
+    void copySpeedButtonClick();
+    void pasteSpeedButtonClick();
+    void undoSpeedButtonClick();
+    void redoSpeedButtonClick();
+    void closeSpeedButtonClick();
+
+    bool running() const { return m_running; }
+    // Asks the running script to stop ("Script stopped" at its current line).
+    void requestStop();
+    // The output window (the start-up one, found on first use).
+    TscriptoutputForm& output();
+    // The run's selection snapshot, fetched on the first call; null when the
+    // fetch failed (the main window showed why).
+    numlib::Tmyarray* selection();
+    // Waits ms milliseconds in slices of at most 50 ms, processing events as
+    // a run does; ends the script when the Stop is pressed.
+    void sleepFor(std::int64_t ms);
+    // Processes pending events as a run does; ends the script after a Stop.
+    void processRunEvents();
+    // Called after every run, completed (true) or not, once the snapshot is released.
+    void addEndOfRunHook(std::function<void(bool completed)> hook) { m_endOfRun.push_back(std::move(hook)); }
+
+    // Loads and saves script files by the text-file rule (false with the message shown).
+    bool loadScript(const QString& path);
+    bool saveScript(const QString& path);
+
+private:
+    void registerAll();
+
+    bool m_running = false;
+    bool m_stop = false;
+    QEventLoop* m_sleepLoop = nullptr;
+    TscriptoutputForm* m_output = nullptr;
+    std::vector<std::function<void(bool)>> m_endOfRun;
+};

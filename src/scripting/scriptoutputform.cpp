@@ -1,0 +1,370 @@
+#include "scripting/scriptoutputform.h"
+
+#include "base/arrays.h"
+#include "graph/core/areas.h"
+#include "graph/core/boxhistogram.h"
+#include "graph/core/ellipses.h"
+#include "graph/core/groupoverlays.h"
+#include "graph/core/lines.h"
+#include "graph/core/matrix.h"
+#include "graph/core/pointsymbols.h"
+#include "graph/core/builders.h"
+#include "graph/core/seriesbuilders.h"
+#include "graph/core/texts.h"
+#include "graph/render/gifwriter.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/plotbox.h"
+#include "scripting/outputvalues.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/printing.h"
+#include "ui/resultgrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+// The bitmap writers by extension, compared with their case.
+struct BitmapFormat {
+    const char* extension;
+    const char* format;
+};
+constexpr std::array<BitmapFormat, 7> kBitmapFormats = {{{".png", "png"},
+                                                          {".jpg", "jpg"},
+                                                          {".jpeg", "jpg"},
+                                                          {".bmp", "bmp"},
+                                                          {".tif", "tif"},
+                                                          {".tiff", "tif"},
+                                                          {".gif", "gif"}}};
+
+// The extension of a file name: from the last "." of its file part, with the dot.
+std::string extensionOf(const std::string& name)
+{
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return name.substr(dot);
+}
+
+QPushButton* placedButton(const QString& caption, const QString& name, QWidget* panel, int x, int y)
+{
+    QPushButton* button = ui::pushButton(caption, name, panel);
+    button->setGeometry(x, y, 120, 25);
+    return button;
+}
+
+} // namespace
+
+TscriptoutputForm::TscriptoutputForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName("scriptoutputForm");
+    setWindowTitle("Script output");
+    resize(kClientWidth, kClientHeight);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Layout1 = ui::named(new QWidget(this), "Layout1");
+    outer->addWidget(Layout1);
+    auto* layout = new QVBoxLayout(Layout1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    TabControl1 = ui::named(new QTabWidget(Layout1), "TabControl1");
+    layout->addWidget(TabControl1, 1);
+
+    auto* textTab = ui::named(new QWidget, "TabItem1");
+    auto* textLayout = new QVBoxLayout(textTab);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    Memo1 = ui::named(new QPlainTextEdit(textTab), "Memo1");
+    Memo1->setReadOnly(true);
+    textLayout->addWidget(Memo1);
+    TabControl1->addTab(textTab, "Text");
+
+    auto* graphicTab = ui::named(new QWidget, "TabItem2");
+    auto* graphicLayout = new QHBoxLayout(graphicTab);
+    graphicLayout->setContentsMargins(0, 0, 0, 0);
+    graphicLayout->setSpacing(0);
+    PaintBox1 = ui::named(new graph::PlotBox(graphicTab), "PaintBox1");
+    graphicLayout->addWidget(PaintBox1, 1);
+    Panel2 = ui::named(new QWidget(graphicTab), "Panel2");
+    Panel2->setFixedWidth(160);
+    graphicLayout->addWidget(Panel2);
+    graphsetButton = placedButton("Graph settings", "graphsetButton", Panel2, 12, 305);
+    TabControl1->addTab(graphicTab, "Graphic");
+
+    auto* tableTab = ui::named(new QWidget, "TabItem3");
+    auto* tableLayout = new QVBoxLayout(tableTab);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    Grid1 = ui::named(new ui::ResultGrid(tableTab), "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid1->setFixedRow(false);
+    Grid1->setDefaultRowHeight(20);
+    Grid1->setDefaultColWidth(80);
+    Grid1->setColWidth(0, 80);
+    Grid1->setSelectionMode(QAbstractItemView::NoSelection);
+    Grid1->setSize(0, 0);
+    tableLayout->addWidget(Grid1);
+    TabControl1->addTab(tableTab, "Table");
+    TabControl1->setCurrentIndex(0);
+
+    Panel1 = ui::named(new QWidget(Layout1), "Panel1");
+    Panel1->setFixedHeight(40);
+    layout->addWidget(Panel1);
+    closeButton = placedButton("Close", "closeButton", Panel1, 20, 8);
+    copyButton = placedButton("Copy", "copyButton", Panel1, 164, 8);
+    printButton = placedButton("Print", "printButton", Panel1, 316, 8);
+    connect(closeButton, &QPushButton::clicked, this, &TscriptoutputForm::closeButtonClick);
+    connect(copyButton, &QPushButton::clicked, this, &TscriptoutputForm::copyButtonClick);
+    connect(printButton, &QPushButton::clicked, this, &TscriptoutputForm::printButtonClick);
+    connect(graphsetButton, &QPushButton::clicked, this, &TscriptoutputForm::graphsetButtonClick);
+
+    // The graph draws into the paint box's bitmap, 408 x 354 until the box is
+    // laid out; a resize keeps the ranges.
+    PaintBox1->resizeBitmap(QSize(408, 354));
+    grc = graph::newgraph(nullptr, PaintBox1, this);
+    graph::setscale(*grc);
+}
+
+TscriptoutputForm::~TscriptoutputForm()
+{
+    graph::freegraph(grc);
+}
+
+void TscriptoutputForm::textout(const std::string& line)
+{
+    Memo1->appendPlainText(QString::fromStdString(line));
+}
+
+void TscriptoutputForm::cleartext()
+{
+    Memo1->clear();
+}
+
+void TscriptoutputForm::cleargraphic()
+{
+    graph::cleargraph(*grc);
+}
+
+void TscriptoutputForm::render()
+{
+    graph::drawgraph(*grc);
+    PaintBox1->repaint();
+}
+
+void TscriptoutputForm::redrawgraphic()
+{
+    graph::autoscale(*grc, true, true);
+    render();
+    QCoreApplication::processEvents();
+}
+
+void TscriptoutputForm::setaxes(double x1, double x2, double y1, double y2)
+{
+    grc->xscalestart = x1;
+    grc->xscaleend = x2;
+    grc->yscalestart = y1;
+    grc->yscaleend = y2;
+    m_rangesSet = true;
+    graph::setscale(*grc);
+    render();
+    QCoreApplication::processEvents();
+}
+
+void TscriptoutputForm::finishRun()
+{
+    if (!m_rangesSet) {
+        redrawgraphic();
+        return;
+    }
+    graph::setscale(*grc);
+    render();
+}
+
+void TscriptoutputForm::savegraphic(const std::string& name)
+{
+    const std::string ext = extensionOf(name);
+    if (ext == ".svg" || ext == ".pdf") {
+        const auto failure =
+            graph::exportgraph(*grc, name, ext == ".svg" ? graph::ExportFormat::Svg : graph::ExportFormat::Pdf);
+        if (failure)
+            ui::Dialogs::error(QString::fromStdString(*failure));
+        PaintBox1->update();
+        return;
+    }
+    const auto* format = std::find_if(kBitmapFormats.begin(), kBitmapFormats.end(),
+                                      [&](const BitmapFormat& f) { return ext == f.extension; });
+    if (format == kBitmapFormats.end())
+        throw std::runtime_error("No picture format for the extension \"" + ext + "\"");
+    const QString path = QString::fromStdString(name);
+    const QImage& image = *grc->bitmap;
+    if (std::string_view(format->format) == "gif") {
+        if (const auto failure = graph::writeGif(image, path))
+            throw std::runtime_error(failure->toStdString());
+        return;
+    }
+    QImageWriter writer(path, format->format);
+    // JPEG has no alpha channel: the picture goes over white.
+    QImage picture = image.convertToFormat(QImage::Format_RGB32);
+    if (!writer.write(picture))
+        throw std::runtime_error("Could not write " + name + ": " + writer.errorString().toStdString());
+}
+
+void TscriptoutputForm::drawline(double x1, double y1, double x2, double y2, std::uint32_t color)
+{
+    graph::addline(*grc, x1, y1, x2, y2, 1, color, graph::DashStyle::Solid, -1);
+}
+
+void TscriptoutputForm::drawrectangle(double x1, double y1, double x2, double y2, std::uint32_t color)
+{
+    graph::addrect(*grc, x1, y1, x2, y2, 1, color, false, false);
+}
+
+void TscriptoutputForm::drawellipse(double cx, double cy, double major, double minor, double angle, std::uint32_t color)
+{
+    graph::addellipse(*grc, cx, cy, major, minor, angle, 1, color, graph::DashStyle::Solid, 0, true, false);
+}
+
+void TscriptoutputForm::drawtext(double x1, double y1, const std::string& text, std::uint32_t color)
+{
+    graph::addtext(*grc, x1, y1, 2, color, text, true);
+}
+
+void TscriptoutputForm::pointsLoop(const scripting::Value& xv, const scripting::Value& yv, char separator,
+                                   const std::function<void(double, double)>& add)
+{
+    if (xv.kind() != scripting::ValueKind::Array) {
+        add(xv.toReal(separator), yv.toReal(separator));
+        return;
+    }
+    const std::int64_t n = scripting::upperBound(xv);
+    for (std::int64_t i = 1; i <= n; ++i)
+        add(scripting::realElement(xv, i, separator), scripting::realElement(yv, i, separator));
+}
+
+void TscriptoutputForm::drawpoints(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color,
+                                   char separator)
+{
+    pointsLoop(xv, yv, separator, [&](double x, double y) { graph::adddot(*grc, x, y, 1, color); });
+}
+
+void TscriptoutputForm::drawsymbols(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color,
+                                    const std::string& sym, char separator)
+{
+    pointsLoop(xv, yv, separator, [&](double x, double y) { graph::addsymbol(*grc, x, y, 1, sym, "", color); });
+}
+
+void TscriptoutputForm::drawconvexhull(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color,
+                                       char separator)
+{
+    const std::int64_t n = scripting::upperBound(xv);
+    const auto size = static_cast<std::size_t>(std::max<std::int64_t>(n, 0) + 1);
+    TarrayE x(size, 0.0), y(size, 0.0);
+    for (std::int64_t i = 1; i <= n; ++i) {
+        x[static_cast<std::size_t>(i)] = scripting::realElement(xv, i, separator);
+        y[static_cast<std::size_t>(i)] = scripting::realElement(yv, i, separator);
+    }
+    const TarrayI groups(size, 1);
+    const TarrayCol colours(size, color);
+    graph::addconvexhulls(*grc, x, y, groups, 1, colours, false);
+}
+
+void TscriptoutputForm::drawhistogram(const TarrayE& x, int nbins, std::uint32_t color, bool kde)
+{
+    double start = MISSING;
+    double end = MISSING;
+    graph::addhistogram(*grc, x, 0, 1, color, nbins, start, end, false, kde, false, false, false);
+}
+
+void TscriptoutputForm::drawbars(const TarrayE& x, std::uint32_t color)
+{
+    graph::addbars(*grc, x, 1.0, 1, 1, TarrayCol(x.size(), color), false);
+}
+
+void TscriptoutputForm::drawboxplot(TarrayE x, double xpos, bool outliers)
+{
+    graph::addboxplot(*grc, x, xpos, 1.0, 1, false, outliers, false, 0xFFD2B48Cu);
+}
+
+void TscriptoutputForm::drawrose(const TarrayE& x, int nbins, bool equalarea, bool kde)
+{
+    graph::addrose(*grc, x, nbins, equalarea, false, true, true, kde, false);
+}
+
+void TscriptoutputForm::drawmatrix(const TarrayDD& a, int m, int n, bool interpol)
+{
+    // The colour scale spans the present elements.
+    const auto range = graph::presentrange(a);
+    if (!range)
+        return;
+    graph::addmatrix(*grc, a, 0.0, -m, n, 0.0, 0, 0, interpol);
+    grc->colorscale = true;
+    grc->colorscalemin = range->first;
+    grc->colorscalemax = range->second;
+    grc->xscalestart = 0.0;
+    grc->xscaleend = n;
+    grc->yscalestart = -m;
+    grc->yscaleend = 0.0;
+    grc->negativey = true;
+    m_rangesSet = true;
+    graph::setscale(*grc);
+    render();
+}
+
+void TscriptoutputForm::tablesize(int rows, int cols)
+{
+    Grid1->setRowCount(std::clamp(rows, 0, kMaxTableRows));
+    Grid1->setColCount(std::clamp(cols, 0, kMaxTableCols));
+}
+
+void TscriptoutputForm::tableout(int row, int col, const std::string& s)
+{
+    if (row < 0 || col < 0 || row >= kMaxTableRows || col >= kMaxTableCols)
+        throw std::runtime_error("Index out of bounds");
+    if (row >= Grid1->rowCount() || col >= Grid1->colCount())
+        Grid1->setSize(std::max(col + 1, Grid1->colCount()), std::max(row + 1, Grid1->rowCount()));
+    Grid1->setCell(col, row, std::string_view(s));
+}
+
+void TscriptoutputForm::closeButtonClick()
+{
+    close();
+}
+
+void TscriptoutputForm::copyButtonClick()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard)
+        return;
+    switch (TabControl1->currentIndex()) {
+    case 0:
+        clipboard->setText(Memo1->toPlainText());
+        break;
+    case 1:
+        clipboard->setImage(*grc->bitmap);
+        break;
+    default:
+        clipboard->setText(QString::fromStdString(Grid1->toText()));
+        break;
+    }
+}
+
+void TscriptoutputForm::printButtonClick()
+{
+    ui::printLayout(Layout1);
+}
+
+void TscriptoutputForm::graphsetButtonClick()
+{
+    graph::opengraphsettings(*grc);
+}

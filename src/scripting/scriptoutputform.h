@@ -1,0 +1,114 @@
+#pragma once
+// The "Script output" window, where scripts put their results: lines of text,
+// one graphic of the graph engine and one table. A start-up window: it lives
+// for the whole run, every script run shows it and Close only hides it; what
+// it holds stays from run to run until a script clears it.
+
+#include "base/arrays.h"
+#include "graph/ui/graphhandle.h"
+#include "scripting/value.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace graph {
+class PlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TscriptoutputForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TscriptoutputForm(QWidget* parent = nullptr);
+    ~TscriptoutputForm() override;
+
+    static constexpr int kClientWidth = 568;
+    static constexpr int kClientHeight = 418;
+    // The table grows to hold a written cell up to these counts.
+    static constexpr int kMaxTableRows = 100000;
+    static constexpr int kMaxTableCols = 10000;
+
+    QWidget* Layout1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QPushButton* closeButton = nullptr;
+    QPushButton* copyButton = nullptr;
+    QPushButton* printButton = nullptr;
+    QTabWidget* TabControl1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::PlotBox* PaintBox1 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    graph::grcontextP grc;
+
+    // Text.
+    void textout(const std::string& line);
+    void cleartext();
+
+    // The graphic. Only redrawgraphic, setaxes, drawmatrix, savegraphic to SVG
+    // or PDF and a resize render it; the adders only add objects. Colours are
+    // ARGB. Vectors and matrices are 1-based.
+    void cleargraphic();
+    // Rescales both axes to the objects with rounded limits, draws, repaints
+    // and processes pending events.
+    void redrawgraphic();
+    // Sets the ranges, draws, repaints and processes pending events.
+    void setaxes(double x1, double x2, double y1, double y2);
+    // Writes the graph to a file by the name's extension (case included):
+    // ".svg" and ".pdf" through the graph's export, a failure's text in an
+    // error box; ".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff" and ".gif"
+    // as the bitmap. Any other extension, or a bitmap that cannot be written,
+    // throws std::runtime_error with the reason.
+    void savegraphic(const std::string& name);
+    void drawline(double x1, double y1, double x2, double y2, std::uint32_t color);
+    void drawrectangle(double x1, double y1, double x2, double y2, std::uint32_t color);
+    void drawellipse(double cx, double cy, double major, double minor, double angle, std::uint32_t color);
+    void drawtext(double x1, double y1, const std::string& text, std::uint32_t color);
+    // A dot at (xv, yv) for reals, else at (xv[i], yv[i]) for i = 1..high(xv).
+    void drawpoints(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color, char separator);
+    // The same points as symbols of the named kind; an unknown name adds nothing.
+    void drawsymbols(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color,
+                     const std::string& sym, char separator);
+    void drawconvexhull(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color, char separator);
+    void drawhistogram(const TarrayE& x, int nbins, std::uint32_t color, bool kde);
+    void drawbars(const TarrayE& x, std::uint32_t color);
+    void drawboxplot(TarrayE x, double xpos, bool outliers);
+    void drawrose(const TarrayE& x, int nbins, bool equalarea, bool kde);
+    // a[1..m][1..n] as a colour-mapped image over (0, -m)..(n, 0) with its
+    // colour scale, drawn at once. A matrix without a present value draws
+    // nothing.
+    void drawmatrix(const TarrayDD& a, int m, int n, bool interpol);
+
+    // The table: rows and columns counted from 0, no fixed row or column.
+    void tablesize(int rows, int cols);
+    // Writes a cell, growing the table to hold it (within the limits above);
+    // a negative or too large index throws std::runtime_error.
+    void tableout(int row, int col, const std::string& s);
+
+    // A script run: from beginRun, setaxes and drawmatrix mark the ranges as
+    // set; finishRun redraws, keeping ranges so set, else rescaling.
+    void beginRun() { m_rangesSet = false; }
+    void finishRun();
+
+    void closeButtonClick();
+    void copyButtonClick();
+    void printButtonClick();
+    void graphsetButtonClick();
+
+
+private:
+    // Draws the graph into the bitmap and repaints the paint box.
+    void render();
+    void pointsLoop(const scripting::Value& xv, const scripting::Value& yv, char separator,
+                    const std::function<void(double, double)>& add);
+
+    bool m_rangesSet = false;
+};

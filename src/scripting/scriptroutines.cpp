@@ -1,0 +1,236 @@
+#include "scripting/scriptroutines.h"
+
+#include "base/format.h"
+#include "graph/core/symbolnames.h"
+#include "scripting/outputvalues.h"
+#include "scripting/scriptform.h"
+#include "scripting/scriptoutputform.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace scripting {
+
+namespace {
+
+constexpr ResultKind kNone = ResultKind::None;
+constexpr ResultKind kInteger = ResultKind::Integer;
+constexpr ResultKind kReal = ResultKind::Real;
+constexpr ResultKind kString = ResultKind::String;
+constexpr ResultKind kVariant = ResultKind::Variant;
+
+// An integer argument within the range of int.
+int intArg(const CallContext& call, std::size_t i)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(call.integer(i), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+std::uint32_t colourArg(const CallContext& call, std::size_t i)
+{
+    return inttocolor(call.integer(i));
+}
+
+char separator()
+{
+    return base::decimalSeparator();
+}
+
+TscriptoutputForm& out(TscriptForm& form)
+{
+    return form.output();
+}
+
+} // namespace
+
+// In registration order; rows without a handler are filled by the array,
+// spreadsheet, numerical and menu routines.
+const std::array<RoutineRow, kRoutineCount> kRoutines = {{
+    {"textout", 1, kString, &textoutProc},
+    {"cleartext", 0, kNone, &cleartextProc},
+    {"sleep", 1, kNone, &sleepProc},
+    {"cleargraphic", 0, kNone, &cleargraphicProc},
+    {"redraw", 0, kNone, &redrawProc},
+    {"savegraphic", 1, kNone, &savegraphicProc},
+    {"setaxes", 4, kNone, &setaxesProc},
+    {"drawline", 5, kNone, &drawlineProc},
+    {"drawpolyline", 3, kNone, &drawpolylineProc},
+    {"drawtext", 4, kNone, &drawtextProc},
+    {"drawpoints", 3, kNone, &drawpointsProc},
+    {"drawconvexhull", 3, kNone, &drawconvexhullProc},
+    {"drawsymbols", 4, kNone, &drawsymbolsProc},
+    {"drawmatrix", 2, kNone, &drawmatrixProc},
+    {"drawhistogram", 4, kNone, &drawhistogramProc},
+    {"drawbars", 2, kNone, &drawbarsProc},
+    {"drawboxplot", 3, kNone, &drawboxplotProc},
+    {"drawrose", 4, kNone, &drawroseProc},
+    {"drawellipse", 6, kNone, &drawellipseProc},
+    {"drawrectangle", 5, kNone, &drawrectangleProc},
+    {"tablesize", 2, kNone, &tablesizeProc},
+    {"tableout", 3, kNone, &tableoutProc},
+    {"vector", 1, kVariant, nullptr},
+    {"array", 2, kVariant, nullptr},
+    {"nrows", 1, kInteger, nullptr},
+    {"ncols", 1, kInteger, nullptr},
+    {"row", 2, kVariant, nullptr},
+    {"column", 2, kVariant, nullptr},
+    {"mean", 1, kReal, nullptr},
+    {"skew", 1, kReal, nullptr},
+    {"kurtosis", 1, kReal, nullptr},
+    {"median", 1, kReal, nullptr},
+    {"spreadsheet_array", 0, kVariant, nullptr},
+    {"spreadsheet_groups", 1, kVariant, nullptr},
+    {"spreadsheet_symbols", 0, kVariant, nullptr},
+    {"spreadsheet_rowlabels", 0, kVariant, nullptr},
+    {"spreadsheet_columnlabels", 0, kVariant, nullptr},
+    {"spreadsheet_column", 1, kVariant, nullptr},
+    {"spreadsheet_set", 3, kNone, nullptr},
+    {"arrabs", 1, kVariant, nullptr},
+    {"arrcos", 1, kVariant, nullptr},
+    {"arrsin", 1, kVariant, nullptr},
+    {"arrtan", 1, kVariant, nullptr},
+    {"arrsqrt", 1, kVariant, nullptr},
+    {"arrln", 1, kVariant, nullptr},
+    {"arrexp", 1, kVariant, nullptr},
+    {"inv", 1, kVariant, nullptr},
+    {"arrmult", 2, kVariant, nullptr},
+    {"svd", 1, kVariant, nullptr},
+    {"eig", 1, kVariant, nullptr},
+    {"cov", 1, kVariant, nullptr},
+    {"tan", 1, kReal, nullptr},
+    {"arctan2", 2, kReal, nullptr},
+    {"fresnel", 1, kVariant, nullptr},
+    {"normal", 2, kReal, nullptr},
+    {"gamma", 1, kReal, nullptr},
+    {"invnorm", 1, kReal, nullptr},
+    {"cumulnorm", 2, kReal, nullptr},
+    {"invchi2", 2, kReal, nullptr},
+    {"linfit", 2, kVariant, nullptr},
+    {"clickmenu", 1, kString, nullptr},
+}};
+
+void textoutProc(TscriptForm& form, CallContext& call)
+{
+    for (const std::string& line : textoutLines(call.value(0), separator()))
+        out(form).textout(line);
+}
+
+void cleartextProc(TscriptForm& form, CallContext&)
+{
+    out(form).cleartext();
+}
+
+void sleepProc(TscriptForm& form, CallContext& call)
+{
+    form.sleepFor(call.integer(0));
+}
+
+void cleargraphicProc(TscriptForm& form, CallContext&)
+{
+    out(form).cleargraphic();
+}
+
+void redrawProc(TscriptForm& form, CallContext&)
+{
+    out(form).redrawgraphic();
+}
+
+void savegraphicProc(TscriptForm& form, CallContext& call)
+{
+    out(form).savegraphic(call.string(0));
+}
+
+void setaxesProc(TscriptForm& form, CallContext& call)
+{
+    out(form).setaxes(call.real(0), call.real(1), call.real(2), call.real(3));
+}
+
+void drawlineProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawline(call.real(0), call.real(1), call.real(2), call.real(3), colourArg(call, 4));
+}
+
+void drawpolylineProc(TscriptForm& form, CallContext& call)
+{
+    const Value& x = call.value(0);
+    const Value& y = call.value(1);
+    const std::uint32_t colour = colourArg(call, 2);
+    const char sep = separator();
+    const std::int64_t n = upperBound(x);
+    for (std::int64_t i = 1; i < n; ++i)
+        out(form).drawline(realElement(x, i, sep), realElement(y, i, sep), realElement(x, i + 1, sep),
+                           realElement(y, i + 1, sep), colour);
+}
+
+void drawtextProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawtext(call.real(0), call.real(1), call.string(2), colourArg(call, 3));
+}
+
+void drawpointsProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawpoints(call.value(0), call.value(1), colourArg(call, 2), separator());
+}
+
+void drawconvexhullProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawconvexhull(call.value(0), call.value(1), colourArg(call, 2), separator());
+}
+
+void drawsymbolsProc(TscriptForm& form, CallContext& call)
+{
+    const std::string name = graph::symbolname(intArg(call, 3));
+    if (name.empty())
+        return;
+    out(form).drawsymbols(call.value(0), call.value(1), colourArg(call, 2), name, separator());
+}
+
+void drawmatrixProc(TscriptForm& form, CallContext& call)
+{
+    const TarrayDD a = matrixArgument(call.value(0), separator());
+    out(form).drawmatrix(a, static_cast<int>(a.length() - 1), static_cast<int>(a.rowlength() - 1), call.boolean(1));
+}
+
+void drawhistogramProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawhistogram(dataVector(call.value(0), separator()), intArg(call, 1), colourArg(call, 2),
+                            call.boolean(3));
+}
+
+void drawbarsProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawbars(dataVector(call.value(0), separator()), colourArg(call, 1));
+}
+
+void drawboxplotProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawboxplot(dataVector(call.value(0), separator()), static_cast<double>(call.integer(1)),
+                          call.boolean(2));
+}
+
+void drawroseProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawrose(dataVector(call.value(0), separator()), intArg(call, 1), call.boolean(2), call.boolean(3));
+}
+
+void drawellipseProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawellipse(call.real(0), call.real(1), call.real(2), call.real(3), call.real(4), colourArg(call, 5));
+}
+
+void drawrectangleProc(TscriptForm& form, CallContext& call)
+{
+    out(form).drawrectangle(call.real(0), call.real(1), call.real(2), call.real(3), colourArg(call, 4));
+}
+
+void tablesizeProc(TscriptForm& form, CallContext& call)
+{
+    out(form).tablesize(intArg(call, 0), intArg(call, 1));
+}
+
+void tableoutProc(TscriptForm& form, CallContext& call)
+{
+    out(form).tableout(intArg(call, 0), intArg(call, 1), call.string(2));
+}
+
+} // namespace scripting

@@ -1,0 +1,610 @@
+// The script editor and output windows: runs, errors and their mark, the
+// selection snapshot, the Stop, the output routines on the graph objects and
+// the table, saving the graphic, and script files.
+
+#include "common/controls.h"
+#include "common/dialogscript.h"
+#include "common/tempfiles.h"
+#include "common/windowtest.h"
+
+#include "graph/core/grcontext.h"
+#include "graph/ui/plotbox.h"
+#include "scripting/scripteditor.h"
+#include "scripting/scriptform.h"
+#include "scripting/scriptoutputform.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/sheetview.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/resultgrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace scriptform_test {
+
+using graph::otype;
+
+class ScriptRun : public testutil::WindowTest {
+public:
+    ScriptRun()
+    {
+        out = new TscriptoutputForm(owner.get());
+        form = new TscriptForm(owner.get());
+        dialogs.onUnexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+    }
+    ~ScriptRun() override { EXPECT_EQ(dialogs.pending(), 0u); }
+
+    // Runs a script; the texts of the error boxes it gave.
+    QStringList run(const QString& script, bool expectError = false)
+    {
+        const auto before = dialogs.texts(ui::DialogKind::Error).size();
+        if (expectError)
+            dialogs.expect(ui::DialogKind::Error);
+        form->Memo1->setPlainText(script);
+        form->runSpeedButtonClick();
+        return dialogs.texts(ui::DialogKind::Error).mid(before);
+    }
+    QStringList lines() const { return out->Memo1->toPlainText().split('\n'); }
+    int count(otype kind) const
+    {
+        return static_cast<int>(std::count_if(out->grc->grobjects.begin(), out->grc->grobjects.end(),
+                                              [&](const graph::grobject& o) { return o.otyp == kind; }));
+    }
+    std::vector<const graph::grobject*> objects(otype kind) const
+    {
+        std::vector<const graph::grobject*> found;
+        for (const auto& o : out->grc->grobjects)
+            if (o.otyp == kind)
+                found.push_back(&o);
+        return found;
+    }
+
+    testutil::ScriptedDialogs dialogs;
+    TscriptoutputForm* out = nullptr;
+    TscriptForm* form = nullptr;
+};
+
+TEST_F(ScriptRun, EmptyScriptShowsTheOutputAndRescales)
+{
+    out->drawpoints(scripting::Value(12.0), scripting::Value(-3.0), 0, '.');
+    EXPECT_FALSE(out->isVisible());
+    EXPECT_TRUE(run("").isEmpty());
+    EXPECT_TRUE(out->isVisible());
+    EXPECT_EQ(out->windowTitle(), "Script output");
+    // Rescaled to the one dot.
+    EXPECT_LE(out->grc->xscalestart, 12.0);
+    EXPECT_GE(out->grc->xscaleend, 12.0);
+    EXPECT_LE(out->grc->yscalestart, -3.0);
+    EXPECT_GE(out->grc->yscaleend, -3.0);
+    EXPECT_NE(out->grc->xscalestart, 0.0);
+}
+
+TEST_F(ScriptRun, ErrorsAreReportedAtTheirLineAndMarked)
+{
+    // A syntax error on line 5: the box, the mark on the 0-based line 4 and
+    // the cursor there; the next run removes the mark.
+    const QStringList syntax = run("x := 1;\ny := 2;\n\n// comment\nz := (3 + ;\n", true);
+    ASSERT_EQ(syntax.size(), 1);
+    EXPECT_TRUE(syntax[0].endsWith("; Line 5")) << syntax[0].toStdString();
+    EXPECT_EQ(form->lasterrorline, 4);
+    EXPECT_EQ(form->Memo1->markedLine(), 4);
+    EXPECT_EQ(form->Memo1->textCursor().blockNumber(), 4);
+    EXPECT_TRUE(run("x := 1;").isEmpty());
+    EXPECT_EQ(form->Memo1->markedLine(), -1);
+    EXPECT_EQ(form->lasterrorline, 4);
+
+    // A routine's error on line 3 is reported at line 3; the dots before it stay.
+    const QStringList host = run("x := [1, 2, 3, 4, 5];\ny := [1, 2, 3];\ndrawpoints(x, y, 0);\ntextout('after');",
+                                 true);
+    ASSERT_EQ(host.size(), 1);
+    EXPECT_TRUE(host[0].contains("index out of bounds")) << host[0].toStdString();
+    EXPECT_TRUE(host[0].endsWith("; Line 3")) << host[0].toStdString();
+    EXPECT_EQ(form->Memo1->markedLine(), 2);
+    EXPECT_EQ(count(otype::Dot), 3);
+    EXPECT_FALSE(out->Memo1->toPlainText().contains("after"));
+}
+
+TEST_F(ScriptRun, SelectionSnapshotPerRun)
+{
+    column(1, "a", std::vector<double>{1, 2, 3});
+    column(2, "b", std::vector<double>{4, 5, 6});
+    select(1, 2, 3);
+    // A probe routine reads the snapshot's first cell and then changes the
+    // sheet, as spreadsheet_set would.
+    std::vector<double> seen;
+    int row = 0;
+    form->Scripter->registerRoutine("probe", 0, scripting::ResultKind::None, [&](scripting::CallContext&) {
+        numlib::Tmyarray* arr = form->selection();
+        seen.push_back(arr ? arr->arr[1][1] : -1.0);
+        main.doc.sheet.setText(shell::kFirstDataCol, shell::kFirstDataRow, std::to_string(100 + ++row));
+    });
+    EXPECT_TRUE(run("probe; probe;").isEmpty());
+    EXPECT_EQ(seen, (std::vector<double>{1, 1}));
+    EXPECT_EQ(form->selectedarr, nullptr);
+    // A run that ends on an error releases the snapshot; the next fetches afresh.
+    run("probe;\nx := 1 div 0;", true);
+    EXPECT_EQ(form->selectedarr, nullptr);
+    EXPECT_TRUE(run("probe;").isEmpty());
+    EXPECT_EQ(seen, (std::vector<double>{1, 1, 102, 103}));
+
+    // An empty selection is refused with the main window's message.
+    main.doc.selection.selectCells(shell::kFirstDataCol + 5, shell::kFirstDataRow + 10, shell::kFirstDataCol + 5,
+                                   shell::kFirstDataRow + 10);
+    dialogs.expect(ui::DialogKind::Error);
+    const QStringList refused = run("probe;");
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_FALSE(refused[0].contains("; Line")) << refused[0].toStdString();
+    EXPECT_EQ(seen.back(), -1.0);
+}
+
+TEST_F(ScriptRun, CloseKeepsTheText)
+{
+    form->execute();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Scripting");
+    form->Memo1->setPlainText("textout(1);   ");
+    form->closeSpeedButtonClick();
+    EXPECT_FALSE(form->isVisible());
+    form->execute();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Memo1->toPlainText(), "textout(1);   ");
+}
+
+TEST_F(ScriptRun, StopEndsALoopAndDropsOtherInput)
+{
+    form->execute();
+    QLineEdit other;
+    other.show();
+    QPushButton button("elsewhere");
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    button.show();
+    QString during;
+    bool runningDuring = false;
+    QTimer::singleShot(100, [&] {
+        during = form->runSpeedButton->text();
+        runningDuring = form->running();
+        QTest::keyClicks(&other, "abc");
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::mouseClick(form->closeSpeedButton, Qt::LeftButton);
+        QTest::mouseClick(form->runSpeedButton, Qt::LeftButton);
+    });
+    dialogs.expect(ui::DialogKind::Error);
+    form->Memo1->setPlainText("while true do;");
+    QTest::mouseClick(form->runSpeedButton, Qt::LeftButton);
+    EXPECT_TRUE(runningDuring);
+    EXPECT_EQ(during, "Stop");
+    EXPECT_EQ(other.text(), "");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Error), QStringList{"Script stopped; Line 1"});
+    EXPECT_EQ(form->runSpeedButton->text(), "Run");
+    EXPECT_FALSE(form->running());
+    // Input works again after the run.
+    QTest::keyClicks(&other, "abc");
+    EXPECT_EQ(other.text(), "abc");
+}
+
+TEST_F(ScriptRun, EscStopsSleepAtOnce)
+{
+    form->execute();
+    QElapsedTimer sinceEsc;
+    qint64 stoppedAfter = -1;
+    form->addEndOfRunHook([&](bool completed) {
+        EXPECT_FALSE(completed);
+        stoppedAfter = sinceEsc.elapsed();
+    });
+    QTimer::singleShot(100, [&] {
+        sinceEsc.start();
+        QTest::keyClick(form->Memo1, Qt::Key_Escape);
+    });
+    const QStringList errors = run("x := 1;\nsleep(100000);", true);
+    EXPECT_EQ(errors, QStringList{"Script stopped; Line 2"});
+    EXPECT_GE(stoppedAfter, 0);
+    EXPECT_LT(stoppedAfter, 100);
+}
+
+TEST_F(ScriptRun, OutputRepaintsWhileSleepWaits)
+{
+    out->show();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    out->TabControl1->setCurrentIndex(1);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(out));
+    out->PaintBox1->installEventFilter(&counter);
+    int paintsDuring = -1;
+    QTimer::singleShot(50, [&] { out->PaintBox1->update(); });
+    QTimer::singleShot(250, [&] {
+        if (form->running())
+            paintsDuring = counter.paints;
+    });
+    EXPECT_TRUE(run("sleep(400);").isEmpty());
+    EXPECT_GT(paintsDuring, 0);
+    // sleep(0) returns at once.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(run("sleep(0); sleep(-5);").isEmpty());
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(ScriptRun, TextoutAndTable)
+{
+    out->cleartext();
+    EXPECT_TRUE(run("var m: array[1..2, 1..2] of real;\n"
+                    "begin textout([1.5, 2, 3]);\n"
+                    "m[1, 1] := 1; m[1, 2] := 2; m[2, 1] := 3; m[2, 2] := 4.5;\n"
+                    "textout(m);\ntextout('a text');\ntextout(2147483647.0);\n"
+                    "x := textout(1);\nif VarIsEmpty(x) then textout('unassigned'); end.")
+                    .isEmpty());
+    EXPECT_EQ(lines(), (QStringList{"1.5", "2", "3", "1\t2\t", "3\t4.5\t", "a text", "2147483647", "1",
+                                    "unassigned"}));
+    EXPECT_TRUE(run("cleartext; textout('x');").isEmpty());
+    EXPECT_EQ(lines(), QStringList{"x"});
+
+    EXPECT_TRUE(run("tablesize(2, 3); tableout(0, 0, 'top left'); tableout(1, 2, 5);").isEmpty());
+    EXPECT_EQ(out->Grid1->rowCount(), 2);
+    EXPECT_EQ(out->Grid1->colCount(), 3);
+    EXPECT_EQ(out->Grid1->cellText(0, 0), "top left");
+    EXPECT_EQ(out->Grid1->cellText(2, 1), "5");
+    EXPECT_FALSE(out->Grid1->fixedRow());
+    EXPECT_FALSE(out->Grid1->fixedColumn());
+    // Beyond the counts the table grows; a negative index is an error.
+    EXPECT_TRUE(run("tableout(4, 6, 'far');").isEmpty());
+    EXPECT_EQ(out->Grid1->rowCount(), 5);
+    EXPECT_EQ(out->Grid1->colCount(), 7);
+    EXPECT_EQ(out->Grid1->cellText(6, 4), "far");
+    EXPECT_EQ(out->Grid1->cellText(0, 0), "top left");
+    EXPECT_EQ(run("tableout(-1, 0, 'x');", true), QStringList{"Index out of bounds; Line 1"});
+    EXPECT_TRUE(run("tablesize(0, 0);").isEmpty());
+    EXPECT_EQ(out->Grid1->rowCount(), 0);
+    EXPECT_EQ(out->Grid1->colCount(), 0);
+}
+
+TEST_F(ScriptRun, DrawingRoutinesAddTheirObjects)
+{
+    struct Case {
+        const char* script;
+        std::function<void(ScriptRun&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"drawpolyline([0, 1, 2, 3], [0, 1, 0, 1], red);",
+         [](ScriptRun& t) {
+             const auto lines = t.objects(otype::Line);
+             ASSERT_EQ(lines.size(), 3u);
+             EXPECT_EQ(lines[2]->x1, 2.0);
+             EXPECT_EQ(lines[2]->x2, 3.0);
+             EXPECT_EQ(lines[0]->Color, 0xFFFF0000u);
+             EXPECT_EQ(lines[0]->tag, 1);
+         }},
+        {"drawpolyline([5], [5], red);", [](ScriptRun& t) { EXPECT_EQ(t.out->grc->grobjects.size(), 0u); }},
+        {"drawpoints(1.5, 2.5, 2);",
+         [](ScriptRun& t) {
+             const auto dots = t.objects(otype::Dot);
+             ASSERT_EQ(dots.size(), 1u);
+             EXPECT_EQ(dots[0]->x1, 1.5);
+             EXPECT_EQ(dots[0]->y1, 2.5);
+             EXPECT_EQ(dots[0]->Color, 0xFF0000FFu);
+         }},
+        {"drawline(0, 0, 1, 1, 9); drawline(0, 0, 2147483647, 1, 1);",
+         [](ScriptRun& t) {
+             ASSERT_EQ(t.count(otype::Line), 1);
+             EXPECT_EQ(t.objects(otype::Line)[0]->Color, 0xFF000000u);
+         }},
+        {"drawsymbols([1, 2], [3, 4], green, 16); drawsymbols([1, 2], [3, 4], green, -1);",
+         [](ScriptRun& t) { EXPECT_EQ(t.out->grc->grobjects.size(), 0u); }},
+        {"drawsymbols([1, 2], [3, 4], green, 9);",
+         [](ScriptRun& t) {
+             ASSERT_EQ(t.count(otype::Filledsq), 2);
+             EXPECT_EQ(t.objects(otype::Filledsq)[1]->Color, 0xFF008000u);
+         }},
+        {"drawbars([3, 2147483647, 5], blue);",
+         [](ScriptRun& t) {
+             const auto bars = t.objects(otype::Rec);
+             ASSERT_EQ(bars.size(), 2u);
+             EXPECT_DOUBLE_EQ((bars[0]->x1 + bars[0]->x2) / 2, 1.0);
+             EXPECT_DOUBLE_EQ((bars[1]->x1 + bars[1]->x2) / 2, 3.0);
+             EXPECT_DOUBLE_EQ(std::abs(bars[1]->x2 - bars[1]->x1), 0.5);
+             EXPECT_DOUBLE_EQ(std::max(bars[1]->y1, bars[1]->y2), 5.0);
+         }},
+        {"drawboxplot([1, 2, 3, 4, 10], 2.6, false);",
+         [](ScriptRun& t) {
+             const auto boxes = t.objects(otype::Rec);
+             ASSERT_EQ(boxes.size(), 1u);
+             EXPECT_DOUBLE_EQ((boxes[0]->x1 + boxes[0]->x2) / 2, 3.0);
+             EXPECT_EQ(boxes[0]->Color, 0xFFD2B48Cu);
+         }},
+        {"drawrectangle(0, 0, 2, 1, purple); drawellipse(1, 1, 2, 1, 0.5, yellow); drawtext(1, 2, 'hi', gray);",
+         [](ScriptRun& t) {
+             ASSERT_EQ(t.count(otype::Rec), 1);
+             EXPECT_EQ(t.objects(otype::Rec)[0]->tag, 1);
+             EXPECT_EQ(t.objects(otype::Rec)[0]->Color, 0xFF800080u);
+             ASSERT_EQ(t.count(otype::Ellipse), 1);
+             EXPECT_EQ(t.objects(otype::Ellipse)[0]->Color, 0xFFFFFF00u);
+             ASSERT_EQ(t.count(otype::Txt), 1);
+             EXPECT_EQ(t.objects(otype::Txt)[0]->tag, 2);
+             EXPECT_EQ(t.objects(otype::Txt)[0]->Color, 0xFF808080u);
+         }},
+        {"drawconvexhull([0, 1, 1, 0, 0.5], [0, 0, 1, 1, 0.5], brown);",
+         [](ScriptRun& t) {
+             const auto hulls = t.objects(otype::Polygon);
+             ASSERT_EQ(hulls.size(), 1u);
+             EXPECT_EQ(hulls[0]->pointlistx.size(), 4u);
+             EXPECT_EQ(hulls[0]->Color, 0xFFA52A2Au);
+         }},
+        {"drawconvexhull([0, 1], [0, 1], brown);", [](ScriptRun& t) { EXPECT_EQ(t.count(otype::Polygon), 0); }},
+        {"drawrose([10, 20, 200, 350], 4, false, false);",
+         [](ScriptRun& t) { EXPECT_GT(t.out->grc->grobjects.size(), 0u); }},
+    };
+    for (const Case& c : cases) {
+        out->cleargraphic();
+        EXPECT_TRUE(run(c.script).isEmpty()) << c.script;
+        SCOPED_TRACE(c.script);
+        c.check(*this);
+    }
+}
+
+TEST_F(ScriptRun, HistogramOfAMatrixUsesItsFirstColumn)
+{
+    EXPECT_TRUE(run("drawhistogram([1, 2, 2, 3, 7], 3, red, false);").isEmpty());
+    std::vector<std::pair<double, double>> fromVector;
+    for (const auto* o : objects(otype::Rec))
+        fromVector.emplace_back(o->x1, o->y2);
+    ASSERT_EQ(fromVector.size(), 3u);
+    out->cleargraphic();
+    EXPECT_TRUE(run("var m: array[1..5, 1..2] of real;\n"
+                    "m[1, 1] := 1; m[2, 1] := 2; m[3, 1] := 2; m[4, 1] := 3; m[5, 1] := 7;\n"
+                    "for i := 1 to 5 do m[i, 2] := 100 * i;\n"
+                    "drawhistogram(m, 3, red, false);")
+                    .isEmpty());
+    std::vector<std::pair<double, double>> fromMatrix;
+    for (const auto* o : objects(otype::Rec))
+        fromMatrix.emplace_back(o->x1, o->y2);
+    EXPECT_EQ(fromMatrix, fromVector);
+}
+
+TEST_F(ScriptRun, MatrixSetsItsRangesAndTheyOutlastTheRun)
+{
+    EXPECT_TRUE(run("var m: array[1..2, 1..3] of real;\n"
+                    "m[1, 1] := -1; m[1, 2] := 2147483647; m[1, 3] := 5; m[2, 1] := 2; m[2, 2] := 0; m[2, 3] := 3;\n"
+                    "drawmatrix(m, false);")
+                    .isEmpty());
+    EXPECT_EQ(count(otype::Matrix), 1);
+    EXPECT_EQ(out->grc->xscalestart, 0.0);
+    EXPECT_EQ(out->grc->xscaleend, 3.0);
+    EXPECT_EQ(out->grc->yscalestart, -2.0);
+    EXPECT_EQ(out->grc->yscaleend, 0.0);
+    EXPECT_TRUE(out->grc->negativey);
+    EXPECT_TRUE(out->grc->colorscale);
+    // The extremes of the present elements, the missing one left out.
+    EXPECT_EQ(out->grc->colorscalemin, -1.0);
+    EXPECT_EQ(out->grc->colorscalemax, 5.0);
+
+    // A matrix without a present value draws nothing.
+    out->cleargraphic();
+    EXPECT_TRUE(run("var m: array[1..1, 1..2] of real; m[1, 1] := 2147483647; m[1, 2] := 2147483647;\n"
+                    "drawmatrix(m, true);")
+                    .isEmpty());
+    EXPECT_EQ(count(otype::Matrix), 0);
+    EXPECT_EQ(run("drawmatrix([1, 2], false);", true), QStringList{"Wrong number of array indices; Line 1"});
+
+    // setaxes at the end of a run keeps its ranges; a run without it rescales.
+    out->cleargraphic();
+    EXPECT_TRUE(run("drawpoints([1, 2], [1, 2], 0);\nsetaxes(0, 10, 0, 5);").isEmpty());
+    EXPECT_EQ(out->grc->xscalestart, 0.0);
+    EXPECT_EQ(out->grc->xscaleend, 10.0);
+    EXPECT_EQ(out->grc->yscalestart, 0.0);
+    EXPECT_EQ(out->grc->yscaleend, 5.0);
+    EXPECT_TRUE(run("x := 1;").isEmpty());
+    EXPECT_LT(out->grc->xscaleend, 10.0);
+    // A resize keeps the ranges.
+    EXPECT_TRUE(run("setaxes(-4, 4, -2, 2);").isEmpty());
+    out->show();
+    out->TabControl1->setCurrentIndex(1);
+    out->resize(700, 500);
+    QTest::qWait(20);
+    EXPECT_EQ(out->grc->xscalestart, -4.0);
+    EXPECT_EQ(out->grc->yscaleend, 2.0);
+}
+
+TEST_F(ScriptRun, SavegraphicWritesEveryFormat)
+{
+    testutil::TempDir dir("scriptsave");
+    EXPECT_TRUE(run("drawpoints([1, 2, 3], [3, 1, 2], red); drawellipse(2, 2, 1, 0.5, 0.3, blue); redraw;").isEmpty());
+    const QSize size = out->grc->bitmap->size();
+    QString script;
+    for (const char* ext : {"svg", "pdf", "png", "jpg", "bmp", "tif", "gif"})
+        script += QString("savegraphic('%1');\n").arg(QString::fromStdString(dir.file(std::string("g.") + ext)));
+    EXPECT_TRUE(run(script).isEmpty());
+
+    QFile svg(QString::fromStdString(dir.file("g.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    int elements = 0;
+    while (!xml.atEnd())
+        elements += xml.readNext() == QXmlStreamReader::StartElement;
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(elements, 10);
+    if (std::system("command -v qpdf > /dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system(("qpdf --check '" + dir.file("g.pdf") + "' > /dev/null 2>&1").c_str()), 0);
+    }
+    for (const char* ext : {"png", "jpg", "bmp", "tif", "gif"}) {
+        QImageReader reader(QString::fromStdString(dir.file(std::string("g.") + ext)));
+        const QImage image = reader.read();
+        EXPECT_FALSE(image.isNull()) << ext << ": " << reader.errorString().toStdString();
+        EXPECT_EQ(image.size(), size) << ext;
+    }
+    const QStringList capitals = run(QString("savegraphic('%1');").arg(QString::fromStdString(dir.file("G.SVG"))), true);
+    ASSERT_EQ(capitals.size(), 1);
+    EXPECT_TRUE(capitals[0].contains(".SVG")) << capitals[0].toStdString();
+    EXPECT_TRUE(capitals[0].endsWith("; Line 1"));
+    // An SVG that cannot be created: its text in a box, the run goes on.
+    dialogs.expect(ui::DialogKind::Error);
+    const QStringList unwritable = run("savegraphic('/nonexistent-folder/g.svg'); textout('went on');");
+    ASSERT_EQ(unwritable.size(), 1);
+    EXPECT_FALSE(unwritable[0].contains("; Line")) << unwritable[0].toStdString();
+    EXPECT_TRUE(out->Memo1->toPlainText().endsWith("went on"));
+}
+
+TEST_F(ScriptRun, ScriptFilesKeepTheirCharacters)
+{
+    testutil::TempDir dir("scriptfiles");
+    const QString text = QString::fromUtf8("textout('µ → x');\n  // trailing  \ntextout(2);");
+    form->Memo1->setPlainText(text);
+    const QString path = QString::fromStdString(dir.file("s.pas"));
+    ASSERT_TRUE(form->saveScript(path));
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    form->Memo1->setPlainText("");
+    ASSERT_TRUE(form->loadScript(path));
+    EXPECT_EQ(form->Memo1->toPlainText(), text);
+
+    // Windows-1252 bytes open with their accents.
+    const std::string ansi = dir.file("ansi.pas");
+    std::ofstream(ansi, std::ios::binary) << "textout('caf\xE9 \xE0 ol\xE9');\r\n";
+    ASSERT_TRUE(form->loadScript(QString::fromStdString(ansi)));
+    EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8("textout('café à olé');"));
+
+    // Open and Save through the dialogs; a cancelled dialog does nothing.
+    dialogs.expect(ui::DialogKind::SaveFile, true, QString::fromStdString(dir.file("t.pas")));
+    form->saveSpeedButtonClick();
+    dialogs.expect(ui::DialogKind::OpenFile, false);
+    form->openSpeedButtonClick();
+    EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8("textout('café à olé');"));
+    form->Memo1->setPlainText("");
+    dialogs.expect(ui::DialogKind::OpenFile, true, QString::fromStdString(dir.file("t.pas")));
+    form->openSpeedButtonClick();
+    EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8("textout('café à olé');"));
+    dialogs.expect(ui::DialogKind::Error);
+    EXPECT_FALSE(form->loadScript(QString::fromStdString(dir.file("missing.pas"))));
+}
+
+TEST_F(ScriptRun, DialogRoutinesAndRegistrations)
+{
+    dialogs.expect(ui::DialogKind::Message);
+    dialogs.expect(ui::DialogAnswer{ui::DialogKind::Confirmation, true, {}, 1, "No"});
+    dialogs.expect(ui::DialogAnswer{ui::DialogKind::Confirmation, true, {}, 1, "OK"});
+    EXPECT_TRUE(run("var b: TButton; c: TCheckBox;\nbegin ShowMessage('hello');\n"
+                    "textout(MessageDlg('Go on?', mtConfirmation, mbYesNoCancel, 0));\n"
+                    "textout(MessageDlg('Fine', mtInformation, [mbOK], 0));\n"
+                    "textout(mrOk + 10 * mrCancel); textout(brown); textout(pi); end.")
+                    .isEmpty());
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Message), QStringList{"hello"});
+    EXPECT_EQ(dialogs.records()[1].buttons, (QStringList{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(lines(), (QStringList{"7", "1", "21", "7", "3.14159265358979"}));
+
+    // The registrations in the table's order: the first 22 routines.
+    const auto names = form->Scripter->registeredNames();
+    const std::vector<std::string> expected = {"TscriptForm", "TButton", "TEdit", "TLabel", "TCheckBox", "mrOk",
+        "mrCancel", "black", "red", "blue", "green", "purple", "yellow", "gray", "brown", "pi", "textout",
+        "cleartext", "sleep", "cleargraphic", "redraw", "savegraphic", "setaxes", "drawline", "drawpolyline",
+        "drawtext", "drawpoints", "drawconvexhull", "drawsymbols", "drawmatrix", "drawhistogram", "drawbars",
+        "drawboxplot", "drawrose", "drawellipse", "drawrectangle", "tablesize", "tableout"};
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(expected.size())), expected);
+}
+
+TEST_F(ScriptRun, EditorColoursAndHints)
+{
+    form->Memo1->setPlainText("begin x := $FF + 12.5; // note\n{ block\n still } s := 'txt'; end.");
+    QTest::qWait(1);
+    const auto formatAt = [&](int block, int position) {
+        const QTextBlock b = form->Memo1->document()->findBlockByNumber(block);
+        for (const auto& range : b.layout()->formats())
+            if (position >= range.start && position < range.start + range.length)
+                return range.format;
+        return QTextCharFormat();
+    };
+    auto* styler = form->MemoPascalStyler1;
+    EXPECT_EQ(formatAt(0, 0), styler->keywordFormat);      // begin
+    EXPECT_EQ(formatAt(0, 11), styler->numberFormat);      // $FF
+    EXPECT_EQ(formatAt(0, 17), styler->numberFormat);      // 12.5
+    EXPECT_EQ(formatAt(0, 8), styler->symbolFormat);       // :=
+    EXPECT_EQ(formatAt(0, 25), styler->commentFormat);     // // note
+    EXPECT_EQ(formatAt(1, 3), styler->commentFormat);      // { block
+    EXPECT_EQ(formatAt(2, 2), styler->commentFormat);      //  still }
+    EXPECT_EQ(formatAt(2, 16), styler->stringFormat);      // 'txt'
+    EXPECT_EQ(styler->commentFormat.foreground().color(), QColor(0, 0, 128));
+    EXPECT_TRUE(styler->commentFormat.fontItalic());
+    EXPECT_EQ(styler->numberFormat.foreground().color(), QColor(255, 0, 255));
+    EXPECT_EQ(styler->stringFormat.foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(styler->symbolFormat.foreground().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(form->Memo1->font().fixedPitch() || QFontInfo(form->Memo1->font()).fixedPitch());
+}
+
+// In the program: the start-up slots, "Open scripting", and a run that the
+// main window's sheet and menu cannot interrupt.
+TEST(ScriptStartup, OpenScriptingAndARunThatNothingInterrupts)
+{
+    testutil::ScriptedDialogs dialogs;
+    ui::installDialogSink();
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    auto* form = qobject_cast<TscriptForm*>(startupWindow(StartupSlot::scriptForm));
+    auto* out = qobject_cast<TscriptoutputForm*>(startupWindow(StartupSlot::scriptoutputForm));
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(out->isVisible());
+    QAction* item = testutil::control<QAction>(main->menuBar(), "MenuItemScript2");
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(&form->output(), out);
+
+    shell::Document& doc = main->document();
+    doc.sheet.setText(shell::kFirstDataCol, shell::kFirstDataRow, "1");
+    doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol,
+                              shell::kFirstDataRow);
+    main->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+    QMenuBar* bar = main->menuBar();
+    const QModelIndex cell = main->MainGrid->model()->index(4, 5);
+    const QPoint cellCentre = main->MainGrid->visualRect(cell).center();
+    // A click on another cell of the sheet moves the selection.
+    const auto moved = [&] { return !doc.selection.isSelected(shell::kFirstDataCol, shell::kFirstDataRow); };
+    bool popupDuring = true, movedDuring = true;
+    QTimer::singleShot(100, [&] {
+        // A click on the File menu, a click on a cell of the sheet and
+        // a second press of Run while the script sleeps.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().first()).center());
+        popupDuring = QApplication::activePopupWidget() != nullptr;
+        QTest::mouseClick(main->MainGrid->viewport(), Qt::LeftButton, {}, cellCentre);
+        movedDuring = moved();
+        QTest::mouseClick(form->runSpeedButton, Qt::LeftButton);
+    });
+    dialogs.expect(ui::DialogKind::Error);
+    form->Memo1->setPlainText("sleep(100000);");
+    QTest::mouseClick(form->runSpeedButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Error), QStringList{"Script stopped; Line 1"});
+    EXPECT_FALSE(popupDuring);
+    EXPECT_FALSE(movedDuring);
+    // The same click works once the run has ended.
+    QTest::mouseClick(main->MainGrid->viewport(), Qt::LeftButton, {}, cellCentre);
+    EXPECT_TRUE(moved());
+    EXPECT_TRUE(out->isVisible());
+    form->closeSpeedButtonClick();
+    EXPECT_FALSE(form->isVisible());
+    item->trigger();
+    EXPECT_EQ(form->Memo1->toPlainText(), "sleep(100000);");
+}
+
+} // namespace scriptform_test
