@@ -13,6 +13,7 @@
 #include "geometry/sphericalform.h"
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
+#include "geometry/fncmapsform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
@@ -26,6 +27,7 @@ void registerWindows()
     ui::registerWindowClass<TcirccorrForm>();
     ui::registerWindowClass<TsphericalForm>();
     ui::registerWindowClass<TcoordtransForm>();
+    ui::registerWindowClass<TfncmapsForm>();
     ui::registerWindowClass<TripleyForm>();
     ui::registerWindowClass<TcorrlengthForm>();
     ui::registerWindowClass<TmstForm>();
