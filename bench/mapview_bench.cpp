@@ -41,7 +41,7 @@ numlib::Tmyarray markerRows(int n)
     for (int i = 1; i <= n; ++i) {
         a.arr[i][1] = -60 + 120.0 * ((i * 7919) % n) / n;
         a.arr[i][2] = -180 + 360.0 * ((i * 104729) % n) / n;
-        a.rownames.push_back("r" + std::to_string(i));
+        a.rownames.push_back(std::to_string(i));
         a.rowsymbols.emplace_back(symbols[static_cast<std::size_t>(i % 8)]);
         a.rowcolors[static_cast<std::size_t>(i)] = colours[static_cast<std::size_t>(i % 8)];
         a.group1nums[static_cast<std::size_t>(i)] = 1;
