@@ -2,6 +2,7 @@
 
 #include "base/arrays.h"
 #include "base/format.h"
+#include "base/textcodec.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/output.h"
 
@@ -137,17 +138,6 @@ std::uint32_t rowcolour(const numlib::Tmyarray& arr, int i)
 bool drawable(const numlib::Tmyarray& arr, int i)
 {
     return arr.arr[i][1] != MISSING && arr.arr[i][2] != MISSING;
-}
-
-int hexvalue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // Polygons or lines: one per group of at least three drawable rows.
@@ -311,8 +301,10 @@ std::string icondocument(const std::string& iconURL)
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexvalue(text[i + 1]) >= 0 && hexvalue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexvalue(text[i + 1]) * 16 + hexvalue(text[i + 2]));
+        const int high = i + 2 < text.size() ? base::hexValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? base::hexValue(text[i + 2]) : -1;
+        if (text[i] == '%' && high >= 0 && low >= 0) {
+            out += static_cast<char>(high * 16 + low);
             i += 2;
         } else {
             out += text[i];
