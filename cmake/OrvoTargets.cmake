@@ -120,7 +120,7 @@ function(orvo_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVO_OFFLINE=1"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

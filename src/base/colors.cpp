@@ -1,6 +1,7 @@
 #include "base/colors.h"
 
 #include "base/arrays.h"
+#include "base/textcodec.h"
 
 #include <array>
 #include <cstdio>
@@ -160,17 +161,6 @@ constexpr std::array<NamedColor, 147> kNamedColors = {{
     {"Yellow", 0xFFFFFF00u},
     {"YellowGreen", 0xFF9ACD32u}
 }};
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 

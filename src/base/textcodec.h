@@ -20,6 +20,8 @@ void appendUtf8(std::string& out, char32_t c);
 
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values above U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
+// The value 0..15 of a hexadecimal digit (either case), -1 for another character.
+int hexValue(char c);
 
 // Detects the encoding of raw file bytes.
 TextEncoding detectEncoding(std::string_view bytes);

@@ -14,6 +14,7 @@
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
 #include "geometry/land2dCACform.h"
+#include "geometry/fncmapsform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landlinregform.h"
 #include "geometry/landpcaform.h"
@@ -28,6 +29,7 @@ void registerWindows()
     ui::registerWindowClass<TcirccorrForm>();
     ui::registerWindowClass<TsphericalForm>();
     ui::registerWindowClass<TcoordtransForm>();
+    ui::registerWindowClass<TfncmapsForm>();
     ui::registerWindowClass<TripleyForm>();
     ui::registerWindowClass<TcorrlengthForm>();
     ui::registerWindowClass<TmstForm>();
