@@ -4,6 +4,7 @@
 #include "shell/datatools/expressionform.h"
 #include "shell/mainwindow/importsettingsform.h"
 #include "shell/mainwindow/mainform.h"
+#include "stratigraphy/stratchartform.h"
 #include "ui/windowregistry.h"
 
 #include <QPointer>
@@ -27,7 +28,7 @@ constexpr std::array<Factory, kStartupSlotCount> kFactories = {
     &create<TexpressionForm>, // expressionForm
     &create<graph::TbasketForm>, // basketForm
     &create<TimportsettingsForm>, // importsettingsForm
-    nullptr,            // stratchartForm: TstratchartForm
+    &create<TstratchartForm>, // stratchartForm
     nullptr,            // scriptForm: TscriptForm
     nullptr,            // scriptoutputForm: TscriptoutputForm
 };
