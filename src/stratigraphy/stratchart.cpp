@@ -1,6 +1,7 @@
 #include "stratigraphy/stratchart.h"
 
 #include "base/format.h"
+#include "graph/core/axes.h"
 #include "graph/core/output.h"
 #include "numlib/descstat.h"
 #include "shell/document/selection.h"
@@ -13,9 +14,6 @@
 namespace stratigraphy::stratchart {
 
 namespace chartdetail {
-
-// The step units of the tick scale.
-constexpr std::array<double, 7> kUnits = {1, 1.5, 2, 2.5, 5, 7.5, 10};
 
 // Decimals of a 5-digit general-format label: the characters after the point,
 // up to an exponent.
@@ -59,8 +57,6 @@ void attr(std::string& s, const char* name, std::string_view value)
 
 } // namespace chartdetail
 
-using namespace chartdetail;
-
 int Chart::widthOfPanels() const
 {
     int w = 60;
@@ -72,52 +68,25 @@ int Chart::widthOfPanels() const
 void SCALE(double FMN, double FMX, int N, double& VALMIN, double& STEP, double& VALMAX, int& IFAULT,
            int& maxdecimals)
 {
+    // The graph engine's axes use the same tick values; the decimals here
+    // survey the labels inside the arguments themselves (the engine surveys
+    // the widened range of an empty one).
     IFAULT = 1;
     if (FMN > FMX || N <= 1)
         return;
+    const graph::NiceTicks t = graph::niceticks(FMN, FMX, N);
+    if (t.degenerate)
+        return;
     IFAULT = 0;
-    double a = FMN;
-    double b = FMX;
-    const double s = b == 0 ? 1.0 : std::fabs(b);
-    if ((b - a) / s <= 5e-6) {
-        if (b < 0)
-            b = 0;
-        else if (b > 0)
-            a = 0;
-        else
-            b = 1;
-    }
-    double step = (b - a) / (N - 1);
-    double t = step;
-    while (t < 1)
-        t *= 10;
-    while (t >= 10)
-        t /= 10;
-    std::size_t i = 0;
-    while (i + 1 < kUnits.size() && kUnits[i] < t - 0.0001)
-        ++i;
-    step = step * kUnits[i] / t;
-    const double r = step * (N - 1);
-    const double v = ((a + b - r) / step + 1) * 0.5;
-    double j = std::trunc(v - 0.0001);
-    if (v < 0)
-        j -= 1;
-    double valmin = step * j;
-    if (a >= 0 && r >= b)
-        valmin = 0;
-    double valmax = valmin + r;
-    if (b <= 0 && r >= -a) {
-        valmax = 0;
-        valmin = -r;
-    }
-    VALMIN = valmin;
-    STEP = step;
-    VALMAX = valmax;
+    VALMIN = t.first;
+    STEP = t.step;
+    VALMAX = t.last;
     maxdecimals = 0;
-    for (double w = valmin; w < valmax; w += step) {
+    int count = 0;
+    for (double w = t.first; w < t.last && count <= N + 2; w += t.step, ++count) {
         const double value = std::fabs(w) < 1e-10 ? 0.0 : w;
         if (FMN <= value && value <= FMX)
-            maxdecimals = std::max(maxdecimals, labelDecimals(value));
+            maxdecimals = std::max(maxdecimals, chartdetail::labelDecimals(value));
     }
 }
 
@@ -175,9 +144,9 @@ void extendlevels(Chart& chart, const numlib::Tcolumns* columns)
 
 const std::array<Drawer, 9>& panelDrawers()
 {
-    static const std::array<Drawer, 9> drawers = {&drawNothing, &drawNothing, &drawNothing,
-                                                  &drawNothing, &drawNothing, &drawNothing,
-                                                  &drawNothing, &drawNothing, &drawNothing};
+    using chartdetail::drawNothing;
+    static const std::array<Drawer, 9> drawers = {&drawNothing, &drawNothing, &drawNothing, &drawNothing, &drawNothing,
+                                                  &drawNothing, &drawNothing, &drawNothing, &drawNothing};
     return drawers;
 }
 
@@ -247,12 +216,12 @@ void Renderer::frameline(double x1, double y1, double x2, double y2)
     m_canvas.drawLine({x1, y1}, {x2, y2}, 1);
     if (m_out.svg) {
         std::string s = "<line";
-        attr(s, "x1", num(x1));
-        attr(s, "y1", num(y1));
-        attr(s, "x2", num(x2));
-        attr(s, "y2", num(y2));
-        attr(s, "stroke-width", "1");
-        attr(s, "stroke", "black");
+        chartdetail::attr(s, "x1", chartdetail::num(x1));
+        chartdetail::attr(s, "y1", chartdetail::num(y1));
+        chartdetail::attr(s, "x2", chartdetail::num(x2));
+        chartdetail::attr(s, "y2", chartdetail::num(y2));
+        chartdetail::attr(s, "stroke-width", "1");
+        chartdetail::attr(s, "stroke", "black");
         s += "/>";
         svgline(s);
     } else if (m_out.pdf) {
@@ -277,13 +246,13 @@ void Renderer::frametext(std::string_view text, const graph::RectF& screen, grap
     m_canvas.fillText(screen, text, horizontal, vertical, 1);
     if (m_out.svg) {
         std::string s = "<text";
-        attr(s, "x", num(svgx));
-        attr(s, "y", num(svgy));
-        attr(s, "font-size", std::to_string(m_chart.fontsize));
+        chartdetail::attr(s, "x", chartdetail::num(svgx));
+        chartdetail::attr(s, "y", chartdetail::num(svgy));
+        chartdetail::attr(s, "font-size", std::to_string(m_chart.fontsize));
         if (anchor)
-            attr(s, "text-anchor", anchor);
-        attr(s, "fill", "black");
-        attr(s, "font-family", "Arial");
+            chartdetail::attr(s, "text-anchor", anchor);
+        chartdetail::attr(s, "fill", "black");
+        chartdetail::attr(s, "font-family", "Arial");
         s += ">";
         s += graph::xmlescape(text);
         s += "</text>";
@@ -302,32 +271,35 @@ void Renderer::TextOutA(double x, double y, double angle, std::string_view text,
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
+    // Quarter turns exact: cosine and sine below 1e-8 count as 0.
+    const double a = angle * 3.14159265358979323846 / 180.0;
+    double cs = std::cos(a);
+    double sn = std::sin(a);
+    if (std::fabs(cs) < 1e-8)
+        cs = 0;
+    if (std::fabs(sn) < 1e-8)
+        sn = 0;
     m_canvas.setFillColor(fill);
     {
-        const graph::TransformGuard turn(m_canvas,
-                                         graph::Affine::rotation(angle).followedBy(graph::Affine::translation(x, y)));
+        const graph::TransformGuard turn(m_canvas, graph::Affine{cs, sn, -sn, cs, x, y});
         const double w = m_canvas.textWidth(text);
         const double h = m_canvas.textHeight(text);
         m_canvas.fillText({0, 0, w, h}, text, graph::TextAlign::Leading, graph::TextAlign::Leading, 1);
     }
     if (m_out.svg) {
         std::string s = "<text";
-        attr(s, "transform", "translate(" + num(x + 10) + "," + num(y) + "),rotate(" + num(angle) + ")");
-        attr(s, "font-size", std::to_string(m_chart.fontsize));
-        attr(s, "fill", graph::svgrgb(fill));
-        attr(s, "font-family", "Arial");
+        chartdetail::attr(s, "transform",
+                          "translate(" + chartdetail::num(x + 10) + "," + chartdetail::num(y) + "),rotate("
+                              + chartdetail::num(angle) + ")");
+        chartdetail::attr(s, "font-size", std::to_string(m_chart.fontsize));
+        chartdetail::attr(s, "fill", graph::svgrgb(fill));
+        chartdetail::attr(s, "font-family", "Arial");
         s += ">" + graph::xmlescape(text) + "</text>";
         svgline(s);
     } else if (m_out.pdf) {
-        const double a = -angle * 3.14159265358979323846 / 180.0;
-        double c = std::cos(a);
-        double sn = std::sin(a);
-        if (std::fabs(c) < 1e-8)
-            c = 0;
-        if (std::fabs(sn) < 1e-8)
-            sn = 0;
+        // The turn of -angle, y pointing up: cos and sin(-angle) = -sin(angle).
         std::string s = graph::pdfrgb(fill) + " rg BT /F1 " + std::to_string(m_chart.fontsize) + " Tf ";
-        graph::pdftokens(s, c, sn, -sn, c, x + 10, pdfy(y));
+        graph::pdftokens(s, cs, -sn, sn, cs, x + 10, pdfy(y));
         s += "Tm 0 0 Td (" + graph::pdfescape(text) + ")Tj ET ";
         pdfline(s);
     }
@@ -366,23 +338,23 @@ void Renderer::path(const std::vector<PointF32>& points, PathStyle style, std::u
     std::string paint;
     switch (style) {
     case PathStyle::Line:
-        attr(styleAttrs, "stroke", graph::svgrgb(colour));
-        attr(styleAttrs, "fill", "none");
-        attr(styleAttrs, "stroke-width", num(thickness));
+        chartdetail::attr(styleAttrs, "stroke", graph::svgrgb(colour));
+        chartdetail::attr(styleAttrs, "fill", "none");
+        chartdetail::attr(styleAttrs, "stroke-width", chartdetail::num(thickness));
         prefix = graph::pdfrgb(colour) + " RG " + graph::pdfnum(thickness) + " w ";
         paint = "S ";
         break;
     case PathStyle::Silhouette:
-        attr(styleAttrs, "stroke", "none");
-        attr(styleAttrs, "fill", graph::svgrgb(colour));
-        attr(styleAttrs, "fill-opacity", "0.25");
+        chartdetail::attr(styleAttrs, "stroke", "none");
+        chartdetail::attr(styleAttrs, "fill", graph::svgrgb(colour));
+        chartdetail::attr(styleAttrs, "fill-opacity", "0.25");
         prefix = "q " + graph::pdfrgb(colour) + " rg /GS1 gs ";
         paint = "f Q ";
         break;
     case PathStyle::Band:
-        attr(styleAttrs, "stroke", "none");
-        attr(styleAttrs, "fill", graph::svgrgb(colour));
-        attr(styleAttrs, "fill-opacity", "1.0");
+        chartdetail::attr(styleAttrs, "stroke", "none");
+        chartdetail::attr(styleAttrs, "fill", graph::svgrgb(colour));
+        chartdetail::attr(styleAttrs, "fill-opacity", "1.0");
         prefix = graph::pdfrgb(colour) + " rg ";
         paint = "f ";
         break;
@@ -518,7 +490,7 @@ void Renderer::valueRange(Panel& panel, bool resetscale) const
 {
     double lo = 0;
     double hi = 100;
-    if (!isIntervalOrComposition(panel.type)) {
+    if (!chartdetail::isIntervalOrComposition(panel.type)) {
         const numlib::Tcolumn& levelcol = *m_columns->columnlist[static_cast<std::size_t>(panel.depth)];
         bool any = false;
         for (int k = panel.data; k <= panel.data2; ++k) {
@@ -578,8 +550,11 @@ bool Renderer::redrawgraph(int g, double startx, bool resetscale)
         frameline(startx + w - 20, c.topmargin, startx + w - 20, H - c.botmargin);
     if ((panel.levels || panel.levelsr) && c.step > 0) {
         const double area = H - c.topmargin - c.botmargin;
-        for (double d = c.valmin; d < c.valmax; d += c.step) {
-            const bool inRange = c.depth ? c.toplevel <= d && d <= c.bottomlevel : c.bottomlevel <= d && d <= c.toplevel;
+        // Bounded: a step lost against its values would never reach the end.
+        int count = 0;
+        for (double d = c.valmin; d < c.valmax && count <= c.leveltick + 2; d += c.step, ++count) {
+            const bool inRange =
+                c.depth ? c.toplevel <= d && d <= c.bottomlevel : c.bottomlevel <= d && d <= c.toplevel;
             if (!inRange)
                 continue;
             std::optional<double> y;
@@ -619,13 +594,14 @@ bool Renderer::redrawgraph(int g, double startx, bool resetscale)
 
     // Value axis and ticks.
     frameline(startx, H - c.botmargin, startx + w - 20, H - c.botmargin);
-    if (isValueType(panel.type) && panel.xstart <= panel.xend && panel.xend > panel.xstart && w - 20 > 0) {
+    if (chartdetail::isValueType(panel.type) && panel.xstart <= panel.xend && panel.xend > panel.xstart && w - 20 > 0) {
         double vmin = 0, vstep = 0, vmax = 0;
         int fault = 0;
         int decimals = 0;
         SCALE(panel.xstart, panel.xend, 5, vmin, vstep, vmax, fault, decimals);
         if (fault == 0 && vstep > 0) {
-            for (double o = vmin; o < vmax; o += vstep) {
+            int count = 0;
+            for (double o = vmin; o < vmax && count <= 7; o += vstep, ++count) {
                 if (o < panel.xstart || o > panel.xend)
                     continue;
                 const double p = startx + (o - panel.xstart) * (w - 20) / (panel.xend - panel.xstart);
@@ -652,7 +628,7 @@ bool Renderer::redrawgraph(int g, double startx, bool resetscale)
     numlib::heapsortpair(n, levels, rows);
 
     const Drawer draw = panelDrawers()[static_cast<std::size_t>(std::clamp(panel.type, 0, 8))];
-    if (isValueType(panel.type) || panel.type == Zones) {
+    if (chartdetail::isValueType(panel.type) || panel.type == Zones) {
         TarrayE values(static_cast<std::size_t>(n) + 1, kMissing);
         for (int k = panel.data; k <= panel.data2; ++k) {
             const numlib::Tcolumn& col = *m_columns->columnlist[static_cast<std::size_t>(k)];

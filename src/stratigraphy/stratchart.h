@@ -84,9 +84,9 @@ struct Chart {
 
 // Tick values for the range fmn..fmx with n marks (the scaling algorithm AS 96
 // with the step units 1, 1.5, 2, 2.5, 5, 7.5, 10 and without its final
-// enlargement). ifault 1 (outputs unchanged) when fmn > fmx or n <= 1.
-// maxdecimals counts the decimals of the 5-digit labels of ticks inside
-// fmn..fmx.
+// enlargement). ifault 1 (outputs unchanged) when fmn > fmx, n <= 1 or a bound
+// is not finite. maxdecimals counts the decimals of the 5-digit labels of
+// ticks inside fmn..fmx.
 void SCALE(double FMN, double FMX, int N, double& VALMIN, double& STEP, double& VALMAX, int& IFAULT,
            int& maxdecimals);
 

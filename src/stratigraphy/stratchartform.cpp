@@ -34,6 +34,8 @@ static void loadStratchartResources()
     (void)loaded;
 }
 
+namespace schart = stratigraphy::stratchart;
+
 namespace stratchartform {
 
 QString qs(const std::string& s)
@@ -141,7 +143,7 @@ Tspanel::Tspanel(QWidget* parent, const QStringList& columnNames) : QFrame(paren
         box->setCurrentIndex(columnNames.isEmpty() ? -1 : 0);
     }
     typeLabel = stratchartform::label("Type:", 160, 56, this);
-    typecombo = combo(ui::comboBox("typecombo", stratigraphy::stratchart::kTypeNames, this), 220, 55);
+    typecombo = combo(ui::comboBox("typecombo", schart::kTypeNames, this), 220, 55);
     xstartlabel = stratchartform::label("X start:", 160, 81, this);
     xstartEdit = edit("xstartEdit", "100", 220, 80);
     xendlabel = stratchartform::label("X end:", 160, 106, this);
@@ -163,13 +165,13 @@ TstratchartForm::TstratchartForm(QWidget* parent) : QWidget(parent, Qt::Window)
     bar->setFixedHeight(kTopBarHeight);
     addButton = stratchartform::placed(ui::pushButton("Add panel", "addButton", bar), 8, 8, 80, 25);
     stratchartform::label("Chart height:", 98, 12, bar);
-    heightEdit = stratchartform::placed(ui::lineEdit("heightEdit", bar, "375"), 178, 10, 55, 21);
-    stratchartform::label("Bottom level:", 243, 12, bar);
-    bottomlevelEdit = stratchartform::placed(ui::lineEdit("bottomlevelEdit", bar, "0"), 323, 10, 70, 21);
-    stratchartform::label("Top level:", 403, 12, bar);
-    toplevelEdit = stratchartform::placed(ui::lineEdit("toplevelEdit", bar, "0"), 463, 10, 70, 21);
+    heightEdit = stratchartform::placed(ui::lineEdit("heightEdit", bar, "375"), 182, 10, 50, 21);
+    stratchartform::label("Bottom level:", 244, 12, bar);
+    bottomlevelEdit = stratchartform::placed(ui::lineEdit("bottomlevelEdit", bar, "0"), 330, 10, 70, 21);
+    stratchartform::label("Top level:", 410, 12, bar);
+    toplevelEdit = stratchartform::placed(ui::lineEdit("toplevelEdit", bar, "0"), 476, 10, 66, 21);
     depthCheck = ui::checkBox("Levels are depths", "depthCheck", bar);
-    depthCheck->move(548, 12);
+    depthCheck->move(554, 12);
     stratchartform::label("Level tick marks", 8, 50, bar);
     leveltickSpinBox = stratchartform::placed(ui::spinBox("leveltickSpinBox", 1, 25, 11, bar), 106, 46, 50, 22);
     stratchartform::label("Font", 168, 50, bar);
@@ -179,7 +181,7 @@ TstratchartForm::TstratchartForm(QWidget* parent) : QWidget(parent, Qt::Window)
     FontNamePicker1->setCurrentFont(QFont("Segoe UI"));
     FontSizePicker1 = stratchartform::placed(ui::spinBox("FontSizePicker1", 1, 96, 9, bar), 352, 46, 48, 22);
     expImageButton = stratchartform::placed(ui::pushButton("Save as...", "expImageButton", bar), 410, 44, 75, 25);
-    ComboBox1 = stratchartform::placed(ui::comboBox("ComboBox1", stratigraphy::stratchart::kFormatNames, bar), 490, 46, 60, 22);
+    ComboBox1 = stratchartform::placed(ui::comboBox("ComboBox1", schart::kFormatNames, bar), 490, 46, 60, 22);
     copyButton = stratchartform::imageButton("copyButton", "copy.png", bar);
     copyButton->move(566, 44);
     closeButton = stratchartform::imageButton("closeButton", "close.png", bar);
@@ -276,7 +278,7 @@ void TstratchartForm::readPanels()
     m_chart.graphs.resize(m_graphs.size());
     for (std::size_t k = 0; k < m_graphs.size(); ++k) {
         const Tspanel& s = *m_graphs[k];
-        stratigraphy::stratchart::Panel& p = m_chart.graphs[k];
+        schart::Panel& p = m_chart.graphs[k];
         p.graphwidth = s.graphwidth;
         p.title = s.titleEdit->text().toStdString();
         p.depth = s.depthCombo->currentIndex();
@@ -294,13 +296,13 @@ void TstratchartForm::readPanels()
     m_chart.fontSizePicked = FontSizePicker1->value();
 }
 
-bool TstratchartForm::draw(bool resetscale, stratigraphy::stratchart::Output out)
+bool TstratchartForm::draw(bool resetscale, schart::Output out)
 {
     readPanels();
     bool fits = true;
     {
         graph::QtCanvas canvas(m_bitmap);
-        stratigraphy::stratchart::Renderer renderer(m_chart, m_columns.get(), canvas, out);
+        schart::Renderer renderer(m_chart, m_columns.get(), canvas, out);
         try {
             fits = renderer.redrawchart(resetscale);
         } catch (...) {
@@ -310,7 +312,7 @@ bool TstratchartForm::draw(bool resetscale, stratigraphy::stratchart::Output out
     }
     for (std::size_t k = 0; k < m_graphs.size(); ++k) {
         Tspanel& s = *m_graphs[k];
-        const stratigraphy::stratchart::Panel& p = m_chart.graphs[k];
+        const schart::Panel& p = m_chart.graphs[k];
         s.xstart = p.xstart;
         s.xend = p.xend;
         if (resetscale) {
@@ -330,7 +332,7 @@ void TstratchartForm::redrawchart(bool resetscale)
         return;
     try {
         if (!draw(resetscale, {}))
-            ui::Dialogs::error(stratigraphy::stratchart::kMismatch);
+            ui::Dialogs::error(schart::kMismatch);
     } catch (const std::exception& e) {
         ui::Dialogs::error(QString::fromStdString(e.what()));
     }
@@ -338,12 +340,12 @@ void TstratchartForm::redrawchart(bool resetscale)
 
 void TstratchartForm::bracketlevels(double& bottoml, double& topl) const
 {
-    stratigraphy::stratchart::bracketlevels(m_chart, m_columns.get(), bottoml, topl);
+    schart::bracketlevels(m_chart, m_columns.get(), bottoml, topl);
 }
 
 void TstratchartForm::extendlevels()
 {
-    stratigraphy::stratchart::extendlevels(m_chart, m_columns.get());
+    schart::extendlevels(m_chart, m_columns.get());
     setLevels(m_chart.bottomlevel, m_chart.toplevel);
 }
 
@@ -448,36 +450,30 @@ void TstratchartForm::heightEditChange()
     redrawchart(false);
 }
 
-void TstratchartForm::bottomlevelEditChange()
+void TstratchartForm::levelEditChange(QLineEdit* edit, double& level, const QString& name)
 {
-    const QString text = bottomlevelEdit->text();
+    const QString text = edit->text();
     if (text.isEmpty())
         return;
     const auto v = base::tryParseReal(text.toStdString());
     if (!v) {
-        ui::Dialogs::error("Invalid value for Bottom level");
-        const QSignalBlocker block(bottomlevelEdit);
-        bottomlevelEdit->setText(stratchartform::qs(base::formatGeneral(m_chart.bottomlevel, 15)));
+        ui::Dialogs::error("Invalid value for " + name);
+        const QSignalBlocker block(edit);
+        edit->setText(stratchartform::qs(base::formatGeneral(level, 15)));
         return;
     }
-    m_chart.bottomlevel = *v;
+    level = *v;
     redrawchart(false);
+}
+
+void TstratchartForm::bottomlevelEditChange()
+{
+    levelEditChange(bottomlevelEdit, m_chart.bottomlevel, "Bottom level");
 }
 
 void TstratchartForm::toplevelEditChange()
 {
-    const QString text = toplevelEdit->text();
-    if (text.isEmpty())
-        return;
-    const auto v = base::tryParseReal(text.toStdString());
-    if (!v) {
-        ui::Dialogs::error("Invalid value for Top level");
-        const QSignalBlocker block(toplevelEdit);
-        toplevelEdit->setText(stratchartform::qs(base::formatGeneral(m_chart.toplevel, 15)));
-        return;
-    }
-    m_chart.toplevel = *v;
-    redrawchart(false);
+    levelEditChange(toplevelEdit, m_chart.toplevel, "Top level");
 }
 
 void TstratchartForm::depthCheckChange()
@@ -610,12 +606,11 @@ void TstratchartForm::rightButtonClick(Tspanel* panel)
 
 void TstratchartForm::expImageButtonClick()
 {
-    const int format = std::clamp(ComboBox1->currentIndex(), 0, static_cast<int>(stratigraphy::stratchart::kFormatNames.size()) - 1);
-    const QString extension = stratigraphy::stratchart::kFormatExtensions[static_cast<std::size_t>(format)];
-    const auto answer = ui::Dialogs::saveFile("Save chart",
-                                              QString(stratigraphy::stratchart::kFormatNames[static_cast<std::size_t>(format)]) + " files (*"
-                                                  + extension + ");;All files (*)",
-                                              QString());
+    const int format = std::clamp(ComboBox1->currentIndex(), 0, static_cast<int>(schart::kFormatNames.size()) - 1);
+    const QString extension = schart::kFormatExtensions[static_cast<std::size_t>(format)];
+    const QString name = schart::kFormatNames[static_cast<std::size_t>(format)];
+    const auto answer =
+        ui::Dialogs::saveFile("Save chart", name + " files (*" + extension + ");;All files (*)", QString());
     if (!answer)
         return;
     const QString path = stratchartform::withExtension(answer->path, extension);
@@ -643,7 +638,7 @@ void TstratchartForm::exportDocument(const QString& path, bool pdf)
             writer.close();
         }
         if (!fits)
-            ui::Dialogs::error(stratigraphy::stratchart::kMismatch);
+            ui::Dialogs::error(schart::kMismatch);
     } catch (const std::exception& e) {
         ui::Dialogs::message(QString::fromStdString(e.what()));
     }

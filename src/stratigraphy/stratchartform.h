@@ -148,6 +148,8 @@ private:
     // One redraw onto the bitmap and the attached document; throws on a
     // conversion error. False on a column mismatch.
     bool draw(bool resetscale, stratigraphy::stratchart::Output out);
+    // A level edit's text read into the level; the kit's message when it does not read.
+    void levelEditChange(QLineEdit* edit, double& level, const QString& name);
     // Writes both level edits and reads them back as their handlers would.
     void setLevels(double bottoml, double topl);
     void resizeBitmap();

@@ -223,7 +223,7 @@ TEST_F(StratChartWindow, ExportFormats)
         ui::DialogScript script;
         script.expect(DialogKind::SaveFile, true, path);
         form->expImageButton->click();
-        EXPECT_TRUE(script.texts(DialogKind::Message).isEmpty()) << script.texts(DialogKind::Message).join(" ").toStdString();
+        EXPECT_EQ(script.texts(DialogKind::Message), QStringList());
         EXPECT_EQ(QImageReader(path).size(), QSize(160, 375)) << path.toStdString();
     }
     // SVG and PDF; an unwritable path shows its reason and clears the flag.
@@ -232,7 +232,7 @@ TEST_F(StratChartWindow, ExportFormats)
         ui::DialogScript script;
         script.expect(DialogKind::SaveFile, true, base + QString::number(k) + ".svg");
         form->expImageButton->click();
-        EXPECT_TRUE(script.texts(DialogKind::Message).isEmpty()) << script.texts(DialogKind::Message).join(" ").toStdString();
+        EXPECT_EQ(script.texts(DialogKind::Message), QStringList());
         QFile f(base + QString::number(k) + (k == 0 ? ".svg" : ".pdf"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << k;
         EXPECT_TRUE(f.readAll().startsWith(k == 0 ? "<svg " : "%PDF-1.4"));
