@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <memory>
@@ -243,6 +244,56 @@ TEST_F(StratChartWindow, ExportFormats)
         EXPECT_FALSE(form->svgwrite());
         EXPECT_FALSE(form->pdfwrite());
     }
+}
+
+TEST_F(StratChartWindow, CommaSeparatorAndReservedTextInTheDocuments)
+{
+    struct Restore {
+        ~Restore() { base::setDecimalSeparator('.'); }
+    } restore;
+    base::setDecimalSeparator(',');
+    column(1, "level", {"0,5", "2,25", "x", "4", "1"});
+    form->execute();
+    form->addButton->click();
+    EXPECT_EQ(form->bottomlevelEdit->text(), "0,5");
+    EXPECT_EQ(form->toplevelEdit->text(), "4");
+    Tspanel* p = form->graphs()[0];
+    p->dataCombo->setCurrentIndex(2);
+    p->levelsCheck->setChecked(true);
+    type(p->titleEdit, "a<b (c)\\");
+    testutil::TempDir dir("stratchartcomma");
+    for (int k = 0; k <= 1; ++k) {
+        const QString path = QString::fromStdString(dir.file("c")) + (k == 0 ? ".svg" : ".pdf");
+        form->ComboBox1->setCurrentIndex(k);
+        ui::DialogScript script;
+        script.expect(DialogKind::SaveFile, true, path);
+        form->expImageButton->click();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        // No comma between digits: every number uses ".".
+        for (qsizetype i = 1; i + 1 < bytes.size(); ++i)
+            if (bytes[i] == ',') {
+                EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(bytes[i - 1]))
+                             && std::isdigit(static_cast<unsigned char>(bytes[i + 1])));
+            }
+        if (k == 0) {
+            QXmlStreamReader xml(bytes);
+            QString title;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.name() == QStringLiteral("text") && title.isEmpty())
+                    title = xml.readElementText();
+            }
+            EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+            EXPECT_EQ(title, "a<b (c)\\");
+            EXPECT_TRUE(bytes.contains("y2=\"335\""));
+        } else {
+            EXPECT_TRUE(bytes.contains("(a<b \\(c\\)\\\\)Tj"));
+        }
+    }
+    // The level edits keep the shared separator.
+    EXPECT_EQ(form->bottomlevelEdit->text(), "0,5");
 }
 
 TEST_F(StratChartWindow, NativeFileRoundTrip)
