@@ -252,9 +252,14 @@ std::optional<SaveFileAnswer> Dialogs::saveFile(const QString& caption, const QS
         const QFileInfo info(result.path);
         if (!info.exists())
             return result;
-        if (confirm(info.fileName() + " already exists.\nDo you want to replace it?"))
+        if (confirmReplace(result.path))
             return result;
     }
+}
+
+bool Dialogs::confirmReplace(const QString& path)
+{
+    return confirm(QFileInfo(path).fileName() + " already exists.\nDo you want to replace it?");
 }
 
 bool Dialogs::print(QPrinter& printer)

@@ -52,6 +52,8 @@ public:
     static void message(const QString& text);
     // Yes (the default) gives true, No false.
     static bool confirm(const QString& text);
+    // The question before an existing file is replaced; Yes gives true.
+    static bool confirmReplace(const QString& path);
     // A question with the given buttons (any of Yes, No, Cancel and OK) and
     // default; returns the button pressed. Recorded as a confirmation with
     // the buttons' names and the default's name as its value.

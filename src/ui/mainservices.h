@@ -27,6 +27,10 @@ public:
     virtual bool getarray(numlib::TmyarrayP& arr, bool acceptempty) = 0;
     // The selection column by column; on failure the message has been shown.
     virtual bool getcolumns(numlib::TcolumnsP& columns) = 0;
+    // The same with the flag getcolumns_silent set for the call and cleared
+    // after it, also on failure: invalid cells are read as missing values. A
+    // main window without the flag reads as getcolumns does.
+    virtual bool getcolumnsSilent(numlib::TcolumnsP& columns) { return getcolumns(columns); }
     // The open document. A stand-in main window that only serves selections
     // does not override it; asking it then throws std::logic_error.
     virtual shell::Document& document();

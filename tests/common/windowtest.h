@@ -32,6 +32,7 @@ public:
     shell::Document doc;
     bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
     bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
+    bool getcolumnsSilent(numlib::TcolumnsP& columns) override { return doc.getcolumnsSilent(columns); }
     shell::Document& document() override { return doc; }
     std::vector<std::vector<int>> landmarkpolygons() const override { return doc.landmarkpolygons; }
     void setlandmarkpolygons(const std::vector<std::vector<int>>& links) override

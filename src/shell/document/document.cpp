@@ -152,6 +152,20 @@ bool Document::getcolumns(numlib::TcolumnsP& columns) const
     return shell::getcolumns(sheet, selection, columns, getcolumns_silent);
 }
 
+bool Document::getcolumnsSilent(numlib::TcolumnsP& columns)
+{
+    getcolumns_silent = true;
+    bool ok = false;
+    try {
+        ok = getcolumns(columns);
+    } catch (...) {
+        getcolumns_silent = false;
+        throw;
+    }
+    getcolumns_silent = false;
+    return ok;
+}
+
 void Document::getgroups_ascolumns(const numlib::TcolumnsP& srcols, numlib::TcolumnsP& destcols)
 {
     shell::getgroups_ascolumns(srcols, destcols);

@@ -145,6 +145,8 @@ public:
     // --- The selection contract (selection.h) ---------------------------------------------------
     bool getarray(numlib::TmyarrayP& arr, bool acceptempty) const;
     bool getcolumns(numlib::TcolumnsP& columns) const;
+    // getcolumns with getcolumns_silent set for the call and cleared after it.
+    bool getcolumnsSilent(numlib::TcolumnsP& columns);
     static void getgroups_ascolumns(const numlib::TcolumnsP& srcols, numlib::TcolumnsP& destcols);
     static void freearray(numlib::TmyarrayP& arr);
     static void freecolumns(numlib::TcolumnsP& columns);

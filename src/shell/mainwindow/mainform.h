@@ -167,6 +167,7 @@ public:
     // The selection contract (also the windows' ui::mainForm() services).
     bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return m_document->getarray(arr, acceptempty); }
     bool getcolumns(numlib::TcolumnsP& columns) override { return m_document->getcolumns(columns); }
+    bool getcolumnsSilent(numlib::TcolumnsP& columns) override { return m_document->getcolumnsSilent(columns); }
     // The sheet and image symbol services of ui::mainForm().
     void commitEdit() override;
     void showSheetOrigin() override;

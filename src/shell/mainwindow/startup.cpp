@@ -6,6 +6,7 @@
 #include "shell/datatools/expressionform.h"
 #include "shell/mainwindow/importsettingsform.h"
 #include "shell/mainwindow/mainform.h"
+#include "stratigraphy/stratchartform.h"
 #include "ui/windowregistry.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ constexpr std::array<Factory, kStartupSlotCount> kFactories = {
     &create<TexpressionForm>, // expressionForm
     &create<graph::TbasketForm>, // basketForm
     &create<TimportsettingsForm>, // importsettingsForm
-    nullptr,            // stratchartForm: TstratchartForm
+    &create<TstratchartForm>, // stratchartForm
     &create<TscriptForm>, // scriptForm
     &create<TscriptoutputForm>, // scriptoutputForm
 };
