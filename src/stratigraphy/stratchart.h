@@ -15,11 +15,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace base {
+class PlatformRandom;
+}
 namespace graph {
 class SvgWriter;
 class PdfWriter;
@@ -61,6 +65,12 @@ struct Panel {
     double xend = 100;
 };
 
+// A generator with the platform generator's recurrence seeded from the clock.
+std::shared_ptr<base::PlatformRandom> newParticleGenerator();
+
+// Appends ' name="value"' to an SVG element.
+void appendAttr(std::string& element, const char* name, std::string_view value);
+
 // The chart's settings and the state a redraw leaves behind.
 struct Chart {
     std::vector<Panel> graphs;     // panels, left to right
@@ -77,6 +87,9 @@ struct Chart {
     double valmin = 0, step = 0, valmax = 0; // level ticks of the last successful scale
     int maxdecimals = 0;
     std::array<std::uint32_t, 9> colrs = kBandColours;
+    // The lithology particles' generator: the platform generator's recurrence,
+    // the chart's own, seeded once from the clock.
+    std::shared_ptr<base::PlatformRandom> particles = newParticleGenerator();
 
     // 60 plus the panels' widths.
     int widthOfPanels() const;

@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QXmlStreamReader>
 
@@ -271,11 +272,11 @@ TEST_F(StratChartWindow, CommaSeparatorAndReservedTextInTheDocuments)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        // No comma between digits: every number uses ".".
-        for (qsizetype i = 1; i + 1 < bytes.size(); ++i)
-            if (bytes[i] == ',') {
-                EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(bytes[i - 1]))
-                             && std::isdigit(static_cast<unsigned char>(bytes[i + 1])));
+        // No comma between digits, colours aside: every number uses ".".
+        const QString plain = QString::fromUtf8(bytes).replace(QRegularExpression("rgb\\([0-9,]*\\)"), "rgb()");
+        for (qsizetype i = 1; i + 1 < plain.size(); ++i)
+            if (plain[i] == ',') {
+                EXPECT_FALSE(plain[i - 1].isDigit() && plain[i + 1].isDigit()) << plain.mid(i - 10, 20).toStdString();
             }
         if (k == 0) {
             QXmlStreamReader xml(bytes);
