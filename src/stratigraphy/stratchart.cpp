@@ -199,6 +199,16 @@ bool Renderer::inside(const Panel& panel, double d, double x) const
     return level && panel.xstart <= x && x <= panel.xend;
 }
 
+std::pair<double, double> Renderer::textSize(std::string_view text)
+{
+    const auto it = m_textSizes.find(text);
+    if (it != m_textSizes.end())
+        return it->second;
+    const std::pair<double, double> size{m_canvas.textWidth(text), m_canvas.textHeight(text)};
+    m_textSizes.emplace(std::string(text), size);
+    return size;
+}
+
 void Renderer::svgline(std::string_view element)
 {
     if (m_out.svg)
@@ -283,8 +293,7 @@ void Renderer::TextOutA(double x, double y, double angle, std::string_view text,
     m_canvas.setFillColor(fill);
     {
         const graph::TransformGuard turn(m_canvas, graph::Affine{cs, sn, -sn, cs, x, y});
-        const double w = m_canvas.textWidth(text);
-        const double h = m_canvas.textHeight(text);
+        const auto [w, h] = textSize(text);
         m_canvas.fillText({0, 0, w, h}, text, graph::TextAlign::Leading, graph::TextAlign::Leading, 1);
     }
     if (m_out.svg) {
@@ -469,6 +478,7 @@ bool Renderer::redrawchart(bool resetscale)
     Chart& c = m_chart;
     c.fontsize = static_cast<int>(std::trunc(c.fontSizePicked));
     m_canvas.setFont(c.fontName, c.fontsize);
+    m_textSizes.clear();
     beginDocument();
     m_canvas.setFillColor(0xFFFFFFFFu);
     m_canvas.fillRect({0, 0, static_cast<double>(c.chartwidth), static_cast<double>(c.chartheight)}, 1);

@@ -15,10 +15,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -191,6 +193,8 @@ public:
     static std::string pdfellipse(double x, double y, double xrad, double yrad, bool stroke, bool fill, bool mask,
                                   const std::string& strokecolor, const std::string& fillcolor, double width,
                                   const std::string& opaq, const std::string& trans);
+    // Width and height of a text in the chart font, measured once per redraw.
+    std::pair<double, double> textSize(std::string_view text);
     // One SVG element line, one PDF content line.
     void svgline(std::string_view element);
     void pdfline(std::string_view line);
@@ -213,6 +217,7 @@ private:
     const numlib::Tcolumns* m_columns;
     graph::Canvas& m_canvas;
     Output m_out;
+    std::map<std::string, std::pair<double, double>, std::less<>> m_textSizes;
 };
 
 // The SVG root start tag of a chart, one line.

@@ -65,9 +65,11 @@ void circle(Renderer& r, double x, double y, double radius, bool filled)
     }
 }
 
-// An outlined rectangle filled with an opaque colour (spindle bars, zones,
-// lithology backgrounds), on every target.
-void outlinedRect(Renderer& r, double left, double top, double right, double bottom, std::uint32_t fill)
+// A rectangle outlined in black over a fill: on the canvas the fill colour as
+// it is (its alpha making it translucent), in SVG the fill's RGB at
+// `opacity`, in PDF after the prefix (colours, graphics state and width).
+void outlinedRect(Renderer& r, double left, double top, double right, double bottom, std::uint32_t fill,
+                  const char* opacity, const std::string& pdfPrefix)
 {
     graph::Canvas& c = r.canvas();
     const graph::RectF box{left, top, right, bottom};
@@ -84,15 +86,21 @@ void outlinedRect(Renderer& r, double left, double top, double right, double bot
         appendAttr(s, "fill", graph::svgrgb(fill));
         appendAttr(s, "stroke", "black");
         appendAttr(s, "stroke-width", "1");
-        appendAttr(s, "fill-opacity", "1.0");
+        appendAttr(s, "fill-opacity", opacity);
         s += "/>";
         r.svgline(s);
     } else if (r.pdf()) {
-        std::string s = "q 0 0 0 RG " + graph::pdfrgb(fill) + " rg 1 w ";
+        std::string s = pdfPrefix;
         graph::pdftokens(s, left, r.pdfy(bottom), right - left, bottom - top);
         s += "re b Q ";
         r.pdfline(s);
     }
+}
+
+// The same, opaque (spindle bars, zones, lithology backgrounds).
+void outlinedRect(Renderer& r, double left, double top, double right, double bottom, std::uint32_t fill)
+{
+    outlinedRect(r, left, top, right, bottom, fill, "1.0", "q 0 0 0 RG " + graph::pdfrgb(fill) + " rg 1 w ");
 }
 
 // The interval from sorted level i to i + 1 when it is drawn: its two y.
@@ -173,34 +181,13 @@ void drawsilhouette(Renderer& r, const PanelDraw& p)
 
 void drawbars(Renderer& r, const PanelDraw& p)
 {
-    graph::Canvas& c = r.canvas();
     for (int i = 1; i <= p.n; ++i) {
         double x = 0, y = 0;
         if (!panelsdetail::samplePoint(r, p, i, x, y))
             continue;
-        const graph::RectF box{p.startx, y - 2, x, y + 2};
-        c.setFillColor(0x80000000u);
-        c.fillRect(box, 1);
-        c.setStroke(panelsdetail::kBlack, 1, graph::DashStyle::Solid);
-        c.drawRect(box, 1);
-        if (r.svg()) {
-            std::string s = "<rect";
-            appendAttr(s, "width", graph::svgnum(x - p.startx));
-            appendAttr(s, "height", "4");
-            appendAttr(s, "x", graph::svgnum(p.startx));
-            appendAttr(s, "y", graph::svgnum(y - 2));
-            appendAttr(s, "fill", "rgb(0,0,0)");
-            appendAttr(s, "stroke", "black");
-            appendAttr(s, "stroke-width", "1");
-            appendAttr(s, "fill-opacity", "0.5");
-            s += "/>";
-            r.svgline(s);
-        } else if (r.pdf()) {
-            std::string s = "q 0 0 0 RG 0 0 0 rg /GS1 gs 1 w ";
-            graph::pdftokens(s, p.startx, r.pdfy(y) - 2, x - p.startx);
-            s += "4 re b Q ";
-            r.pdfline(s);
-        }
+        // The PDF bar is filled through the document's one graphics state (0.25).
+        panelsdetail::outlinedRect(r, p.startx, y - 2, x, y + 2, 0x80000000u, "0.5",
+                                   "q 0 0 0 RG 0 0 0 rg /GS1 gs 1 w ");
     }
 }
 
@@ -288,32 +275,8 @@ void drawspindle(Renderer& r, const PanelDraw& p)
                 continue;
             const double centre = x + slot / 2;
             const double half = v * (w - 20 * K) / T * 0.5;
-            const double upper = std::min(top, bottom);
-            const double lower = std::max(top, bottom);
-            graph::Canvas& cv = r.canvas();
-            const graph::RectF box{centre - half, upper, centre + half, lower};
-            cv.setFillColor(panelsdetail::kBlack);
-            cv.fillRect(box, 1);
-            cv.setStroke(panelsdetail::kBlack, 1, graph::DashStyle::Solid);
-            cv.drawRect(box, 1);
-            if (r.svg()) {
-                std::string s = "<rect";
-                appendAttr(s, "width", graph::svgnum(2 * half));
-                appendAttr(s, "height", graph::svgnum(lower - upper));
-                appendAttr(s, "x", graph::svgnum(centre - half));
-                appendAttr(s, "y", graph::svgnum(upper));
-                appendAttr(s, "fill", "rgb(0,0,0)");
-                appendAttr(s, "stroke", "black");
-                appendAttr(s, "stroke-width", "1");
-                appendAttr(s, "fill-opacity", "1.0");
-                s += "/>";
-                r.svgline(s);
-            } else if (r.pdf()) {
-                std::string s = "q 0 0 0 RG 0 0 0 rg 1 w ";
-                graph::pdftokens(s, centre - half, r.pdfy(lower), 2 * half, lower - upper);
-                s += "re b Q ";
-                r.pdfline(s);
-            }
+            panelsdetail::outlinedRect(r, centre - half, std::min(top, bottom), centre + half, std::max(top, bottom),
+                                       panelsdetail::kBlack);
         }
         x += slot + 20;
     }
@@ -334,9 +297,7 @@ void drawzones(Renderer& r, const PanelDraw& p)
             rw >= 1 && rw <= static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(rw - 1)] : std::string();
         const std::uint32_t colour = zonecolours::zoneColour(name).value_or(0xFFFFFFFFu);
         panelsdetail::outlinedRect(r, p.startx, std::min(c, d), p.startx + w - 20, std::max(c, d), colour);
-        graph::Canvas& cv = r.canvas();
-        const double th = cv.textHeight(name);
-        const double tw = cv.textWidth(name);
+        const auto [tw, th] = r.textSize(name);
         r.TextOutA(p.startx + ((w - 20) - th) / 2, (c + d + tw) / 2, -90, name, panelsdetail::kBlack);
     }
 }
