@@ -20,7 +20,16 @@
 #include "stratigraphy/uaz4.h"
 #include "stratigraphy/unitary.h"
 
+#include "graph/core/output.h"
+#include "graph/render/qtcanvas.h"
+#include "stratigraphy/stratchart.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include <fstream>
 #include <sstream>
@@ -56,7 +65,7 @@ numlib::Tmyarray benchData()
     a.arr = TarrayDD(a.numrows + 1, kTaxa + 1);
     a.group1nums.assign(rows.size() + 1, 0);
     for (int s = 1; s <= 20; ++s)
-        a.group1names.push_back("S" + std::to_string(s));
+        a.group1names.push_back(std::string(1, 'S').append(std::to_string(s)));
     for (int r = 1; r <= a.numrows; ++r) {
         a.group1nums[static_cast<std::size_t>(r)] = sections[static_cast<std::size_t>(r - 1)];
         a.rownames.push_back("L" + std::to_string(r));
@@ -81,7 +90,7 @@ std::vector<std::string> names()
 {
     std::vector<std::string> n;
     for (int t = 1; t <= kTaxa; ++t)
-        n.push_back("T" + std::to_string(t));
+        n.push_back(std::string(1, 'T').append(std::to_string(t)));
     return n;
 }
 
@@ -269,4 +278,131 @@ BENCHMARK(BM_Z4)->Arg(60)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// --- The stratigraphic chart: nine panels, one of every type, of 10,000 rows
+// each, redrawn on the bitmap and written as SVG and PDF (in memory).
+
+namespace chartbench {
+
+namespace sc = stratigraphy::stratchart;
+
+struct ChartData {
+    numlib::Tcolumns columns;
+    sc::Chart chart;
+};
+
+numlib::TcolumnP benchColumn(const std::string& name, int rows, bool text, int kind)
+{
+    auto c = std::make_unique<numlib::Tcolumn>();
+    c->name = name;
+    c->nall = rows;
+    if (text) {
+        c->datatype = "String";
+        static const char* stages[] = {"Hettangian", "Sinemurian", "Toarcian", "Bajocian", "Oxfordian", "Tithonian"};
+        static const char* rocks[] = {"SST", "SLT", "SLS", "CST", "CGL", "SHA", "LST", "IGN", "MIS"};
+        c->strings = std::make_unique<StringList>();
+        for (int i = 0; i < rows; ++i)
+            c->strings->push_back(kind == 0 ? stages[i / 50 % 6] : rocks[i / 40 % 9]);
+        return c;
+    }
+    c->vec.assign(static_cast<std::size_t>(rows) + 1, 0.0);
+    for (int i = 1; i <= rows; ++i)
+        c->vec[static_cast<std::size_t>(i)] = kind == 0 ? i : kind == 1 ? 40 + 25 * std::sin(i / 300.0)
+                                                   : kind == 2 ? 20 + 15 * std::cos(i / 500.0) : 60 + i % 5 * 10;
+    return c;
+}
+
+ChartData& chartData()
+{
+    static ChartData d = [] {
+        constexpr int kRows = 10000;
+        ChartData x;
+        x.columns.columnlist.push_back(benchColumn("level", kRows, false, 0));
+        x.columns.columnlist.push_back(benchColumn("a", kRows, false, 1));
+        x.columns.columnlist.push_back(benchColumn("b", kRows, false, 2));
+        x.columns.columnlist.push_back(benchColumn("zone", kRows, true, 0));
+        x.columns.columnlist.push_back(benchColumn("rock", kRows, true, 1));
+        x.columns.columnlist.push_back(benchColumn("width", kRows, false, 3));
+        const int data[9][2] = {{1, 1}, {2, 2}, {1, 1}, {1, 1}, {2, 2}, {1, 2}, {1, 2}, {3, 3}, {4, 5}};
+        for (int type = 0; type < 9; ++type) {
+            sc::Panel p;
+            p.type = type;
+            p.data = data[type][0];
+            p.data2 = data[type][1];
+            p.levels = type == 0;
+            x.chart.graphs.push_back(p);
+        }
+        x.chart.chartwidth = x.chart.widthOfPanels();
+        x.chart.depth = true;
+        double bottom = 0, top = 0;
+        sc::bracketlevels(x.chart, &x.columns, bottom, top);
+        x.chart.bottomlevel = bottom;
+        x.chart.toplevel = top;
+        QImage image(x.chart.chartwidth, x.chart.chartheight, QImage::Format_ARGB32_Premultiplied);
+        graph::QtCanvas canvas(image);
+        sc::Renderer(x.chart, &x.columns, canvas).redrawchart(true);
+        return x;
+    }();
+    return d;
+}
+
+void BM_ChartRedraw(benchmark::State& state)
+{
+    ChartData& d = chartData();
+    QImage image(d.chart.chartwidth, d.chart.chartheight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        graph::QtCanvas canvas(image);
+        sc::Renderer(d.chart, &d.columns, canvas).redrawchart(false);
+    }
+}
+BENCHMARK(BM_ChartRedraw)->Unit(benchmark::kMillisecond);
+
+// One panel of the nine, alone.
+void BM_ChartPanel(benchmark::State& state)
+{
+    ChartData& d = chartData();
+    sc::Chart one = d.chart;
+    one.graphs = {d.chart.graphs[static_cast<std::size_t>(state.range(0))]};
+    one.graphs[0].levels = false;
+    one.chartwidth = one.widthOfPanels();
+    QImage image(one.chartwidth, one.chartheight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        graph::QtCanvas canvas(image);
+        sc::Renderer(one, &d.columns, canvas).redrawchart(false);
+    }
+    state.SetLabel(sc::kTypeNames[static_cast<std::size_t>(state.range(0))]);
+}
+BENCHMARK(BM_ChartPanel)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+void BM_ChartExport(benchmark::State& state)
+{
+    ChartData& d = chartData();
+    QImage image(d.chart.chartwidth, d.chart.chartheight, QImage::Format_ARGB32_Premultiplied);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        graph::QtCanvas canvas(image);
+        if (state.range(0) == 0) {
+            graph::SvgWriter svg;
+            sc::Renderer(d.chart, &d.columns, canvas, {&svg, nullptr}).redrawchart(false);
+            bytes = svg.text().size();
+        } else {
+            graph::PdfWriter pdf;
+            sc::Renderer(d.chart, &d.columns, canvas, {nullptr, &pdf}).redrawchart(false);
+            bytes = pdf.text().size();
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ChartExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace chartbench
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

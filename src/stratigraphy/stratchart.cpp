@@ -1,9 +1,11 @@
 #include "stratigraphy/stratchart.h"
 
 #include "base/format.h"
+#include "base/platformrandom.h"
 #include "graph/core/axes.h"
 #include "graph/core/output.h"
 #include "numlib/descstat.h"
+#include "stratigraphy/stratpanels.h"
 #include "shell/document/selection.h"
 #include "shell/document/strictnumbers.h"
 
@@ -28,8 +30,6 @@ int labelDecimals(double w)
     return end > point ? static_cast<int>(end - point - 1) : 0;
 }
 
-void drawNothing(Renderer&, const PanelDraw&) {}
-
 bool isValueType(int type)
 {
     return type >= Line && type <= Bars;
@@ -40,22 +40,23 @@ bool isIntervalOrComposition(int type)
     return type >= Stacked && type <= Lithology;
 }
 
-std::string num(double x)
-{
-    return graph::svgnum(x);
-}
-
-// Appends the attribute name="value".
-void attr(std::string& s, const char* name, std::string_view value)
-{
-    s += ' ';
-    s += name;
-    s += "=\"";
-    s += value;
-    s += '"';
-}
-
 } // namespace chartdetail
+
+std::shared_ptr<base::PlatformRandom> newParticleGenerator()
+{
+    auto g = std::make_shared<base::PlatformRandom>();
+    g->randomize();
+    return g;
+}
+
+void appendAttr(std::string& element, const char* name, std::string_view value)
+{
+    element += ' ';
+    element += name;
+    element += "=\"";
+    element += value;
+    element += '"';
+}
 
 int Chart::widthOfPanels() const
 {
@@ -144,9 +145,9 @@ void extendlevels(Chart& chart, const numlib::Tcolumns* columns)
 
 const std::array<Drawer, 9>& panelDrawers()
 {
-    using chartdetail::drawNothing;
-    static const std::array<Drawer, 9> drawers = {&drawNothing, &drawNothing, &drawNothing, &drawNothing, &drawNothing,
-                                                  &drawNothing, &drawNothing, &drawNothing, &drawNothing};
+    static const std::array<Drawer, 9> drawers = {&drawpolyline, &drawdots,    &drawlinedots,
+                                                  &drawsilhouette, &drawbars, &drawstack,
+                                                  &drawspindle,  &drawzones,   &drawlitho};
     return drawers;
 }
 
@@ -198,6 +199,16 @@ bool Renderer::inside(const Panel& panel, double d, double x) const
     return level && panel.xstart <= x && x <= panel.xend;
 }
 
+std::pair<double, double> Renderer::textSize(std::string_view text)
+{
+    const auto it = m_textSizes.find(text);
+    if (it != m_textSizes.end())
+        return it->second;
+    const std::pair<double, double> size{m_canvas.textWidth(text), m_canvas.textHeight(text)};
+    m_textSizes.emplace(std::string(text), size);
+    return size;
+}
+
 void Renderer::svgline(std::string_view element)
 {
     if (m_out.svg)
@@ -216,12 +227,12 @@ void Renderer::frameline(double x1, double y1, double x2, double y2)
     m_canvas.drawLine({x1, y1}, {x2, y2}, 1);
     if (m_out.svg) {
         std::string s = "<line";
-        chartdetail::attr(s, "x1", chartdetail::num(x1));
-        chartdetail::attr(s, "y1", chartdetail::num(y1));
-        chartdetail::attr(s, "x2", chartdetail::num(x2));
-        chartdetail::attr(s, "y2", chartdetail::num(y2));
-        chartdetail::attr(s, "stroke-width", "1");
-        chartdetail::attr(s, "stroke", "black");
+        appendAttr(s, "x1", graph::svgnum(x1));
+        appendAttr(s, "y1", graph::svgnum(y1));
+        appendAttr(s, "x2", graph::svgnum(x2));
+        appendAttr(s, "y2", graph::svgnum(y2));
+        appendAttr(s, "stroke-width", "1");
+        appendAttr(s, "stroke", "black");
         s += "/>";
         svgline(s);
     } else if (m_out.pdf) {
@@ -246,13 +257,13 @@ void Renderer::frametext(std::string_view text, const graph::RectF& screen, grap
     m_canvas.fillText(screen, text, horizontal, vertical, 1);
     if (m_out.svg) {
         std::string s = "<text";
-        chartdetail::attr(s, "x", chartdetail::num(svgx));
-        chartdetail::attr(s, "y", chartdetail::num(svgy));
-        chartdetail::attr(s, "font-size", std::to_string(m_chart.fontsize));
+        appendAttr(s, "x", graph::svgnum(svgx));
+        appendAttr(s, "y", graph::svgnum(svgy));
+        appendAttr(s, "font-size", std::to_string(m_chart.fontsize));
         if (anchor)
-            chartdetail::attr(s, "text-anchor", anchor);
-        chartdetail::attr(s, "fill", "black");
-        chartdetail::attr(s, "font-family", "Arial");
+            appendAttr(s, "text-anchor", anchor);
+        appendAttr(s, "fill", "black");
+        appendAttr(s, "font-family", "Arial");
         s += ">";
         s += graph::xmlescape(text);
         s += "</text>";
@@ -282,18 +293,17 @@ void Renderer::TextOutA(double x, double y, double angle, std::string_view text,
     m_canvas.setFillColor(fill);
     {
         const graph::TransformGuard turn(m_canvas, graph::Affine{cs, sn, -sn, cs, x, y});
-        const double w = m_canvas.textWidth(text);
-        const double h = m_canvas.textHeight(text);
+        const auto [w, h] = textSize(text);
         m_canvas.fillText({0, 0, w, h}, text, graph::TextAlign::Leading, graph::TextAlign::Leading, 1);
     }
     if (m_out.svg) {
         std::string s = "<text";
-        chartdetail::attr(s, "transform",
-                          "translate(" + chartdetail::num(x + 10) + "," + chartdetail::num(y) + "),rotate("
-                              + chartdetail::num(angle) + ")");
-        chartdetail::attr(s, "font-size", std::to_string(m_chart.fontsize));
-        chartdetail::attr(s, "fill", graph::svgrgb(fill));
-        chartdetail::attr(s, "font-family", "Arial");
+        appendAttr(s, "transform",
+                          "translate(" + graph::svgnum(x + 10) + "," + graph::svgnum(y) + "),rotate("
+                              + graph::svgnum(angle) + ")");
+        appendAttr(s, "font-size", std::to_string(m_chart.fontsize));
+        appendAttr(s, "fill", graph::svgrgb(fill));
+        appendAttr(s, "font-family", "Arial");
         s += ">" + graph::xmlescape(text) + "</text>";
         svgline(s);
     } else if (m_out.pdf) {
@@ -338,23 +348,23 @@ void Renderer::path(const std::vector<PointF32>& points, PathStyle style, std::u
     std::string paint;
     switch (style) {
     case PathStyle::Line:
-        chartdetail::attr(styleAttrs, "stroke", graph::svgrgb(colour));
-        chartdetail::attr(styleAttrs, "fill", "none");
-        chartdetail::attr(styleAttrs, "stroke-width", chartdetail::num(thickness));
+        appendAttr(styleAttrs, "stroke", graph::svgrgb(colour));
+        appendAttr(styleAttrs, "fill", "none");
+        appendAttr(styleAttrs, "stroke-width", graph::svgnum(thickness));
         prefix = graph::pdfrgb(colour) + " RG " + graph::pdfnum(thickness) + " w ";
         paint = "S ";
         break;
     case PathStyle::Silhouette:
-        chartdetail::attr(styleAttrs, "stroke", "none");
-        chartdetail::attr(styleAttrs, "fill", graph::svgrgb(colour));
-        chartdetail::attr(styleAttrs, "fill-opacity", "0.25");
+        appendAttr(styleAttrs, "stroke", "none");
+        appendAttr(styleAttrs, "fill", graph::svgrgb(colour));
+        appendAttr(styleAttrs, "fill-opacity", "0.25");
         prefix = "q " + graph::pdfrgb(colour) + " rg /GS1 gs ";
         paint = "f Q ";
         break;
     case PathStyle::Band:
-        chartdetail::attr(styleAttrs, "stroke", "none");
-        chartdetail::attr(styleAttrs, "fill", graph::svgrgb(colour));
-        chartdetail::attr(styleAttrs, "fill-opacity", "1.0");
+        appendAttr(styleAttrs, "stroke", "none");
+        appendAttr(styleAttrs, "fill", graph::svgrgb(colour));
+        appendAttr(styleAttrs, "fill-opacity", "1.0");
         prefix = graph::pdfrgb(colour) + " rg ";
         paint = "f ";
         break;
@@ -468,6 +478,7 @@ bool Renderer::redrawchart(bool resetscale)
     Chart& c = m_chart;
     c.fontsize = static_cast<int>(std::trunc(c.fontSizePicked));
     m_canvas.setFont(c.fontName, c.fontsize);
+    m_textSizes.clear();
     beginDocument();
     m_canvas.setFillColor(0xFFFFFFFFu);
     m_canvas.fillRect({0, 0, static_cast<double>(c.chartwidth), static_cast<double>(c.chartheight)}, 1);

@@ -15,11 +15,17 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+namespace base {
+class PlatformRandom;
+}
 namespace graph {
 class SvgWriter;
 class PdfWriter;
@@ -61,6 +67,12 @@ struct Panel {
     double xend = 100;
 };
 
+// A generator with the platform generator's recurrence seeded from the clock.
+std::shared_ptr<base::PlatformRandom> newParticleGenerator();
+
+// Appends ' name="value"' to an SVG element.
+void appendAttr(std::string& element, const char* name, std::string_view value);
+
 // The chart's settings and the state a redraw leaves behind.
 struct Chart {
     std::vector<Panel> graphs;     // panels, left to right
@@ -77,6 +89,9 @@ struct Chart {
     double valmin = 0, step = 0, valmax = 0; // level ticks of the last successful scale
     int maxdecimals = 0;
     std::array<std::uint32_t, 9> colrs = kBandColours;
+    // The lithology particles' generator: the platform generator's recurrence,
+    // the chart's own, seeded once from the clock.
+    std::shared_ptr<base::PlatformRandom> particles = newParticleGenerator();
 
     // 60 plus the panels' widths.
     int widthOfPanels() const;
@@ -178,6 +193,8 @@ public:
     static std::string pdfellipse(double x, double y, double xrad, double yrad, bool stroke, bool fill, bool mask,
                                   const std::string& strokecolor, const std::string& fillcolor, double width,
                                   const std::string& opaq, const std::string& trans);
+    // Width and height of a text in the chart font, measured once per redraw.
+    std::pair<double, double> textSize(std::string_view text);
     // One SVG element line, one PDF content line.
     void svgline(std::string_view element);
     void pdfline(std::string_view line);
@@ -200,6 +217,7 @@ private:
     const numlib::Tcolumns* m_columns;
     graph::Canvas& m_canvas;
     Output m_out;
+    std::map<std::string, std::pair<double, double>, std::less<>> m_textSizes;
 };
 
 // The SVG root start tag of a chart, one line.

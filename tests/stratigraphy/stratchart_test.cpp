@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace stratchart_test {
@@ -281,13 +282,17 @@ TEST_F(ChartFrame, CommaSeparatorAndReservedCharacters)
     EXPECT_NE(svg.text().find(">a&#60;b (c)\\</text>"), std::string::npos);
     EXPECT_NE(pdf.text().find("(a<b \\(c\\)\\\\)Tj"), std::string::npos);
     // Every number in both files uses "."; no comma between digits.
-    for (const std::string* t : {&svg.text(), &pdf.text()})
+    for (const std::string* text : {&svg.text(), &pdf.text()}) {
+        // Colours keep their commas.
+        const std::string plain = std::regex_replace(*text, std::regex("rgb\\([0-9,]*\\)"), "rgb()");
+        const std::string* t = &plain;
         for (std::size_t k = 1; k + 1 < t->size(); ++k)
             if ((*t)[k] == ',') {
                 EXPECT_FALSE(std::isdigit(static_cast<unsigned char>((*t)[k - 1]))
                              && std::isdigit(static_cast<unsigned char>((*t)[k + 1])))
                     << t->substr(k - 10, 20);
             }
+    }
     // Levels 0..10 over 123 pixels put level 5 at 101.5.
     EXPECT_NE(svg.text().find("y1=\"101.5\""), std::string::npos);
     EXPECT_NE(pdf.text().find(" 101.5 l S "), std::string::npos);

@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QXmlStreamReader>
 
@@ -23,6 +24,17 @@
 namespace stratchartform_test {
 
 using ui::DialogKind;
+
+// Every number of a document uses ".": no comma stands between digits, the
+// commas of colours and of the turn of texts aside.
+void expectPointDecimals(const QString& text)
+{
+    const QString plain = QString(text).replace(QRegularExpression("(rgb|translate)\\([0-9,.-]*\\)"), "()");
+    for (qsizetype i = 1; i + 1 < plain.size(); ++i)
+        if (plain[i] == ',') {
+            EXPECT_FALSE(plain[i - 1].isDigit() && plain[i + 1].isDigit()) << plain.mid(i - 10, 20).toStdString();
+        }
+}
 
 class StratChartWindow : public testutil::WindowTest {
 protected:
@@ -42,6 +54,18 @@ protected:
     {
         edit->setText(text);
         emit edit->editingFinished();
+    }
+
+    // Saves the chart in format k (of the format box) as `path`; the file's bytes.
+    QByteArray exportAs(int k, const QString& path)
+    {
+        form->ComboBox1->setCurrentIndex(k);
+        ui::DialogScript script;
+        script.expect(DialogKind::SaveFile, true, path);
+        form->expImageButton->click();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
     }
 
     std::unique_ptr<TstratchartForm> form;
@@ -263,20 +287,9 @@ TEST_F(StratChartWindow, CommaSeparatorAndReservedTextInTheDocuments)
     type(p->titleEdit, "a<b (c)\\");
     testutil::TempDir dir("stratchartcomma");
     for (int k = 0; k <= 1; ++k) {
-        const QString path = QString::fromStdString(dir.file("c")) + (k == 0 ? ".svg" : ".pdf");
-        form->ComboBox1->setCurrentIndex(k);
-        ui::DialogScript script;
-        script.expect(DialogKind::SaveFile, true, path);
-        form->expImageButton->click();
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        // No comma between digits: every number uses ".".
-        for (qsizetype i = 1; i + 1 < bytes.size(); ++i)
-            if (bytes[i] == ',') {
-                EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(bytes[i - 1]))
-                             && std::isdigit(static_cast<unsigned char>(bytes[i + 1])));
-            }
+        const QByteArray bytes =
+            exportAs(k, QString::fromStdString(dir.file("c")) + (k == 0 ? ".svg" : ".pdf"));
+        expectPointDecimals(QString::fromUtf8(bytes));
         if (k == 0) {
             QXmlStreamReader xml(bytes);
             QString title;
@@ -294,6 +307,56 @@ TEST_F(StratChartWindow, CommaSeparatorAndReservedTextInTheDocuments)
     }
     // The level edits keep the shared separator.
     EXPECT_EQ(form->bottomlevelEdit->text(), "0,5");
+}
+
+TEST_F(StratChartWindow, AllNineTypesUnderACommaSeparator)
+{
+    struct Restore {
+        ~Restore() { base::setDecimalSeparator('.'); }
+    } restore;
+    base::setDecimalSeparator(',');
+    column(2, "a", {"1,5", "5", "3", "2,25", "4"});
+    column(4, "zone", {"Jurassic", "a<b", "Ediacaran", "Holocene", "x"}, "String");
+    column(5, "rock", {"sst", "CGL", "SLS", "IGN", "MIS"}, "String");
+    select(1, 5, 5);
+    form->execute();
+    const int data[9][2] = {{1, 1}, {2, 2}, {1, 1}, {1, 1}, {2, 2}, {1, 2}, {1, 2}, {3, 3}, {4, 4}};
+    for (int type = 0; type < 9; ++type) {
+        form->addButton->click();
+        Tspanel* p = form->graphs().back();
+        p->typecombo->setCurrentIndex(type);
+        p->dataCombo->setCurrentIndex(data[type][0]);
+        p->data2combo->setCurrentIndex(data[type][1]);
+    }
+    testutil::TempDir dir("stratchartnine");
+    for (int k = 0; k <= 1; ++k) {
+        const QString text =
+            QString::fromUtf8(exportAs(k, QString::fromStdString(dir.file("nine")) + (k == 0 ? ".svg" : ".pdf")));
+        expectPointDecimals(text);
+        if (k == 0) {
+            QXmlStreamReader xml(text);
+            int paths = 0, circles = 0, rects = 0;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement()) {
+                    paths += xml.name() == QStringLiteral("path");
+                    circles += xml.name() == QStringLiteral("circle");
+                    rects += xml.name() == QStringLiteral("rect");
+                }
+            }
+            EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+            // Line, Line+dots, Silhouette and two stacked bands; dots of two
+            // panels; bars, spindle bars, zones and lithology backgrounds.
+            EXPECT_EQ(paths, 5);
+            EXPECT_GE(circles, 8);
+            EXPECT_GE(rects, 4 + 4 + 4);
+            EXPECT_TRUE(text.contains("fill=\"rgb(52,178,201)\""));
+            EXPECT_TRUE(text.contains(">a&#60;b</text>"));
+        } else {
+            EXPECT_TRUE(text.contains("q 0 0 0 RG 0.941 0.941 0.941 rg 1 w "));
+            EXPECT_TRUE(text.contains(" re b Q "));
+        }
+    }
 }
 
 TEST_F(StratChartWindow, NativeFileRoundTrip)
