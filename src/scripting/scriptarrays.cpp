@@ -92,28 +92,32 @@ void ncolsProc(CallContext& call)
     call.setResult(Value(upperBound(call.value(0), 2)));
 }
 
+namespace {
+
+// Row k (byRow) or column k of matrix a as a vector, all zeros when k is past
+// the bound of its dimension.
+Value matrixLine(const Value& a, std::int64_t k, bool byRow, char separator)
+{
+    const int along = byRow ? 2 : 1;
+    const std::int64_t length = upperBound(a, along);
+    Value out = newVector(length);
+    if (k <= upperBound(a, byRow ? 1 : 2))
+        for (std::int64_t e = 1; e <= length; ++e)
+            out.elementForWrite(std::array{e}) =
+                Value(byRow ? realElement(a, k, e, separator) : realElement(a, e, k, separator));
+    return out;
+}
+
+} // namespace
+
 void rowProc(CallContext& call)
 {
-    const Value& a = call.value(0);
-    const std::int64_t i = call.integer(1);
-    const std::int64_t p = upperBound(a, 2);
-    Value out = newVector(p);
-    if (i <= upperBound(a, 1))
-        for (std::int64_t j = 1; j <= p; ++j)
-            out.elementForWrite(std::array{j}) = Value(realElement(a, i, j, call.separator()));
-    call.setResult(std::move(out));
+    call.setResult(matrixLine(call.value(0), call.integer(1), true, call.separator()));
 }
 
 void columnProc(CallContext& call)
 {
-    const Value& a = call.value(0);
-    const std::int64_t j = call.integer(1);
-    const std::int64_t q = upperBound(a, 1);
-    Value out = newVector(q);
-    if (j <= upperBound(a, 2))
-        for (std::int64_t i = 1; i <= q; ++i)
-            out.elementForWrite(std::array{i}) = Value(realElement(a, i, j, call.separator()));
-    call.setResult(std::move(out));
+    call.setResult(matrixLine(call.value(0), call.integer(1), false, call.separator()));
 }
 
 } // namespace scripting

@@ -80,6 +80,19 @@ double withSharedGenerator(F draw)
     return draw();
 }
 
+// The n x (n + 1) result of svd and eig: the vectors v (column k belongs to
+// value k), then the values d.
+Value decompositionValue(const TarrayDD& v, const TarrayE& d, std::int64_t n)
+{
+    TarrayDD out(n + 1, n + 2);
+    for (std::int64_t i = 1; i <= n; ++i) {
+        for (std::int64_t k = 1; k <= n; ++k)
+            out[i][k] = v[i][k];
+        out[i][n + 1] = d[static_cast<std::size_t>(i)];
+    }
+    return matrixValue(out, n, n + 1);
+}
+
 } // namespace
 
 void meanProc(CallContext& call)
@@ -204,13 +217,7 @@ void svdProc(CallContext& call)
     int err = 0;
     numlib::svdecomp(u, m, n, w, v, err, {}, false);
     numlib::eigensort(w, v, n);
-    TarrayDD out(n + 1, n + 2);
-    for (int i = 1; i <= n; ++i) {
-        for (int k = 1; k <= n; ++k)
-            out[i][k] = v[i][k];
-        out[i][n + 1] = w[static_cast<std::size_t>(i)];
-    }
-    call.setResult(matrixValue(out, n, n + 1));
+    call.setResult(decompositionValue(v, w, n));
 }
 
 void eigProc(CallContext& call)
@@ -230,13 +237,7 @@ void eigProc(CallContext& call)
     const int order = static_cast<int>(n);
     numlib::eigensym(s, order, d, v, iterations, false);
     numlib::eigensort(d, v, order);
-    TarrayDD out(n + 1, n + 2);
-    for (std::int64_t i = 1; i <= n; ++i) {
-        for (std::int64_t k = 1; k <= n; ++k)
-            out[i][k] = v[i][k];
-        out[i][n + 1] = d[static_cast<std::size_t>(i)];
-    }
-    call.setResult(matrixValue(out, n, n + 1));
+    call.setResult(decompositionValue(v, d, n));
 }
 
 void covProc(CallContext& call)

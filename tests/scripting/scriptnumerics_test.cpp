@@ -9,6 +9,7 @@
 #include "base/generatorlock.h"
 #include "numlib/random.h"
 #include "scripting/engine.h"
+#include "generatorholder.h"
 #include "scripting/scriptarrays.h"
 #include "scripting/scriptnumerics.h"
 
@@ -17,11 +18,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace scriptnumerics_test {
@@ -333,28 +331,11 @@ TEST(ScriptNumerics, SharedGenerator)
     EXPECT_EQ(call(&scripting::gaussProc, {Value(10.0), Value(2.0)}).toReal(), 10.0 + 2.0 * n1);
 
     // While another thread holds the shared generator, a draw is refused.
-    std::mutex m;
-    std::condition_variable cv;
-    bool held = false, done = false;
-    std::thread holder([&] {
-        numlib::RandomLease lease(numlib::RandomLease::Shared);
-        std::unique_lock lock(m);
-        held = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return done; });
-    });
     {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return held; });
+        const scriptingtest::SharedGeneratorHolder holder;
+        EXPECT_EQ(runtimeError(&scripting::gaussProc, {Value(0.0), Value(1.0)}), base::kGeneratorBusyText);
+        EXPECT_EQ(runtimeError(&scripting::gammaProc, {Value(2)}), base::kGeneratorBusyText);
     }
-    EXPECT_EQ(runtimeError(&scripting::gaussProc, {Value(0.0), Value(1.0)}), base::kGeneratorBusyText);
-    EXPECT_EQ(runtimeError(&scripting::gammaProc, {Value(2)}), base::kGeneratorBusyText);
-    {
-        std::lock_guard lock(m);
-        done = true;
-    }
-    cv.notify_all();
-    holder.join();
     EXPECT_NE(call(&scripting::gaussProc, {Value(0.0), Value(1.0)}).kind(), ValueKind::Unassigned);
 }
 

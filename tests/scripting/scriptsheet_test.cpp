@@ -4,6 +4,7 @@
 // routines inside a run.
 
 #include "common/controls.h"
+#include "generatorholder.h"
 #include "scriptrun.h"
 
 #include "base/generatorlock.h"
@@ -16,11 +17,8 @@
 #include "shell/mainwindow/startup.h"
 #include "ui/commandregistry.h"
 
-#include <condition_variable>
 #include <map>
 #include <set>
-#include <mutex>
-#include <thread>
 
 namespace scriptsheet_test {
 
@@ -140,27 +138,11 @@ TEST_F(ScriptRun, NumericalErrorsAndMessagesInARun)
     EXPECT_EQ(lines().last(), "100");
 
     // The shared generator held by a task's thread: the kit's refusal.
-    std::mutex m;
-    std::condition_variable cv;
-    bool held = false, done = false;
-    std::thread holder([&] {
-        numlib::RandomLease lease(numlib::RandomLease::Shared);
-        std::unique_lock lock(m);
-        held = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return done; });
-    });
+    QStringList refused;
     {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return held; });
+        const scriptingtest::SharedGeneratorHolder holder;
+        refused = run("x := normal(0, 1);", true);
     }
-    const QStringList refused = run("x := normal(0, 1);", true);
-    {
-        std::lock_guard lock(m);
-        done = true;
-    }
-    cv.notify_all();
-    holder.join();
     EXPECT_EQ(refused, QStringList{QString(base::kGeneratorBusyText) + "; Line 1"});
 }
 
