@@ -6,6 +6,8 @@
 // a million calls of a script function), each beside the same program in
 // Python, timed inside Python.
 #include "scripting/engine.h"
+#include "scripting/scriptarrays.h"
+#include "scripting/scriptnumerics.h"
 #include "scripting/parser.h"
 
 #include <benchmark/benchmark.h>
@@ -193,6 +195,55 @@ void BM_PythonCalls1e6(benchmark::State& state)
     runPythonCase(state, kCalls);
 }
 BENCHMARK(BM_PythonCalls1e6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The program's matrix routines from a script: fill a 200 x 200 symmetric
+// matrix and a 2000 x 20 one element by element, invert the first, take its
+// eigenvectors and the covariances of the second; beside the same program in
+// R (loops for the filling, solve, eigen(symmetric = TRUE) and cov), timed
+// inside R.
+constexpr const char* kMatrixScript =
+    "n := 200; a := array(n, n);\n"
+    "for i := 1 to n do for j := 1 to n do a[i, j] := 1 / (i + j - 1);\n"
+    "for i := 1 to n do a[i, i] := a[i, i] + n;\n"
+    "b := inv(a); e := eig(a);\n"
+    "x := array(2000, 20); for i := 1 to 2000 do for j := 1 to 20 do x[i, j] := Sin(i * j);\n"
+    "c := cov(x); check(b[1, 1] + e[1, n + 1] + c[1, 1]);";
+constexpr const char* kMatrixR =
+    "t <- proc.time()[[3]]; n <- 200; a <- matrix(0, n, n);"
+    "for (i in 1:n) for (j in 1:n) a[i, j] <- 1 / (i + j - 1);"
+    "for (i in 1:n) a[i, i] <- a[i, i] + n;"
+    "b <- solve(a); e <- eigen(a, symmetric = TRUE);"
+    "x <- matrix(0, 2000, 20); for (i in 1:2000) for (j in 1:20) x[i, j] <- sin(i * j);"
+    "cc <- cov(x); s <- b[1, 1] + e$values[1] + cc[1, 1]; cat(paste0(proc.time()[[3]] - t, \"\\n\"))";
+
+void BM_RunMatrixRoutines(benchmark::State& state)
+{
+    scripting::Engine engine;
+    double seen = 0;
+    engine.registerRoutine("check", 1, scripting::ResultKind::None, [&](scripting::CallContext& ctx) { seen = ctx.real(0); });
+    engine.registerRoutine("array", 2, scripting::ResultKind::Variant, &scripting::arrayProc);
+    engine.registerRoutine("inv", 1, scripting::ResultKind::Variant, &scripting::invProc);
+    engine.registerRoutine("eig", 1, scripting::ResultKind::Variant, &scripting::eigProc);
+    engine.registerRoutine("cov", 1, scripting::ResultKind::Variant, &scripting::covProc);
+    engine.setSource(kMatrixScript);
+    for (auto _ : state) {
+        if (!engine.run() || !(seen > 0)) {
+            state.SkipWithError(engine.lastError() ? engine.lastError()->message.c_str() : "wrong result");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RunMatrixRoutines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RMatrixRoutines(benchmark::State& state)
+{
+    if (!std::filesystem::exists("/usr/bin/Rscript")) {
+        state.SkipWithError("no /usr/bin/Rscript");
+        return;
+    }
+    timePythonCommand(state, std::string("/usr/bin/Rscript -e '") + kMatrixR + "'");
+}
+BENCHMARK(BM_RMatrixRoutines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

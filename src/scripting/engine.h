@@ -27,6 +27,8 @@ public:
     CallContext(std::span<const Value> args, char separator) : args_(args), separator_(separator) {}
 
     std::size_t count() const { return args_.size(); }
+    // The decimal separator of the run's conversions.
+    char separator() const { return separator_; }
     // Argument i (0-based) read with the script's conversions; a missing
     // argument is Unassigned.
     const Value& value(std::size_t i) const;

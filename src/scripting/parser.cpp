@@ -565,9 +565,14 @@ ExprPtr Parser::factor()
         next();
         return e;
     }
+    case Tok::Array:
+        // The program's routine array(m, n): the word names it where a call follows.
+        if (ahead().kind != Tok::LParen)
+            error("Expression expected");
+        [[fallthrough]];
     case Tok::Identifier: {
         ExprPtr e = makeExpr(ExprKind::Name, pos);
-        e->name = std::move(tok_.text);
+        e->name = tok_.kind == Tok::Array ? std::string("array") : std::move(tok_.text);
         next();
         return postfix(std::move(e));
     }

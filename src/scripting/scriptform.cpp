@@ -6,6 +6,7 @@
 #include "scripting/scripteditor.h"
 #include "scripting/scriptoutputform.h"
 #include "scripting/scriptroutines.h"
+#include "shell/document/document.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -304,6 +305,8 @@ void TscriptForm::runSpeedButtonClick()
     out.show();
     out.raise();
     selectedarr.reset();
+    cellsWritten = false;
+    exitAfterRun = false;
     out.beginRun();
 
     m_running = true;
@@ -323,6 +326,13 @@ void TscriptForm::runSpeedButtonClick()
     m_stop = false;
     runSpeedButton->setText("Run");
     selectedarr.reset();
+    if (std::exchange(cellsWritten, false))
+        if (ui::MainServices* main = ui::mainForm()) {
+            // One undo step for the run's cell writes; it marks the document changed.
+            shell::Document& doc = main->document();
+            doc.undosave(false);
+            doc.dirtyflag = true;
+        }
     for (const auto& hook : m_endOfRun)
         hook(completed);
     // The error is reported once the run has ended, outside its restricted
@@ -335,6 +345,9 @@ void TscriptForm::runSpeedButtonClick()
         Memo1->setMarkedLine(lasterrorline);
         Memo1->moveCursorTo(lasterrorline, error.column);
     }
+    if (std::exchange(exitAfterRun, false))
+        if (ui::MainServices* main = ui::mainForm())
+            main->closeMainWindow();
 }
 
 bool TscriptForm::loadScript(const QString& path)

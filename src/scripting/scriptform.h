@@ -53,6 +53,10 @@ public:
     int lasterrorline = -1;
     // The selection fetched during the current run, or null.
     numlib::TmyarrayP selectedarr;
+    // Set during a run: a script wrote sheet cells (one undo snapshot at the
+    // end), or asked for File > Exit (done once the run has ended).
+    bool cellsWritten = false;
+    bool exitAfterRun = false;
 
     // Shows the window ("Open scripting").
     Q_INVOKABLE void execute();

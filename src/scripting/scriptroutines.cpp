@@ -1,8 +1,10 @@
 #include "scripting/scriptroutines.h"
 
-#include "base/format.h"
 #include "graph/core/symbolnames.h"
 #include "scripting/outputvalues.h"
+#include "scripting/scriptarrays.h"
+#include "scripting/scriptnumerics.h"
+#include "scripting/scriptsheet.h"
 #include "scripting/scriptform.h"
 #include "scripting/scriptoutputform.h"
 
@@ -31,11 +33,6 @@ std::uint32_t colourArg(const CallContext& call, std::size_t i)
     return inttocolor(call.integer(i));
 }
 
-char separator()
-{
-    return base::decimalSeparator();
-}
-
 TscriptoutputForm& out(TscriptForm& form)
 {
     return form.output();
@@ -43,8 +40,14 @@ TscriptoutputForm& out(TscriptForm& form)
 
 } // namespace
 
-// In registration order; rows without a handler are filled by the array,
-// spreadsheet, numerical and menu routines.
+// A handler that needs nothing of the window.
+template <void (*Handler)(CallContext&)>
+void pure(TscriptForm&, CallContext& call)
+{
+    Handler(call);
+}
+
+// In registration order.
 const std::array<RoutineRow, kRoutineCount> kRoutines = {{
     {"textout", 1, kString, &textoutProc},
     {"cleartext", 0, kNone, &cleartextProc},
@@ -68,50 +71,50 @@ const std::array<RoutineRow, kRoutineCount> kRoutines = {{
     {"drawrectangle", 5, kNone, &drawrectangleProc},
     {"tablesize", 2, kNone, &tablesizeProc},
     {"tableout", 3, kNone, &tableoutProc},
-    {"vector", 1, kVariant, nullptr},
-    {"array", 2, kVariant, nullptr},
-    {"nrows", 1, kInteger, nullptr},
-    {"ncols", 1, kInteger, nullptr},
-    {"row", 2, kVariant, nullptr},
-    {"column", 2, kVariant, nullptr},
-    {"mean", 1, kReal, nullptr},
-    {"skew", 1, kReal, nullptr},
-    {"kurtosis", 1, kReal, nullptr},
-    {"median", 1, kReal, nullptr},
-    {"spreadsheet_array", 0, kVariant, nullptr},
-    {"spreadsheet_groups", 1, kVariant, nullptr},
-    {"spreadsheet_symbols", 0, kVariant, nullptr},
-    {"spreadsheet_rowlabels", 0, kVariant, nullptr},
-    {"spreadsheet_columnlabels", 0, kVariant, nullptr},
-    {"spreadsheet_column", 1, kVariant, nullptr},
-    {"spreadsheet_set", 3, kNone, nullptr},
-    {"arrabs", 1, kVariant, nullptr},
-    {"arrcos", 1, kVariant, nullptr},
-    {"arrsin", 1, kVariant, nullptr},
-    {"arrtan", 1, kVariant, nullptr},
-    {"arrsqrt", 1, kVariant, nullptr},
-    {"arrln", 1, kVariant, nullptr},
-    {"arrexp", 1, kVariant, nullptr},
-    {"inv", 1, kVariant, nullptr},
-    {"arrmult", 2, kVariant, nullptr},
-    {"svd", 1, kVariant, nullptr},
-    {"eig", 1, kVariant, nullptr},
-    {"cov", 1, kVariant, nullptr},
-    {"tan", 1, kReal, nullptr},
-    {"arctan2", 2, kReal, nullptr},
-    {"fresnel", 1, kVariant, nullptr},
-    {"normal", 2, kReal, nullptr},
-    {"gamma", 1, kReal, nullptr},
-    {"invnorm", 1, kReal, nullptr},
-    {"cumulnorm", 2, kReal, nullptr},
-    {"invchi2", 2, kReal, nullptr},
-    {"linfit", 2, kVariant, nullptr},
-    {"clickmenu", 1, kString, nullptr},
+    {"vector", 1, kVariant, &pure<&vectorProc>},
+    {"array", 2, kVariant, &pure<&arrayProc>},
+    {"nrows", 1, kInteger, &pure<&nrowsProc>},
+    {"ncols", 1, kInteger, &pure<&ncolsProc>},
+    {"row", 2, kVariant, &pure<&rowProc>},
+    {"column", 2, kVariant, &pure<&columnProc>},
+    {"mean", 1, kReal, &pure<&meanProc>},
+    {"skew", 1, kReal, &pure<&skewProc>},
+    {"kurtosis", 1, kReal, &pure<&kurtosisProc>},
+    {"median", 1, kReal, &pure<&medianProc>},
+    {"spreadsheet_array", 0, kVariant, &spreadsheet_arrayProc},
+    {"spreadsheet_groups", 1, kVariant, &spreadsheet_groupsProc},
+    {"spreadsheet_symbols", 0, kVariant, &spreadsheet_symbolsProc},
+    {"spreadsheet_rowlabels", 0, kVariant, &spreadsheet_rowlabelsProc},
+    {"spreadsheet_columnlabels", 0, kVariant, &spreadsheet_columnlabelsProc},
+    {"spreadsheet_column", 1, kVariant, &spreadsheet_columnProc},
+    {"spreadsheet_set", 3, kNone, &spreadsheet_setProc},
+    {"arrabs", 1, kVariant, &pure<&arrabsProc>},
+    {"arrcos", 1, kVariant, &pure<&arrcosProc>},
+    {"arrsin", 1, kVariant, &pure<&arrsinProc>},
+    {"arrtan", 1, kVariant, &pure<&arrtanProc>},
+    {"arrsqrt", 1, kVariant, &pure<&arrsqrtProc>},
+    {"arrln", 1, kVariant, &pure<&arrlnProc>},
+    {"arrexp", 1, kVariant, &pure<&arrexpProc>},
+    {"inv", 1, kVariant, &pure<&invProc>},
+    {"arrmult", 2, kVariant, &pure<&arrmultProc>},
+    {"svd", 1, kVariant, &pure<&svdProc>},
+    {"eig", 1, kVariant, &pure<&eigProc>},
+    {"cov", 1, kVariant, &pure<&covProc>},
+    {"tan", 1, kReal, &pure<&tanProc>},
+    {"arctan2", 2, kReal, &pure<&arctan2Proc>},
+    {"fresnel", 1, kVariant, &pure<&fresnelProc>},
+    {"normal", 2, kReal, &pure<&gaussProc>},
+    {"gamma", 1, kReal, &pure<&gammaProc>},
+    {"invnorm", 1, kReal, &pure<&invnormProc>},
+    {"cumulnorm", 2, kReal, &pure<&cumulnormProc>},
+    {"invchi2", 2, kReal, &pure<&invchi2Proc>},
+    {"linfit", 2, kVariant, &pure<&linfitProc>},
+    {"clickmenu", 1, kString, &clickmenuProc},
 }};
 
 void textoutProc(TscriptForm& form, CallContext& call)
 {
-    for (const std::string& line : textoutLines(call.value(0), separator()))
+    for (const std::string& line : textoutLines(call.value(0), call.separator()))
         out(form).textout(line);
 }
 
@@ -155,7 +158,7 @@ void drawpolylineProc(TscriptForm& form, CallContext& call)
     const Value& x = call.value(0);
     const Value& y = call.value(1);
     const std::uint32_t colour = colourArg(call, 2);
-    const char sep = separator();
+    const char sep = call.separator();
     const std::int64_t n = upperBound(x);
     for (std::int64_t i = 1; i < n; ++i)
         out(form).drawline(realElement(x, i, sep), realElement(y, i, sep), realElement(x, i + 1, sep),
@@ -169,12 +172,12 @@ void drawtextProc(TscriptForm& form, CallContext& call)
 
 void drawpointsProc(TscriptForm& form, CallContext& call)
 {
-    out(form).drawpoints(call.value(0), call.value(1), colourArg(call, 2), separator());
+    out(form).drawpoints(call.value(0), call.value(1), colourArg(call, 2), call.separator());
 }
 
 void drawconvexhullProc(TscriptForm& form, CallContext& call)
 {
-    out(form).drawconvexhull(call.value(0), call.value(1), colourArg(call, 2), separator());
+    out(form).drawconvexhull(call.value(0), call.value(1), colourArg(call, 2), call.separator());
 }
 
 void drawsymbolsProc(TscriptForm& form, CallContext& call)
@@ -182,35 +185,35 @@ void drawsymbolsProc(TscriptForm& form, CallContext& call)
     const std::string name = graph::symbolname(intArg(call, 3));
     if (name.empty())
         return;
-    out(form).drawsymbols(call.value(0), call.value(1), colourArg(call, 2), name, separator());
+    out(form).drawsymbols(call.value(0), call.value(1), colourArg(call, 2), name, call.separator());
 }
 
 void drawmatrixProc(TscriptForm& form, CallContext& call)
 {
-    const TarrayDD a = matrixArgument(call.value(0), separator());
+    const TarrayDD a = matrixArgument(call.value(0), call.separator());
     out(form).drawmatrix(a, static_cast<int>(a.length() - 1), static_cast<int>(a.rowlength() - 1), call.boolean(1));
 }
 
 void drawhistogramProc(TscriptForm& form, CallContext& call)
 {
-    out(form).drawhistogram(dataVector(call.value(0), separator()), intArg(call, 1), colourArg(call, 2),
+    out(form).drawhistogram(dataVector(call.value(0), call.separator()), intArg(call, 1), colourArg(call, 2),
                             call.boolean(3));
 }
 
 void drawbarsProc(TscriptForm& form, CallContext& call)
 {
-    out(form).drawbars(dataVector(call.value(0), separator()), colourArg(call, 1));
+    out(form).drawbars(dataVector(call.value(0), call.separator()), colourArg(call, 1));
 }
 
 void drawboxplotProc(TscriptForm& form, CallContext& call)
 {
-    out(form).drawboxplot(dataVector(call.value(0), separator()), static_cast<double>(call.integer(1)),
+    out(form).drawboxplot(dataVector(call.value(0), call.separator()), static_cast<double>(call.integer(1)),
                           call.boolean(2));
 }
 
 void drawroseProc(TscriptForm& form, CallContext& call)
 {
-    out(form).drawrose(dataVector(call.value(0), separator()), intArg(call, 1), call.boolean(2), call.boolean(3));
+    out(form).drawrose(dataVector(call.value(0), call.separator()), intArg(call, 1), call.boolean(2), call.boolean(3));
 }
 
 void drawellipseProc(TscriptForm& form, CallContext& call)

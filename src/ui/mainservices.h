@@ -8,6 +8,7 @@
 #include "numlib/records.h"
 
 #include <QImage>
+#include <QString>
 
 #include <optional>
 #include <functional>
@@ -48,6 +49,16 @@ public:
     // The dictionary's name of taxon code `code`; nothing when no dictionary
     // is loaded or it does not hold the code.
     virtual std::optional<std::string> dictionaryName(const std::string& code) const;
+    // Runs the main-menu item with this component name as choosing it does and
+    // returns when its handler has returned; false when nothing ran (unknown
+    // component, or an item that cannot run yet).
+    virtual bool runCommand(const QString& component)
+    {
+        (void)component;
+        return false;
+    }
+    // Closes the main window as File > Exit does (asking about unsaved changes).
+    virtual void closeMainWindow() {}
     // A copy of the document's landmark links (landmark numbers from 1).
     virtual std::vector<std::vector<int>> landmarkpolygons() const { return {}; }
     // Replaces the landmark links; a list that differs from the stored one

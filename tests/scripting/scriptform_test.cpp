@@ -6,6 +6,7 @@
 #include "common/dialogscript.h"
 #include "common/tempfiles.h"
 #include "common/windowtest.h"
+#include "scriptrun.h"
 
 #include "graph/core/grcontext.h"
 #include "graph/ui/plotbox.h"
@@ -36,46 +37,7 @@
 namespace scriptform_test {
 
 using graph::otype;
-
-class ScriptRun : public testutil::WindowTest {
-public:
-    ScriptRun()
-    {
-        out = new TscriptoutputForm(owner.get());
-        form = new TscriptForm(owner.get());
-        dialogs.onUnexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
-    }
-    ~ScriptRun() override { EXPECT_EQ(dialogs.pending(), 0u); }
-
-    // Runs a script; the texts of the error boxes it gave.
-    QStringList run(const QString& script, bool expectError = false)
-    {
-        const auto before = dialogs.texts(ui::DialogKind::Error).size();
-        if (expectError)
-            dialogs.expect(ui::DialogKind::Error);
-        form->Memo1->setPlainText(script);
-        form->runSpeedButtonClick();
-        return dialogs.texts(ui::DialogKind::Error).mid(before);
-    }
-    QStringList lines() const { return out->Memo1->toPlainText().split('\n'); }
-    int count(otype kind) const
-    {
-        return static_cast<int>(std::count_if(out->grc->grobjects.begin(), out->grc->grobjects.end(),
-                                              [&](const graph::grobject& o) { return o.otyp == kind; }));
-    }
-    std::vector<const graph::grobject*> objects(otype kind) const
-    {
-        std::vector<const graph::grobject*> found;
-        for (const auto& o : out->grc->grobjects)
-            if (o.otyp == kind)
-                found.push_back(&o);
-        return found;
-    }
-
-    testutil::ScriptedDialogs dialogs;
-    TscriptoutputForm* out = nullptr;
-    TscriptForm* form = nullptr;
-};
+using scriptingtest::ScriptRun;
 
 TEST_F(ScriptRun, EmptyScriptShowsTheOutputAndRescales)
 {

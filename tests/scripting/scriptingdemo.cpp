@@ -2,12 +2,15 @@
 // them: "error" runs a script with a mistake on line 6 (the box answered by
 // a script) and leaves the editor with its colouring and error mark; "draw"
 // runs a script that draws points, their convex hull, an ellipse and a
-// histogram and shows the Graphic tab. With a second argument (a folder) it
+// histogram and shows the Graphic tab; "iris" reads the selected iris
+// measurements, prints the column means and draws the first two columns as
+// symbols with their convex hull (both tabs pictured). With a second argument (a folder) it
 // saves pictures of both windows there and quits; otherwise it stays open.
 
 #include "scripting/scripteditor.h"
 #include "scripting/scriptform.h"
 #include "scripting/scriptoutputform.h"
+#include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/startup.h"
 #include "ui/dialogs.h"
@@ -17,6 +20,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -40,6 +46,36 @@ const char* kDrawScript = "// Points, their hull, an ellipse and a histogram\n"
                           "drawellipse(3, 2.7, 1.6, 0.9, 0.4, green);\n"
                           "drawtext(1.2, 4.6, 'ten points', black);\n";
 
+const char* kIrisScript = "// Column means of the selection, and sepal width against length\n"
+                          "a := spreadsheet_array;\n"
+                          "names := spreadsheet_columnlabels;\n"
+                          "cleartext; cleargraphic;\n"
+                          "for j := 1 to ncols(a) do\n"
+                          "  textout(names[j] + ': ' + FloatToStr(mean(column(a, j))));\n"
+                          "x := column(a, 1); y := column(a, 2);\n"
+                          "drawsymbols(x, y, blue, 5);\n"
+                          "drawconvexhull(x, y, red);\n";
+
+// The four iris measurements in the sheet, named by the file's header, all selected.
+void loadIris(TmainForm& main)
+{
+    shell::Document& doc = main.document();
+    std::ifstream in(ORVO_TEST_DATA "/univariate/iris.csv");
+    doc.sheet.resize(std::max(doc.sheet.rowCount(), shell::kFirstDataRow + 151), doc.sheet.colCount());
+    doc.fixgrid();
+    int row = shell::kNameRow;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream is(line);
+        std::string cell;
+        for (int k = 0; k < 4 && std::getline(is, cell, ','); ++k)
+            doc.sheet.setText(shell::kFirstDataCol + k, row, cell);
+        ++row;
+    }
+    doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 3, row - 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,17 +96,28 @@ int main(int argc, char** argv)
 
     ui::DialogScript answers;
     answers.expect(ui::DialogKind::Error);
-    form->Memo1->setPlainText(what == "error" ? kErrorScript : kDrawScript);
+    if (what == "iris")
+        loadIris(*main);
+    form->Memo1->setPlainText(what == "error" ? kErrorScript : what == "iris" ? kIrisScript : kDrawScript);
     QTimer::singleShot(200, [&] {
         form->runSpeedButtonClick();
         out->TabControl1->setCurrentIndex(what == "error" ? 0 : 1);
         form->raise();
         if (folder.isEmpty())
             return;
-        QTimer::singleShot(500, [&] {
-            form->grab().save(folder + "/SCRIPT-3-" + QString::fromStdString(what) + "-editor.png");
-            out->grab().save(folder + "/SCRIPT-3-" + QString::fromStdString(what) + "-output.png");
-            QApplication::quit();
+        const QString prefix = folder + (what == "iris" ? "/SCRIPT-4-" : "/SCRIPT-3-") + QString::fromStdString(what);
+        QTimer::singleShot(500, [&, prefix] {
+            form->grab().save(prefix + "-editor.png");
+            out->grab().save(prefix + "-output.png");
+            if (what != "iris") {
+                QApplication::quit();
+                return;
+            }
+            out->TabControl1->setCurrentIndex(0);
+            QTimer::singleShot(300, [&, prefix] {
+                out->grab().save(prefix + "-text.png");
+                QApplication::quit();
+            });
         });
     });
     return QApplication::exec();

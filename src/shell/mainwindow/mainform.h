@@ -101,7 +101,8 @@ public:
     // Runs the item with this component name exactly as choosing it in the
     // menu does, and returns when its handler has returned. False (nothing
     // run) for an unknown component, a submenu or an item that is disabled.
-    bool runCommand(const QString& component);
+    bool runCommand(const QString& component) override;
+    void closeMainWindow() override { close(); }
     // True when the item can run: its window or command is registered, or its
     // start-up window exists; always for the main window's own commands.
     bool menuItemAvailable(const shell::MenuRow& row) const;
