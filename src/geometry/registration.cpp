@@ -7,6 +7,7 @@
 #include "geometry/kerneldens2dform.h"
 #include "geometry/neighbourform.h"
 #include "geometry/pairhistogramform.h"
+#include "geometry/pointalignform.h"
 #include "geometry/quadratcountform.h"
 #include "geometry/ripleyform.h"
 #include "geometry/spatautocorrform.h"
@@ -36,6 +37,7 @@ void registerWindows()
     ui::registerWindowClass<Tkerneldens2dForm>();
     ui::registerWindowClass<TquadratcountForm>();
     ui::registerWindowClass<TneighbourForm>();
+    ui::registerWindowClass<TpointalignForm>();
     ui::registerWindowClass<TspatautocorrForm>();
     ui::registerWindowClass<TlandpcaForm>();
     ui::registerWindowClass<TlandlinregForm>();

@@ -5,7 +5,8 @@
 // It writes <folder>/spat3-ripley.png (L(d) - d with its envelope),
 // spat3-corrlength.png (residual with the zero line), spat3-mst.png (the
 // tree histogram), spat3-kernel.png (map with contours, points, labels, crop),
-// spat4-neighbours*.png and spat4-moran.png (Moran's I of meuse x, y, log(zinc)
+// spat4-neighbours*.png, spat4-pointalign*.png (alignments on three noisy
+// lines among scattered points) and spat4-moran.png (Moran's I of meuse x, y, log(zinc)
 // with the critical line).
 
 #include "common/tolerance.h"
@@ -13,6 +14,7 @@
 #include "geometry/kerneldens2dform.h"
 #include "geometry/neighbourform.h"
 #include "geometry/pairhistogramform.h"
+#include "geometry/pointalignform.h"
 #include "geometry/registration.h"
 #include "geometry/ripleyform.h"
 #include "geometry/spatautocorrform.h"
@@ -111,6 +113,27 @@ int main(int argc, char** argv)
     nn->TabControl1()->setCurrentIndex(1);
     app.processEvents();
     nn->grab().save(folder + "/spat4-neighbours-stats.png");
+
+    // Alignments on the three noisy lines among scattered points.
+    n = 0;
+    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/pointalign.csv")).rows)
+        if (row[0] == 0) {
+            const int r = shell::kFirstDataRow + n++;
+            for (int k = 0; k < 2; ++k) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.15g", row[2 + k]);
+                doc.sheet.setText(c + k, r, buf);
+            }
+        }
+    doc.selection.selectCells(c, shell::kFirstDataRow, c + 1, shell::kFirstDataRow + n - 1);
+    auto* align = ui::showform<TpointalignForm>(main);
+    main->menuBar()->findChild<QAction*>("MenuItemPointalign")->trigger();
+    align->move(40, 40);
+    app.processEvents();
+    align->grab().save(folder + "/spat4-pointalign.png");
+    align->TabControl1()->setCurrentIndex(1);
+    app.processEvents();
+    align->grab().save(folder + "/spat4-pointalign-table.png");
 
     n = 0;
     doc.sheet.setText(c + 2, shell::kNameRow, "log(zinc)");

@@ -49,4 +49,28 @@ TEST_F(QuadratWindow, RefusalsAndReport)
         << text;
 }
 
+TEST_F(QuadratWindow, UndefinedFiguresAndEvenCountsInTheReport)
+{
+    column(1, "single", std::vector<std::string>{"0", "1", "0"});
+    column(2, "even", std::vector<std::string>{"5", "5", "5", "5"});
+    select(1, 1, 3);
+    auto* f = choose<TquadratcountForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(f->isVisible());
+    // N of 1: every figure "NA".
+    EXPECT_EQ(f->quadcount_HTMLText->text().toStdString(),
+              "<b>Morisita index:</b><ind x=\"150\">NA<br><b><i>F</i>:</b><ind x=\"150\">NA<br>"
+              "<b><i>p</i> (random):</b><ind x=\"150\">NA<br><b><i>p</i> (permut):</b><ind x=\"150\">NA<br><br>"
+              "<b>Uniform index:</b><ind x=\"150\">NA<br><b>Clumped index:</b><ind x=\"150\">NA<br>"
+              "<b>Standardized Morisita:</b><ind x=\"150\">NA<br>");
+    // Even counts: F = 0 and p (random) at its limit 0.
+    select(2, 1, 4);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    const std::string text = f->quadcount_HTMLText->text().toStdString();
+    EXPECT_NE(text.find("<b><i>F</i>:</b><ind x=\"150\">0<br><b><i>p</i> (random):</b><ind x=\"150\">0<br>"),
+              std::string::npos)
+        << text;
+}
+
 } // namespace quadratcountform_test

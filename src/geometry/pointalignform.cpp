@@ -1,0 +1,143 @@
+#include "geometry/pointalignform.h"
+
+#include "base/format.h"
+#include "geometry/selectcolumns.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pa = geometry::pointalign;
+
+TpointalignForm::TpointalignForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Point alignments");
+    resize(640, 500);
+    setHelpPage("pointalign.html");
+
+    QWidget* panel = nullptr;
+    QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel);
+    column->addWidget(new QLabel("Radius:", panel));
+    radiusEdit = ui::added(column, ui::lineEdit("radiusEdit", panel));
+    column->addWidget(new QLabel("Alpha:", panel));
+    alphaEdit = ui::added(column, ui::lineEdit("alphaEdit", panel));
+    dispersionCheck = ui::added(column, ui::checkBox("Dispersion filter", "dispersionCheck", panel));
+    computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
+    registerComputeControl(computeButton);
+    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+
+    connect(computeButton, &QPushButton::clicked, this, &TpointalignForm::computeButtonClick);
+}
+
+TpointalignForm::~TpointalignForm()
+{
+    graph::freegraph(grc);
+}
+
+void TpointalignForm::execute()
+{
+    if (processing())
+        return;
+    geometry::columndata::Pairs pairs;
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    if (!fetched)
+        return;
+    columns = std::move(fetched);
+    m_points = pa::makepoints(std::move(pairs.vec1), std::move(pairs.vec2), pairs.N);
+    m_result.reset();
+    autoradius = true;
+    alphaEdit->setText(QString::fromStdString(base::formatGeneral(0.1, 15)));
+    ui::runOperation(this, [this] {
+        if (compute())
+            columnsplot();
+    });
+    autoradius = false;
+    show();
+}
+
+bool TpointalignForm::compute()
+{
+    if (!columns)
+        return false;
+    double R = 0;
+    if (autoradius) {
+        R = pa::defaultradius(m_points);
+        radiusEdit->setText(QString::fromStdString(base::formatGeneral(R, 15)));
+    } else {
+        const std::optional<double> r = base::tryParseReal(radiusEdit->text().toStdString());
+        if (!r) {
+            ui::Dialogs::error(pa::kInvalidRadius);
+            return false;
+        }
+        R = *r;
+    }
+    // Radius and alpha are taken together, so a refused alpha keeps the
+    // previous alignments with their own radius.
+    const std::optional<double> alpha = base::tryParseReal(alphaEdit->text().toStdString());
+    if (!alpha) {
+        ui::Dialogs::error(pa::kInvalidAlpha);
+        return false;
+    }
+    pa::Options o;
+    o.R = R;
+    o.alpha = *alpha;
+    o.dispersion = dispersionCheck->isChecked();
+    m_result = pa::compute(m_points, o);
+    filltable();
+    return true;
+}
+
+void TpointalignForm::computeButtonClick()
+{
+    if (!columns || processing())
+        return;
+    ui::runOperation(this, [this] {
+        compute();
+        columnsplot();
+    });
+}
+
+void TpointalignForm::filltable()
+{
+    if (!m_result)
+        return;
+    const std::vector<StringList> rows = pa::filltable(m_points, *m_result);
+    Grid1->setSize(3, static_cast<int>(rows.size()));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        for (int c = 0; c < 3; ++c)
+            Grid1->setCell(c, i, rows[i][c]);
+}
+
+void TpointalignForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabels = false;
+        grc->xlabeltext = "Distance";
+        grc->plotcallback = [this] { columnsplot(); };
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    pa::columnsplot(*grc, m_points, *m_result);
+    graph::autoscale(*grc, false, false);
+    graph::drawgraph(*grc);
+}
