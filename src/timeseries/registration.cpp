@@ -1,6 +1,8 @@
 #include "timeseries/registration.h"
 
 #include "timeseries/armaform.h"
+#include "timeseries/autocorrform.h"
+#include "timeseries/crosscorrform.h"
 #include "timeseries/filterform.h"
 #include "timeseries/mannkendallform.h"
 #include "timeseries/markovform.h"
@@ -38,6 +40,8 @@ void registerWindows()
     ui::registerWindowClass<TfilterForm>();
     ui::registerWindowClass<TsmoothForm>();
     ui::registerWindowClass<TarmaForm>();
+    ui::registerWindowClass<TautocorrForm>();
+    ui::registerWindowClass<TcrosscorrForm>();
     ui::registerWindowClass<TinsolationForm>();
     ui::registerWindowClass<TtimetransForm>();
 }
