@@ -1,6 +1,7 @@
 #include "timeseries/registration.h"
 
 #include "timeseries/armaform.h"
+#include "timeseries/autoassocform.h"
 #include "timeseries/autocorrform.h"
 #include "timeseries/crosscorrform.h"
 #include "timeseries/filterform.h"
@@ -41,6 +42,7 @@ void registerWindows()
     ui::registerWindowClass<TsmoothForm>();
     ui::registerWindowClass<TarmaForm>();
     ui::registerWindowClass<TautocorrForm>();
+    ui::registerWindowClass<TautoassocForm>();
     ui::registerWindowClass<TcrosscorrForm>();
     ui::registerWindowClass<TinsolationForm>();
     ui::registerWindowClass<TtimetransForm>();
