@@ -6,6 +6,7 @@
 #include "timeseries/crosscorrform.h"
 #include "timeseries/filterform.h"
 #include "timeseries/mannkendallform.h"
+#include "timeseries/mantelcorrform.h"
 #include "timeseries/markovform.h"
 #include "timeseries/multitaper2form.h"
 #include "timeseries/pointeventsform.h"
@@ -44,6 +45,7 @@ void registerWindows()
     ui::registerWindowClass<TautocorrForm>();
     ui::registerWindowClass<TautoassocForm>();
     ui::registerWindowClass<TcrosscorrForm>();
+    ui::registerWindowClass<TmantelcorrForm>();
     ui::registerWindowClass<TinsolationForm>();
     ui::registerWindowClass<TtimetransForm>();
 }

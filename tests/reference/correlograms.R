@@ -69,3 +69,16 @@ out("correlograms_assoc.csv",
     rbind(data.frame(kind = 0, a = 1, b = seq_along(s1), c = s1), data.frame(kind = 0, a = 2, b = seq_along(s2), c = ifelse(is.na(s2), "NA", s2)),
           data.frame(kind = 2, a = 1, b = sprintf("%.17g", a1$d), c = 0), data.frame(kind = 2, a = 2, b = sprintf("%.17g", a2$d), c = 0),
           transform(a1$rows, kind = 3), transform(a2$rows, kind = 4)))
+
+# Mantel correlogram matrix: 10 rows drifting along a sequence, 4 columns.
+suppressPackageStartupMessages(library(vegan))
+set.seed(92)
+X <- round(outer(1:10, 1:4, function(i, j) 5 + i * j / 3) + matrix(runif(40, 0, 3), 10, 4), 4)
+E <- as.matrix(dist(X)); B <- as.matrix(vegdist(X, method = "bray"))
+rows <- NULL
+for (i in 1:10) rows <- rbind(rows, data.frame(kind = 0, a = i, b = 0, c = X[i, 1], d = X[i, 2], e = X[i, 3], f = X[i, 4]))
+for (i in 1:10) for (j in 1:10)
+  rows <- rbind(rows, data.frame(kind = 1, a = i, b = j, c = sprintf("%.17g", -E[i, j]), d = sprintf("%.17g", 1 - B[i, j]), e = 0, f = 0))
+out("correlograms_mantel.csv",
+    c("# Mantel correlogram fixture: data rows 0,i,0,x1..x4; matrix rows 1,i,j,-dist(X)[i,j],1 - vegdist(X, 'bray')[i,j]",
+      paste("#", ver, "vegan", as.character(packageVersion("vegan")))), rows)

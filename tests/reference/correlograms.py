@@ -31,3 +31,40 @@ with open("tests/data/timeseries/correlograms_exact.csv", "w") as f:
     f.write("2,0,%d,0\n" % total)
     for k in range(len(s) // 2):
         f.write("1,%d,%.17g,%.17g\n" % (k, obs[k], p[k]))
+
+# Mantel correlogram: a NumPy transcription of the correlogram, the periodogram
+# and the scalogram on the Euclidean similarities (-distance) of the fixture's rows.
+import numpy as np
+rows = [l.split(",") for l in open("tests/data/timeseries/correlograms_mantel.csv") if l[0] == "0"]
+X = np.array([[float(v) for v in r[3:7]] for r in rows])
+M = len(X)
+cmat = -np.sqrt(((X[:, None, :] - X[None, :, :]) ** 2).sum(axis=2))
+K = M // 2 + 1
+r = np.array([np.mean([cmat[j + k, j] for j in range(M - k)]) for k in range(K)])
+c = r - r.mean()
+spec = [abs(sum(c[k] * np.cos(np.pi * f * k / K) for k in range(K)) / K) for f in range(K - 1)]
+A = np.full((M + 1, M + 1), np.nan)
+for i in range(1, M + 1):
+    for j in range(1, i):
+        A[(i + j) // 2, i - j] = cmat[i - 1, j - 1]
+w2 = np.full((M + 1, M + 1), np.nan)
+for k in range(1, M + 1):
+    s = k / 4; d = int(s)
+    for p in range(1, M + 1):
+        if np.isnan(A[p, k]):
+            continue
+        qs = [q for q in range(p - d, p + d + 1) if 1 <= q <= M and not np.isnan(A[q, k])]
+        w = np.array([np.exp(-((q - p) / s) ** 2) / 0.2 for q in qs])
+        w2[k, p] = (w * np.array([A[q, k] for q in qs])).sum() / w.sum()
+with open("tests/data/timeseries/correlograms_mantel_np.csv", "w") as f:
+    f.write("# NumPy %s transcription on correlograms_mantel.csv (Euclidean): lag rows 1,k,r; spectrum rows 2,f,power;"
+            " scalogram rows 3,distance*100+position,w2 (cells without a pair left out)\n" % np.__version__)
+    f.write("kind,a,b\n")
+    for k in range(K):
+        f.write("1,%d,%.17g\n" % (k, r[k]))
+    for fq in range(K - 1):
+        f.write("2,%d,%.17g\n" % (fq, spec[fq]))
+    for k in range(1, M + 1):
+        for p in range(1, M + 1):
+            if not np.isnan(w2[k, p]):
+                f.write("3,%d,%.17g\n" % (k * 100 + p, w2[k, p]))
