@@ -64,32 +64,39 @@ void computearch(Result& r, const base::ProgressCallback& progress)
             r.minsim = std::min(r.minsim, r.cmat[i][j]);
             r.maxsim = std::max(r.maxsim, r.cmat[i][j]);
         }
-    TarrayDD A;
-    setlength(A, M + 1, M + 1);
+    // A[position][distance] of the pairs, kept by distance (row k holds A[.][k])
+    // so that smoothing along position reads one row.
+    TarrayDD byDistance;
+    setlength(byDistance, M + 1, M + 1);
     setlength(r.w2, M + 1, M + 1);
     for (std::int32_t i = 0; i <= M; ++i)
         for (std::int32_t j = 0; j <= M; ++j) {
-            A[i][j] = MISSING;
+            byDistance[i][j] = MISSING;
             r.w2[i][j] = MISSING;
         }
     for (std::int32_t i = 1; i <= M; ++i)
         for (std::int32_t j = 1; j < i; ++j)
-            A[(i + j) / 2][i - j] = r.cmat[i][j];
+            byDistance[i - j][(i + j) / 2] = r.cmat[i][j];
+    std::vector<double> weight;
     for (std::int32_t k = 1; k <= M; ++k) {
         if (k % 64 == 0)
             base::step(progress, k, M);
         const double s = k / 4.0;
         const auto d = static_cast<std::int32_t>(s);
+        // exp(-((q - p)/s)^2) / 0.2 for |q - p| = 0 .. d.
+        weight.resize(static_cast<std::size_t>(d + 1));
+        for (std::int32_t u = 0; u <= d; ++u)
+            weight[static_cast<std::size_t>(u)] = std::exp(-(u / s) * (u / s)) / 0.2;
+        const double* A = &byDistance[k][0];
         for (std::int32_t p = 1; p <= M; ++p) {
-            if (A[p][k] == MISSING)
+            if (A[p] == MISSING)
                 continue;
             double sw = 0, swa = 0;
             for (std::int32_t q = std::max(1, p - d); q <= std::min(M, p + d); ++q) {
-                const double a = A[q][k];
+                const double a = A[q];
                 if (a == MISSING)
                     continue;
-                const double u = (q - p) / s;
-                const double w = std::exp(-u * u) / 0.2;
+                const double w = weight[static_cast<std::size_t>(std::abs(q - p))];
                 sw += w;
                 swa += w * a;
             }
