@@ -35,9 +35,7 @@ TautoassocForm::TautoassocForm(QWidget* owner) : ui::AnalysisForm(owner)
     expLabel = ui::named(new QLabel(page.page), "expLabel");
     expRow->addWidget(expLabel, 1);
     page.column->addLayout(expRow);
-    graphsetButton = ui::added(page.column, ui::pushButton("Graph settings", "graphsetButton", page.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = timeseries::correlogramform::addgraphsettings(page, "graphsetButton", grc);
     Grid1 = timeseries::correlogramform::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
     TabControl1()->setCurrentIndex(0);
     registerComputeControl(norepCheck);
@@ -99,17 +97,7 @@ void TautoassocForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->xlabels = false;
-        grc->xlabeltext = "Lag";
-        grc->ylabeltext = "Association";
-        graphsetButton->setEnabled(true);
-    }
-    graph::setscale(*grc);
+    timeseries::correlogramform::lagplot(grc, PaintBox1, this, "Association", graphsetButton);
     aa::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, false);
     graph::drawgraph(*grc);

@@ -27,9 +27,7 @@ TautocorrForm::TautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;
     confCheck = page.check;
-    graphsetButton = ui::added(page.column, ui::pushButton("Graph settings", "graphsetButton", page.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = timeseries::correlogramform::addgraphsettings(page, "graphsetButton", grc);
     Grid1 = timeseries::correlogramform::addnumbers(*this, "Grid1", 100, "TabItemNumbers");
     TabControl1()->setCurrentIndex(0);
     connect(plotCombo, &QComboBox::currentIndexChanged, this, &TautocorrForm::columnsplot);
@@ -43,19 +41,10 @@ TautocorrForm::~TautocorrForm()
 
 void TautocorrForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    std::optional<ac::Result> r = timeseries::correlogramform::fetchcomputed<ac::Result>(
+        *this, columns, [](const numlib::Tcolumns& c) { return ac::compute(c); });
+    if (!r)
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
-        return;
-    ac::Result r;
-    if (!ui::runOperation(this, [&] { r = ac::compute(*fetched); }))
-        return;
-    if (!r.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(r.error));
-        return;
-    }
-    columns = std::move(fetched);
     m_result = std::move(r);
     ++m_computations;
     columnsplot();
@@ -67,18 +56,7 @@ void TautocorrForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->xlabels = false;
-        grc->xlabeltext = "Lag";
-        grc->ylabeltext = "Correlation";
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
-    }
-    graph::setscale(*grc);
+    timeseries::correlogramform::lagplot(grc, PaintBox1, this, "Correlation", graphsetButton, [this] { columnsplot(); });
     ac::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);

@@ -1,5 +1,7 @@
 #include "timeseries/correlogramform.h"
 
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/correlogram.h"
 #include "ui/analysisform.h"
@@ -7,6 +9,7 @@
 #include "ui/resultgrid.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace timeseries::correlogramform {
@@ -38,6 +41,34 @@ ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int widt
     grid->setDefaultColWidth(width);
     grid->setDefaultRowHeight(20);
     return grid;
+}
+
+QPushButton* addgraphsettings(const PlotPage& page, const QString& name, graph::grcontextP& grc)
+{
+    QPushButton* button = ui::added(page.column, ui::pushButton("Graph settings", name, page.page));
+    button->setEnabled(false);
+    graph::connectGraphSettings(button, grc);
+    return button;
+}
+
+graph::GraphHandle& lagplot(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, const char* ytitle,
+                            QPushButton* settings, std::function<void()> replot)
+{
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, box, owner);
+        grc->axes = true;
+        grc->xlabels = false;
+        grc->xlabeltext = "Lag";
+        grc->ylabeltext = ytitle;
+        if (replot)
+            grc->plotcallback = std::move(replot);
+        if (settings)
+            settings->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    return *grc;
 }
 
 void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows)

@@ -32,9 +32,7 @@ TcrosscorrForm::TcrosscorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     confCheck = page.check;
     page.column->addWidget(new QLabel("Positive lags:", page.page));
     lagLabel = ui::added(page.column, ui::named(new QLabel(page.page), "lagLabel"));
-    graphsetButton = ui::added(page.column, ui::pushButton("Graph settings", "graphsetButton", page.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = timeseries::correlogramform::addgraphsettings(page, "graphsetButton", grc);
     Grid1 = timeseries::correlogramform::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
     TabControl1()->setCurrentIndex(0);
     connect(plotCombo, &QComboBox::currentIndexChanged, this, &TcrosscorrForm::columnsplot);
@@ -48,19 +46,10 @@ TcrosscorrForm::~TcrosscorrForm()
 
 void TcrosscorrForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    std::optional<xc::Result> r = timeseries::correlogramform::fetchcomputed<xc::Result>(
+        *this, columns, [](const numlib::Tcolumns& c) { return xc::compute(c); });
+    if (!r)
         return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
-        return;
-    xc::Result r;
-    if (!ui::runOperation(this, [&] { r = xc::compute(*fetched); }))
-        return;
-    if (!r.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(r.error));
-        return;
-    }
-    columns = std::move(fetched);
     m_result = std::move(r);
     ++m_computations;
     columnsplot();
@@ -73,17 +62,7 @@ void TcrosscorrForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->axes = true;
-        grc->xlabels = false;
-        grc->xlabeltext = "Lag";
-        grc->ylabeltext = "Correlation";
-        graphsetButton->setEnabled(true);
-    }
-    graph::setscale(*grc);
+    timeseries::correlogramform::lagplot(grc, PaintBox1, this, "Correlation", graphsetButton);
     xc::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     grc->yscalestart = std::max(grc->yscalestart, -1.0);

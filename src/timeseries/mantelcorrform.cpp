@@ -46,8 +46,7 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (std::string_view name : numlib::kDistanceNamesNoMixed)
         corrCombo->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     page.column->insertWidget(1, corrCombo);
-    graphsetButton = ui::added(page.column, ui::pushButton("Graph settings", "graphsetButton", page.page));
-    graph::connectGraphSettings(graphsetButton, grc1);
+    graphsetButton = cf::addgraphsettings(page, "graphsetButton", grc1);
     Grid1 = cf::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
 
     PaintBox2 = plotBox(this, "PaintBox2");
@@ -137,16 +136,7 @@ void TmantelcorrForm::redrawcorr()
 {
     if (!m_result)
         return;
-    if (grc1) {
-        graph::cleargraph(*grc1);
-    } else {
-        grc1 = graph::newgraph(nullptr, PaintBox1, this);
-        grc1->axes = true;
-        grc1->xlabels = false;
-        grc1->xlabeltext = "Lag";
-        grc1->ylabeltext = "Mean similarity";
-    }
-    graph::setscale(*grc1);
+    cf::lagplot(grc1, PaintBox1, this, "Mean similarity", graphsetButton);
     mc::redrawcorr(*grc1, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()));
     graph::autoscale(*grc1, false, true);
     graph::drawgraph(*grc1);
