@@ -1,12 +1,59 @@
 #include "timeseries/crosscorr.h"
 
 #include "graph/core/builders.h"
-#include "numlib/specfun.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace timeseries::crosscorr {
+
+namespace {
+
+// The regularised incomplete beta function I_x(a, b) by its continued
+// fraction (modified Lentz, to double precision), taken directly below
+// x = (a + 1)/(a + b + 2) and through I_x(a, b) = 1 - I_(1-x)(b, a) above.
+// Here it gives the two-sided p of Student's t, I_x(nu/2, 1/2) at
+// x = nu/(nu + t^2), with full relative precision in the far tail.
+double betacontinued(double a, double b, double x)
+{
+    constexpr double tiny = 1e-300;
+    double c = 1, d = 1 - (a + b) * x / (a + 1);
+    d = 1 / (std::abs(d) < tiny ? tiny : d);
+    double f = d;
+    for (int m = 1; m <= 10000; ++m) {
+        const double even = m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m));
+        d = 1 + even * d;
+        d = 1 / (std::abs(d) < tiny ? tiny : d);
+        c = 1 + even / c;
+        c = std::abs(c) < tiny ? tiny : c;
+        f *= c * d;
+        const double odd = -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1));
+        d = 1 + odd * d;
+        d = 1 / (std::abs(d) < tiny ? tiny : d);
+        c = 1 + odd / c;
+        c = std::abs(c) < tiny ? tiny : c;
+        const double delta = c * d;
+        f *= delta;
+        if (std::abs(delta - 1) < 1e-16)
+            break;
+    }
+    return f;
+}
+
+double regularisedbeta(double a, double b, double x)
+{
+    if (x <= 0)
+        return 0;
+    if (x >= 1)
+        return 1;
+    const double front =
+        std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
+    if (x < (a + 1) / (a + b + 2))
+        return front * betacontinued(a, b, x) / a;
+    return 1 - front * betacontinued(b, a, 1 - x) / b;
+}
+
+} // namespace
 
 void crosscorr(const TarrayE& y1, const TarrayE& y2, std::int32_t nv1, std::int32_t nv2, TarrayE& r,
                std::int32_t rn, TarrayE& p)
@@ -49,7 +96,7 @@ void crosscorr(const TarrayE& y1, const TarrayE& y2, std::int32_t nv1, std::int3
         r[at] = rr;
         const double t = rr * rr >= 1 ? 999999.0 : rr * std::sqrt((j - 2) / (1 - rr * rr));
         const double nu = j - 2;
-        p[at] = nu > 0 ? numlib::incbeta(nu / 2, 0.5, nu / (nu + t * t)) : 1.0;
+        p[at] = nu > 0 ? regularisedbeta(nu / 2, 0.5, nu / (nu + t * t)) : 1.0;
     }
 }
 

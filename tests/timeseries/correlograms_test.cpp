@@ -134,8 +134,7 @@ TEST(CrossCorrelation, MdeathsAndFdeathsAgainstCorTest)
         const auto at = static_cast<std::size_t>(row[1] + r.cn + 1);
         SCOPED_TRACE(row[1]);
         EXPECT_TRUE(testutil::nearRel(r.cvec[at], row[2], 1e-10));
-        // incbeta converges to about 3e-7 relative; p values below 1e-300 are 0 on both sides.
-        EXPECT_TRUE(testutil::nearRel(r.p[at], row[3], 1e-6) || std::abs(r.p[at] - row[3]) < 1e-300);
+        EXPECT_TRUE(testutil::nearRel(r.p[at], row[3], 1e-10)) << r.p[at] << " " << row[3];
     }
     const std::vector<StringList> table = xc::filltable(r);
     ASSERT_EQ(table.size(), 74u);
