@@ -1,8 +1,12 @@
 #include "timeseries/registration.h"
 
 #include "timeseries/armaform.h"
+#include "timeseries/autoassocform.h"
+#include "timeseries/autocorrform.h"
+#include "timeseries/crosscorrform.h"
 #include "timeseries/filterform.h"
 #include "timeseries/mannkendallform.h"
+#include "timeseries/mantelcorrform.h"
 #include "timeseries/markovform.h"
 #include "timeseries/multitaper2form.h"
 #include "timeseries/pointeventsform.h"
@@ -38,6 +42,10 @@ void registerWindows()
     ui::registerWindowClass<TfilterForm>();
     ui::registerWindowClass<TsmoothForm>();
     ui::registerWindowClass<TarmaForm>();
+    ui::registerWindowClass<TautocorrForm>();
+    ui::registerWindowClass<TautoassocForm>();
+    ui::registerWindowClass<TcrosscorrForm>();
+    ui::registerWindowClass<TmantelcorrForm>();
     ui::registerWindowClass<TinsolationForm>();
     ui::registerWindowClass<TtimetransForm>();
 }

@@ -106,10 +106,11 @@ TEST(PointAlignments, CriticalValueTableAndRayleighP)
             EXPECT_NEAR(Rbar, target, 1e-12);
             const double T = (2 * n - 1) * Rbar * Rbar + n * std::pow(Rbar, 4) / 2;
             // gammaq(1, T / 2) is exp(-T / 2) to its continued fraction's accuracy.
-            if (pwant < 0)
+            if (pwant < 0) {
                 EXPECT_TRUE(testutil::nearRel(p, std::exp(-T / 2), 1e-6)) << p;
-            else
+            } else {
                 EXPECT_EQ(p, pwant);
+            }
         }
     }
 

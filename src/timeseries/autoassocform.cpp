@@ -1,0 +1,110 @@
+#include "timeseries/autoassocform.h"
+
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "timeseries/correlogramform.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace aa = timeseries::autoassoc;
+namespace cg = timeseries::correlogram;
+
+TautoassocForm::TautoassocForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Autoassociation");
+    setHelpPage("autoassoc.html");
+    resize(640, 480);
+    const auto page = timeseries::correlogramform::addplotpage(*this, "p values", "confCheck");
+    PaintBox1 = page.box;
+    plotCombo = page.plotCombo;
+    confCheck = page.check;
+    norepCheck = ui::added(page.column, ui::checkBox("No repetitions", "norepCheck", page.page));
+    auto* expRow = new QHBoxLayout;
+    expRow->addWidget(new QLabel("Expected:", page.page));
+    expLabel = ui::named(new QLabel(page.page), "expLabel");
+    expRow->addWidget(expLabel, 1);
+    page.column->addLayout(expRow);
+    graphsetButton = timeseries::correlogramform::addgraphsettings(page, "graphsetButton", grc);
+    Grid1 = timeseries::correlogramform::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
+    TabControl1()->setCurrentIndex(0);
+    registerComputeControl(norepCheck);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TautoassocForm::columnsplot);
+    connect(confCheck, &QCheckBox::toggled, this, &TautoassocForm::columnsplot);
+    connect(norepCheck, &QCheckBox::toggled, this, &TautoassocForm::compute);
+}
+
+TautoassocForm::~TautoassocForm()
+{
+    graph::freegraph(grc);
+}
+
+void TautoassocForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    aa::Data data;
+    if (const std::string e = aa::check(*fetched, data); !e.empty()) {
+        ui::Dialogs::error(QString::fromStdString(e));
+        return;
+    }
+    m_data = std::move(data);
+    {
+        const QSignalBlocker block(norepCheck);
+        if (m_data->n > aa::kMaxExact)
+            norepCheck->setChecked(false);
+        norepCheck->setEnabled(m_data->n <= aa::kMaxExact);
+    }
+    // The association and the expected value at once; the p values follow.
+    TarrayE cvec(static_cast<std::size_t>(m_data->cn + 1)), pvec(static_cast<std::size_t>(m_data->cn + 1));
+    const double d = aa::autoassoc(m_data->vec, cvec, pvec, m_data->n, m_data->cn);
+    expLabel->setText(QString::fromStdString(aa::expectedtext(d)));
+    show();
+    compute();
+}
+
+void TautoassocForm::compute()
+{
+    if (!m_data || processing())
+        return;
+    const bool norep = norepCheck->isChecked() && m_data->n <= aa::kMaxExact;
+    ui::runTask(
+        this,
+        [data = *m_data, norep](const base::ProgressCallback& progress) { return aa::compute(data, norep, progress); },
+        [this](aa::Result result) {
+            m_result = std::move(result);
+            ++m_deliveries;
+            expLabel->setText(QString::fromStdString(aa::expectedtext(m_result->d)));
+            columnsplot();
+            filltable();
+        });
+}
+
+void TautoassocForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    timeseries::correlogramform::lagplot(grc, PaintBox1, this, "Association", graphsetButton);
+    aa::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
+    graph::autoscale(*grc, false, false);
+    graph::drawgraph(*grc);
+}
+
+void TautoassocForm::filltable()
+{
+    if (m_result)
+        timeseries::correlogramform::fillgrid(*Grid1, aa::filltable(*m_result));
+}

@@ -1,0 +1,70 @@
+#include "timeseries/autocorrform.h"
+
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "timeseries/correlogramform.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ac = timeseries::autocorr;
+namespace cg = timeseries::correlogram;
+
+TautocorrForm::TautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Autocorrelation");
+    setHelpPage("autocorr.html");
+    resize(640, 480);
+    const auto page = timeseries::correlogramform::addplotpage(*this, "95% confidence", "confCheck");
+    PaintBox1 = page.box;
+    plotCombo = page.plotCombo;
+    confCheck = page.check;
+    graphsetButton = timeseries::correlogramform::addgraphsettings(page, "graphsetButton", grc);
+    Grid1 = timeseries::correlogramform::addnumbers(*this, "Grid1", 100, "TabItemNumbers");
+    TabControl1()->setCurrentIndex(0);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TautocorrForm::columnsplot);
+    connect(confCheck, &QCheckBox::toggled, this, &TautocorrForm::columnsplot);
+}
+
+TautocorrForm::~TautocorrForm()
+{
+    graph::freegraph(grc);
+}
+
+void TautocorrForm::execute()
+{
+    std::optional<ac::Result> r = timeseries::correlogramform::fetchcomputed<ac::Result>(
+        *this, columns, [](const numlib::Tcolumns& c) { return ac::compute(c); });
+    if (!r)
+        return;
+    m_result = std::move(r);
+    ++m_computations;
+    columnsplot();
+    filltable();
+    show();
+}
+
+void TautocorrForm::columnsplot()
+{
+    if (!m_result)
+        return;
+    timeseries::correlogramform::lagplot(grc, PaintBox1, this, "Correlation", graphsetButton, [this] { columnsplot(); });
+    ac::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
+    graph::autoscale(*grc, false, true);
+    graph::drawgraph(*grc);
+}
+
+void TautocorrForm::filltable()
+{
+    if (!m_result)
+        return;
+    timeseries::correlogramform::fillgrid(*Grid1, ac::filltable(*m_result));
+}

@@ -1,0 +1,86 @@
+#include "timeseries/correlogramform.h"
+
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "timeseries/correlogram.h"
+#include "ui/analysisform.h"
+#include "ui/controls.h"
+#include "ui/resultgrid.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace timeseries::correlogramform {
+
+PlotPage addplotpage(ui::AnalysisForm& form, const QString& checkCaption, const QString& checkName)
+{
+    PlotPage p;
+    p.box = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
+    p.box->resizeBitmap(QSize(419, 380));
+    p.box->setMinimumSize(200, 150);
+    const ui::SidePage side = form.addSidePage("Plot", p.box);
+    side.page->setObjectName("TabItemPlot");
+    p.page = side.page;
+    auto* options = side.add(new QWidget(side.page));
+    p.column = new QVBoxLayout(options);
+    p.column->setContentsMargins(0, 0, 0, 0);
+    p.column->addWidget(new QLabel("Plot style", options));
+    p.plotCombo = ui::added(p.column, ui::comboBox("plotCombo", correlogram::kPlotStyles, options));
+    if (!checkName.isEmpty())
+        p.check = ui::added(p.column, ui::checkBox(checkCaption, checkName, options));
+    return p;
+}
+
+ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName)
+{
+    ui::ResultGrid* grid = form.addGridPage("Numbers", name);
+    grid->parentWidget()->setObjectName(pageName);
+    grid->setFixedColumn(false);
+    grid->setDefaultColWidth(width);
+    grid->setDefaultRowHeight(20);
+    return grid;
+}
+
+QPushButton* addgraphsettings(const PlotPage& page, const QString& name, graph::grcontextP& grc)
+{
+    QPushButton* button = ui::added(page.column, ui::pushButton("Graph settings", name, page.page));
+    button->setEnabled(false);
+    graph::connectGraphSettings(button, grc);
+    return button;
+}
+
+graph::GraphHandle& lagplot(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, const char* ytitle,
+                            QPushButton* settings, std::function<void()> replot)
+{
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, box, owner);
+        grc->axes = true;
+        grc->xlabels = false;
+        grc->xlabeltext = "Lag";
+        grc->ylabeltext = ytitle;
+        if (replot)
+            grc->plotcallback = std::move(replot);
+        if (settings)
+            settings->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    return *grc;
+}
+
+void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows)
+{
+    const int cols = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    grid.beginUpdate();
+    grid.clearCells();
+    grid.setSize(cols, static_cast<int>(rows.size()));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        for (int c = 0; c < cols; ++c)
+            grid.setCell(c, i, rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)]);
+    grid.endUpdate();
+}
+
+} // namespace timeseries::correlogramform

@@ -1,0 +1,86 @@
+#pragma once
+// The frame the correlation windows share: the paint box PaintBox1 (419 x 380)
+// on the "Plot" tab with the plot-style combo under "Plot style" and a check
+// box, the graph settings button, and the grid Grid1 on "Numbers".
+
+#include "base/arrays.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/tasks.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class AnalysisForm;
+class ResultGrid;
+}
+
+namespace timeseries::correlogramform {
+
+struct PlotPage {
+    graph::ImagePlotBox* box = nullptr;
+    QComboBox* plotCombo = nullptr;
+    QCheckBox* check = nullptr;
+    QVBoxLayout* column = nullptr; // the option column, for more controls
+    QWidget* page = nullptr;
+};
+
+// The "Plot" page with PaintBox1, plotCombo and the check box `checkName`
+// captioned `checkCaption` (none when empty).
+PlotPage addplotpage(ui::AnalysisForm& form, const QString& checkCaption, const QString& checkName);
+// A "Numbers" grid page with columns of `width` pixels.
+ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName);
+
+// The "Graph settings" button named `name` at the foot of the page's option
+// column, disabled until the plot exists.
+QPushButton* addgraphsettings(const PlotPage& page, const QString& name, graph::grcontextP& grc);
+
+// The plot of a series of lags ready for a new drawing: a new graph with its
+// axes on, no x labels, the titles "Lag" and `ytitle` and `replot` as its
+// re-plot method (when given), or the old one emptied; then setscale, and
+// the graph settings button enabled.
+graph::GraphHandle& lagplot(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, const char* ytitle,
+                            QPushButton* settings, std::function<void()> replot = {});
+
+// Fetches the selection and computes its result on the GUI thread; a refusal
+// (the result's error text) is shown and gives nothing. On success the
+// selection is moved into `columns`.
+template <typename Result, typename Compute>
+std::optional<Result> fetchcomputed(ui::AnalysisForm& form, numlib::TcolumnsP& columns, Compute compute)
+{
+    if (form.processing() || !ui::mainForm())
+        return std::nullopt;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return std::nullopt;
+    Result r;
+    if (!ui::runOperation(&form, [&] { r = compute(*fetched); }))
+        return std::nullopt;
+    if (!r.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(r.error));
+        return std::nullopt;
+    }
+    columns = std::move(fetched);
+    return r;
+}
+
+// Fills `grid` with `rows` (row 0 the header), all rows of equal length.
+void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows);
+
+} // namespace timeseries::correlogramform

@@ -1,0 +1,179 @@
+#include "timeseries/mantelcorrform.h"
+
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/distances.h"
+#include "timeseries/correlogramform.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace mc = timeseries::mantelcorr;
+namespace cg = timeseries::correlogram;
+namespace cf = timeseries::correlogramform;
+
+namespace {
+
+graph::ImagePlotBox* plotBox(QWidget* parent, const QString& name)
+{
+    auto* box = ui::named(new graph::ImagePlotBox(parent), name);
+    box->resizeBitmap(QSize(419, 380));
+    box->setMinimumSize(200, 150);
+    return box;
+}
+
+} // namespace
+
+TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Mantel correlogram");
+    setHelpPage("mantelcorr.html");
+    resize(660, 500);
+    const cf::PlotPage page = cf::addplotpage(*this, {}, {});
+    PaintBox1 = page.box;
+    plotCombo = page.plotCombo;
+    page.column->insertWidget(0, new QLabel("Similarity index", page.page));
+    corrCombo = ui::named(new QComboBox(page.page), "corrCombo");
+    for (std::string_view name : numlib::kDistanceNamesNoMixed)
+        corrCombo->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    page.column->insertWidget(1, corrCombo);
+    graphsetButton = cf::addgraphsettings(page, "graphsetButton", grc1);
+    Grid1 = cf::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
+
+    PaintBox2 = plotBox(this, "PaintBox2");
+    const ui::SidePage spec = addSidePage("Spectrum", PaintBox2);
+    spec.page->setObjectName("TabItemSpectrum");
+    graphsetbutton2 = spec.add(ui::pushButton("Graph settings", "graphsetbutton2", spec.page));
+    graph::connectGraphSettings(graphsetbutton2, grc2);
+    Grid2 = cf::addnumbers(*this, "Grid2", 150, "TabItemSpecnum");
+
+    PaintBox3 = plotBox(this, "PaintBox3");
+    const ui::SidePage arch = addSidePage("Scalogram", PaintBox3);
+    arch.page->setObjectName("TabItemScalogram");
+    graphsetbutton3 = arch.add(ui::pushButton("Graph settings", "graphsetbutton3", arch.page));
+    graph::connectGraphSettings(graphsetbutton3, grc3);
+    TabControl1()->setCurrentIndex(0);
+
+    registerComputeControl(corrCombo);
+    connect(corrCombo, &QComboBox::currentIndexChanged, this, &TmantelcorrForm::compute);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TmantelcorrForm::redrawcorr);
+}
+
+TmantelcorrForm::~TmantelcorrForm()
+{
+    graph::freegraph(grc1);
+    graph::freegraph(grc2);
+    graph::freegraph(grc3);
+}
+
+graph::GraphHandle* TmantelcorrForm::graph(int which) const
+{
+    return which == 1 ? grc1.get() : which == 2 ? grc2.get() : grc3.get();
+}
+
+void TmantelcorrForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP arr;
+    if (!ui::mainForm()->getarray(arr, false))
+        return;
+    if (arr->numrows < 2 || arr->numcolumns < 2) {
+        ui::Dialogs::error(mc::kTwoByTwo);
+        return;
+    }
+    auto data = std::make_shared<Data>();
+    data->values = std::move(arr->arr);
+    data->M = arr->numrows;
+    data->N = arr->numcolumns;
+    start(std::move(data));
+}
+
+void TmantelcorrForm::compute()
+{
+    if (m_data && !processing())
+        start(m_data);
+}
+
+void TmantelcorrForm::start(std::shared_ptr<const Data> data)
+{
+    const std::int32_t index = corrCombo->currentIndex();
+    ui::RunOptions run;
+    run.random = index == mc::kRaupCrickIndex;
+    ui::runTask(
+        this,
+        [data, index](const base::ProgressCallback& progress) {
+            return std::make_shared<const mc::Result>(mc::compute(data->values, data->M, data->N, index, progress));
+        },
+        [this, data](std::shared_ptr<const mc::Result> result) {
+            // A failed index routine has given its message: the previous
+            // data and results stay.
+            if (result->failed)
+                return;
+            m_data = data;
+            m_result = std::move(result);
+            ++m_deliveries;
+            redrawcorr();
+            cf::fillgrid(*Grid1, mc::filltable(*m_result));
+            redrawspec();
+            cf::fillgrid(*Grid2, mc::specfilltable(*m_result));
+            redrawarch();
+            show();
+        },
+        run);
+}
+
+void TmantelcorrForm::redrawcorr()
+{
+    if (!m_result)
+        return;
+    cf::lagplot(grc1, PaintBox1, this, "Mean similarity", graphsetButton);
+    mc::redrawcorr(*grc1, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()));
+    graph::autoscale(*grc1, false, true);
+    graph::drawgraph(*grc1);
+}
+
+void TmantelcorrForm::redrawspec()
+{
+    if (!m_result)
+        return;
+    if (grc2) {
+        graph::cleargraph(*grc2);
+    } else {
+        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+        grc2->axes = true;
+        grc2->xlabeltext = "Frequency";
+        grc2->ylabeltext = "Power";
+    }
+    graph::setscale(*grc2);
+    mc::redrawspec(*grc2, *m_result);
+    graph::autoscale(*grc2, false, true);
+    graph::drawgraph(*grc2);
+}
+
+void TmantelcorrForm::redrawarch()
+{
+    if (!m_result)
+        return;
+    if (grc3) {
+        graph::cleargraph(*grc3);
+    } else {
+        grc3 = graph::newgraph(nullptr, PaintBox3, this);
+        grc3->axes = true;
+        grc3->negativey = true;
+        grc3->xlabeltext = "Position";
+        grc3->ylabeltext = "Distance";
+    }
+    mc::redrawarch(*grc3, *m_result);
+    graph::setscale(*grc3);
+    graph::drawgraph(*grc3);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The Mantel correlogram window: correlogram ("Plot", "Numbers"), periodogram
+// ("Spectrum", "Numbers") and scalogram ("Scalogram"), computed as one task
+// whenever the data or the index change. A failed index routine keeps the
+// previous results (a new window stays hidden).
+
+#include "graph/ui/graphhandle.h"
+#include "timeseries/mantelcorr.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QPushButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TmantelcorrForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TmantelcorrForm(QWidget* owner);
+    ~TmantelcorrForm() override;
+
+    void execute();
+    // Starts the task on the held data (or on `candidate` from execute).
+    void compute();
+    void redrawcorr();
+    void redrawspec();
+    void redrawarch();
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+    QComboBox* corrCombo = nullptr;
+    QComboBox* plotCombo = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QPushButton* graphsetbutton2 = nullptr;
+    QPushButton* graphsetbutton3 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+
+    graph::GraphHandle* graph(int which) const;
+    const std::shared_ptr<const timeseries::mantelcorr::Result>& result() const { return m_result; }
+    int deliveries() const { return m_deliveries; }
+
+private:
+    struct Data {
+        TarrayDD values;
+        std::int32_t M = 0, N = 0;
+    };
+    void start(std::shared_ptr<const Data> data);
+
+    graph::grcontextP grc1, grc2, grc3;
+    std::shared_ptr<const Data> m_data;
+    std::shared_ptr<const timeseries::mantelcorr::Result> m_result;
+    int m_deliveries = 0;
+};
