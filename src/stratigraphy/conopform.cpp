@@ -24,7 +24,7 @@ namespace {
 // The plots' bitmaps at creation.
 const QSize kConopPlotSize(424, 370);
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString conopText(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -46,7 +46,7 @@ TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
     trialsEdit = edit(1, "Trials per step", "trialsEdit", "20");
     tempEdit = edit(2, "Initial temperature", "tempEdit", "400");
     // The ratio in percent with two decimals, in the shared separator.
-    coolEdit = edit(3, "Cooling ratio", "coolEdit", qs(base::formatFixed(95, 2)));
+    coolEdit = edit(3, "Cooling ratio", "coolEdit", conopText(base::formatFixed(95, 2)));
     goButton = ui::pushButton("Compute", "goButton", control);
     grid->addWidget(goButton, 4, 1);
     tempLabel = ui::valueRow(grid, 5, "Temperature:", "tempLabel", control);
@@ -100,9 +100,9 @@ void TconopForm::execute()
     if (!ui::mainForm()->getarray(fetched, false))
         return;
     for (const std::string& warning : conop::sizeWarnings(fetched->numrows, fetched->numcolumns))
-        ui::Dialogs::error(qs(warning));
+        ui::Dialogs::error(conopText(warning));
     if (const std::string error = conop::checkSelection(*fetched); !error.empty()) {
-        ui::Dialogs::error(qs(error));
+        ui::Dialogs::error(conopText(error));
         return;
     }
     m_arr = std::move(fetched);
@@ -112,7 +112,7 @@ void TconopForm::execute()
         const QSignalBlocker block(sectionCombo);
         sectionCombo->clear();
         for (int i = 1; i <= m_arr->numrows; ++i)
-            sectionCombo->addItem(i - 1 < static_cast<int>(m_arr->rownames.size()) ? qs(m_arr->rownames[static_cast<std::size_t>(i - 1)]) : QString());
+            sectionCombo->addItem(i - 1 < static_cast<int>(m_arr->rownames.size()) ? conopText(m_arr->rownames[static_cast<std::size_t>(i - 1)]) : QString());
         sectionCombo->setCurrentIndex(0);
     }
     show();
@@ -138,7 +138,7 @@ void TconopForm::goButtonClick()
                                       tempEdit->text().toStdString(), coolEdit->text().toStdString()};
     m_parameters = conop::readParameters(texts, base::decimalSeparator(), messages);
     for (const std::string& m : messages)
-        ui::Dialogs::error(qs(m));
+        ui::Dialogs::error(conopText(m));
     // The search reads its own copy: a later execute cannot change it.
     auto arr = std::make_shared<const numlib::Tmyarray>(*m_arr);
     const conop::Parameters p = m_parameters;
@@ -156,7 +156,7 @@ void TconopForm::goButtonClick()
 void TconopForm::showResult(conop::Result result)
 {
     if (!result.error.empty()) {
-        ui::Dialogs::error(qs(result.error));
+        ui::Dialogs::error(conopText(result.error));
         return;
     }
     m_result = std::make_unique<conop::Result>(std::move(result));
