@@ -131,6 +131,11 @@ void Conop::readSelection(const TarrayDD& arr, int rows, int cols)
                 EXIST[k][2] = 1;
             }
         }
+    m_integral = true;
+    for (int k = 1; k <= NSPC; ++k)
+        for (int i = 1; i <= NSCT; ++i)
+            for (const double v : {A[k][i], B[k][i]})
+                m_integral = m_integral && std::fabs(v) <= 2147483647.0 && v == std::trunc(v);
     BBSCT();
     FTGTS();
     BROREF();
@@ -296,36 +301,93 @@ void Conop::BTGT(int JOPT)
 
 void Conop::PLACES(int JOPT, double& PENJ)
 {
+    // The rows of EVENTS placed at one section row always form one run ending
+    // at the row being placed (placed rows never rise down the sequence), so
+    // the block that DPPEN sums and that a move lifts is the run first..d.
+    // The run's rows are written when it ends; the sums run from d down to
+    // first as DPPEN's do, so every penalty is the same to the last bit.
     const int P = 3 * NSCT + 1;
-    for (int r = 0; r <= TWOSPC; ++r)
-        BLDSCT[r][P] = 0;
     const int top = NSE[ix(JOPT)];
-    int c = top;
+    m_acc.assign(ix(std::max(top, 0) + 2), 0.0);
+    m_placed.assign(ix(NOBS + 1), 0);
+    m_target.resize(ix(NOBS + 1));
+    m_below.resize(ix(NOBS + 1));
+    m_above.resize(ix(NOBS + 1));
+    m_row.resize(ix(NOBS + 1));
     for (int d = 1; d <= NOBS; ++d) {
-        const int t = static_cast<int>(EVENTS[d][4]);
+        const auto row = EVENTS[d];
+        const int type = static_cast<int>(row[2]);
+        const double w = W[ix(type)][static_cast<int>(row[1])][JOPT];
+        m_target[ix(d)] = row[3];
+        m_row[ix(d)] = static_cast<int>(row[4]);
+        // EPEN's factors below and above the target: a FAD moved up and a LAD
+        // moved down contract the range.
+        m_below[ix(d)] = type == 1 ? w : w * LARGE;
+        m_above[ix(d)] = type == 1 ? w * LARGE : w;
+    }
+    const auto cost = [this](int a, double z) {
+        const double t = m_target[ix(a)];
+        return z < t ? m_below[ix(a)] * (t - z) : m_above[ix(a)] * (z - t);
+    };
+    // The cost of the run first..d at level z, summed from d down. On whole
+    // levels every term and partial sum is a whole number far below 2^53, so
+    // four running sums give the same bits as one.
+    const auto blockCost = [&](int d, int first, double z) {
+        double q = 0;
+        int a = d;
+        if (m_integral) {
+            double q1 = 0, q2 = 0, q3 = 0;
+            for (; a - 3 >= first; a -= 4) {
+                q += cost(a, z);
+                q1 += cost(a - 1, z);
+                q2 += cost(a - 2, z);
+                q3 += cost(a - 3, z);
+            }
+            q = (q + q1) + (q2 + q3);
+        }
+        for (; a >= first; --a)
+            q += cost(a, z);
+        return q;
+    };
+    const auto close = [this](int from, int to, int c) {
+        for (int a = from; a <= to; ++a)
+            m_placed[ix(a)] = c;
+    };
+    int c = top;
+    int first = 1;
+    for (int d = 1; d <= NOBS; ++d) {
+        const int t = m_row[ix(d)];
         if (t <= c) {
-            EVENTS[d][5] = t;
-            c = t;
+            if (t < c) {
+                close(first, d - 1, c);
+                first = d;
+                c = t;
+            }
             continue;
         }
-        EVENTS[d][5] = c;
-        BLDSCT[c][P] += EPEN(d, level(JOPT, c), JOPT);
+        m_acc[ix(c)] += cost(d, level(JOPT, c));
         while (c < top) {
-            const double q = DPPEN(d, c, c + 1, JOPT);
-            if (!(BLDSCT[c][P] >= q))
+            const double q = blockCost(d, first, level(JOPT, c + 1));
+            if (!(m_acc[ix(c)] >= q))
                 break;
-            for (int a = d; a >= 1 && static_cast<int>(EVENTS[a][5]) == c; --a)
-                EVENTS[a][5] = c + 1;
-            BLDSCT[c + 1][P] += q;
-            BLDSCT[c][P] = 0;
+            m_acc[ix(c + 1)] += q;
+            m_acc[ix(c)] = 0;
             ++c;
+            while (first > 1 && m_placed[ix(first - 1)] == c)
+                --first;
         }
     }
-    for (int s = 1; s <= NOBS; ++s)
-        EVENTS[s][5 + JOPT] = level(JOPT, static_cast<int>(EVENTS[s][5]));
+    close(first, NOBS, c);
+    for (int r = 0; r <= TWOSPC; ++r)
+        BLDSCT[r][P] = r <= top ? m_acc[ix(r)] : 0;
+    for (int s = 1; s <= NOBS; ++s) {
+        auto row = EVENTS[s];
+        row[5] = m_placed[ix(s)];
+        row[5 + JOPT] = level(JOPT, m_placed[ix(s)]);
+    }
     PENJ = 0;
     for (int r = 1; r <= top; ++r)
-        PENJ += BLDSCT[r][P];
+        PENJ += m_acc[ix(r)];
 }
 
 double Conop::DPPEN(int INOW, int IPREV, int ITRIAL, int JOPT) const

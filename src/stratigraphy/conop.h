@@ -102,6 +102,12 @@ private:
     // Scratch of the sorts and the neighbour draw.
     TarrayE m_X;
     TarrayI m_L, m_L2, m_trial;
+    // One section's placement: accumulators by section row, and the targets,
+    // weights, kinds, target rows and placed rows of the EVENTS rows.
+    TarrayE m_acc, m_target, m_below, m_above;
+    TarrayI m_row, m_placed;
+    // Every level a whole number of at most 2^31: sums are exact in any order.
+    bool m_integral = false;
 };
 
 // The annealing parameters as the window's edits give them.

@@ -14,7 +14,10 @@ Writes, run from the top folder:
       placed level in every section, and for the first five sequences the
       placed levels themselves;
   tests/data/stratigraphy/conop_brute.txt   data sets of 3 taxa in 3 sections
-      with the least penalty over every admissible sequence (brute force).
+      with the least penalty over every admissible sequence (brute force);
+  tests/data/stratigraphy/conop_bench.txt   the benchmark's data set, 20
+      sections and 75 taxa, with 100 random admissible sequences and the sum
+      of their penalties.
 
 With the argument "bench FILE" it instead times the penalty of the sequences
 listed in FILE (the benchmark's data set) and prints the time per sequence.
@@ -378,9 +381,29 @@ def self_check():
     assert c.section_penalty(c.event_rows(below), 2)[0] == 0.0
 
 
+def write_bench(path):
+    rng = np.random.default_rng(75)
+    nsct, nspc, nseq = 20, 75, 100
+    lev = random_levels(rng, nsct, nspc, top=200, span=60)
+    c = Conop(lev)
+    perms = [random_admissible(rng, c) for _ in range(nseq)]
+    total = sum(c.penalty(p)[0] for p in perms)
+    out = ["# conop.py (NumPy " + np.__version__ + "), numpy.random.default_rng(75): 'NSCT NSPC sequences',",
+           "# the levels of 20 sections (FAD, LAD per taxon), 100 random admissible sequences (positions",
+           "# of events 1..150), then 'total' and the sum of their penalties.",
+           "%d %d %d" % (nsct, nspc, nseq)]
+    for row in lev:
+        out.append(" ".join(str(v) for v in row))
+    for p in perms:
+        out.append(" ".join(str(v) for v in p[1:]))
+    out.append("total " + fmt(total))
+    with open(path, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def bench(path):
     with open(path) as f:
-        words = f.read().split()
+        words = " ".join(l for l in f if not l.startswith("#")).split()
     nsct, nspc, nseq = int(words[0]), int(words[1]), int(words[2])
     pos = 3
     lev = np.array(words[pos:pos + nsct * 2 * nspc], dtype=float).reshape(nsct, 2 * nspc)
@@ -405,3 +428,4 @@ if __name__ == "__main__":
         self_check()
         write_penalties("tests/data/stratigraphy/conop_penalties.txt")
         write_brute("tests/data/stratigraphy/conop_brute.txt")
+        write_bench("tests/data/stratigraphy/conop_bench.txt")
