@@ -168,6 +168,21 @@ TEST_F(ConopWindow, ComputesFromTheMenuAndShowsTheThreeOutputs)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Taxon\tFAD\tLAD\r\n"));
 }
 
+TEST_F(ConopWindow, TwoComputesFromOneSeedFindTheSameSequence)
+{
+    TconopForm* form = opened(conopdata::synthetic(6, 12, 3));
+    form->coolstepsEdit->setText("40");
+    base::platformRandom().setSeed(77);
+    compute(form);
+    const TarrayI first = form->result()->BSTPRM;
+    const TarrayE history = form->result()->Phistory;
+    EXPECT_GT(history[1], 0.0);
+    base::platformRandom().setSeed(77);
+    compute(form);
+    EXPECT_EQ(form->result()->BSTPRM, first);
+    EXPECT_EQ(form->result()->Phistory, history);
+}
+
 TEST_F(ConopWindow, RefusesSelectionsItCannotSearch)
 {
     conopdata::Data odd = agreeing();
