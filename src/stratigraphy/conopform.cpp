@@ -1,8 +1,8 @@
 #include "stratigraphy/conopform.h"
 
 #include "base/format.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "stratigraphy/plotpage.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -59,21 +59,12 @@ TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
     setStatusLabel(conop::kTempSlot, tempLabel);
     setStatusLabel(conop::kPenaltySlot, penaltyLabel);
 
+    // No graph to configure until a plot is first drawn.
     const auto plot = [this](const QString& caption, const char* name, const char* button, QPushButton*& settings,
                              graph::grcontextP& grc) {
-        auto* box = ui::named(new graph::ImagePlotBox, name);
-        box->resizeBitmap(kConopPlotSize);
-        box->setMinimumSize(200, 150);
-        const ui::SidePage page = addSidePage(caption, box);
-        auto* panel = page.add(new QWidget(page.page));
-        panel->setFixedWidth(150);
-        auto* column = new QVBoxLayout(panel);
-        column->setContentsMargins(4, 4, 4, 4);
-        settings = ui::added(column, ui::pushButton("Graph settings", button, panel));
-        // No graph to configure until the plot is first drawn.
-        settings->setEnabled(false);
-        graph::connectGraphSettings(settings, grc);
-        return std::pair{box, column};
+        const auto page = stratigraphy::plotpage::addPlotSidePage(*this, caption, name, button, kConopPlotSize, grc);
+        settings = page.settings;
+        return std::pair{page.box, page.column};
     };
     PaintBox1 = plot("Optimization history", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).first;
     rangeGrid = addGridPage("Composite ranges", "rangeGrid");
