@@ -11,7 +11,9 @@
 // times its statistics on a random state of the sizes reported here:
 //   /usr/bin/python3 tests/reference/ua_stats.py --bench N S horizons levels cliques associations contradictions
 
+#include "base/platformrandom.h"
 #include "graph/core/grcontext.h"
+#include "stratigraphy/conop.h"
 #include "stratigraphy/uacliques.h"
 #include "stratigraphy/uaplots.h"
 #include "stratigraphy/uastats.h"
@@ -275,6 +277,84 @@ void BM_Z4(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Z4)->Arg(60)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// Constrained optimisation on tests/data/stratigraphy/conop_bench.txt (20
+// sections, 75 taxa, 150 events, 100 random admissible sequences written by
+// tests/reference/conop.py): the penalty of each sequence, timed in Python by
+//   /usr/bin/python3 tests/reference/conop.py bench tests/data/stratigraphy/conop_bench.txt
+// and whole Computes on the same data with the default parameters (300 steps
+// of 20 trials) and with 1,000 steps of 100 trials.
+struct ConopBench {
+    numlib::Tmyarray arr;
+    std::vector<TarrayI> sequences;
+    double total = 0;
+};
+
+const ConopBench& conopBench()
+{
+    static const ConopBench data = [] {
+        ConopBench d;
+        std::ifstream in(std::string(ORVO_TEST_DATA) + "/stratigraphy/conop_bench.txt");
+        std::string line;
+        while (std::getline(in, line) && line[0] == '#') {
+        }
+        std::istringstream head(line);
+        int nsct = 0, nspc = 0, nseq = 0;
+        head >> nsct >> nspc >> nseq;
+        d.arr.numrows = nsct;
+        d.arr.numcolumns = 2 * nspc;
+        d.arr.arr = TarrayDD(nsct + 1, 2 * nspc + 1);
+        for (int i = 1; i <= nsct; ++i)
+            for (int j = 1; j <= 2 * nspc; ++j)
+                in >> d.arr.arr[i][j];
+        for (int j = 1; j <= 2 * nspc; ++j)
+            d.arr.colnames.push_back("T" + std::to_string(j));
+        for (int s = 0; s < nseq; ++s) {
+            TarrayI p(static_cast<std::size_t>(2 * nspc + 1), 0);
+            for (int e = 1; e <= 2 * nspc; ++e)
+                in >> p[static_cast<std::size_t>(e)];
+            d.sequences.push_back(std::move(p));
+        }
+        std::string tag;
+        in >> tag >> d.total;
+        return d;
+    }();
+    return data;
+}
+
+void BM_ConopPenalty(benchmark::State& state)
+{
+    const ConopBench& d = conopBench();
+    stratigraphy::conop::Conop c;
+    c.readSelection(d.arr.arr, d.arr.numrows, d.arr.numcolumns);
+    double total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (const TarrayI& p : d.sequences) {
+            double pen = 0;
+            c.FNABR(p, pen);
+            total += pen;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    if (total != d.total)
+        state.SkipWithError("the penalties differ from the script's");
+    state.counters["per_sequence_us"] = benchmark::Counter(
+        static_cast<double>(d.sequences.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ConopPenalty)->Unit(benchmark::kMillisecond);
+
+void BM_ConopCompute(benchmark::State& state)
+{
+    const ConopBench& d = conopBench();
+    const stratigraphy::conop::Parameters p{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 400, 0.95};
+    for (auto _ : state) {
+        base::platformRandom().setSeed(1);
+        const auto r = stratigraphy::conop::simana(d.arr, p);
+        benchmark::DoNotOptimize(r.BSTPEN);
+    }
+}
+BENCHMARK(BM_ConopCompute)->Args({300, 20})->Args({1000, 100})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

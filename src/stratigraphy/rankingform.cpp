@@ -3,6 +3,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "stratigraphy/plotpage.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -70,18 +71,9 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     const auto plot = [this](const QString& caption, const char* name, const char* button, QPushButton*& settings,
                              graph::grcontextP& grc) {
-        auto* box = ui::named(new graph::ImagePlotBox, name);
-        box->resizeBitmap(kRankingPlotSize);
-        box->setMinimumSize(200, 150);
-        const ui::SidePage page = addSidePage(caption, box);
-        auto* panel = page.add(new QWidget(page.page));
-        panel->setFixedWidth(150);
-        auto* column = new QVBoxLayout(panel);
-        column->setContentsMargins(4, 4, 4, 4);
-        settings = ui::added(column, ui::pushButton("Graph settings", button, panel));
-        settings->setEnabled(false);
-        graph::connectGraphSettings(settings, grc);
-        return std::pair{box, column};
+        const auto page = stratigraphy::plotpage::addPlotSidePage(*this, caption, name, button, kRankingPlotSize, grc);
+        settings = page.settings;
+        return std::pair{page.box, page.column};
     };
     PaintBox1 = plot("Event distrib.", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).first;
     auto [box2, scatter] = plot("Scattergrams", "PaintBox2", "graphsetButton2", graphsetButton2, grc2);

@@ -1,5 +1,6 @@
 #include "stratigraphy/registration.h"
 
+#include "stratigraphy/conopform.h"
 #include "stratigraphy/rankingform.h"
 #include "stratigraphy/unitaryform.h"
 #include "ui/commandregistry.h"
@@ -10,6 +11,7 @@ void registerWindows()
 {
     ui::registerWindowClass<TunitaryForm>();
     ui::registerWindowClass<TrankingForm>();
+    ui::registerWindowClass<TconopForm>();
 }
 
 } // namespace stratigraphy

@@ -1,0 +1,205 @@
+#include "stratigraphy/conopform.h"
+
+#include "base/format.h"
+#include "graph/ui/imageplotbox.h"
+#include "stratigraphy/plotpage.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace conop = stratigraphy::conop;
+
+namespace {
+
+// The plots' bitmaps at creation.
+const QSize kConopPlotSize(424, 370);
+
+QString conopText(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Constrained optimization");
+    resize(584, 474);
+
+    QWidget* control = new QWidget;
+    auto* grid = new QGridLayout(control);
+    const auto edit = [&](int row, const char* caption, const char* name, const QString& text) {
+        grid->addWidget(new QLabel(caption, control), row, 0);
+        QLineEdit* e = ui::lineEdit(name, control, text);
+        e->setMaximumWidth(70);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    coolstepsEdit = edit(0, "Cooling steps", "coolstepsEdit", "300");
+    trialsEdit = edit(1, "Trials per step", "trialsEdit", "20");
+    tempEdit = edit(2, "Initial temperature", "tempEdit", "400");
+    // The ratio in percent with two decimals, in the shared separator.
+    coolEdit = edit(3, "Cooling ratio", "coolEdit", conopText(base::formatFixed(95, 2)));
+    goButton = ui::pushButton("Compute", "goButton", control);
+    grid->addWidget(goButton, 4, 1);
+    tempLabel = ui::valueRow(grid, 5, "Temperature:", "tempLabel", control);
+    penaltyLabel = ui::valueRow(grid, 6, "Penalty:", "penaltyLabel", control);
+    grid->setRowStretch(7, 1);
+    grid->setColumnStretch(3, 1);
+    TabControl1()->addTab(control, "Control");
+    registerComputeControl(goButton);
+    connect(goButton, &QPushButton::clicked, this, &TconopForm::goButtonClick);
+    setStatusLabel(conop::kTempSlot, tempLabel);
+    setStatusLabel(conop::kPenaltySlot, penaltyLabel);
+
+    // No graph to configure until a plot is first drawn.
+    const auto plot = [this](const QString& caption, const char* name, const char* button, QPushButton*& settings,
+                             graph::grcontextP& grc) {
+        const auto page = stratigraphy::plotpage::addPlotSidePage(*this, caption, name, button, kConopPlotSize, grc);
+        settings = page.settings;
+        return std::pair{page.box, page.column};
+    };
+    PaintBox1 = plot("Optimization history", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).first;
+    rangeGrid = addGridPage("Composite ranges", "rangeGrid");
+    rangeGrid->setFixedColumn(false);
+    rangeGrid->setDefaultColWidth(90);
+    rangeGrid->setSize(3, 1);
+    auto [box2, sectionColumn] = plot("Section ranges", "PaintBox2", "graphsetButton2", graphsetButton2, grc2);
+    PaintBox2 = box2;
+    QWidget* sp = sectionColumn->parentWidget();
+    sectionColumn->addWidget(new QLabel("Section:", sp));
+    sectionCombo = ui::added(sectionColumn, ui::named(new QComboBox(sp), "sectionCombo"));
+    sectionColumn->addStretch(1);
+    connect(sectionCombo, &QComboBox::currentIndexChanged, this, [this] { sectionComboChange(); });
+    TabControl1()->setCurrentIndex(0);
+}
+
+TconopForm::~TconopForm() = default;
+
+void TconopForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    for (const std::string& warning : conop::sizeWarnings(fetched->numrows, fetched->numcolumns))
+        ui::Dialogs::error(conopText(warning));
+    if (const std::string error = conop::checkSelection(*fetched); !error.empty()) {
+        ui::Dialogs::error(conopText(error));
+        return;
+    }
+    m_arr = std::move(fetched);
+    m_computed = false;
+    clearOutputs();
+    {
+        const QSignalBlocker block(sectionCombo);
+        sectionCombo->clear();
+        for (int i = 1; i <= m_arr->numrows; ++i)
+            sectionCombo->addItem(i - 1 < static_cast<int>(m_arr->rownames.size()) ? conopText(m_arr->rownames[static_cast<std::size_t>(i - 1)]) : QString());
+        sectionCombo->setCurrentIndex(0);
+    }
+    show();
+}
+
+void TconopForm::clearOutputs()
+{
+    m_result.reset();
+    rangeGrid->clearCells();
+    rangeGrid->setSize(3, 1);
+    for (graph::ImagePlotBox* box : {PaintBox1, PaintBox2}) {
+        box->resizeBitmap(box->image().size());
+        box->update();
+    }
+}
+
+void TconopForm::goButtonClick()
+{
+    if (processing() || !m_arr)
+        return;
+    std::vector<std::string> messages;
+    const conop::ParameterTexts texts{coolstepsEdit->text().toStdString(), trialsEdit->text().toStdString(),
+                                      tempEdit->text().toStdString(), coolEdit->text().toStdString()};
+    m_parameters = conop::readParameters(texts, base::decimalSeparator(), messages);
+    for (const std::string& m : messages)
+        ui::Dialogs::error(conopText(m));
+    // The search reads its own copy: a later execute cannot change it.
+    auto arr = std::make_shared<const numlib::Tmyarray>(*m_arr);
+    const conop::Parameters p = m_parameters;
+    const bool started = ui::runTask(
+        this,
+        [arr, p](const base::ProgressCallback& progress, const base::StatusCallback& status) {
+            return conop::simana(*arr, p, progress, status);
+        },
+        [this](conop::Result result) { showResult(std::move(result)); }, ui::RunOptions{.random = true, .progress = true});
+    // While it runs the window stays open; quitting still ends the task.
+    if (started)
+        setCancelAction(nullptr);
+}
+
+void TconopForm::showResult(conop::Result result)
+{
+    if (!result.error.empty()) {
+        ui::Dialogs::error(conopText(result.error));
+        return;
+    }
+    m_result = std::make_unique<conop::Result>(std::move(result));
+    m_computed = true;
+    optimplot();
+    fillrangegrid();
+    sectionsplot();
+}
+
+void TconopForm::optimplot()
+{
+    if (!m_computed || !m_result)
+        return;
+    if (graph::preparegraph(grc1, PaintBox1, this, [this] { optimplot(); })) {
+        grc1->axes = true;
+        grc1->xlabeltext = "Cooling step";
+        grc1->ylabeltext = "T and penalty";
+        graphsetButton1->setEnabled(true);
+    }
+    graph::setscale(*grc1);
+    conop::optimplot(*grc1, *m_result);
+    graph::setscale(*grc1);
+    graph::drawgraph(*grc1);
+}
+
+void TconopForm::fillrangegrid()
+{
+    if (!m_computed || !m_result)
+        return;
+    rangeGrid->beginUpdate();
+    rangeGrid->setCells(conop::rangeCells(*m_result));
+    rangeGrid->setDefaultColWidth(90);
+    rangeGrid->endUpdate();
+}
+
+void TconopForm::sectionsplot()
+{
+    if (!m_computed || !m_result)
+        return;
+    if (graph::preparegraph(grc2, PaintBox2, this, [this] { sectionsplot(); })) {
+        grc2->axes = true;
+        grc2->ylabeltext = "Ranked level";
+        grc2->xlabels = true;
+        graphsetButton2->setEnabled(true);
+    }
+    graph::setscale(*grc2);
+    conop::sectionsplot(*grc2, *m_result, sectionCombo->currentIndex() + 1);
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TconopForm::sectionComboChange()
+{
+    sectionsplot();
+}

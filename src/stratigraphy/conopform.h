@@ -1,0 +1,75 @@
+#pragma once
+// "Constrained optimization": sections in rows, a FAD and a LAD column per
+// taxon. Compute anneals for the composite sequence of least penalty on a
+// worker task and shows the optimisation history, the positions of each
+// taxon's FAD and LAD in the best sequence, and the ranges as placed in a
+// chosen section.
+
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "stratigraphy/conop.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TconopForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TconopForm(QWidget* owner);
+    ~TconopForm() override;
+
+    // Fetches and checks the selection, warns when it is large, lists its
+    // sections and shows the window; nothing is computed.
+    void execute();
+    // Reads the parameters (each invalid one replaced, with its message) and
+    // starts the search as a task.
+    void goButtonClick();
+
+    // The outputs of the last computation; nothing while none is held.
+    void optimplot();
+    void fillrangegrid();
+    void sectionsplot();
+    void sectionComboChange();
+
+    bool computed() const { return m_computed; }
+    const stratigraphy::conop::Result* result() const { return m_result.get(); }
+    // The parameters of the last Compute.
+    const stratigraphy::conop::Parameters& parameters() const { return m_parameters; }
+
+    QLineEdit* coolstepsEdit = nullptr;
+    QLineEdit* trialsEdit = nullptr;
+    QLineEdit* tempEdit = nullptr;
+    QLineEdit* coolEdit = nullptr;
+    QPushButton* goButton = nullptr;
+    QLabel* tempLabel = nullptr;
+    QLabel* penaltyLabel = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    QPushButton* graphsetButton1 = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    ui::ResultGrid* rangeGrid = nullptr;
+    QComboBox* sectionCombo = nullptr;
+    graph::grcontextP grc1, grc2;
+
+private:
+    void showResult(stratigraphy::conop::Result result);
+    // Empties the grid and both pictures.
+    void clearOutputs();
+
+    numlib::TmyarrayP m_arr;
+    std::unique_ptr<stratigraphy::conop::Result> m_result;
+    stratigraphy::conop::Parameters m_parameters;
+    bool m_computed = false;
+};
