@@ -95,4 +95,81 @@ TEST(Radiocarbon, TheMarineExampleWithDeltaR)
               rc::compute(arr, {rc::Curve::IntCal20, rc::Format::BP1950, rc::Ci::Percentile, 0, 0}).grid);
 }
 
+TEST(Radiocarbon, NoLikelihoodReadsNAAndMissingCellsAreRefused)
+{
+    // 100 +- 10 lies below the curve's youngest 14C age: the grid is the single
+    // 0 cal BP point, which has no likelihood.
+    const numlib::Tmyarray arr = samples({{100, 10}, {3000, 30}});
+    const rc::Sample s = rc::calibrate(rc::Curve::IntCal20, 100, 10, 0, 0, rc::Format::BP1950);
+    EXPECT_EQ(s.tlo, 0);
+    EXPECT_EQ(s.thi, 0);
+    EXPECT_FALSE(s.peak);
+    const rc::Result p = rc::compute(arr, {});
+    EXPECT_EQ(p.grid[1], (std::vector<std::string>{"S1", "100", "NA", "NA", "NA", "NA"}));
+    const rc::Result l = rc::compute(arr, {rc::Curve::IntCal20, rc::Format::CE, rc::Ci::LevelSet, 0, 0});
+    EXPECT_EQ(l.grid[1], (std::vector<std::string>{"S1", "100", "NA", "NA", "NA", "NA", "NA", "", "", "", "", "", ""}));
+    EXPECT_EQ(l.grid[0], (std::vector<std::string>{"", "14C age", "cal age, mode", "cal age, median", "CI lo", "CI hi",
+                                                   "CI %", "CI lo", "CI hi", "CI %", "CI lo", "CI hi", "CI %"}));
+    EXPECT_EQ(rc::checkSelection(arr), "");
+    numlib::Tmyarray missing = arr;
+    missing.arr[2][2] = MISSING;
+    EXPECT_EQ(rc::checkSelection(missing), "Missing values not supported");
+    missing.numcolumns = 3;
+    EXPECT_EQ(rc::checkSelection(missing), "Two columns required (14C ages and 1-sigma)");
+    // Delta R: empty or "-" is 0.
+    EXPECT_EQ(rc::readDeltaR("", '.'), 0.0);
+    EXPECT_EQ(rc::readDeltaR("-", '.'), 0.0);
+    EXPECT_EQ(rc::readDeltaR("-12.5", '.'), -12.5);
+    EXPECT_FALSE(rc::readDeltaR("12,5", '.'));
+    EXPECT_FALSE(rc::readDeltaR("--", '.'));
+}
+
+TEST(Radiocarbon, FortySamplesAgainstR)
+{
+    std::ifstream in(testutil::dataPath("stratigraphy/radiocarbon_ref.txt"));
+    std::string line, tag, curve;
+    testutil::WorstRow shares("level-set shares", 0.01);
+    int count = 0, several = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("sample", 0) != 0)
+            continue;
+        std::istringstream ls(line);
+        double age = 0, err = 0, dr = 0, sdr = 0;
+        ls >> tag >> curve >> age >> err >> dr >> sdr;
+        const std::string row = curve + " " + std::to_string(age) + " +- " + std::to_string(err) + " dR " + std::to_string(dr);
+        const rc::Curve c = curve == "marine" ? rc::Curve::Marine20 : rc::Curve::IntCal20;
+        const rc::Sample s = rc::calibrate(c, age, err, dr, sdr, rc::Format::BP1950);
+        int tlo = 0, thi = 0, n = 0;
+        double mode = 0, median = 0, low = 0, high = 0;
+        std::getline(in, line);
+        std::istringstream(line) >> tag >> tlo >> thi;
+        std::getline(in, line);
+        std::istringstream(line) >> tag >> mode >> median >> low >> high;
+        std::getline(in, line);
+        std::istringstream(line) >> tag >> n;
+        EXPECT_EQ(s.tlo, tlo) << row;
+        EXPECT_EQ(s.thi, thi) << row;
+        ASSERT_TRUE(s.peak) << row;
+        EXPECT_EQ(-s.mode, mode) << row;
+        EXPECT_EQ(-s.median, median) << row;
+        EXPECT_EQ(-s.low, low) << row;
+        EXPECT_EQ(-s.high, high) << row;
+        ASSERT_EQ(static_cast<int>(s.intervals.size()), n) << row;
+        several += n > 1;
+        for (int j = 0; j < n; ++j) {
+            std::getline(in, line);
+            double start = 0, end = 0, share = 0;
+            std::istringstream(line) >> start >> end >> share;
+            const rc::Interval& iv = s.intervals[static_cast<std::size_t>(j)];
+            EXPECT_EQ(-iv.start, start) << row << " interval " << j + 1;
+            EXPECT_EQ(-iv.end, end) << row << " interval " << j + 1;
+            shares.addAbs(row + " interval " + std::to_string(j + 1), iv.share, share);
+        }
+        ++count;
+    }
+    EXPECT_EQ(count, 40);
+    EXPECT_GT(several, 5);
+    EXPECT_TRUE(shares.check());
+}
+
 } // namespace radiocarbon_test
