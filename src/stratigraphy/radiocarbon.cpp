@@ -322,7 +322,7 @@ std::string curveTitle(Curve curve)
 std::string citation(Curve curve)
 {
     if (curve == Curve::Marine20)
-        return "<font size=\"10\">Heaton, T.J., K&ouml;hler, P., Butzin, M., Bard, E., Reimer, R.W., Austin, W.E.N., "
+        return "<font size=\"10\">Heaton, T.J., Köhler, P., Butzin, M., Bard, E., Reimer, R.W., Austin, W.E.N., "
                "Bronk Ramsey, C., Grootes, P.M., Hughen, K.A., Kromer, B., Reimer, P.J., Adkins, J., Burke, A., "
                "Cook, M.S., Olsen, J., Skinner, L.C. 2020. Marine20 - the marine radiocarbon age calibration curve "
                "(0-55,000 cal BP). <i>Radiocarbon</i> 62:779-820.</font>";

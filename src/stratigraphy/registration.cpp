@@ -1,6 +1,7 @@
 #include "stratigraphy/registration.h"
 
 #include "stratigraphy/conopform.h"
+#include "stratigraphy/radiocarbonform.h"
 #include "stratigraphy/rankingform.h"
 #include "stratigraphy/unitaryform.h"
 #include "ui/commandregistry.h"
@@ -12,6 +13,7 @@ void registerWindows()
     ui::registerWindowClass<TunitaryForm>();
     ui::registerWindowClass<TrankingForm>();
     ui::registerWindowClass<TconopForm>();
+    ui::registerWindowClass<TradiocarbonForm>();
 }
 
 } // namespace stratigraphy
