@@ -4,6 +4,7 @@
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
+#include "stratigraphy/bisection.h"
 #include "stratigraphy/calcurves.h"
 
 #include <cmath>
@@ -106,28 +107,7 @@ double efunc(double level, double area, const TarrayE& yvec, int n)
 
 double rtbis(const TarrayE& yvec, int n, double area, double x1, double x2, double xacc)
 {
-    const double f1 = efunc(x1, area, yvec, n);
-    const double f2 = efunc(x2, area, yvec, n);
-    if (f1 * f2 >= 0)
-        return 0;
-    double rtb = 0, dx = 0;
-    if (f1 < 0) {
-        rtb = x1;
-        dx = x2 - x1;
-    } else {
-        rtb = x2;
-        dx = x1 - x2;
-    }
-    for (int j = 0; j < 100; ++j) {
-        dx *= 0.5;
-        const double xmid = rtb + dx;
-        const double fmid = efunc(xmid, area, yvec, n);
-        if (fmid < 0)
-            rtb = xmid;
-        if (std::fabs(dx) < xacc || fmid == 0)
-            break;
-    }
-    return rtb;
+    return bisectRoot([&](double level) { return efunc(level, area, yvec, n); }, x1, x2, xacc);
 }
 
 double plotted(double T, Format format)

@@ -2,6 +2,7 @@
 
 #include "stratigraphy/conopform.h"
 #include "stratigraphy/radiocarbonform.h"
+#include "stratigraphy/rangeconfform.h"
 #include "stratigraphy/rankingform.h"
 #include "stratigraphy/unitaryform.h"
 #include "ui/commandregistry.h"
@@ -14,6 +15,7 @@ void registerWindows()
     ui::registerWindowClass<TrankingForm>();
     ui::registerWindowClass<TconopForm>();
     ui::registerWindowClass<TradiocarbonForm>();
+    ui::registerWindowClass<TrangeconfForm>();
 }
 
 } // namespace stratigraphy
