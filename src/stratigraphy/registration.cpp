@@ -3,6 +3,7 @@
 #include "stratigraphy/conopform.h"
 #include "stratigraphy/radiocarbonform.h"
 #include "stratigraphy/rangeconfform.h"
+#include "stratigraphy/rangefreeform.h"
 #include "stratigraphy/rankingform.h"
 #include "stratigraphy/unitaryform.h"
 #include "ui/commandregistry.h"
@@ -16,6 +17,7 @@ void registerWindows()
     ui::registerWindowClass<TconopForm>();
     ui::registerWindowClass<TradiocarbonForm>();
     ui::registerWindowClass<TrangeconfForm>();
+    ui::registerWindowClass<TrangefreeForm>();
 }
 
 } // namespace stratigraphy
