@@ -3,12 +3,12 @@
 // It writes <folder>/rangeconf-strauss.png (the default report) and
 // rangefree-plot.png (three taxa at 0.80) (/tmp by default).
 
+#include "stratdemo.h"
+
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
 #include "stratigraphy/rangeconfform.h"
 #include "stratigraphy/rangefreeform.h"
-#include "stratigraphy/registration.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 
@@ -25,13 +25,10 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    stratigraphy::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    stratdemo::Demo demo(argc, argv);
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     main->menuBar()->findChild<QAction*>("MenuItemRangeConf")->trigger();
     auto* conf = ui::showform<TrangeconfForm>(main);
