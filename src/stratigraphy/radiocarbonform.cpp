@@ -132,20 +132,30 @@ std::optional<rc::Options> TradiocarbonForm::readOptions()
     o.format = bp2kRadio->isChecked() ? rc::Format::BP2000 : bceRadio->isChecked() ? rc::Format::CE : rc::Format::BP1950;
     o.ci = levelsetRadio->isChecked() ? rc::Ci::LevelSet : rc::Ci::Percentile;
     if (o.curve == rc::Curve::Marine20) {
-        const auto dR = rc::readDeltaR(deltaREdit->text().toStdString(), base::decimalSeparator());
-        if (!dR) {
-            ui::Dialogs::error("Invalid numerical value for delta R");
+        o.deltaR = get_deltaR();
+        if (o.deltaR == MISSING)
             return std::nullopt;
-        }
-        const auto sdR = rc::readDeltaR(sigma_deltaREdit->text().toStdString(), base::decimalSeparator());
-        if (!sdR) {
-            ui::Dialogs::error("Invalid numerical value for delta R sigma");
+        o.sigmaDeltaR = get_sigma_deltaR();
+        if (o.sigmaDeltaR == MISSING)
             return std::nullopt;
-        }
-        o.deltaR = *dR;
-        o.sigmaDeltaR = *sdR;
     }
     return o;
+}
+
+double TradiocarbonForm::get_deltaR()
+{
+    const auto v = rc::readDeltaR(deltaREdit->text().toStdString(), base::decimalSeparator());
+    if (!v)
+        ui::Dialogs::error("Invalid numerical value for delta R");
+    return v.value_or(MISSING);
+}
+
+double TradiocarbonForm::get_sigma_deltaR()
+{
+    const auto v = rc::readDeltaR(sigma_deltaREdit->text().toStdString(), base::decimalSeparator());
+    if (!v)
+        ui::Dialogs::error("Invalid numerical value for delta R sigma");
+    return v.value_or(MISSING);
 }
 
 void TradiocarbonForm::recompute()

@@ -37,8 +37,11 @@ public:
     void recompute();
     void intcal20RadioChange();
 
-    // The options the controls say, or nothing after an invalid delta R
+    // The delta R edits' values, or the missing value after an invalid entry
     // (its message shown).
+    double get_deltaR();
+    double get_sigma_deltaR();
+    // The options the controls say, or nothing after an invalid delta R.
     std::optional<stratigraphy::radiocarbon::Options> readOptions();
     const stratigraphy::radiocarbon::Result* result() const { return m_result.get(); }
 

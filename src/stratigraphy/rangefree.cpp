@@ -58,6 +58,10 @@ Result compute(const numlib::Tcolumns& columns)
         for (int k = 0; k < 4; ++k)
             r.table[at(first + k)][1] = labels[k];
     }
+    for (TarrayE* v : {&r.lo50, &r.hi50, &r.lo80, &r.hi80, &r.lo95, &r.hi95})
+        v->assign(at(cols + 1), 0.0);
+    const std::array<TarrayE*, 3> los = {&r.lo50, &r.lo80, &r.lo95};
+    const std::array<TarrayE*, 3> his = {&r.hi50, &r.hi80, &r.hi95};
     const double gamma = (1 - 0.95) * 0.5;
     for (int j = 1; j <= cols; ++j) {
         const numlib::Tcolumn& c = *columns.columnlist[at(j - 1)];
@@ -91,20 +95,20 @@ Result compute(const numlib::Tcolumns& columns)
             if (xlow == -1) {
                 cell(0) = "*";
                 cell(2) = "0";
-                out.lo[b] = 0;
+                (*los[b])[at(j)] = 0;
             } else {
                 cell(0) = std::to_string(xlow + 1);
-                out.lo[b] = out.gaps[at(xlow + 1)];
-                cell(2) = base::formatGeneral(out.lo[b], 15);
+                (*los[b])[at(j)] = out.gaps[at(xlow + 1)];
+                cell(2) = base::formatGeneral(out.gaps[at(xlow + 1)], 15);
             }
             if (xup == N) {
                 cell(1) = "*";
                 cell(3) = "*";
-                out.hi[b] = -1;
+                (*his[b])[at(j)] = -1;
             } else {
                 cell(1) = std::to_string(xup + 1);
-                out.hi[b] = out.gaps[at(xup + 1)];
-                cell(3) = base::formatGeneral(out.hi[b], 15);
+                (*his[b])[at(j)] = out.gaps[at(xup + 1)];
+                cell(3) = base::formatGeneral(out.gaps[at(xup + 1)], 15);
             }
         }
         r.columns.push_back(std::move(out));
@@ -120,10 +124,12 @@ void columnsplot(graph::grcontext& g, const Result& r, int level)
     for (const Column& c : r.columns)
         g.xlabelstringlist.push_back(c.name);
     graph::setscale(g);
+    const TarrayE* los[3] = {&r.lo50, &r.lo80, &r.lo95};
+    const TarrayE* his[3] = {&r.hi50, &r.hi80, &r.hi95};
     for (int j = 1; j <= cols; ++j) {
         const Column& c = r.columns[at(j - 1)];
-        const double lo = level >= 0 ? c.lo[at(level)] : 0;
-        const double hi = level >= 0 ? c.hi[at(level)] : 0;
+        const double lo = level >= 0 ? (*los[level])[at(j)] : 0;
+        const double hi = level >= 0 ? (*his[level])[at(j)] : 0;
         double low = 0, high = 0;
         for (int i = 1; i < static_cast<int>(c.values.size()); ++i) {
             const double v = c.values[at(i)];

@@ -99,6 +99,12 @@ TEST(RangeFree, ThePlotOfTheFirstExampleAtEightyPerCent)
     numlib::Tcolumns cols;
     cols.columnlist.push_back(column("gaps", kGaps1to10));
     const rf::Result r = rf::compute(cols);
+    // The stored bounds: 0 for no lower, -1 for no upper.
+    EXPECT_EQ(r.lo50, (TarrayE{0, 2}));
+    EXPECT_EQ(r.hi50, (TarrayE{0, 9}));
+    EXPECT_EQ(r.lo80, (TarrayE{0, 5}));
+    EXPECT_EQ(r.hi80, (TarrayE{0, -1}));
+    EXPECT_EQ(r.hi95, (TarrayE{0, -1}));
     graph::grcontext g;
     rf::columnsplot(g, r, 1);
     std::vector<const graph::grobject*> lines;
