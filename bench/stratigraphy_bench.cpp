@@ -14,6 +14,7 @@
 #include "base/platformrandom.h"
 #include "graph/core/grcontext.h"
 #include "stratigraphy/conop.h"
+#include "stratigraphy/radiocarbon.h"
 #include "stratigraphy/uacliques.h"
 #include "stratigraphy/uaplots.h"
 #include "stratigraphy/uastats.h"
@@ -355,6 +356,42 @@ void BM_ConopCompute(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ConopCompute)->Args({300, 20})->Args({1000, 100})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 1,000 samples over IntCal20 (about 70 %) and Marine20 with delta R, from
+// tests/data/stratigraphy/radiocarbon_bench.txt, calibrated with the level
+// set; the same samples are timed in R by
+//   Rscript tests/reference/radiocarbon.R bench
+void BM_RadiocarbonSamples(benchmark::State& state)
+{
+    struct Row {
+        stratigraphy::radiocarbon::Curve curve;
+        double age, err, dr, sdr;
+    };
+    std::vector<Row> rows;
+    std::ifstream in(std::string(ORVO_TEST_DATA) + "/stratigraphy/radiocarbon_bench.txt");
+    std::string line, curve;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ls(line);
+        Row r{};
+        ls >> curve >> r.age >> r.err >> r.dr >> r.sdr;
+        r.curve = curve == "marine" ? stratigraphy::radiocarbon::Curve::Marine20 : stratigraphy::radiocarbon::Curve::IntCal20;
+        rows.push_back(r);
+    }
+    for (auto _ : state) {
+        double sum = 0;
+        for (const Row& r : rows) {
+            const auto s = stratigraphy::radiocarbon::calibrate(r.curve, r.age, r.err, r.dr, r.sdr,
+                                                                stratigraphy::radiocarbon::Format::BP1950);
+            sum += s.median + static_cast<double>(s.intervals.size());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    if (rows.size() != 1000)
+        state.SkipWithError("radiocarbon_bench.txt not read");
+}
+BENCHMARK(BM_RadiocarbonSamples)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,14 +4,14 @@
 // It writes <folder>/conop-history.png, conop-ranges.png and
 // conop-section1.png, conop-section5.png (/tmp by default).
 
+#include "stratdemo.h"
+
 #include "conopdata.h"
 
 #include "base/platformrandom.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
 #include "stratigraphy/conopform.h"
-#include "stratigraphy/registration.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 
@@ -28,13 +28,10 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    stratigraphy::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    stratdemo::Demo demo(argc, argv);
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     const conopdata::Data d = conopdata::synthetic(8, 20, 2024);
     doc.sheet.resize(std::max(doc.sheet.rowCount(), shell::kFirstDataRow + static_cast<int>(d.sections.size()) + 1),

@@ -4,11 +4,11 @@
 // It writes <folder>/rasc-ranking.png, rasc-scaling.png, rasc-dendrogram.png
 // and rasc-scatter.png (ranked depths, line of correlation; /tmp by default).
 
+#include "stratdemo.h"
+
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
 #include "stratigraphy/rankingform.h"
-#include "stratigraphy/registration.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 
@@ -27,13 +27,10 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    stratigraphy::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    stratdemo::Demo demo(argc, argv);
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     std::ifstream in(std::string(ORVO_TEST_DATA) + "/stratigraphy/rasc_synthetic.txt");
     std::string line, word;

@@ -9,10 +9,10 @@
 // ua-cumulative.png, ua-repro.png), the contradictions and the details of the
 // first one (ua-contradictions.png, ua-details.png) (/tmp by default).
 
+#include "stratdemo.h"
+
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
-#include "stratigraphy/registration.h"
 #include "stratigraphy/uacontdetailform.h"
 #include "stratigraphy/unitaryform.h"
 #include "ui/resultgrid.h"
@@ -35,13 +35,10 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    stratigraphy::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    stratdemo::Demo demo(argc, argv);
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     const std::vector<std::string> taxa = {"G. menardii", "O. universa", "G. ruber", "G. sacculifer",
                                            "N. dutertrei", "P. obliquiloculata", "G. tumida", "S. dehiscens"};

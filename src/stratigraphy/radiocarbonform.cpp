@@ -1,0 +1,193 @@
+#include "stratigraphy/radiocarbonform.h"
+
+#include "base/format.h"
+#include "graph/ui/imageplotbox.h"
+#include "stratigraphy/plotpage.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace rc = stratigraphy::radiocarbon;
+
+namespace {
+
+// The plot's bitmap at creation.
+const QSize kRadiocarbonPlotSize(559, 333);
+
+} // namespace
+
+TradiocarbonForm::TradiocarbonForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Radiocarbon calibration");
+    setHelpPage("radiocarbon.html");
+    resize(729, 439);
+
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    layout->addLayout(top);
+
+    QGroupBox* curve = ui::groupBox("Curve", "curveBox", page);
+    auto* curveGrid = new QGridLayout(curve);
+    intcal20Radio = ui::radioButton("IntCal20", "intcal20Radio", curve, true);
+    marinecal20Radio = ui::radioButton("MarineCal20", "marinecal20Radio", curve);
+    curveGrid->addWidget(intcal20Radio, 0, 0, 1, 2);
+    curveGrid->addWidget(marinecal20Radio, 1, 0, 1, 2);
+    curveGrid->addWidget(new QLabel("Delta R:", curve), 2, 0);
+    deltaREdit = ui::lineEdit("deltaREdit", curve, "0");
+    deltaREdit->setMaximumWidth(60);
+    curveGrid->addWidget(deltaREdit, 2, 1);
+    curveGrid->addWidget(new QLabel("Delta R sigma:", curve), 3, 0);
+    sigma_deltaREdit = ui::lineEdit("sigma_deltaREdit", curve, "0");
+    sigma_deltaREdit->setMaximumWidth(60);
+    curveGrid->addWidget(sigma_deltaREdit, 3, 1);
+    top->addWidget(curve);
+
+    QGroupBox* output = ui::groupBox("Output format", "outputBox", page);
+    auto* outputColumn = new QVBoxLayout(output);
+    bp1950Radio = ui::added(outputColumn, ui::radioButton("BP 1950", "bp1950Radio", output, true));
+    bp2kRadio = ui::added(outputColumn, ui::radioButton("BP 2000", "bp2kRadio", output));
+    bceRadio = ui::added(outputColumn, ui::radioButton("+/- CE", "bceRadio", output));
+    outputColumn->addStretch(1);
+    top->addWidget(output);
+
+    QGroupBox* ci = ui::groupBox("Confidence int", "ciBox", page);
+    auto* ciColumn = new QVBoxLayout(ci);
+    percentileRadio = ui::added(ciColumn, ui::radioButton("Percentile", "percentileRadio", ci, true));
+    levelsetRadio = ui::added(ciColumn, ui::radioButton("Level set", "levelsetRadio", ci));
+    ciColumn->addStretch(1);
+    top->addWidget(ci);
+
+    auto* right = new QVBoxLayout;
+    computeButton = ui::added(right, ui::pushButton("Recompute", "computeButton", page));
+    refText = ui::named(new ui::ReportView(page), "refText");
+    refText->setMaximumHeight(110);
+    right->addWidget(refText, 1);
+    top->addLayout(right, 1);
+
+    Grid1 = ui::named(new ui::ResultGrid(page), "Grid1");
+    Grid1->setDefaultRowHeight(20);
+    Grid1->setDefaultColWidth(100);
+    Grid1->setFixedColumn(false);
+    layout->addWidget(Grid1, 1);
+    TabControl1()->addTab(page, "Calibration");
+    setPageSource(page, Grid1);
+
+    const auto plot = stratigraphy::plotpage::addPlotSidePage(*this, "Plot", "PaintBox1", "graphsetButton",
+                                                              kRadiocarbonPlotSize, grc);
+    PaintBox1 = plot.box;
+    graphsetButton = plot.settings;
+    plot.column->addStretch(1);
+
+    registerComputeControl(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, &TradiocarbonForm::recompute);
+    connect(intcal20Radio, &QRadioButton::toggled, this, [this] { intcal20RadioChange(); });
+    intcal20RadioChange();
+    TabControl1()->setCurrentIndex(0);
+}
+
+TradiocarbonForm::~TradiocarbonForm() = default;
+
+void TradiocarbonForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    if (const std::string error = rc::checkSelection(*fetched); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    m_arr = std::move(fetched);
+    intcal20RadioChange();
+    recompute();
+    show();
+}
+
+void TradiocarbonForm::intcal20RadioChange()
+{
+    const bool marine = !intcal20Radio->isChecked();
+    deltaREdit->setEnabled(marine);
+    sigma_deltaREdit->setEnabled(marine);
+}
+
+std::optional<rc::Options> TradiocarbonForm::readOptions()
+{
+    rc::Options o;
+    o.curve = intcal20Radio->isChecked() ? rc::Curve::IntCal20 : rc::Curve::Marine20;
+    o.format = bp2kRadio->isChecked() ? rc::Format::BP2000 : bceRadio->isChecked() ? rc::Format::CE : rc::Format::BP1950;
+    o.ci = levelsetRadio->isChecked() ? rc::Ci::LevelSet : rc::Ci::Percentile;
+    if (o.curve == rc::Curve::Marine20) {
+        o.deltaR = get_deltaR();
+        if (o.deltaR == MISSING)
+            return std::nullopt;
+        o.sigmaDeltaR = get_sigma_deltaR();
+        if (o.sigmaDeltaR == MISSING)
+            return std::nullopt;
+    }
+    return o;
+}
+
+double TradiocarbonForm::get_deltaR()
+{
+    const auto v = rc::readDeltaR(deltaREdit->text().toStdString(), base::decimalSeparator());
+    if (!v)
+        ui::Dialogs::error("Invalid numerical value for delta R");
+    return v.value_or(MISSING);
+}
+
+double TradiocarbonForm::get_sigma_deltaR()
+{
+    const auto v = rc::readDeltaR(sigma_deltaREdit->text().toStdString(), base::decimalSeparator());
+    if (!v)
+        ui::Dialogs::error("Invalid numerical value for delta R sigma");
+    return v.value_or(MISSING);
+}
+
+void TradiocarbonForm::recompute()
+{
+    if (processing() || !m_arr)
+        return;
+    refText->setText(rc::citation(intcal20Radio->isChecked() ? rc::Curve::IntCal20 : rc::Curve::Marine20));
+    const std::optional<rc::Options> o = readOptions();
+    if (!o)
+        return;
+    auto result = std::make_unique<rc::Result>();
+    if (!ui::runOperation(this, [&] { *result = rc::compute(*m_arr, *o); }))
+        return;
+    m_result = std::move(result);
+    m_options = *o;
+    Grid1->beginUpdate();
+    Grid1->setCells(m_result->grid);
+    Grid1->setDefaultColWidth(100);
+    Grid1->endUpdate();
+    replot();
+}
+
+void TradiocarbonForm::replot()
+{
+    if (!m_result || !m_arr)
+        return;
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { replot(); })) {
+        grc->axes = true;
+        grc->ylabels = true;
+        graphsetButton->setEnabled(true);
+    }
+    rc::plot(*grc, *m_result, m_options, *m_arr);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}

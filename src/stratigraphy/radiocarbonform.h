@@ -1,0 +1,71 @@
+#pragma once
+// "Radiocarbon calibration": one sample per row (14C age, one-sigma error),
+// calibrated on IntCal20 or Marine20; the results grid, the curves' plot and
+// the citation of the curve.
+
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "stratigraphy/radiocarbon.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ReportView;
+class ResultGrid;
+}
+
+class TradiocarbonForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TradiocarbonForm(QWidget* owner);
+    ~TradiocarbonForm() override;
+
+    // Fetches and checks the selection, computes and shows the window; a
+    // refused selection leaves the window as it was.
+    void execute();
+    // Computes every sample of the selection held with the current settings;
+    // an invalid delta R stops it with the grid and picture as they were.
+    void recompute();
+    void intcal20RadioChange();
+
+    // The delta R edits' values, or the missing value after an invalid entry
+    // (its message shown).
+    double get_deltaR();
+    double get_sigma_deltaR();
+    // The options the controls say, or nothing after an invalid delta R.
+    std::optional<stratigraphy::radiocarbon::Options> readOptions();
+    const stratigraphy::radiocarbon::Result* result() const { return m_result.get(); }
+
+    QRadioButton* intcal20Radio = nullptr;
+    QRadioButton* marinecal20Radio = nullptr;
+    QLineEdit* deltaREdit = nullptr;
+    QLineEdit* sigma_deltaREdit = nullptr;
+    QRadioButton* bp1950Radio = nullptr;
+    QRadioButton* bp2kRadio = nullptr;
+    QRadioButton* bceRadio = nullptr;
+    QRadioButton* percentileRadio = nullptr;
+    QRadioButton* levelsetRadio = nullptr;
+    QPushButton* computeButton = nullptr;
+    ui::ReportView* refText = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::grcontextP grc;
+
+private:
+    // Draws the last result (the graph's re-plot routine too).
+    void replot();
+
+    numlib::TmyarrayP m_arr;
+    stratigraphy::radiocarbon::Options m_options;
+    std::unique_ptr<stratigraphy::radiocarbon::Result> m_result;
+};

@@ -1,0 +1,96 @@
+#include "stratigraphy/rangefreeform.h"
+
+#include "graph/ui/imageplotbox.h"
+#include "stratigraphy/plotpage.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+
+#include <QGroupBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace rf = stratigraphy::rangefree;
+
+namespace {
+
+// The plot's bitmap at creation.
+const QSize kRangefreePlotSize(381, 346);
+
+} // namespace
+
+TrangefreeForm::TrangefreeForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Distrib. free range conf. intervals");
+    resize(540, 440);
+    stringgrid1 = addGridPage("Numbers", "stringgrid1");
+    stringgrid1->setDefaultRowHeight(20);
+    stringgrid1->setDefaultColWidth(100);
+    stringgrid1->setSize(2, 13);
+
+    const auto plot = stratigraphy::plotpage::addPlotSidePage(*this, "Plot", "PaintBox1", "graphsetButton",
+                                                              kRangefreePlotSize, grc);
+    PaintBox1 = plot.box;
+    graphsetButton = plot.settings;
+    QWidget* panel = plot.column->parentWidget();
+    QGroupBox* box = ui::groupBox("Confidence level", "conflevelBox", panel);
+    auto* radios = new QVBoxLayout(box);
+    Radio50 = ui::added(radios, ui::radioButton("0.50", "Radio50", box, true));
+    Radio80 = ui::added(radios, ui::radioButton("0.80", "Radio80", box));
+    Radio95 = ui::added(radios, ui::radioButton("0.95", "Radio95", box));
+    plot.column->addWidget(box);
+    plot.column->addStretch(1);
+    for (QRadioButton* r : {Radio50, Radio80, Radio95})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                columnsplot();
+        });
+    TabControl1()->setCurrentIndex(0);
+}
+
+TrangefreeForm::~TrangefreeForm() = default;
+
+void TrangefreeForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm()->getcolumns(fetched))
+        return;
+    m_columns = std::move(fetched);
+    m_result = std::make_unique<rf::Result>(rf::compute(*m_columns));
+    // The table keeps the columns done before a column that stops it.
+    stringgrid1->beginUpdate();
+    stringgrid1->setCells(m_result->table);
+    stringgrid1->setDefaultColWidth(100);
+    // Columns 0 and 1 are drawn as headers.
+    const QColor header = palette().color(QPalette::Button);
+    for (int r = 0; r < stringgrid1->rowCount(); ++r)
+        stringgrid1->setCellColor(1, r, header);
+    stringgrid1->endUpdate();
+    if (!m_result->error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(m_result->error));
+        return;
+    }
+    columnsplot();
+    show();
+}
+
+void TrangefreeForm::columnsplot()
+{
+    if (!m_result || !m_result->error.empty())
+        return;
+    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+        grc->axes = true;
+        grc->xlabels = true;
+        graphsetButton->setEnabled(true);
+    }
+    const int level = Radio50->isChecked() ? 0 : Radio80->isChecked() ? 1 : Radio95->isChecked() ? 2 : -1;
+    rf::columnsplot(*grc, *m_result, level);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}

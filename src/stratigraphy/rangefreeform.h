@@ -1,0 +1,48 @@
+#pragma once
+// "Distrib. free range conf. intervals": one taxon's horizon levels per
+// selected column; the table of gap ranks and bounds for three confidence
+// levels and the plot of the intervals of one level.
+
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "stratigraphy/rangefree.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QPushButton;
+class QRadioButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TrangefreeForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TrangefreeForm(QWidget* owner);
+    ~TrangefreeForm() override;
+
+    // Fetches the columns, fills the table and plots; a column of too few
+    // levels stops it with its message, the window left hidden.
+    void execute();
+    // The plot for the level of the selected radio button.
+    void columnsplot();
+
+    const stratigraphy::rangefree::Result* result() const { return m_result.get(); }
+
+    ui::ResultGrid* stringgrid1 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QRadioButton* Radio50 = nullptr;
+    QRadioButton* Radio80 = nullptr;
+    QRadioButton* Radio95 = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::grcontextP grc;
+
+private:
+    numlib::TcolumnsP m_columns;
+    std::unique_ptr<stratigraphy::rangefree::Result> m_result;
+};
