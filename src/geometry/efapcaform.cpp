@@ -58,19 +58,11 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TefapcaForm::recompute);
 
     PaintBox1 = plotBox(this, "PaintBox1");
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    std::tie(pc1Combo, pc2Combo) = views::addAxisLists(scatter, [this] { columnsplot1(); });
-    const std::pair<QCheckBox* TefapcaForm::*, std::pair<const char*, const char*>> scatterBoxes[] = {
-        {&TefapcaForm::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
-        {&TefapcaForm::convexCheck, {"Convex hulls", "convexCheck"}},
-        {&TefapcaForm::mstCheck, {"Min. spanning tree", "mstCheck"}},
-        {&TefapcaForm::labelsCheck, {"Row labels", "labelsCheck"}},
-        {&TefapcaForm::scaleCheck, {"Eigenvalue scale", "scaleCheck"}}};
-    for (const auto& [member, texts] : scatterBoxes) {
-        this->*member = scatter.add(ui::checkBox(texts.first, texts.second, scatter.page));
-        connect(this->*member, &QCheckBox::toggled, this, [this] { columnsplot1(); });
-    }
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    m_scatter = views::addScatterPage(this, PaintBox1, "Scatter plot", {}, [this] { columnsplot1(); });
+    pc1Combo = m_scatter.pc1Combo;
+    pc2Combo = m_scatter.pc2Combo;
+    scaleCheck = m_scatter.scaleCheck;
+    graphsetButton = m_scatter.graphsetButton;
 
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
@@ -88,10 +80,7 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
     PaintBox3 = plotBox(this, "PaintBox3");
-    const ui::SidePage scree = addSidePage("Scree plot", PaintBox3);
-    brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
-    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
-    graphsetButton3 = scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page));
+    std::tie(brstickCheck, graphsetButton3) = views::addScreePage(this, PaintBox3, [this] { columnsplot3(); });
 
     views::connectGraphSettings(this, {{graphsetButton, &grc1}, {graphsetbutton2, &grc2}, {graphsetButton3, &grc3}});
     TabControl1()->setCurrentIndex(0);
@@ -203,28 +192,11 @@ void TefapcaForm::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (views::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
-        grc1->axes = true;
-        grc1->centerAx = true;
-        graphsetButton->setEnabled(true);
-    }
-    graph::setscale(*grc1);
+    lpl::ScatterOptions o = views::beginScatter(m_scatter, grc1, PaintBox1, this, [this] { columnsplot1(); });
     const ep::Result& r = m_result;
-    const int p = pc1Combo->currentIndex() + 1, q = pc2Combo->currentIndex() + 1;
     const bool scaled = scaleCheck->isChecked();
-    const auto M = static_cast<std::size_t>(r.M);
-    TarrayE x(M + 1, 0.0), y(M + 1, 0.0);
-    for (std::size_t s = 1; s <= M; ++s) {
-        x[s] = ep::score(r, static_cast<std::int32_t>(s), p, scaled);
-        y[s] = ep::score(r, static_cast<std::int32_t>(s), q, scaled);
-    }
-    lpl::ScatterOptions o;
-    o.cx = p;
-    o.cy = q;
-    o.labels = labelsCheck->isChecked();
-    o.hulls = convexCheck->isChecked();
-    o.ellipses = ellipseCheck->isChecked();
-    o.tree = mstCheck->isChecked();
+    const auto [x, y] =
+        views::scatterScores(r.M, o.cx, o.cy, [&r, scaled](int s, int j) { return ep::score(r, s, j, scaled); });
     if (o.tree && !m_distmat)
         m_distmat = ep::distances(r);
     o.distmat = o.tree ? &*m_distmat : nullptr;

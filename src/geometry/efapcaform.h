@@ -4,6 +4,7 @@
 // outline deformed along a component, the loading table and the scree plot.
 
 #include "geometry/efapca.h"
+#include "geometry/shapepcaviews.h"
 #include "graph/ui/graphhandle.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -60,12 +61,9 @@ private:
     ui::ResultGrid* summaryGrid = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
+    geometry::shapepcaviews::ScatterPage m_scatter;
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
     QCheckBox* scaleCheck = nullptr;
     QComboBox* shapeCombo = nullptr;
     QDoubleSpinBox* scoreSpin = nullptr;

@@ -58,51 +58,26 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TlandpcaForm::recompute);
 
     PaintBox1 = plotBox(this, "PaintBox1");
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    std::tie(pc1Combo, pc2Combo) = views::addAxisLists(scatter, [this] { columnsplot1(); });
-    const std::pair<QCheckBox* TlandpcaForm::*, std::pair<const char*, const char*>> scatterBoxes[] = {
-        {&TlandpcaForm::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
-        {&TlandpcaForm::convexCheck, {"Convex hulls", "convexCheck"}},
-        {&TlandpcaForm::mstCheck, {"Min. spanning tree", "mstCheck"}},
-        {&TlandpcaForm::labelsCheck, {"Row labels", "labelsCheck"}},
-        {&TlandpcaForm::grouplabelsCheck, {"Group labels", "grouplabelsCheck"}},
-        {&TlandpcaForm::biplotCheck, {"Biplot", "biplotCheck"}},
-        {&TlandpcaForm::scaleCheck, {"Eigenvalue scale", "scaleCheck"}}};
-    for (const auto& [member, texts] : scatterBoxes) {
-        this->*member = scatter.add(ui::checkBox(texts.first, texts.second, scatter.page));
-        connect(this->*member, &QCheckBox::toggled, this, [this] { columnsplot1(); });
-    }
+    m_scatter = views::addScatterPage(this, PaintBox1, "Scatter plot", {.grouplabels = true, .biplot = true},
+                                      [this] { columnsplot1(); });
+    pc1Combo = m_scatter.pc1Combo;
+    pc2Combo = m_scatter.pc2Combo;
+    scaleCheck = m_scatter.scaleCheck;
+    graphsetButton = m_scatter.graphsetButton;
     connect(scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
 
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     PaintBox2 = plotBox(this, "PaintBox2");
-    const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
-    vectorCheck = deform.add(ui::checkBox("Vectors", "vectorCheck", deform.page, true));
-    splineCheck = deform.add(ui::checkBox("Grid (relative warp)", "splineCheck", deform.page, true));
-    jacobiCheck = deform.add(ui::checkBox("Expansion factors", "jacobiCheck", deform.page));
-    linkCheck = deform.add(ui::checkBox("Links", "linkCheck", deform.page, true));
-    deform.add(new QLabel("Grid lines", deform.page));
-    gridlinesSpin = deform.add(ui::spinBox("gridlinesSpin", 4, 50, 20, deform.page));
-    deform.add(new QLabel("Component", deform.page));
-    compoCombo = deform.add(ui::comboBox("compoCombo", {}, deform.page));
-    eigenvalCheck = deform.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", deform.page));
-    scoreSpin = views::addScoreSpin(deform, 0.1);
-    for (QCheckBox* box : {vectorCheck, splineCheck, jacobiCheck, linkCheck, eigenvalCheck})
-        connect(box, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
+    m_deform = views::addComponentDeformPage(this, PaintBox2, [this] { columnsplot2(); });
+    compoCombo = m_deform.compoCombo;
+    scoreSpin = m_deform.scoreSpin;
+    graphsetButton2 = m_deform.graphsetButton2;
 
     Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
     PaintBox3 = plotBox(this, "PaintBox3");
-    const ui::SidePage scree = addSidePage("Scree plot", PaintBox3);
-    brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
-    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
-    graphsetButton3 = scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page));
+    std::tie(brstickCheck, graphsetButton3) = views::addScreePage(this, PaintBox3, [this] { columnsplot3(); });
 
     views::connectGraphSettings(this, {{graphsetButton, &grc1}, {graphsetButton2, &grc2}, {graphsetButton3, &grc3}});
     TabControl1()->setCurrentIndex(0);
@@ -224,39 +199,22 @@ void TlandpcaForm::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (views::prepare(grc1, PaintBox1, this, [this] { columnsplot1(); })) {
-        grc1->axes = true;
-        grc1->centerAx = true;
-        graphsetButton->setEnabled(true);
-    }
-    graph::setscale(*grc1);
+    lpl::ScatterOptions o = views::beginScatter(m_scatter, grc1, PaintBox1, this, [this] { columnsplot1(); });
     const lp::Result& r = m_result;
-    const int c1 = pc1Combo->currentIndex() + 1, c2 = pc2Combo->currentIndex() + 1;
+    const int c1 = o.cx, c2 = o.cy;
     const bool scaled = scaleCheck->isChecked();
     auto factor = [&r, scaled](int c) {
         const double d = r.d[static_cast<std::size_t>(c)];
         return !scaled ? 1.0 : d > 0 ? 1 / std::sqrt(d) : 0.0;
     };
     const double a = factor(c1), b = factor(c2);
-    const auto M = static_cast<std::size_t>(r.M), N = static_cast<std::size_t>(r.N);
-    TarrayE x(M + 1, 0.0), y(M + 1, 0.0), bx(N + 1, 0.0), by(N + 1, 0.0);
-    for (std::size_t i = 1; i <= M; ++i) {
-        x[i] = lp::score(r, static_cast<std::int32_t>(i), c1, scaled);
-        y[i] = lp::score(r, static_cast<std::int32_t>(i), c2, scaled);
-    }
+    const auto N = static_cast<std::size_t>(r.N);
+    const auto [x, y] = views::scatterScores(r.M, c1, c2, [&r, scaled](int i, int c) { return lp::score(r, i, c, scaled); });
+    TarrayE bx(N + 1, 0.0), by(N + 1, 0.0);
     for (std::size_t j = 1; j <= N; ++j) {
         bx[j] = a * r.V[static_cast<std::int32_t>(j)][c1];
         by[j] = b * r.V[static_cast<std::int32_t>(j)][c2];
     }
-    lpl::ScatterOptions o;
-    o.cx = c1;
-    o.cy = c2;
-    o.biplot = biplotCheck->isChecked();
-    o.labels = labelsCheck->isChecked();
-    o.hulls = convexCheck->isChecked();
-    o.ellipses = ellipseCheck->isChecked();
-    o.tree = mstCheck->isChecked();
-    o.grouplabels = grouplabelsCheck->isChecked();
     if (o.tree && !m_distmat) {
         int err = 0;
         m_distmat = lp::distances(r, err);
@@ -277,7 +235,7 @@ void TlandpcaForm::columnsplot2()
     const lp::Result& r = m_result;
     const int c = compoCombo->currentIndex() + 1;
     const double d = r.d[static_cast<std::size_t>(c)];
-    const double f = eigenvalCheck->isChecked() ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
+    const double f = m_deform.eigenvalCheck->isChecked() ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
     TarrayE L(static_cast<std::size_t>(r.N) + 1, 0.0);
     for (int j = 1; j <= r.N; ++j)
         L[static_cast<std::size_t>(j)] = f * r.V[j][c];
@@ -286,15 +244,9 @@ void TlandpcaForm::columnsplot2()
         const QSignalBlocker block(scoreSpin);
         scoreSpin->setValue(0);
     }
-    jacobiCheck->setEnabled(splineCheck->isChecked());
-    gridlinesSpin->setEnabled(splineCheck->isChecked());
     lpl::DeformOptions o;
+    views::readGridControls(m_deform.grid, o);
     o.score = scoreSpin->value();
-    o.vectors = vectorCheck->isChecked();
-    o.grid = splineCheck->isChecked();
-    o.expansion = jacobiCheck->isChecked();
-    o.links = linkCheck->isChecked();
-    o.gridlines = gridlinesSpin->value();
     const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
     lpl::columnsplot2(*grc2, r.meanshape, L, r.N, links, o, m_frame);
     graph::setscale(*grc2);

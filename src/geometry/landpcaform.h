@@ -6,6 +6,7 @@
 
 #include "geometry/landpca.h"
 #include "geometry/landplots.h"
+#include "geometry/shapepcaviews.h"
 #include "graph/ui/graphhandle.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -64,22 +65,12 @@ private:
     ui::ResultGrid* summaryGrid = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
+    geometry::shapepcaviews::ScatterPage m_scatter;
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
-    QCheckBox* biplotCheck = nullptr;
     QCheckBox* scaleCheck = nullptr;
-    QCheckBox* vectorCheck = nullptr;
-    QCheckBox* splineCheck = nullptr;
-    QCheckBox* jacobiCheck = nullptr;
-    QCheckBox* linkCheck = nullptr;
-    QSpinBox* gridlinesSpin = nullptr;
+    geometry::shapepcaviews::ComponentDeformPage m_deform;
     QComboBox* compoCombo = nullptr;
-    QCheckBox* eigenvalCheck = nullptr;
     QDoubleSpinBox* scoreSpin = nullptr;
     QCheckBox* brstickCheck = nullptr;
     QPushButton* graphsetButton = nullptr;

@@ -79,7 +79,7 @@ void columnsplot2(graph::grcontext& g, const TarrayE& mean, const TarrayE& L, st
     }
     if (o.vectors)
         for (std::size_t i = 1; i <= uk; ++i)
-            graph::addline(g, mx[i], my[i], tx[i], ty[i], 1, kBlack, graph::DashStyle::Solid, 3);
+            graph::addline(g, mx[i], my[i], tx[i], ty[i], 1, o.vectorColour, graph::DashStyle::Solid, o.vectorWidth);
     graph::autoscale(g, true, true);
 }
 

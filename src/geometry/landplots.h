@@ -52,13 +52,15 @@ struct DeformOptions {
     bool expansion = false;     // expansion factors (only while s != 0)
     bool links = true;
     std::int32_t gridlines = 20;
+    std::uint32_t vectorColour = kBlack;
+    double vectorWidth = 3;     // -1: the graph's default
 };
 
 // The deformation plot of k = meanshape's length div 2 landmarks: targets
 // mean + s L as black dots, the links between targets, the grid from the
 // mean shape to the targets over the frame (taken from the autoscaled dots and
 // links at the first drawing with the grid on), and the vectors from each mean
-// landmark to its target (width 3). Axes and frame off, both autoscaled. mean and L are 1-based
+// landmark to its target (black, width 3, unless set). Axes and frame off, both autoscaled. mean and L are 1-based
 // over the N coordinates x1, y1, x2, ...
 void columnsplot2(graph::grcontext& g, const TarrayE& mean, const TarrayE& L, std::int32_t N,
                   const std::vector<std::vector<int>>& links, const DeformOptions& options, GridFrame& frame);

@@ -13,7 +13,9 @@
 #include "geometry/sphericalform.h"
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
+#include "geometry/land2dCACform.h"
 #include "geometry/landlink3dform.h"
+#include "geometry/landlinregform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
 
@@ -34,6 +36,8 @@ void registerWindows()
     ui::registerWindowClass<TneighbourForm>();
     ui::registerWindowClass<TspatautocorrForm>();
     ui::registerWindowClass<TlandpcaForm>();
+    ui::registerWindowClass<TlandlinregForm>();
+    ui::registerWindowClass<Tland2dCACForm>();
     ui::registerWindowClass<TefacoeffForm>();
     ui::registerWindowClass<TefapcaForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();

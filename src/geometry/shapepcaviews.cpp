@@ -1,15 +1,20 @@
 #include "geometry/shapepcaviews.h"
 
+#include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
 #include "ui/resultgrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+
+#include <tuple>
 
 namespace geometry::shapepcaviews {
 
@@ -70,6 +75,116 @@ void connectGraphSettings(QWidget* owner, std::initializer_list<std::pair<QPushB
                 graph::opengraphsettings(**grc);
         });
     }
+}
+
+ScatterPage addScatterPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, const QString& caption,
+                           ScatterLayout layout, const std::function<void()>& changed)
+{
+    ScatterPage s;
+    const ui::SidePage page = form->addSidePage(caption, box);
+    std::tie(s.pc1Combo, s.pc2Combo) = addAxisLists(page, changed);
+    const std::pair<QCheckBox* ScatterPage::*, std::pair<const char*, const char*>> boxes[] = {
+        {&ScatterPage::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
+        {&ScatterPage::convexCheck, {"Convex hulls", "convexCheck"}},
+        {&ScatterPage::mstCheck, {"Min. spanning tree", "mstCheck"}},
+        {&ScatterPage::labelsCheck, {"Row labels", "labelsCheck"}},
+        {&ScatterPage::grouplabelsCheck, {"Group labels", "grouplabelsCheck"}},
+        {&ScatterPage::biplotCheck, {"Biplot", "biplotCheck"}},
+        {&ScatterPage::scaleCheck, {"Eigenvalue scale", "scaleCheck"}}};
+    for (const auto& [member, texts] : boxes) {
+        if ((member == &ScatterPage::grouplabelsCheck && !layout.grouplabels) ||
+            (member == &ScatterPage::biplotCheck && !layout.biplot))
+            continue;
+        s.*member = page.add(ui::checkBox(texts.first, texts.second, page.page));
+        QObject::connect(s.*member, &QCheckBox::toggled, page.page, [changed] { changed(); });
+    }
+    s.graphsetButton = page.add(ui::pushButton("Graph settings", "graphsetButton", page.page));
+    return s;
+}
+
+geometry::landplots::ScatterOptions beginScatter(const ScatterPage& page, graph::grcontextP& grc,
+                                                 graph::ImagePlotBox* box, QWidget* owner,
+                                                 std::function<void()> replot)
+{
+    if (prepare(grc, box, owner, std::move(replot))) {
+        grc->axes = true;
+        grc->centerAx = true;
+        page.graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    geometry::landplots::ScatterOptions o;
+    o.cx = page.pc1Combo->currentIndex() + 1;
+    o.cy = page.pc2Combo->currentIndex() + 1;
+    o.labels = page.labelsCheck->isChecked();
+    o.hulls = page.convexCheck->isChecked();
+    o.ellipses = page.ellipseCheck->isChecked();
+    o.tree = page.mstCheck->isChecked();
+    o.grouplabels = page.grouplabelsCheck && page.grouplabelsCheck->isChecked();
+    o.biplot = page.biplotCheck && page.biplotCheck->isChecked();
+    return o;
+}
+
+std::pair<TarrayE, TarrayE> scatterScores(std::int32_t M, std::int32_t c1, std::int32_t c2,
+                                          const std::function<double(std::int32_t, std::int32_t)>& score)
+{
+    TarrayE x(static_cast<std::size_t>(M) + 1, 0.0), y(static_cast<std::size_t>(M) + 1, 0.0);
+    for (std::int32_t i = 1; i <= M; ++i) {
+        x[static_cast<std::size_t>(i)] = score(i, c1);
+        y[static_cast<std::size_t>(i)] = score(i, c2);
+    }
+    return {std::move(x), std::move(y)};
+}
+
+GridControls addGridControls(const ui::SidePage& page, const std::function<void()>& changed)
+{
+    GridControls c;
+    c.vectorCheck = page.add(ui::checkBox("Vectors", "vectorCheck", page.page, true));
+    c.splineCheck = page.add(ui::checkBox("Grid (relative warp)", "splineCheck", page.page, true));
+    c.jacobiCheck = page.add(ui::checkBox("Expansion factors", "jacobiCheck", page.page));
+    c.linkCheck = page.add(ui::checkBox("Links", "linkCheck", page.page, true));
+    page.add(new QLabel("Grid lines", page.page));
+    c.gridlinesSpin = page.add(ui::spinBox("gridlinesSpin", 4, 50, 20, page.page));
+    for (QCheckBox* box : {c.vectorCheck, c.splineCheck, c.jacobiCheck, c.linkCheck})
+        QObject::connect(box, &QCheckBox::toggled, page.page, [changed] { changed(); });
+    QObject::connect(c.gridlinesSpin, &QSpinBox::valueChanged, page.page, [changed] { changed(); });
+    return c;
+}
+
+void readGridControls(const GridControls& c, geometry::landplots::DeformOptions& o)
+{
+    c.jacobiCheck->setEnabled(c.splineCheck->isChecked());
+    c.gridlinesSpin->setEnabled(c.splineCheck->isChecked());
+    o.vectors = c.vectorCheck->isChecked();
+    o.grid = c.splineCheck->isChecked();
+    o.expansion = c.jacobiCheck->isChecked();
+    o.links = c.linkCheck->isChecked();
+    o.gridlines = c.gridlinesSpin->value();
+}
+
+ComponentDeformPage addComponentDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
+                                           const std::function<void()>& changed)
+{
+    ComponentDeformPage d;
+    const ui::SidePage page = form->addSidePage("Deformations", box);
+    d.grid = addGridControls(page, changed);
+    page.add(new QLabel("Component", page.page));
+    d.compoCombo = page.add(ui::comboBox("compoCombo", {}, page.page));
+    d.eigenvalCheck = page.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", page.page));
+    d.scoreSpin = addScoreSpin(page, 0.1);
+    QObject::connect(d.eigenvalCheck, &QCheckBox::toggled, page.page, [changed] { changed(); });
+    QObject::connect(d.scoreSpin, &QDoubleSpinBox::valueChanged, page.page, [changed] { changed(); });
+    QObject::connect(d.compoCombo, &QComboBox::currentIndexChanged, page.page, [changed] { changed(); });
+    d.graphsetButton2 = page.add(ui::pushButton("Graph settings", "graphsetButton2", page.page));
+    return d;
+}
+
+std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
+                                                 const std::function<void()>& changed)
+{
+    const ui::SidePage scree = form->addSidePage("Scree plot", box);
+    QCheckBox* brokenstick = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
+    QObject::connect(brokenstick, &QCheckBox::toggled, scree.page, [changed] { changed(); });
+    return {brokenstick, scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page))};
 }
 
 } // namespace geometry::shapepcaviews

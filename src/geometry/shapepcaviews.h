@@ -2,6 +2,7 @@
 // Pieces the shape principal components windows (landmarks, elliptic Fourier
 // coefficients) build their views from: the plot boxes and their graphs.
 
+#include "geometry/landplots.h"
 #include "graph/ui/graphhandle.h"
 
 #include <QString>
@@ -10,9 +11,11 @@
 
 #include <initializer_list>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QPushButton;
+class QSpinBox;
 class QWidget;
 
 namespace graph {
@@ -46,5 +49,71 @@ ui::ResultGrid* addTablePage(ui::AnalysisForm* form, const QString& caption, con
 // Each "Graph settings" button, disabled until its graph exists, opens the
 // preferences of its graph.
 void connectGraphSettings(QWidget* owner, std::initializer_list<std::pair<QPushButton*, graph::grcontextP*>> buttons);
+
+// The score plot's page: "X axis:" and "Y axis:" over pc1Combo and
+// pc2Combo, the check boxes "95% ellipses", "Convex hulls", "Min. spanning
+// tree", "Row labels", then "Group labels" and "Biplot" where the window has
+// them (null otherwise), "Eigenvalue scale" (scaleCheck), "Graph settings".
+struct ScatterPage {
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    QCheckBox* ellipseCheck = nullptr;
+    QCheckBox* convexCheck = nullptr;
+    QCheckBox* mstCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* grouplabelsCheck = nullptr;
+    QCheckBox* biplotCheck = nullptr;
+    QCheckBox* scaleCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+};
+struct ScatterLayout {
+    bool grouplabels = false;
+    bool biplot = false;
+};
+// `changed` runs when any control changes.
+ScatterPage addScatterPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, const QString& caption,
+                           ScatterLayout layout, const std::function<void()>& changed);
+// Empties the score graph, or creates it (axes through the origin, graph
+// settings enabled), and returns the check boxes' state for components c1, c2.
+geometry::landplots::ScatterOptions beginScatter(const ScatterPage& page, graph::grcontextP& grc,
+                                                 graph::ImagePlotBox* box, QWidget* owner,
+                                                 std::function<void()> replot);
+// x[i], y[i] := score(i, c), i = 1..M, for the chosen components.
+std::pair<TarrayE, TarrayE> scatterScores(std::int32_t M, std::int32_t c1, std::int32_t c2,
+                                          const std::function<double(std::int32_t, std::int32_t)>& score);
+
+// The controls of a landmark deformation's vectors, grid and links:
+// "Vectors", "Grid (relative warp)", "Expansion factors", "Links" and
+// "Grid lines" (4 to 50, 20).
+struct GridControls {
+    QCheckBox* vectorCheck = nullptr;
+    QCheckBox* splineCheck = nullptr;
+    QCheckBox* jacobiCheck = nullptr;
+    QCheckBox* linkCheck = nullptr;
+    QSpinBox* gridlinesSpin = nullptr;
+};
+// Adds them to `page`; `changed` runs when any changes.
+GridControls addGridControls(const ui::SidePage& page, const std::function<void()>& changed);
+// Their state into o (score and colours untouched); "Expansion factors" and
+// "Grid lines" enabled only while the grid is on.
+void readGridControls(const GridControls& c, geometry::landplots::DeformOptions& o);
+
+// A landmark deformation along a chosen component: the grid controls, then
+// "Component" over compoCombo, "Eigenvalue scale" (eigenvalCheck), "Score"
+// and "Graph settings" (graphsetButton2).
+struct ComponentDeformPage {
+    GridControls grid;
+    QComboBox* compoCombo = nullptr;
+    QCheckBox* eigenvalCheck = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+};
+ComponentDeformPage addComponentDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
+                                           const std::function<void()>& changed);
+
+// The page "Scree plot" around `box`: "Broken stick" (brstickCheck, running
+// `changed`) and "Graph settings" (graphsetButton3).
+std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
+                                                 const std::function<void()>& changed);
 
 } // namespace geometry::shapepcaviews

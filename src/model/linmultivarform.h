@@ -5,6 +5,7 @@
 
 #include "graph/ui/graphhandle.h"
 #include "model/linmultivar.h"
+#include "model/linmultivarviews.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -50,5 +51,6 @@ private:
         model::linmultivar::Result result;
     };
     std::unique_ptr<Shown> m_shown;
+    model::linmultivarviews::VariatePage m_page;
     graph::grcontextP grc;
 };

@@ -1,0 +1,80 @@
+#pragma once
+// The window of the common allometric component of two-dimensional landmark
+// configurations: the RSC eigenvalues with the R2 of size, the score plot,
+// the score table, the mean shape deformed along the CAC or an RSC, the
+// loading table and the scree plot of the RSCs.
+
+#include "geometry/landcac.h"
+#include "geometry/landplots.h"
+#include "geometry/shapepcaviews.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class Tland2dCACForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit Tland2dCACForm(QWidget* owner);
+    ~Tland2dCACForm() override;
+
+    // Fetches and checks the selection and computes; a refused selection or a
+    // failed computation leaves the window, its record and what it shows as
+    // they were (a new window stays hidden).
+    void execute();
+    // The computation on the record held, with "Log transform sizes" as now.
+    void recompute();
+
+    void columnsplot1();
+    void columnsplot2();
+    void columnsplot3();
+
+    const geometry::landcac::Result& result() const { return m_result; }
+    graph::GraphHandle* graph1() const { return grc1.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    graph::GraphHandle* graph3() const { return grc3.get(); }
+
+private:
+    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    void show(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void fillscoretable();
+    void filloadtable();
+    // The plots draw nothing while a computation runs, except when it ends.
+    bool drawable() const { return !processing() || m_showing; }
+
+    QCheckBox* logCheck = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    QLabel* R2Label = nullptr;
+    ui::ResultGrid* summaryGrid = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    geometry::shapepcaviews::ScatterPage m_scatter;
+    geometry::shapepcaviews::ComponentDeformPage m_deform;
+    QCheckBox* brstickCheck = nullptr;
+    QPushButton* graphsetButton3 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    geometry::landcac::Result m_result;
+    bool m_showing = false;
+    bool first = false;                    // the next deformation drawing follows a computation
+    geometry::landplots::GridFrame m_frame;
+    graph::grcontextP grc1, grc2, grc3;
+};

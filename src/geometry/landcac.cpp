@@ -1,0 +1,220 @@
+#include "geometry/landcac.h"
+
+#include "base/messages.h"
+#include "numlib/descstat.h"
+#include "numlib/eigen.h"
+#include "numlib/linalg.h"
+#include "numlib/numcore.h"
+
+#include <cmath>
+
+namespace geometry::landcac {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+} // namespace
+
+bool sizesVary(const TarrayE& s, std::int32_t M)
+{
+    for (std::int32_t i = 2; i <= M; ++i)
+        if (s[at(i)] != s[1])
+            return true;
+    return false;
+}
+
+Decomposition decompose(const TarrayDD& shape, const TarrayE& s, const TarrayI& groups, std::int32_t ngroups,
+                        std::int32_t M, std::int32_t N, int& err)
+{
+    Decomposition dec;
+    dec.M = M;
+    dec.N = N;
+    dec.meanshape.assign(at(N) + 1, 0.0);
+    for (std::int32_t j = 1; j <= N; ++j) {
+        double sum = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            sum += shape[i][j];
+        dec.meanshape[at(j)] = sum / M;
+    }
+    dec.landcenter = TarrayDD(M + 1, N + 1);
+    for (std::int32_t i = 1; i <= M; ++i)
+        for (std::int32_t j = 1; j <= N; ++j)
+            dec.landcenter[i][j] = shape[i][j] - dec.meanshape[at(j)];
+
+    // Within-group centring, then on the overall mean.
+    dec.X = dec.landcenter;
+    const auto groupOf = [&](std::int32_t i) {
+        const std::int32_t g = at(i) < groups.size() ? groups[at(i)] : 0;
+        return g >= 1 && g <= ngroups ? g : 0;
+    };
+    if (ngroups > 0) {
+        TarrayDD gsum(ngroups + 1, N + 1);
+        TarrayI count(at(ngroups) + 1, 0);
+        for (std::int32_t i = 1; i <= M; ++i)
+            if (const std::int32_t g = groupOf(i); g > 0) {
+                ++count[at(g)];
+                for (std::int32_t j = 1; j <= N; ++j)
+                    gsum[g][j] += shape[i][j];
+            }
+        for (std::int32_t i = 1; i <= M; ++i)
+            if (const std::int32_t g = groupOf(i); g > 0)
+                for (std::int32_t j = 1; j <= N; ++j)
+                    dec.X[i][j] = shape[i][j] - gsum[g][j] / count[at(g)];
+    }
+    for (std::int32_t j = 1; j <= N; ++j) {
+        double sum = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            sum += dec.X[i][j];
+        for (std::int32_t i = 1; i <= M; ++i)
+            dec.X[i][j] -= sum / M;
+    }
+
+    // The CAC: sum_i X_i s_i / sum_i s_i^2, brought to unit length.
+    double ss = 0;
+    for (std::int32_t i = 1; i <= M; ++i)
+        ss += s[at(i)] * s[at(i)];
+    dec.a.assign(at(N) + 1, 0.0);
+    double len = 0;
+    for (std::int32_t j = 1; j <= N; ++j) {
+        double sum = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            sum += dec.X[i][j] * s[at(i)];
+        dec.a[at(j)] = sum / ss;
+        len += dec.a[at(j)] * dec.a[at(j)];
+    }
+    len = std::sqrt(len);
+    if (len > 0)
+        for (std::int32_t j = 1; j <= N; ++j)
+            dec.a[at(j)] /= len;
+
+    // The residuals with the CAC projected out, centred.
+    TarrayDD R(M + 1, N + 1);
+    for (std::int32_t i = 1; i <= M; ++i) {
+        double along = 0;
+        for (std::int32_t j = 1; j <= N; ++j)
+            along += dec.X[i][j] * dec.a[at(j)];
+        for (std::int32_t j = 1; j <= N; ++j)
+            R[i][j] = dec.X[i][j] - along * dec.a[at(j)];
+    }
+    for (std::int32_t j = 1; j <= N; ++j) {
+        double sum = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            sum += R[i][j];
+        for (std::int32_t i = 1; i <= M; ++i)
+            R[i][j] -= sum / M;
+    }
+
+    dec.d.assign(at(N) + 1, 0.0);
+    dec.V = TarrayDD(N + 1, N + 1);
+    numlib::svdvalues(R, M, N, dec.d, dec.V, err, false);
+    if (err != 0)
+        return dec;
+    for (std::int32_t k = 1; k <= N; ++k)
+        dec.d[at(k)] = dec.d[at(k)] * dec.d[at(k)] / (M - 1);
+    numlib::eigensort(dec.d, dec.V, N);
+    for (std::int32_t k = 1; k <= N; ++k) {
+        double sum = 0;
+        for (std::int32_t j = 1; j <= N; ++j)
+            sum += dec.V[j][k];
+        if (sum < 0)
+            for (std::int32_t j = 1; j <= N; ++j)
+                dec.V[j][k] = -dec.V[j][k];
+    }
+
+    // R2: the line of each within-group centred variable on size; the share of
+    // their summed squares that the lines take.
+    double explained = 0, unexplained = 0;
+    const TarrayE nosig;
+    TarrayE y(at(M) + 1, 0.0);
+    for (std::int32_t j = 1; j <= N; ++j) {
+        for (std::int32_t i = 1; i <= M; ++i)
+            y[at(i)] = dec.X[i][j];
+        double b0 = 0, b1 = 0, e0 = 0, e1 = 0, chi2 = 0, q = 0;
+        bool failed = false;
+        numlib::linefit(s, y, M, nosig, 0, b0, b1, e0, e1, chi2, q, false, failed);
+        for (std::int32_t i = 1; i <= M; ++i) {
+            const double fit = b0 + b1 * s[at(i)];
+            explained += fit * fit;
+            unexplained += (y[at(i)] - fit) * (y[at(i)] - fit);
+        }
+    }
+    dec.R2 = explained + unexplained > 0 ? explained / (explained + unexplained) : 0.0;
+    return dec;
+}
+
+double score(const Decomposition& dec, std::int32_t i, std::int32_t c, bool eigenscale)
+{
+    double sum = 0;
+    for (std::int32_t j = 1; j <= dec.N; ++j)
+        sum += dec.landcenter[i][j] * (c == 1 ? dec.a[at(j)] : dec.V[j][c - 1]);
+    if (c == 1 || !eigenscale)
+        return sum;
+    const double d = dec.d[at(c - 1)];
+    return d > 0 ? sum / std::sqrt(d) : 0.0;
+}
+
+double loading(const Decomposition& dec, std::int32_t j, std::int32_t c, bool eigenscale)
+{
+    if (c == 1)
+        return dec.a[at(j)];
+    const double d = dec.d[at(c - 1)];
+    return eigenscale ? (d > 0 ? dec.V[j][c - 1] * std::sqrt(d) : 0.0) : dec.V[j][c - 1];
+}
+
+std::string check(const Input& in)
+{
+    if (in.M < 2 || in.N < 4)
+        return kTooSmall;
+    if (in.N % 2 != 0)
+        return kOddColumns;
+    if (in.N > kMaxColumns)
+        return kTooManyColumns;
+    for (std::int32_t i = 1; i <= in.M; ++i)
+        if (!(in.arr[i][1] > 0))
+            return kSizesNotPositive;
+    for (std::int32_t i = 1; i <= in.M; ++i)
+        for (std::int32_t j = 1; j <= in.N + 1; ++j)
+            if (!numlib::present(in.arr[i][j]))
+                return base::kMissingNotSupported;
+    return {};
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result r;
+    if (std::string refusal = check(in); !refusal.empty()) {
+        r.error = std::move(refusal);
+        return r;
+    }
+    const std::int32_t M = in.M, N = in.N;
+    r.sizes.assign(at(M) + 1, 0.0);
+    TarrayDD shape(M + 1, N + 1);
+    for (std::int32_t i = 1; i <= M; ++i) {
+        r.sizes[at(i)] = options.logsizes ? std::log(in.arr[i][1]) : in.arr[i][1];
+        for (std::int32_t j = 1; j <= N; ++j)
+            shape[i][j] = in.arr[i][j + 1];
+    }
+    if (!sizesVary(r.sizes, M)) {
+        r.error = kZeroVarX;
+        return r;
+    }
+    base::step(progress, 0, 1);
+    int err = 0;
+    r.dec = decompose(shape, r.sizes, in.groups, in.ngroups, M, N, err);
+    if (err != 0) {
+        r.error = numlib::kSvdNotConverged;
+        return r;
+    }
+    r.numcomp = M - 1 < N ? M - 1 : N - 3;
+    r.listed = r.numcomp >= 1 ? 1 : 0;
+    for (std::int32_t p = 2; p <= r.numcomp && r.dec.d[at(p - 1)] >= 1e-30; ++p)
+        r.listed = p;
+    for (std::int32_t k = 1; k <= r.numcomp - 1; ++k)
+        r.total += std::fabs(r.dec.d[at(k)]);
+    if (r.total == 0)
+        r.error = kTotalVarianceZero;
+    return r;
+}
+
+} // namespace geometry::landcac

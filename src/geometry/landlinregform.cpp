@@ -1,0 +1,166 @@
+#include "geometry/landlinregform.h"
+
+#include "geometry/shapepcaviews.h"
+
+#include "base/messages.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <tuple>
+
+namespace llr = geometry::landlinreg;
+namespace lpl = geometry::landplots;
+namespace views = geometry::shapepcaviews;
+namespace regviews = model::linmultivarviews;
+
+TlandlinregForm::TlandlinregForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Landmarks linear regression");
+    setHelpPage("landlinreg.html");
+    resize(555, 449);
+
+    PaintBox1 = views::plotBox(this, "PaintBox1");
+    m_page = regviews::addVariatePage(this, PaintBox1);
+    connect(m_page.varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(m_page.labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+
+    stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
+    std::tie(Grid1, gridCombo) = regviews::addNumbersPage(this);
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
+
+    PaintBox2 = views::plotBox(this, "PaintBox2");
+    const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
+    m_grid = views::addGridControls(deform, [this] { columnsplot2(); });
+    indvarLabel = deform.add(ui::named(new QLabel(deform.page), "indvarLabel"));
+    scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
+    scoreSpin->setDecimals(3);
+    graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
+    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        m_value = v;
+        columnsplot2();
+    });
+
+    views::connectGraphSettings(this, {{m_page.graphsetButton, &grc}, {graphsetButton2, &grc2}});
+    TabControl1()->setCurrentIndex(0);
+}
+
+TlandlinregForm::~TlandlinregForm()
+{
+    graph::freegraph(grc);
+    graph::freegraph(grc2);
+}
+
+void TlandlinregForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched =
+        ui::fetchCheckedArray([](const numlib::Tmyarray& a) { return llr::check(a.numrows, a.numcolumns); });
+    if (!fetched)
+        return;
+    const bool wasShown = computed();
+    show();
+    // The task works on its own copy of the values.
+    auto shared = std::make_shared<numlib::TmyarrayP>(std::move(fetched));
+    const bool started = ui::runTask(
+        this,
+        [arr = (*shared)->arr, M = (*shared)->numrows, N = (*shared)->numcolumns](const base::ProgressCallback&) {
+            return llr::compute(arr, M, N);
+        },
+        [this, shared, wasShown](llr::Result result) {
+            if (!result.ok) {
+                if (!wasShown)
+                    hide();
+                return;
+            }
+            auto shown = std::make_unique<Shown>();
+            shown->orgarr = std::move(*shared);
+            shown->result = std::move(result);
+            showResult(std::move(shown));
+        });
+    if (!started && !wasShown)
+        hide();
+}
+
+void TlandlinregForm::showResult(std::unique_ptr<Shown> shown)
+{
+    m_shown = std::move(shown);
+    const llr::Result& r = m_shown->result;
+    regviews::fillVariates(m_page, *m_shown->orgarr);
+    indvarLabel->setText(QString::fromStdString(m_shown->orgarr->colnames[0]));
+    stat_HTMLText->setText(r.reg.report);
+    {
+        // The new range only after the new reference shape exists.
+        const QSignalBlocker block(scoreSpin);
+        scoreSpin->setRange(r.range.minimum, r.range.maximum);
+        scoreSpin->setSingleStep(r.range.step);
+        scoreSpin->setValue(r.range.value);
+    }
+    m_value = r.range.value;
+    m_frame = {};
+    columnsplot();
+    columnsplot2();
+    filltable();
+}
+
+void TlandlinregForm::columnsplot()
+{
+    if (!m_shown || m_page.varCombo->currentIndex() < 0)
+        return;
+    const int k = m_page.varCombo->currentIndex() + 1;
+    const auto& f = m_shown->result.reg.fits[static_cast<std::size_t>(k - 1)];
+    if (views::prepare(grc, PaintBox1, this, [this] { columnsplot(); })) {
+        grc->axes = true;
+        m_page.graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    regviews::showFit(m_page, f);
+    regviews::plotVariate(*grc, *m_shown->orgarr, m_shown->result.arr, f, k, m_page.labelsCheck->isChecked());
+    graph::drawgraph(*grc);
+}
+
+void TlandlinregForm::columnsplot2()
+{
+    if (!m_shown)
+        return;
+    const llr::Result& r = m_shown->result;
+    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
+        graphsetButton2->setEnabled(true);
+    graph::setscale(*grc2);
+    // The predicted shape at v is the reference moved by (v - midrange) slopes.
+    TarrayE slopes(static_cast<std::size_t>(r.N), 0.0);
+    for (int j = 1; j <= r.N - 1; ++j)
+        slopes[static_cast<std::size_t>(j)] = r.reg.fits[static_cast<std::size_t>(j - 1)].slope;
+    lpl::DeformOptions o;
+    views::readGridControls(m_grid, o);
+    o.score = m_value - r.range.value;
+    o.vectorColour = 0xFF808080u;
+    o.vectorWidth = 3;
+    const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
+    lpl::columnsplot2(*grc2, r.meanshape, slopes, r.N - 1, links, o, m_frame);
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TlandlinregForm::filltable()
+{
+    if (!m_shown)
+        return;
+    Grid1->setCells(regviews::numbersTable(*m_shown->orgarr, m_shown->result.arr, m_shown->result.reg.fits,
+                                           gridCombo->currentIndex()));
+}

@@ -1,0 +1,135 @@
+// Opens the landmark regression window on the raw qset2, qlet2 and qcet2
+// vertebrae against log centroid size, and the common allometric component
+// window on the apes (aligned, centroid sizes, six groups), for a look under
+// Xvfb (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/geometry/landregdemo [folder]
+// It writes <folder>/lmk2-reg-low.png and lmk2-reg-high.png (the deformation
+// at both ends of the value range, links, vectors, expansion colours),
+// lmk2-reg-plot.png, lmk2-cac-scatter.png (hulls and group labels) and
+// lmk2-cac-deform.png (the CAC at score 10 with grid and vectors), /tmp by
+// default; then quits.
+
+#include "common/tolerance.h"
+
+#include "base/format.h"
+#include "geometry/land2dCACform.h"
+#include "geometry/landlinregform.h"
+#include "geometry/registration.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// The fixture's sets in the sheet: group, x (or size), coordinates; the rows.
+int fill(shell::Document& doc, std::initializer_list<int> sets, int coords, bool groups)
+{
+    const auto t = testutil::readRefTable(testutil::dataPath("geometry/landmarks_regression_data.csv"));
+    const int c = shell::kFirstDataCol;
+    const char* names[] = {"", "qset2", "qlet2", "qcet2", "gorf", "apes"};
+    const char* species[] = {"", "gorf", "gorm", "panf", "panm", "pongof", "pongom"};
+    doc.sheet.setText(c, shell::kNameRow, groups ? "species" : "set");
+    doc.sheet.setText(c, shell::kTypeRow, "Group");
+    doc.sheet.setText(c + 1, shell::kNameRow, groups ? "size" : "log size");
+    for (int j = 1; j <= coords; ++j)
+        doc.sheet.setText(c + 1 + j, shell::kNameRow, std::string(j % 2 ? "x" : "y") + std::to_string((j + 1) / 2));
+    int n = 0;
+    for (int set : sets)
+        for (const auto& r : t.rows) {
+            if (static_cast<int>(r[0]) != set)
+                continue;
+            const int row = shell::kFirstDataRow + n++;
+            if (doc.sheet.rowCount() <= row + 1)
+                doc.sheet.setRowCount(row + 50);
+            doc.sheet.setText(c, row, groups ? species[static_cast<int>(r[1])] : names[set]);
+            for (int j = 0; j <= coords; ++j)
+                doc.sheet.setText(c + 1 + j, row, base::formatGeneral(r[static_cast<std::size_t>(j) + 2], 15));
+        }
+    doc.selection.selectCells(c, shell::kFirstDataRow, c + 1 + coords, shell::kFirstDataRow + n - 1);
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    geometry::registerWindows();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+
+    fill(doc, {1, 2, 3}, 12, false);
+    doc.landmarkpolygons = {{1, 2, 3, 4, 5, 6}, {1, 4}};
+    main->showSelection();
+    auto* reg = ui::showform<TlandlinregForm>(main);
+    reg->execute();
+    reg->move(60, 80);
+    reg->resize(800, 560);
+    Tland2dCACForm* cac = nullptr;
+
+    auto* poll = new QTimer(&app);
+    int stage = 0;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        if (stage == 0) {
+            if (reg->processing() || !reg->isVisible())
+                return;
+            reg->findChild<QCheckBox*>("labelsCheck")->setChecked(true);
+            app.processEvents();
+            reg->grab().save(folder + "/lmk2-reg-plot.png");
+            reg->TabControl1()->setCurrentIndex(3);
+            reg->findChild<QCheckBox*>("jacobiCheck")->setChecked(true);
+            auto* spin = reg->findChild<QDoubleSpinBox*>("scoreSpin");
+            spin->setValue(spin->minimum());
+            app.processEvents();
+            reg->grab().save(folder + "/lmk2-reg-low.png");
+            spin->setValue(spin->maximum());
+            app.processEvents();
+            reg->grab().save(folder + "/lmk2-reg-high.png");
+            reg->close();
+            doc.sheet.setRowCount(shell::kFirstDataRow);
+            doc.sheet.setRowCount(400);
+            fill(doc, {5}, 16, true);
+            doc.landmarkpolygons = {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 5}, {2, 6, 4}};
+            main->showSelection();
+            cac = ui::showform<Tland2dCACForm>(main);
+            cac->execute();
+            cac->move(60, 80);
+            cac->resize(800, 560);
+            stage = 1;
+            return;
+        }
+        if (cac->processing() || !cac->isVisible())
+            return;
+        poll->stop();
+        for (const char* box : {"convexCheck", "grouplabelsCheck"})
+            cac->findChild<QCheckBox*>(box)->setChecked(true);
+        cac->TabControl1()->setCurrentIndex(1);
+        app.processEvents();
+        cac->grab().save(folder + "/lmk2-cac-scatter.png");
+        cac->TabControl1()->setCurrentIndex(3);
+        cac->findChild<QCheckBox*>("jacobiCheck")->setChecked(true);
+        cac->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(10);
+        app.processEvents();
+        cac->grab().save(folder + "/lmk2-cac-deform.png");
+        cac->TabControl1()->setCurrentIndex(0);
+        app.processEvents();
+        cac->grab().save(folder + "/lmk2-cac-summary.png");
+        QTimer::singleShot(500, &app, [main] { main->close(); });
+    });
+    poll->start(200);
+    QObject::connect(main, &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}
