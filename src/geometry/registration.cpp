@@ -16,6 +16,7 @@
 #include "geometry/land2dCACform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landlinregform.h"
+#include "geometry/landpca3dform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
 
@@ -36,6 +37,7 @@ void registerWindows()
     ui::registerWindowClass<TneighbourForm>();
     ui::registerWindowClass<TspatautocorrForm>();
     ui::registerWindowClass<TlandpcaForm>();
+    ui::registerWindowClass<Tlandpca3dForm>();
     ui::registerWindowClass<TlandlinregForm>();
     ui::registerWindowClass<Tland2dCACForm>();
     ui::registerWindowClass<TefacoeffForm>();

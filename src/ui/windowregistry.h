@@ -48,7 +48,9 @@ template <typename T>
 T* showform(QWidget* owner)
 {
     auto& registry = WindowRegistry::instance();
-    T* form = static_cast<T*>(registry.newest([](QWidget* w) { return dynamic_cast<T*>(w) != nullptr; }));
+    // The class itself, not a window class derived from it.
+    T* form = static_cast<T*>(registry.newest(
+        [](QWidget* w) { return dynamic_cast<T*>(w) != nullptr && w->metaObject() == &T::staticMetaObject; }));
     if (!form) {
         form = new T(owner);
         form->setWindowFlag(Qt::Window, true);

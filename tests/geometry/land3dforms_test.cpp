@@ -1,0 +1,221 @@
+// The three-dimensional landmark windows offscreen on the document: the
+// refusals in order, the PCA of dna against R with the view's targets, the
+// one-landmark case, Save, Copy and updates held back while computing.
+
+#include "common/controls.h"
+#include "common/tempfiles.h"
+#include "common/tolerance.h"
+#include "common/windowtest.h"
+
+#include "geometry/landpca3dform.h"
+#include "geometry/landview3dpage.h"
+#include "geometry/registration.h"
+#include "ui/view3d.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+using testutil::control;
+using ui::DialogKind;
+
+namespace land3dforms_test {
+
+using ui::view3d::Vec3;
+
+// landmarks3d.csv by (case, kind, i, j).
+class Reference {
+public:
+    Reference()
+    {
+        for (const auto& r : testutil::readRefTable(testutil::dataPath("geometry/landmarks3d.csv")).rows)
+            m_values[{static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3])}] =
+                r[4];
+    }
+    double at(int c, int kind, int i, int j) const { return m_values.at({c, kind, i, j}); }
+
+private:
+    std::map<std::tuple<int, int, int, int>, double> m_values;
+};
+
+class Land3dWindows : public testutil::WindowTest {
+protected:
+    testutil::ScriptedDialogs script;
+    // Set `set` of landmarks3d_data.csv: with `withX` its x column first, then
+    // the first `coordinates` coordinates; optionally the group column before.
+    int load(int set, bool withX, int coordinates, bool groups = false)
+    {
+        const auto t = testutil::readRefTable(testutil::dataPath("geometry/landmarks3d_data.csv"));
+        std::vector<std::vector<double>> cols(static_cast<std::size_t>(coordinates) + 1);
+        std::vector<std::string> group;
+        int n = 0;
+        for (const auto& r : t.rows) {
+            if (static_cast<int>(r[0]) != set)
+                continue;
+            ++n;
+            group.push_back(static_cast<int>(r[1]) == 1 ? "f" : "m");
+            cols[0].push_back(r[2]);
+            for (int j = 1; j <= coordinates; ++j)
+                cols[static_cast<std::size_t>(j)].push_back(r[static_cast<std::size_t>(j) + 2]);
+        }
+        int c = 1;
+        if (groups)
+            column(c++, "sex", group, "Group");
+        if (withX)
+            column(c++, set == 2 ? "age" : "size", cols[0]);
+        for (int j = 1; j <= coordinates; ++j)
+            column(c++, std::string(1, "xyz"[(j - 1) % 3]) + std::to_string((j + 2) / 3), cols[static_cast<std::size_t>(j)]);
+        select(1, c - 1, n);
+        return n;
+    }
+    template <typename T>
+    T* run()
+    {
+        T* form = choose<T>(geometry::registerWindows);
+        EXPECT_TRUE(form && idle(form));
+        return form;
+    }
+    static const ui::view3d::Object& sphere(const geometry::Landview3dPage* page, int i)
+    {
+        return page->Viewport3D1()->scene().objects()[page->view()->sphere[static_cast<std::size_t>(i - 1)]];
+    }
+};
+
+TEST_F(Land3dWindows, PcaRefusalsAndTheOneLandmarkCase)
+{
+    column(1, "x1", std::vector<double>{1, 2, 3});
+    column(2, "y1", std::vector<double>{2, 1, 5});
+    column(3, "z1", std::vector<double>{0, 1, 1});
+    select(1, 2, 3);
+    script.expect(DialogKind::Error);
+    auto* form = choose<Tlandpca3dForm>(geometry::registerWindows);
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "At least 2 rows and 3 columns required");
+    EXPECT_FALSE(form->isVisible());
+
+    select(1, 3, 3);
+    control<QLineEdit>(form, "bootEdit")->setText("x");
+    script.expect(DialogKind::Error);
+    choose<Tlandpca3dForm>(geometry::registerWindows);
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Bootstrap N");
+    EXPECT_FALSE(form->isVisible());
+
+    // Three columns and two rows: one landmark, one component, one sphere,
+    // one stick with its cone, and the axes.
+    control<QLineEdit>(form, "bootEdit")->setText("0");
+    select(1, 3, 2);
+    run<Tlandpca3dForm>();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "3D landmarks PCA");
+    EXPECT_EQ(form->helpPage(), "landpca3d.html");
+    EXPECT_EQ(form->result().numcomp, 1);
+    const auto& scene = form->view3d()->Viewport3D1()->scene();
+    const auto kinds = [&scene](ui::view3d::Shape shape, int tag) {
+        return std::count_if(scene.objects().begin(), scene.objects().end(),
+                             [&](const ui::view3d::Object& o) { return o.shape == shape && o.tag == tag; });
+    };
+    EXPECT_EQ(kinds(ui::view3d::Shape::Sphere, 1), 1);
+    EXPECT_EQ(kinds(ui::view3d::Shape::Cylinder, -1), 1);
+    EXPECT_EQ(kinds(ui::view3d::Shape::Cone, -1), 1);
+    EXPECT_EQ(kinds(ui::view3d::Shape::Cylinder, 0), 3);
+    EXPECT_EQ(scene.objects().size(), 7u) << "three solids, three axes and centerDummy";
+}
+
+TEST_F(Land3dWindows, PcaOfDnaAgainstR)
+{
+    const Reference ref;
+    load(1, false, 66);
+    auto* form = run<Tlandpca3dForm>();
+    ASSERT_TRUE(form && form->isVisible());
+    const auto& r = form->result();
+    ASSERT_EQ(r.N, 66);
+    for (int k = 1; k <= 29; ++k)
+        EXPECT_TRUE(testutil::nearRel(r.d[static_cast<std::size_t>(k)], ref.at(1, 1, k, 0), 1e-10)) << k;
+    // Loadings after the sign rule; Procrustes data leave every column sum near
+    // 0, where the sign follows rounding: then either sign.
+    for (int k = 1; k <= 4; ++k) {
+        double same = 0, flipped = 0;
+        for (int j = 1; j <= 66; ++j) {
+            same = std::max(same, std::fabs(r.V[j][k] - ref.at(1, 2, j, k)));
+            flipped = std::max(flipped, std::fabs(r.V[j][k] + ref.at(1, 2, j, k)));
+        }
+        if (std::fabs(ref.at(1, 4, k, 0)) < 1e-9)
+            EXPECT_LT(std::min(same, flipped), 1e-9) << k;
+        else
+            EXPECT_LT(same, 1e-9) << k;
+    }
+
+    // The view's targets at score 0.5 on components 1 and 2, plain and scaled.
+    geometry::Landview3dPage* page = form->view3d();
+    page->scoreSpin->setValue(0.5);
+    const std::size_t objects = page->Viewport3D1()->scene().objects().size();
+    for (int k = 1; k <= 2; ++k)
+        for (const bool scaled : {false, true}) {
+            page->compoCombo->setCurrentIndex(k - 1);
+            page->eigenvalCheck->setChecked(scaled);
+            const auto& f = page->view()->frame;
+            double worst = 0;
+            for (int i = 1; i <= 22; ++i) {
+                Vec3 t, mirrored;
+                double* tc[3] = {&t.x, &t.y, &t.z};
+                double* mc[3] = {&mirrored.x, &mirrored.y, &mirrored.z};
+                for (int a = 0; a < 3; ++a) {
+                    const int j = 3 * i - 2 + a;
+                    const double target = ref.at(1, 3, j, 2 * k - 1 + (scaled ? 1 : 0));
+                    *tc[a] = target;
+                    *mc[a] = 2 * r.meanshape[static_cast<std::size_t>(j)] - target;
+                }
+                const Vec3 at = sphere(page, i).position;
+                worst = std::max(worst, std::min(length(at - f.map(t)), length(at - f.map(mirrored))) * f.radius);
+            }
+            EXPECT_LT(worst, 1e-12) << k << scaled;
+        }
+    EXPECT_EQ(page->Viewport3D1()->scene().objects().size(), objects) << "updates add nothing";
+
+    // Save and Copy on the "Deformations" tab.
+    form->resize(700, 520);
+    form->TabControl1()->setCurrentWidget(page);
+    QCoreApplication::processEvents();
+    testutil::TempDir dir("orvo_land3d");
+    for (const auto& [name, format] : {std::pair{"view.jpg", "jpeg"}, std::pair{"view.png", "png"}}) {
+        const QString path = QString::fromStdString(dir.file(name));
+        script.expect(DialogKind::SaveFile, true, path);
+        control<QPushButton>(page, "savejpgButton")->click();
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), QByteArray(format));
+        const QImage back = reader.read();
+        EXPECT_EQ(back.size(), page->Viewport3D1()->size());
+        int inked = 0;
+        for (int y = 0; y < back.height(); ++y)
+            for (int x = 0; x < back.width(); ++x)
+                inked += qGray(back.pixel(x, y)) < 200;
+        EXPECT_GT(inked, 200);
+    }
+    QGuiApplication::clipboard()->clear();
+    form->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              page->Viewport3D1()->renderImage().convertToFormat(QImage::Format_RGB32));
+
+    // While a computation runs, the view's controls move nothing.
+    control<QLineEdit>(form, "bootEdit")->setText("3000");
+    form->recompute();
+    ASSERT_TRUE(form->processing());
+    const Vec3 before = sphere(page, 5).position;
+    page->scoreSpin->setValue(-3);
+    EXPECT_EQ(sphere(page, 5).position, before);
+    ASSERT_TRUE(idle(form));
+    EXPECT_DOUBLE_EQ(page->scoreSpin->value(), -3) << "a computation keeps the score";
+}
+
+} // namespace land3dforms_test
