@@ -1,5 +1,6 @@
 #include "geometry/landlinregform.h"
 
+#include "geometry/landview3dpage.h"
 #include "geometry/shapepcaviews.h"
 
 #include "base/messages.h"
@@ -28,10 +29,12 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 namespace regviews = model::linmultivarviews;
 
-TlandlinregForm::TlandlinregForm(QWidget* owner) : ui::AnalysisForm(owner)
+TlandlinregForm::TlandlinregForm(QWidget* owner) : TlandlinregForm(owner, false) {}
+
+TlandlinregForm::TlandlinregForm(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmarks linear regression");
-    setHelpPage("landlinreg.html");
+    setHelpPage(threeD ? "landlinreg3d.html" : "landlinreg.html");
     resize(555, 449);
 
     PaintBox1 = views::plotBox(this, "PaintBox1");
@@ -43,17 +46,30 @@ TlandlinregForm::TlandlinregForm(QWidget* owner) : ui::AnalysisForm(owner)
     std::tie(Grid1, gridCombo) = regviews::addNumbersPage(this);
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
 
-    PaintBox2 = views::plotBox(this, "PaintBox2");
-    const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
-    m_grid = views::addGridControls(deform, [this] { columnsplot2(); });
-    indvarLabel = deform.add(ui::named(new QLabel(deform.page), "indvarLabel"));
-    scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
-    scoreSpin->setDecimals(3);
-    graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        m_value = v;
-        columnsplot2();
-    });
+    if (threeD) {
+        m_view3d = new geometry::Landview3dPage(geometry::Landview3dPage::Kind::Value, [this] {
+            // A new value in the box replaces the exact one a computation set.
+            if (scoreSpin->value() != m_spinValue)
+                m_value = m_spinValue = scoreSpin->value();
+            update3d();
+        });
+        TabControl1()->addTab(m_view3d, "Deformations");
+        setPageSource(m_view3d, m_view3d->Viewport3D1(), m_view3d->Viewport3D1());
+        indvarLabel = m_view3d->indvarLabel;
+        scoreSpin = m_view3d->scoreSpin;
+    } else {
+        PaintBox2 = views::plotBox(this, "PaintBox2");
+        const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
+        m_grid = views::addGridControls(deform, [this] { columnsplot2(); });
+        indvarLabel = deform.add(ui::named(new QLabel(deform.page), "indvarLabel"));
+        scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
+        scoreSpin->setDecimals(3);
+        graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
+        connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+            m_value = v;
+            columnsplot2();
+        });
+    }
 
     views::connectGraphSettings(this, {{m_page.graphsetButton, &grc}, {graphsetButton2, &grc2}});
     TabControl1()->setCurrentIndex(0);
@@ -69,8 +85,11 @@ void TlandlinregForm::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched =
-        ui::fetchCheckedArray([](const numlib::Tmyarray& a) { return llr::check(a.numrows, a.numcolumns); });
+    numlib::TmyarrayP fetched = ui::fetchCheckedArray([this](const numlib::Tmyarray& a) {
+        if (m_threeD)
+            return std::string(a.numrows < 3 || a.numcolumns < 4 ? "At least 3 rows and 4 columns required" : "");
+        return llr::check(a.numrows, a.numcolumns);
+    });
     if (!fetched)
         return;
     const bool wasShown = computed();
@@ -112,9 +131,16 @@ void TlandlinregForm::showResult(std::unique_ptr<Shown> shown)
         scoreSpin->setValue(r.range.value);
     }
     m_value = r.range.value;
+    m_spinValue = scoreSpin->value();
     m_frame = {};
     columnsplot();
-    columnsplot2();
+    if (m_threeD) {
+        // The view reads whole landmarks only: coordinates left over stay out.
+        m_reference = geometry::landview3d::landmarks(r.meanshape, (r.N - 1) / 3);
+        m_view3d->rebuild(m_reference, targets3d(), true);
+    } else {
+        columnsplot2();
+    }
     filltable();
 }
 
@@ -134,8 +160,29 @@ void TlandlinregForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
+std::vector<geometry::landview3d::Vec3> TlandlinregForm::targets3d() const
+{
+    const llr::Result& r = m_shown->result;
+    TarrayE slopes(static_cast<std::size_t>(r.N), 0.0);
+    for (int j = 1; j <= r.N - 1; ++j)
+        slopes[static_cast<std::size_t>(j)] = r.reg.fits[static_cast<std::size_t>(j - 1)].slope;
+    return geometry::landview3d::displaced(m_reference, slopes, m_value - r.range.value);
+}
+
+void TlandlinregForm::update3d()
+{
+    // Nothing moves while a computation runs; the next build shows its result.
+    if (processing() || !m_shown)
+        return;
+    m_view3d->move(targets3d());
+}
+
 void TlandlinregForm::columnsplot2()
 {
+    if (m_threeD) {
+        update3d();
+        return;
+    }
     if (!m_shown)
         return;
     const llr::Result& r = m_shown->result;

@@ -5,6 +5,7 @@
 // the shape predicted at the middle of the range.
 
 #include "geometry/landlinreg.h"
+#include "geometry/landview3d.h"
 #include "geometry/landplots.h"
 #include "geometry/shapepcaviews.h"
 #include "graph/ui/graphhandle.h"
@@ -29,6 +30,10 @@ namespace graph {
 class ImagePlotBox;
 }
 
+namespace geometry {
+class Landview3dPage;
+}
+
 class TlandlinregForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -47,6 +52,14 @@ public:
     const geometry::landlinreg::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
     graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
+    // The three-dimensional window's view (null in two dimensions).
+    geometry::Landview3dPage* view3d() const { return m_view3d; }
+
+protected:
+    // The window of three-dimensional configurations: any column count of at
+    // least 4, the 3-D view of (N - 1) div 3 landmarks in place of the
+    // deformation plot.
+    TlandlinregForm(QWidget* owner, bool threeD);
 
 private:
     // The selection and its result, replaced together.
@@ -55,6 +68,9 @@ private:
         geometry::landlinreg::Result result;
     };
     void showResult(std::unique_ptr<Shown> shown);
+    // The configuration predicted at the value shown, for the 3-D view.
+    std::vector<geometry::landview3d::Vec3> targets3d() const;
+    void update3d();
 
     model::linmultivarviews::VariatePage m_page;
     ui::ReportView* stat_HTMLText = nullptr;
@@ -67,8 +83,12 @@ private:
     graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
 
+    bool m_threeD = false;
+    geometry::Landview3dPage* m_view3d = nullptr;
+    std::vector<geometry::landview3d::Vec3> m_reference;
     std::unique_ptr<Shown> m_shown;
     double m_value = 0;                    // the value drawn: the spin box's, or the exact midrange
+    double m_spinValue = 0;                // the box's value when m_value was last set
     geometry::landplots::GridFrame m_frame;
     graph::grcontextP grc, grc2;
 };

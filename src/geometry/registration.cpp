@@ -15,6 +15,7 @@
 #include "geometry/efapcaform.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/landlink3dform.h"
+#include "geometry/landlinreg3dform.h"
 #include "geometry/landlinregform.h"
 #include "geometry/landpca3dform.h"
 #include "geometry/landpcaform.h"
@@ -39,6 +40,7 @@ void registerWindows()
     ui::registerWindowClass<TlandpcaForm>();
     ui::registerWindowClass<Tlandpca3dForm>();
     ui::registerWindowClass<TlandlinregForm>();
+    ui::registerWindowClass<Tlandlinreg3dForm>();
     ui::registerWindowClass<Tland2dCACForm>();
     ui::registerWindowClass<TefacoeffForm>();
     ui::registerWindowClass<TefapcaForm>();

@@ -7,6 +7,7 @@
 #include "common/tolerance.h"
 #include "common/windowtest.h"
 
+#include "geometry/landlinreg3dform.h"
 #include "geometry/landpca3dform.h"
 #include "geometry/landview3dpage.h"
 #include "geometry/registration.h"
@@ -216,6 +217,76 @@ TEST_F(Land3dWindows, PcaOfDnaAgainstR)
     EXPECT_EQ(sphere(page, 5).position, before);
     ASSERT_TRUE(idle(form));
     EXPECT_DOUBLE_EQ(page->scoreSpin->value(), -3) << "a computation keeps the score";
+}
+
+TEST_F(Land3dWindows, RegressionOfBrainsOnAgeAgainstR)
+{
+    column(1, "x", std::vector<double>{1, 2, 3, 4});
+    column(2, "x1", std::vector<double>{1, 3, 2, 5});
+    column(3, "y1", std::vector<double>{2, 1, 2, 3});
+    select(1, 3, 4);
+    script.expect(DialogKind::Error);
+    auto* form = choose<Tlandlinreg3dForm>(geometry::registerWindows);
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "At least 3 rows and 4 columns required");
+    EXPECT_FALSE(form->isVisible());
+
+    const Reference ref;
+    load(2, true, 18);
+    run<Tlandlinreg3dForm>();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->helpPage(), "landlinreg3d.html");
+    QStringList tabs;
+    for (int i = 0; i < form->TabControl1()->count(); ++i)
+        tabs << form->TabControl1()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Plot", "Statistics", "Numbers", "Deformations"}));
+    const auto* r = form->result();
+    ASSERT_TRUE(r);
+    for (int j = 1; j <= 18; ++j) {
+        const auto& f = r->reg.fits[static_cast<std::size_t>(j - 1)];
+        EXPECT_TRUE(testutil::nearRel(f.slope, ref.at(2, 1, j, 1), 1e-9)) << j;
+        EXPECT_TRUE(testutil::nearRel(f.errslope, ref.at(2, 1, j, 2), 1e-9)) << j;
+        EXPECT_TRUE(testutil::nearRel(f.r, ref.at(2, 1, j, 5), 1e-9)) << j;
+        EXPECT_NEAR(f.p, ref.at(2, 1, j, 6), 1e-6) << j;
+    }
+    const auto& m = r->reg.manova;
+    ASSERT_TRUE(m.ok);
+    EXPECT_TRUE(testutil::nearRel(m.lambda, ref.at(2, 2, 1, 0), 1e-9));
+    EXPECT_TRUE(testutil::nearRel(m.F, ref.at(2, 2, 2, 0), 1e-9));
+    EXPECT_EQ(m.df1, 18);
+    EXPECT_EQ(m.df2, static_cast<int>(ref.at(2, 2, 4, 0)));
+    EXPECT_NEAR(m.p, ref.at(2, 2, 5, 0), 1e-6);
+
+    // At the midrange every sphere sits on its reference point, the vectors hidden.
+    geometry::Landview3dPage* page = form->view3d();
+    ASSERT_TRUE(page->view());
+    EXPECT_EQ(page->view()->sphere.size(), 6u);
+    const auto& scene = page->Viewport3D1()->scene();
+    for (int i = 1; i <= 6; ++i) {
+        const auto& view = *page->view();
+        EXPECT_LT(length(sphere(page, i).position - view.frame.map(view.reference[static_cast<std::size_t>(i - 1)])), 1e-12);
+        EXPECT_FALSE(scene.objects()[view.vector[static_cast<std::size_t>(i - 1)]].visible);
+        // The spheres take the vectors' blue material.
+        EXPECT_EQ(sphere(page, i).material->diffuse, 0xFF0000FFu);
+    }
+    // At the oldest age the spheres move to the prediction there.
+    page->scoreSpin->setValue(59);
+    const auto& view = *page->view();
+    for (int i = 1; i <= 6; ++i) {
+        Vec3 p;
+        double* c[3] = {&p.x, &p.y, &p.z};
+        for (int a = 0; a < 3; ++a) {
+            const int j = 3 * i - 2 + a;
+            *c[a] = ref.at(2, 1, j, 3) + 59 * ref.at(2, 1, j, 1);
+        }
+        EXPECT_LT(length(sphere(page, i).position - view.frame.map(p)) * view.frame.radius, 1e-9) << i;
+        EXPECT_TRUE(scene.objects()[view.vector[static_cast<std::size_t>(i - 1)]].visible);
+    }
+
+    // Twenty coordinates: six landmarks in the view, nothing read past the data.
+    load(2, true, 20);
+    run<Tlandlinreg3dForm>();
+    EXPECT_EQ(form->result()->N, 21);
+    EXPECT_EQ(page->view()->sphere.size(), 6u);
 }
 
 } // namespace land3dforms_test
