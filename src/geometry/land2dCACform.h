@@ -5,6 +5,7 @@
 // loading table and the scree plot of the RSCs.
 
 #include "geometry/landcac.h"
+#include "geometry/landview3d.h"
 #include "geometry/landplots.h"
 #include "geometry/shapepcaviews.h"
 #include "graph/ui/graphhandle.h"
@@ -25,6 +26,10 @@ class ResultGrid;
 }
 namespace graph {
 class ImagePlotBox;
+}
+
+namespace geometry {
+class Landview3dPage;
 }
 
 class Tland2dCACForm : public ui::AnalysisForm {
@@ -48,12 +53,22 @@ public:
     graph::GraphHandle* graph1() const { return grc1.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
+    // The three-dimensional window's view (null in two dimensions).
+    geometry::Landview3dPage* view3d() const { return m_view3d; }
+
+protected:
+    // The window of x-y-z landmarks: its own checks and component count, the
+    // 3-D view in place of the deformation plot, no busy indicator.
+    Tland2dCACForm(QWidget* owner, bool threeD);
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
     void show(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();
+    // The mean shape displaced along the chosen component, for the 3-D view.
+    std::vector<geometry::landview3d::Vec3> targets3d() const;
+    void update3d();
     // The plots draw nothing while a computation runs, except when it ends.
     bool drawable() const { return !processing() || m_showing; }
 
@@ -71,6 +86,12 @@ private:
     graph::ImagePlotBox* PaintBox2 = nullptr;
     graph::ImagePlotBox* PaintBox3 = nullptr;
 
+    bool m_threeD = false;
+    geometry::Landview3dPage* m_view3d = nullptr;
+    QComboBox* compoCombo = nullptr;
+    QCheckBox* eigenvalCheck = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    std::vector<geometry::landview3d::Vec3> m_reference;
     std::shared_ptr<numlib::Tmyarray> m_record;
     geometry::landcac::Result m_result;
     bool m_showing = false;

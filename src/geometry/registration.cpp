@@ -15,6 +15,7 @@
 #include "geometry/efapcaform.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/landlink3dform.h"
+#include "geometry/landmark3dCACform.h"
 #include "geometry/landlinreg3dform.h"
 #include "geometry/landlinregform.h"
 #include "geometry/landpca3dform.h"
@@ -42,6 +43,7 @@ void registerWindows()
     ui::registerWindowClass<TlandlinregForm>();
     ui::registerWindowClass<Tlandlinreg3dForm>();
     ui::registerWindowClass<Tland2dCACForm>();
+    ui::registerWindowClass<Tlandmark3dCACForm>();
     ui::registerWindowClass<TefacoeffForm>();
     ui::registerWindowClass<TefapcaForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();

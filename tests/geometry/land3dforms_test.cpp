@@ -8,6 +8,7 @@
 #include "common/windowtest.h"
 
 #include "geometry/landlinreg3dform.h"
+#include "geometry/landmark3dCACform.h"
 #include "geometry/landpca3dform.h"
 #include "geometry/landview3dpage.h"
 #include "geometry/registration.h"
@@ -287,6 +288,96 @@ TEST_F(Land3dWindows, RegressionOfBrainsOnAgeAgainstR)
     run<Tlandlinreg3dForm>();
     EXPECT_EQ(form->result()->N, 21);
     EXPECT_EQ(page->view()->sphere.size(), 6u);
+}
+
+TEST_F(Land3dWindows, CommonAllometricComponentOfBrainsAgainstR)
+{
+    // The refusals in their order.
+    const std::vector<double> sizes{1, 2, 3, 4, 5, 6, 7}, zero{0, 2, 3, 4, 5, 6, 7};
+    struct Case {
+        int columns;
+        bool zeroSize;
+        const char* message;
+    };
+    const Case cases[] = {{6, false, "At least 2 rows and 7 columns required"},
+                          {8, false, "Incorrect number of columns (require size plus x-y-z landmarks)"},
+                          {7, true, "Size values (column 1) must be non-zero, positive"}};
+    Tlandmark3dCACForm* form = nullptr;
+    for (const Case& c : cases) {
+        column(1, "size", c.zeroSize ? zero : sizes);
+        for (int j = 2; j <= 8; ++j) {
+            std::vector<double> v;
+            for (int i = 0; i < 7; ++i)
+                v.push_back(std::sin(i * j + 0.3 * j));
+            column(j, "c" + std::to_string(j), v);
+        }
+        select(1, c.columns, 7);
+        script.expect(DialogKind::Error);
+        form = choose<Tlandmark3dCACForm>(geometry::registerWindows);
+        EXPECT_EQ(script.texts(DialogKind::Error).last(), c.message);
+        EXPECT_FALSE(form->isVisible());
+    }
+    // Seven columns and seven specimens: one component, no variance left.
+    column(1, "size", sizes);
+    select(1, 7, 7);
+    script.expect(DialogKind::Error);
+    choose<Tlandmark3dCACForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Total variance is zero");
+
+    // The fixture holds the log centroid sizes already.
+    const Reference ref;
+    control<QCheckBox>(form, "logCheck")->setChecked(false);
+    load(3, true, 72, true);
+    run<Tlandmark3dCACForm>();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->helpPage(), "land3dcac.html");
+    QStringList tabs;
+    for (int i = 0; i < form->TabControl1()->count(); ++i)
+        tabs << form->TabControl1()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Summary", "Scatter plot", "Scores", "Deformations", "Loadings", "Scree plot"}));
+    const auto& r = form->result();
+    EXPECT_EQ(r.numcomp, 57) << "M - 1 below N";
+    for (int j = 1; j <= 72; ++j)
+        EXPECT_NEAR(r.dec.a[static_cast<std::size_t>(j)], ref.at(3, 1, j, 0), 1e-9) << j;
+    // 58 specimens in two groups less the CAC leave 55 RSCs with variance; the
+    // rest are zero up to rounding on both sides.
+    for (int k = 1; k <= 56; ++k) {
+        if (k <= 55)
+            EXPECT_TRUE(testutil::nearRel(r.dec.d[static_cast<std::size_t>(k)], ref.at(3, 2, k, 0), 1e-9)) << k;
+        else
+            EXPECT_LT(std::fabs(r.dec.d[static_cast<std::size_t>(k)]), 1e-12 * r.dec.d[1]) << k;
+    }
+    for (int k = 1; k <= 3; ++k) {
+        double same = 0, flipped = 0, sum = 0;
+        for (int j = 1; j <= 72; ++j) {
+            same = std::max(same, std::fabs(r.dec.V[j][k] - ref.at(3, 3, j, k)));
+            flipped = std::max(flipped, std::fabs(r.dec.V[j][k] + ref.at(3, 3, j, k)));
+            sum += ref.at(3, 3, j, k);
+        }
+        EXPECT_LT(std::fabs(sum) < 1e-9 ? std::min(same, flipped) : same, 1e-9) << k;
+    }
+    // The view: the mean shape moved along the CAC at the score kept (0.1).
+    geometry::Landview3dPage* page = form->view3d();
+    ASSERT_TRUE(page->view());
+    EXPECT_EQ(page->view()->sphere.size(), 24u);
+    EXPECT_EQ(page->compoCombo->currentText(), "CAC");
+    const auto& view = *page->view();
+    page->eigenvalCheck->setChecked(true); // the CAC is never scaled
+    for (int i = 1; i <= 24; ++i) {
+        Vec3 t;
+        double* c[3] = {&t.x, &t.y, &t.z};
+        for (int a = 0; a < 3; ++a) {
+            const int j = 3 * i - 2 + a;
+            *c[a] = r.dec.meanshape[static_cast<std::size_t>(j)] + 0.1 * ref.at(3, 1, j, 0);
+        }
+        EXPECT_LT(length(sphere(page, i).position - view.frame.map(t)) * view.frame.radius, 1e-9) << i;
+    }
+
+    // Eight landmarks: numcomp = N - 5.
+    load(3, true, 24, true);
+    run<Tlandmark3dCACForm>();
+    EXPECT_EQ(form->result().numcomp, 19);
 }
 
 } // namespace land3dforms_test
