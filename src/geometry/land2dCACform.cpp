@@ -66,9 +66,7 @@ cac::Input inputOf(const numlib::Tmyarray& a, int dimension)
 
 } // namespace
 
-Tland2dCACForm::Tland2dCACForm(QWidget* owner) : Tland2dCACForm(owner, false) {}
-
-Tland2dCACForm::Tland2dCACForm(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
+geometry::LandmarkCacWindow::LandmarkCacWindow(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmark Common Allometric Component");
     setHelpPage(threeD ? "land3dcac.html" : "land2dcac.html");
@@ -80,7 +78,7 @@ Tland2dCACForm::Tland2dCACForm(QWidget* owner, bool threeD) : ui::AnalysisForm(o
     logCheck = summary.add(ui::checkBox("Log transform sizes", "logCheck", summary.page, true));
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &Tland2dCACForm::recompute);
+    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkCacWindow::recompute);
     summary.add(ui::named(new QLabel("CAC R2:", summary.page), "Label1"));
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
 
@@ -91,9 +89,7 @@ Tland2dCACForm::Tland2dCACForm(QWidget* owner, bool threeD) : ui::AnalysisForm(o
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     if (threeD) {
-        m_view3d = new geometry::Landview3dPage(geometry::Landview3dPage::Kind::Component, [this] { update3d(); });
-        TabControl1()->addTab(m_view3d, "Deformations");
-        setPageSource(m_view3d, m_view3d->Viewport3D1(), m_view3d->Viewport3D1());
+        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, [this] { update3d(); });
         compoCombo = m_view3d->compoCombo;
         eigenvalCheck = m_view3d->eigenvalCheck;
         scoreSpin = m_view3d->scoreSpin;
@@ -115,14 +111,14 @@ Tland2dCACForm::Tland2dCACForm(QWidget* owner, bool threeD) : ui::AnalysisForm(o
     TabControl1()->setCurrentIndex(0);
 }
 
-Tland2dCACForm::~Tland2dCACForm()
+geometry::LandmarkCacWindow::~LandmarkCacWindow()
 {
     graph::freegraph(grc1);
     graph::freegraph(grc2);
     graph::freegraph(grc3);
 }
 
-void Tland2dCACForm::execute()
+void geometry::LandmarkCacWindow::execute()
 {
     if (processing())
         return;
@@ -133,13 +129,13 @@ void Tland2dCACForm::execute()
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
-void Tland2dCACForm::recompute()
+void geometry::LandmarkCacWindow::recompute()
 {
     if (m_record && !processing())
         compute(m_record);
 }
 
-void Tland2dCACForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkCacWindow::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     cac::Options options;
     options.logsizes = logCheck->isChecked();
@@ -157,7 +153,7 @@ void Tland2dCACForm::compute(std::shared_ptr<numlib::Tmyarray> record)
         AniIndicator1()->hide();
 }
 
-void Tland2dCACForm::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkCacWindow::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty())
         return;
@@ -184,7 +180,7 @@ void Tland2dCACForm::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> 
     QWidget::show();
 }
 
-void Tland2dCACForm::fillscoretable()
+void geometry::LandmarkCacWindow::fillscoretable()
 {
     const cac::Result& r = m_result;
     const bool scaled = m_scatter.scaleCheck->isChecked();
@@ -193,7 +189,7 @@ void Tland2dCACForm::fillscoretable()
         [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, componentName);
 }
 
-void Tland2dCACForm::filloadtable()
+void geometry::LandmarkCacWindow::filloadtable()
 {
     const cac::Result& r = m_result;
     const StringList names(m_record->colnames.begin() + 1, m_record->colnames.end());
@@ -202,7 +198,7 @@ void Tland2dCACForm::filloadtable()
         componentName);
 }
 
-void Tland2dCACForm::columnsplot1()
+void geometry::LandmarkCacWindow::columnsplot1()
 {
     if (!m_record || !drawable() || m_scatter.pc1Combo->count() == 0 || m_scatter.pc2Combo->count() == 0)
         return;
@@ -218,7 +214,7 @@ void Tland2dCACForm::columnsplot1()
     graph::drawgraph(*grc1);
 }
 
-std::vector<geometry::landview3d::Vec3> Tland2dCACForm::targets3d() const
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkCacWindow::targets3d() const
 {
     const cac::Decomposition& dec = m_result.dec;
     const int c = std::max(compoCombo->currentIndex() + 1, 1);
@@ -228,7 +224,7 @@ std::vector<geometry::landview3d::Vec3> Tland2dCACForm::targets3d() const
     return geometry::landview3d::displaced(m_reference, L, scoreSpin->value());
 }
 
-void Tland2dCACForm::update3d()
+void geometry::LandmarkCacWindow::update3d()
 {
     // Nothing moves while a computation runs; its end rebuilds the scene.
     if (!m_record || processing() || m_showing || compoCombo->count() == 0)
@@ -236,7 +232,7 @@ void Tland2dCACForm::update3d()
     m_view3d->move(targets3d());
 }
 
-void Tland2dCACForm::columnsplot2()
+void geometry::LandmarkCacWindow::columnsplot2()
 {
     if (m_threeD) {
         update3d();
@@ -267,7 +263,7 @@ void Tland2dCACForm::columnsplot2()
     first = false;
 }
 
-void Tland2dCACForm::columnsplot3()
+void geometry::LandmarkCacWindow::columnsplot3()
 {
     if (!m_record || !drawable())
         return;

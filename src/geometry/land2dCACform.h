@@ -32,11 +32,14 @@ namespace geometry {
 class Landview3dPage;
 }
 
-class Tland2dCACForm : public ui::AnalysisForm {
+namespace geometry {
+
+// The window of two- or three-dimensional configurations.
+class LandmarkCacWindow : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    explicit Tland2dCACForm(QWidget* owner);
-    ~Tland2dCACForm() override;
+    LandmarkCacWindow(QWidget* owner, bool threeD);
+    ~LandmarkCacWindow() override;
 
     // Fetches and checks the selection and computes; a refused selection or a
     // failed computation leaves the window, its record and what it shows as
@@ -56,10 +59,6 @@ public:
     // The three-dimensional window's view (null in two dimensions).
     geometry::Landview3dPage* view3d() const { return m_view3d; }
 
-protected:
-    // The window of x-y-z landmarks: its own checks and component count, the
-    // 3-D view in place of the deformation plot, no busy indicator.
-    Tland2dCACForm(QWidget* owner, bool threeD);
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
@@ -98,4 +97,13 @@ private:
     bool first = false;                    // the next deformation drawing follows a computation
     geometry::landplots::GridFrame m_frame;
     graph::grcontextP grc1, grc2, grc3;
+};
+
+} // namespace geometry
+
+// The two-dimensional window.
+class Tland2dCACForm : public geometry::LandmarkCacWindow {
+    Q_OBJECT
+public:
+    explicit Tland2dCACForm(QWidget* owner) : LandmarkCacWindow(owner, false) {}
 };

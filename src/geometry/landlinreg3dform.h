@@ -5,8 +5,8 @@
 
 #include "geometry/landlinregform.h"
 
-class Tlandlinreg3dForm : public TlandlinregForm {
+class Tlandlinreg3dForm : public geometry::LandmarkRegressionWindow {
     Q_OBJECT
 public:
-    explicit Tlandlinreg3dForm(QWidget* owner) : TlandlinregForm(owner, true) {}
+    explicit Tlandlinreg3dForm(QWidget* owner) : LandmarkRegressionWindow(owner, true) {}
 };

@@ -29,9 +29,7 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 namespace regviews = model::linmultivarviews;
 
-TlandlinregForm::TlandlinregForm(QWidget* owner) : TlandlinregForm(owner, false) {}
-
-TlandlinregForm::TlandlinregForm(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
+geometry::LandmarkRegressionWindow::LandmarkRegressionWindow(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmarks linear regression");
     setHelpPage(threeD ? "landlinreg3d.html" : "landlinreg.html");
@@ -47,14 +45,12 @@ TlandlinregForm::TlandlinregForm(QWidget* owner, bool threeD) : ui::AnalysisForm
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
 
     if (threeD) {
-        m_view3d = new geometry::Landview3dPage(geometry::Landview3dPage::Kind::Value, [this] {
+        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Value, [this] {
             // A new value in the box replaces the exact one a computation set.
             if (scoreSpin->value() != m_spinValue)
                 m_value = m_spinValue = scoreSpin->value();
             update3d();
         });
-        TabControl1()->addTab(m_view3d, "Deformations");
-        setPageSource(m_view3d, m_view3d->Viewport3D1(), m_view3d->Viewport3D1());
         indvarLabel = m_view3d->indvarLabel;
         scoreSpin = m_view3d->scoreSpin;
     } else {
@@ -75,13 +71,13 @@ TlandlinregForm::TlandlinregForm(QWidget* owner, bool threeD) : ui::AnalysisForm
     TabControl1()->setCurrentIndex(0);
 }
 
-TlandlinregForm::~TlandlinregForm()
+geometry::LandmarkRegressionWindow::~LandmarkRegressionWindow()
 {
     graph::freegraph(grc);
     graph::freegraph(grc2);
 }
 
-void TlandlinregForm::execute()
+void geometry::LandmarkRegressionWindow::execute()
 {
     if (processing())
         return;
@@ -116,7 +112,7 @@ void TlandlinregForm::execute()
         hide();
 }
 
-void TlandlinregForm::showResult(std::unique_ptr<Shown> shown)
+void geometry::LandmarkRegressionWindow::showResult(std::unique_ptr<Shown> shown)
 {
     m_shown = std::move(shown);
     const llr::Result& r = m_shown->result;
@@ -144,7 +140,7 @@ void TlandlinregForm::showResult(std::unique_ptr<Shown> shown)
     filltable();
 }
 
-void TlandlinregForm::columnsplot()
+void geometry::LandmarkRegressionWindow::columnsplot()
 {
     if (!m_shown || m_page.varCombo->currentIndex() < 0)
         return;
@@ -160,7 +156,7 @@ void TlandlinregForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-std::vector<geometry::landview3d::Vec3> TlandlinregForm::targets3d() const
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkRegressionWindow::targets3d() const
 {
     const llr::Result& r = m_shown->result;
     TarrayE slopes(static_cast<std::size_t>(r.N), 0.0);
@@ -169,7 +165,7 @@ std::vector<geometry::landview3d::Vec3> TlandlinregForm::targets3d() const
     return geometry::landview3d::displaced(m_reference, slopes, m_value - r.range.value);
 }
 
-void TlandlinregForm::update3d()
+void geometry::LandmarkRegressionWindow::update3d()
 {
     // Nothing moves while a computation runs; the next build shows its result.
     if (processing() || !m_shown)
@@ -177,7 +173,7 @@ void TlandlinregForm::update3d()
     m_view3d->move(targets3d());
 }
 
-void TlandlinregForm::columnsplot2()
+void geometry::LandmarkRegressionWindow::columnsplot2()
 {
     if (m_threeD) {
         update3d();
@@ -204,7 +200,7 @@ void TlandlinregForm::columnsplot2()
     graph::drawgraph(*grc2);
 }
 
-void TlandlinregForm::filltable()
+void geometry::LandmarkRegressionWindow::filltable()
 {
     if (!m_shown)
         return;

@@ -34,11 +34,14 @@ namespace geometry {
 class Landview3dPage;
 }
 
-class TlandlinregForm : public ui::AnalysisForm {
+namespace geometry {
+
+// The window of two- or three-dimensional configurations.
+class LandmarkRegressionWindow : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    explicit TlandlinregForm(QWidget* owner);
-    ~TlandlinregForm() override;
+    LandmarkRegressionWindow(QWidget* owner, bool threeD);
+    ~LandmarkRegressionWindow() override;
 
     // Fetches and checks the selection and computes in a task; a refused
     // selection or a failed computation leaves an open window as it was and
@@ -55,11 +58,6 @@ public:
     // The three-dimensional window's view (null in two dimensions).
     geometry::Landview3dPage* view3d() const { return m_view3d; }
 
-protected:
-    // The window of three-dimensional configurations: any column count of at
-    // least 4, the 3-D view of (N - 1) div 3 landmarks in place of the
-    // deformation plot.
-    TlandlinregForm(QWidget* owner, bool threeD);
 
 private:
     // The selection and its result, replaced together.
@@ -91,4 +89,13 @@ private:
     double m_spinValue = 0;                // the box's value when m_value was last set
     geometry::landplots::GridFrame m_frame;
     graph::grcontextP grc, grc2;
+};
+
+} // namespace geometry
+
+// The two-dimensional window.
+class TlandlinregForm : public geometry::LandmarkRegressionWindow {
+    Q_OBJECT
+public:
+    explicit TlandlinregForm(QWidget* owner) : LandmarkRegressionWindow(owner, false) {}
 };

@@ -5,8 +5,8 @@
 
 #include "geometry/land2dCACform.h"
 
-class Tlandmark3dCACForm : public Tland2dCACForm {
+class Tlandmark3dCACForm : public geometry::LandmarkCacWindow {
     Q_OBJECT
 public:
-    explicit Tlandmark3dCACForm(QWidget* owner) : Tland2dCACForm(owner, true) {}
+    explicit Tlandmark3dCACForm(QWidget* owner) : LandmarkCacWindow(owner, true) {}
 };

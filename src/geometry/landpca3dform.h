@@ -5,8 +5,8 @@
 
 #include "geometry/landpcaform.h"
 
-class Tlandpca3dForm : public TlandpcaForm {
+class Tlandpca3dForm : public geometry::LandmarkPcaWindow {
     Q_OBJECT
 public:
-    explicit Tlandpca3dForm(QWidget* owner) : TlandpcaForm(owner, true) {}
+    explicit Tlandpca3dForm(QWidget* owner) : LandmarkPcaWindow(owner, true) {}
 };

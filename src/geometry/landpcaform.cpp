@@ -37,9 +37,7 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 using views::plotBox;
 
-TlandpcaForm::TlandpcaForm(QWidget* owner) : TlandpcaForm(owner, false) {}
-
-TlandpcaForm::TlandpcaForm(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
+geometry::LandmarkPcaWindow::LandmarkPcaWindow(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle(threeD ? "3D landmarks PCA" : "Landmarks PCA");
     setHelpPage(threeD ? "landpca3d.html" : "landpca.html");
@@ -61,7 +59,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner, bool threeD) : ui::AnalysisForm(owner
     bootNumber = summary.add(ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &TlandpcaForm::recompute);
+    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkPcaWindow::recompute);
 
     PaintBox1 = plotBox(this, "PaintBox1");
     m_scatter = views::addScatterPage(this, PaintBox1, "Scatter plot", {.grouplabels = true, .biplot = true},
@@ -77,9 +75,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner, bool threeD) : ui::AnalysisForm(owner
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     if (threeD) {
-        m_view3d = new geometry::Landview3dPage(geometry::Landview3dPage::Kind::Component, [this] { update3d(); });
-        TabControl1()->addTab(m_view3d, "Deformations");
-        setPageSource(m_view3d, m_view3d->Viewport3D1(), m_view3d->Viewport3D1());
+        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, [this] { update3d(); });
         compoCombo = m_view3d->compoCombo;
         scoreSpin = m_view3d->scoreSpin;
     } else {
@@ -99,14 +95,14 @@ TlandpcaForm::TlandpcaForm(QWidget* owner, bool threeD) : ui::AnalysisForm(owner
     TabControl1()->setCurrentIndex(0);
 }
 
-TlandpcaForm::~TlandpcaForm()
+geometry::LandmarkPcaWindow::~LandmarkPcaWindow()
 {
     graph::freegraph(grc1);
     graph::freegraph(grc2);
     graph::freegraph(grc3);
 }
 
-void TlandpcaForm::execute()
+void geometry::LandmarkPcaWindow::execute()
 {
     if (processing() || !ui::mainForm())
         return;
@@ -124,13 +120,13 @@ void TlandpcaForm::execute()
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
-void TlandpcaForm::recompute()
+void geometry::LandmarkPcaWindow::recompute()
 {
     if (m_record && !processing())
         compute(m_record);
 }
 
-void TlandpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkPcaWindow::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     const auto bootn = ui::readCount(bootNumber, 0, lp::kMaxBootstrap, "Bootstrap N");
     if (!bootn)
@@ -156,7 +152,7 @@ void TlandpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
         {.random = boot, .progress = boot});
 }
 
-void TlandpcaForm::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
+void geometry::LandmarkPcaWindow::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
 {
     if (result.bootRefused)
         bootNumber->setText("0");
@@ -190,19 +186,19 @@ void TlandpcaForm::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> rec
     QWidget::show();
 }
 
-void TlandpcaForm::fillsummary(int requestedBoot)
+void geometry::LandmarkPcaWindow::fillsummary(int requestedBoot)
 {
     const lp::Result& r = m_result;
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, requestedBoot != 0, r.bootDone,
                                          r.booteiglo, r.booteighi);
 }
 
-void TlandpcaForm::fillcomponentlists()
+void geometry::LandmarkPcaWindow::fillcomponentlists()
 {
     multivariate::pcatables::fillComponentLists(m_result.listed, pc1Combo, pc2Combo, compoCombo);
 }
 
-void TlandpcaForm::fillscoretable()
+void geometry::LandmarkPcaWindow::fillscoretable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
@@ -212,7 +208,7 @@ void TlandpcaForm::fillscoretable()
                                                 [&r, scaled](int i, int k) { return lp::score(r, i, k, scaled); });
 }
 
-void TlandpcaForm::filloadtable()
+void geometry::LandmarkPcaWindow::filloadtable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
@@ -222,7 +218,7 @@ void TlandpcaForm::filloadtable()
 }
 
 
-void TlandpcaForm::columnsplot1()
+void geometry::LandmarkPcaWindow::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
@@ -253,7 +249,7 @@ void TlandpcaForm::columnsplot1()
     graph::drawgraph(*grc1);
 }
 
-std::vector<geometry::landview3d::Vec3> TlandpcaForm::targets3d() const
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkPcaWindow::targets3d() const
 {
     const lp::Result& r = m_result;
     const int c = std::clamp(compoCombo->currentIndex() + 1, 1, std::max(r.N, 1));
@@ -265,7 +261,7 @@ std::vector<geometry::landview3d::Vec3> TlandpcaForm::targets3d() const
     return geometry::landview3d::displaced(m_reference, lambdascaled, scoreSpin->value());
 }
 
-void TlandpcaForm::update3d()
+void geometry::LandmarkPcaWindow::update3d()
 {
     // No update while a computation runs or its result is being shown.
     if (processing() || m_showing || !m_record || compoCombo->count() == 0)
@@ -273,7 +269,7 @@ void TlandpcaForm::update3d()
     m_view3d->move(targets3d());
 }
 
-void TlandpcaForm::columnsplot2()
+void geometry::LandmarkPcaWindow::columnsplot2()
 {
     if (m_threeD) {
         update3d();
@@ -305,7 +301,7 @@ void TlandpcaForm::columnsplot2()
     first = false;
 }
 
-void TlandpcaForm::columnsplot3()
+void geometry::LandmarkPcaWindow::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;

@@ -33,11 +33,14 @@ namespace geometry {
 class Landview3dPage;
 }
 
-class TlandpcaForm : public ui::AnalysisForm {
+namespace geometry {
+
+// The window of two- or three-dimensional configurations.
+class LandmarkPcaWindow : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    explicit TlandpcaForm(QWidget* owner);
-    ~TlandpcaForm() override;
+    LandmarkPcaWindow(QWidget* owner, bool threeD);
+    ~LandmarkPcaWindow() override;
 
     // Fetches the selection and computes; a refused selection or a failed
     // computation leaves the window, its record and what it shows as they were
@@ -58,10 +61,6 @@ public:
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
-protected:
-    // The window of three-dimensional configurations: the 3-D view in place
-    // of the deformation plot.
-    TlandpcaForm(QWidget* owner, bool threeD);
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
@@ -106,4 +105,13 @@ private:
     std::vector<geometry::landview3d::Vec3> m_reference;
     geometry::landplots::GridFrame m_frame;
     graph::grcontextP grc1, grc2, grc3;
+};
+
+} // namespace geometry
+
+// The two-dimensional window.
+class TlandpcaForm : public geometry::LandmarkPcaWindow {
+    Q_OBJECT
+public:
+    explicit TlandpcaForm(QWidget* owner) : LandmarkPcaWindow(owner, false) {}
 };

@@ -1,5 +1,6 @@
 #include "geometry/landview3dpage.h"
 
+#include "ui/analysisform.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
 
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QTabWidget>
 
 namespace geometry {
 
@@ -43,6 +45,14 @@ Landview3dPage::Landview3dPage(Kind kind, std::function<void()> changed, QWidget
     connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, run);
     connect(linkCheck, &QCheckBox::toggled, this, run);
     connect(vectorCheck, &QCheckBox::toggled, this, run);
+}
+
+Landview3dPage* Landview3dPage::addTo(ui::AnalysisForm* form, Kind kind, std::function<void()> changed)
+{
+    auto* page = new Landview3dPage(kind, std::move(changed));
+    form->TabControl1()->addTab(page, "Deformations");
+    form->setPageSource(page, page->Viewport3D1(), page->Viewport3D1());
+    return page;
 }
 
 landview3d::Options Landview3dPage::options() const

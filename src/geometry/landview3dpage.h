@@ -16,6 +16,10 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 
+namespace ui {
+class AnalysisForm;
+}
+
 namespace geometry {
 
 class Landview3dPage : public ui::View3DPanel {
@@ -24,6 +28,10 @@ public:
     enum class Kind { Component, Value };
     // `changed` runs when a control that moves the targets changes.
     Landview3dPage(Kind kind, std::function<void()> changed, QWidget* parent = nullptr);
+
+    // A new page added to the window's tabs as "Deformations"; Copy there
+    // takes the viewport's picture.
+    static Landview3dPage* addTo(ui::AnalysisForm* form, Kind kind, std::function<void()> changed);
 
     landview3d::Options options() const;
     // A new scene from reference and target points.

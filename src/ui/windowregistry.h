@@ -48,9 +48,7 @@ template <typename T>
 T* showform(QWidget* owner)
 {
     auto& registry = WindowRegistry::instance();
-    // The class itself, not a window class derived from it.
-    T* form = static_cast<T*>(registry.newest(
-        [](QWidget* w) { return dynamic_cast<T*>(w) != nullptr && w->metaObject() == &T::staticMetaObject; }));
+    T* form = static_cast<T*>(registry.newest([](QWidget* w) { return dynamic_cast<T*>(w) != nullptr; }));
     if (!form) {
         form = new T(owner);
         form->setWindowFlag(Qt::Window, true);

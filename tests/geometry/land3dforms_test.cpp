@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -35,6 +36,14 @@ using ui::DialogKind;
 namespace land3dforms_test {
 
 using ui::view3d::Vec3;
+
+// "x1", "y1", "z1", "x2", ... for coordinate j = 1, 2, ...
+std::string coordinateName(int j)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%d", "xyz"[(j - 1) % 3], (j + 2) / 3);
+    return name;
+}
 
 // landmarks3d.csv by (case, kind, i, j).
 class Reference {
@@ -77,7 +86,7 @@ protected:
         if (withX)
             column(c++, set == 2 ? "age" : "size", cols[0]);
         for (int j = 1; j <= coordinates; ++j)
-            column(c++, std::string(1, "xyz"[(j - 1) % 3]) + std::to_string((j + 2) / 3), cols[static_cast<std::size_t>(j)]);
+            column(c++, coordinateName(j), cols[static_cast<std::size_t>(j)]);
         select(1, c - 1, n);
         return n;
     }
