@@ -326,6 +326,21 @@ TEST_F(Land3dWindows, CommonAllometricComponentOfBrainsAgainstR)
         EXPECT_EQ(script.texts(DialogKind::Error).last(), c.message);
         EXPECT_FALSE(form->isVisible());
     }
+    // A missing cell, then sizes without spread.
+    column(1, "size", sizes);
+    column(3, "c3", std::vector<std::string>{"1", "", "2", "3", "4", "5", "6"});
+    select(1, 7, 7);
+    script.expect(DialogKind::Error);
+    choose<Tlandmark3dCACForm>(geometry::registerWindows);
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Missing values not supported");
+    column(3, "c3", std::vector<double>{1, 0.5, 2, 3, 4, 5, 6});
+    column(1, "size", std::vector<double>{2, 2, 2, 2, 2, 2, 2});
+    script.expect(DialogKind::Error);
+    choose<Tlandmark3dCACForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Zero variance on X");
+    EXPECT_FALSE(form->isVisible());
+
     // Seven columns and seven specimens: one component, no variance left.
     column(1, "size", sizes);
     select(1, 7, 7);
