@@ -3,6 +3,7 @@
 
 #include "base/arrays.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -12,7 +13,7 @@
 namespace benchdata {
 
 // The numeric rows of a fixture under tests/data (lines starting with '#'
-// and the header skipped).
+// and the header skipped, "NA" read as NaN).
 inline std::vector<std::vector<double>> fixtureRows(const std::string& relativePath)
 {
     std::ifstream in(std::string(ORVO_TEST_DATA) + "/" + relativePath);
@@ -32,7 +33,7 @@ inline std::vector<std::vector<double>> fixtureRows(const std::string& relativeP
         std::stringstream ss(line);
         std::string cell;
         while (std::getline(ss, cell, ','))
-            row.push_back(std::stod(cell));
+            row.push_back(cell == "NA" ? std::nan("") : std::stod(cell));
         rows.push_back(row);
     }
     return rows;

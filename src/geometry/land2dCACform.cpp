@@ -1,5 +1,6 @@
 #include "geometry/land2dCACform.h"
 
+#include "geometry/landview3dpage.h"
 #include "geometry/shapepcaviews.h"
 
 #include "base/messages.h"
@@ -9,6 +10,7 @@
 #include "multivariate/pcatables.h"
 #include "multivariate/pcoplots.h"
 #include "numlib/reportwriter.h"
+#include "ui/busyindicator.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -50,9 +52,10 @@ graph::ImagePlotBox* cacPlotBox(QWidget* owner, const QString& name)
     return box;
 }
 
-cac::Input inputOf(const numlib::Tmyarray& a)
+cac::Input inputOf(const numlib::Tmyarray& a, int dimension)
 {
     cac::Input in;
+    in.dimension = dimension;
     in.arr = a.arr;
     in.M = a.numrows;
     in.N = a.numcolumns - 1;
@@ -63,10 +66,10 @@ cac::Input inputOf(const numlib::Tmyarray& a)
 
 } // namespace
 
-Tland2dCACForm::Tland2dCACForm(QWidget* owner) : ui::AnalysisForm(owner)
+geometry::LandmarkCacWindow::LandmarkCacWindow(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmark Common Allometric Component");
-    setHelpPage("land2dcac.html");
+    setHelpPage(threeD ? "land3dcac.html" : "land2dcac.html");
     resize(570, 449);
 
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
@@ -75,21 +78,32 @@ Tland2dCACForm::Tland2dCACForm(QWidget* owner) : ui::AnalysisForm(owner)
     logCheck = summary.add(ui::checkBox("Log transform sizes", "logCheck", summary.page, true));
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &Tland2dCACForm::recompute);
+    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkCacWindow::recompute);
     summary.add(ui::named(new QLabel("CAC R2:", summary.page), "Label1"));
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
 
-    PaintBox1 = cacPlotBox(this, "PaintBox1");
-    m_scatter = views::addScatterPage(this, PaintBox1, "Scatter", {.grouplabels = true}, [this] { columnsplot1(); });
+    PaintBox1 = threeD ? views::plotBox(this, "PaintBox1") : cacPlotBox(this, "PaintBox1");
+    m_scatter = views::addScatterPage(this, PaintBox1, threeD ? "Scatter plot" : "Scatter", {.grouplabels = true},
+                                      [this] { columnsplot1(); });
 
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
-    PaintBox2 = cacPlotBox(this, "PaintBox2");
-    m_deform = views::addComponentDeformPage(this, PaintBox2, [this] { columnsplot2(); });
+    if (threeD) {
+        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, [this] { update3d(); });
+        compoCombo = m_view3d->compoCombo;
+        eigenvalCheck = m_view3d->eigenvalCheck;
+        scoreSpin = m_view3d->scoreSpin;
+    } else {
+        PaintBox2 = cacPlotBox(this, "PaintBox2");
+        m_deform = views::addComponentDeformPage(this, PaintBox2, [this] { columnsplot2(); });
+        compoCombo = m_deform.compoCombo;
+        eigenvalCheck = m_deform.eigenvalCheck;
+        scoreSpin = m_deform.scoreSpin;
+    }
 
     Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
-    PaintBox3 = cacPlotBox(this, "PaintBox3");
+    PaintBox3 = threeD ? views::plotBox(this, "PaintBox3") : cacPlotBox(this, "PaintBox3");
     std::tie(brstickCheck, graphsetButton3) = views::addScreePage(this, PaintBox3, [this] { columnsplot3(); });
 
     views::connectGraphSettings(
@@ -97,46 +111,49 @@ Tland2dCACForm::Tland2dCACForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-Tland2dCACForm::~Tland2dCACForm()
+geometry::LandmarkCacWindow::~LandmarkCacWindow()
 {
     graph::freegraph(grc1);
     graph::freegraph(grc2);
     graph::freegraph(grc3);
 }
 
-void Tland2dCACForm::execute()
+void geometry::LandmarkCacWindow::execute()
 {
     if (processing())
         return;
     numlib::TmyarrayP fetched =
-        ui::fetchCheckedArray([](const numlib::Tmyarray& a) { return cac::check(inputOf(a)); });
+        ui::fetchCheckedArray([this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); });
     if (!fetched)
         return;
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
-void Tland2dCACForm::recompute()
+void geometry::LandmarkCacWindow::recompute()
 {
     if (m_record && !processing())
         compute(m_record);
 }
 
-void Tland2dCACForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkCacWindow::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     cac::Options options;
     options.logsizes = logCheck->isChecked();
     ui::runTask(
         this,
-        [input = inputOf(*record), options](const base::ProgressCallback& progress) {
+        [input = inputOf(*record, m_threeD ? 3 : 2), options](const base::ProgressCallback& progress) {
             cac::Result r = cac::compute(input, options, progress);
             if (!r.error.empty())
                 base::showError(r.error);
             return r;
         },
         [this, record](cac::Result result) { show(std::move(result), record); });
+    // The three-dimensional window shows no busy indicator.
+    if (m_threeD)
+        AniIndicator1()->hide();
 }
 
-void Tland2dCACForm::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkCacWindow::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty())
         return;
@@ -146,11 +163,16 @@ void Tland2dCACForm::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> 
     m_frame = {};
     first = true;
     const cac::Result& r = m_result;
-    multivariate::pcatables::fillComponentLists(r.listed, m_scatter.pc1Combo, m_scatter.pc2Combo, m_deform.compoCombo, componentName);
+    multivariate::pcatables::fillComponentLists(r.listed, m_scatter.pc1Combo, m_scatter.pc2Combo, compoCombo, componentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
     R2Label->setText(QString::fromStdString(numlib::num(r.dec.R2, 6)));
     columnsplot1();
-    columnsplot2();
+    if (m_threeD) {
+        m_reference = geometry::landview3d::landmarks(r.dec.meanshape, r.dec.N / 3);
+        m_view3d->rebuild(m_reference, targets3d());
+    } else {
+        columnsplot2();
+    }
     columnsplot3();
     fillscoretable();
     filloadtable();
@@ -158,7 +180,7 @@ void Tland2dCACForm::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> 
     QWidget::show();
 }
 
-void Tland2dCACForm::fillscoretable()
+void geometry::LandmarkCacWindow::fillscoretable()
 {
     const cac::Result& r = m_result;
     const bool scaled = m_scatter.scaleCheck->isChecked();
@@ -167,7 +189,7 @@ void Tland2dCACForm::fillscoretable()
         [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, componentName);
 }
 
-void Tland2dCACForm::filloadtable()
+void geometry::LandmarkCacWindow::filloadtable()
 {
     const cac::Result& r = m_result;
     const StringList names(m_record->colnames.begin() + 1, m_record->colnames.end());
@@ -176,7 +198,7 @@ void Tland2dCACForm::filloadtable()
         componentName);
 }
 
-void Tland2dCACForm::columnsplot1()
+void geometry::LandmarkCacWindow::columnsplot1()
 {
     if (!m_record || !drawable() || m_scatter.pc1Combo->count() == 0 || m_scatter.pc2Combo->count() == 0)
         return;
@@ -192,18 +214,39 @@ void Tland2dCACForm::columnsplot1()
     graph::drawgraph(*grc1);
 }
 
-void Tland2dCACForm::columnsplot2()
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkCacWindow::targets3d() const
 {
-    QDoubleSpinBox* scoreSpin = m_deform.scoreSpin;
-    if (!m_record || !drawable() || m_deform.compoCombo->count() == 0)
+    const cac::Decomposition& dec = m_result.dec;
+    const int c = std::max(compoCombo->currentIndex() + 1, 1);
+    TarrayE L(static_cast<std::size_t>(dec.N) + 1, 0.0);
+    for (int j = 1; j <= dec.N; ++j)
+        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, eigenvalCheck->isChecked());
+    return geometry::landview3d::displaced(m_reference, L, scoreSpin->value());
+}
+
+void geometry::LandmarkCacWindow::update3d()
+{
+    // Nothing moves while a computation runs; its end rebuilds the scene.
+    if (!m_record || processing() || m_showing || compoCombo->count() == 0)
+        return;
+    m_view3d->move(targets3d());
+}
+
+void geometry::LandmarkCacWindow::columnsplot2()
+{
+    if (m_threeD) {
+        update3d();
+        return;
+    }
+    if (!m_record || !drawable() || compoCombo->count() == 0)
         return;
     if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
         m_deform.graphsetButton2->setEnabled(true);
     const cac::Decomposition& dec = m_result.dec;
-    const int c = m_deform.compoCombo->currentIndex() + 1;
+    const int c = compoCombo->currentIndex() + 1;
     TarrayE L(static_cast<std::size_t>(dec.N) + 1, 0.0);
     for (int j = 1; j <= dec.N; ++j)
-        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, m_deform.eigenvalCheck->isChecked());
+        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, eigenvalCheck->isChecked());
     graph::setscale(*grc2);
     if (first) {
         const QSignalBlocker block(scoreSpin);
@@ -220,7 +263,7 @@ void Tland2dCACForm::columnsplot2()
     first = false;
 }
 
-void Tland2dCACForm::columnsplot3()
+void geometry::LandmarkCacWindow::columnsplot3()
 {
     if (!m_record || !drawable())
         return;

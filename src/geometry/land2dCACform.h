@@ -5,6 +5,7 @@
 // loading table and the scree plot of the RSCs.
 
 #include "geometry/landcac.h"
+#include "geometry/landview3d.h"
 #include "geometry/landplots.h"
 #include "geometry/shapepcaviews.h"
 #include "graph/ui/graphhandle.h"
@@ -27,11 +28,18 @@ namespace graph {
 class ImagePlotBox;
 }
 
-class Tland2dCACForm : public ui::AnalysisForm {
+namespace geometry {
+class Landview3dPage;
+}
+
+namespace geometry {
+
+// The window of two- or three-dimensional configurations.
+class LandmarkCacWindow : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    explicit Tland2dCACForm(QWidget* owner);
-    ~Tland2dCACForm() override;
+    LandmarkCacWindow(QWidget* owner, bool threeD);
+    ~LandmarkCacWindow() override;
 
     // Fetches and checks the selection and computes; a refused selection or a
     // failed computation leaves the window, its record and what it shows as
@@ -48,12 +56,18 @@ public:
     graph::GraphHandle* graph1() const { return grc1.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
+    // The three-dimensional window's view (null in two dimensions).
+    geometry::Landview3dPage* view3d() const { return m_view3d; }
+
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
     void show(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();
+    // The mean shape displaced along the chosen component, for the 3-D view.
+    std::vector<geometry::landview3d::Vec3> targets3d() const;
+    void update3d();
     // The plots draw nothing while a computation runs, except when it ends.
     bool drawable() const { return !processing() || m_showing; }
 
@@ -71,10 +85,25 @@ private:
     graph::ImagePlotBox* PaintBox2 = nullptr;
     graph::ImagePlotBox* PaintBox3 = nullptr;
 
+    bool m_threeD = false;
+    geometry::Landview3dPage* m_view3d = nullptr;
+    QComboBox* compoCombo = nullptr;
+    QCheckBox* eigenvalCheck = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    std::vector<geometry::landview3d::Vec3> m_reference;
     std::shared_ptr<numlib::Tmyarray> m_record;
     geometry::landcac::Result m_result;
     bool m_showing = false;
     bool first = false;                    // the next deformation drawing follows a computation
     geometry::landplots::GridFrame m_frame;
     graph::grcontextP grc1, grc2, grc3;
+};
+
+} // namespace geometry
+
+// The two-dimensional window.
+class Tland2dCACForm : public geometry::LandmarkCacWindow {
+    Q_OBJECT
+public:
+    explicit Tland2dCACForm(QWidget* owner) : LandmarkCacWindow(owner, false) {}
 };

@@ -164,10 +164,11 @@ double loading(const Decomposition& dec, std::int32_t j, std::int32_t c, bool ei
 
 std::string check(const Input& in)
 {
-    if (in.M < 2 || in.N < 4)
-        return kTooSmall;
-    if (in.N % 2 != 0)
-        return kOddColumns;
+    const bool three = in.dimension == 3;
+    if (in.M < 2 || in.N < (three ? 6 : 4))
+        return three ? kTooSmall3d : kTooSmall;
+    if (in.N % in.dimension != 0)
+        return three ? kColumns3d : kOddColumns;
     if (in.N > kMaxColumns)
         return kTooManyColumns;
     for (std::int32_t i = 1; i <= in.M; ++i)
@@ -206,7 +207,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = numlib::kSvdNotConverged;
         return r;
     }
-    r.numcomp = M - 1 < N ? M - 1 : N - 3;
+    r.numcomp = M - 1 < N ? M - 1 : N - (in.dimension == 3 ? 5 : 3);
     r.listed = r.numcomp >= 1 ? 1 : 0;
     for (std::int32_t p = 2; p <= r.numcomp && r.dec.d[at(p - 1)] >= 1e-30; ++p)
         r.listed = p;

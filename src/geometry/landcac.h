@@ -24,6 +24,9 @@ inline constexpr const char* kSizesNotPositive = "Size values (column 1) must be
 inline constexpr const char* kZeroVarX = "Zero variance on X";
 inline constexpr const char* kTotalVarianceZero = "Total variance is zero";
 inline constexpr std::int32_t kMaxColumns = 10000;
+// The three-dimensional window's texts.
+inline constexpr const char* kTooSmall3d = "At least 2 rows and 7 columns required";
+inline constexpr const char* kColumns3d = "Incorrect number of columns (require size plus x-y-z landmarks)";
 
 // The decomposition of M specimens with N shape variables.
 struct Decomposition {
@@ -61,6 +64,7 @@ struct Input {
     std::int32_t N = 0;        // coordinates: selected columns - 1
     TarrayI groups;            // [1..M] first group column, 0 for none
     std::int32_t ngroups = 0;
+    std::int32_t dimension = 2; // 2: x-y landmarks, 3: x-y-z
 };
 
 struct Options {
@@ -69,7 +73,8 @@ struct Options {
 
 struct Result {
     std::string error;          // the failure's text; empty on success
-    std::int32_t numcomp = 0;   // CAC plus numcomp - 1 RSCs in the tables
+    std::int32_t numcomp = 0;   // CAC plus numcomp - 1 RSCs in the tables: M - 1 when M - 1 < N,
+                                // else N - 3 (N - 5 in three dimensions)
     std::int32_t listed = 0;    // entries of the component lists (RSCs end before one below 1e-30)
     double total = 0;           // sum of |d[k]|, k = 1..numcomp - 1
     TarrayE sizes;              // [1..M] as used

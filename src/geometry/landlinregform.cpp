@@ -1,5 +1,6 @@
 #include "geometry/landlinregform.h"
 
+#include "geometry/landview3dpage.h"
 #include "geometry/shapepcaviews.h"
 
 #include "base/messages.h"
@@ -28,10 +29,10 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 namespace regviews = model::linmultivarviews;
 
-TlandlinregForm::TlandlinregForm(QWidget* owner) : ui::AnalysisForm(owner)
+geometry::LandmarkRegressionWindow::LandmarkRegressionWindow(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmarks linear regression");
-    setHelpPage("landlinreg.html");
+    setHelpPage(threeD ? "landlinreg3d.html" : "landlinreg.html");
     resize(555, 449);
 
     PaintBox1 = views::plotBox(this, "PaintBox1");
@@ -43,34 +44,48 @@ TlandlinregForm::TlandlinregForm(QWidget* owner) : ui::AnalysisForm(owner)
     std::tie(Grid1, gridCombo) = regviews::addNumbersPage(this);
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
 
-    PaintBox2 = views::plotBox(this, "PaintBox2");
-    const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
-    m_grid = views::addGridControls(deform, [this] { columnsplot2(); });
-    indvarLabel = deform.add(ui::named(new QLabel(deform.page), "indvarLabel"));
-    scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
-    scoreSpin->setDecimals(3);
-    graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        m_value = v;
-        columnsplot2();
-    });
+    if (threeD) {
+        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Value, [this] {
+            // A new value in the box replaces the exact one a computation set.
+            if (scoreSpin->value() != m_spinValue)
+                m_value = m_spinValue = scoreSpin->value();
+            update3d();
+        });
+        indvarLabel = m_view3d->indvarLabel;
+        scoreSpin = m_view3d->scoreSpin;
+    } else {
+        PaintBox2 = views::plotBox(this, "PaintBox2");
+        const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
+        m_grid = views::addGridControls(deform, [this] { columnsplot2(); });
+        indvarLabel = deform.add(ui::named(new QLabel(deform.page), "indvarLabel"));
+        scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
+        scoreSpin->setDecimals(3);
+        graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
+        connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+            m_value = v;
+            columnsplot2();
+        });
+    }
 
     views::connectGraphSettings(this, {{m_page.graphsetButton, &grc}, {graphsetButton2, &grc2}});
     TabControl1()->setCurrentIndex(0);
 }
 
-TlandlinregForm::~TlandlinregForm()
+geometry::LandmarkRegressionWindow::~LandmarkRegressionWindow()
 {
     graph::freegraph(grc);
     graph::freegraph(grc2);
 }
 
-void TlandlinregForm::execute()
+void geometry::LandmarkRegressionWindow::execute()
 {
     if (processing())
         return;
-    numlib::TmyarrayP fetched =
-        ui::fetchCheckedArray([](const numlib::Tmyarray& a) { return llr::check(a.numrows, a.numcolumns); });
+    numlib::TmyarrayP fetched = ui::fetchCheckedArray([this](const numlib::Tmyarray& a) {
+        if (m_threeD)
+            return std::string(a.numrows < 3 || a.numcolumns < 4 ? "At least 3 rows and 4 columns required" : "");
+        return llr::check(a.numrows, a.numcolumns);
+    });
     if (!fetched)
         return;
     const bool wasShown = computed();
@@ -97,7 +112,7 @@ void TlandlinregForm::execute()
         hide();
 }
 
-void TlandlinregForm::showResult(std::unique_ptr<Shown> shown)
+void geometry::LandmarkRegressionWindow::showResult(std::unique_ptr<Shown> shown)
 {
     m_shown = std::move(shown);
     const llr::Result& r = m_shown->result;
@@ -112,13 +127,20 @@ void TlandlinregForm::showResult(std::unique_ptr<Shown> shown)
         scoreSpin->setValue(r.range.value);
     }
     m_value = r.range.value;
+    m_spinValue = scoreSpin->value();
     m_frame = {};
     columnsplot();
-    columnsplot2();
+    if (m_threeD) {
+        // The view reads whole landmarks only: coordinates left over stay out.
+        m_reference = geometry::landview3d::landmarks(r.meanshape, (r.N - 1) / 3);
+        m_view3d->rebuild(m_reference, targets3d(), true);
+    } else {
+        columnsplot2();
+    }
     filltable();
 }
 
-void TlandlinregForm::columnsplot()
+void geometry::LandmarkRegressionWindow::columnsplot()
 {
     if (!m_shown || m_page.varCombo->currentIndex() < 0)
         return;
@@ -134,8 +156,29 @@ void TlandlinregForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void TlandlinregForm::columnsplot2()
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkRegressionWindow::targets3d() const
 {
+    const llr::Result& r = m_shown->result;
+    TarrayE slopes(static_cast<std::size_t>(r.N), 0.0);
+    for (int j = 1; j <= r.N - 1; ++j)
+        slopes[static_cast<std::size_t>(j)] = r.reg.fits[static_cast<std::size_t>(j - 1)].slope;
+    return geometry::landview3d::displaced(m_reference, slopes, m_value - r.range.value);
+}
+
+void geometry::LandmarkRegressionWindow::update3d()
+{
+    // Nothing moves while a computation runs; the next build shows its result.
+    if (processing() || !m_shown)
+        return;
+    m_view3d->move(targets3d());
+}
+
+void geometry::LandmarkRegressionWindow::columnsplot2()
+{
+    if (m_threeD) {
+        update3d();
+        return;
+    }
     if (!m_shown)
         return;
     const llr::Result& r = m_shown->result;
@@ -157,7 +200,7 @@ void TlandlinregForm::columnsplot2()
     graph::drawgraph(*grc2);
 }
 
-void TlandlinregForm::filltable()
+void geometry::LandmarkRegressionWindow::filltable()
 {
     if (!m_shown)
         return;

@@ -5,6 +5,7 @@
 // the shape predicted at the middle of the range.
 
 #include "geometry/landlinreg.h"
+#include "geometry/landview3d.h"
 #include "geometry/landplots.h"
 #include "geometry/shapepcaviews.h"
 #include "graph/ui/graphhandle.h"
@@ -29,11 +30,18 @@ namespace graph {
 class ImagePlotBox;
 }
 
-class TlandlinregForm : public ui::AnalysisForm {
+namespace geometry {
+class Landview3dPage;
+}
+
+namespace geometry {
+
+// The window of two- or three-dimensional configurations.
+class LandmarkRegressionWindow : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    explicit TlandlinregForm(QWidget* owner);
-    ~TlandlinregForm() override;
+    LandmarkRegressionWindow(QWidget* owner, bool threeD);
+    ~LandmarkRegressionWindow() override;
 
     // Fetches and checks the selection and computes in a task; a refused
     // selection or a failed computation leaves an open window as it was and
@@ -47,6 +55,9 @@ public:
     const geometry::landlinreg::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
     graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
+    // The three-dimensional window's view (null in two dimensions).
+    geometry::Landview3dPage* view3d() const { return m_view3d; }
+
 
 private:
     // The selection and its result, replaced together.
@@ -55,6 +66,9 @@ private:
         geometry::landlinreg::Result result;
     };
     void showResult(std::unique_ptr<Shown> shown);
+    // The configuration predicted at the value shown, for the 3-D view.
+    std::vector<geometry::landview3d::Vec3> targets3d() const;
+    void update3d();
 
     model::linmultivarviews::VariatePage m_page;
     ui::ReportView* stat_HTMLText = nullptr;
@@ -67,8 +81,21 @@ private:
     graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
 
+    bool m_threeD = false;
+    geometry::Landview3dPage* m_view3d = nullptr;
+    std::vector<geometry::landview3d::Vec3> m_reference;
     std::unique_ptr<Shown> m_shown;
     double m_value = 0;                    // the value drawn: the spin box's, or the exact midrange
+    double m_spinValue = 0;                // the box's value when m_value was last set
     geometry::landplots::GridFrame m_frame;
     graph::grcontextP grc, grc2;
+};
+
+} // namespace geometry
+
+// The two-dimensional window.
+class TlandlinregForm : public geometry::LandmarkRegressionWindow {
+    Q_OBJECT
+public:
+    explicit TlandlinregForm(QWidget* owner) : LandmarkRegressionWindow(owner, false) {}
 };

@@ -1,5 +1,6 @@
 #include "geometry/landpcaform.h"
 
+#include "geometry/landview3dpage.h"
 #include "geometry/shapepcaviews.h"
 
 #include "base/messages.h"
@@ -36,11 +37,14 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 using views::plotBox;
 
-TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
+geometry::LandmarkPcaWindow::LandmarkPcaWindow(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
-    setWindowTitle("Landmarks PCA");
-    setHelpPage("landpca.html");
-    resize(555, 449);
+    setWindowTitle(threeD ? "3D landmarks PCA" : "Landmarks PCA");
+    setHelpPage(threeD ? "landpca3d.html" : "landpca.html");
+    if (threeD)
+        resize(575, 460);
+    else
+        resize(555, 449);
 
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
     summaryGrid->setDefaultColWidth(80);
@@ -52,10 +56,10 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     missingCombo = summary.add(ui::comboBox(
         "missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"}, summary.page));
     summary.add(new QLabel("Bootstrap N:", summary.page));
-    bootNumber = summary.add(ui::countBox("bootNumber", "0", summary.page));
+    bootNumber = summary.add(ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &TlandpcaForm::recompute);
+    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkPcaWindow::recompute);
 
     PaintBox1 = plotBox(this, "PaintBox1");
     m_scatter = views::addScatterPage(this, PaintBox1, "Scatter plot", {.grouplabels = true, .biplot = true},
@@ -64,15 +68,23 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     pc2Combo = m_scatter.pc2Combo;
     scaleCheck = m_scatter.scaleCheck;
     graphsetButton = m_scatter.graphsetButton;
-    connect(scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
+    // In three dimensions the Scores table follows the scaling at the next computation.
+    if (!threeD)
+        connect(scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
 
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
-    PaintBox2 = plotBox(this, "PaintBox2");
-    m_deform = views::addComponentDeformPage(this, PaintBox2, [this] { columnsplot2(); });
-    compoCombo = m_deform.compoCombo;
-    scoreSpin = m_deform.scoreSpin;
-    graphsetButton2 = m_deform.graphsetButton2;
+    if (threeD) {
+        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, [this] { update3d(); });
+        compoCombo = m_view3d->compoCombo;
+        scoreSpin = m_view3d->scoreSpin;
+    } else {
+        PaintBox2 = plotBox(this, "PaintBox2");
+        m_deform = views::addComponentDeformPage(this, PaintBox2, [this] { columnsplot2(); });
+        compoCombo = m_deform.compoCombo;
+        scoreSpin = m_deform.scoreSpin;
+        graphsetButton2 = m_deform.graphsetButton2;
+    }
 
     Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
@@ -83,22 +95,22 @@ TlandpcaForm::TlandpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TlandpcaForm::~TlandpcaForm()
+geometry::LandmarkPcaWindow::~LandmarkPcaWindow()
 {
     graph::freegraph(grc1);
     graph::freegraph(grc2);
     graph::freegraph(grc3);
 }
 
-void TlandpcaForm::execute()
+void geometry::LandmarkPcaWindow::execute()
 {
     if (processing() || !ui::mainForm())
         return;
     numlib::TmyarrayP fetched;
     if (!ui::mainForm()->getarray(fetched, false))
         return;
-    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
-        ui::Dialogs::error(lp::kTooSmall);
+    if (m_threeD ? fetched->numrows < 2 || fetched->numcolumns < 3 : fetched->numrows < 2 || fetched->numcolumns < 2) {
+        ui::Dialogs::error(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
         return;
     }
     if (fetched->numcolumns > lp::kMaxColumns) {
@@ -108,13 +120,13 @@ void TlandpcaForm::execute()
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
-void TlandpcaForm::recompute()
+void geometry::LandmarkPcaWindow::recompute()
 {
     if (m_record && !processing())
         compute(m_record);
 }
 
-void TlandpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkPcaWindow::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     const auto bootn = ui::readCount(bootNumber, 0, lp::kMaxBootstrap, "Bootstrap N");
     if (!bootn)
@@ -140,7 +152,7 @@ void TlandpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
         {.random = boot, .progress = boot});
 }
 
-void TlandpcaForm::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
+void geometry::LandmarkPcaWindow::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
 {
     if (result.bootRefused)
         bootNumber->setText("0");
@@ -154,28 +166,39 @@ void TlandpcaForm::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> rec
     missingCombo->setEnabled(m_result.nmiss > 0);
     groupsCombo->setEnabled(m_record->numgroups1 > 1);
     fillsummary(requestedBoot);
+    m_showing = true;
     fillcomponentlists();
+    m_showing = false;
     columnsplot1();
-    columnsplot2();
+    if (m_threeD) {
+        // The scene of the new configuration, built once.
+        m_reference = geometry::landview3d::landmarks(m_result.meanshape, m_result.N / 3);
+        if (compoCombo->count() > 0)
+            m_view3d->rebuild(m_reference, targets3d());
+        else
+            m_view3d->clear();
+    } else {
+        columnsplot2();
+    }
     columnsplot3();
     fillscoretable();
     filloadtable();
     QWidget::show();
 }
 
-void TlandpcaForm::fillsummary(int requestedBoot)
+void geometry::LandmarkPcaWindow::fillsummary(int requestedBoot)
 {
     const lp::Result& r = m_result;
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, requestedBoot != 0, r.bootDone,
                                          r.booteiglo, r.booteighi);
 }
 
-void TlandpcaForm::fillcomponentlists()
+void geometry::LandmarkPcaWindow::fillcomponentlists()
 {
     multivariate::pcatables::fillComponentLists(m_result.listed, pc1Combo, pc2Combo, compoCombo);
 }
 
-void TlandpcaForm::fillscoretable()
+void geometry::LandmarkPcaWindow::fillscoretable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
@@ -185,7 +208,7 @@ void TlandpcaForm::fillscoretable()
                                                 [&r, scaled](int i, int k) { return lp::score(r, i, k, scaled); });
 }
 
-void TlandpcaForm::filloadtable()
+void geometry::LandmarkPcaWindow::filloadtable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
@@ -195,7 +218,7 @@ void TlandpcaForm::filloadtable()
 }
 
 
-void TlandpcaForm::columnsplot1()
+void geometry::LandmarkPcaWindow::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
@@ -226,8 +249,32 @@ void TlandpcaForm::columnsplot1()
     graph::drawgraph(*grc1);
 }
 
-void TlandpcaForm::columnsplot2()
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkPcaWindow::targets3d() const
 {
+    const lp::Result& r = m_result;
+    const int c = std::clamp(compoCombo->currentIndex() + 1, 1, std::max(r.N, 1));
+    const double d = r.d[static_cast<std::size_t>(c)];
+    const double f = m_view3d->eigenvalCheck->isChecked() ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
+    TarrayE lambdascaled(static_cast<std::size_t>(r.N) + 1, 0.0);
+    for (int j = 1; j <= r.N; ++j)
+        lambdascaled[static_cast<std::size_t>(j)] = f * r.V[j][c];
+    return geometry::landview3d::displaced(m_reference, lambdascaled, scoreSpin->value());
+}
+
+void geometry::LandmarkPcaWindow::update3d()
+{
+    // No update while a computation runs or its result is being shown.
+    if (processing() || m_showing || !m_record || compoCombo->count() == 0)
+        return;
+    m_view3d->move(targets3d());
+}
+
+void geometry::LandmarkPcaWindow::columnsplot2()
+{
+    if (m_threeD) {
+        update3d();
+        return;
+    }
     if (!m_record || compoCombo->count() == 0)
         return;
     if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
@@ -254,7 +301,7 @@ void TlandpcaForm::columnsplot2()
     first = false;
 }
 
-void TlandpcaForm::columnsplot3()
+void geometry::LandmarkPcaWindow::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;

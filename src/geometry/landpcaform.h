@@ -5,6 +5,7 @@
 // scree plot.
 
 #include "geometry/landpca.h"
+#include "geometry/landview3d.h"
 #include "geometry/landplots.h"
 #include "geometry/shapepcaviews.h"
 #include "graph/ui/graphhandle.h"
@@ -28,11 +29,18 @@ namespace graph {
 class ImagePlotBox;
 }
 
-class TlandpcaForm : public ui::AnalysisForm {
+namespace geometry {
+class Landview3dPage;
+}
+
+namespace geometry {
+
+// The window of two- or three-dimensional configurations.
+class LandmarkPcaWindow : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    explicit TlandpcaForm(QWidget* owner);
-    ~TlandpcaForm() override;
+    LandmarkPcaWindow(QWidget* owner, bool threeD);
+    ~LandmarkPcaWindow() override;
 
     // Fetches the selection and computes; a refused selection or a failed
     // computation leaves the window, its record and what it shows as they were
@@ -46,12 +54,19 @@ public:
     void columnsplot3();
 
     const geometry::landpca::Result& result() const { return m_result; }
+    // The three-dimensional window's view (null in two dimensions).
+    geometry::Landview3dPage* view3d() const { return m_view3d; }
+
     graph::GraphHandle* graph1() const { return grc1.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
+
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
+    // The view's targets for the chosen component and score.
+    std::vector<geometry::landview3d::Vec3> targets3d() const;
+    void update3d();
     void show(geometry::landpca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
     void fillsummary(int requestedBoot);
     void fillcomponentlists();
@@ -84,6 +99,19 @@ private:
     geometry::landpca::Result m_result;
     std::optional<TarrayDD> m_distmat;     // built when the spanning tree is first drawn
     bool first = false;                    // the next deformation drawing follows a computation
+    bool m_threeD = false;
+    bool m_showing = false;                // a new result is being shown: no view updates
+    geometry::Landview3dPage* m_view3d = nullptr;
+    std::vector<geometry::landview3d::Vec3> m_reference;
     geometry::landplots::GridFrame m_frame;
     graph::grcontextP grc1, grc2, grc3;
+};
+
+} // namespace geometry
+
+// The two-dimensional window.
+class TlandpcaForm : public geometry::LandmarkPcaWindow {
+    Q_OBJECT
+public:
+    explicit TlandpcaForm(QWidget* owner) : LandmarkPcaWindow(owner, false) {}
 };

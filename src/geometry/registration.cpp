@@ -17,7 +17,10 @@
 #include "geometry/land2dCACform.h"
 #include "geometry/fncmapsform.h"
 #include "geometry/landlink3dform.h"
+#include "geometry/landmark3dCACform.h"
+#include "geometry/landlinreg3dform.h"
 #include "geometry/landlinregform.h"
+#include "geometry/landpca3dform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
 
@@ -40,8 +43,11 @@ void registerWindows()
     ui::registerWindowClass<TpointalignForm>();
     ui::registerWindowClass<TspatautocorrForm>();
     ui::registerWindowClass<TlandpcaForm>();
+    ui::registerWindowClass<Tlandpca3dForm>();
     ui::registerWindowClass<TlandlinregForm>();
+    ui::registerWindowClass<Tlandlinreg3dForm>();
     ui::registerWindowClass<Tland2dCACForm>();
+    ui::registerWindowClass<Tlandmark3dCACForm>();
     ui::registerWindowClass<TefacoeffForm>();
     ui::registerWindowClass<TefapcaForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();

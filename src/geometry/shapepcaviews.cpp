@@ -69,6 +69,8 @@ ui::ResultGrid* addTablePage(ui::AnalysisForm* form, const QString& caption, con
 void connectGraphSettings(QWidget* owner, std::initializer_list<std::pair<QPushButton*, graph::grcontextP*>> buttons)
 {
     for (const auto& [button, grc] : buttons) {
+        if (!button)
+            continue;
         button->setEnabled(false);
         QObject::connect(button, &QPushButton::clicked, owner, [grc = grc] {
             if (*grc)

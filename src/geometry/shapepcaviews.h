@@ -47,7 +47,7 @@ QDoubleSpinBox* addScoreSpin(const ui::SidePage& page, double step);
 ui::ResultGrid* addTablePage(ui::AnalysisForm* form, const QString& caption, const QString& name);
 
 // Each "Graph settings" button, disabled until its graph exists, opens the
-// preferences of its graph.
+// preferences of its graph (a null button is skipped).
 void connectGraphSettings(QWidget* owner, std::initializer_list<std::pair<QPushButton*, graph::grcontextP*>> buttons);
 
 // The score plot's page: "X axis:" and "Y axis:" over pc1Combo and

@@ -161,12 +161,18 @@ TrackBar* View3DPanel::addTrack(const QString& caption, const QString& name, con
 
 View3DPanel::ScatterControls View3DPanel::addScatterControls()
 {
+    ScatterControls c = addCameraControls();
+    c.sizeTrack = addTrack("Bubble/bar size (%):", "sizeTrack", "sizeLabel", 10, 500, 100, rounded);
+    return c;
+}
+
+View3DPanel::ScatterControls View3DPanel::addCameraControls()
+{
     ScatterControls c;
     c.AziDial = addAzimuth(-90);
     c.eleTrack = addTrack("Elevation:", "eleTrack", "eLabel", -20, 89, 20, rounded);
     c.zoomTrack = addTrack("Zoom:", "zoomTrack", "zoomLabel", 1, 10, 7, general3);
     c.lightelTrack = addTrack("Light elevation:", "lightelTrack", "lightelLabel", 0, 180, 120, rounded);
-    c.sizeTrack = addTrack("Bubble/bar size (%):", "sizeTrack", "sizeLabel", 10, 500, 100, rounded);
     const auto setcamera = [this, c] {
         m_view->scene().camera =
             view3d::scatterCamera(c.zoomTrack->realValue(), c.AziDial->value(), c.eleTrack->realValue());

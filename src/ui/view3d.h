@@ -107,6 +107,8 @@ public:
         TrackBar* sizeTrack = nullptr;
     };
     ScatterControls addScatterControls();
+    // The same without the size bar.
+    ScatterControls addCameraControls();
 
     // "Save JPG image": the save dialog, then the viewport's picture in the
     // format of the chosen name's extension; a failed write shows its reason.

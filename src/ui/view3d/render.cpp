@@ -292,9 +292,24 @@ private:
             return;
         const double iza = 1 / a.c.z, izb = 1 / b.c.z, izc = 1 / c.c.z;
         const double inv = 1 / area;
+        const double ex[3][4] = {{ax, ay, bx, by}, {bx, by, cx, cy}, {cx, cy, ax, ay}};
         for (int y = y0; y <= y1; ++y) {
             const double py = y + 0.5;
-            for (int x = x0; x <= x1; ++x) {
+            // The row's span inside the triangle (widened by a pixel; the
+            // edge test below decides), so thin triangles cost their area.
+            double lo = x1 + 1, hi = x0 - 1;
+            for (const auto& e : ex) {
+                const double ya = e[1], yb = e[3];
+                if ((py < ya && py < yb) || (py > ya && py > yb))
+                    continue;
+                const double x = ya == yb ? std::min(e[0], e[2]) : e[0] + (py - ya) * (e[2] - e[0]) / (yb - ya);
+                const double xe = ya == yb ? std::max(e[0], e[2]) : x;
+                lo = std::min(lo, x);
+                hi = std::max(hi, xe);
+            }
+            const int xs = std::max(x0, static_cast<int>(std::floor(lo)) - 1);
+            const int xe = std::min(x1, static_cast<int>(std::ceil(hi)) + 1);
+            for (int x = xs; x <= xe; ++x) {
                 const double px = x + 0.5;
                 const double la = edge(bx, by, cx, cy, px, py) * inv;
                 const double lb = edge(cx, cy, ax, ay, px, py) * inv;

@@ -63,7 +63,7 @@ bool isSolid(const Object& o) { return o.tag > 0 && o.tag < kOvalTag; }
 
 } // namespace
 
-Frame frameOf(const std::vector<Vec3>& points)
+Frame frameOf(const std::vector<Vec3>& points, bool widenFlat)
 {
     Frame f;
     Vec3 lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
@@ -84,7 +84,7 @@ Frame frameOf(const std::vector<Vec3>& points)
     for (int a = 0; a < 3; ++a) {
         const double c = (*los[a] + *his[a]) / 2;
         // An axis of zero range gets a unit range, so that R > 0.
-        const double half = *his[a] > *los[a] ? (*his[a] - *los[a]) / 2 : 0.5;
+        const double half = *his[a] > *los[a] ? (*his[a] - *los[a]) / 2 : widenFlat ? 0.5 : 0.0;
         *centres[a] = c;
         *low[a] = c - 1.1 * half;
         *high[a] = c + 1.1 * half;

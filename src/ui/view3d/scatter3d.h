@@ -39,8 +39,9 @@ struct Frame {
     double floorY() const { return (centre.z - low.z) / radius; }
 };
 
-// The frame of at least one point.
-Frame frameOf(const std::vector<Vec3>& points);
+// The frame of at least one point. With `widenFlat` false an axis of zero
+// range keeps half-range 0 (R may then be 0).
+Frame frameOf(const std::vector<Vec3>& points, bool widenFlat = true);
 
 // trunc(6 range / R), at least 1: the fewest ticks asked of niceticks.
 int tickmarks(double range, double radius);

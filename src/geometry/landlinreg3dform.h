@@ -1,0 +1,12 @@
+#pragma once
+// The window of three-dimensional landmark configurations regressed on one
+// variable: the landmark regression window with the 3-D view of the shape
+// predicted at a chosen value against the shape at the middle of the range.
+
+#include "geometry/landlinregform.h"
+
+class Tlandlinreg3dForm : public geometry::LandmarkRegressionWindow {
+    Q_OBJECT
+public:
+    explicit Tlandlinreg3dForm(QWidget* owner) : LandmarkRegressionWindow(owner, true) {}
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The window of the common allometric component of three-dimensional
+// landmark configurations: the landmark CAC window with x-y-z triples and
+// the 3-D view of the mean shape displaced along the CAC or an RSC.
+
+#include "geometry/land2dCACform.h"
+
+class Tlandmark3dCACForm : public geometry::LandmarkCacWindow {
+    Q_OBJECT
+public:
+    explicit Tlandmark3dCACForm(QWidget* owner) : LandmarkCacWindow(owner, true) {}
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The window of three-dimensional landmark principal components: the
+// landmark PCA window with the 3-D view of the mean shape displaced along a
+// component on its "Deformations" tab.
+
+#include "geometry/landpcaform.h"
+
+class Tlandpca3dForm : public geometry::LandmarkPcaWindow {
+    Q_OBJECT
+public:
+    explicit Tlandpca3dForm(QWidget* owner) : LandmarkPcaWindow(owner, true) {}
+};
