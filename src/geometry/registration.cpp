@@ -13,6 +13,7 @@
 #include "geometry/sphericalform.h"
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
+#include "geometry/griddingform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
@@ -33,6 +34,7 @@ void registerWindows()
     ui::registerWindowClass<TquadratcountForm>();
     ui::registerWindowClass<TneighbourForm>();
     ui::registerWindowClass<TspatautocorrForm>();
+    ui::registerWindowClass<TgriddingForm>();
     ui::registerWindowClass<TlandpcaForm>();
     ui::registerWindowClass<TefacoeffForm>();
     ui::registerWindowClass<TefapcaForm>();
