@@ -379,8 +379,9 @@ void columnsplot(graph::grcontext& g, const Result& r, const Look& look, const P
     const Points& p = r.input.points;
     if (o.data)
         graph::adddots(g, p.arrx, p.arry, colour, false);
-    if (o.labels)
-        graph::addlabels(g, p.arrx, p.arry, colour, look.names, false, false);
+    // The labels come with the dots, shown only with "Labels".
+    if (o.data || o.labels)
+        graph::addlabels(g, p.arrx, p.arry, colour, look.names, o.labels, false);
     g.xscalestart = reg.minx;
     g.xscaleend = reg.maxx;
     g.yscalestart = reg.miny;

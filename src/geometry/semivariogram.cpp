@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace geometry::semivariogram {
 
@@ -300,41 +301,48 @@ bool kriging(TarrayDD& grd, TarrayDD& varians, std::int32_t M, std::int32_t N, c
         return false;
     grd = TarrayDD(M + 1, N + 1);
     varians = TarrayDD(M + 1, N + 1);
-    // Nodes in chunks: each row of the inverse is read once per chunk, and
-    // each node's weights are still summed in the order of a plain product.
-    constexpr std::int32_t chunk = 16;
+    // With lambda = Kinv g: the estimate sum lambda_m r_m is g . w with
+    // w = Kinv' (r, 0), and sigma^2 = sum lambda_m g_m + mu is the quadratic
+    // form g' Kinv g, taken over the symmetric part's upper triangle.
+    const std::int32_t n1 = n + 1;
+    std::vector<double> w(static_cast<std::size_t>(n1) + 1, 0.0);
+    for (std::int32_t u = 1; u <= n1; ++u)
+        for (std::int32_t m = 1; m <= n; ++m)
+            w[u] += K[m][u] * p.arrz[m];
+    TarrayDD S(n1 + 1, n1 + 1);
+    for (std::int32_t m = 1; m <= n1; ++m)
+        for (std::int32_t u = m; u <= n1; ++u)
+            S[m][u] = m == u ? 0.5 * K[m][m] : 0.5 * (K[m][u] + K[u][m]);
+    // Nodes in chunks: each row of S is read once per chunk.
+    constexpr std::int32_t chunk = 32;
     return gridding::gridrows(M, progress, [&](std::int32_t i) {
         const double y = gridding::nodey(in.region, i, M);
-        std::vector<double> G(static_cast<std::size_t>(n + 2) * chunk, 0.0);
-        double lambda[chunk], estimate[chunk], variance[chunk];
+        std::vector<double> G(static_cast<std::size_t>(n1 + 1) * chunk, 0.0);
+        double acc[chunk], estimate[chunk], variance[chunk];
         for (std::int32_t first = 1; first <= N; first += chunk) {
             const std::int32_t count = std::min(chunk, N - first + 1);
             for (std::int32_t q = 0; q < chunk; ++q) {
                 const double x = gridding::nodex(in.region, first + std::min(q, count - 1), N);
                 for (std::int32_t u = 1; u <= n; ++u)
                     G[static_cast<std::size_t>(u) * chunk + q] = semimodel(distanceto(p, u, x, y), in.model);
-                G[static_cast<std::size_t>(n + 1) * chunk + q] = 1.0;
+                G[static_cast<std::size_t>(n1) * chunk + q] = 1.0;
                 estimate[q] = variance[q] = 0.0;
             }
-            for (std::int32_t m = 1; m <= n + 1; ++m) {
-                for (double& l : lambda)
-                    l = 0.0;
-                const double* row = &K[m][0];
-                for (std::int32_t u = 1; u <= n + 1; ++u) {
+            for (std::int32_t m = 1; m <= n1; ++m) {
+                const double* gm = &G[static_cast<std::size_t>(m) * chunk];
+                const double* row = &S[m][0];
+                for (std::int32_t q = 0; q < chunk; ++q) {
+                    estimate[q] += w[m] * gm[q];
+                    acc[q] = row[m] * gm[q];
+                }
+                for (std::int32_t u = m + 1; u <= n1; ++u) {
                     const double k = row[u];
                     const double* g = &G[static_cast<std::size_t>(u) * chunk];
                     for (std::int32_t q = 0; q < chunk; ++q)
-                        lambda[q] += k * g[q];
+                        acc[q] += k * g[q];
                 }
-                const double* gm = &G[static_cast<std::size_t>(m) * chunk];
-                if (m <= n)
-                    for (std::int32_t q = 0; q < chunk; ++q) {
-                        estimate[q] += lambda[q] * p.arrz[m];
-                        variance[q] += lambda[q] * gm[q];
-                    }
-                else
-                    for (std::int32_t q = 0; q < chunk; ++q)
-                        variance[q] += lambda[q];
+                for (std::int32_t q = 0; q < chunk; ++q)
+                    variance[q] += 2.0 * gm[q] * acc[q];
             }
             for (std::int32_t q = 0; q < count; ++q) {
                 grd[i][first + q] = estimate[q];

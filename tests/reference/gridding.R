@@ -125,3 +125,14 @@ writeLines(c("# jura.pred Xloc, Yloc, Ni (259 points): i, x, y, z",
              "i,x,y,z"), out)
 writeLines(sprintf("%d,%.17g,%.17g,%.17g", seq_len(nrow(jura.pred)), jura.pred$Xloc, jura.pred$Yloc, jura.pred$Ni), out)
 close(out)
+
+# The points of walker (X, Y, V; 470 points) for the benchmarks
+# (bench/geometry_bench, tests/reference/bench_gridding.R and .py).
+data(walker)
+w <- as.data.frame(walker)
+out <- file("tests/data/geometry/gridding_walker.csv", "w")
+writeLines(c("# walker X, Y, V (470 points): i, x, y, z",
+             sprintf("# source: %s, gstat %s (tests/reference/gridding.R)", R.version.string, packageVersion("gstat")),
+             "i,x,y,z"), out)
+writeLines(sprintf("%d,%.17g,%.17g,%.17g", seq_len(nrow(w)), w$X, w$Y, w$V), out)
+close(out)
