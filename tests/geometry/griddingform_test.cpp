@@ -187,6 +187,29 @@ TEST_F(GriddingWindow, SemivariogramEditsAndOptimize)
     EXPECT_EQ(script.texts(DialogKind::Error).count("Too few points to calculate F and p"), 1);
 }
 
+TEST_F(GriddingWindow, CollinearPointsLeaveTheWindowAsItWas)
+{
+    surface(20);
+    column(4, "a", std::vector<double>{1, 2, 3, 4, 5});
+    column(5, "b", std::vector<double>{2, 4, 6, 8, 10});
+    column(6, "c", std::vector<double>{1, 0, 3, 2, 5});
+    select(4, 3, 5);
+    script.expect(DialogKind::Error);
+    auto* f = open<TgriddingForm>();
+    EXPECT_EQ(lastError().rfind("Error in Gauss", 0), 0u);
+    EXPECT_FALSE(f->isVisible());
+    select(1, 3, 20);
+    f->execute();
+    ASSERT_TRUE(f->isVisible());
+    const gr::Trend trend = f->trend();
+    select(4, 3, 5);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(f->points().arrM, 20);
+    EXPECT_EQ(f->trend().b1, trend.b1);
+    EXPECT_EQ(f->NNEdit->text(), "10");
+}
+
 TEST_F(GriddingWindow, BusyWhileComputingAndQuitting)
 {
     surface(400);
