@@ -9,6 +9,10 @@
 // components of elliptic Fourier coefficients with 10,000 bootstrap
 // replicates (200 outlines of 100 points, 20 harmonics) beside
 // tests/reference/bench_efapca.R, prcomp of the same resamples in an R loop.
+// Gridding of walker (470 points) on 200 x 200 nodes: ordinary kriging with
+// its standard errors and its leave-one-out estimates beside
+// tests/reference/bench_gridding.R (gstat::krige, krige.cv), the thin-plate
+// spline beside tests/reference/bench_gridding.py (RBFInterpolator).
 
 #include "base/platformrandom.h"
 #include "geometry/circone.h"
@@ -18,12 +22,20 @@
 #include "geometry/ripley.h"
 #include "geometry/spatautocorr.h"
 #include "geometry/efapca.h"
+#include "geometry/gridding.h"
+#include "geometry/semivariogram.h"
 #include "geometry/landpca.h"
 #include "numlib/random.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +210,72 @@ void efaPcaBootstrap(benchmark::State& state)
     }
 }
 BENCHMARK(efaPcaBootstrap)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// walker's residuals from the trend plane, the square around them, the
+// model of tests/reference/bench_gridding.R.
+struct Walker {
+    geometry::gridding::Input in;
+    geometry::gridding::Trend trend;
+    Walker()
+    {
+        namespace gr = geometry::gridding;
+        std::ifstream file(std::string(ORVO_TEST_DATA) + "/geometry/gridding_walker.csv");
+        numlib::Tmyarray a;
+        a.numcolumns = 3;
+        std::vector<std::array<double, 3>> rows;
+        std::string line;
+        while (std::getline(file, line))
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+                std::array<double, 4> v{};
+                std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3]);
+                rows.push_back({v[1], v[2], v[3]});
+            }
+        a.numrows = static_cast<int>(rows.size());
+        a.arr = TarrayDD(a.numrows + 1, 4);
+        for (int i = 1; i <= a.numrows; ++i)
+            for (int c = 1; c <= 3; ++c)
+                a.arr[i][c] = rows[i - 1][c - 1];
+        gr::Read read = gr::readpoints(a);
+        trend = *gr::trendplane(read.points);
+        in.points = std::move(read.points);
+        gr::boundgridding(in.points.arrx, in.points.arry, in.points.arrM, in.region.minx, in.region.maxx,
+                          in.region.miny, in.region.maxy);
+        in.model = gr::Model{0, 20000, 70000, 40};
+    }
+};
+
+void krigingWalker(benchmark::State& state)
+{
+    Walker w;
+    w.in.algorithm = geometry::gridding::Algorithm::kriging;
+    for (auto _ : state) {
+        geometry::gridding::Result r = geometry::gridding::computegrid(w.in, w.trend, 200, 200, false);
+        benchmark::DoNotOptimize(r.varians);
+    }
+}
+BENCHMARK(krigingWalker)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void krigingCrossvalWalker(benchmark::State& state)
+{
+    Walker w;
+    w.in.algorithm = geometry::gridding::Algorithm::kriging;
+    for (auto _ : state) {
+        auto r = geometry::semivariogram::kriging_jackall(w.in);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(krigingCrossvalWalker)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void splineWalker(benchmark::State& state)
+{
+    Walker w;
+    w.in.algorithm = geometry::gridding::Algorithm::spline;
+    for (auto _ : state) {
+        geometry::gridding::Result r = geometry::gridding::computegrid(w.in, w.trend, 200, 200, false);
+        benchmark::DoNotOptimize(r.grd);
+    }
+}
+BENCHMARK(splineWalker)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

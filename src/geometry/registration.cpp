@@ -16,6 +16,7 @@
 #include "geometry/efapcaform.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/fncmapsform.h"
+#include "geometry/griddingform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landmark3dCACform.h"
 #include "geometry/landlinreg3dform.h"
@@ -42,6 +43,7 @@ void registerWindows()
     ui::registerWindowClass<TneighbourForm>();
     ui::registerWindowClass<TpointalignForm>();
     ui::registerWindowClass<TspatautocorrForm>();
+    ui::registerWindowClass<TgriddingForm>();
     ui::registerWindowClass<TlandpcaForm>();
     ui::registerWindowClass<Tlandpca3dForm>();
     ui::registerWindowClass<TlandlinregForm>();

@@ -1,0 +1,428 @@
+#include "geometry/griddingform.h"
+
+#include "base/format.h"
+#include "geometry/selectcolumns.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/rotations.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
+
+namespace gr = geometry::gridding;
+namespace sv = geometry::semivariogram;
+
+namespace {
+
+QString text(double v, int digits)
+{
+    return QString::fromStdString(base::formatGeneral(v, digits));
+}
+
+// A plot box of 381 x 345 on a page with an option column at its right.
+ui::SidePage plotpage(ui::AnalysisForm& form, const QString& caption, graph::ImagePlotBox*& box, const QString& name)
+{
+    box = ui::named(new graph::ImagePlotBox(&form), name);
+    box->resizeBitmap(QSize(381, 345));
+    box->setMinimumSize(200, 200);
+    return form.addSidePage(caption, box);
+}
+
+} // namespace
+
+TgriddingForm::TgriddingForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Gridding (spatial interpolation)");
+    resize(660, 520);
+    setHelpPage("gridding.html");
+
+    // Settings
+    auto* settings = new QWidget;
+    auto* column = new QVBoxLayout(settings);
+    QGroupBox* algorithmGroup = ui::added(column, ui::groupBox("Algorithm", "algorithmGroup", settings));
+    auto* radios = new QVBoxLayout(algorithmGroup);
+    inverseRadio = ui::added(radios, ui::radioButton("Inverse distance weighting", "inverseRadio", algorithmGroup, true));
+    splineRadio = ui::added(radios, ui::radioButton("Thin-plate spline", "splineRadio", algorithmGroup));
+    multiRadio = ui::added(radios, ui::radioButton("Multiquadric", "multiRadio", algorithmGroup));
+    krigingRadio = ui::added(radios, ui::radioButton("Kriging", "krigingRadio", algorithmGroup));
+    auto* nn = new QHBoxLayout;
+    nn->addWidget(new QLabel("Neighbourhood:", settings));
+    NNEdit = ui::countBox("NNEdit", "0", settings);
+    nn->addWidget(NNEdit);
+    nn->addStretch();
+    column->addLayout(nn);
+    crossvalCheck = ui::added(column, ui::checkBox("Cross-validate (jackknife)", "crossvalCheck", settings));
+    QGroupBox* sizeGroup = ui::added(column, ui::groupBox("Matrix size", "sizeGroup", settings));
+    auto* sizes = new QGridLayout(sizeGroup);
+    sizes->addWidget(new QLabel("Columns:", sizeGroup), 0, 0);
+    columnEdit = ui::countBox("columnEdit", "100", sizeGroup);
+    sizes->addWidget(columnEdit, 0, 1);
+    sizes->addWidget(new QLabel("Rows:", sizeGroup), 1, 0);
+    rowEdit = ui::countBox("rowEdit", "100", sizeGroup);
+    sizes->addWidget(rowEdit, 1, 1);
+    auto* computeRow = new QHBoxLayout;
+    computeButton = ui::pushButton("Compute", "computeButton", settings);
+    computeRow->addWidget(computeButton);
+    computeRow->addStretch();
+    column->addLayout(computeRow);
+    column->addStretch();
+    TabControl1()->addTab(settings, "Settings");
+
+    // Semivariogram
+    const ui::SidePage semi = plotpage(*this, "Semivariogram", PaintBox1, "PaintBox1");
+    auto* form = new QWidget(semi.page);
+    auto* fields = new QGridLayout(form);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(new QLabel("Model:", form), 0, 0);
+    modelCombo = ui::comboBox("modelCombo", sv::kModelNames, form);
+    fields->addWidget(modelCombo, 0, 1);
+    const std::pair<const char*, QLineEdit**> edits[] = {
+        {"Nugget:", &nuggetEdit}, {"Range:", &rangeEdit}, {"Scale:", &scaleEdit}, {"Bins:", &binsEdit}};
+    const char* names[] = {"nuggetEdit", "rangeEdit", "scaleEdit", "binsEdit"};
+    for (int k = 0; k < 4; ++k) {
+        fields->addWidget(new QLabel(edits[k].first, form), k + 1, 0);
+        *edits[k].second = ui::lineEdit(names[k], form, k == 3 ? "10" : "");
+        fields->addWidget(*edits[k].second, k + 1, 1);
+    }
+    fields->addWidget(new QLabel("SSerror:", form), 5, 0);
+    r2Label = ui::named(new QLabel(form), "r2Label");
+    fields->addWidget(r2Label, 5, 1);
+    semi.add(form);
+    optimButton = semi.add(ui::pushButton("Optimize", "optimButton", semi.page));
+    QGroupBox* semiPlot = semi.add(ui::groupBox("Plot", "semiPlotGroup", semi.page));
+    auto* semiRadios = new QVBoxLayout(semiPlot);
+    semiRadio = ui::added(semiRadios, ui::radioButton("Semivariogram", "semiRadio", semiPlot, true));
+    countRadio = ui::added(semiRadios, ui::radioButton("Distance counts", "countRadio", semiPlot));
+    graphsetButton = semi.add(ui::pushButton("Graph settings", "graphsetButton", semi.page));
+
+    // Plot
+    const ui::SidePage plot = plotpage(*this, "Plot", PaintBox2, "PaintBox2");
+    dataCheck = plot.add(ui::checkBox("Data points", "dataCheck", plot.page));
+    labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
+    contourCheck = plot.add(ui::checkBox("Contours", "contourCheck", plot.page));
+    convexCheck = plot.add(ui::checkBox("Crop to points", "convexCheck", plot.page));
+    plotGroupBox = plot.add(ui::groupBox("Map", "plotGroupBox", plot.page));
+    auto* mapRadios = new QVBoxLayout(plotGroupBox);
+    valuesRadio = ui::added(mapRadios, ui::radioButton("Values", "valuesRadio", plotGroupBox, true));
+    stdRadio = ui::added(mapRadios, ui::radioButton("Std. error", "stdRadio", plotGroupBox));
+    graphsetButton2 = plot.add(ui::pushButton("Graph settings", "graphsetButton2", plot.page));
+
+    // Numbers and Cross validation
+    numbersGrid = addGridPage("Numbers", "numbersGrid");
+    numbersGrid->setFixedColumn(false);
+    numbersGrid->setFixedRow(false);
+    crossvalGrid = addGridPage("Cross validation", "crossvalGrid");
+    crossvalGrid->setSize(6, 1);
+    for (int c = 1; c <= 5; ++c)
+        crossvalGrid->setCell(c, 0, std::array{"x", "y", "z", "Cross val", "Difference"}[c - 1]);
+    auto* mse = new QHBoxLayout;
+    mse->addWidget(new QLabel("Mean squared error:", crossvalGrid->parentWidget()));
+    mseLabel = ui::named(new QLabel("N/A", crossvalGrid->parentWidget()), "mseLabel");
+    mse->addWidget(mseLabel);
+    mse->addStretch();
+    if (auto* layout = qobject_cast<QBoxLayout*>(crossvalGrid->parentWidget()->layout()))
+        layout->addLayout(mse);
+
+    registerComputeControl(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    connect(inverseRadio, &QRadioButton::toggled, NNEdit, &QLineEdit::setEnabled);
+    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { semicolumnsplot(); });
+    connect(nuggetEdit, &QLineEdit::textChanged, this, [this] { parameterEdited(nuggetEdit, m_model.nugget, false); });
+    connect(scaleEdit, &QLineEdit::textChanged, this, [this] { parameterEdited(scaleEdit, m_model.scale, false); });
+    connect(rangeEdit, &QLineEdit::textChanged, this, [this] { parameterEdited(rangeEdit, m_model.range, true); });
+    connect(binsEdit, &QLineEdit::textChanged, this, [this] {
+        const auto bins = base::tryParseInteger(binsEdit->text().trimmed().toStdString());
+        if (!bins || *bins <= 0)
+            return;
+        m_numbins = *bins;
+        semicolumnsplot();
+    });
+    for (QRadioButton* radio : {semiRadio, countRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                semicolumnsplot();
+        });
+    connect(optimButton, &QPushButton::clicked, this, &TgriddingForm::optimButtonClick);
+    for (QCheckBox* box : {dataCheck, labelsCheck, contourCheck})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (m_computed)
+                columnsplot();
+        });
+    auto redrawAndRefill = [this] {
+        if (!m_computed)
+            return;
+        columnsplot();
+        fillnumbers();
+    };
+    connect(convexCheck, &QCheckBox::toggled, this, redrawAndRefill);
+    for (QRadioButton* radio : {valuesRadio, stdRadio})
+        connect(radio, &QRadioButton::toggled, this, [redrawAndRefill](bool on) {
+            if (on)
+                redrawAndRefill();
+        });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { openSettings(grc); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { openSettings(grc2); });
+}
+
+TgriddingForm::~TgriddingForm()
+{
+    graph::freegraph(grc);
+    graph::freegraph(grc2);
+}
+
+gr::Algorithm TgriddingForm::algorithm() const
+{
+    if (splineRadio->isChecked())
+        return gr::Algorithm::spline;
+    if (multiRadio->isChecked())
+        return gr::Algorithm::multiquadric;
+    if (krigingRadio->isChecked())
+        return gr::Algorithm::kriging;
+    return gr::Algorithm::inverse;
+}
+
+void TgriddingForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    gr::Read read = gr::readpoints(*fetched);
+    if (!read.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(read.error));
+        return;
+    }
+    // Points on one line have no trend plane: the solver said so, nothing changes.
+    const std::optional<gr::Trend> trend = gr::trendplane(read.points);
+    if (!trend)
+        return;
+    arr = std::move(fetched);
+    m_points = std::move(read.points);
+    m_trend = *trend;
+    m_arrzjack.resize(m_points.arrM + 1, 0.0);
+    gr::boundgridding(m_points.arrx, m_points.arry, m_points.arrM, m_region.minx, m_region.maxx, m_region.miny,
+                      m_region.maxy);
+    NNEdit->setText(QString::number(std::min<std::int32_t>(m_points.arrM, 10)));
+    NNEdit->setEnabled(inverseRadio->isChecked());
+
+    m_model.model = -1;
+    m_pairs = sv::pairtable(m_points);
+    m_numbins = 10;
+    m_bins = sv::calcbins(m_pairs, m_numbins);
+    double largest = 0;
+    for (std::int32_t j = 1; j <= m_bins.numbins; ++j)
+        if (m_bins.count[j] > 0)
+            largest = std::max(largest, m_bins.binsvec[j]);
+    m_model.nugget = 0;
+    m_model.range = 0.8 * m_bins.maxxsemi;
+    m_model.scale = largest;
+    {
+        const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(binsEdit);
+        nuggetEdit->setText(text(m_model.nugget, 5));
+        rangeEdit->setText(text(m_model.range, 5));
+        scaleEdit->setText(text(m_model.scale, 5));
+        binsEdit->setText("10");
+    }
+    m_look.names = m_points.names;
+    numlib::convexhull(m_points.arrx, m_points.arry, m_look.hullx, m_look.hully);
+    semicolumnsplot();
+    show();
+}
+
+bool TgriddingForm::compute()
+{
+    if (processing() || !arr)
+        return false;
+    const auto rows = gr::readcount(rowEdit->text().trimmed().toStdString());
+    if (!rows) {
+        ui::Dialogs::error(gr::kInvalidRows);
+        return false;
+    }
+    const auto columns = gr::readcount(columnEdit->text().trimmed().toStdString());
+    if (!columns) {
+        ui::Dialogs::error(gr::kInvalidColumns);
+        return false;
+    }
+    gr::Input in;
+    in.algorithm = algorithm();
+    if (in.algorithm == gr::Algorithm::kriging && m_model.model < 0) {
+        ui::Dialogs::error(gr::kNoSemivariogram);
+        return false;
+    }
+    if (in.algorithm == gr::Algorithm::inverse) {
+        const auto k = gr::readneighbours(NNEdit->text().trimmed().toStdString(), m_points.arrM);
+        if (!k) {
+            ui::Dialogs::error(gr::kInvalidNeighbourhood);
+            return false;
+        }
+        in.neighbours = *k;
+    }
+    in.points = m_points;
+    in.region = m_region;
+    in.model = m_model;
+    const bool crossval = crossvalCheck->isChecked();
+    const gr::Trend trend = m_trend;
+    const std::int32_t M = *rows, N = *columns;
+    return ui::runTask(
+        this,
+        [in = std::move(in), trend, M, N, crossval](const base::ProgressCallback& progress) {
+            return std::make_shared<const gr::Result>(gr::computegrid(in, trend, M, N, crossval, progress));
+        },
+        [this](std::shared_ptr<const gr::Result> r) {
+            if (!r->ok)
+                return;
+            m_result = std::move(r);
+            if (m_result->arrzjack)
+                m_arrzjack = *m_result->arrzjack;
+            m_computed = true;
+            columnsplot();
+            fillnumbers();
+            fillcrossval();
+        },
+        {.progress = true});
+}
+
+void TgriddingForm::columnsplot()
+{
+    const bool kriging = krigingRadio->isChecked();
+    if (!kriging) {
+        const QSignalBlocker block(valuesRadio);
+        valuesRadio->setChecked(true);
+    }
+    plotGroupBox->setEnabled(kriging);
+    if (!m_result)
+        return;
+    drawmap();
+}
+
+void TgriddingForm::drawmap()
+{
+    if (grc2) {
+        graph::cleargraph(*grc2);
+    } else {
+        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+        grc2->axes = true;
+        grc2->plotcallback = [this] { drawmap(); };
+    }
+    graph::setscale(*grc2);
+    grc2->xlabels = false;
+    gr::PlotOptions o;
+    o.data = dataCheck->isChecked();
+    o.labels = labelsCheck->isChecked();
+    o.contours = contourCheck->isChecked();
+    o.crop = convexCheck->isChecked();
+    o.stderror = stdRadio->isChecked();
+    gr::columnsplot(*grc2, *m_result, m_look, o);
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+    ++m_plots;
+}
+
+void TgriddingForm::fillnumbers()
+{
+    if (!m_result)
+        return;
+    const std::int32_t M = static_cast<std::int32_t>(m_result->grd.length()) - 1;
+    const std::int32_t N = static_cast<std::int32_t>(m_result->grd.rowlength()) - 1;
+    numbersGrid->setCellSource(N + 1, M + 1,
+                               [result = m_result, look = m_look, stderror = stdRadio->isChecked(),
+                                crop = convexCheck->isChecked()](int c, int r) {
+                                   return gr::numberscell(*result, look, stderror, crop, c, r);
+                               });
+}
+
+void TgriddingForm::fillcrossval()
+{
+    if (!m_result)
+        return;
+    const gr::Points& p = m_result->input.points;
+    const std::vector<StringList> rows = gr::crossvaltable(p, m_arrzjack);
+    crossvalGrid->setSize(6, static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < 6; ++c)
+            crossvalGrid->setCell(c, r, rows[r][c]);
+    mseLabel->setText(text(gr::meansquarederror(p, m_arrzjack), 5));
+}
+
+void TgriddingForm::parameterEdited(QLineEdit* edit, double& field, bool positive)
+{
+    const auto v = base::tryParseReal(edit->text().toStdString(), base::decimalSeparator());
+    if (!v || !std::isfinite(*v) || (positive && *v <= 0))
+        return;
+    field = *v;
+    semicolumnsplot();
+}
+
+void TgriddingForm::semicolumnsplot()
+{
+    if (!arr)
+        return;
+    const bool counts = countRadio->isChecked();
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabeltext = "Distance";
+        grc->plotcallback = [this] { semicolumnsplot(); };
+    }
+    grc->ylabeltext = counts ? "Number of point pairs" : "Variance";
+    graph::setscale(*grc);
+    grc->xlabels = false;
+    m_model.model = modelCombo->currentIndex();
+    m_bins = sv::calcbins(m_pairs, m_numbins);
+    sv::semicolumnsplot(*grc, m_pairs, m_bins, m_model, counts);
+    r2Label->setText(text(sv::sserror(m_bins, m_model), 5));
+    graph::autoscale(*grc, true, true);
+    grc->xscalestart = 0;
+    grc->yscalestart = 0;
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TgriddingForm::optimButtonClick()
+{
+    if (!arr)
+        return;
+    ui::runOperation(this, [this] {
+        m_bins = sv::calcbins(m_pairs, m_numbins);
+        const gr::Model best = sv::optimize(m_bins);
+        m_model.nugget = best.nugget;
+        m_model.scale = best.scale;
+        m_model.range = best.range;
+        {
+            const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(modelCombo);
+            nuggetEdit->setText(text(best.nugget, 6));
+            scaleEdit->setText(text(best.scale, 6));
+            rangeEdit->setText(text(best.range, 6));
+            modelCombo->setCurrentIndex(best.model);
+        }
+        semicolumnsplot();
+    });
+}
+
+void TgriddingForm::openSettings(graph::grcontextP& handle)
+{
+    if (m_computed && handle)
+        graph::opengraphsettings(*handle);
+}

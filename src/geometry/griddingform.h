@@ -1,0 +1,121 @@
+#pragma once
+// The gridding window: z at scattered points interpolated onto a grid by
+// inverse distance, thin-plate spline, multiquadric or kriging after the
+// trend plane is removed; the semivariogram of the residuals with its model
+// and fit; the map, its numbers and the cross-validation. The grid runs as
+// one worker task; the semivariogram tab works on the GUI thread.
+
+#include "geometry/gridding.h"
+#include "geometry/semivariogram.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TgriddingForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TgriddingForm(QWidget* owner);
+    ~TgriddingForm() override;
+
+    void execute();
+    // Checks the settings and starts the task; false when refused.
+    bool compute();
+    // The Plot tab, the Numbers and the Cross validation tables from the last
+    // delivered grid.
+    void columnsplot();
+    void fillnumbers();
+    void fillcrossval();
+    // The Semivariogram tab: the model from the combo box, the classes, the
+    // plot and SSerror.
+    void semicolumnsplot();
+    void optimButtonClick();
+
+    // Settings
+    QRadioButton* inverseRadio = nullptr;
+    QRadioButton* splineRadio = nullptr;
+    QRadioButton* multiRadio = nullptr;
+    QRadioButton* krigingRadio = nullptr;
+    QLineEdit* NNEdit = nullptr;
+    QCheckBox* crossvalCheck = nullptr;
+    QLineEdit* columnEdit = nullptr;
+    QLineEdit* rowEdit = nullptr;
+    QPushButton* computeButton = nullptr;
+    // Semivariogram
+    QComboBox* modelCombo = nullptr;
+    QLineEdit* nuggetEdit = nullptr;
+    QLineEdit* rangeEdit = nullptr;
+    QLineEdit* scaleEdit = nullptr;
+    QLineEdit* binsEdit = nullptr;
+    QPushButton* optimButton = nullptr;
+    QLabel* r2Label = nullptr;
+    QRadioButton* semiRadio = nullptr;
+    QRadioButton* countRadio = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    // Plot
+    QCheckBox* dataCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* contourCheck = nullptr;
+    QCheckBox* convexCheck = nullptr;
+    QGroupBox* plotGroupBox = nullptr;
+    QRadioButton* valuesRadio = nullptr;
+    QRadioButton* stdRadio = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    // Numbers and Cross validation
+    ui::ResultGrid* numbersGrid = nullptr;
+    ui::ResultGrid* crossvalGrid = nullptr;
+    QLabel* mseLabel = nullptr;
+
+    graph::GraphHandle* semigraph() const { return grc.get(); }
+    graph::GraphHandle* mapgraph() const { return grc2.get(); }
+    bool computed() const { return m_computed; }
+    const geometry::gridding::Points& points() const { return m_points; }
+    const geometry::gridding::Trend& trend() const { return m_trend; }
+    const geometry::gridding::Model& model() const { return m_model; }
+    std::int32_t numbins() const { return m_numbins; }
+    const geometry::semivariogram::Bins& bins() const { return m_bins; }
+    // The last delivered grid (null before the first).
+    const geometry::gridding::Result* result() const { return m_result.get(); }
+    const TarrayE& arrzjack() const { return m_arrzjack; }
+    // How often the Plot tab was drawn.
+    int plotCount() const { return m_plots; }
+
+private:
+    geometry::gridding::Algorithm algorithm() const;
+    void parameterEdited(QLineEdit* edit, double& field, bool positive);
+    void drawmap();
+    void openSettings(graph::grcontextP& handle);
+
+    graph::grcontextP grc, grc2;
+    numlib::TmyarrayP arr;
+    geometry::gridding::Points m_points;
+    geometry::gridding::Trend m_trend;
+    geometry::gridding::Region m_region;
+    geometry::gridding::Look m_look;
+    geometry::semivariogram::Pairs m_pairs;
+    geometry::semivariogram::Bins m_bins;
+    geometry::gridding::Model m_model;
+    std::int32_t m_numbins = 10;
+    std::shared_ptr<const geometry::gridding::Result> m_result;
+    TarrayE m_arrzjack;
+    bool m_computed = false;
+    int m_plots = 0;
+};

@@ -1,0 +1,111 @@
+// Opens the gridding window on meuse (x, y, log(copper)) from the main
+// window's menu, for a look under Xvfb (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/geometry/griddingdemo [folder]
+// It writes <folder>/SPAT-5-semivariogram.png (the optimised model),
+// SPAT-5-kriging.png (the kriged map with contours, points, labels and crop),
+// SPAT-5-stderror.png (its standard errors), SPAT-5-crossval.png (the
+// cross-validation table) and SPAT-5-spline.png (the thin-plate spline map).
+
+#include "common/tolerance.h"
+
+#include "geometry/griddingform.h"
+#include "geometry/registration.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+void settle(QApplication& app, ui::AnalysisForm* form)
+{
+    do {
+        app.processEvents();
+        QThread::msleep(20);
+    } while (form->processing());
+    app.processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::installDialogSink();
+    geometry::registerWindows();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    shell::Document& doc = main->document();
+
+    int n = 0;
+    const int c = shell::kFirstDataCol;
+    doc.sheet.setText(c, shell::kNameRow, "x");
+    doc.sheet.setText(c + 1, shell::kNameRow, "y");
+    doc.sheet.setText(c + 2, shell::kNameRow, "log(copper)");
+    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/gridding_meuse.csv")).rows)
+        if (row[0] == 0) {
+            const int r = shell::kFirstDataRow + n++;
+            if (doc.sheet.rowCount() <= r + 1)
+                doc.sheet.setRowCount(r + 50);
+            char buf[32];
+            for (int k = 0; k < 3; ++k) {
+                std::snprintf(buf, sizeof buf, "%.15g", row[2 + k]);
+                doc.sheet.setText(c + k, r, buf);
+            }
+        }
+    doc.selection.selectCells(c, shell::kFirstDataRow, c + 2, shell::kFirstDataRow + n - 1);
+    main->showSelection();
+
+    auto* f = ui::showform<TgriddingForm>(main);
+    main->menuBar()->findChild<QAction*>("MenuItemGridding")->trigger();
+    f->move(40, 40);
+    app.processEvents();
+    f->TabControl1()->setCurrentIndex(1);
+    f->optimButton->click();
+    app.processEvents();
+    f->grab().save(folder + "/SPAT-5-semivariogram.png");
+
+    f->krigingRadio->setChecked(true);
+    f->crossvalCheck->setChecked(true);
+    f->compute();
+    settle(app, f);
+    f->contourCheck->setChecked(true);
+    f->dataCheck->setChecked(true);
+    f->labelsCheck->setChecked(true);
+    f->convexCheck->setChecked(true);
+    f->TabControl1()->setCurrentIndex(2);
+    app.processEvents();
+    f->grab().save(folder + "/SPAT-5-kriging.png");
+    f->stdRadio->setChecked(true);
+    app.processEvents();
+    f->grab().save(folder + "/SPAT-5-stderror.png");
+    f->TabControl1()->setCurrentIndex(4);
+    app.processEvents();
+    f->grab().save(folder + "/SPAT-5-crossval.png");
+
+    f->splineRadio->setChecked(true);
+    f->labelsCheck->setChecked(false);
+    f->compute();
+    settle(app, f);
+    f->TabControl1()->setCurrentIndex(2);
+    app.processEvents();
+    f->grab().save(folder + "/SPAT-5-spline.png");
+    f->TabControl1()->setCurrentIndex(0);
+    app.processEvents();
+    f->grab().save(folder + "/SPAT-5-settings.png");
+    return 0;
+}

@@ -1,0 +1,232 @@
+// The gridding window offscreen: the refusals in their order, a grid with its
+// tables, names past skipped rows, the semivariogram edits and Optimize, the
+// redraws that wait for a grid, and the busy state.
+
+#include "common/controls.h"
+#include "common/windowtest.h"
+
+#include "geometry/griddingform.h"
+#include "geometry/registration.h"
+#include "shell/document/sheetlayout.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace griddingform_test {
+
+namespace gr = geometry::gridding;
+using ui::DialogKind;
+
+class GriddingWindow : public testutil::WindowTest {
+protected:
+    // n points of a smooth surface with some wiggle; z of row `gap` empty.
+    void surface(int n, int gap = 0)
+    {
+        std::vector<std::string> x, y, z;
+        for (int i = 0; i < n; ++i) {
+            const double px = (i * 37) % 101, py = (i * 53) % 97;
+            x.push_back(base::formatGeneral(px, 15));
+            y.push_back(base::formatGeneral(py, 15));
+            z.push_back(i + 1 == gap ? "" : base::formatGeneral(0.02 * px + std::sin(px / 9) * std::cos(py / 13), 15));
+            main.doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + i, "p" + std::to_string(i + 1));
+        }
+        column(1, "x", x);
+        column(2, "y", y);
+        column(3, "z", z);
+    }
+    std::string lastError() const { return script.texts(DialogKind::Error).last().toStdString(); }
+    testutil::ScriptedDialogs script;
+};
+
+TEST_F(GriddingWindow, RefusalsInOrderAndAGrid)
+{
+    surface(40, 3);
+    select(1, 2, 40);
+    script.expect(DialogKind::Error);
+    auto* f = open<TgriddingForm>();
+    EXPECT_EQ(lastError(), "Three columns required (x, y, z)");
+    EXPECT_FALSE(f->isVisible());
+    select(1, 3, 4);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(lastError(), "At least 4 rows must be selected");
+    EXPECT_FALSE(f->isVisible());
+
+    select(1, 3, 40);
+    f = choose<TgriddingForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Gridding (spatial interpolation)");
+    EXPECT_EQ(f->points().arrM, 39);
+    EXPECT_EQ(f->NNEdit->text(), "10");
+    EXPECT_TRUE(f->NNEdit->isEnabled());
+    // The semivariogram is drawn and a model set: kriging can start.
+    EXPECT_EQ(f->model().model, 0);
+    EXPECT_EQ(f->nuggetEdit->text(), "0");
+    EXPECT_EQ(f->rangeEdit->text().toStdString(), base::formatGeneral(0.8 * f->bins().maxxsemi, 5));
+    ASSERT_NE(f->semigraph(), nullptr);
+    EXPECT_EQ(f->mseLabel->text(), "N/A");
+
+    struct Refusal {
+        const char *rows, *columns, *neighbours, *message;
+    };
+    for (const Refusal& r : {Refusal{"1", "abc", "99", "Invalid numerical value for rows"},
+                             Refusal{"2001", "5", "99", "Invalid numerical value for rows"},
+                             Refusal{"10", "0", "99", "Invalid numerical value for columns"},
+                             Refusal{"10", "12", "40", "Invalid neighbourhood value"},
+                             Refusal{"10", "12", "-1", "Invalid neighbourhood value"}}) {
+        f->rowEdit->setText(r.rows);
+        f->columnEdit->setText(r.columns);
+        f->NNEdit->setText(r.neighbours);
+        script.expect(DialogKind::Error);
+        EXPECT_FALSE(f->compute());
+        EXPECT_EQ(lastError(), r.message);
+        EXPECT_FALSE(f->computed());
+        EXPECT_EQ(f->mapgraph(), nullptr);
+    }
+    // Redraws wait for a grid.
+    f->dataCheck->setChecked(true);
+    f->convexCheck->setChecked(true);
+    EXPECT_EQ(f->plotCount(), 0);
+
+    f->NNEdit->setText("39");
+    f->crossvalCheck->setChecked(true);
+    ASSERT_TRUE(f->compute());
+    EXPECT_FALSE(f->computeButton->isEnabled());
+    ASSERT_TRUE(idle(f));
+    ASSERT_TRUE(f->computed());
+    const gr::Result* r = f->result();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->grd.length(), 11);
+    EXPECT_EQ(r->grd.rowlength(), 13);
+    EXPECT_EQ(f->numbersGrid->rowCount(), 11);
+    EXPECT_EQ(f->numbersGrid->colCount(), 13);
+    EXPECT_EQ(f->numbersGrid->cellText(2, 0), base::formatGeneral(gr::nodex(r->input.region, 2, 12), 15));
+    // Inverse distance: the Map group is off.
+    EXPECT_FALSE(f->plotGroupBox->isEnabled());
+    EXPECT_EQ(f->plotCount(), 1);
+    // Names follow their rows past the row with the empty z.
+    EXPECT_EQ(f->crossvalGrid->rowCount(), 40);
+    EXPECT_EQ(f->crossvalGrid->cellText(0, 2), "p2");
+    EXPECT_EQ(f->crossvalGrid->cellText(0, 3), "p4");
+    EXPECT_EQ(f->crossvalGrid->cellText(4, 0), "Cross val");
+    double mse = 0;
+    for (int k = 1; k <= 39; ++k) {
+        EXPECT_EQ(f->crossvalGrid->cellText(4, k), base::formatGeneral(f->arrzjack()[k], 15));
+        mse += std::pow(f->points().arrzorg[k] - f->arrzjack()[k], 2);
+    }
+    EXPECT_EQ(f->mseLabel->text().toStdString(), base::formatGeneral(mse / 39, 5));
+    // Plot boxes redraw now; crop also refills the numbers.
+    f->labelsCheck->setChecked(true);
+    EXPECT_EQ(f->plotCount(), 2);
+    f->convexCheck->setChecked(false);
+    EXPECT_EQ(f->plotCount(), 3);
+    EXPECT_EQ(f->numbersGrid->cellText(1, 1), base::formatGeneral(r->grd[1][1], 15));
+
+    // Kriging: the Map group, and its standard errors in the numbers.
+    f->krigingRadio->setChecked(true);
+    EXPECT_FALSE(f->NNEdit->isEnabled());
+    ASSERT_TRUE(f->compute());
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(f->plotGroupBox->isEnabled());
+    f->stdRadio->setChecked(true);
+    EXPECT_EQ(f->numbersGrid->cellText(3, 4), base::formatGeneral(f->result()->varians[4][3], 15));
+    EXPECT_TRUE(f->mapgraph()->colorscale);
+}
+
+TEST_F(GriddingWindow, SemivariogramEditsAndOptimize)
+{
+    surface(30);
+    select(1, 3, 30);
+    auto* f = choose<TgriddingForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    const gr::Model start = f->model();
+    // Texts that are no number, a range of 0, 0 classes: nothing changes.
+    for (QLineEdit* edit : {f->nuggetEdit, f->rangeEdit, f->scaleEdit})
+        edit->setText("abc");
+    f->rangeEdit->setText("0");
+    f->binsEdit->setText("0");
+    EXPECT_EQ(f->model().nugget, start.nugget);
+    EXPECT_EQ(f->model().range, start.range);
+    EXPECT_EQ(f->numbins(), 10);
+    f->nuggetEdit->setText("0.125");
+    EXPECT_EQ(f->model().nugget, 0.125);
+    f->binsEdit->setText("7");
+    EXPECT_EQ(f->bins().numbins, 7);
+    f->modelCombo->setCurrentIndex(2);
+    EXPECT_EQ(f->model().model, 2);
+    EXPECT_EQ(f->r2Label->text().toStdString(),
+              base::formatGeneral(geometry::semivariogram::sserror(f->bins(), f->model()), 5));
+    f->countRadio->setChecked(true);
+    EXPECT_EQ(f->semigraph()->ylabeltext, "Number of point pairs");
+    f->semiRadio->setChecked(true);
+
+    f->optimButton->click();
+    const gr::Model best = geometry::semivariogram::optimize(f->bins());
+    // Full precision in the fields, 6 digits in the edits.
+    EXPECT_EQ(f->model().model, best.model);
+    EXPECT_EQ(f->model().range, best.range);
+    EXPECT_EQ(f->model().scale, best.scale);
+    EXPECT_EQ(f->modelCombo->currentIndex(), best.model);
+    EXPECT_EQ(f->rangeEdit->text().toStdString(), base::formatGeneral(best.range, 6));
+    // Graph settings wait for a grid.
+    f->graphsetButton->click();
+    EXPECT_FALSE(f->computed());
+
+    // Two classes: the fits' message once.
+    f->binsEdit->setText("2");
+    script.expect(DialogKind::Error);
+    f->optimButton->click();
+    EXPECT_EQ(script.texts(DialogKind::Error).count("Too few points to calculate F and p"), 1);
+}
+
+TEST_F(GriddingWindow, CollinearPointsLeaveTheWindowAsItWas)
+{
+    surface(20);
+    column(4, "a", std::vector<double>{1, 2, 3, 4, 5});
+    column(5, "b", std::vector<double>{2, 4, 6, 8, 10});
+    column(6, "c", std::vector<double>{1, 0, 3, 2, 5});
+    select(4, 3, 5);
+    script.expect(DialogKind::Error);
+    auto* f = open<TgriddingForm>();
+    EXPECT_EQ(lastError().rfind("Error in Gauss", 0), 0u);
+    EXPECT_FALSE(f->isVisible());
+    select(1, 3, 20);
+    f->execute();
+    ASSERT_TRUE(f->isVisible());
+    const gr::Trend trend = f->trend();
+    select(4, 3, 5);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(f->points().arrM, 20);
+    EXPECT_EQ(f->trend().b1, trend.b1);
+    EXPECT_EQ(f->NNEdit->text(), "10");
+}
+
+TEST_F(GriddingWindow, BusyWhileComputingAndQuitting)
+{
+    surface(400);
+    select(1, 3, 400);
+    auto* f = choose<TgriddingForm>(geometry::registerWindows);
+    f->krigingRadio->setChecked(true);
+    f->rowEdit->setText("400");
+    f->columnEdit->setText("400");
+    ASSERT_TRUE(f->compute());
+    EXPECT_TRUE(f->processing());
+    EXPECT_FALSE(f->computeButton->isEnabled());
+    EXPECT_FALSE(f->compute());
+    // execute is refused: the points stay.
+    select(1, 3, 10);
+    f->execute();
+    EXPECT_EQ(f->points().arrM, 400);
+    quitWhileComputing();
+}
+
+} // namespace griddingform_test
