@@ -7,6 +7,7 @@
 #include "model/linmultipleform.h"
 #include "model/linmultivarform.h"
 #include "model/loessform.h"
+#include "model/mixtureform.h"
 #include "model/multallometryform.h"
 #include "model/nonlinearform.h"
 #include "model/pglsform.h"
@@ -30,6 +31,7 @@ void registerWindows()
     ui::registerWindowClass<TloessForm>();
     ui::registerWindowClass<TsinusoidalForm>();
     ui::registerWindowClass<TdeboorForm>();
+    ui::registerWindowClass<TmixtureForm>();
 }
 
 } // namespace model
