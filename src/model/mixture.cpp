@@ -181,6 +181,7 @@ Fit compute(const Data& d, std::int32_t g, Distribution a, const base::ProgressC
             start.sigma[i] = s / g;
         }
         const Run r = mixture(x, n, m, d.N, a, std::move(start), 1e-5, progress);
+        fit.iterations += r.counter;
         if (accepted(r) && r.logl > best) {
             fit.pk = r.alpha;
             fit.mk = r.mu;

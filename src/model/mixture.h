@@ -69,6 +69,7 @@ struct Fit {
     TarrayE pk, mk, sk; // [1..groups]
     double best = 0;    // kernel log-likelihood
     bool failed = true;
+    std::int64_t iterations = 0; // EM iterations of the five runs
 };
 
 // Five runs from the platform generator's real draws (per run and component:
