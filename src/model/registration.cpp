@@ -7,6 +7,7 @@
 #include "model/linmultipleform.h"
 #include "model/linmultivarform.h"
 #include "model/loessform.h"
+#include "model/logspiralform.h"
 #include "model/mixtureform.h"
 #include "model/multallometryform.h"
 #include "model/nonlinearform.h"
@@ -32,6 +33,7 @@ void registerWindows()
     ui::registerWindowClass<TsinusoidalForm>();
     ui::registerWindowClass<TdeboorForm>();
     ui::registerWindowClass<TmixtureForm>();
+    ui::registerWindowClass<TlogspiralForm>();
 }
 
 } // namespace model
