@@ -97,3 +97,16 @@ for (type in 1:2) for (cen in list(c(3, -1), c(0, 0))) for (noisy in 0:1) {
                      m$a, m$b, o$par[1], o$par[2])[1], out)
 }
 close(out)
+
+# Change points: Nile (1871-1970) with strucchange::breakpoints(Nile ~ 1)
+# (the single break it selects by BIC).
+suppressMessages(library(strucchange))
+bp <- breakpoints(Nile ~ 1)
+out <- file("tests/data/model/changepoint_nile.csv", "w")
+writeLines(c("# Nile: kind 0 (i, flow); kind 1 (breakpoints(Nile ~ 1)$breakpoints, 0)",
+             sprintf("# source: %s, strucchange %s (tests/reference/mixture_changepoint.R)", R.version.string,
+                     packageVersion("strucchange")),
+             "kind,a,b"), out)
+writeLines(sprintf("0,%d,%.17g", seq_along(Nile), as.numeric(Nile)), out)
+writeLines(sprintf("1,%d,0", bp$breakpoints), out)
+close(out)
