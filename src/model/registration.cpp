@@ -1,5 +1,6 @@
 #include "model/registration.h"
 
+#include "model/changepointform.h"
 #include "model/deboorform.h"
 #include "model/glimform.h"
 #include "model/linmodform.h"
@@ -34,6 +35,7 @@ void registerWindows()
     ui::registerWindowClass<TdeboorForm>();
     ui::registerWindowClass<TmixtureForm>();
     ui::registerWindowClass<TlogspiralForm>();
+    ui::registerWindowClass<TchangepointForm>();
 }
 
 } // namespace model
