@@ -11,11 +11,15 @@
 // tests/reference/bench_pgls.R.
 // The mixture analysis's five EM runs with 4 normal components on 100,000
 // values (iterations counted). Peer: tests/reference/bench_mixture_changepoint.R.
+// The change-point sampler's 100000 iterations on N = 1,000 positions of
+// M = 3 variables (strucchange::breakpoints on the first variable in the same
+// R script, for orientation).
 
 #include "model/deboor.h"
 #include "model/smoothspline.h"
 #include "model/fastlts.h"
 #include "model/linmod.h"
+#include "model/changepoint.h"
 #include "model/loess.h"
 #include "model/mixture.h"
 #include "model/multallometry.h"
@@ -270,6 +274,23 @@ void BM_MixtureEm(benchmark::State& state)
         benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixtureEm)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Variable c at position p: steps at 400 and 700 plus sin(1.3 p + c).
+void BM_ChangepointSampler(benchmark::State& state)
+{
+    const int N = 1000, M = 3;
+    TarrayDD a(N + 1, M + 1);
+    for (int p = 1; p <= N; ++p)
+        for (int c = 1; c <= M; ++c)
+            a[p][c] = (p > 400 ? 2.0 : 0.0) - (p > 700 ? 1.0 : 0.0) + std::sin(1.3 * p + c);
+    numlib::RandomLease lease;
+    base::platformRandom().setSeed(1);
+    for (auto _ : state) {
+        const auto r = model::changepoint::computechangepoint(a, N, M, {.nsims = 100000, .kmax = 10});
+        benchmark::DoNotOptimize(r.avchp);
+    }
+}
+BENCHMARK(BM_ChangepointSampler)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
 

@@ -4,10 +4,12 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/model/mixturedemo [folder]
 // It writes <folder>/FIT-3-mixture.png (the histogram with two red densities)
 // and FIT-3-mixture-numbers.png, FIT-3-spiral.png (with "Extrapolate
-// inwards") and FIT-3-spiral-numbers.png.
+// inwards"), FIT-3-spiral-numbers.png, and the change-point window on Nile:
+// FIT-3-changepoint.png (bars) and FIT-3-changepoint-model.png.
 
 #include "common/tolerance.h"
 
+#include "model/changepointform.h"
 #include "model/logspiralform.h"
 #include "model/mixtureform.h"
 #include "model/registration.h"
@@ -21,6 +23,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QThread>
 
@@ -86,5 +89,29 @@ int main(int argc, char** argv)
     s->TabControl1()->setCurrentIndex(1);
     app.processEvents();
     s->grab().save(folder + "/FIT-3-spiral-numbers.png");
+
+    n = 0;
+    doc.sheet.setText(c + 3, shell::kNameRow, "Nile");
+    for (const auto& row : testutil::readRefTable(testutil::dataPath("model/changepoint_nile.csv")).rows)
+        if (row[0] == 0) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.15g", row[2]);
+            doc.sheet.setText(c + 3, shell::kFirstDataRow + n++, buf);
+        }
+    doc.selection.selectCells(c + 3, shell::kFirstDataRow, c + 3, shell::kFirstDataRow + n - 1);
+    main->showSelection();
+    auto* cpf = ui::showform<TchangepointForm>(main);
+    main->menuBar()->findChild<QAction*>("MenuItemChangepoint")->trigger();
+    cpf->move(40, 40);
+    cpf->compute();
+    do {
+        app.processEvents();
+        QThread::msleep(20);
+    } while (cpf->processing());
+    app.processEvents();
+    cpf->grab().save(folder + "/FIT-3-changepoint.png");
+    cpf->modelRadio->setChecked(true);
+    app.processEvents();
+    cpf->grab().save(folder + "/FIT-3-changepoint-model.png");
     return 0;
 }
