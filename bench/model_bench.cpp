@@ -9,12 +9,19 @@
 // logistic model at N = 500. Peer: tests/reference/bench_curvefit.R.
 // Phylogenetic GLS: the four lambda profiles at n = 200. Peer:
 // tests/reference/bench_pgls.R.
+// The mixture analysis's five EM runs with 4 normal components on 100,000
+// values (iterations counted). Peer: tests/reference/bench_mixture_changepoint.R.
+// The change-point sampler's 100000 iterations on N = 1,000 positions of
+// M = 3 variables (strucchange::breakpoints on the first variable in the same
+// R script, for orientation).
 
 #include "model/deboor.h"
 #include "model/smoothspline.h"
 #include "model/fastlts.h"
 #include "model/linmod.h"
+#include "model/changepoint.h"
 #include "model/loess.h"
+#include "model/mixture.h"
 #include "model/multallometry.h"
 #include "model/nonlinear.h"
 #include "model/pgls.h"
@@ -26,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
 namespace lm = model::linmod;
 
@@ -235,6 +243,54 @@ void BM_PglsProfiles(benchmark::State& state)
     numlib::disposetree(tree);
 }
 BENCHMARK(BM_PglsProfiles)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Value i of 4 components with means 0, 6, 12, 18: a Park-Miller generator
+// (seed 12345) summing 12 uniforms per value, as the R peer does.
+void BM_MixtureEm(benchmark::State& state)
+{
+    const int N = static_cast<int>(state.range(0));
+    model::mixture::Data d;
+    d.vecorg.assign(N + 1, 0.0);
+    d.N = N;
+    d.names.assign(N, std::string());
+    double s = 12345;
+    for (int i = 1; i <= N; ++i) {
+        double z = -6;
+        for (int k = 0; k < 12; ++k) {
+            s = std::fmod(s * 16807.0, 2147483647.0);
+            z += s / 2147483647.0;
+        }
+        d.vecorg[i] = 6.0 * (i % 4) + z;
+    }
+    base::platformRandom().setSeed(1);
+    std::int64_t iterations = 0;
+    for (auto _ : state) {
+        const model::mixture::Fit f = model::mixture::compute(d, 4, model::mixture::Distribution::normal);
+        iterations += f.iterations;
+        benchmark::DoNotOptimize(f.best);
+    }
+    state.counters["EM iterations"] = static_cast<double>(iterations) / state.iterations();
+    state.counters["per iteration"] =
+        benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MixtureEm)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Variable c at position p: steps at 400 and 700 plus sin(1.3 p + c).
+void BM_ChangepointSampler(benchmark::State& state)
+{
+    const int N = 1000, M = 3;
+    TarrayDD a(N + 1, M + 1);
+    for (int p = 1; p <= N; ++p)
+        for (int c = 1; c <= M; ++c)
+            a[p][c] = (p > 400 ? 2.0 : 0.0) - (p > 700 ? 1.0 : 0.0) + std::sin(1.3 * p + c);
+    numlib::RandomLease lease;
+    base::platformRandom().setSeed(1);
+    for (auto _ : state) {
+        const auto r = model::changepoint::computechangepoint(a, N, M, {.nsims = 100000, .kmax = 10});
+        benchmark::DoNotOptimize(r.avchp);
+    }
+}
+BENCHMARK(BM_ChangepointSampler)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
 

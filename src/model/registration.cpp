@@ -1,5 +1,6 @@
 #include "model/registration.h"
 
+#include "model/changepointform.h"
 #include "model/deboorform.h"
 #include "model/glimform.h"
 #include "model/linmodform.h"
@@ -7,6 +8,8 @@
 #include "model/linmultipleform.h"
 #include "model/linmultivarform.h"
 #include "model/loessform.h"
+#include "model/logspiralform.h"
+#include "model/mixtureform.h"
 #include "model/multallometryform.h"
 #include "model/nonlinearform.h"
 #include "model/pglsform.h"
@@ -30,6 +33,9 @@ void registerWindows()
     ui::registerWindowClass<TloessForm>();
     ui::registerWindowClass<TsinusoidalForm>();
     ui::registerWindowClass<TdeboorForm>();
+    ui::registerWindowClass<TmixtureForm>();
+    ui::registerWindowClass<TlogspiralForm>();
+    ui::registerWindowClass<TchangepointForm>();
 }
 
 } // namespace model

@@ -1,0 +1,245 @@
+#include "model/changepointform.h"
+
+#include "base/format.h"
+#include "graph/core/areas.h"
+#include "graph/core/builders.h"
+#include "graph/core/lines.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace cp = model::changepoint;
+
+TchangepointForm::TchangepointForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Change-point model");
+    resize(700, 520);
+    setHelpPage("changepoint.html");
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(440, 406));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    auto* panel = plot.add(new QWidget(plot.page));
+    auto* fields = new QGridLayout(panel);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(ui::named(new QLabel("Max chpoints:", panel), "Label18"), 0, 0);
+    chpmaxEdit = ui::countBox("chpmaxEdit", "10", panel);
+    fields->addWidget(chpmaxEdit, 0, 1);
+    fields->addWidget(ui::named(new QLabel("Simulations:", panel), "Label1"), 1, 0);
+    NsimEdit = ui::countBox("NsimEdit", "100000", panel);
+    fields->addWidget(NsimEdit, 1, 1);
+    computeButton = ui::pushButton("Compute", "computeButton", panel);
+    fields->addWidget(computeButton, 2, 0, 1, 2);
+    fields->addWidget(ui::named(new QLabel("Av. # chpoints:", panel), "Label3"), 3, 0);
+    nLabel = ui::named(new QLabel("-", panel), "nLabel");
+    fields->addWidget(nLabel, 3, 1);
+    GroupBox1 = plot.add(ui::groupBox("Plot", "GroupBox1", plot.page));
+    auto* radios = new QVBoxLayout(GroupBox1);
+    cpRadio = ui::added(radios, ui::radioButton("Change points", "cpRadio", GroupBox1, true));
+    modelRadio = ui::added(radios, ui::radioButton("Av. model", "modelRadio", GroupBox1));
+    historyRadio = ui::added(radios, ui::radioButton("History", "historyRadio", GroupBox1));
+    plot.add(ui::named(new QLabel("Model plot", plot.page), "Label2"));
+    varComboBox = plot.add(ui::named(new QComboBox(plot.page), "varComboBox"));
+    flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid1->setDefaultColWidth(125);
+
+    registerComputeControl(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    for (QRadioButton* radio : {cpRadio, modelRadio, historyRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (!on)
+                return;
+            columnsplot();
+            filltable();
+        });
+    connect(flipCheck, &QCheckBox::toggled, this, &TchangepointForm::columnsplot);
+    connect(varComboBox, &QComboBox::currentIndexChanged, this, &TchangepointForm::columnsplot);
+}
+
+TchangepointForm::~TchangepointForm()
+{
+    graph::freegraph(grc);
+}
+
+void TchangepointForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    // A column without a value cannot be filled.
+    for (int c = 1; c <= fetched->numcolumns; ++c) {
+        bool any = false;
+        for (int r = 1; r <= fetched->numrows && !any; ++r)
+            any = fetched->arr[r][c] != MISSING;
+        if (!any) {
+            const std::string name = c - 1 < static_cast<int>(fetched->colnames.size()) ? fetched->colnames[c - 1] : "";
+            ui::Dialogs::error(QString::fromStdString("No valid data in column " + name));
+            return;
+        }
+    }
+    cp::interimpute(fetched->arr, fetched->numrows, fetched->numcolumns);
+    arr = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+    m_computed = false;
+    {
+        const QSignalBlocker block(varComboBox);
+        varComboBox->clear();
+        for (const std::string& name : arr->colnames)
+            varComboBox->addItem(QString::fromStdString(name));
+        varComboBox->setCurrentIndex(0);
+    }
+    show();
+}
+
+bool TchangepointForm::compute()
+{
+    if (processing() || !arr)
+        return false;
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const auto nsims = ui::readCount(NsimEdit, lo, hi, "Simulations");
+    if (!nsims)
+        return false;
+    const auto kmax = ui::readCount(chpmaxEdit, lo, hi, "Max chpoints");
+    if (!kmax)
+        return false;
+    if (*nsims < 50000) {
+        ui::Dialogs::error(cp::kTooFewSimulations);
+        return false;
+    }
+    const cp::Options o{.nsims = *nsims, .kmax = *kmax};
+    return ui::runTask(
+        this,
+        [data = arr, o](const base::ProgressCallback& progress) {
+            return std::make_shared<const cp::Result>(
+                cp::computechangepoint(data->arr, data->numrows, data->numcolumns, o, progress));
+        },
+        [this, data = arr](std::shared_ptr<const cp::Result> r) {
+            m_result = std::move(r);
+            m_resultArr = data;
+            m_computed = data == arr;
+            nLabel->setText(QString::fromStdString(base::formatGeneral(m_result->avchp, 3)));
+            columnsplot();
+            filltable();
+        },
+        {.random = true, .progress = true});
+}
+
+void TchangepointForm::columnsplot()
+{
+    if (!m_computed || !m_result)
+        return;
+    const cp::Result& r = *m_result;
+    const numlib::Tmyarray& a = *m_resultArr;
+    const bool flip = flipCheck->isChecked();
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->xlabels = false;
+    }
+    graph::setscale(*grc);
+    auto titles = [&](const std::string& position, const std::string& value) {
+        grc->xlabeltext = flip ? value : position;
+        grc->ylabeltext = flip ? position : value;
+    };
+    if (historyRadio->isChecked()) {
+        grc->xlabeltext = "Iteration";
+        grc->ylabeltext = "Log likelihood";
+        TarrayE x(r.nhistory + 1, 0.0), y(r.nhistory + 1, 0.0);
+        double low = 0, high = r.nhistory > 0 ? r.history[1] : 0;
+        for (std::int32_t j = 1; j <= r.nhistory; ++j) {
+            x[j] = (j - 1) * r.thinning + 1;
+            y[j] = r.history[j];
+            low = std::min(low, y[j]);
+            high = std::max(high, y[j]);
+        }
+        graph::addpolyline(*grc, x, y, 2, 0xFFFF0000, graph::DashStyle::Solid, false);
+        graph::addline(*grc, r.burnin, low, r.burnin, high, 1, 0xFF0000FF, graph::DashStyle::Solid, -1);
+        graph::autoscale(*grc, false, true);
+    } else if (modelRadio->isChecked()) {
+        const int v = std::max(0, varComboBox->currentIndex()) + 1;
+        titles("Position", v - 1 < static_cast<int>(a.colnames.size()) ? a.colnames[v - 1] : std::string());
+        TarrayE pos(r.N + 1, 0.0), val(r.N + 1, 0.0), model(r.N + 1, 0.0);
+        for (std::int32_t i = 1; i <= r.N; ++i) {
+            pos[i] = i;
+            val[i] = a.arr[i][v];
+            model[i] = r.meanmodel[v][i] * r.colstd[v] + r.colmeans[v];
+        }
+        graph::addpoints(*grc, pos, val, 1, a.rowsymbols, a.rownames, a.rowcolors, flip);
+        graph::addseriesline(*grc, model, 1, 0xFFFF0000, graph::DashStyle::Solid, flip);
+        graph::autoscale(*grc, flip, !flip);
+    } else {
+        titles("Position", "Change points (%)");
+        for (std::int32_t i = 1; i <= r.N; ++i) {
+            const double h = 100.0 * r.histogram[i] / r.nupdated;
+            if (flip)
+                graph::addrect(*grc, 0, i - 0.5, h, i + 0.5, 1, 0xFF008080, false, false);
+            else
+                graph::addrect(*grc, i - 0.5, 0, i + 0.5, h, 1, 0xFF008080, false, false);
+        }
+        graph::autoscale(*grc, flip, !flip);
+    }
+    graph::drawgraph(*grc);
+    ++m_plots;
+}
+
+void TchangepointForm::filltable()
+{
+    if (!m_computed || !m_result)
+        return;
+    const cp::Result& r = *m_result;
+    const numlib::Tmyarray& a = *m_resultArr;
+    auto name = [&](int i) { return i - 1 < static_cast<int>(a.rownames.size()) ? a.rownames[i - 1] : std::string(); };
+    numlib::TextGrid cells;
+    if (historyRadio->isChecked()) {
+        cells.push_back({"Iteration", "Log likel."});
+        for (std::int32_t j = 1; j <= r.nhistory; ++j)
+            cells.push_back({base::formatGeneral((j - 1) * r.thinning + 1, 5), base::formatGeneral(r.history[j], 5)});
+    } else if (modelRadio->isChecked()) {
+        StringList header{"Position"};
+        for (const std::string& c : a.colnames)
+            header.push_back(c);
+        cells.push_back(header);
+        for (std::int32_t i = 1; i <= r.N; ++i) {
+            StringList row{name(i)};
+            for (std::int32_t v = 1; v <= r.M; ++v)
+                row.push_back(base::formatGeneral(r.meanmodel[v][i] * r.colstd[v] + r.colmeans[v], 5));
+            cells.push_back(std::move(row));
+        }
+    } else {
+        cells.push_back({"Position", " % change points"});
+        for (std::int32_t i = 1; i <= r.N; ++i)
+            cells.push_back({name(i), base::formatGeneral(100.0 * r.histogram[i] / r.nupdated, 4)});
+    }
+    Grid1->beginUpdate();
+    Grid1->setCells(cells);
+    Grid1->endUpdate();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The "Change-point model" window: the change-point sampler on the selected
+// columns (rows as ordered positions), run as one worker task on Compute; the
+// change-point frequencies, the averaged model of one variable or the
+// log-likelihood trace, as a plot and a table.
+
+#include "graph/ui/graphhandle.h"
+#include "model/changepoint.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TchangepointForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TchangepointForm(QWidget* owner);
+    ~TchangepointForm() override;
+
+    void execute();
+    // Reads the edits and starts the sampler; false when refused.
+    bool compute();
+    void columnsplot();
+    void filltable();
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QLineEdit* chpmaxEdit = nullptr;
+    QLineEdit* NsimEdit = nullptr;
+    QPushButton* computeButton = nullptr;
+    QLabel* nLabel = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QRadioButton* cpRadio = nullptr;
+    QRadioButton* modelRadio = nullptr;
+    QRadioButton* historyRadio = nullptr;
+    QComboBox* varComboBox = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+    bool computed() const { return m_computed; }
+    // The last delivered results and the (filled) selection they came from.
+    const model::changepoint::Result* result() const { return m_result.get(); }
+    const numlib::Tmyarray* selection() const { return arr.get(); }
+    int plotCount() const { return m_plots; }
+
+private:
+    graph::grcontextP grc;
+    std::shared_ptr<const numlib::Tmyarray> arr;
+    std::shared_ptr<const numlib::Tmyarray> m_resultArr;
+    std::shared_ptr<const model::changepoint::Result> m_result;
+    bool m_computed = false;
+    int m_plots = 0;
+};

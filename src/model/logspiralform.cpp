@@ -1,0 +1,124 @@
+#include "model/logspiralform.h"
+
+#include "base/messages.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace ls = model::logspiral;
+
+TlogspiralForm::TlogspiralForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Logarithmic spiral fit");
+    resize(640, 480);
+    setHelpPage("logspiral.html");
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    QGroupBox* type = plot.add(ui::groupBox("Spiral type", "typeGroup", plot.page));
+    auto* radios = new QVBoxLayout(type);
+    logRadioButton = ui::added(radios, ui::radioButton("Logarithmic", "logRadioButton", type, true));
+    archimedesRadioButton = ui::added(radios, ui::radioButton("Archimedes", "archimedesRadioButton", type));
+    labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
+    extraCheck = plot.add(ui::checkBox("Extrapolate inwards", "extraCheck", plot.page));
+    auto* values = plot.add(new QWidget(plot.page));
+    auto* grid = new QGridLayout(values);
+    grid->setContentsMargins(0, 0, 0, 0);
+    wLabel = ui::valueRow(grid, 0, "W:", "wLabel", values);
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    graph::connectGraphSettings(graphsetButton, grc);
+    stat_HTMLText = addReportPage("Numbers", "stat_HTMLText");
+
+    for (QRadioButton* radio : {logRadioButton, archimedesRadioButton})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (!on || !arr)
+                return;
+            ui::runOperation(this, [this] {
+                compute();
+                columnsplot();
+                setlabels();
+            });
+        });
+    for (QCheckBox* box : {labelsCheck, extraCheck})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (computed())
+                columnsplot();
+        });
+}
+
+TlogspiralForm::~TlogspiralForm()
+{
+    graph::freegraph(grc);
+}
+
+void TlogspiralForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    ls::Read read = ls::readpoints(*fetched);
+    if (!read.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(read.error));
+        return;
+    }
+    arr = std::move(fetched);
+    m_points = std::move(read.points);
+    m_fit.reset();
+    ui::runOperation(this, [this] {
+        compute();
+        columnsplot();
+        setlabels();
+    });
+    show();
+}
+
+void TlogspiralForm::compute()
+{
+    const ls::Spiral type = logRadioButton->isChecked() ? ls::Spiral::logarithmic : ls::Spiral::archimedean;
+    m_fit = ls::compute(m_points, type);
+    if (!m_fit->converged)
+        base::showWarning(ls::kNotConverged);
+}
+
+void TlogspiralForm::columnsplot()
+{
+    if (!m_fit)
+        return;
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        // One character by count: GCC 12 reports a false overflow for the literals here.
+        grc->xlabeltext.assign(1, 'x');
+        grc->ylabeltext.assign(1, 'y');
+        grc->plotcallback = [this] { columnsplot(); };
+    }
+    graph::setscale(*grc);
+    ls::columnsplot(*grc, m_points, *m_fit, labelsCheck->isChecked(), extraCheck->isChecked());
+    graph::drawgraph(*grc);
+}
+
+void TlogspiralForm::setlabels()
+{
+    if (!m_fit)
+        return;
+    stat_HTMLText->setText(ls::report(*m_fit));
+    wLabel->setText(QString::fromStdString(ls::wtext(*m_fit)));
+}

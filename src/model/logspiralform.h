@@ -1,0 +1,53 @@
+#pragma once
+// The "Logarithmic spiral fit" window: a logarithmic or Archimedean spiral
+// through the selected points in their order, its centre found by a simplex
+// search on the GUI thread; the plot and the report.
+
+#include "graph/ui/graphhandle.h"
+#include "model/logspiral.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ReportView;
+}
+
+class TlogspiralForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TlogspiralForm(QWidget* owner);
+    ~TlogspiralForm() override;
+
+    void execute();
+    void compute();
+    void columnsplot();
+    void setlabels();
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QRadioButton* logRadioButton = nullptr;
+    QRadioButton* archimedesRadioButton = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* extraCheck = nullptr;
+    QLabel* wLabel = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ReportView* stat_HTMLText = nullptr;
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+    const std::optional<model::logspiral::Fit>& fit() const { return m_fit; }
+    bool computed() const { return m_fit.has_value(); }
+
+private:
+    graph::grcontextP grc;
+    numlib::TmyarrayP arr;
+    model::logspiral::Points m_points;
+    std::optional<model::logspiral::Fit> m_fit;
+};

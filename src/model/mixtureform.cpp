@@ -1,0 +1,174 @@
+#include "model/mixtureform.h"
+
+#include "base/format.h"
+#include "graph/core/boxhistogram.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace mx = model::mixture;
+
+TmixtureForm::TmixtureForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Mixture analysis");
+    resize(640, 480);
+    setHelpPage("mixture.html");
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(390, 343));
+    PaintBox1->setMinimumSize(200, 200);
+    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    auto* panel = plot.add(new QWidget(plot.page));
+    auto* fields = new QGridLayout(panel);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(new QLabel("Distributions", panel), 0, 0, 1, 2);
+    modelCombo = ui::comboBox("modelCombo", mx::kModelNames, panel);
+    fields->addWidget(modelCombo, 1, 0, 1, 2);
+    fields->addWidget(new QLabel("Groups:", panel), 2, 0);
+    groupSpin = ui::spinBox("groupSpin", 1, 8, 2, panel);
+    fields->addWidget(groupSpin, 2, 1);
+    lhoodLabel = ui::valueRow(fields, 3, "Log lk.hood:", "lhoodLabel", panel);
+    akaLabel = ui::valueRow(fields, 4, "Akaike IC:", "akaLabel", panel);
+    fields->addWidget(new QLabel("Bins:", panel), 5, 0);
+    binsSpin = ui::spinBox("binsSpin", 1, 1000, 1, panel);
+    fields->addWidget(binsSpin, 5, 1);
+    fields->addWidget(new QLabel("Start:", panel), 6, 0);
+    startEdit = ui::lineEdit("startEdit", panel);
+    fields->addWidget(startEdit, 6, 1);
+    fields->addWidget(new QLabel("End:", panel), 7, 0);
+    endEdit = ui::lineEdit("endEdit", panel);
+    fields->addWidget(endEdit, 7, 1);
+    kdeCheck = plot.add(ui::checkBox("Kernel density", "kdeCheck", plot.page));
+    flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    graph::connectGraphSettings(graphsetButton, grc);
+
+    Grid1 = addGridPage("Numbers", "Grid1");
+    Grid1->setFixedColumn(false);
+    Grid2 = addGridPage("Assignments", "Grid2");
+
+    registerComputeControl(modelCombo);
+    registerComputeControl(groupSpin);
+    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
+    connect(groupSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
+    connect(binsSpin, &QSpinBox::valueChanged, this, [this](int v) {
+        m_plot.numbins = v;
+        columnsplot();
+    });
+    auto edited = [this](QLineEdit* edit, double& field) {
+        const auto v = base::tryParseReal(edit->text().toStdString(), base::decimalSeparator());
+        if (!v)
+            return;
+        field = *v;
+        columnsplot();
+    };
+    connect(startEdit, &QLineEdit::textChanged, this, [this, edited] { edited(startEdit, m_plot.start); });
+    connect(endEdit, &QLineEdit::textChanged, this, [this, edited] { edited(endEdit, m_plot.end); });
+    for (QCheckBox* box : {kdeCheck, flipCheck})
+        connect(box, &QCheckBox::toggled, this, &TmixtureForm::columnsplot);
+}
+
+TmixtureForm::~TmixtureForm()
+{
+    graph::freegraph(grc);
+}
+
+void TmixtureForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TcolumnsP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+        return;
+    mx::Read read = mx::readcolumn(*fetched);
+    if (!read.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(read.error));
+        return;
+    }
+    m_data = std::make_shared<const mx::Data>(std::move(read.data));
+    m_fit.reset();
+    lhoodLabel->setText("-");
+    akaLabel->setText("-");
+    Grid1->setSize(0, 0);
+    Grid2->setSize(0, 0);
+    m_plot.numbins = std::clamp(graph::scottbins(m_data->vecorg), 1, 1000);
+    m_plot.start = m_plot.end = MISSING;
+    columnsplot();
+    show();
+    compute();
+}
+
+bool TmixtureForm::compute()
+{
+    if (processing() || !m_data)
+        return false;
+    const std::int32_t g = groupSpin->value();
+    const auto a = static_cast<mx::Distribution>(modelCombo->currentIndex() + 1);
+    return ui::runTask(
+        this,
+        [data = m_data, g, a](const base::ProgressCallback& progress) { return mx::compute(*data, g, a, progress); },
+        [this, data = m_data](mx::Fit f) {
+            if (data != m_data)
+                return;
+            if (f.failed) {
+                lhoodLabel->setText("-");
+                akaLabel->setText("-");
+                ui::Dialogs::error(mx::kFailed);
+                return;
+            }
+            m_fit = std::make_unique<mx::Fit>(std::move(f));
+            lhoodLabel->setText(QString::fromStdString(base::formatGeneral(m_fit->best, 4)));
+            const auto aic = mx::akaike(*m_fit, m_data->N);
+            akaLabel->setText(aic ? QString::fromStdString(base::formatGeneral(*aic, 4)) : QString("NA"));
+            fillgrid();
+            columnsplot();
+        },
+        {.random = true});
+}
+
+void TmixtureForm::columnsplot()
+{
+    if (!m_data)
+        return;
+    if (grc) {
+        graph::cleargraph(*grc);
+    } else {
+        grc = graph::newgraph(nullptr, PaintBox1, this);
+        grc->axes = true;
+        grc->plotcallback = [this] { columnsplot(); };
+    }
+    grc->xlabels = false;
+    m_plot.kde = kdeCheck->isChecked();
+    m_plot.flip = flipCheck->isChecked();
+    mx::columnsplot(*grc, *m_data, m_fit.get(), m_plot);
+    graph::drawgraph(*grc);
+    ++m_plots;
+    const QSignalBlocker b1(binsSpin), b2(startEdit), b3(endEdit);
+    binsSpin->setValue(m_plot.numbins);
+    startEdit->setText(QString::fromStdString(base::formatGeneral(m_plot.start, 4)));
+    endEdit->setText(QString::fromStdString(base::formatGeneral(m_plot.end, 4)));
+}
+
+void TmixtureForm::fillgrid()
+{
+    if (!m_fit)
+        return;
+    Grid1->setCells(mx::numbers(*m_fit));
+    Grid2->setCells(mx::assignments(*m_fit, *m_data));
+}

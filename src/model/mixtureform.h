@@ -1,0 +1,65 @@
+#pragma once
+// The "Mixture analysis" window: one column's values fitted by a mixture of
+// normal, exponential or Poisson components (five EM runs in a worker task),
+// the histogram with the weighted component densities, the estimates and
+// each value's assignment.
+
+#include "graph/ui/graphhandle.h"
+#include "model/mixture.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TmixtureForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TmixtureForm(QWidget* owner);
+    ~TmixtureForm() override;
+
+    void execute();
+    // Starts the five EM runs with the model and group count of the
+    // controls; false when refused.
+    bool compute();
+    void columnsplot();
+    void fillgrid();
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QComboBox* modelCombo = nullptr;
+    QSpinBox* groupSpin = nullptr;
+    QLabel* lhoodLabel = nullptr;
+    QLabel* akaLabel = nullptr;
+    QSpinBox* binsSpin = nullptr;
+    QLineEdit* startEdit = nullptr;
+    QLineEdit* endEdit = nullptr;
+    QCheckBox* kdeCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+    // The last fit delivered (null before the first success).
+    const model::mixture::Fit* fit() const { return m_fit.get(); }
+    const model::mixture::Data* data() const { return m_data.get(); }
+    int plotCount() const { return m_plots; }
+
+private:
+    graph::grcontextP grc;
+    std::shared_ptr<const model::mixture::Data> m_data;
+    std::unique_ptr<model::mixture::Fit> m_fit;
+    model::mixture::PlotOptions m_plot;
+    int m_plots = 0;
+};

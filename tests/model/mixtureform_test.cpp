@@ -1,0 +1,100 @@
+// The mixture window offscreen: the refusals, a fit on faithful's waiting
+// times with its tables and labels, the failure that keeps the earlier fit,
+// redraws with the written-back bins, and the busy state.
+
+#include "common/controls.h"
+#include "common/tolerance.h"
+#include "common/windowtest.h"
+
+#include "base/platformrandom.h"
+#include "model/mixtureform.h"
+#include "model/registration.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace mixtureform_test {
+
+using ui::DialogKind;
+
+class MixtureWindow : public testutil::WindowTest {
+protected:
+    std::string lastError() const { return script.texts(DialogKind::Error).last().toStdString(); }
+    testutil::ScriptedDialogs script;
+};
+
+TEST_F(MixtureWindow, FaithfulFitTablesAndFailure)
+{
+    std::vector<double> waiting;
+    for (const auto& r : testutil::readRefTable(testutil::dataPath("model/mixture.csv")).rows)
+        if (r[0] == 0 && r[1] == 1)
+            waiting.push_back(r[3]);
+    column(1, "waiting", waiting);
+    column(2, "four", std::vector<double>{1, 2, 3, 4});
+    column(3, "same", std::vector<double>{5, 5, 5, 5, 5, 5});
+    select(1, 2, 10);
+    script.expect(DialogKind::Error);
+    auto* f = open<TmixtureForm>();
+    EXPECT_EQ(lastError(), "One column must be selected");
+    select(2, 1, 4);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(lastError(), "More than 4 values must be given");
+    EXPECT_FALSE(f->isVisible());
+
+    base::platformRandom().setSeed(5);
+    select(1, 1, static_cast<int>(waiting.size()));
+    f = choose<TmixtureForm>(model::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Mixture analysis");
+    // Until the fit is delivered: the histogram alone.
+    EXPECT_EQ(f->fit(), nullptr);
+    EXPECT_EQ(f->Grid1->rowCount(), 0);
+    ASSERT_TRUE(idle(f));
+    ASSERT_NE(f->fit(), nullptr);
+    EXPECT_EQ(f->lhoodLabel->text(), "-784.1");
+    EXPECT_EQ(f->akaLabel->text(), "1578");
+    EXPECT_EQ(f->Grid1->rowCount(), 3);
+    EXPECT_EQ(f->Grid1->cellText(2, 0), "Stdev");
+    EXPECT_EQ(f->Grid2->rowCount(), 273);
+    EXPECT_EQ(f->Grid2->colCount(), 4);
+    EXPECT_EQ(f->Grid2->cellText(3, 0), "Max group");
+    // The bins written back without a second drawing.
+    const int plots = f->plotCount();
+    f->binsSpin->setValue(12);
+    EXPECT_EQ(f->plotCount(), plots + 1);
+    EXPECT_EQ(f->binsSpin->value(), 12);
+    f->startEdit->setText("abc");
+    EXPECT_EQ(f->plotCount(), plots + 1);
+    f->startEdit->setText("40");
+    EXPECT_EQ(f->plotCount(), plots + 2);
+    EXPECT_EQ(f->startEdit->text(), "40");
+    f->flipCheck->setChecked(true);
+    EXPECT_EQ(f->graph()->xlabeltext, "Frequency");
+
+    // Three groups: a new fit; the model combo and the spin box wait meanwhile.
+    f->groupSpin->setValue(3);
+    EXPECT_TRUE(f->processing());
+    EXPECT_FALSE(f->groupSpin->isEnabled());
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->fit()->groups, 3);
+    EXPECT_EQ(f->Grid2->colCount(), 5);
+
+    // All values equal under the normal model: the histogram has no spread,
+    // and the failure leaves no fit for these values.
+    select(3, 1, 6);
+    script.expect(DialogKind::Error);
+    script.expect(DialogKind::Error);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(lastError(), "Mixture analysis failed - distribution is too far from model");
+    EXPECT_EQ(f->lhoodLabel->text(), "-");
+    EXPECT_EQ(f->akaLabel->text(), "-");
+    EXPECT_EQ(f->fit(), nullptr);
+}
+
+} // namespace mixtureform_test
