@@ -90,6 +90,20 @@ double weightedSum(const TarrayEE& a, const TarrayE& dy, std::int32_t n)
     return 36.0 * s;
 }
 
+// The pp coefficients from chol1d's u (column 3) and Qu (column 1) at p.
+void coefficients(const TarrayE& y, const TarrayE& dy, std::int32_t n, double p, double six1mp, TarrayEE& a,
+                  const TarrayEE& v)
+{
+    for (std::int32_t i = 1; i <= n; ++i) {
+        a[i][1] = y[i] - six1mp * dy[i] * dy[i] * a[i][1];
+        a[i][3] = 6.0 * p * a[i][3];
+    }
+    for (std::int32_t i = 1; i <= n - 1; ++i) {
+        a[i][4] = (a[i + 1][3] - a[i][3]) / v[i][4];
+        a[i][2] = (a[i + 1][1] - a[i][1]) / v[i][4] - (a[i][3] + a[i][4] / 3.0 * v[i][4]) / 2.0 * v[i][4];
+    }
+}
+
 } // namespace
 
 double smooth(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, double s, TarrayEE& a, TarrayEE& v,
@@ -142,15 +156,20 @@ double smooth(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_
             }
         }
     }
-    for (std::int32_t i = 1; i <= n; ++i) {
-        a[i][1] = y[i] - six1mp * dy[i] * dy[i] * a[i][1];
-        a[i][3] = 6.0 * p * a[i][3];
-    }
-    for (std::int32_t i = 1; i <= n - 1; ++i) {
-        a[i][4] = (a[i + 1][3] - a[i][3]) / v[i][4];
-        a[i][2] = (a[i + 1][1] - a[i][1]) / v[i][4] - (a[i][3] + a[i][4] / 3.0 * v[i][4]) / 2.0 * v[i][4];
-    }
+    coefficients(y, dy, n, p, six1mp, a, v);
     return sfq;
+}
+
+double smoothp(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, double p, TarrayEE& a,
+               TarrayEE& v)
+{
+    setupq(x, dy, y, n, v, a, 4);
+    chol1d(p, v, a, 4, n, a, 3, a, 1);
+    coefficients(y, dy, n, p, 6.0 * (1.0 - p), a, v);
+    double s = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        s += ((y[i] - a[i][1]) / dy[i]) * ((y[i] - a[i][1]) / dy[i]);
+    return s;
 }
 
 void interv(const TarrayE& xt, std::int32_t lxt, double x, std::int32_t& left, std::int32_t& mflag, std::int32_t& ilo)
