@@ -134,6 +134,27 @@ TEST(Deboor, EqualsScipyAtTheSameResidualSum)
     }
 }
 
+TEST(Deboor, CrossValidationEqualsTheTranscribedSearch)
+{
+    const auto rows = testutil::readRefTable(testutil::dataPath("model/smoothing_cv_r.csv")).rows;
+    for (int set = 1; set <= 2; ++set) {
+        Set s;
+        for (const auto& r : rows)
+            if (r[0] == 0 && r[1] == set) {
+                s.x.push_back(r[3]);
+                s.y.push_back(r[4]);
+                s.dy.push_back(r[5]);
+                ++s.n;
+            }
+        for (const auto& r : rows) {
+            if (r[0] == 1 && r[1] == set) {
+                EXPECT_DOUBLE_EQ(db::crossvalidate(s.x, s.y, s.dy, s.n, r[2] == 1), r[3])
+                    << "set " << set << " monotone " << r[2];
+            }
+        }
+    }
+}
+
 TEST(Deboor, TwoAndThreePointsAndTheEnds)
 {
     Set two;
