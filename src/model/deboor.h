@@ -30,6 +30,20 @@ void chol1d(double p, TarrayEE& v, TarrayEE& qty, std::int32_t qtycol, std::int3
 double smooth(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, double s, TarrayEE& a, TarrayEE& v,
               std::int32_t& err);
 
+// What smooth computes before its search, which depends on the data alone:
+// the band (columns 4..7 of v), Q'y and the solution at p = 0 (a), its
+// weighted sum and the curvature term of the first secant step.
+struct Prepared {
+    std::int32_t n = 0;
+    TarrayEE v, a;
+    double sfq = 0.0, utru = 0.0;
+};
+// n >= 3.
+void prepare(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, Prepared& pr);
+// smooth for s > 0 from prepared data (the same results).
+double smooth(const Prepared& pr, const TarrayE& y, const TarrayE& dy, double s, TarrayEE& a, TarrayEE& v,
+              std::int32_t& err);
+
 // The spline of one weight p in (0, 1] (n >= 3) into a as smooth leaves it;
 // returns its weighted residual sum sum(((y - f(x))/dy)^2).
 double smoothp(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, double p, TarrayEE& a,
