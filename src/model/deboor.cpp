@@ -4,6 +4,8 @@
 #include "base/platformrandom.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <cmath>
 #include <vector>
 
@@ -90,7 +92,76 @@ double weightedSum(const TarrayEE& a, const TarrayE& dy, std::int32_t n)
     return 36.0 * s;
 }
 
+// The pp coefficients from chol1d's u (column 3) and Qu (column 1) at p.
+void coefficients(const TarrayE& y, const TarrayE& dy, std::int32_t n, double p, double six1mp, TarrayEE& a,
+                  const TarrayEE& v)
+{
+    for (std::int32_t i = 1; i <= n; ++i) {
+        a[i][1] = y[i] - six1mp * dy[i] * dy[i] * a[i][1];
+        a[i][3] = 6.0 * p * a[i][3];
+    }
+    for (std::int32_t i = 1; i <= n - 1; ++i) {
+        a[i][4] = (a[i + 1][3] - a[i][3]) / v[i][4];
+        a[i][2] = (a[i + 1][1] - a[i][1]) / v[i][4] - (a[i][3] + a[i][4] / 3.0 * v[i][4]) / 2.0 * v[i][4];
+    }
+}
+
 } // namespace
+
+void prepare(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, Prepared& pr)
+{
+    pr.n = n;
+    pr.v.setlength(n + 1, 8);
+    pr.a.setlength(n + 1, 5);
+    setupq(x, dy, y, n, pr.v, pr.a, 4);
+    chol1d(0.0, pr.v, pr.a, 4, n, pr.a, 3, pr.a, 1);
+    pr.sfq = weightedSum(pr.a, dy, n);
+    pr.utru = 0.0;
+    for (std::int32_t i = 2; i <= n; ++i)
+        pr.utru += pr.v[i - 1][4] * (pr.a[i - 1][3] * (pr.a[i - 1][3] + pr.a[i][3]) + pr.a[i][3] * pr.a[i][3]);
+}
+
+double smooth(const Prepared& pr, const TarrayE& y, const TarrayE& dy, double s, TarrayEE& a, TarrayEE& v,
+              std::int32_t& err)
+{
+    err = 0;
+    const std::int32_t n = pr.n;
+    // What setupq and chol1d(0) left: the band's columns 4..7, Q'y and the
+    // solution at p = 0.
+    for (std::int32_t i = 1; i <= n; ++i) {
+        for (std::int32_t j = 4; j <= 7; ++j)
+            v[i][j] = pr.v[i][j];
+        for (std::int32_t j = 1; j <= 4; ++j)
+            a[i][j] = pr.a[i][j];
+    }
+    double p = 0.0, six1mp = 6.0, sfq = pr.sfq;
+    if (sfq > s) {
+        const double ooss = 1.0 / std::sqrt(s);
+        double oosf = 1.0 / std::sqrt(sfq);
+        double q = -(oosf - ooss) * sfq / (6.0 * pr.utru * oosf);
+        double prevq = 0.0, prevsf = oosf;
+        for (std::int32_t round = 1;; ++round) {
+            chol1d(q / (1.0 + q), v, a, 4, n, a, 3, a, 1);
+            sfq = weightedSum(a, dy, n) / ((1.0 + q) * (1.0 + q));
+            if (std::fabs(sfq - s) <= 0.01 * s) {
+                p = q / (1.0 + q);
+                six1mp = 6.0 / (1.0 + q);
+                break;
+            }
+            oosf = 1.0 / std::sqrt(sfq);
+            if (oosf == prevsf || round >= kMaxRounds || !std::isfinite(oosf)) {
+                err = 1;
+                return sfq;
+            }
+            const double change = (q - prevq) / (oosf - prevsf) * (oosf - ooss);
+            prevq = q;
+            q -= change;
+            prevsf = oosf;
+        }
+    }
+    coefficients(y, dy, n, p, six1mp, a, v);
+    return sfq;
+}
 
 double smooth(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, double s, TarrayEE& a, TarrayEE& v,
               std::int32_t& err)
@@ -104,53 +175,27 @@ double smooth(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_
         a[1][4] = 0.0;
         return 0.0;
     }
-    setupq(x, dy, y, n, v, a, 4);
-    double p = 1.0, six1mp = 0.0, sfq = 0.0;
     if (s <= 0.0) {
+        setupq(x, dy, y, n, v, a, 4);
         chol1d(1.0, v, a, 4, n, a, 3, a, 1);
-    } else {
-        chol1d(0.0, v, a, 4, n, a, 3, a, 1);
-        sfq = weightedSum(a, dy, n);
-        if (sfq <= s) {
-            p = 0.0;
-            six1mp = 6.0;
-        } else {
-            double utru = 0.0;
-            for (std::int32_t i = 2; i <= n; ++i)
-                utru += v[i - 1][4] * (a[i - 1][3] * (a[i - 1][3] + a[i][3]) + a[i][3] * a[i][3]);
-            const double ooss = 1.0 / std::sqrt(s);
-            double oosf = 1.0 / std::sqrt(sfq);
-            double q = -(oosf - ooss) * sfq / (6.0 * utru * oosf);
-            double prevq = 0.0, prevsf = oosf;
-            for (std::int32_t round = 1;; ++round) {
-                chol1d(q / (1.0 + q), v, a, 4, n, a, 3, a, 1);
-                sfq = weightedSum(a, dy, n) / ((1.0 + q) * (1.0 + q));
-                if (std::fabs(sfq - s) <= 0.01 * s) {
-                    p = q / (1.0 + q);
-                    six1mp = 6.0 / (1.0 + q);
-                    break;
-                }
-                oosf = 1.0 / std::sqrt(sfq);
-                if (oosf == prevsf || round >= kMaxRounds || !std::isfinite(oosf)) {
-                    err = 1;
-                    return sfq;
-                }
-                const double change = (q - prevq) / (oosf - prevsf) * (oosf - ooss);
-                prevq = q;
-                q -= change;
-                prevsf = oosf;
-            }
-        }
+        coefficients(y, dy, n, 1.0, 0.0, a, v);
+        return 0.0;
     }
-    for (std::int32_t i = 1; i <= n; ++i) {
-        a[i][1] = y[i] - six1mp * dy[i] * dy[i] * a[i][1];
-        a[i][3] = 6.0 * p * a[i][3];
-    }
-    for (std::int32_t i = 1; i <= n - 1; ++i) {
-        a[i][4] = (a[i + 1][3] - a[i][3]) / v[i][4];
-        a[i][2] = (a[i + 1][1] - a[i][1]) / v[i][4] - (a[i][3] + a[i][4] / 3.0 * v[i][4]) / 2.0 * v[i][4];
-    }
-    return sfq;
+    Prepared pr;
+    prepare(x, y, dy, n, pr);
+    return smooth(pr, y, dy, s, a, v, err);
+}
+
+double smoothp(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, double p, TarrayEE& a,
+               TarrayEE& v)
+{
+    setupq(x, dy, y, n, v, a, 4);
+    chol1d(p, v, a, 4, n, a, 3, a, 1);
+    coefficients(y, dy, n, p, 6.0 * (1.0 - p), a, v);
+    double s = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        s += ((y[i] - a[i][1]) / dy[i]) * ((y[i] - a[i][1]) / dy[i]);
+    return s;
 }
 
 void interv(const TarrayE& xt, std::int32_t lxt, double x, std::int32_t& left, std::int32_t& mflag, std::int32_t& ilo)
@@ -223,37 +268,42 @@ namespace {
 constexpr std::int32_t kCandidates = 401;
 constexpr double kInvalid = 2147483647.0;
 
+// The data with point i left out (i = 2..n-1), prepared once for every
+// candidate factor.
+struct LeftOut {
+    TarrayE xs, ys, dys;
+    Prepared pr;
+};
+
 // The error of one candidate factor with its own work arrays.
 struct Validation {
-    TarrayE xs, ys, dys, brk;
+    TarrayE brk;
     TarrayEE a, v, coef;
-    explicit Validation(std::int32_t n)
-        : xs(static_cast<std::size_t>(n) + 1), ys(xs.size()), dys(xs.size()), brk(xs.size()), a(n + 1, 5),
-          v(n + 1, 8), coef(5, n + 1)
-    {
-    }
-    double error(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, double sf, bool monotoneOnly)
+    explicit Validation(std::int32_t n) : brk(static_cast<std::size_t>(n) + 1), a(n + 1, 5), v(n + 1, 8), coef(5, n + 1) {}
+    // kInvalid as well once the sum passes `bound` (a complete candidate's
+    // sum: this one can no longer be the first smallest).
+    double error(const std::vector<LeftOut>& sets, const TarrayE& x, const TarrayE& y, std::int32_t n, double sf,
+                 bool monotoneOnly, const std::atomic<double>& bound)
     {
         double e = 0.0;
         for (std::int32_t i = 2; i <= n - 1; ++i) {
-            std::int32_t k = 0;
-            for (std::int32_t j = 1; j <= n; ++j)
-                if (j != i) {
-                    ++k;
-                    xs[k] = x[j];
-                    ys[k] = y[j];
-                    dys[k] = dy[j];
-                }
+            const LeftOut& set = sets[static_cast<std::size_t>(i)];
             std::int32_t err = 0;
-            smooth(xs, ys, dys, n - 1, sf * sf * (n - 1), a, v, err);
+            const double s = sf * sf * (n - 1);
+            if (s > 0.0 && n - 1 > 2)
+                smooth(set.pr, set.ys, set.dys, s, a, v, err);
+            else
+                smooth(set.xs, set.ys, set.dys, n - 1, s, a, v, err);
             for (std::int32_t r = 1; r <= n - 2; ++r)
                 for (std::int32_t j = 1; j <= 4; ++j)
                     coef[j][r] = a[r][j];
-            if (err != 0 || (monotoneOnly && !monotone(xs, coef, n - 2)))
+            if (err != 0 || (monotoneOnly && !monotone(set.xs, coef, n - 2)))
                 return kInvalid;
             std::int32_t ilo = 1;
-            const double f = ppvalu(xs, coef, n - 2, 4, x[i], 0, ilo);
+            const double f = ppvalu(set.xs, coef, n - 2, 4, x[i], 0, ilo);
             e += (f - y[i]) * (f - y[i]);
+            if (e > bound.load(std::memory_order_relaxed))
+                return kInvalid;
         }
         return e;
     }
@@ -263,13 +313,40 @@ struct Validation {
 
 double crossvalidate(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, bool monotoneOnly)
 {
+    std::vector<LeftOut> sets(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    base::parallelFor(std::max(n - 2, 0), [&](std::int32_t k) {
+        const std::int32_t i = k + 2;
+        LeftOut& set = sets[static_cast<std::size_t>(i)];
+        set.xs = TarrayE(static_cast<std::size_t>(n), 0.0);
+        set.ys = set.xs;
+        set.dys = set.xs;
+        std::int32_t m = 0;
+        for (std::int32_t j = 1; j <= n; ++j)
+            if (j != i) {
+                ++m;
+                set.xs[m] = x[j];
+                set.ys[m] = y[j];
+                set.dys[m] = dy[j];
+            }
+        if (n - 1 > 2)
+            prepare(set.xs, set.ys, set.dys, n - 1, set.pr);
+    });
     std::vector<double> errors(kCandidates, kInvalid);
+    // The smallest complete sum so far: a candidate whose partial sum passes
+    // it cannot be chosen and is dropped early. Sums only grow, so the choice
+    // is the same whatever order the candidates finish in.
+    std::atomic<double> bound{std::numeric_limits<double>::infinity()};
     constexpr std::int32_t kSlices = 16;
     base::parallelFor(kSlices, [&](std::int32_t slice) {
         Validation work(n);
         for (std::int32_t m = slice; m < kCandidates; m += kSlices) {
-            const double e = work.error(x, y, dy, n, 0.025 * m, monotoneOnly);
+            const double e = work.error(sets, x, y, n, 0.025 * m, monotoneOnly, bound);
             errors[static_cast<std::size_t>(m)] = e == kInvalid ? kInvalid : std::sqrt(e);
+            if (e != kInvalid) {
+                double seen = bound.load(std::memory_order_relaxed);
+                while (e < seen && !bound.compare_exchange_weak(seen, e, std::memory_order_relaxed)) {
+                }
+            }
         }
     });
     double best = -1.0, bestError = kInvalid;

@@ -30,6 +30,25 @@ void chol1d(double p, TarrayEE& v, TarrayEE& qty, std::int32_t qtycol, std::int3
 double smooth(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, double s, TarrayEE& a, TarrayEE& v,
               std::int32_t& err);
 
+// What smooth computes before its search, which depends on the data alone:
+// the band (columns 4..7 of v), Q'y and the solution at p = 0 (a), its
+// weighted sum and the curvature term of the first secant step.
+struct Prepared {
+    std::int32_t n = 0;
+    TarrayEE v, a;
+    double sfq = 0.0, utru = 0.0;
+};
+// n >= 3.
+void prepare(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, Prepared& pr);
+// smooth for s > 0 from prepared data (the same results).
+double smooth(const Prepared& pr, const TarrayE& y, const TarrayE& dy, double s, TarrayEE& a, TarrayEE& v,
+              std::int32_t& err);
+
+// The spline of one weight p in (0, 1] (n >= 3) into a as smooth leaves it;
+// returns its weighted residual sum sum(((y - f(x))/dy)^2).
+double smoothp(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std::int32_t n, double p, TarrayEE& a,
+               TarrayEE& v);
+
 // left with xt[left] <= x < xt[left + 1] in xt[1..lxt]; mflag -1 below
 // xt[1] (left 1), 1 at or above xt[lxt] (0 when equal; left the last
 // non-empty interval), else 0. ilo is the last interval found: the search
@@ -54,6 +73,17 @@ double crossvalidate(const TarrayE& x, const TarrayE& y, const TarrayE& dy, std:
 class Gasdev {
 public:
     double next();
+    // The cached spare, to put back a stream's position.
+    struct State {
+        bool iset = false;
+        double gset = 0.0;
+    };
+    State state() const { return {m_iset, m_gset}; }
+    void restore(const State& s)
+    {
+        m_iset = s.iset;
+        m_gset = s.gset;
+    }
 
 private:
     bool m_iset = false;

@@ -1,6 +1,7 @@
 #include "model/smoothspline.h"
 
 #include "base/format.h"
+#include "base/parallel.h"
 #include "base/platformrandom.h"
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
@@ -199,7 +200,54 @@ Fit compute(const Data& d, double sf)
     return f;
 }
 
-Boot bootstrap(const Data& d, bool monotoneOnly, const base::ProgressCallback& progress)
+namespace {
+
+// One attempt's perturbed data, drawn in the documented order.
+void drawattempt(const Data& d, deboor::Gasdev& gasdev, TarrayE& xs, TarrayE& ys)
+{
+    base::PlatformRandom& random = base::platformRandom();
+    for (std::int32_t i = 1; i <= d.npoints; ++i) {
+        xs[i] = d.x[i];
+        if (d.ncols >= 6) {
+            if (d.dx2[i] != 0.0)
+                xs[i] = d.dx1[i] + random.randomReal() * (d.dx2[i] - d.dx1[i]);
+            else
+                xs[i] = d.x[i] + d.dx1[i] * gasdev.next();
+        }
+        ys[i] = d.y[i] + gasdev.next() * (d.ncols >= 7 ? d.dy2[i] : d.dy[i]);
+    }
+}
+
+// The replicate of one attempt: interpolations, differences and band values
+// in out[0..], false when the attempt fails.
+bool fitattempt(const Data& d, const TarrayE& xs, const TarrayE& ys, const TarrayE& confx, bool monotoneOnly,
+                std::vector<double>& out)
+{
+    // Replicates can repeat x: merged as the data are.
+    const Merged m = mergepoints(xs, ys, d.dy, d.npoints);
+    if (m.n < 2)
+        return false;
+    const double sf = deboor::crossvalidate(m.x, m.y, m.dy, m.n, monotoneOnly);
+    if (sf <= -1.0)
+        return false;
+    TarrayEE coef;
+    if (!fitpp(m, sf * sf * m.n, coef))
+        return false;
+    std::int32_t ilo = 1;
+    const std::int32_t ndiff = std::max(d.ninterp - 1, 0);
+    out.assign(static_cast<std::size_t>(d.ninterp + ndiff + kBand), 0.0);
+    for (std::int32_t r = 1; r <= d.ninterp; ++r)
+        out[static_cast<std::size_t>(r - 1)] = value(m, coef, d.interpx[r], ilo);
+    for (std::int32_t r = 1; r <= ndiff; ++r)
+        out[static_cast<std::size_t>(d.ninterp + r - 1)] = out[static_cast<std::size_t>(r)] - out[static_cast<std::size_t>(r - 1)];
+    for (std::int32_t l = 1; l <= kBand; ++l)
+        out[static_cast<std::size_t>(d.ninterp + ndiff + l - 1)] = value(m, coef, confx[l], ilo);
+    return true;
+}
+
+} // namespace
+
+Boot bootstrap(const Data& d, bool monotoneOnly, const base::ProgressCallback& progress, bool parallel)
 {
     const std::int32_t n = d.npoints;
     const auto reps = static_cast<std::size_t>(kReplicates);
@@ -212,43 +260,60 @@ Boot bootstrap(const Data& d, bool monotoneOnly, const base::ProgressCallback& p
     b.confx = sized(kBand);
     for (std::int32_t l = 1; l <= kBand; ++l)
         b.confx[l] = d.red.x[1] + (l - 1) * (d.red.x[d.red.n] - d.red.x[1]) / (kBand - 1);
-    TarrayE xs = sized(n), ys = sized(n), interp = sized(d.ninterp);
     deboor::Gasdev gasdev;
     base::PlatformRandom& random = base::platformRandom();
+    auto keep = [&](std::int32_t j, const std::vector<double>& out) {
+        for (std::size_t k = 0; k < nvalues; ++k)
+            values[k * reps + static_cast<std::size_t>(j - 1)] = out[k];
+    };
     std::int32_t j = 1;
-    for (std::int32_t attempt = 1; attempt <= kAttempts && j <= kReplicates; ++attempt) {
-        base::step(progress, j - 1, kReplicates);
-        for (std::int32_t i = 1; i <= n; ++i) {
-            xs[i] = d.x[i];
-            if (d.ncols >= 6) {
-                if (d.dx2[i] != 0.0)
-                    xs[i] = d.dx1[i] + random.randomReal() * (d.dx2[i] - d.dx1[i]);
-                else
-                    xs[i] = d.x[i] + d.dx1[i] * gasdev.next();
+    if (!parallel) {
+        TarrayE xs = sized(n), ys = sized(n);
+        std::vector<double> out;
+        for (std::int32_t attempt = 1; attempt <= kAttempts && j <= kReplicates; ++attempt) {
+            base::step(progress, j - 1, kReplicates);
+            drawattempt(d, gasdev, xs, ys);
+            if (fitattempt(d, xs, ys, b.confx, monotoneOnly, out))
+                keep(j++, out);
+        }
+    } else {
+        // Batches of attempts: drawn in order with the generators' states
+        // after each, fitted at once, taken in order; the generators are
+        // put back to where the last attempt taken left them.
+        struct Attempt {
+            TarrayE xs, ys;
+            std::uint32_t seed = 0;
+            deboor::Gasdev::State spare;
+            std::vector<double> out;
+            bool ok = false;
+        };
+        const std::int32_t batch = std::max(16, 4 * base::parallelThreads());
+        std::vector<Attempt> attempts(static_cast<std::size_t>(batch));
+        for (std::int32_t first = 1; first <= kAttempts && j <= kReplicates; first += batch) {
+            base::step(progress, j - 1, kReplicates);
+            const std::int32_t count = std::min(batch, kAttempts - first + 1);
+            for (std::int32_t a = 0; a < count; ++a) {
+                Attempt& t = attempts[static_cast<std::size_t>(a)];
+                t.xs = sized(n);
+                t.ys = sized(n);
+                drawattempt(d, gasdev, t.xs, t.ys);
+                t.seed = random.seed();
+                t.spare = gasdev.state();
             }
-            ys[i] = d.y[i] + gasdev.next() * (d.ncols >= 7 ? d.dy2[i] : d.dy[i]);
+            base::parallelFor(count, [&](std::int32_t a) {
+                Attempt& t = attempts[static_cast<std::size_t>(a)];
+                t.ok = fitattempt(d, t.xs, t.ys, b.confx, monotoneOnly, t.out);
+            });
+            for (std::int32_t a = 0; a < count && j <= kReplicates; ++a) {
+                const Attempt& t = attempts[static_cast<std::size_t>(a)];
+                if (t.ok)
+                    keep(j++, t.out);
+                if (j > kReplicates || first + a == kAttempts) {
+                    random.setSeed(t.seed);
+                    gasdev.restore(t.spare);
+                }
+            }
         }
-        // Replicates can repeat x: merged as the data are.
-        const Merged m = mergepoints(xs, ys, d.dy, n);
-        if (m.n < 2)
-            continue;
-        const double sf = deboor::crossvalidate(m.x, m.y, m.dy, m.n, monotoneOnly);
-        if (sf <= -1.0)
-            continue;
-        TarrayEE coef;
-        if (!fitpp(m, sf * sf * m.n, coef))
-            continue;
-        std::int32_t ilo = 1;
-        const auto col = static_cast<std::size_t>(j - 1);
-        for (std::int32_t r = 1; r <= d.ninterp; ++r) {
-            interp[r] = value(m, coef, d.interpx[r], ilo);
-            values[static_cast<std::size_t>(r - 1) * reps + col] = interp[r];
-        }
-        for (std::int32_t r = 1; r <= ndiff; ++r)
-            values[static_cast<std::size_t>(d.ninterp + r - 1) * reps + col] = interp[r + 1] - interp[r];
-        for (std::int32_t l = 1; l <= kBand; ++l)
-            values[static_cast<std::size_t>(d.ninterp + ndiff + l - 1) * reps + col] = value(m, coef, b.confx[l], ilo);
-        ++j;
     }
     base::step(progress, kReplicates, kReplicates);
     if (j <= kReplicates) {

@@ -76,8 +76,11 @@ struct Boot {
 // 1000 replicates (at most 2000 attempts) from the platform generator: x
 // uniform between its bounds or normal with s(x), y normal with its s(y);
 // each replicate merged, cross-validated and smoothed; bounds the 25th and
-// 975th values. Cancelling throws base::Cancelled.
-Boot bootstrap(const Data& d, bool monotoneOnly, const base::ProgressCallback& progress = {});
+// 975th values. Cancelling throws base::Cancelled. Each attempt's draws are
+// taken in order; the attempts are then fitted on every core in batches and
+// taken in order, the generators left where the serial loop (parallel false)
+// leaves them: the results are the same.
+Boot bootstrap(const Data& d, bool monotoneOnly, const base::ProgressCallback& progress = {}, bool parallel = true);
 
 struct PlotOptions {
     bool conf = false;      // "95% confidence" (with a bootstrap)

@@ -77,6 +77,7 @@ TEST(Deboor, LimitsEqualNaturalSplineAndWeightedLine)
         else if (row[0] == 2.0)
             worst.addAbs("line at " + std::to_string(row[1]), at(line, s.n, row[1]), row[2]);
     }
+    EXPECT_TRUE(worst.check());
     for (std::int32_t i = 1; i < s.n; ++i)
         EXPECT_NEAR(line.coef[3][i], 0.0, 1e-12);
 }
@@ -95,6 +96,62 @@ TEST(Deboor, GeneralFactorMeetsItsTarget)
         EXPECT_NEAR(chi, S, 0.01 * S) << sf;
         // Natural ends: no curvature at the first and last point.
         EXPECT_NEAR(f.coef[3][1], 0.0, 1e-12);
+    }
+}
+
+TEST(Deboor, EqualsScipyAtTheSameResidualSum)
+{
+    // SciPy's penalised spline with w = 1/s^2 at lam giving the weighted
+    // residual sum T; here the weight p whose spline reaches T (bisection:
+    // the sum falls as p grows), then the fitted values.
+    const auto rows = testutil::readRefTable(testutil::dataPath("model/smoothing_scipy.csv")).rows;
+    Set s;
+    for (const auto& r : rows)
+        if (r[0] == 0) {
+            s.x.push_back(r[2]);
+            s.y.push_back(r[3]);
+            s.dy.push_back(r[4]);
+            ++s.n;
+        }
+    TarrayEE a(s.n + 1, 5), v(s.n + 1, 8);
+    for (const double T : {3.0, 10.0, 20.0}) {
+        double lo = 0.0, hi = 1.0;
+        for (int k = 0; k < 200 && hi - lo > 1e-17; ++k) {
+            const double p = (lo + hi) / 2;
+            (db::smoothp(s.x, s.y, s.dy, s.n, p, a, v) > T ? lo : hi) = p;
+        }
+        const double sum = db::smoothp(s.x, s.y, s.dy, s.n, (lo + hi) / 2, a, v);
+        EXPECT_NEAR(sum, T, 1e-9 * T);
+        testutil::WorstRow worst("make_smoothing_spline T=" + std::to_string(T), 1e-6);
+        for (const auto& r : rows)
+            if (r[0] == 1 && r[1] == T)
+                worst.addRel(std::to_string(r[3]), a[static_cast<int>(r[3])][1], r[4], 1e-3);
+        EXPECT_TRUE(worst.check());
+        // smooth itself meets T within 1 %.
+        const Fit f = fit(s, T);
+        ASSERT_EQ(f.err, 0);
+        EXPECT_NEAR(f.sum, T, 0.01 * T);
+    }
+}
+
+TEST(Deboor, CrossValidationEqualsTheTranscribedSearch)
+{
+    const auto rows = testutil::readRefTable(testutil::dataPath("model/smoothing_cv_r.csv")).rows;
+    for (int set = 1; set <= 2; ++set) {
+        Set s;
+        for (const auto& r : rows)
+            if (r[0] == 0 && r[1] == set) {
+                s.x.push_back(r[3]);
+                s.y.push_back(r[4]);
+                s.dy.push_back(r[5]);
+                ++s.n;
+            }
+        for (const auto& r : rows) {
+            if (r[0] == 1 && r[1] == set) {
+                EXPECT_DOUBLE_EQ(db::crossvalidate(s.x, s.y, s.dy, s.n, r[2] == 1), r[3])
+                    << "set " << set << " monotone " << r[2];
+            }
+        }
     }
 }
 

@@ -151,4 +151,29 @@ TEST(SmoothSpline, BootstrapOfRepeatedXSucceedsAndRepeats)
     EXPECT_NE(t[2][6], "");
 }
 
+TEST(SmoothSpline, BootstrapParallelEqualsSerial)
+{
+    // x bounds (uniform draws) and normal y; with "monotone" on these wavy
+    // data many attempts fail, so the order of taking them matters.
+    const ss::Selection s = ss::selection(*columns({{1, 2, 3, 4, 5, 6, 7, 8}, {1.2, 2.6, 2.1, 3.9, 3.5, 5.3, 5.0, 6.4},
+                                                    {0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3}, {2.5, 4.5},
+                                                    {0.8, 1.8, 2.8, 3.8, 4.8, 5.8, 6.8, 7.8},
+                                                    {1.2, 2.2, 3.2, 4.2, 5.2, 6.2, 7.2, 8.2}}));
+    ASSERT_EQ(s.error, "");
+    for (const bool mono : {false, true}) {
+        base::platformRandom().setSeed(99);
+        const ss::Boot serial = ss::bootstrap(s.data, mono, {}, false);
+        const std::uint32_t after = base::platformRandom().seed();
+        base::platformRandom().setSeed(99);
+        const ss::Boot parallel = ss::bootstrap(s.data, mono, {}, true);
+        EXPECT_EQ(base::platformRandom().seed(), after) << mono;
+        EXPECT_EQ(parallel.error, serial.error);
+        EXPECT_EQ(parallel.interplo, serial.interplo);
+        EXPECT_EQ(parallel.interphi, serial.interphi);
+        EXPECT_EQ(parallel.difflo, serial.difflo);
+        EXPECT_EQ(parallel.conflo, serial.conflo);
+        EXPECT_EQ(parallel.confhi, serial.confhi);
+    }
+}
+
 } // namespace smoothspline_test
