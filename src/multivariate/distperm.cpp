@@ -22,6 +22,20 @@ std::string checkgroups(const TarrayI& labels, std::int32_t n, std::int32_t k, s
     return {};
 }
 
+std::string checktwoway(const TwoWayData& in, std::int32_t minLevels, const char* tooFewLevels)
+{
+    if (in.data.n < 3)
+        return kTwoWayTooFewRows;
+    if (in.numgroups != 2)
+        return kTwoGroupColumns;
+    if (in.na < minLevels || in.nb < minLevels)
+        return tooFewLevels;
+    for (std::int32_t i = 1; i <= in.data.n; ++i)
+        if (in.a[static_cast<std::size_t>(i)] == MISSING_LABEL || in.b[static_cast<std::size_t>(i)] == MISSING_LABEL)
+            return kMissingGroup;
+    return {};
+}
+
 bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD& d)
 {
     int errflag = 0;

@@ -40,6 +40,22 @@ struct Data {
     void* owner = nullptr;
 };
 
+// The selection of a two-way test: the values with the index and the levels
+// of its two group columns.
+struct TwoWayData {
+    Data data;
+    std::int32_t numgroups = 0;      // group columns of the selection
+    TarrayI a, b;                    // [1..n]: levels 1..na and 1..nb, MISSING_LABEL when empty
+    std::int32_t na = 0, nb = 0;
+    std::string nameA, nameB;        // the group columns' titles
+};
+inline constexpr const char* kTwoWayTooFewRows = "At least two rows required";
+inline constexpr const char* kTwoGroupColumns = "Two group columns required";
+// The refusal of a two-way test's selection: fewer than three rows, not two
+// group columns, a factor with fewer than minLevels levels (`tooFewLevels`),
+// or an empty group cell; empty when it passes.
+std::string checktwoway(const TwoWayData& in, std::int32_t minLevels, const char* tooFewLevels);
+
 // The refusal of a one-way test's selection of n rows with labels 1..k:
 // fewer than minRows rows (`tooFewRows`), fewer than two groups
 // (`tooFewGroups`), or an empty group cell; empty when it passes.

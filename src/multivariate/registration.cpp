@@ -25,6 +25,10 @@
 #include "multivariate/rdaform.h"
 #include "multivariate/seriationform.h"
 #include "multivariate/twowaypermanovaform.h"
+#include "multivariate/twowayanosimform.h"
+#include "multivariate/twowayanosimnorepform.h"
+#include "multivariate/mantelform.h"
+#include "multivariate/indvalform.h"
 #include "multivariate/waform.h"
 #include "multivariate/treecollform.h"
 #include "multivariate/umapform.h"
@@ -64,6 +68,10 @@ void registerWindows()
     ui::registerWindowClass<TcontrastsForm>();
     ui::registerWindowClass<TparsimonyForm>();
     ui::registerWindowClass<TtwowaypermanovaForm>();
+    ui::registerWindowClass<TtwowayanosimForm>();
+    ui::registerWindowClass<TtwowayanosimNorepForm>();
+    ui::registerWindowClass<TmantelForm>();
+    ui::registerWindowClass<TindvalForm>();
 }
 
 } // namespace multivariate

@@ -47,15 +47,8 @@ struct Fs {
 
 std::string check(const Input& in)
 {
-    if (in.data.n < 3)
-        return kTooFewRows;
-    if (in.numgroups != 2)
-        return kTwoColumns;
-    if (in.na < 2 || in.nb < 2)
-        return kTwoLevels;
-    for (std::int32_t i = 1; i <= in.data.n; ++i)
-        if (in.a[static_cast<std::size_t>(i)] == MISSING_LABEL || in.b[static_cast<std::size_t>(i)] == MISSING_LABEL)
-            return distperm::kMissingGroup;
+    if (std::string refusal = distperm::checktwoway(in, 2, kTwoLevels); !refusal.empty())
+        return refusal;
     if (static_cast<std::int64_t>(in.na) * in.nb >= in.data.n)
         return kNoReplication;
     return {};

@@ -15,18 +15,13 @@
 
 namespace multivariate::twowaypermanova {
 
-inline constexpr const char* kTooFewRows = "At least two rows required";
-inline constexpr const char* kTwoColumns = "Two group columns required";
+inline constexpr const char* kTooFewRows = distperm::kTwoWayTooFewRows;
+inline constexpr const char* kTwoColumns = distperm::kTwoGroupColumns;
 inline constexpr const char* kTwoLevels = "At least two levels required for each factor";
 inline constexpr const char* kNoReplication = "No replication, not supported";
 
-struct Input {
-    distperm::Data data;
-    std::int32_t numgroups = 0;      // group columns of the selection
-    TarrayI a, b;                    // [1..n]: levels 1..na and 1..nb, MISSING_LABEL when empty
-    std::int32_t na = 0, nb = 0;
-    std::string nameA, nameB;        // the group columns' titles
-};
+// The selection with the levels of its two group columns.
+using Input = distperm::TwoWayData;
 
 struct Options {
     std::int32_t permutations = 9999; // N, at least 1

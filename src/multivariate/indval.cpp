@@ -1,0 +1,133 @@
+#include "multivariate/indval.h"
+
+#include "base/messages.h"
+#include "multivariate/distperm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace multivariate::indval {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Sums and presence counts per group of one assignment of rows to groups,
+// into S and P (allocated by the caller, [group][species]).
+void groupsums(const Input& in, const TarrayDD& present, const TarrayI& labels, TarrayDD& S, TarrayDD& P)
+{
+    for (std::int32_t k = 1; k <= in.g; ++k) {
+        std::fill_n(S[k].data(), in.N + 1, 0.0);
+        std::fill_n(P[k].data(), in.N + 1, 0.0);
+    }
+    for (std::int32_t i = 1; i <= in.n; ++i) {
+        const std::int32_t k = labels[static_cast<std::size_t>(i)];
+        double* s = S[k].data();
+        double* q = P[k].data();
+        const double* x = in.x[i].data();
+        const double* pr = present[i].data();
+        for (std::int32_t j = 1; j <= in.N; ++j) {
+            s[j] += x[j];
+            q[j] += pr[j];
+        }
+    }
+}
+
+} // namespace
+
+std::string check(const Input& in)
+{
+    if (in.n < 6)
+        return kTooFewRows;
+    if (in.g < 2)
+        return kTooFewGroups;
+    for (std::int32_t i = 1; i <= in.n; ++i)
+        if (in.labels[static_cast<std::size_t>(i)] < 1 || in.labels[static_cast<std::size_t>(i)] > in.g)
+            return distperm::kMissingGroup;
+    for (std::int32_t i = 1; i <= in.n; ++i)
+        for (std::int32_t j = 1; j <= in.N; ++j)
+            if (in.x[i][j] == MISSING)
+                return base::kMissingNotSupported;
+    return {};
+}
+
+double bonferroni(double p, std::int32_t N, std::int32_t g)
+{
+    return std::isnan(p) ? p : std::min(1.0, p * N * g);
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result r;
+    r.error = check(in);
+    if (!r.error.empty())
+        return r;
+    const std::int32_t n = in.n, N = in.N, g = in.g;
+    std::vector<double> nk(static_cast<std::size_t>(g) + 1, 0.0);
+    for (std::int32_t i = 1; i <= n; ++i)
+        ++nk[static_cast<std::size_t>(in.labels[static_cast<std::size_t>(i)])];
+    TarrayDD present(n + 1, N + 1);
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= N; ++j)
+            present[i][j] = in.x[i][j] > 0 ? 1.0 : 0.0;
+
+    TarrayDD S(g + 1, N + 1), P(g + 1, N + 1);
+    std::vector<double> T(static_cast<std::size_t>(N) + 1, 0.0);
+    // The group means' totals of the current sums; 0 for an absent species.
+    const auto totals = [&] {
+        std::fill(T.begin(), T.end(), 0.0);
+        for (std::int32_t k = 1; k <= g; ++k)
+            for (std::int32_t j = 1; j <= N; ++j)
+                T[static_cast<std::size_t>(j)] += S[k][j] / nk[static_cast<std::size_t>(k)];
+    };
+    const auto indicator = [&](std::int32_t k, std::int32_t j) {
+        const double nkk = nk[static_cast<std::size_t>(k)];
+        return S[k][j] / nkk / T[static_cast<std::size_t>(j)] * (P[k][j] / nkk) * 100;
+    };
+
+    r.A = TarrayDD(g + 1, N + 1);
+    r.B = TarrayDD(g + 1, N + 1);
+    r.IV = TarrayDD(g + 1, N + 1);
+    r.p = TarrayDD(g + 1, N + 1);
+    TarrayI labels(in.labels.begin(), in.labels.begin() + n + 1);
+    groupsums(in, present, labels, S, P);
+    totals();
+    std::vector<bool> absent(static_cast<std::size_t>(N) + 1);
+    for (std::int32_t j = 1; j <= N; ++j)
+        absent[static_cast<std::size_t>(j)] = T[static_cast<std::size_t>(j)] == 0;
+    for (std::int32_t k = 1; k <= g; ++k)
+        for (std::int32_t j = 1; j <= N; ++j) {
+            const double nkk = nk[static_cast<std::size_t>(k)];
+            if (absent[static_cast<std::size_t>(j)]) {
+                r.A[k][j] = r.IV[k][j] = r.p[k][j] = kNaN;
+                r.B[k][j] = 0;
+                continue;
+            }
+            r.A[k][j] = S[k][j] / nkk / T[static_cast<std::size_t>(j)];
+            r.B[k][j] = P[k][j] / nkk;
+            r.IV[k][j] = indicator(k, j);
+        }
+
+    const std::int32_t perms = options.permutations;
+    TarrayDD counts(g + 1, N + 1);
+    distperm::Progress steps(progress, perms);
+    for (std::int32_t t = 1; t <= perms; ++t) {
+        distperm::fisheryates(labels, n);
+        groupsums(in, present, labels, S, P);
+        totals();
+        for (std::int32_t k = 1; k <= g; ++k)
+            for (std::int32_t j = 1; j <= N; ++j)
+                if (!absent[static_cast<std::size_t>(j)] && distperm::atleast(indicator(k, j), r.IV[k][j]))
+                    counts[k][j] += 1;
+        steps.step();
+    }
+    for (std::int32_t k = 1; k <= g; ++k)
+        for (std::int32_t j = 1; j <= N; ++j)
+            if (!absent[static_cast<std::size_t>(j)])
+                r.p[k][j] = distperm::pvalue(static_cast<std::int64_t>(counts[k][j]), perms);
+    r.ok = true;
+    return r;
+}
+
+} // namespace multivariate::indval

@@ -1,0 +1,206 @@
+#include "multivariate/mantel.h"
+
+#include "multivariate/distperm.h"
+#include "numlib/distances.h"
+#include "numlib/indexdist.h"
+#include "numlib/random.h"
+#include "numlib/reportwriter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace multivariate::mantel {
+
+namespace {
+
+// Row i of c from column 1 (contiguous).
+const double* rowof(const TarrayDD& c, std::int32_t i) { return c[i].data() + 1; }
+
+constexpr double kPerfect = 1e-12;
+
+std::string matrixerror(std::size_t block) { return "Error computing matrix " + std::to_string(block + 1); }
+
+} // namespace
+
+std::string check(std::int32_t n, std::int32_t numgroups, std::int32_t k, const TarrayI& labels)
+{
+    if (n < 6)
+        return kTooFewRows;
+    if (numgroups != 1)
+        return kOneGroupColumn;
+    if (k != 2 && k != 3)
+        return kTwoOrThreeGroups;
+    const auto m = blockrows(labels, n);
+    if (m[0] != m[1] || (m[2] != 0 && m[2] != m[0]))
+        return kUnequalGroups;
+    return {};
+}
+
+std::array<std::int32_t, 3> blockrows(const TarrayI& labels, std::int32_t n)
+{
+    std::array<std::int32_t, 3> m{0, 0, 0};
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int32_t g = labels[static_cast<std::size_t>(i)];
+        if (g >= 1 && g <= 3)
+            ++m[static_cast<std::size_t>(g - 1)];
+    }
+    return m;
+}
+
+std::int32_t findN(const TarrayDD& arr, std::int32_t startrow, std::int32_t endrow, std::int32_t ncols)
+{
+    for (std::int32_t j = ncols; j >= 1; --j)
+        for (std::int32_t i = startrow; i <= endrow; ++i)
+            if (arr[i][j] != MISSING)
+                return j;
+    return 0;
+}
+
+std::int32_t distanceindex(std::int32_t position, bool thirdList)
+{
+    const std::int32_t geo = thirdList ? 21 : 22;
+    if (position == geo)
+        return kGeographical;
+    return position < geo ? position : position - 1 + (thirdList ? 1 : 0);
+}
+
+bool usesmixed(const std::vector<Block>& blocks)
+{
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        if (distanceindex(blocks[b].index, b == 2) == numlib::kMixed)
+            return true;
+    return false;
+}
+
+bool standardize(TarrayDD& c, std::int32_t M)
+{
+    const double a = M * (M - 1.0) / 2.0;
+    if (a < 2)
+        return false;
+    double sum = 0;
+    for (std::int32_t i = 2; i <= M; ++i)
+        for (std::int32_t j = 1; j < i; ++j)
+            sum += c[i][j];
+    const double mean = sum / a;
+    double ss = 0;
+    for (std::int32_t i = 2; i <= M; ++i)
+        for (std::int32_t j = 1; j < i; ++j)
+            ss += (c[i][j] - mean) * (c[i][j] - mean);
+    const double sd = std::sqrt(ss / (a - 1));
+    if (!(sd > 0) || !std::isfinite(sd))
+        return false;
+    for (std::int32_t i = 2; i <= M; ++i)
+        for (std::int32_t j = 1; j < i; ++j) {
+            c[i][j] = (c[i][j] - mean) / sd;
+            c[j][i] = c[i][j];
+        }
+    return true;
+}
+
+double matrixcorr(const TarrayDD& c1, const TarrayDD& c2, std::int32_t M)
+{
+    double s = 0;
+    for (std::int32_t i = 2; i <= M; ++i) {
+        const double* x = rowof(c1, i);
+        const double* y = rowof(c2, i);
+        for (std::int32_t j = 0; j < i - 1; ++j)
+            s += x[j] * y[j];
+    }
+    return s / (M * (M - 1.0) / 2.0 - 1);
+}
+
+double partialcorr(double r12, double r13, double r23)
+{
+    // A perfect correlation either way, up to rounding.
+    if (std::abs(r13) >= 1 - kPerfect || std::abs(r23) >= 1 - kPerfect)
+        return 0;
+    return (r12 - r13 * r23) / (std::sqrt(1 - r13 * r13) * std::sqrt(1 - r23 * r23));
+}
+
+bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const StringList& datatypes, void* owner,
+                    TarrayDD& d)
+{
+    if (block.N < 1)
+        return false;
+    int errflag = 0;
+    const std::int32_t index = distanceindex(block.index, thirdList);
+    if (index == kGeographical)
+        numlib::geodist(block.data, d, M, block.N, errflag);
+    else
+        numlib::distbyindex(index, block.data, d, M, block.N, errflag, false, datatypes, owner);
+    return errflag == 0;
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result r;
+    const std::int32_t M = in.M, N = options.permutations;
+    const std::size_t nb = in.blocks.size();
+    std::vector<TarrayDD> carr(nb);
+    for (std::size_t b = 0; b < nb; ++b) {
+        if (!blockdistances(in.blocks[b], b == 2, M, in.datatypes, in.owner, carr[b]) || !standardize(carr[b], M)) {
+            r.error = matrixerror(b);
+            return r;
+        }
+    }
+    r.N = N;
+    r.partial = nb == 3;
+    r.r12 = matrixcorr(carr[0], carr[1], M);
+    if (r.partial) {
+        r.r13 = matrixcorr(carr[0], carr[2], M);
+        r.r23 = matrixcorr(carr[1], carr[2], M);
+        r.R = partialcorr(r.r12, r.r13, r.r23);
+    } else {
+        r.R = r.r12;
+    }
+
+    // Matrix 1 with its objects in the order pi: exchanging rows and columns
+    // j and l of the permuted matrix exchanges pi[j] and pi[l], so each
+    // permuted entry is read where it lies, c1[pi[i]][pi[j]].
+    const TarrayDD& c1 = carr[0];
+    std::vector<std::int32_t> pi(static_cast<std::size_t>(M) + 1);
+    for (std::int32_t i = 0; i <= M; ++i)
+        pi[static_cast<std::size_t>(i)] = i;
+    const double denom = M * (M - 1.0) / 2.0 - 1;
+    std::int64_t count = 0;
+    distperm::Progress steps(progress, N);
+    for (std::int32_t k = 1; k <= N; ++k) {
+        for (std::int32_t t = 0; t < M; ++t) {
+            const double u1 = numlib::randomuniform();
+            const double u2 = numlib::randomuniform();
+            std::swap(pi[static_cast<std::size_t>(std::trunc(u1 * M)) + 1],
+                      pi[static_cast<std::size_t>(std::trunc(u2 * M)) + 1]);
+        }
+        // The correlations summed over the triangle in its order, as matrixcorr does.
+        double s12 = 0, s13 = 0;
+        for (std::int32_t i = 2; i <= M; ++i) {
+            const double* x = c1[pi[static_cast<std::size_t>(i)]].data();
+            const double* y = rowof(carr[1], i);
+            if (r.partial) {
+                const double* z = rowof(carr[2], i);
+                for (std::int32_t j = 0; j < i - 1; ++j) {
+                    const double v = x[pi[static_cast<std::size_t>(j) + 1]];
+                    s12 += v * y[j];
+                    s13 += v * z[j];
+                }
+            } else {
+                for (std::int32_t j = 0; j < i - 1; ++j)
+                    s12 += x[pi[static_cast<std::size_t>(j) + 1]] * y[j];
+            }
+        }
+        const double R = r.partial ? partialcorr(s12 / denom, s13 / denom, r.r23) : s12 / denom;
+        count += distperm::atleast(R, r.R);
+        steps.step();
+    }
+    r.p = distperm::pvalue(count, N);
+
+    numlib::ReportWriter w;
+    w.text("<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b>").tab(200).text(std::to_string(N)).br();
+    w.text(r.partial ? "<b>Partial correlation <i>R</i>:</b>" : "<b>Correlation <i>R</i>:</b>").tab(200).num(r.R, 4).br();
+    w.text("<b><i>p</i> (uncorr; onetailed):</b>").tab(200).num(r.p, 4).br();
+    r.report = std::move(w).str();
+    r.ok = true;
+    return r;
+}
+
+} // namespace multivariate::mantel

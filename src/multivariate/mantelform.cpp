@@ -1,0 +1,123 @@
+#include "multivariate/mantelform.h"
+
+#include "base/messages.h"
+#include "numlib/distances.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mantel = multivariate::mantel;
+
+TmantelForm::TmantelForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Mantel test");
+    setHelpPage("manteltest.html");
+    resize(560, 360);
+    auto* bar = new QWidget(client());
+    auto* grid = new QGridLayout(bar);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel("Similarity index 1", bar), 0, 0);
+    corrCombo1 = ui::comboBox("corrCombo1", numlib::kDistanceNamesWithGeo, bar);
+    grid->addWidget(corrCombo1, 0, 1);
+    grid->addWidget(new QLabel("Similarity index 2", bar), 1, 0);
+    corrCombo2 = ui::comboBox("corrCombo2", numlib::kDistanceNamesWithGeo, bar);
+    grid->addWidget(corrCombo2, 1, 1);
+    m_label3 = new QLabel("Similarity index 3", bar);
+    grid->addWidget(m_label3, 2, 0);
+    corrCombo3 = ui::comboBox("corrCombo3", numlib::kDistanceNamesMantelThird, bar);
+    grid->addWidget(corrCombo3, 2, 1);
+    for (QComboBox* box : {corrCombo1, corrCombo2, corrCombo3})
+        box->setMaxVisibleItems(26);
+    m_label3->setEnabled(false);
+    corrCombo3->setEnabled(false);
+    grid->addWidget(new QLabel("Permutation N:", bar), 0, 2);
+    NEdit = ui::countBox("NEdit", "9999", bar);
+    grid->addWidget(NEdit, 0, 3);
+    recomputeButton = ui::pushButton("Compute", "recomputeButton", bar);
+    grid->addWidget(recomputeButton, 1, 3);
+    grid->setColumnStretch(4, 1);
+    static_cast<QVBoxLayout*>(client()->layout())->addWidget(bar);
+    HTMLText1 = addClientReport("HTMLText1");
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TmantelForm::compute);
+}
+
+void TmantelForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    const numlib::Tmyarray& rec = *fetched;
+    TarrayI labels = rec.group1nums;
+    labels.resize(static_cast<std::size_t>(rec.numrows) + 1, MISSING_LABEL);
+    if (const std::string error = mantel::check(rec.numrows, rec.numgroups, rec.numgroups1, labels); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    // Blocks by position: the first M rows, the next M, the last M.
+    const auto rows = mantel::blockrows(labels, rec.numrows);
+    mantel::Input in;
+    in.M = rows[0];
+    in.datatypes = rec.datatypes;
+    in.owner = this;
+    const int blocks = rows[2] > 0 ? 3 : 2;
+    for (int b = 0; b < blocks; ++b) {
+        const int first = b * in.M + 1, last = (b + 1) * in.M;
+        mantel::Block block;
+        block.N = mantel::findN(rec.arr, first, last, rec.numcolumns);
+        block.data = TarrayDD(in.M + 1, block.N + 1);
+        for (int i = first; i <= last; ++i)
+            for (int j = 1; j <= block.N; ++j)
+                block.data[i - first + 1][j] = rec.arr[i][j];
+        in.blocks.push_back(std::move(block));
+    }
+    m_input = std::move(in);
+    m_label3->setEnabled(blocks == 3);
+    corrCombo3->setEnabled(blocks == 3);
+    QWidget::show();
+}
+
+void TmantelForm::compute()
+{
+    if (processing() || m_input.blocks.empty())
+        return;
+    const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
+    if (!count)
+        return;
+    mantel::Input input = m_input;
+    const QComboBox* combos[] = {corrCombo1, corrCombo2, corrCombo3};
+    for (std::size_t b = 0; b < input.blocks.size(); ++b)
+        input.blocks[b].index = combos[b]->currentIndex();
+    ui::RunOptions run;
+    run.random = true;
+    run.progress = true;
+    if (mantel::usesmixed(input.blocks))
+        run.mixedTypes = input.datatypes;
+    ui::runTask(
+        this,
+        [input = std::move(input), options = mantel::Options{*count}](const base::ProgressCallback& progress) {
+            mantel::Result r = mantel::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this](mantel::Result result) {
+            if (!result.ok)
+                return;
+            m_result = std::move(result);
+            HTMLText1->setText(m_result.report);
+        },
+        run);
+}

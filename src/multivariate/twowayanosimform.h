@@ -1,0 +1,16 @@
+#pragma once
+// The crossed two-way ANOSIM window: the permutation count, the index and Recompute
+// above the report; each computation is one worker task.
+
+#include "multivariate/twowayform.h"
+
+class TtwowayanosimForm : public multivariate::TwoWayTestForm {
+    Q_OBJECT
+public:
+    explicit TtwowayanosimForm(QWidget* owner);
+
+protected:
+    std::string refusal(const numlib::Tmyarray& record, multivariate::distperm::Data data) const override;
+    multivariate::TwoWayWork work(const numlib::Tmyarray& record, multivariate::distperm::Data data,
+                                  int permutations) const override;
+};

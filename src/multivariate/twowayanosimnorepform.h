@@ -1,0 +1,16 @@
+#pragma once
+// The two-way ANOSIM window for designs without replication: the permutation count, the index and Recompute
+// above the report; each computation is one worker task.
+
+#include "multivariate/twowayform.h"
+
+class TtwowayanosimNorepForm : public multivariate::TwoWayTestForm {
+    Q_OBJECT
+public:
+    explicit TtwowayanosimNorepForm(QWidget* owner);
+
+protected:
+    std::string refusal(const numlib::Tmyarray& record, multivariate::distperm::Data data) const override;
+    multivariate::TwoWayWork work(const numlib::Tmyarray& record, multivariate::distperm::Data data,
+                                  int permutations) const override;
+};

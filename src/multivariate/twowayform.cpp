@@ -1,0 +1,97 @@
+#include "multivariate/twowayform.h"
+
+#include "multivariate/permtestpages.h"
+#include "numlib/distances.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/readcount.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace multivariate {
+
+distperm::TwoWayData twowayinput(const numlib::Tmyarray& record, distperm::Data data)
+{
+    distperm::TwoWayData in;
+    in.data = std::move(data);
+    in.numgroups = record.numgroups;
+    in.a = record.group1nums;
+    in.b = record.group2nums;
+    in.a.resize(static_cast<std::size_t>(record.numrows) + 1, MISSING_LABEL);
+    in.b.resize(static_cast<std::size_t>(record.numrows) + 1, MISSING_LABEL);
+    in.na = record.numgroups1;
+    in.nb = record.numgroups2;
+    in.nameA = record.group1name;
+    in.nameB = record.group2name;
+    return in;
+}
+
+TwoWayTestForm::TwoWayTestForm(QWidget* owner, const QString& caption, const QString& helpPage)
+    : ui::AnalysisForm(owner)
+{
+    setWindowTitle(caption);
+    setHelpPage(helpPage);
+    resize(560, 380);
+    auto* bar = new QWidget(client());
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel("Permutation N:", bar));
+    NEdit = ui::countBox("NEdit", "9999", bar);
+    row->addWidget(NEdit);
+    recomputeButton = ui::pushButton("Recompute", "recomputeButton", bar);
+    row->addWidget(recomputeButton);
+    row->addWidget(new QLabel("Similarity index", bar));
+    corrCombo = ui::comboBox("corrCombo", numlib::kDistanceNames, bar);
+    corrCombo->setMaxVisibleItems(24);
+    row->addWidget(corrCombo);
+    row->addStretch(1);
+    static_cast<QVBoxLayout*>(client()->layout())->addWidget(bar);
+    HTMLText1 = addClientReport("HTMLText1");
+    HTMLText1->setText("Computing ...");
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TwoWayTestForm::compute);
+}
+
+void TwoWayTestForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    const std::string error = refusal(*fetched, permtestdata(*fetched, corrCombo, this));
+    if (!error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+    QWidget::show();
+    compute();
+}
+
+void TwoWayTestForm::compute()
+{
+    if (processing() || !m_record)
+        return;
+    const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
+    if (!count)
+        return;
+    distperm::Data data = permtestdata(*m_record, corrCombo, this);
+    const ui::RunOptions run = permtestrun(data);
+    ui::runTask(this, work(*m_record, std::move(data), *count),
+                [this](TwoWayOutcome outcome) {
+                    if (outcome.ok)
+                        HTMLText1->setText(outcome.report);
+                },
+                run);
+}
+
+} // namespace multivariate
