@@ -342,4 +342,20 @@ TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
     EXPECT_EQ(simper::check(simper::Input{in.x, 20, 30, in.labels, 1, {}, {}}), simper::kTooFewGroups);
 }
 
+// A missing cell is refused before anything is computed, in every test.
+TEST(Mvt3Checks, MissingCellsAreRefused)
+{
+    Iris iris;
+    iris.x[7][2] = MISSING;
+    TarrayI halves(151, 3);
+    for (int i = 1; i <= 50; ++i)
+        halves[static_cast<std::size_t>(i)] = i <= 25 ? 1 : 2;
+    const std::string missing = base::kMissingNotSupported;
+    EXPECT_EQ(boxm::check(boxm::Input{iris.x, 150, 4, iris.species, 3}), missing);
+    EXPECT_EQ(manova::check(manova::Input{iris.x, 150, 4, iris.species, 3}), missing);
+    EXPECT_EQ(pairhotel::check(pairhotel::Input{iris.x, 50, 4, halves, 2}), missing);
+    EXPECT_EQ(simper::check(simper::Input{iris.x, 150, 4, iris.species, 3, {}, {}}), missing);
+    EXPECT_EQ(multinorm::check(multinorm::Input{iris.x, 150, 4, iris.species, 3}), missing);
+}
+
 } // namespace mvt3_test
