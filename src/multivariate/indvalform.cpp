@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::uint32_t kSignificantBox = 0xFFD3D3D3u;
 
-indval::Input inputOf(const numlib::Tmyarray& record)
+indval::Input indvalInput(const numlib::Tmyarray& record)
 {
     indval::Input in;
     in.x = record.arr;
@@ -137,7 +137,7 @@ void TindvalForm::execute()
     numlib::TmyarrayP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
         return;
-    indval::Input input = inputOf(*fetched);
+    indval::Input input = indvalInput(*fetched);
     if (const std::string error = indval::check(input); !error.empty()) {
         ui::Dialogs::error(QString::fromStdString(error));
         return;

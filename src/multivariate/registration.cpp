@@ -29,6 +29,11 @@
 #include "multivariate/twowayanosimnorepform.h"
 #include "multivariate/mantelform.h"
 #include "multivariate/indvalform.h"
+#include "multivariate/multinormform.h"
+#include "multivariate/boxmform.h"
+#include "multivariate/manovaform.h"
+#include "multivariate/pairhotelform.h"
+#include "multivariate/simperform.h"
 #include "multivariate/waform.h"
 #include "multivariate/treecollform.h"
 #include "multivariate/umapform.h"
@@ -72,6 +77,11 @@ void registerWindows()
     ui::registerWindowClass<TtwowayanosimNorepForm>();
     ui::registerWindowClass<TmantelForm>();
     ui::registerWindowClass<TindvalForm>();
+    ui::registerWindowClass<TmultinormForm>();
+    ui::registerWindowClass<TboxmForm>();
+    ui::registerWindowClass<TmanovaForm>();
+    ui::registerWindowClass<TpairhotelForm>();
+    ui::registerWindowClass<TsimperForm>();
 }
 
 } // namespace multivariate

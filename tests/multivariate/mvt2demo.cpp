@@ -1,22 +1,28 @@
-// Opens the indicator species or the two-way PERMANOVA window from the main
-// window's menu on vegan's dune for a look under Xvfb (a manual check, not run
-// by CTest):
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/mvt2demo indval|twowaypermanova [folder]
-// indval: Management as group column, the chart with "p>0.05 crossed";
-// twowaypermanova: Management and Use, Bray-Curtis. Writes
+// Opens a window of the multivariate tests from the main window's menu for a
+// look under Xvfb (a manual check, not run by CTest):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/mvt2demo indval|twowaypermanova|simper|multinorm|boxm|manova [folder]
+// On vegan's dune: indval, Management as group column, the chart with
+// "p>0.05 crossed"; twowaypermanova, Management and Use, Bray-Curtis; simper,
+// BF against HF. On iris by Species: multinorm, boxm, and manova with its
+// pairwise table under sequential Bonferroni. Writes
 // <folder>/<window>-<tab>.png (/tmp by default), then quits.
 
 #include "common/controls.h"
 #include "demosheet.h"
 #include "demoshots.h"
 
+#include "multivariate/boxmform.h"
 #include "multivariate/indvalform.h"
+#include "multivariate/manovaform.h"
+#include "multivariate/multinormform.h"
+#include "multivariate/simperform.h"
 #include "multivariate/twowaypermanovaform.h"
 #include "numlib/distances.h"
 #include "ui/windowregistry.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QRadioButton>
 
@@ -37,7 +43,47 @@ int main(int argc, char** argv)
     ui::AnalysisForm* form = nullptr;
     std::vector<std::pair<int, const char*>> tabs;
     std::function<void()> prepare;
-    if (demo.which == "twowaypermanova") {
+    const auto grabbing = [&demo](QWidget* w) {
+        return [w, folder = demo.folder, name = demo.which] {
+            w->grab().save(folder + "/" + QString::fromStdString(name) + "-report.png");
+        };
+    };
+    if (demo.which == "multinorm" || demo.which == "boxm" || demo.which == "manova") {
+        const auto iris = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+        const char* species[] = {"", "setosa", "versicolor", "virginica"};
+        std::vector<std::string> labels;
+        for (const auto& row : iris.rows)
+            labels.push_back(species[static_cast<int>(row[4])]);
+        for (int r = shell::kFirstDataRow; r <= last; ++r)
+            for (int k = 0; k <= 31; ++k)
+                doc.sheet.setText(shell::kFirstDataCol + k, r, "");
+        mvdemo::fill(doc, iris, 4, labels);
+        if (demo.which == "multinorm") {
+            main->menuBar()->findChild<QAction*>("MenuItemMultinorm")->trigger();
+            form = ui::showform<TmultinormForm>(main);
+        } else if (demo.which == "boxm") {
+            main->menuBar()->findChild<QAction*>("MenuItemBoxM")->trigger();
+            form = ui::showform<TboxmForm>(main);
+        } else {
+            main->menuBar()->findChild<QAction*>("MenuItemMANOVA")->trigger();
+            auto* mv = ui::showform<TmanovaForm>(main);
+            form = mv;
+            tabs = {{0, "summary"}, {1, "pairwise"}};
+            prepare = [mv] { mv->pairwiseCombo->setCurrentIndex(1); };
+        }
+        if (!prepare)
+            prepare = grabbing(form);
+    } else if (demo.which == "simper") {
+        main->menuBar()->findChild<QAction*>("MenuItemSimper")->trigger();
+        auto* sp = ui::showform<TsimperForm>(main);
+        form = sp;
+        prepare = [sp, grab = grabbing(sp)] {
+            sp->groupCombo1->setCurrentIndex(1);
+            sp->groupCombo2->setCurrentIndex(2);
+            sp->recomputeButton->click();
+            grab();
+        };
+    } else if (demo.which == "twowaypermanova") {
         // Use as a second group column after Management.
         const int c = shell::kFirstDataCol;
         doc.sheet.setColCount(doc.sheet.colCount() + 1);
@@ -56,7 +102,7 @@ int main(int argc, char** argv)
         tw->corrCombo->setCurrentIndex(numlib::kBrayCurtis);
         main->menuBar()->findChild<QAction*>("MenuItemTwoPermanova")->trigger();
         form = tw;
-        prepare = [tw, folder = demo.folder] { tw->grab().save(folder + "/twowaypermanova-report.png"); };
+        prepare = grabbing(tw);
     } else {
         main->menuBar()->findChild<QAction*>("MenuItemIndval")->trigger();
         auto* iv = ui::showform<TindvalForm>(main);

@@ -1,0 +1,189 @@
+#include "multivariate/boxm.h"
+
+#include "base/messages.h"
+#include "multivariate/distperm.h"
+#include "numlib/linalg.h"
+#include "numlib/reportwriter.h"
+#include "numlib/specfun.h"
+
+#include <cmath>
+#include <limits>
+
+namespace multivariate::boxm {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The group covariance pass of one assignment, in work space allocated once.
+class Pass {
+public:
+    explicit Pass(const Input& in)
+        : m_in(in), m_S(in.p + 1, in.p + 1), m_P(in.p + 1, in.p + 1), m_lu(in.p + 1, in.p + 1),
+          m_mean(static_cast<std::size_t>(in.p) + 1), m_indx(static_cast<std::size_t>(in.p) + 1)
+    {
+    }
+    // L, T1, T2 and the pooled matrix of `labels`; false when a group's
+    // determinant failed.
+    bool run(const TarrayI& labels)
+    {
+        const std::int32_t n = m_in.n, r = m_in.p, g = m_in.groups;
+        T1 = T2 = L = 0;
+        for (std::int32_t a = 1; a <= r; ++a)
+            std::fill_n(m_P[a].data(), r + 1, 0.0);
+        for (std::int32_t grp = 1; grp <= g; ++grp) {
+            std::int32_t ni = 0;
+            std::fill(m_mean.begin(), m_mean.end(), 0.0);
+            for (std::int32_t i = 1; i <= n; ++i)
+                if (labels[static_cast<std::size_t>(i)] == grp) {
+                    ++ni;
+                    for (std::int32_t j = 1; j <= r; ++j)
+                        m_mean[static_cast<std::size_t>(j)] += m_in.x[i][j];
+                }
+            if (ni > 1) {
+                T1 += 1.0 / (ni - 1);
+                T2 += 1.0 / ((ni - 1.0) * (ni - 1.0));
+            }
+            for (std::int32_t j = 1; j <= r; ++j)
+                m_mean[static_cast<std::size_t>(j)] /= ni;
+            for (std::int32_t a = 1; a <= r; ++a)
+                for (std::int32_t b = 1; b <= r; ++b) {
+                    double s = 0;
+                    if (ni > 1) {
+                        for (std::int32_t i = 1; i <= n; ++i)
+                            if (labels[static_cast<std::size_t>(i)] == grp)
+                                s += (m_in.x[i][a] - m_mean[static_cast<std::size_t>(a)]) *
+                                     (m_in.x[i][b] - m_mean[static_cast<std::size_t>(b)]);
+                        s /= ni - 1;
+                    }
+                    m_S[a][b] = s;
+                }
+            if (n > g)
+                for (std::int32_t a = 1; a <= r; ++a)
+                    for (std::int32_t b = 1; b <= r; ++b)
+                        m_P[a][b] += (ni - 1) * m_S[a][b] / (n - g);
+            for (std::int32_t a = 1; a <= r; ++a)
+                std::copy_n(m_S[a].data(), r + 1, m_lu[a].data());
+            double d = 0;
+            if (!det(m_lu, r, m_indx, d))
+                return false;
+            if (d > 0)
+                L += (ni - 1) * std::log(d);
+        }
+        return true;
+    }
+    // The determinant of the pooled matrix; false on a zero row.
+    bool pooled(double& d)
+    {
+        for (std::int32_t a = 1; a <= m_in.p; ++a)
+            std::copy_n(m_P[a].data(), m_in.p + 1, m_lu[a].data());
+        return det(m_lu, m_in.p, m_indx, d);
+    }
+    double T1 = 0, T2 = 0, L = 0;
+
+private:
+    const Input& m_in;
+    TarrayDD m_S, m_P, m_lu;
+    std::vector<double> m_mean;
+    TarrayI m_indx;
+};
+
+} // namespace
+
+std::string check(const Input& in)
+{
+    if (in.n < 4 || in.p < 2)
+        return kTooSmall;
+    if (in.groups < 2)
+        return kTooFewGroups;
+    for (std::int32_t i = 1; i <= in.n; ++i)
+        for (std::int32_t j = 1; j <= in.p; ++j)
+            if (in.x[i][j] == MISSING)
+                return base::kMissingNotSupported;
+    return {};
+}
+
+bool det(TarrayDD& a, std::int32_t n, TarrayI& indx, double& value)
+{
+    double sign = 1;
+    if (!numlib::ludecomp(a, n, indx, sign))
+        return false;
+    value = sign;
+    for (std::int32_t j = 1; j <= n; ++j)
+        value *= a[j][j];
+    return true;
+}
+
+double cumf(double f, double dfn, double dfd)
+{
+    double x = dfd / (dfd + dfn * f);
+    if (x > 0.5)
+        x = 1 - dfn * f / (dfd + dfn * f);
+    return numlib::incbeta(dfd / 2, dfn / 2, x);
+}
+
+Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
+{
+    Result res;
+    res.error = check(in);
+    if (!res.error.empty())
+        return res;
+    const std::int32_t n = in.n, r = in.p, g = in.groups;
+    Pass pass(in);
+    TarrayI labels(in.labels.begin(), in.labels.begin() + n + 1);
+    double dP = 0;
+    if (!pass.run(labels) || !pass.pooled(dP)) {
+        res.error = kSingular;
+        return res;
+    }
+    if (dP <= 0) {
+        res.error = kNonPositive;
+        return res;
+    }
+    res.M = (n - g) * std::log(dP) - pass.L;
+    res.df1 = (g - 1) * r * (r + 1) / 2.0;
+    const double c1 = (2.0 * r * r + 3 * r - 1) / (6.0 * (r + 1) * (g - 1)) * (pass.T1 - 1.0 / (n - g));
+    const double c2 = (r - 1.0) * (r + 2) / (6.0 * (g - 1)) * (pass.T2 - 1.0 / ((n - g) * static_cast<double>(n - g)));
+    res.df2 = (res.df1 + 2) / std::abs(c2 - c1 * c1);
+    res.F = res.M * (1 - c1 - res.df1 / res.df2) / res.df1;
+    // An F of zero or less is no F approximation at all.
+    if (res.F > 0)
+        res.p = cumf(res.F, res.df1, res.df2);
+    else
+        res.F = res.p = kNaN;
+
+    std::int64_t count = 0;
+    res.montecarlo = true;
+    for (std::int32_t k = 1; k <= options.replicates; ++k) {
+        distperm::fisheryates(labels, n);
+        double d = 0;
+        if (!pass.run(labels) || !pass.pooled(d)) {
+            res.warnings.push_back(kSingular);
+            res.montecarlo = false;
+            break;
+        }
+        if (d <= 0) {
+            res.montecarlo = false;
+            break;
+        }
+        count += distperm::atleast((n - g) * std::log(d) - pass.L, res.M);
+        base::step(progress, k, options.replicates);
+    }
+    res.pmc = distperm::pvalue(count, options.replicates);
+
+    numlib::ReportWriter w;
+    w.text("<b>Box\u00b4s <i>M</i> test</b><br><br>");
+    w.text("<b>Box\u00b4s <i>M</i>:</b>").tab(150).num(res.M, 5).br();
+    w.text("<b><i>F</i>:</b>").tab(150).num(res.F, 5).br();
+    w.text("<b><i>df1; df2</i>:</b>").tab(150).num(res.df1, 5).text("; ").num(res.df2, 5).br();
+    w.text("<b><i>p</i> (equal var-covar):</b>").tab(150).num(res.p, 5).br();
+    if (res.montecarlo)
+        w.text("<b>Monte Carlo <i>p</i>:</b>").tab(150).num(res.pmc, 5).br();
+    else
+        w.text("Monte Carlo test failed");
+    res.report = std::move(w).str();
+    res.ok = true;
+    return res;
+}
+
+} // namespace multivariate::boxm

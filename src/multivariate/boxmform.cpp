@@ -1,0 +1,33 @@
+#include "multivariate/boxmform.h"
+
+#include "multivariate/reporttask.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+
+namespace boxm = multivariate::boxm;
+
+TboxmForm::TboxmForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Box's M test for equal var-covar");
+    setHelpPage("boxm.html");
+    resize(460, 300);
+    HTMLText1 = addClientReport("HTMLText1");
+}
+
+void TboxmForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    const boxm::Input in = multivariate::labelleddata(*fetched);
+    if (const std::string error = boxm::check(in); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    // The task shuffles its own copy of the labels; the record keeps its own.
+    multivariate::runreport(this, HTMLText1, m_result,
+                            [in](const base::ProgressCallback& progress) { return boxm::compute(in, {}, progress); },
+                            {.random = true, .progress = true});
+}

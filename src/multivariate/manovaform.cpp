@@ -1,0 +1,115 @@
+#include "multivariate/manovaform.h"
+
+#include "base/messages.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace manova = multivariate::manova;
+
+TmanovaForm::TmanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("MANOVA");
+    setHelpPage("manova.html");
+    resize(560, 360);
+    HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
+    const ui::SidePage summary = addSidePage("Summary", HTMLText1);
+    setPageSource(summary.page, HTMLText1);
+    summary.add(new QLabel("Constraints:", summary.page));
+    constraintSpin = summary.add(ui::spinBox("constraintSpin", 0, 0, 0, summary.page));
+    connect(constraintSpin, &QSpinBox::valueChanged, this, [this] { compute_p(); });
+    pairGrid = ui::named(new ui::ResultGrid(this), "pairGrid");
+    const ui::SidePage pairs = addSidePage("Pairwise", pairGrid);
+    pairwiseCombo = pairs.add(ui::comboBox("pairwiseCombo",
+                                           {"p-values, uncorrected significance",
+                                            "p-values, sequential Bonferroni significance",
+                                            "Bonferroni-corrected p values", "Squared Mahalanobis distances"},
+                                           pairs.page));
+    connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
+    TabControl1()->setCurrentIndex(0);
+}
+
+void TmanovaForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    manova::Input in;
+    in.x = fetched->arr;
+    in.N = fetched->numrows;
+    in.p = fetched->numcolumns;
+    in.labels = fetched->group1nums;
+    in.labels.resize(static_cast<std::size_t>(in.N) + 1, MISSING_LABEL);
+    in.k = fetched->numgroups1;
+    if (const std::string error = manova::check(in); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    manova::Fit fit;
+    if (!ui::runOperation(this, [&] {
+            fit = manova::fit(in);
+            for (const std::string& warning : fit.warnings)
+                base::showError(warning);
+        }) || !fit.ok)
+        return;
+    m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+    m_fit = std::move(fit);
+    {
+        const QSignalBlocker quiet(constraintSpin);
+        constraintSpin->setMaximum(in.p - 1);
+    }
+    const int k = m_fit.k;
+    pairGrid->beginUpdate();
+    pairGrid->clearCells();
+    pairGrid->setSize(k + 1, k + 1);
+    for (int g = 1; g <= k; ++g) {
+        const std::string_view name(m_record->group1names[static_cast<std::size_t>(g - 1)]);
+        pairGrid->setCell(g, 0, name);
+        pairGrid->setCell(0, g, name);
+    }
+    pairGrid->endUpdate();
+    compute_p();
+    QWidget::show();
+}
+
+void TmanovaForm::compute_p()
+{
+    if (!m_fit.ok || processing())
+        return;
+    ui::runOperation(this, [this] {
+        manova::Result r = manova::test(m_fit, constraintSpin->value());
+        for (const std::string& warning : r.warnings)
+            base::showError(warning);
+        m_result = std::move(r);
+        HTMLText1->setText(m_result.report);
+        fillstringgrid();
+    });
+}
+
+void TmanovaForm::fillstringgrid()
+{
+    if (!m_fit.ok || m_result.pvals.empty())
+        return;
+    const int k = m_fit.k;
+    const auto cells = manova::cells(m_result, k, pairwiseCombo->currentIndex());
+    pairGrid->beginUpdate();
+    for (int i = 1; i <= k; ++i)
+        for (int j = 1; j <= k; ++j) {
+            const auto& cell = cells[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+            pairGrid->setCell(i, j, std::string_view(cell.text));
+            pairGrid->setCellColor(i, j, QColor::fromRgba(cell.color));
+        }
+    pairGrid->endUpdate();
+}

@@ -1,0 +1,90 @@
+#include "multivariate/multinormform.h"
+
+#include "base/messages.h"
+#include "multivariate/reporttask.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace multinorm = multivariate::multinorm;
+
+namespace {
+
+multinorm::Input multinormInput(const numlib::Tmyarray& record)
+{
+    multinorm::Input in = multivariate::labelleddata(record);
+    in.groups = std::max(1, in.groups);
+    return in;
+}
+
+} // namespace
+
+TmultinormForm::TmultinormForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Multivariate normality tests");
+    setHelpPage("multinorm.html");
+    resize(520, 340);
+    groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupCheck", client()));
+    registerComputeControl(groupCheck);
+    connect(groupCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    HTMLText = addClientReport("HTMLText");
+}
+
+void TmultinormForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    if (const std::string error = multinorm::check(multinormInput(*fetched)); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    std::shared_ptr<const numlib::Tmyarray> record(std::move(fetched));
+    // One label: nothing to centre within.
+    {
+        const QSignalBlocker quiet(groupCheck);
+        if (record->numgroups1 <= 1)
+            groupCheck->setChecked(false);
+    }
+    groupCheck->setEnabled(record->numgroups1 > 1);
+    start(std::move(record));
+}
+
+void TmultinormForm::compute()
+{
+    if (m_record && !processing())
+        start(m_record);
+}
+
+void TmultinormForm::start(std::shared_ptr<const numlib::Tmyarray> record)
+{
+    const multinorm::Options options{groupCheck->isChecked()};
+    ui::RunOptions run;
+    run.progress = true;
+    ui::runTask(
+        this,
+        [input = multinormInput(*record), options](const base::ProgressCallback& progress) {
+            multinorm::Result r = multinorm::compute(input, options, progress);
+            for (const std::string& warning : r.warnings)
+                base::showError(warning);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record](multinorm::Result result) {
+            if (!result.ok)
+                return;
+            m_result = std::move(result);
+            m_record = record;
+            HTMLText->setText(m_result.report);
+            QWidget::show();
+        },
+        run);
+}

@@ -1,0 +1,32 @@
+#include "multivariate/pairhotelform.h"
+
+#include "multivariate/reporttask.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+
+namespace pairhotel = multivariate::pairhotel;
+
+TpairhotelForm::TpairhotelForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Paired Hotelling's test");
+    setHelpPage("pairhotel.html");
+    resize(420, 260);
+    HTMLText1 = addClientReport("HTMLText1");
+}
+
+void TpairhotelForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    const pairhotel::Input in = multivariate::labelleddata(*fetched);
+    if (const std::string error = pairhotel::check(in); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return;
+    }
+    multivariate::runreport(this, HTMLText1, m_result,
+                            [in](const base::ProgressCallback& progress) { return pairhotel::compute(in, progress); },
+                            {.progress = true});
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What the one-report test windows share: the selection's values with the
+// labels of its first group column, and a test run as the window's task whose
+// report, when it succeeds, is shown with the window.
+
+#include "base/arrays.h"
+#include "base/messages.h"
+#include "multivariate/labelleddata.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+#include "ui/reportview.h"
+#include "ui/tasks.h"
+
+#include <string>
+#include <utility>
+
+namespace multivariate {
+
+inline LabelledData labelleddata(const numlib::Tmyarray& record)
+{
+    LabelledData d{record.arr, record.numrows, record.numcolumns, record.group1nums, record.numgroups1};
+    d.labels.resize(static_cast<std::size_t>(record.numrows) + 1, MISSING_LABEL);
+    return d;
+}
+
+// Runs work(progress) as the task of `form`; its warnings and error are
+// shown; a result that is ok is kept in `kept`, its report put into `view`,
+// and the window shown.
+template <typename Result, typename Work>
+void runreport(ui::AnalysisForm* form, ui::ReportView* view, Result& kept, Work work, ui::RunOptions run)
+{
+    ui::runTask(
+        form,
+        [work = std::move(work)](const base::ProgressCallback& progress) {
+            Result r = work(progress);
+            if constexpr (requires { r.warnings; })
+                for (const std::string& warning : r.warnings)
+                    base::showError(warning);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [form, view, &kept](Result result) {
+            if (!result.ok)
+                return;
+            kept = std::move(result);
+            view->setText(kept.report);
+            form->show();
+        },
+        run);
+}
+
+} // namespace multivariate

@@ -1,0 +1,361 @@
+// Multivariate normality, Box's M, one-way MANOVA, the paired Hotelling test
+// and SIMPER against psych, stats, vegan and R transcriptions
+// (tests/reference/mvt3.R), with their refusals and edge cases.
+
+#include "common/tolerance.h"
+#include "mvt2data.h"
+
+#include "base/messages.h"
+#include "multivariate/boxm.h"
+#include "multivariate/manova.h"
+#include "multivariate/multinorm.h"
+#include "multivariate/pairhotel.h"
+#include "multivariate/simper.h"
+#include "numlib/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace mvt3_test {
+
+namespace multinorm = multivariate::multinorm;
+namespace boxm = multivariate::boxm;
+namespace manova = multivariate::manova;
+namespace pairhotel = multivariate::pairhotel;
+namespace simper = multivariate::simper;
+using testutil::nearRel;
+
+double ref(int kase, int i, int j = 0)
+{
+    static const auto values = [] {
+        std::map<std::tuple<int, int, int>, double> m;
+        for (const auto& r : mvt2data::table("mvt3_r.csv").rows)
+            m[{static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2])}] = r[3];
+        return m;
+    }();
+    return values.at({kase, i, j});
+}
+
+struct Iris {
+    testutil::RefTable t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
+    TarrayDD x = mvt2data::matrix(t, 0, 4);
+    TarrayI species = mvt2data::labels(mvt2data::column(t, 4));
+};
+
+TEST(Multinorm, IrisAgreesWithPsychAndTheTranscription)
+{
+    const Iris iris;
+    for (bool within : {false, true}) {
+        multinorm::Input in{iris.x, 150, 4, iris.species, 3};
+        const multinorm::Result r = multinorm::compute(in, {within});
+        ASSERT_TRUE(r.ok) << r.error;
+        const int kase = within ? 2 : 1;
+        const double got[] = {r.b1p, r.A, r.Ac, r.b2p, r.z, r.pskew, r.pcorrected, r.pkurt, r.Ep, r.pomnibus};
+        for (int i = 1; i <= 10; ++i) {
+            // p values through the library's special functions (about 1e-7).
+            const double tol = i >= 6 && i != 9 ? 1e-6 : 1e-9;
+            EXPECT_TRUE(nearRel(got[i - 1], ref(kase, i), tol)) << kase << " " << i;
+        }
+        EXPECT_TRUE(r.warnings.empty());
+    }
+}
+
+TEST(Multinorm, SmallAndDegenerateData)
+{
+    const Iris iris;
+    // Seven rows: the omnibus test fails once, the Mardia lines stand.
+    multinorm::Input seven{iris.x, 7, 4, iris.species, 1};
+    const multinorm::Result r = multinorm::compute(seven, {});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.omnibus);
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{multinorm::kOmnibusFailed}));
+    EXPECT_NE(r.report.find("<b><i>E<sub>p</sub></i>:</b><ind x=\"100\">N/A<br>"), std::string::npos);
+    EXPECT_NE(r.report.find("<b>Skewness:</b><ind x=\"100\">"), std::string::npos);
+
+    TarrayDD constant = iris.x, combined = iris.x, gap = iris.x;
+    for (int i = 1; i <= 150; ++i) {
+        constant[i][2] = 3;
+        combined[i][4] = combined[i][1] + combined[i][2];
+    }
+    gap[5][3] = MISSING;
+    const std::vector<std::pair<TarrayDD, std::string>> cases = {
+        {constant, multinorm::kZeroVariance},
+        {combined, multinorm::rankmessage(3)},
+        {gap, base::kMissingNotSupported},
+    };
+    for (const auto& [x, error] : cases)
+        EXPECT_EQ(multinorm::compute(multinorm::Input{x, 150, 4, iris.species, 1}, {}).error, error);
+    EXPECT_EQ(multinorm::rankmessage(3), "Data do not have full rank. Suggest run test on PCA scores, first 3 axes");
+    EXPECT_EQ(multinorm::check(multinorm::Input{iris.x, 3, 4, iris.species, 1}), multinorm::kTooSmall);
+    EXPECT_EQ(multinorm::check(multinorm::Input{iris.x, 150, 1, iris.species, 1}), multinorm::kTooSmall);
+}
+
+TEST(BoxM, IrisAgreesWithTheTranscription)
+{
+    const Iris iris;
+    const boxm::Input in{iris.x, 150, 4, iris.species, 3};
+    numlib::setrandomseed(-7);
+    const boxm::Result r = boxm::compute(in, {499});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(nearRel(r.M, ref(3, 1), 1e-9));
+    EXPECT_TRUE(nearRel(r.F, ref(3, 2), 1e-9));
+    EXPECT_EQ(r.df1, ref(3, 3));
+    EXPECT_TRUE(nearRel(r.df2, ref(3, 4), 1e-9));
+    EXPECT_TRUE(nearRel(r.p, ref(3, 5), 1e-6));
+    ASSERT_TRUE(r.montecarlo);
+    EXPECT_GE(r.pmc, 1.0 / 500);
+    numlib::setrandomseed(-7);
+    EXPECT_EQ(boxm::compute(in, {499}).pmc, r.pmc);
+    EXPECT_TRUE(r.report.starts_with("<b>Box\u00b4s <i>M</i> test</b><br><br><b>Box\u00b4s <i>M</i>:</b><ind x=\"150\">146.66<br>"));
+    EXPECT_NE(r.report.find("<b><i>df1; df2</i>:</b><ind x=\"150\">20; 77567<br>"), std::string::npos);
+}
+
+TEST(BoxM, FailuresAndTheInvalidApproximation)
+{
+    // A group of one row: a zero row in its covariance matrix.
+    TarrayDD x(8, 3);
+    const double v[][2] = {{1, 2}, {2, 1}, {3, 5}, {4, 3}, {2, 2}, {5, 1}, {3, 3}};
+    for (int i = 1; i <= 7; ++i) {
+        x[i][1] = v[i - 1][0];
+        x[i][2] = v[i - 1][1];
+    }
+    const boxm::Result single = boxm::compute(boxm::Input{x, 7, 2, TarrayI{0, 1, 1, 1, 2, 2, 2, 3}, 3}, {9});
+    EXPECT_EQ(single.error, boxm::kSingular);
+    EXPECT_TRUE(single.report.empty());
+
+    // Two variables in two groups of two rows: F <= 0 reads NA, M and the
+    // Monte Carlo p stand.
+    TarrayDD four(5, 3);
+    const double w[][2] = {{1, 2}, {2, 5}, {4, 3}, {7, 8}};
+    for (int i = 1; i <= 4; ++i) {
+        four[i][1] = w[i - 1][0];
+        four[i][2] = w[i - 1][1];
+    }
+    const boxm::Result na = boxm::compute(boxm::Input{four, 4, 2, TarrayI{0, 1, 1, 2, 2}, 2}, {19});
+    ASSERT_TRUE(na.ok) << na.error;
+    EXPECT_TRUE(std::isnan(na.F) && std::isnan(na.p));
+    EXPECT_NE(na.report.find("<b><i>F</i>:</b><ind x=\"150\">NA<br>"), std::string::npos);
+    EXPECT_FALSE(std::isnan(na.M));
+
+    EXPECT_EQ(boxm::check(boxm::Input{x, 3, 2, TarrayI{0, 1, 1, 2}, 2}), boxm::kTooSmall);
+    EXPECT_EQ(boxm::check(boxm::Input{x, 7, 2, TarrayI(8, 1), 1}), boxm::kTooFewGroups);
+}
+
+TEST(Manova, IrisAgreesWithR)
+{
+    const Iris iris;
+    const manova::Fit f = manova::fit(manova::Input{iris.x, 150, 4, iris.species, 3});
+    ASSERT_TRUE(f.ok) << f.error;
+    const manova::Result r = manova::test(f, 0);
+    const double got[] = {r.wilks, r.F, r.df1, r.df2, r.V, r.FP, r.df1P, r.df2P};
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_TRUE(nearRel(got[i - 1], ref(4, i), 1e-7)) << i;
+    for (int i = 2; i <= 3; ++i)
+        for (int j = 1; j < i; ++j) {
+            EXPECT_TRUE(nearRel(r.d2[i][j], ref(5, i, j), 1e-9)) << i << j;
+            EXPECT_TRUE(nearRel(r.pvals[i][j], ref(6, i, j), 1e-5)) << i << j;
+        }
+    EXPECT_NE(r.report.find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.02344<ind x=\"200\"><b>Pillai trace:</b>"
+                            "<ind x=\"300\">1.192<br>"),
+              std::string::npos);
+
+    // One constraint: df1 down by q = 2 in both tests, every pairwise p
+    // changes, lambda, V and D^2 stay.
+    const manova::Result c = manova::test(f, 1);
+    EXPECT_EQ(c.df1, r.df1 - 2);
+    EXPECT_EQ(c.df1P, r.df1P - 2);
+    EXPECT_EQ(c.wilks, r.wilks);
+    EXPECT_EQ(c.V, r.V);
+    for (int i = 2; i <= 3; ++i)
+        for (int j = 1; j < i; ++j) {
+            EXPECT_EQ(c.d2[i][j], r.d2[i][j]);
+            EXPECT_NE(c.pvals[i][j], r.pvals[i][j]);
+            EXPECT_TRUE(nearRel(c.pvals[i][j], ref(7, i, j), 1e-5)) << i << j;
+        }
+}
+
+TEST(Manova, NoEffectUntestedPairsAndRefusals)
+{
+    // Every group with the same means: B = 0.
+    TarrayDD x(9, 3);
+    const double v[][2] = {{1, 2}, {3, 4}, {3, 2}, {1, 4}, {1, 2}, {3, 4}, {1, 4}, {3, 2}};
+    for (int i = 1; i <= 8; ++i) {
+        x[i][1] = v[i - 1][0];
+        x[i][2] = v[i - 1][1];
+    }
+    const manova::Fit f = manova::fit(manova::Input{x, 8, 2, TarrayI{0, 1, 1, 1, 1, 2, 2, 2, 2}, 2});
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(f.warnings, (std::vector<std::string>{manova::kFailed}));
+    const manova::Result r = manova::test(f, 0);
+    EXPECT_EQ(r.wilks, 1);
+    EXPECT_TRUE(r.wilksError);
+    EXPECT_NE(r.report.find("<b><i>F</i>:</b><ind x=\"100\">error<ind x=\"200\">"), std::string::npos);
+    EXPECT_EQ(r.pP, 1);
+
+    // Groups of two rows with three variables: a pair of two such groups has
+    // too few rows (4 <= p + 1) and is never marked.
+    TarrayDD y(11, 4);
+    for (int i = 1; i <= 10; ++i)
+        for (int j = 1; j <= 3; ++j)
+            y[i][j] = (i * 7 + j * 3) % 11 + (i > 6 ? 20 : 0) + j * (i % 3);
+    const manova::Fit g = manova::fit(manova::Input{y, 10, 3, TarrayI{0, 1, 1, 2, 2, 3, 3, 3, 3, 3, 3}, 3});
+    ASSERT_TRUE(g.ok);
+    const manova::Result u = manova::test(g, 0);
+    EXPECT_EQ(u.pvals[2][1], manova::kUntested);
+    EXPECT_EQ(u.d2[2][1], manova::kUntested);
+    EXPECT_FALSE(u.marks[2][1]);
+    const auto cells = manova::cells(u, 3, 1);
+    EXPECT_EQ(cells[2][1].text, "fail");
+    EXPECT_EQ(cells[2][1].color, numlib::pairwise::kPlain);
+    for (int mode = 0; mode < 4; ++mode)
+        EXPECT_EQ(manova::cells(u, 3, mode)[1][2].text, "fail");
+    // Item 2: K p, not capped.
+    EXPECT_EQ(manova::cells(u, 3, 2)[3][1].text, numlib::num(3 * u.pvals[3][1], 5));
+
+    const std::vector<std::pair<manova::Input, std::string>> cases = {
+        {{x, 3, 2, TarrayI{0, 1, 1, 2}, 2}, manova::kTooSmall},
+        {{Iris().x, 4, 4, TarrayI{0, 1, 1, 2, 2}, 2}, manova::kTooManyVariables},
+        {{x, 8, 2, TarrayI(9, 1), 1}, manova::kTooFewGroups},
+        {{x, 8, 2, TarrayI{0, 1, 1, 1, 1, 2, 2, 2, MISSING_LABEL}, 2}, "Group column can not contain unknown values"},
+        {{x, 8, 2, TarrayI{0, 1, 1, 1, 1, 2, 2, 2, 3}, 3}, manova::kSmallGroup},
+    };
+    for (const auto& [in, error] : cases)
+        EXPECT_EQ(manova::check(in), error);
+}
+
+TEST(PairedHotelling, SetosaHalvesAndTheExactTest)
+{
+    const Iris iris;
+    TarrayI labels(151, 3);
+    for (int i = 1; i <= 50; ++i)
+        labels[static_cast<std::size_t>(i)] = i <= 25 ? 1 : 2;
+    const pairhotel::Result r = pairhotel::compute(pairhotel::Input{iris.x, 50, 4, labels, 2});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(nearRel(r.T2, ref(8, 1), 1e-9));
+    EXPECT_TRUE(nearRel(r.F, ref(8, 2), 1e-9));
+    EXPECT_EQ(r.df1, 4);
+    EXPECT_EQ(r.df2, 21);
+    EXPECT_TRUE(nearRel(r.p, ref(8, 5), 1e-6));
+    EXPECT_FALSE(r.exact);  // 25 pairs
+
+    // 16 pairs: rows 1-16 against rows 26-41.
+    TarrayI sixteen(151, 3);
+    for (int i = 1; i <= 16; ++i) {
+        sixteen[static_cast<std::size_t>(i)] = 1;
+        sixteen[static_cast<std::size_t>(i + 25)] = 2;
+    }
+    const pairhotel::Result e = pairhotel::compute(pairhotel::Input{iris.x, 50, 4, sixteen, 3});
+    EXPECT_EQ(e.error, pairhotel::kNotMarked);  // a third label
+    const pairhotel::Result ex = pairhotel::compute(pairhotel::Input{iris.x, 41, 4, sixteen, 2});
+    ASSERT_TRUE(ex.ok) << ex.error;
+    EXPECT_TRUE(nearRel(ex.T2, ref(8, 6), 1e-9));
+    ASSERT_TRUE(ex.exact);
+    EXPECT_EQ(ex.pexact, ref(8, 7));
+    EXPECT_NE(ex.report.find("<b>Exact <i>p</i> (same):</b><ind x=\"120\">"), std::string::npos);
+    TarrayI seventeen = sixteen;
+    seventeen[17] = 1;
+    seventeen[42] = 2;
+    EXPECT_FALSE(pairhotel::compute(pairhotel::Input{iris.x, 42, 4, seventeen, 2}).exact);
+
+    // n = p + 1: df2 is 1.
+    TarrayI five(151, 3);
+    for (int i = 1; i <= 5; ++i) {
+        five[static_cast<std::size_t>(i)] = 1;
+        five[static_cast<std::size_t>(i + 25)] = 2;
+    }
+    EXPECT_EQ(pairhotel::compute(pairhotel::Input{iris.x, 30, 4, five, 2}).df2, 1);
+
+    TarrayI unequal = five;
+    unequal[6] = 1;
+    TarrayI four(151, 3);
+    for (int i = 1; i <= 4; ++i) {
+        four[static_cast<std::size_t>(i)] = 1;
+        four[static_cast<std::size_t>(i + 25)] = 2;
+    }
+    EXPECT_EQ(pairhotel::check(pairhotel::Input{iris.x, 30, 4, unequal, 2}), pairhotel::kUnequal);
+    EXPECT_EQ(pairhotel::check(pairhotel::Input{iris.x, 30, 4, four, 2}), pairhotel::kTooManyVariables);
+    EXPECT_EQ(pairhotel::check(pairhotel::Input{iris.x, 3, 4, four, 2}), pairhotel::kTooSmall);
+}
+
+TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
+{
+    const auto dune = mvt2data::table("dune.csv");
+    simper::Input in;
+    in.x = mvt2data::matrix(dune, 0, 30);
+    in.m = 20;
+    in.n = 30;
+    in.labels = mvt2data::labels(mvt2data::column(dune, 30));
+    in.ngroup = 4;
+    in.taxa.assign(dune.columns.begin(), dune.columns.begin() + 30);
+    in.groups = {"SF", "BF", "HF", "NM"};
+    simper::Options o;
+    o.a = 2;
+    o.b = 3;
+    const simper::Result r = simper::compute(in, o);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(nearRel(r.delta, ref(9, 0), 1e-6));
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_NEAR(r.contribution[static_cast<std::size_t>(i)], ref(9, i, 1), 1e-6 * ref(9, 0)) << i;
+    EXPECT_EQ(r.grid[0], (std::vector<std::string>{"Taxon", "Av. dissim", "Contrib. %", "Cumulative %", "Mean BF", "Mean HF"}));
+    EXPECT_EQ(r.grid[1][0], "Rumeacet");
+    EXPECT_EQ(r.grid[2][0], "Poatriv");
+    EXPECT_EQ(r.grid[3][0], "Planlanc");
+    EXPECT_EQ(r.grid[1][3], numlib::num(8.163219, 4));
+    EXPECT_EQ(r.grid[2][3], numlib::num(15.193797, 4));
+    EXPECT_EQ(r.grid[1][4], numlib::num(ref(9, 22, 2), 3));
+    EXPECT_EQ(r.grid[1][5], numlib::num(ref(9, 22, 3), 3));
+
+    // Pooling exactly two groups equals the two-group mode.
+    simper::Input two = in;
+    two.ngroup = 2;
+    TarrayI keep{0};
+    two.labels.assign(21, MISSING_LABEL);
+    for (int i = 1; i <= 20; ++i)
+        if (in.labels[static_cast<std::size_t>(i)] == 2 || in.labels[static_cast<std::size_t>(i)] == 3)
+            two.labels[static_cast<std::size_t>(i)] = in.labels[static_cast<std::size_t>(i)] - 1;
+    simper::Options pool;
+    pool.pool = true;
+    const simper::Result pooled = simper::compute(two, pool);
+    ASSERT_TRUE(pooled.ok);
+    EXPECT_NEAR(pooled.delta, r.delta, 1e-12 * r.delta);
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_NEAR(pooled.contribution[static_cast<std::size_t>(i)], r.contribution[static_cast<std::size_t>(i)], 1e-12);
+
+    simper::Options same;
+    same.a = same.b = 2;
+    EXPECT_EQ(simper::compute(in, same).error, simper::kSameGroups);
+    // Identical samples: no dissimilarity, so no percentages.
+    simper::Input flat = in;
+    for (int i = 1; i <= 20; ++i)
+        for (int j = 1; j <= 30; ++j)
+            flat.x[i][j] = j % 3;
+    simper::Options euclid = o;
+    euclid.measure = simper::Measure::Euclidean;
+    const simper::Result zero = simper::compute(flat, euclid);
+    EXPECT_EQ(zero.delta, 0);
+    EXPECT_EQ(zero.grid[1][2], "NA");
+    EXPECT_EQ(zero.grid[1][3], "NA");
+    EXPECT_EQ(simper::check(simper::Input{in.x, 3, 30, in.labels, 4, {}, {}}), simper::kTooSmall);
+    EXPECT_EQ(simper::check(simper::Input{in.x, 20, 30, in.labels, 1, {}, {}}), simper::kTooFewGroups);
+}
+
+// A missing cell is refused before anything is computed, in every test.
+TEST(Mvt3Checks, MissingCellsAreRefused)
+{
+    Iris iris;
+    iris.x[7][2] = MISSING;
+    TarrayI halves(151, 3);
+    for (int i = 1; i <= 50; ++i)
+        halves[static_cast<std::size_t>(i)] = i <= 25 ? 1 : 2;
+    const std::string missing = base::kMissingNotSupported;
+    EXPECT_EQ(boxm::check(boxm::Input{iris.x, 150, 4, iris.species, 3}), missing);
+    EXPECT_EQ(manova::check(manova::Input{iris.x, 150, 4, iris.species, 3}), missing);
+    EXPECT_EQ(pairhotel::check(pairhotel::Input{iris.x, 50, 4, halves, 2}), missing);
+    EXPECT_EQ(simper::check(simper::Input{iris.x, 150, 4, iris.species, 3, {}, {}}), missing);
+    EXPECT_EQ(multinorm::check(multinorm::Input{iris.x, 150, 4, iris.species, 3}), missing);
+}
+
+} // namespace mvt3_test
