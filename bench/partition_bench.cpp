@@ -5,13 +5,17 @@
 // clusters from rows 1..10 (/tmp/orvo_kmeans_100000x10.bin), PAM of 2,000 x
 // 10 in 10 clusters on Euclidean distances (/tmp/orvo_pam_2000x10.bin), and
 // the leave-one-out of the k-nearest-neighbour classifier with K = 5 on
-// 5,000 x 10 rows in 5 groups (/tmp/orvo_knn_5000x11.bin, the group last).
-//   build/bench/multivariate_bench --benchmark_filter='kmeans|pam|knn'
+// 5,000 x 10 rows in 5 groups (/tmp/orvo_knn_5000x11.bin, the group last),
+// and DBSCAN of 10,000 x 2 rows with epsilon 0.3 and MinPts 5 on the
+// Euclidean matrix (/tmp/orvo_dbscan_10000x2.bin).
+//   build/bench/multivariate_bench --benchmark_filter='kmeans|pam|knn|dbscan'
 //   Rscript tests/reference/bench_partition.R
 
+#include "multivariate/dbscan.h"
 #include "multivariate/kmeans.h"
 #include "multivariate/kmedoids.h"
 #include "multivariate/knn.h"
+#include "numlib/distances.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,11 +98,30 @@ void BM_knnLoo5000x10(benchmark::State& state)
         group[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(a[i][11]);
     group[5000] = 0; // one unknown row, as the window requires
     for (auto _ : state) {
-        const auto r = multivariate::classifiers::knn::compute(euclid(a, 5000, 10), 5000, group, 5, 5,
+        // The window's matrix: the Euclidean index of the numerical library.
+        TarrayDD c;
+        int err = 0;
+        numlib::euclideandist(a, c, 5000, 10, err);
+        const auto r = multivariate::classifiers::knn::compute(c, 5000, group, 5, 5,
                                                                multivariate::classifiers::knn::Weighting::None);
         benchmark::DoNotOptimize(r.percent);
     }
 }
 BENCHMARK(BM_knnLoo5000x10)->Unit(benchmark::kMillisecond);
+
+void BM_dbscan10000x2(benchmark::State& state)
+{
+    const TarrayDD a = mixture(10000, 2, 5, 14);
+    write(a, 10000, 2, "/tmp/orvo_dbscan_10000x2.bin");
+    for (auto _ : state) {
+        // The window's matrix, then the clustering with epsilon 0.3 and MinPts 5.
+        TarrayDD c;
+        int err = 0;
+        numlib::euclideandist(a, c, 10000, 2, err);
+        const auto r = multivariate::dbscan::compute(c, 10000, 0.3, 5);
+        benchmark::DoNotOptimize(r.clusters);
+    }
+}
+BENCHMARK(BM_dbscan10000x2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

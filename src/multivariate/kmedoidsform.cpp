@@ -1,9 +1,8 @@
 #include "multivariate/kmedoidsform.h"
 
-#include "base/messages.h"
+#include "multivariate/clusterdistance.h"
 #include "multivariate/constrainedform.h"
 #include "numlib/distances.h"
-#include "numlib/indexdist.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
@@ -21,12 +20,6 @@
 namespace kmedoids = multivariate::kmedoids;
 namespace silhouette = multivariate::silhouette;
 namespace cform = multivariate::constrainedform;
-
-namespace {
-
-constexpr const char* kDistanceFailed = "Error in distance computation";
-
-} // namespace
 
 struct TkmedoidsForm::Outcome {
     bool ok = false;
@@ -83,11 +76,7 @@ void TkmedoidsForm::compute()
     const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int nc = std::min(groupSpin->value(), record->numrows);
     const int index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-    ui::RunOptions run;
-    run.random = index == numlib::kRaupCrick;
-    run.progress = true;
-    if (index == numlib::kMixed)
-        run.mixedTypes = record->datatypes;
+    const ui::RunOptions run = multivariate::clusterdistance::runoptions(index, *record);
     const bool opened = !isVisible();
     ui::runTask(
         this,
@@ -95,12 +84,8 @@ void TkmedoidsForm::compute()
             auto outcome = std::make_shared<Outcome>();
             const int m = record->numrows;
             TarrayDD cmat;
-            int err = 0;
-            numlib::distbyindex(index, record->arr, cmat, m, record->numcolumns, err, false, record->datatypes);
-            if (err != 0) {
-                base::showError(kDistanceFailed);
+            if (!multivariate::clusterdistance::matrix(*record, index, cmat))
                 return std::shared_ptr<const Outcome>(std::move(outcome));
-            }
             outcome->nc = nc;
             outcome->clusters = kmedoids::pam(cmat, m, nc, progress);
             outcome->widths = silhouette::compute(outcome->clusters.clustering, m, nc,

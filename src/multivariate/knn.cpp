@@ -17,19 +17,29 @@ std::int32_t classify(const TarrayDD& cmat, std::int32_t m, const TarrayI& group
                       std::int32_t K, Weighting weighting)
 {
     // The K smallest distances to training rows, nearest first, the last
-    // row first among equal distances: what K scans taking "<=" choose.
-    std::vector<std::pair<double, std::int32_t>> near;
-    near.reserve(uz(m));
-    for (std::int32_t j = 1; j <= m; ++j)
-        if (j != i && group[uz(j)] != 0 && cmat[i][j] <= 2147483647.0)
-            near.emplace_back(cmat[i][j], -j);
-    const auto k = std::min<std::size_t>(uz(std::max(K, 0)), near.size());
-    std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(k), near.end());
+    // row first among equal distances: what K scans taking "<=" choose. One
+    // pass keeps them in order; a later row at an equal distance goes before.
+    const auto k = uz(std::max(K, 0));
     std::vector<double> r;
     std::vector<std::int32_t> who;
-    for (std::size_t q = 0; q < k; ++q) {
-        r.push_back(near[q].first);
-        who.push_back(-near[q].second);
+    r.reserve(k + 1);
+    who.reserve(k + 1);
+    const double* row = cmat[i].data();
+    for (std::int32_t j = 1; j <= m; ++j) {
+        const double d = row[j];
+        if (j == i || group[uz(j)] == 0 || !(d <= 2147483647.0))
+            continue;
+        if (r.size() == k && (k == 0 || d > r.back()))
+            continue;
+        std::size_t at = r.size();
+        while (at > 0 && r[at - 1] >= d)
+            --at;
+        r.insert(r.begin() + static_cast<std::ptrdiff_t>(at), d);
+        who.insert(who.begin() + static_cast<std::ptrdiff_t>(at), j);
+        if (r.size() > k) {
+            r.pop_back();
+            who.pop_back();
+        }
     }
     std::vector<double> votes(uz(labels) + 1, 0.0);
     const double r1 = r.empty() ? 0 : r.front(), rK = r.empty() ? 0 : r.back();

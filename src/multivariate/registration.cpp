@@ -34,6 +34,10 @@
 #include "multivariate/manovaform.h"
 #include "multivariate/pairhotelform.h"
 #include "multivariate/simperform.h"
+#include "multivariate/dbscanform.h"
+#include "multivariate/knnform.h"
+#include "multivariate/naivebayesform.h"
+#include "multivariate/similarityform.h"
 #include "multivariate/waform.h"
 #include "multivariate/treecollform.h"
 #include "multivariate/umapform.h"
@@ -82,6 +86,10 @@ void registerWindows()
     ui::registerWindowClass<TmanovaForm>();
     ui::registerWindowClass<TpairhotelForm>();
     ui::registerWindowClass<TsimperForm>();
+    ui::registerWindowClass<TdbscanForm>();
+    ui::registerWindowClass<TknnForm>();
+    ui::registerWindowClass<TnaivebayesForm>();
+    ui::registerWindowClass<TsimilarityForm>();
 }
 
 } // namespace multivariate

@@ -1,6 +1,7 @@
 #include "numlib/distances.h"
 
 #include "base/messages.h"
+#include "base/parallel.h"
 #include "numlib/linalg.h"
 #include "numlib/numcore.h"
 #include "numlib/random.h"
@@ -173,8 +174,9 @@ bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell ce
     if (std::all_of(complete.begin() + 1, complete.end(), [](char c) { return c != 0; })) {
         // No pair can fail: panel by panel, each row up to the panel meets it
         // and every cell is written with its mirror while both are in the cache.
-        double out[kPanel];
-        for (int p = 0; p < panels; ++p) {
+        // The panels write disjoint cells, so they run side by side.
+        base::parallelFor(panels, [&](std::int32_t p) {
+            double out[kPanel];
             const int first = 1 + p * kPanel;
             const double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
             for (int i = 1; i < first + kPanel; ++i) {
@@ -185,7 +187,7 @@ bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell ce
                     result.row(first + k)[i] = out[k];
                 }
             }
-        }
+        });
         for (int j = panels * kPanel + 1; j <= n; ++j) {
             const double* y = data.row(j);
             for (int i = 1; i <= j; ++i) {

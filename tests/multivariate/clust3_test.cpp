@@ -8,9 +8,11 @@
 #include "multivariate/dbscan.h"
 #include "multivariate/knn.h"
 #include "multivariate/naivebayes.h"
+#include "multivariate/similarity.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -194,4 +196,100 @@ TEST(Clust3Test, NaiveBayesAgainstRAndEdgeCases)
               "Group versicolor has no variance in column b");
 }
 
+// 300 columns: every product of densities underflows, the log scores still
+// rank the groups as R's naiveBayes does.
+TEST(Clust3Test, NaiveBayesUnderflowAgainstR)
+{
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("multivariate/naivebayes_underflow_r.csv"));
+    const int m = static_cast<int>(t.rows.size()), n = 300;
+    ASSERT_EQ(m, 50);
+    TarrayDD x(m + 1, n + 1);
+    TarrayI group(static_cast<std::size_t>(m) + 1, 0);
+    for (int i = 1; i <= m; ++i) {
+        const auto& row = t.rows[static_cast<std::size_t>(i - 1)];
+        group[static_cast<std::size_t>(i)] = static_cast<int>(row[0]);
+        for (int j = 1; j <= n; ++j)
+            x[i][j] = row[static_cast<std::size_t>(j)];
+    }
+    // The plain product for row 41 against group 1 is 0.
+    double product = 1;
+    for (int j = 1; j <= n; ++j) {
+        double s = 0, ss = 0;
+        for (int i = 1; i <= 20; ++i)
+            s += x[i][j];
+        const double mu = s / 20;
+        for (int i = 1; i <= 20; ++i)
+            ss += (x[i][j] - mu) * (x[i][j] - mu);
+        const double v = ss / 19;
+        product *= std::exp(-(x[41][j] - mu) * (x[41][j] - mu) / (2 * v)) / std::sqrt(2 * M_PI * v);
+    }
+    EXPECT_EQ(product, 0);
+    StringList cols;
+    for (int j = 1; j <= n; ++j)
+        cols.push_back("c" + std::to_string(j));
+    const auto r = classifiers::naivebayes::compute(x, m, n, group, 2, {"1", "2"}, cols);
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.predicted.size(), 10u);
+    for (const auto& [row, label] : r.predicted)
+        EXPECT_EQ(label, static_cast<int>(t.rows[static_cast<std::size_t>(row - 1)][301])) << row;
+}
+
 } // namespace clust3_test
+
+namespace clust3_similarity_test {
+
+// The similarity window's matrix of every entry against the distances of R
+// committed for the library (tests/reference/numlib_distances.R), in the
+// entry's natural form: 1 - d for the similarities, d for the distances.
+TEST(Clust3Similarity, EveryEntryInItsNaturalForm)
+{
+    namespace similarity = multivariate::similarity;
+    struct Entry {
+        int entry;
+        const char* data;
+        int cols;
+        const char* column;
+    };
+    const Entry entries[] = {
+        {0, "iris", 4, "euclidean"},        {1, "airquality", 4, "gower"},     {2, "dune", 30, "chord"},
+        {3, "iris", 4, "manhattan"},        {4, "dune", 30, "braycurtis"},     {5, "iris", 4, "cosine"},
+        {6, "dune", 30, "morisita"},        {7, "dune", 30, "horn"},           {9, "airquality", 4, "correlation"},
+        {10, "iris", 4, "rho"},             {11, "dune", 30, "dice"},          {12, "dune", 30, "jaccard"},
+        {13, "dune", 30, "ochiai"},         {14, "dune", 30, "kulczynski"},    {15, "dune", 30, "simpson"},
+        {17, "woodmouse", 0, "hamming"},    {18, "woodmouse", 0, "jukescantor"}, {19, "woodmouse", 0, "kimura"},
+        {20, "woodmouse", 0, "tajimanei"},  {21, "woodmouse", 0, "tamura"},    {22, "quakes", 2, "geodist"},
+    };
+    for (const Entry& e : entries) {
+        const auto data = testutil::readRefTable(testutil::dataPath(std::string("numlib/distances_data_") + e.data + ".csv"));
+        const auto ref = testutil::readRefTable(testutil::dataPath(std::string("numlib/distances_") + e.data + "_r.csv"));
+        const int n = static_cast<int>(data.rows.size());
+        const int m = e.cols > 0 ? e.cols : static_cast<int>(data.columns.size());
+        TarrayDD x(n + 1, m + 1);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= m; ++j) {
+                const double v = data.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+                x[i][j] = std::isnan(v) ? MISSING : v;
+            }
+        const auto col = static_cast<std::size_t>(std::find(ref.columns.begin(), ref.columns.end(), e.column) - ref.columns.begin());
+        ASSERT_LT(col, ref.columns.size()) << e.column;
+        TarrayDD got;
+        ASSERT_TRUE(similarity::matrix(e.entry, x, n, m, {}, got)) << e.column;
+        const bool sim = similarity::isSimilarity(e.entry);
+        const bool geo = e.entry == similarity::kGeographical;
+        testutil::WorstRow worst(e.column, geo ? 1e-6 : 1e-9);
+        for (const auto& r : ref.rows) {
+            const double d = r[col];
+            if (std::isnan(d))
+                continue;
+            const double want = sim ? 1 - d : d;
+            const std::string at = std::to_string(int(r[0])) + "," + std::to_string(int(r[1]));
+            if (geo)
+                worst.addRel(at, got[int(r[0])][int(r[1])], want, 1);
+            else
+                worst.addAbs(at, got[int(r[0])][int(r[1])], want);
+        }
+        EXPECT_TRUE(worst.check()) << e.column;
+    }
+}
+
+} // namespace clust3_similarity_test

@@ -3,7 +3,9 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/multivariate/clusterdemo [folder]
 // It writes <folder>/cluster-*.png (/tmp by default): USArrests by UPGMA
 // upright and rotated, with 100 bootstrap replicates, at zoom 1/2, the
-// two-way display, iris collapsed to its species, and 1000 random rows.
+// two-way display, iris collapsed to its species, and 1000 random rows; the
+// k-means and k-medoids windows on iris; DBSCAN of faithful with its
+// k-distance graph.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -12,6 +14,7 @@
 #include "base/format.h"
 
 #include "multivariate/clusterform.h"
+#include "multivariate/dbscanform.h"
 #include "multivariate/kmeansform.h"
 #include "multivariate/kmedoidsform.h"
 #include "multivariate/registration.h"
@@ -25,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -173,5 +177,30 @@ int main(int argc, char** argv)
     settle(kmedoids);
     kmedoids->move(60, 80);
     kmedoids->grab().save(folder + "/kmedoids-grid.png");
+
+    // DBSCAN of faithful, epsilon 2 and MinPts 5, and its k-distance graph.
+    const auto faithful = testutil::readRefTable(ORVO_TEST_DATA "/univariate/faithful.csv");
+    const int fc = c + 20;
+    if (doc.sheet.colCount() <= fc + 2)
+        doc.sheet.setColCount(fc + 3);
+    for (int k = 0; k < 2; ++k) {
+        doc.sheet.setText(fc + k, shell::kNameRow, faithful.columns[static_cast<std::size_t>(k)]);
+        for (std::size_t i = 0; i < faithful.rows.size(); ++i)
+            doc.sheet.setText(fc + k, r0 + static_cast<int>(i), base::formatGeneral(faithful.rows[i][static_cast<std::size_t>(k)], 15));
+    }
+    doc.selection.selectCells(fc, r0, fc + 1, r0 + static_cast<int>(faithful.rows.size()) - 1);
+    main->showSelection();
+    main->menuBar()->findChild<QAction*>("MenuItemDBSCAN")->trigger();
+    auto* dbscan = ui::showform<TdbscanForm>(main);
+    settle(dbscan);
+    dbscan->epsilonNumberBox->setValue(2);
+    dbscan->minptsNumber->setValue(5);
+    dbscan->computeButton->click();
+    settle(dbscan);
+    dbscan->move(60, 80);
+    dbscan->grab().save(folder + "/dbscan-grid.png");
+    dbscan->TabControl1()->setCurrentIndex(1);
+    settle(dbscan);
+    dbscan->grab().save(folder + "/dbscan-kdist.png");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "common/tolerance.h"
 
 #include "multivariate/kmedoids.h"
+#include "multivariate/silhouette.h"
 #include "numlib/reportwriter.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,33 @@ TEST(KmedoidsTest, AgainstPam)
         EXPECT_TRUE(testutil::nearRel(r.totdev, m * reference().at({c.set, c.k, 3, 1}), 1e-12));
         if (c.set == 1) {
             EXPECT_EQ(numlib::num(r.totdev, 5), "1465.5");
+        }
+    }
+}
+
+// The silhouettes of pam's partitions equal cluster::silhouette, except that
+// an item alone in its cluster shows 1 where R gives 0.
+TEST(KmedoidsTest, SilhouettesOfPamPartitions)
+{
+    std::vector<std::vector<double>> iris;
+    for (const auto& r : testutil::readRefTable(testutil::dataPath("univariate/iris.csv")).rows)
+        iris.push_back({r[0], r[1], r[2], r[3]});
+    const struct {
+        int set, k;
+        std::vector<std::vector<double>> x;
+    } cases[] = {{1, 3, usarrests()}, {2, 4, ruspini()}, {3, 3, iris}};
+    for (const auto& c : cases) {
+        const int m = static_cast<int>(c.x.size());
+        const TarrayDD d = euclid(c.x);
+        const kmedoids::Result r = kmedoids::pam(d, m, c.k);
+        const auto widths = multivariate::silhouette::compute(r.clustering, m, c.k,
+                                                               [&d](std::int32_t i, std::int32_t j) { return d[i][j]; });
+        std::map<int, int> sizes;
+        for (int i = 1; i <= m; ++i)
+            ++sizes[r.clustering[static_cast<std::size_t>(i)]];
+        for (int i = 1; i <= m; ++i) {
+            const double want = sizes[r.clustering[static_cast<std::size_t>(i)]] == 1 ? 1.0 : reference().at({c.set, c.k, 4, i});
+            EXPECT_NEAR(widths.sil[static_cast<std::size_t>(i)], want, 1e-12) << "set " << c.set << " row " << i;
         }
     }
 }

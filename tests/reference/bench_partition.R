@@ -1,10 +1,11 @@
 # The peer timing of bench/partition_bench.cpp (built into
 # multivariate_bench) on the tables it writes: stats::kmeans (Lloyd) from rows
 # 1..10 of 100,000 x 10, cluster::pam of dist() of 2,000 x 10 in 10 clusters,
-# and class::knn.cv with k = 5 on 5,000 x 10 in 5 groups (distances included).
-#   build/bench/multivariate_bench --benchmark_filter='kmeans|pam|knn'
+# class::knn.cv with k = 5 on 5,000 x 10 in 5 groups (distances included), and
+# dbscan::dbscan(dist(x), 0.3, 5) on 10,000 x 2 (the matrix included).
+#   build/bench/multivariate_bench --benchmark_filter='kmeans|pam|knn|dbscan'
 #   Rscript tests/reference/bench_partition.R
-suppressMessages({library(cluster); library(class)})
+suppressMessages({library(cluster); library(class); library(dbscan)})
 readbin <- function(file, rows, cols) {
   con <- file(file, "rb"); on.exit(close(con))
   matrix(readBin(con, "double", rows * cols, size = 8, endian = "little"), rows, cols, byrow = TRUE)
@@ -19,3 +20,6 @@ cat(sprintf("PAM 2,000 x 10, 10 clusters: %.1f ms\n", 1000 * t[["elapsed"]]))
 x <- readbin("/tmp/orvo_knn_5000x11.bin", 5000, 11)
 t <- system.time(cv <- knn.cv(x[-5000, 1:10], factor(x[-5000, 11]), k = 5))
 cat(sprintf("kNN leave-one-out 5,000 x 10, K = 5: %.1f ms\n", 1000 * t[["elapsed"]]))
+x <- readbin("/tmp/orvo_dbscan_10000x2.bin", 10000, 2)
+t <- system.time(db <- dbscan::dbscan(dist(x), 0.3, 5))
+cat(sprintf("DBSCAN 10,000 x 2, eps 0.3, MinPts 5: %.1f ms (%d clusters)\n", 1000 * t[["elapsed"]], max(db$cluster)))

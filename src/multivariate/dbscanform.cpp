@@ -1,0 +1,155 @@
+#include "multivariate/dbscanform.h"
+
+#include "graph/core/builders.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/clusterdistance.h"
+#include "multivariate/constrainedform.h"
+#include "numlib/distances.h"
+#include "ui/controls.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace dbscan = multivariate::dbscan;
+namespace cdist = multivariate::clusterdistance;
+
+TdbscanForm::TdbscanForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("DBSCAN clustering");
+    setHelpPage("dbscan.html");
+    resize(560, 440);
+    dbscanGrid = ui::named(new ui::ResultGrid(this), "dbscanGrid");
+    const ui::SidePage main = addSidePage("Dbscan", dbscanGrid);
+    main.add(new QLabel("MinPts:", main.page));
+    minptsNumber = main.add(ui::spinBox("minptsNumber", 3, 3, 3, main.page));
+    main.add(new QLabel("Epsilon:", main.page));
+    epsilonNumberBox = main.add(ui::named(new QDoubleSpinBox(main.page), "epsilonNumberBox"));
+    epsilonNumberBox->setRange(0, 100);
+    epsilonNumberBox->setDecimals(4);
+    main.add(new QLabel("Similarity index", main.page));
+    corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
+    corrCombo->setMaxVisibleItems(25);
+    connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { maxdist(); });
+    computeButton = main.add(ui::pushButton("Compute", "computeButton", main.page));
+    connect(computeButton, &QPushButton::clicked, this, &TdbscanForm::compute);
+    main.add(new QLabel("Clusters:", main.page));
+    clustersLabel = main.add(ui::named(new QLabel("-", main.page), "clustersLabel"));
+    main.add(new QLabel("Noise pts:", main.page));
+    noiseLabel = main.add(ui::named(new QLabel("-", main.page), "noiseLabel"));
+    for (QWidget* w : {static_cast<QWidget*>(minptsNumber), static_cast<QWidget*>(epsilonNumberBox),
+                       static_cast<QWidget*>(corrCombo), static_cast<QWidget*>(computeButton)})
+        registerComputeControl(w);
+
+    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    PaintBox1->resizeBitmap(QSize(368, 334));
+    PaintBox1->setMinimumSize(200, 150);
+    const ui::SidePage plot = addSidePage("Kdist graph", PaintBox1);
+    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    graphsetButton->setEnabled(false);
+    graph::connectGraphSettings(graphsetButton, grc1);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TdbscanForm::~TdbscanForm() { graph::freegraph(grc1); }
+
+void TdbscanForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return;
+    m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+    const int m = m_record->numrows;
+    minptsNumber->setRange(3, std::max(3, m));
+    minptsNumber->setValue(dbscan::proposeMinPts(m, m_record->numcolumns));
+    QWidget::show();
+    maxdist();
+}
+
+void TdbscanForm::proposeEpsilon(double largest)
+{
+    // The box reaches the largest distance, however far beyond 100.
+    epsilonNumberBox->setMaximum(std::max(100.0, largest));
+    epsilonNumberBox->setValue(0.1 * largest);
+}
+
+void TdbscanForm::maxdist()
+{
+    if (!m_record || processing())
+        return;
+    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
+    const int index = corrCombo->currentIndex();
+    ui::runTask(
+        this,
+        [record, index](const base::ProgressCallback&) {
+            TarrayDD cmat;
+            return cdist::matrix(*record, index, cmat) ? dbscan::maxdist(cmat, record->numrows) : 0.0;
+        },
+        [this](double largest) { proposeEpsilon(largest); }, cdist::runoptions(index, *record));
+}
+
+void TdbscanForm::compute()
+{
+    if (!m_record || processing())
+        return;
+    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
+    const int index = corrCombo->currentIndex();
+    const double eps = epsilonNumberBox->value();
+    const int minPts = minptsNumber->value();
+    ui::runTask(
+        this,
+        [record, index, eps, minPts](const base::ProgressCallback& progress) {
+            TarrayDD cmat;
+            std::optional<dbscan::Result> r;
+            if (cdist::matrix(*record, index, cmat))
+                r = dbscan::compute(cmat, record->numrows, eps, minPts, progress);
+            return r;
+        },
+        [this](std::optional<dbscan::Result> r) {
+            if (!r)
+                return;
+            m_result = std::move(*r);
+            clustersLabel->setText(QString::number(m_result.clusters));
+            noiseLabel->setText(QString::number(m_result.noise));
+            const int m = m_record->numrows;
+            dbscanGrid->beginUpdate();
+            dbscanGrid->clearCells();
+            dbscanGrid->setSize(2, m + 1);
+            dbscanGrid->setCell(0, 0, "Item");
+            dbscanGrid->setCell(1, 0, "Cluster");
+            for (int i = 1; i <= m; ++i) {
+                dbscanGrid->setCell(0, i, multivariate::constrainedform::entryOf(m_record->rownames, i - 1));
+                dbscanGrid->setCell(1, i, std::to_string(m_result.labels[static_cast<std::size_t>(i)]));
+            }
+            dbscanGrid->endUpdate();
+            columnsplot();
+        },
+        cdist::runoptions(index, *record));
+}
+
+void TdbscanForm::columnsplot()
+{
+    if (m_result.kdist.size() < 2)
+        return;
+    if (graph::preparegraph(grc1, PaintBox1, this, [this] { columnsplot(); })) {
+        grc1->axes = true;
+        grc1->xlabeltext = "K-distance rank";
+        grc1->ylabeltext = "K-distance";
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc1);
+    graph::addseriesline(*grc1, m_result.kdist, 1, 0xFF0000FFu, graph::DashStyle::Solid, false);
+    graph::autoscale(*grc1, false, false);
+    graph::drawgraph(*grc1);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The DBSCAN window: MinPts, epsilon and the index with Compute beside the
+// table of clusters; the sorted k-distance graph on its own page. The
+// distance matrices are computed in worker tasks.
+
+#include "graph/ui/graphhandle.h"
+#include "multivariate/dbscan.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace graph {
+class ImagePlotBox;
+}
+namespace ui {
+class ResultGrid;
+}
+
+class TdbscanForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TdbscanForm(QWidget* owner);
+    ~TdbscanForm() override;
+
+    // Fetches the selection, proposes MinPts and epsilon and shows the window.
+    void execute();
+    // Proposes epsilon as 0.1 x the largest distance under the index.
+    void maxdist();
+    // The clustering, its table and the k-distance graph.
+    void compute();
+    void columnsplot();
+
+    const multivariate::dbscan::Result& result() const { return m_result; }
+    graph::GraphHandle* graph() const { return grc1.get(); }
+
+    ui::ResultGrid* dbscanGrid = nullptr;
+    QSpinBox* minptsNumber = nullptr;
+    QDoubleSpinBox* epsilonNumberBox = nullptr;
+    QComboBox* corrCombo = nullptr;
+    QPushButton* computeButton = nullptr;
+    QLabel* clustersLabel = nullptr;
+    QLabel* noiseLabel = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+
+private:
+    void proposeEpsilon(double largest);
+
+    std::shared_ptr<const numlib::Tmyarray> m_record;
+    multivariate::dbscan::Result m_result;
+    graph::grcontextP grc1;
+};

@@ -1,0 +1,142 @@
+#include "multivariate/knnform.h"
+
+#include "multivariate/clusterdistance.h"
+#include "multivariate/constrainedform.h"
+#include "numlib/distances.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace classifiers = multivariate::classifiers;
+namespace knn = multivariate::classifiers::knn;
+
+namespace multivariate::classifiers {
+
+TarrayI grouplabels(const numlib::Tmyarray& record)
+{
+    TarrayI group(static_cast<std::size_t>(record.numrows) + 1, 0);
+    for (int i = 1; i <= record.numrows; ++i) {
+        const int g = static_cast<std::size_t>(i) < record.group1nums.size() ? record.group1nums[static_cast<std::size_t>(i)] : MISSING_LABEL;
+        group[static_cast<std::size_t>(i)] = g == MISSING_LABEL ? 0 : g;
+    }
+    return group;
+}
+
+std::shared_ptr<const numlib::Tmyarray> fetchforclassifying()
+{
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+        return nullptr;
+    if (const std::string error = check(fetched->numrows, fetched->numgroups1, grouplabels(*fetched)); !error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(error));
+        return nullptr;
+    }
+    return std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+}
+
+void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record)
+{
+    grid->beginUpdate();
+    grid->clearCells();
+    grid->setSize(2, static_cast<int>(result.predicted.size()) + 1);
+    grid->setCell(0, 0, "Row");
+    grid->setCell(1, 0, "Group");
+    int row = 0;
+    for (const auto& [i, g] : result.predicted) {
+        ++row;
+        grid->setCell(0, row, multivariate::constrainedform::entryOf(record.rownames, i - 1));
+        grid->setCell(1, row, multivariate::constrainedform::entryOf(record.group1names, g - 1));
+    }
+    grid->endUpdate();
+    label->setText(QString::fromStdString(numlib::num(result.percent, 4)));
+}
+
+} // namespace multivariate::classifiers
+
+TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("K-nearest neigbors classification");
+    setHelpPage("knn.html");
+    resize(520, 420);
+    knnGrid = ui::named(new ui::ResultGrid(this), "knnGrid");
+    const ui::SidePage main = addSidePage("Classification", knnGrid);
+    main.add(new QLabel("Neighbors K:", main.page));
+    kSpin = main.add(ui::spinBox("kSpin", 1, 20, 2, main.page));
+    computeButton = main.add(ui::pushButton("Recompute", "computeButton", main.page));
+    connect(computeButton, &QPushButton::clicked, this, &TknnForm::compute);
+    main.add(new QLabel("Distance index", main.page));
+    corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
+    corrCombo->setMaxVisibleItems(25);
+    auto* weighting = main.add(ui::groupBox("Weighting", "GroupBox1", main.page));
+    auto* column = new QVBoxLayout(weighting);
+    noneRadio = ui::added(column, ui::radioButton("None", "noneRadio", weighting));
+    inverseRadio = ui::added(column, ui::radioButton("Inverse", "inverseRadio", weighting));
+    dudaniRadio = ui::added(column, ui::radioButton("Dudani 1976", "dudaniRadio", weighting, true));
+    gouRadio = ui::added(column, ui::radioButton("Gou et al.", "gouRadio", weighting));
+    main.add(new QLabel("% correct:", main.page));
+    jackLabel = main.add(ui::named(new QLabel("-", main.page), "jackLabel"));
+    for (QWidget* w : {static_cast<QWidget*>(kSpin), static_cast<QWidget*>(computeButton)})
+        registerComputeControl(w);
+    TabControl1()->tabBar()->hide();
+}
+
+void TknnForm::execute()
+{
+    if (processing())
+        return;
+    std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchforclassifying();
+    if (!record)
+        return;
+    m_record = std::move(record);
+    const TarrayI group = classifiers::grouplabels(*m_record);
+    int training = 0;
+    for (int i = 1; i <= m_record->numrows; ++i)
+        training += group[static_cast<std::size_t>(i)] != 0;
+    kSpin->setMaximum(training - 1);
+    QWidget::show();
+    compute();
+}
+
+void TknnForm::compute()
+{
+    if (!m_record || processing())
+        return;
+    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
+    const int index = corrCombo->currentIndex();
+    const int K = kSpin->value();
+    const knn::Weighting weighting = noneRadio->isChecked()      ? knn::Weighting::None
+                                     : inverseRadio->isChecked() ? knn::Weighting::Inverse
+                                     : gouRadio->isChecked()     ? knn::Weighting::Gou
+                                                                 : knn::Weighting::Dudani;
+    ui::runTask(
+        this,
+        [record, index, K, weighting](const base::ProgressCallback& progress) {
+            TarrayDD cmat;
+            std::optional<classifiers::Result> r;
+            if (multivariate::clusterdistance::matrix(*record, index, cmat))
+                r = knn::compute(cmat, record->numrows, classifiers::grouplabels(*record), record->numgroups1, K,
+                                 weighting, progress);
+            return r;
+        },
+        [this](std::optional<classifiers::Result> r) {
+            if (!r || !r->error.empty())
+                return;
+            m_result = std::move(*r);
+            classifiers::showresult(knnGrid, jackLabel, m_result, *m_record);
+        },
+        multivariate::clusterdistance::runoptions(index, *record));
+}

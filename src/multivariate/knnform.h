@@ -1,0 +1,57 @@
+#pragma once
+// The k-nearest-neighbour classifier window: K, the index and the weighting
+// beside the table of the rows classified, and the leave-one-out percentage.
+// Each run is one worker task.
+
+#include "multivariate/knn.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+
+namespace multivariate::classifiers {
+// The record's first group column as classifier labels: 0 for a missing group.
+TarrayI grouplabels(const numlib::Tmyarray& record);
+// The selection fetched and checked for classifying (a refusal shown); null
+// when there is none.
+std::shared_ptr<const numlib::Tmyarray> fetchforclassifying();
+// The table "Row", "Group" of the rows classified and the percentage correct
+// (4 significant digits) into `label`.
+void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record);
+} // namespace multivariate::classifiers
+
+class TknnForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TknnForm(QWidget* owner);
+
+    void execute();
+    // Classifies with the current K, index and weighting.
+    void compute();
+
+    const multivariate::classifiers::Result& result() const { return m_result; }
+
+    QSpinBox* kSpin = nullptr;
+    QPushButton* computeButton = nullptr;
+    QComboBox* corrCombo = nullptr;
+    QRadioButton* noneRadio = nullptr;
+    QRadioButton* inverseRadio = nullptr;
+    QRadioButton* dudaniRadio = nullptr;
+    QRadioButton* gouRadio = nullptr;
+    QLabel* jackLabel = nullptr;
+    ui::ResultGrid* knnGrid = nullptr;
+
+private:
+    std::shared_ptr<const numlib::Tmyarray> m_record;
+    multivariate::classifiers::Result m_result;
+};

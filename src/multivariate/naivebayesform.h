@@ -1,0 +1,32 @@
+#pragma once
+// The naive Bayes classifier window: the table of the rows classified and the
+// leave-one-out percentage, computed once when the window opens.
+
+#include "multivariate/naivebayes.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QLabel;
+
+namespace ui {
+class ResultGrid;
+}
+
+class TnaivebayesForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TnaivebayesForm(QWidget* owner);
+
+    void execute();
+
+    const multivariate::classifiers::Result& result() const { return m_result; }
+
+    ui::ResultGrid* knnGrid = nullptr;
+    QLabel* jackLabel = nullptr;
+
+private:
+    std::shared_ptr<const numlib::Tmyarray> m_record;
+    multivariate::classifiers::Result m_result;
+};
