@@ -192,6 +192,15 @@ void deformation(const Result& r, std::int32_t j, double t, bool eigenscale, Tar
     }
 }
 
+StringList coefficientNames(std::int32_t H)
+{
+    StringList names;
+    for (std::int32_t h = 1; h <= H; ++h)
+        for (const char* head : {"cosx ", "sinx ", "cosy ", "siny "})
+            names.push_back(head + std::to_string(h));
+    return names;
+}
+
 TarrayDD distances(const Result& r)
 {
     TarrayDD out(r.M + 1, r.M + 1);

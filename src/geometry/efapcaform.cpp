@@ -67,15 +67,12 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     PaintBox2 = plotBox(this, "PaintBox2");
-    const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
-    deform.add(new QLabel("Component:", deform.page));
-    shapeCombo = deform.add(ui::comboBox("shapeCombo", {}, deform.page));
-    scoreSpin = views::addScoreSpin(deform, 0.01);
-    eigenvalCheck = deform.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", deform.page));
-    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(eigenvalCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    graphsetbutton2 = deform.add(ui::pushButton("Graph settings", "graphsetbutton2", deform.page));
+    const views::OutlineDeformPage deform =
+        views::addOutlineDeformPage(this, PaintBox2, 0.01, "graphsetbutton2", [this] { columnsplot2(); });
+    shapeCombo = deform.shapeCombo;
+    scoreSpin = deform.scoreSpin;
+    eigenvalCheck = deform.eigenvalCheck;
+    graphsetbutton2 = deform.graphsetButton;
 
     Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
@@ -179,11 +176,7 @@ void TefapcaForm::fillscoretable()
 void TefapcaForm::filloadtable()
 {
     const ep::Result& r = m_result;
-    StringList names;
-    for (int h = 1; h <= r.H; ++h)
-        for (const char* head : {"cosx ", "sinx ", "cosy ", "siny "})
-            names.push_back(head + std::to_string(h));
-    multivariate::pcatables::fillComponentTable(Grid2, r.KM, r.numcomp, names,
+    multivariate::pcatables::fillComponentTable(Grid2, r.KM, r.numcomp, ep::coefficientNames(r.H),
                                                 [&r](int i, int j) { return r.V[i][j]; });
 }
 

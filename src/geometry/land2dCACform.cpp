@@ -31,24 +31,11 @@ namespace cac = geometry::landcac;
 namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 
+using views::cacAxisTitle;
+using views::cacComponentName;
+using views::cacPlotBox;
+
 namespace {
-
-QString componentName(std::int32_t c)
-{
-    return c == 1 ? QString("CAC") : QString("RSC %1").arg(c - 1);
-}
-
-std::string axisTitle(std::int32_t c)
-{
-    return c == 1 ? "Commmon Allometric Component" : "Residual Shape Component " + std::to_string(c - 1);
-}
-
-graph::ImagePlotBox* cacPlotBox(QWidget* owner, const QString& name)
-{
-    graph::ImagePlotBox* box = views::plotBox(owner, name);
-    box->resizeBitmap(QSize(394, 345));
-    return box;
-}
 
 cac::Input inputOf(const numlib::Tmyarray& a)
 {
@@ -146,7 +133,7 @@ void Tland2dCACForm::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> 
     m_frame = {};
     first = true;
     const cac::Result& r = m_result;
-    multivariate::pcatables::fillComponentLists(r.listed, m_scatter.pc1Combo, m_scatter.pc2Combo, m_deform.compoCombo, componentName);
+    multivariate::pcatables::fillComponentLists(r.listed, m_scatter.pc1Combo, m_scatter.pc2Combo, m_deform.compoCombo, cacComponentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
     R2Label->setText(QString::fromStdString(numlib::num(r.dec.R2, 6)));
     columnsplot1();
@@ -164,7 +151,7 @@ void Tland2dCACForm::fillscoretable()
     const bool scaled = m_scatter.scaleCheck->isChecked();
     multivariate::pcatables::fillComponentTable(
         Grid1, r.dec.M, r.numcomp, m_record->rownames,
-        [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, componentName);
+        [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, cacComponentName);
 }
 
 void Tland2dCACForm::filloadtable()
@@ -173,7 +160,7 @@ void Tland2dCACForm::filloadtable()
     const StringList names(m_record->colnames.begin() + 1, m_record->colnames.end());
     multivariate::pcatables::fillComponentTable(
         Grid2, r.dec.N, r.numcomp, names, [&r](int j, int c) { return cac::loading(r.dec, j, c, false); },
-        componentName);
+        cacComponentName);
 }
 
 void Tland2dCACForm::columnsplot1()
@@ -187,8 +174,8 @@ void Tland2dCACForm::columnsplot1()
     const auto [x, y] =
         views::scatterScores(dec.M, o.cx, o.cy, [&dec, scaled](int i, int c) { return cac::score(dec, i, c, scaled); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
-    grc1->xlabeltext = axisTitle(o.cx);
-    grc1->ylabeltext = axisTitle(o.cy);
+    grc1->xlabeltext = cacAxisTitle(o.cx);
+    grc1->ylabeltext = cacAxisTitle(o.cy);
     graph::drawgraph(*grc1);
 }
 

@@ -13,6 +13,7 @@
 #include "geometry/sphericalform.h"
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
+#include "geometry/efacacform.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landlinregform.h"
@@ -40,6 +41,7 @@ void registerWindows()
     ui::registerWindowClass<Tland2dCACForm>();
     ui::registerWindowClass<TefacoeffForm>();
     ui::registerWindowClass<TefapcaForm>();
+    ui::registerWindowClass<TefacacForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 

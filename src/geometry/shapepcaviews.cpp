@@ -26,6 +26,23 @@ graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name)
     return box;
 }
 
+graph::ImagePlotBox* cacPlotBox(QWidget* owner, const QString& name)
+{
+    graph::ImagePlotBox* box = plotBox(owner, name);
+    box->resizeBitmap(QSize(394, 345));
+    return box;
+}
+
+QString cacComponentName(std::int32_t c)
+{
+    return c == 1 ? QString("CAC") : QString("RSC %1").arg(c - 1);
+}
+
+std::string cacAxisTitle(std::int32_t c)
+{
+    return c == 1 ? "Commmon Allometric Component" : "Residual Shape Component " + std::to_string(c - 1);
+}
+
 bool prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, std::function<void()> replot)
 {
     if (grc) {
@@ -175,6 +192,22 @@ ComponentDeformPage addComponentDeformPage(ui::AnalysisForm* form, graph::ImageP
     QObject::connect(d.scoreSpin, &QDoubleSpinBox::valueChanged, page.page, [changed] { changed(); });
     QObject::connect(d.compoCombo, &QComboBox::currentIndexChanged, page.page, [changed] { changed(); });
     d.graphsetButton2 = page.add(ui::pushButton("Graph settings", "graphsetButton2", page.page));
+    return d;
+}
+
+OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, double step,
+                                       const QString& buttonName, const std::function<void()>& changed)
+{
+    OutlineDeformPage d;
+    const ui::SidePage page = form->addSidePage("Deformations", box);
+    page.add(new QLabel("Component:", page.page));
+    d.shapeCombo = page.add(ui::comboBox("shapeCombo", {}, page.page));
+    d.scoreSpin = addScoreSpin(page, step);
+    d.eigenvalCheck = page.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", page.page));
+    QObject::connect(d.shapeCombo, &QComboBox::currentIndexChanged, page.page, [changed] { changed(); });
+    QObject::connect(d.scoreSpin, &QDoubleSpinBox::valueChanged, page.page, [changed] { changed(); });
+    QObject::connect(d.eigenvalCheck, &QCheckBox::toggled, page.page, [changed] { changed(); });
+    d.graphsetButton = page.add(ui::pushButton("Graph settings", buttonName, page.page));
     return d;
 }
 

@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include <initializer_list>
 
@@ -31,6 +33,13 @@ namespace geometry::shapepcaviews {
 
 // A plot box named `name` with a bitmap of 381 x 346 pixels.
 graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name);
+
+// The common allometric component windows: a plot box of 394 x 345 pixels,
+// "CAC" for component 1 and "RSC k" for component k + 1, and their axis
+// titles ("Commmon" is the program's own spelling).
+graph::ImagePlotBox* cacPlotBox(QWidget* owner, const QString& name);
+QString cacComponentName(std::int32_t c);
+std::string cacAxisTitle(std::int32_t c);
 
 // Empties the graph, or at the first drawing creates it on `box` with
 // `replot` as its re-plot routine; true when it was created.
@@ -110,6 +119,18 @@ struct ComponentDeformPage {
 };
 ComponentDeformPage addComponentDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
                                            const std::function<void()>& changed);
+
+// An outline deformation along a chosen component: "Component:" over
+// shapeCombo, "Score" in `step`s, "Eigenvalue scale" (eigenvalCheck) and
+// "Graph settings" named `buttonName`.
+struct OutlineDeformPage {
+    QComboBox* shapeCombo = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    QCheckBox* eigenvalCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+};
+OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, double step,
+                                       const QString& buttonName, const std::function<void()>& changed);
 
 // The page "Scree plot" around `box`: "Broken stick" (brstickCheck, running
 // `changed`) and "Graph settings" (graphsetButton3).
