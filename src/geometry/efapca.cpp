@@ -49,19 +49,6 @@ void matchByCorrelation(TarrayE& e, TarrayDD& U, const std::vector<pca::LoadingC
     }
 }
 
-bool decompose(TarrayDD X, std::int32_t n, std::int32_t p, TarrayE& d, TarrayDD& V)
-{
-    d.assign(at(p) + 1, 0.0);
-    V = TarrayDD(p + 1, p + 1);
-    int err = 0;
-    numlib::svdvalues(X, n, p, d, V, err, true);
-    if (err != 0)
-        return false;
-    for (std::int32_t k = 1; k <= p; ++k)
-        d[at(k)] = d[at(k)] * d[at(k)] / (n - 1);
-    numlib::eigensort(d, V, p);
-    return true;
-}
 
 } // namespace
 
@@ -111,7 +98,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     for (std::int32_t s = 1; s <= M; ++s)
         for (std::int32_t j = 1; j <= KM; ++j)
             r.efacoeffs[s][j] -= r.meanshape[at(j)];
-    if (!decompose(mode == GroupMode::Disregard ? r.efacoeffs : X, nrow, KM, r.d, r.V)) {
+    if (!pca::decomposeRows(mode == GroupMode::Disregard ? r.efacoeffs : X, nrow, KM, r.d, r.V, true)) {
         r.error = numlib::kSvdNotConverged;
         return r;
     }
@@ -146,7 +133,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         bootfrom, M, KM, r.numcomp, r.bootn,
         [&](TarrayDD&& centred, TarrayE& e) {
             TarrayDD U;
-            if (!decompose(std::move(centred), M, KM, e, U))
+            if (!pca::decomposeRows(std::move(centred), M, KM, e, U, true))
                 return false;
             matchByCorrelation(e, U, ref, KM, flat);
             return true;

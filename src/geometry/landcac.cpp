@@ -106,14 +106,10 @@ Decomposition decompose(const TarrayDD& shape, const TarrayE& s, const TarrayI& 
             R[i][j] -= sum / M;
     }
 
-    dec.d.assign(at(N) + 1, 0.0);
-    dec.V = TarrayDD(N + 1, N + 1);
-    numlib::svdvalues(R, M, N, dec.d, dec.V, err, false);
-    if (err != 0)
+    if (!multivariate::pca::decomposeRows(std::move(R), M, N, dec.d, dec.V, false)) {
+        err = 1;
         return dec;
-    for (std::int32_t k = 1; k <= N; ++k)
-        dec.d[at(k)] = dec.d[at(k)] * dec.d[at(k)] / (M - 1);
-    numlib::eigensort(dec.d, dec.V, N);
+    }
     multivariate::pca::signloadings(dec.V, N);
 
     // R2: the line of each within-group centred variable on size; the share of
