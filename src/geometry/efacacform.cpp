@@ -54,23 +54,14 @@ TefacacForm::TefacacForm(QWidget* owner) : ui::AnalysisForm(owner)
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TefacacForm::recompute);
 
-    PaintBox1 = cacPlotBox(this, "PaintBox1");
-    m_scatter = views::addScatterPage(this, PaintBox1, "Scatter plot", {.grouplabels = true, .biplot = true},
-                                      [this] { columnsplot1(); });
-    m_scatter.biplotCheck->setEnabled(false);
-
-    Grid1 = views::addTablePage(this, "Scores", "Grid1");
-
-    PaintBox2 = cacPlotBox(this, "PaintBox2");
-    m_deform = views::addOutlineDeformPage(this, PaintBox2, 0.01, "graphsetButton2", [this] { columnsplot2(); });
-
-    Grid2 = views::addTablePage(this, "Loadings", "Grid2");
-
-    PaintBox3 = cacPlotBox(this, "PaintBox3");
-    std::tie(brstickCheck, graphsetButton3) = views::addScreePage(this, PaintBox3, [this] { columnsplot3(); });
-
-    views::connectGraphSettings(
-        this, {{m_scatter.graphsetButton, &grc1}, {m_deform.graphsetButton, &grc2}, {graphsetButton3, &grc3}});
+    views::OutlineViewsLayout layout;
+    layout.bitmap = {394, 345};
+    layout.scatter = {.grouplabels = true, .biplot = true};
+    layout.scoreStep = 0.01;
+    m_views = views::addOutlineViews(
+        this, layout,
+        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
+    m_views.scatter.biplotCheck->setEnabled(false);
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -83,17 +74,11 @@ TefacacForm::~TefacacForm()
 
 void TefacacForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, true))
+    numlib::TmyarrayP fetched = views::fetchOutlines(true);
+    if (!fetched)
         return;
-    const std::string refusal = geometry::outlines::check(fetched->arr, fetched->numrows, fetched->numcolumns,
-                                                          {.twoRows = true, .maxColumns = true});
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
-        return;
-    }
     // The views keep showing the results of their own selection until the next "Compute".
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     QWidget::show();
@@ -125,8 +110,8 @@ void TefacacForm::show(ec::Result result, std::shared_ptr<numlib::Tmyarray> reco
     m_shown = std::move(record);
     m_showing = true;
     const ec::Result& r = m_result;
-    multivariate::pcatables::fillComponentLists(r.listed, m_scatter.pc1Combo, m_scatter.pc2Combo,
-                                                m_deform.shapeCombo, cacComponentName);
+    multivariate::pcatables::fillComponentLists(r.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
+                                                m_views.deform.shapeCombo, cacComponentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
     columnsplot1();
     columnsplot2();
@@ -139,9 +124,9 @@ void TefacacForm::show(ec::Result result, std::shared_ptr<numlib::Tmyarray> reco
 void TefacacForm::fillscoretable()
 {
     const ec::Result& r = m_result;
-    const bool scaled = m_scatter.scaleCheck->isChecked();
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
     multivariate::pcatables::fillComponentTable(
-        Grid1, r.dec.M, r.numcomp, m_shown->rownames,
+        m_views.Grid1, r.dec.M, r.numcomp, m_shown->rownames,
         [&r, scaled](int s, int c) { return cac::score(r.dec, s, c, scaled); }, cacComponentName);
 }
 
@@ -149,17 +134,17 @@ void TefacacForm::filloadtable()
 {
     const ec::Result& r = m_result;
     multivariate::pcatables::fillComponentTable(
-        Grid2, r.KM, r.numcomp, geometry::efapca::coefficientNames(r.H),
+        m_views.Grid2, r.KM, r.numcomp, geometry::efapca::coefficientNames(r.H),
         [&r](int i, int c) { return cac::loading(r.dec, i, c, false); }, cacComponentName);
 }
 
 void TefacacForm::columnsplot1()
 {
-    if (!drawable() || m_scatter.pc1Combo->count() == 0 || m_scatter.pc2Combo->count() == 0)
+    if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    const lpl::ScatterOptions o = views::beginScatter(m_scatter, grc1, PaintBox1, this, [this] { columnsplot1(); });
+    const lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, m_views.PaintBox1, this, [this] { columnsplot1(); });
     const cac::Decomposition& dec = m_result.dec;
-    const bool scaled = m_scatter.scaleCheck->isChecked();
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
     const auto [x, y] =
         views::scatterScores(dec.M, o.cx, o.cy, [&dec, scaled](int s, int c) { return cac::score(dec, s, c, scaled); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
@@ -170,17 +155,17 @@ void TefacacForm::columnsplot1()
 
 void TefacacForm::columnsplot2()
 {
-    if (!drawable() || m_deform.shapeCombo->count() == 0)
+    if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
-    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); })) {
+    if (views::prepare(grc2, m_views.PaintBox2, this, [this] { columnsplot2(); })) {
         grc2->axes = false;
         grc2->filledpoly = true;
-        m_deform.graphsetButton->setEnabled(true);
+        m_views.deform.graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc2);
     TarrayE a, b, c, d;
-    ec::deformation(m_result, m_deform.shapeCombo->currentIndex() + 1, m_deform.scoreSpin->value(),
-                    m_deform.eigenvalCheck->isChecked(), a, b, c, d);
+    ec::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
+                    m_views.deform.eigenvalCheck->isChecked(), a, b, c, d);
     geometry::outlines::addoutline(*grc2, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
     graph::setscale(*grc2);
     graph::drawgraph(*grc2);
@@ -190,17 +175,6 @@ void TefacacForm::columnsplot3()
 {
     if (!drawable())
         return;
-    if (views::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
-        grc3->axes = true;
-        graphsetButton3->setEnabled(true);
-    }
-    graph::setscale(*grc3);
-    const ec::Result& r = m_result;
-    const std::int32_t n = r.numcomp - 1;
-    TarrayE p(static_cast<std::size_t>(n) + 1, 0.0);
-    for (int k = 1; k <= n; ++k)
-        p[static_cast<std::size_t>(k)] = 100 * r.dec.d[static_cast<std::size_t>(k)] / r.total;
-    lpl::columnsplot3(*grc3, p, n, nullptr, nullptr, brstickCheck->isChecked());
-    graph::setscale(*grc3);
-    graph::drawgraph(*grc3);
+    views::drawScree(grc3, m_views.PaintBox3, this, [this] { columnsplot3(); }, m_views.graphsetButton3, m_result.dec.d,
+                     m_result.numcomp - 1, m_result.total, m_views.brstickCheck->isChecked());
 }

@@ -58,16 +58,8 @@ private:
     QLineEdit* bootEdit = nullptr;
     QPushButton* recomputeButton = nullptr;
     ui::ResultGrid* summaryGrid = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
-    ui::ResultGrid* Grid2 = nullptr;
-    geometry::shapepcaviews::ScatterPage m_scatter;
-    geometry::shapepcaviews::OutlineDeformPage m_deform;
-    QCheckBox* brstickCheck = nullptr;
-    QPushButton* graphsetButton3 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    graph::ImagePlotBox* PaintBox2 = nullptr;
-    graph::ImagePlotBox* PaintBox3 = nullptr;
 
+    geometry::shapepcaviews::OutlineViews m_views;
     std::shared_ptr<numlib::Tmyarray> m_record; // the selection "Compute" works on
     std::shared_ptr<numlib::Tmyarray> m_shown;  // the selection of the results shown
     geometry::efacac::Result m_result;

@@ -157,15 +157,12 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = numlib::kSvdNotConverged;
         return r;
     }
-    const pca::ComponentCounts counts = pca::componentCounts(r.d, Nang, rows);
+    pca::ComponentCounts counts;
+    if (!pca::settleComponents(r.d, r.V, Nang, rows, counts))
+        r.error = kTotalVarianceZero;
     r.numcomp = counts.numcomp;
     r.listed = counts.listed;
     r.total = counts.total;
-    if (r.total == 0) {
-        r.error = kTotalVarianceZero;
-        return r;
-    }
-    pca::signloadings(r.V, Nang);
     return r;
 }
 

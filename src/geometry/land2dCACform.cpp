@@ -211,17 +211,6 @@ void Tland2dCACForm::columnsplot3()
 {
     if (!m_record || !drawable())
         return;
-    if (views::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
-        grc3->axes = true;
-        graphsetButton3->setEnabled(true);
-    }
-    graph::setscale(*grc3);
-    const cac::Result& r = m_result;
-    const std::int32_t n = r.numcomp - 1;
-    TarrayE p(static_cast<std::size_t>(n) + 1, 0.0);
-    for (int k = 1; k <= n; ++k)
-        p[static_cast<std::size_t>(k)] = 100 * r.dec.d[static_cast<std::size_t>(k)] / r.total;
-    lpl::columnsplot3(*grc3, p, n, nullptr, nullptr, brstickCheck->isChecked());
-    graph::setscale(*grc3);
-    graph::drawgraph(*grc3);
+    views::drawScree(grc3, PaintBox3, this, [this] { columnsplot3(); }, graphsetButton3, m_result.dec.d,
+                     m_result.numcomp - 1, m_result.total, brstickCheck->isChecked());
 }

@@ -14,6 +14,7 @@
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
 #include "geometry/efacacform.h"
+#include "geometry/eigenshapesform.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landlinregform.h"
@@ -42,6 +43,7 @@ void registerWindows()
     ui::registerWindowClass<TefacoeffForm>();
     ui::registerWindowClass<TefapcaForm>();
     ui::registerWindowClass<TefacacForm>();
+    ui::registerWindowClass<TeigenshapesForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 

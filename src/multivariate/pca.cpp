@@ -327,6 +327,15 @@ bool decomposeRows(TarrayDD X, std::int32_t nrow, std::int32_t p, TarrayE& d, Ta
     return true;
 }
 
+bool settleComponents(const TarrayE& d, TarrayDD& V, std::int32_t p, std::int32_t nrow, ComponentCounts& counts)
+{
+    counts = componentCounts(d, p, nrow);
+    if (counts.total == 0)
+        return false;
+    signloadings(V, p);
+    return true;
+}
+
 ComponentCounts componentCounts(const TarrayE& d, std::int32_t p, std::int32_t nrow)
 {
     ComponentCounts c;

@@ -11,6 +11,7 @@
 #include "geometry/efacacform.h"
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
+#include "geometry/eigenshapesform.h"
 #include "geometry/registration.h"
 #include "ui/resultgrid.h"
 
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -53,6 +55,28 @@ protected:
         for (int j = 1; j <= 128; ++j)
             column(j + 1, "c" + std::to_string(j), cols[static_cast<std::size_t>(j)]);
         return n;
+    }
+    // The column and row refusals of an outline window over the n state outlines.
+    template <typename T>
+    void expectSizeRefusals(int n)
+    {
+        const struct {
+            int first, count, rows;
+            const char* message;
+        } cases[] = {
+            {2, 19, n, "At least 20 columns required (10 x,y pairs)"},
+            {2, 21, n, "Even number of columns required (x/y)"},
+            {2, 20, 1, "At least two rows required"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.message);
+            select(c.first, c.count, c.rows);
+            script.expect(DialogKind::Error);
+            auto* f = choose<T>(geometry::registerWindows);
+            ASSERT_TRUE(idle(f));
+            EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), c.message);
+            EXPECT_FALSE(f->isVisible());
+        }
     }
 };
 
@@ -202,22 +226,7 @@ TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
 TEST_F(EfaWindows, CacRefusalsComputeAndFailure)
 {
     const int n = loadStates();
-    const struct {
-        int first, count, rows;
-        const char* message;
-    } cases[] = {
-        {2, 19, n, "At least 20 columns required (10 x,y pairs)"},
-        {2, 21, n, "Even number of columns required (x/y)"},
-        {2, 20, 1, "At least two rows required"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        select(c.first, c.count, c.rows);
-        script.expect(DialogKind::Error);
-        auto* f = choose<TefacacForm>(geometry::registerWindows);
-        EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), c.message);
-        EXPECT_FALSE(f->isVisible());
-    }
+    expectSizeRefusals<TefacacForm>(n);
     const std::string cell(main.doc.sheet.text(shell::kFirstDataCol + 5, shell::kFirstDataRow + 2));
     main.doc.sheet.setText(shell::kFirstDataCol + 5, shell::kFirstDataRow + 2, "");
     select(2, 128, n);
@@ -291,6 +300,64 @@ TEST_F(EfaWindows, CacRefusalsComputeAndFailure)
     EXPECT_EQ(f->result().dec.M, n);
     control<QCheckBox>(f, "labelsCheck")->setChecked(true); // redraws from the shown selection
     EXPECT_EQ(f->graph1()->grobjects.size() > static_cast<std::size_t>(n), true);
+}
+
+TEST_F(EfaWindows, EigenshapesRefusalsResultsAndBusyState)
+{
+    const int n = loadStates();
+    expectSizeRefusals<TeigenshapesForm>(n);
+    select(1, 129, n);
+    auto* f = choose<TeigenshapesForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(f));
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Eigenshapes");
+    const geometry::eigenshapes::Result& r = f->result();
+    EXPECT_EQ(control<QLabel>(f, "pointsLabel")->text().toInt(), r.e);
+    EXPECT_EQ(r.Nang, r.e - 2);
+    EXPECT_EQ(r.numcomp, n - 1);
+    EXPECT_TRUE(control<QComboBox>(f, "groupsCombo")->isEnabled());
+    EXPECT_EQ(control<QComboBox>(f, "pc1Combo")->itemText(0), "PC 1");
+    EXPECT_EQ(control<QComboBox>(f, "shapeCombo")->count(), 10);
+    auto* summary = control<ui::ResultGrid>(f, "summaryGrid");
+    EXPECT_EQ(summary->colCount(), 3);
+    EXPECT_EQ(summary->rowCount(), n);
+    EXPECT_EQ(summary->cell(0, 0), "PC");
+    EXPECT_EQ(f->graph3()->xscaleend, n);
+    // Score 0 draws the mean shape whatever the component.
+    control<QDoubleSpinBox>(f, "scoreSpin")->setValue(0);
+    const auto mean = f->graph2()->grobjects[0].pointlistx;
+    EXPECT_EQ(mean.size(), static_cast<std::size_t>(r.Nang) + 1);
+    control<QComboBox>(f, "shapeCombo")->setCurrentIndex(5);
+    EXPECT_EQ(f->graph2()->grobjects[0].pointlistx, mean);
+    // The score table keeps the scaling it was filled with.
+    auto* scores = control<ui::ResultGrid>(f, "Grid1");
+    const QString cell = scores->cell(1, 1);
+    control<QCheckBox>(f, "scaleCheck")->setChecked(true);
+    EXPECT_EQ(scores->cell(1, 1), cell);
+    control<QCheckBox>(f, "mstCheck")->setChecked(true);
+    std::size_t edges = 0;
+    for (const auto& ob : f->graph1()->grobjects)
+        edges += ob.otyp == graph::otype::Line;
+    EXPECT_EQ(edges, static_cast<std::size_t>(n - 1));
+
+    // A missing cell: refused, the window as it was.
+    main.doc.sheet.setText(shell::kFirstDataCol + 5, shell::kFirstDataRow + 2, "");
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "Missing values not supported");
+    EXPECT_EQ(summary->rowCount(), n);
+    EXPECT_TRUE(f->isVisible());
+
+    // Between regions; while it runs Compute and Close are disabled and execute does nothing.
+    control<QComboBox>(f, "groupsCombo")->setCurrentIndex(2);
+    control<QPushButton>(f, "recomputeButton")->click();
+    EXPECT_TRUE(f->processing());
+    EXPECT_FALSE(control<QPushButton>(f, "recomputeButton")->isEnabled());
+    EXPECT_FALSE(f->closeButton()->isEnabled());
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->result().numcomp, 3);
+    EXPECT_EQ(summary->rowCount(), 4);
 }
 
 } // namespace efaforms_test

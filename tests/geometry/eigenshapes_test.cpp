@@ -4,6 +4,7 @@
 // closed, with and without the regions; and the method's own cases.
 
 #include "common/tolerance.h"
+#include "outlinedata.h"
 
 #include "geometry/eigenshapes.h"
 
@@ -20,41 +21,7 @@ namespace eigenshapes_test {
 namespace es = geometry::eigenshapes;
 using testutil::WorstRow;
 
-es::Input states200()
-{
-    std::ifstream in(testutil::dataPath("geometry/eigenshapes_states200.csv"));
-    std::string line;
-    es::Input input;
-    std::vector<std::vector<double>> rows;
-    std::vector<std::string> regions;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("region,", 0) == 0)
-            continue;
-        const auto cells = testutil::splitCsv(line);
-        std::vector<double> row;
-        for (std::size_t k = 1; k < cells.size(); ++k)
-            row.push_back(std::stod(cells[k]));
-        rows.push_back(std::move(row));
-        regions.push_back(cells[0]);
-    }
-    input.M = static_cast<std::int32_t>(rows.size());
-    input.N = 400;
-    input.arr = TarrayDD(input.M + 1, 401);
-    input.groups.assign(static_cast<std::size_t>(input.M) + 1, 0);
-    for (std::int32_t i = 1; i <= input.M; ++i) {
-        for (std::int32_t j = 1; j <= 400; ++j)
-            input.arr[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-        const std::string& region = regions[static_cast<std::size_t>(i - 1)];
-        auto it = std::find(input.groupnames.begin(), input.groupnames.end(), region);
-        if (it == input.groupnames.end()) {
-            input.groupnames.push_back(region);
-            it = input.groupnames.end() - 1;
-        }
-        input.groups[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(it - input.groupnames.begin()) + 1;
-    }
-    input.ngroups = static_cast<std::int32_t>(input.groupnames.size());
-    return input;
-}
+using outlinedata::stateOutlines200;
 
 // (closed, mode, kind, i, j) -> value.
 const std::map<std::tuple<int, int, int, int, int>, double>& reference()
@@ -72,7 +39,7 @@ const std::map<std::tuple<int, int, int, int, int>, double>& reference()
 
 TEST(Eigenshapes, StatesEqualTheScript)
 {
-    const es::Input in = states200();
+    const es::Input in = stateOutlines200();
     ASSERT_EQ(in.M, 42);
     for (int closed : {0, 1})
         for (int mode : {0, 1, 2}) {

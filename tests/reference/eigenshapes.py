@@ -19,8 +19,9 @@ x200, y200) and tests/data/geometry/eigenshapes.csv: closed, mode (0 all,
 3 percentage i; 4 loading of angle i on component j, j <= 6; 5 score of
 outline i on component j, j <= 6), i, j, value.
 
-With --bench: times the search and the angles on 100 outlines of 2,000
-points (the outlines of bench/eigenshapes_bench.cpp) and prints seconds.
+With --bench [count]: times the search, the angles and the decomposition on
+the first `count` (default 100) of the 100 outlines of 2,000 points of
+bench/outlineshape_bench.cpp and prints seconds.
 """
 import math
 import sys
@@ -118,22 +119,25 @@ def resample_closed(p, n):
     return np.column_stack([np.interp(s, cum, c[:, 0]), np.interp(s, cum, c[:, 1])])
 
 
-def bench():
-    # 100 outlines of 2,000 points: a wavy ellipse per row, as the benchmark program makes them.
+def bench(count):
+    # 100 outlines of 2,000 points: a wavy ellipse with a zigzag per row, as the benchmark program makes them.
     outlines = []
     t = np.arange(2000) * 2 * math.pi / 2000
-    for r in range(1, 101):
-        rad = 1 + 0.1 * np.sin(5 * t + 0.1 * r) + 0.02 * r / 100 * np.cos(17 * t)
+    zigzag = np.where(np.arange(2000) % 2 == 1, -0.02, 0.02)
+    for r in range(1, count + 1):
+        rad = 1 + 0.1 * np.sin(5 * t + 0.1 * r) + 0.02 * r / 100 * np.cos(17 * t) + zigzag
         outlines.append(np.column_stack([(1 + 0.01 * r) * rad * np.cos(t), rad * np.sin(t)]))
     start = time.perf_counter()
     e, A = angles(outlines, False)
-    components(A - A.mean(axis=0))
-    print(f"e {e}, {time.perf_counter() - start:.3f} s")
+    if len(outlines) > 1:
+        components(A - A.mean(axis=0))
+    print(f"{len(outlines)} outlines, e {e}, {time.perf_counter() - start:.3f} s")
 
 
 def main():
     if "--bench" in sys.argv:
-        bench()
+        rest = sys.argv[sys.argv.index("--bench") + 1:]
+        bench(int(rest[0]) if rest else 100)
         return
     regions, outlines = [], []
     with open("tests/data/geometry/outlines_states.csv") as f:
