@@ -49,19 +49,6 @@ void matchByCorrelation(TarrayE& e, TarrayDD& U, const std::vector<pca::LoadingC
     }
 }
 
-bool decompose(TarrayDD X, std::int32_t n, std::int32_t p, TarrayE& d, TarrayDD& V)
-{
-    d.assign(at(p) + 1, 0.0);
-    V = TarrayDD(p + 1, p + 1);
-    int err = 0;
-    numlib::svdvalues(X, n, p, d, V, err, true);
-    if (err != 0)
-        return false;
-    for (std::int32_t k = 1; k <= p; ++k)
-        d[at(k)] = d[at(k)] * d[at(k)] / (n - 1);
-    numlib::eigensort(d, V, p);
-    return true;
-}
 
 } // namespace
 
@@ -111,21 +98,20 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     for (std::int32_t s = 1; s <= M; ++s)
         for (std::int32_t j = 1; j <= KM; ++j)
             r.efacoeffs[s][j] -= r.meanshape[at(j)];
-    if (!decompose(mode == GroupMode::Disregard ? r.efacoeffs : X, nrow, KM, r.d, r.V)) {
+    if (!pca::decomposeRows(mode == GroupMode::Disregard ? r.efacoeffs : X, nrow, KM, r.d, r.V, true)) {
         r.error = numlib::kSvdNotConverged;
         return r;
     }
     X = TarrayDD();
-    const pca::ComponentCounts counts = pca::componentCounts(r.d, KM, nrow);
+    pca::ComponentCounts counts;
+    const bool varies = pca::settleComponents(r.d, r.V, KM, nrow, counts);
     r.numcomp = counts.numcomp;
     r.listed = counts.listed;
     r.total = counts.total;
-    if (r.total == 0) {
+    if (!varies) {
         r.error = kTotalVarianceZero;
         return r;
     }
-    // Signs: every loading vector sums to a non-negative value.
-    pca::signloadings(r.V, KM);
 
     r.booteiglo.assign(at(KM) + 1, 0.0);
     r.booteighi.assign(at(KM) + 1, 0.0);
@@ -146,7 +132,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         bootfrom, M, KM, r.numcomp, r.bootn,
         [&](TarrayDD&& centred, TarrayE& e) {
             TarrayDD U;
-            if (!decompose(std::move(centred), M, KM, e, U))
+            if (!pca::decomposeRows(std::move(centred), M, KM, e, U, true))
                 return false;
             matchByCorrelation(e, U, ref, KM, flat);
             return true;
@@ -190,6 +176,15 @@ void deformation(const Result& r, std::int32_t j, double t, bool eigenscale, Tar
         c[at(h)] = r.meanshape[at(4 * h - 1)] + t * f * r.V[4 * h - 1][j];
         d[at(h)] = r.meanshape[at(4 * h)] + t * f * r.V[4 * h][j];
     }
+}
+
+StringList coefficientNames(std::int32_t H)
+{
+    StringList names;
+    for (std::int32_t h = 1; h <= H; ++h)
+        for (const char* head : {"cosx ", "sinx ", "cosy ", "siny "})
+            names.push_back(head + std::to_string(h));
+    return names;
 }
 
 TarrayDD distances(const Result& r)

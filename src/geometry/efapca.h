@@ -68,6 +68,10 @@ double score(const Result& r, std::int32_t s, std::int32_t j, bool eigenscale);
 void deformation(const Result& r, std::int32_t j, double t, bool eigenscale, TarrayE& a, TarrayE& b, TarrayE& c,
                  TarrayE& d);
 
+// The names of the coefficients of harmonics 1..H: "cosx h", "sinx h",
+// "cosy h", "siny h".
+StringList coefficientNames(std::int32_t H);
+
 // The spanning tree's distances: Euclidean between the centred rows.
 TarrayDD distances(const Result& r);
 

@@ -57,32 +57,28 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TefapcaForm::recompute);
 
-    PaintBox1 = plotBox(this, "PaintBox1");
-    m_scatter = views::addScatterPage(this, PaintBox1, "Scatter plot", {}, [this] { columnsplot1(); });
+    views::OutlineViewsLayout layout;
+    layout.scoreStep = 0.01;
+    layout.deformButton = "graphsetbutton2";
+    const views::OutlineViews v = views::addOutlineViews(
+        this, layout,
+        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
+    PaintBox1 = v.PaintBox1;
+    PaintBox2 = v.PaintBox2;
+    PaintBox3 = v.PaintBox3;
+    m_scatter = v.scatter;
     pc1Combo = m_scatter.pc1Combo;
     pc2Combo = m_scatter.pc2Combo;
     scaleCheck = m_scatter.scaleCheck;
     graphsetButton = m_scatter.graphsetButton;
-
-    Grid1 = views::addTablePage(this, "Scores", "Grid1");
-
-    PaintBox2 = plotBox(this, "PaintBox2");
-    const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
-    deform.add(new QLabel("Component:", deform.page));
-    shapeCombo = deform.add(ui::comboBox("shapeCombo", {}, deform.page));
-    scoreSpin = views::addScoreSpin(deform, 0.01);
-    eigenvalCheck = deform.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", deform.page));
-    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(eigenvalCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    graphsetbutton2 = deform.add(ui::pushButton("Graph settings", "graphsetbutton2", deform.page));
-
-    Grid2 = views::addTablePage(this, "Loadings", "Grid2");
-
-    PaintBox3 = plotBox(this, "PaintBox3");
-    std::tie(brstickCheck, graphsetButton3) = views::addScreePage(this, PaintBox3, [this] { columnsplot3(); });
-
-    views::connectGraphSettings(this, {{graphsetButton, &grc1}, {graphsetbutton2, &grc2}, {graphsetButton3, &grc3}});
+    Grid1 = v.Grid1;
+    shapeCombo = v.deform.shapeCombo;
+    scoreSpin = v.deform.scoreSpin;
+    eigenvalCheck = v.deform.eigenvalCheck;
+    graphsetbutton2 = v.deform.graphsetButton;
+    Grid2 = v.Grid2;
+    brstickCheck = v.brstickCheck;
+    graphsetButton3 = v.graphsetButton3;
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -95,17 +91,11 @@ TefapcaForm::~TefapcaForm()
 
 void TefapcaForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    if (processing())
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = views::fetchOutlines(false);
+    if (!fetched)
         return;
-    const std::string refusal = geometry::outlines::check(fetched->arr, fetched->numrows, fetched->numcolumns,
-                                                          {.twoRows = true, .maxColumns = true});
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
-        return;
-    }
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
@@ -179,11 +169,7 @@ void TefapcaForm::fillscoretable()
 void TefapcaForm::filloadtable()
 {
     const ep::Result& r = m_result;
-    StringList names;
-    for (int h = 1; h <= r.H; ++h)
-        for (const char* head : {"cosx ", "sinx ", "cosy ", "siny "})
-            names.push_back(head + std::to_string(h));
-    multivariate::pcatables::fillComponentTable(Grid2, r.KM, r.numcomp, names,
+    multivariate::pcatables::fillComponentTable(Grid2, r.KM, r.numcomp, ep::coefficientNames(r.H),
                                                 [&r](int i, int j) { return r.V[i][j]; });
 }
 
@@ -226,18 +212,8 @@ void TefapcaForm::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
-    if (views::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
-        grc3->axes = true;
-        graphsetButton3->setEnabled(true);
-    }
-    graph::setscale(*grc3);
     const ep::Result& r = m_result;
-    TarrayE p(static_cast<std::size_t>(r.numcomp) + 1, 0.0);
-    for (int i = 1; i <= r.numcomp; ++i)
-        p[static_cast<std::size_t>(i)] = 100 * r.d[static_cast<std::size_t>(i)] / r.total;
     const bool bars = r.bootDone;
-    lpl::columnsplot3(*grc3, p, r.numcomp, bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr,
-                      brstickCheck->isChecked());
-    graph::setscale(*grc3);
-    graph::drawgraph(*grc3);
+    views::drawScree(grc3, PaintBox3, this, [this] { columnsplot3(); }, graphsetButton3, r.d, r.numcomp, r.total,
+                     brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

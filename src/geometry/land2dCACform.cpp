@@ -33,24 +33,11 @@ namespace cac = geometry::landcac;
 namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 
+using views::cacAxisTitle;
+using views::cacComponentName;
+using views::cacPlotBox;
+
 namespace {
-
-QString componentName(std::int32_t c)
-{
-    return c == 1 ? QString("CAC") : QString("RSC %1").arg(c - 1);
-}
-
-std::string axisTitle(std::int32_t c)
-{
-    return c == 1 ? "Commmon Allometric Component" : "Residual Shape Component " + std::to_string(c - 1);
-}
-
-graph::ImagePlotBox* cacPlotBox(QWidget* owner, const QString& name)
-{
-    graph::ImagePlotBox* box = views::plotBox(owner, name);
-    box->resizeBitmap(QSize(394, 345));
-    return box;
-}
 
 cac::Input inputOf(const numlib::Tmyarray& a, int dimension)
 {
@@ -163,7 +150,7 @@ void geometry::LandmarkCacWindow::show(cac::Result result, std::shared_ptr<numli
     m_frame = {};
     first = true;
     const cac::Result& r = m_result;
-    multivariate::pcatables::fillComponentLists(r.listed, m_scatter.pc1Combo, m_scatter.pc2Combo, compoCombo, componentName);
+    multivariate::pcatables::fillComponentLists(r.listed, m_scatter.pc1Combo, m_scatter.pc2Combo, compoCombo, cacComponentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
     R2Label->setText(QString::fromStdString(numlib::num(r.dec.R2, 6)));
     columnsplot1();
@@ -186,7 +173,7 @@ void geometry::LandmarkCacWindow::fillscoretable()
     const bool scaled = m_scatter.scaleCheck->isChecked();
     multivariate::pcatables::fillComponentTable(
         Grid1, r.dec.M, r.numcomp, m_record->rownames,
-        [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, componentName);
+        [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, cacComponentName);
 }
 
 void geometry::LandmarkCacWindow::filloadtable()
@@ -195,7 +182,7 @@ void geometry::LandmarkCacWindow::filloadtable()
     const StringList names(m_record->colnames.begin() + 1, m_record->colnames.end());
     multivariate::pcatables::fillComponentTable(
         Grid2, r.dec.N, r.numcomp, names, [&r](int j, int c) { return cac::loading(r.dec, j, c, false); },
-        componentName);
+        cacComponentName);
 }
 
 void geometry::LandmarkCacWindow::columnsplot1()
@@ -209,8 +196,8 @@ void geometry::LandmarkCacWindow::columnsplot1()
     const auto [x, y] =
         views::scatterScores(dec.M, o.cx, o.cy, [&dec, scaled](int i, int c) { return cac::score(dec, i, c, scaled); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
-    grc1->xlabeltext = axisTitle(o.cx);
-    grc1->ylabeltext = axisTitle(o.cy);
+    grc1->xlabeltext = cacAxisTitle(o.cx);
+    grc1->ylabeltext = cacAxisTitle(o.cy);
     graph::drawgraph(*grc1);
 }
 
@@ -267,17 +254,6 @@ void geometry::LandmarkCacWindow::columnsplot3()
 {
     if (!m_record || !drawable())
         return;
-    if (views::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
-        grc3->axes = true;
-        graphsetButton3->setEnabled(true);
-    }
-    graph::setscale(*grc3);
-    const cac::Result& r = m_result;
-    const std::int32_t n = r.numcomp - 1;
-    TarrayE p(static_cast<std::size_t>(n) + 1, 0.0);
-    for (int k = 1; k <= n; ++k)
-        p[static_cast<std::size_t>(k)] = 100 * r.dec.d[static_cast<std::size_t>(k)] / r.total;
-    lpl::columnsplot3(*grc3, p, n, nullptr, nullptr, brstickCheck->isChecked());
-    graph::setscale(*grc3);
-    graph::drawgraph(*grc3);
+    views::drawScree(grc3, PaintBox3, this, [this] { columnsplot3(); }, graphsetButton3, m_result.dec.d,
+                     m_result.numcomp - 1, m_result.total, brstickCheck->isChecked());
 }

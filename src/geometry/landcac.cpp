@@ -1,6 +1,7 @@
 #include "geometry/landcac.h"
 
 #include "base/messages.h"
+#include "multivariate/pca.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
@@ -105,22 +106,11 @@ Decomposition decompose(const TarrayDD& shape, const TarrayE& s, const TarrayI& 
             R[i][j] -= sum / M;
     }
 
-    dec.d.assign(at(N) + 1, 0.0);
-    dec.V = TarrayDD(N + 1, N + 1);
-    numlib::svdvalues(R, M, N, dec.d, dec.V, err, false);
-    if (err != 0)
+    if (!multivariate::pca::decomposeRows(std::move(R), M, N, dec.d, dec.V, false)) {
+        err = 1;
         return dec;
-    for (std::int32_t k = 1; k <= N; ++k)
-        dec.d[at(k)] = dec.d[at(k)] * dec.d[at(k)] / (M - 1);
-    numlib::eigensort(dec.d, dec.V, N);
-    for (std::int32_t k = 1; k <= N; ++k) {
-        double sum = 0;
-        for (std::int32_t j = 1; j <= N; ++j)
-            sum += dec.V[j][k];
-        if (sum < 0)
-            for (std::int32_t j = 1; j <= N; ++j)
-                dec.V[j][k] = -dec.V[j][k];
     }
+    multivariate::pca::signloadings(dec.V, N);
 
     // R2: the line of each within-group centred variable on size; the share of
     // their summed squares that the lines take.
@@ -141,6 +131,18 @@ Decomposition decompose(const TarrayDD& shape, const TarrayE& s, const TarrayI& 
     }
     dec.R2 = explained + unexplained > 0 ? explained / (explained + unexplained) : 0.0;
     return dec;
+}
+
+Counts countComponents(const Decomposition& dec, std::int32_t numcomp)
+{
+    Counts c;
+    c.numcomp = numcomp;
+    c.listed = numcomp >= 1 ? 1 : 0;
+    for (std::int32_t p = 2; p <= numcomp && dec.d[at(p - 1)] >= 1e-30; ++p)
+        c.listed = p;
+    for (std::int32_t k = 1; k <= numcomp - 1; ++k)
+        c.total += std::fabs(dec.d[at(k)]);
+    return c;
 }
 
 double score(const Decomposition& dec, std::int32_t i, std::int32_t c, bool eigenscale)
@@ -207,12 +209,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = numlib::kSvdNotConverged;
         return r;
     }
-    r.numcomp = M - 1 < N ? M - 1 : N - (in.dimension == 3 ? 5 : 3);
-    r.listed = r.numcomp >= 1 ? 1 : 0;
-    for (std::int32_t p = 2; p <= r.numcomp && r.dec.d[at(p - 1)] >= 1e-30; ++p)
-        r.listed = p;
-    for (std::int32_t k = 1; k <= r.numcomp - 1; ++k)
-        r.total += std::fabs(r.dec.d[at(k)]);
+    const Counts counts = countComponents(r.dec, M - 1 < N ? M - 1 : N - (in.dimension == 3 ? 5 : 3));
+    r.numcomp = counts.numcomp;
+    r.listed = counts.listed;
+    r.total = counts.total;
     if (r.total == 0)
         r.error = kTotalVarianceZero;
     return r;

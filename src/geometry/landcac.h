@@ -50,6 +50,16 @@ bool sizesVary(const TarrayE& s, std::int32_t M);
 Decomposition decompose(const TarrayDD& shape, const TarrayE& s, const TarrayI& groups, std::int32_t ngroups,
                         std::int32_t M, std::int32_t N, int& err);
 
+// The component lists and the RSC total for `numcomp` entries (the CAC and
+// numcomp - 1 RSCs): listed stops before the first RSC below 1e-30; total is
+// the sum of |d[k]|, k = 1..numcomp - 1.
+struct Counts {
+    std::int32_t numcomp = 0;
+    std::int32_t listed = 0;
+    double total = 0;
+};
+Counts countComponents(const Decomposition& dec, std::int32_t numcomp);
+
 // The score of row i on component c: c = 1 the CAC (never scaled), c = k + 1
 // RSC k, times 1/sqrt(d[k]) with `eigenscale` (0 when d[k] is 0).
 double score(const Decomposition& dec, std::int32_t i, std::int32_t c, bool eigenscale);

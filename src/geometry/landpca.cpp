@@ -204,16 +204,15 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     X = TarrayDD();
-    const pca::ComponentCounts counts = pca::componentCounts(r.d, N, nrow);
+    pca::ComponentCounts counts;
+    const bool varies = pca::settleComponents(r.d, r.V, N, nrow, counts);
     r.numcomp = counts.numcomp;
     r.listed = counts.listed;
     r.total = counts.total;
-    if (r.total == 0) {
+    if (!varies) {
         r.error = kTotalVarianceZero;
         return r;
     }
-    // Signs: every loading vector sums to a non-negative value.
-    pca::signloadings(r.V, N);
     r.arr = std::move(arr);
 
     r.booteiglo.assign(at(N) + 1, 0.0);

@@ -305,18 +305,8 @@ void geometry::LandmarkPcaWindow::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
-    if (views::prepare(grc3, PaintBox3, this, [this] { columnsplot3(); })) {
-        grc3->axes = true;
-        graphsetButton3->setEnabled(true);
-    }
-    graph::setscale(*grc3);
     const lp::Result& r = m_result;
-    TarrayE p(static_cast<std::size_t>(r.numcomp) + 1, 0.0);
-    for (int i = 1; i <= r.numcomp; ++i)
-        p[static_cast<std::size_t>(i)] = 100 * r.d[static_cast<std::size_t>(i)] / r.total;
     const bool bars = r.bootn > 0 && r.bootDone;
-    lpl::columnsplot3(*grc3, p, r.numcomp, bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr,
-                      brstickCheck->isChecked());
-    graph::setscale(*grc3);
-    graph::drawgraph(*grc3);
+    views::drawScree(grc3, PaintBox3, this, [this] { columnsplot3(); }, graphsetButton3, r.d, r.numcomp, r.total,
+                     brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

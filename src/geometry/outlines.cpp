@@ -92,7 +92,12 @@ void addoutline(graph::grcontext& g, const TarrayE& a, const TarrayE& b, const T
 {
     TarrayE x(static_cast<std::size_t>(points) + 1, 0.0), y(static_cast<std::size_t>(points) + 1, 0.0);
     numlib::efainverse(H, a, b, c, d, A0, C0, points, x, y);
-    g.grobjects.push_back(outlinePolygon(x, y, points));
+    addshape(g, x, y, points);
+}
+
+void addshape(graph::grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n)
+{
+    g.grobjects.push_back(outlinePolygon(x, y, n));
     graph::autoscale(g, true, true);
     equalranges(g);
 }

@@ -54,6 +54,10 @@ graph::grobject outlinePolygon(const TarrayE& x, const TarrayE& y, std::int32_t 
 // width of the other.
 void equalranges(graph::grcontext& g);
 
+// The outline Polygon through (x[i], y[i]), i = 1..n, then both axes
+// autoscaled and their ranges made equal.
+void addshape(graph::grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n);
+
 // The outline of harmonics 1..H (a, b, c, d from index 1) with the constants
 // A0, C0 at `points` equal phase steps as one outline Polygon, then both axes
 // autoscaled and their ranges made equal.

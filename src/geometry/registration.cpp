@@ -14,6 +14,8 @@
 #include "geometry/sphericalform.h"
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
+#include "geometry/efacacform.h"
+#include "geometry/eigenshapesform.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/fncmapsform.h"
 #include "geometry/griddingform.h"
@@ -52,6 +54,8 @@ void registerWindows()
     ui::registerWindowClass<Tlandmark3dCACForm>();
     ui::registerWindowClass<TefacoeffForm>();
     ui::registerWindowClass<TefapcaForm>();
+    ui::registerWindowClass<TefacacForm>();
+    ui::registerWindowClass<TeigenshapesForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 

@@ -1,10 +1,13 @@
 #include "geometry/shapepcaviews.h"
 
+#include "geometry/outlines.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QSpinBox>
 
 #include <tuple>
+#include <vector>
 
 namespace geometry::shapepcaviews {
 
@@ -24,6 +28,37 @@ graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name)
     box->resizeBitmap(QSize(381, 346));
     box->setMinimumSize(200, 200);
     return box;
+}
+
+numlib::TmyarrayP fetchOutlines(bool acceptEmpty)
+{
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, acceptEmpty))
+        return nullptr;
+    const std::string refusal = geometry::outlines::check(fetched->arr, fetched->numrows, fetched->numcolumns,
+                                                          {.twoRows = true, .maxColumns = true});
+    if (!refusal.empty()) {
+        ui::Dialogs::error(QString::fromStdString(refusal));
+        return nullptr;
+    }
+    return fetched;
+}
+
+graph::ImagePlotBox* cacPlotBox(QWidget* owner, const QString& name)
+{
+    graph::ImagePlotBox* box = plotBox(owner, name);
+    box->resizeBitmap(QSize(394, 345));
+    return box;
+}
+
+QString cacComponentName(std::int32_t c)
+{
+    return c == 1 ? QString("CAC") : QString("RSC %1").arg(c - 1);
+}
+
+std::string cacAxisTitle(std::int32_t c)
+{
+    return c == 1 ? "Commmon Allometric Component" : "Residual Shape Component " + std::to_string(c - 1);
 }
 
 bool prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, std::function<void()> replot)
@@ -180,6 +215,22 @@ ComponentDeformPage addComponentDeformPage(ui::AnalysisForm* form, graph::ImageP
     return d;
 }
 
+OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, double step,
+                                       const QString& buttonName, const std::function<void()>& changed)
+{
+    OutlineDeformPage d;
+    const ui::SidePage page = form->addSidePage("Deformations", box);
+    page.add(new QLabel("Component:", page.page));
+    d.shapeCombo = page.add(ui::comboBox("shapeCombo", {}, page.page));
+    d.scoreSpin = addScoreSpin(page, step);
+    d.eigenvalCheck = page.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", page.page));
+    QObject::connect(d.shapeCombo, &QComboBox::currentIndexChanged, page.page, [changed] { changed(); });
+    QObject::connect(d.scoreSpin, &QDoubleSpinBox::valueChanged, page.page, [changed] { changed(); });
+    QObject::connect(d.eigenvalCheck, &QCheckBox::toggled, page.page, [changed] { changed(); });
+    d.graphsetButton = page.add(ui::pushButton("Graph settings", buttonName, page.page));
+    return d;
+}
+
 std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
                                                  const std::function<void()>& changed)
 {
@@ -187,6 +238,50 @@ std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm* form, graph::
     QCheckBox* brokenstick = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
     QObject::connect(brokenstick, &QCheckBox::toggled, scree.page, [changed] { changed(); });
     return {brokenstick, scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page))};
+}
+
+OutlineViews addOutlineViews(ui::AnalysisForm* form, const OutlineViewsLayout& layout,
+                             std::initializer_list<std::function<void()>> replots,
+                             std::initializer_list<graph::grcontextP*> graphs)
+{
+    const std::vector<std::function<void()>> replot(replots);
+    const std::vector<graph::grcontextP*> grc(graphs);
+    const auto box = [&](const char* name) {
+        graph::ImagePlotBox* b = plotBox(form, name);
+        b->resizeBitmap(layout.bitmap);
+        return b;
+    };
+    OutlineViews v;
+    v.PaintBox1 = box("PaintBox1");
+    v.scatter = addScatterPage(form, v.PaintBox1, "Scatter plot", layout.scatter, replot[0]);
+    v.Grid1 = addTablePage(form, "Scores", "Grid1");
+    v.PaintBox2 = box("PaintBox2");
+    v.deform = addOutlineDeformPage(form, v.PaintBox2, layout.scoreStep, layout.deformButton, replot[1]);
+    if (layout.loadings)
+        v.Grid2 = addTablePage(form, "Loadings", "Grid2");
+    v.PaintBox3 = box("PaintBox3");
+    std::tie(v.brstickCheck, v.graphsetButton3) = addScreePage(form, v.PaintBox3, replot[2]);
+    connectGraphSettings(form, {{v.scatter.graphsetButton, grc[0]},
+                                {v.deform.graphsetButton, grc[1]},
+                                {v.graphsetButton3, grc[2]}});
+    return v;
+}
+
+void drawScree(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, std::function<void()> replot,
+               QPushButton* button, const TarrayE& d, std::int32_t n, double total, bool brokenstick,
+               const TarrayE* lo, const TarrayE* hi)
+{
+    if (prepare(grc, box, owner, std::move(replot))) {
+        grc->axes = true;
+        button->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    TarrayE p(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int32_t k = 1; k <= n; ++k)
+        p[static_cast<std::size_t>(k)] = 100 * d[static_cast<std::size_t>(k)] / total;
+    geometry::landplots::columnsplot3(*grc, p, n, lo, hi, brokenstick);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
 }
 
 } // namespace geometry::shapepcaviews

@@ -4,10 +4,14 @@
 
 #include "geometry/landplots.h"
 #include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
 
+#include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include <initializer_list>
 
@@ -31,6 +35,18 @@ namespace geometry::shapepcaviews {
 
 // A plot box named `name` with a bitmap of 381 x 346 pixels.
 graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name);
+
+// The selection of an outline components window (an empty one fetched when
+// `acceptEmpty`), refused with an error box as outlines::check says (the
+// two-row and column-limit checks included); null when refused.
+numlib::TmyarrayP fetchOutlines(bool acceptEmpty);
+
+// The common allometric component windows: a plot box of 394 x 345 pixels,
+// "CAC" for component 1 and "RSC k" for component k + 1, and their axis
+// titles ("Commmon" is the program's own spelling).
+graph::ImagePlotBox* cacPlotBox(QWidget* owner, const QString& name);
+QString cacComponentName(std::int32_t c);
+std::string cacAxisTitle(std::int32_t c);
 
 // Empties the graph, or at the first drawing creates it on `box` with
 // `replot` as its re-plot routine; true when it was created.
@@ -111,9 +127,54 @@ struct ComponentDeformPage {
 ComponentDeformPage addComponentDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
                                            const std::function<void()>& changed);
 
+// An outline deformation along a chosen component: "Component:" over
+// shapeCombo, "Score" in `step`s, "Eigenvalue scale" (eigenvalCheck) and
+// "Graph settings" named `buttonName`.
+struct OutlineDeformPage {
+    QComboBox* shapeCombo = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    QCheckBox* eigenvalCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+};
+OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, double step,
+                                       const QString& buttonName, const std::function<void()>& changed);
+
 // The page "Scree plot" around `box`: "Broken stick" (brstickCheck, running
 // `changed`) and "Graph settings" (graphsetButton3).
 std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
                                                  const std::function<void()>& changed);
+
+// The pages of an outline components window after its summary: "Scatter
+// plot" with the score table "Scores" (Grid1), "Deformations" of an outline,
+// with `loadings` the table "Loadings" (Grid2), and "Scree plot"; plot boxes
+// PaintBox1 to PaintBox3 of `bitmap`, each graph's settings button wired to it.
+struct OutlineViewsLayout {
+    QSize bitmap{381, 346};
+    ScatterLayout scatter;
+    double scoreStep = 0.1;
+    QString deformButton = "graphsetButton2";
+    bool loadings = true;
+};
+struct OutlineViews {
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+    ScatterPage scatter;
+    OutlineDeformPage deform;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    QCheckBox* brstickCheck = nullptr;
+    QPushButton* graphsetButton3 = nullptr;
+};
+OutlineViews addOutlineViews(ui::AnalysisForm* form, const OutlineViewsLayout& layout,
+                             std::initializer_list<std::function<void()>> replots,
+                             std::initializer_list<graph::grcontextP*> graphs);
+
+// The scree plot of the percentages 100 d[k] / total, k = 1..n, on the
+// graph (created with axes, its settings button enabled), with the broken
+// stick and the bars lo..hi when given; drawn.
+void drawScree(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, std::function<void()> replot,
+               QPushButton* button, const TarrayE& d, std::int32_t n, double total, bool brokenstick,
+               const TarrayE* lo = nullptr, const TarrayE* hi = nullptr);
 
 } // namespace geometry::shapepcaviews

@@ -313,6 +313,29 @@ std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, st
     return {};
 }
 
+bool decomposeRows(TarrayDD X, std::int32_t nrow, std::int32_t p, TarrayE& d, TarrayDD& V, bool silent)
+{
+    d.assign(static_cast<std::size_t>(p) + 1, 0.0);
+    V = TarrayDD(p + 1, p + 1);
+    int err = 0;
+    numlib::svdvalues(X, nrow, p, d, V, err, silent);
+    if (err != 0)
+        return false;
+    for (std::int32_t k = 1; k <= p; ++k)
+        d[static_cast<std::size_t>(k)] = d[static_cast<std::size_t>(k)] * d[static_cast<std::size_t>(k)] / (nrow - 1);
+    numlib::eigensort(d, V, p);
+    return true;
+}
+
+bool settleComponents(const TarrayE& d, TarrayDD& V, std::int32_t p, std::int32_t nrow, ComponentCounts& counts)
+{
+    counts = componentCounts(d, p, nrow);
+    if (counts.total == 0)
+        return false;
+    signloadings(V, p);
+    return true;
+}
+
 ComponentCounts componentCounts(const TarrayE& d, std::int32_t p, std::int32_t nrow)
 {
     ComponentCounts c;

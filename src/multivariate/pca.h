@@ -160,6 +160,16 @@ struct ComponentCounts {
     double total = 0;
 };
 ComponentCounts componentCounts(const TarrayE& d, std::int32_t p, std::int32_t nrow);
+// The principal components of the centred rows X[1..nrow][1..p] by singular
+// value decomposition: d[1..p] = w^2 / (nrow - 1) in descending order with
+// the columns of V; false (after "SVD did not converge" unless silent) when
+// the decomposition fails.
+bool decomposeRows(TarrayDD X, std::int32_t nrow, std::int32_t p, TarrayE& d, TarrayDD& V, bool silent);
+
+// The counts of d[1..p] from nrow rows and, when their total is not zero,
+// the loadings' signs settled (signloadings); false for a zero total.
+bool settleComponents(const TarrayE& d, TarrayDD& V, std::int32_t p, std::int32_t nrow, ComponentCounts& counts);
+
 // Negates every column of V[1..p][1..p] whose entries sum to less than 0.
 void signloadings(TarrayDD& V, std::int32_t p);
 

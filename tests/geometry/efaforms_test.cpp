@@ -8,8 +8,10 @@
 #include "common/windowtest.h"
 
 #include "base/format.h"
+#include "geometry/efacacform.h"
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
+#include "geometry/eigenshapesform.h"
 #include "geometry/registration.h"
 #include "ui/resultgrid.h"
 
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -52,6 +55,28 @@ protected:
         for (int j = 1; j <= 128; ++j)
             column(j + 1, "c" + std::to_string(j), cols[static_cast<std::size_t>(j)]);
         return n;
+    }
+    // The column and row refusals of an outline window over the n state outlines.
+    template <typename T>
+    void expectSizeRefusals(int n)
+    {
+        const struct {
+            int first, count, rows;
+            const char* message;
+        } cases[] = {
+            {2, 19, n, "At least 20 columns required (10 x,y pairs)"},
+            {2, 21, n, "Even number of columns required (x/y)"},
+            {2, 20, 1, "At least two rows required"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.message);
+            select(c.first, c.count, c.rows);
+            script.expect(DialogKind::Error);
+            auto* f = choose<T>(geometry::registerWindows);
+            ASSERT_TRUE(idle(f));
+            EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), c.message);
+            EXPECT_FALSE(f->isVisible());
+        }
     }
 };
 
@@ -196,6 +221,143 @@ TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
     p->execute();
     EXPECT_TRUE(p->processing());
     quitWhileComputing();
+}
+
+TEST_F(EfaWindows, CacRefusalsComputeAndFailure)
+{
+    const int n = loadStates();
+    expectSizeRefusals<TefacacForm>(n);
+    const std::string cell(main.doc.sheet.text(shell::kFirstDataCol + 5, shell::kFirstDataRow + 2));
+    main.doc.sheet.setText(shell::kFirstDataCol + 5, shell::kFirstDataRow + 2, "");
+    select(2, 128, n);
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(choose<TefacacForm>(geometry::registerWindows)->isVisible());
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "Missing values not supported");
+    main.doc.sheet.setText(shell::kFirstDataCol + 5, shell::kFirstDataRow + 2, cell);
+    // Shown, nothing computed until "Compute".
+    select(1, 129, n);
+    auto* f = choose<TefacacForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "EFA Common Allometric Component");
+    EXPECT_TRUE(f->helpButton()->isHidden());
+    EXPECT_FALSE(f->computed());
+    EXPECT_EQ(f->graph1(), nullptr);
+    EXPECT_FALSE(control<QLineEdit>(f, "bootEdit")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(f, "bootEdit")->text(), "0");
+    EXPECT_FALSE(control<QCheckBox>(f, "biplotCheck")->isEnabled());
+    control<QPushButton>(f, "recomputeButton")->click();
+    EXPECT_TRUE(f->processing());
+    EXPECT_FALSE(f->closeButton()->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, "recomputeButton")->isEnabled());
+    ASSERT_TRUE(idle(f));
+    ASSERT_TRUE(f->computed());
+    EXPECT_EQ(f->result().numcomp, n - 1);
+    auto* pc1 = control<QComboBox>(f, "pc1Combo");
+    ASSERT_EQ(pc1->count(), n - 4); // the CAC and RSC 1..37: rank 38 within four regions, less the CAC
+    EXPECT_EQ(pc1->itemText(0), "CAC");
+    EXPECT_EQ(control<QComboBox>(f, "shapeCombo")->itemText(37), "RSC 37");
+    auto* summary = control<ui::ResultGrid>(f, "summaryGrid");
+    EXPECT_EQ(summary->colCount(), 5);
+    EXPECT_EQ(summary->rowCount(), n - 1);
+    EXPECT_EQ(summary->cell(0, 0), "RSC");
+    EXPECT_EQ(control<ui::ResultGrid>(f, "Grid1")->cell(2, 0), "RSC 1");
+    EXPECT_EQ(control<ui::ResultGrid>(f, "Grid2")->cell(0, 80), "siny 20");
+    EXPECT_EQ(f->graph1()->xlabeltext, "Commmon Allometric Component");
+    EXPECT_EQ(f->graph1()->ylabeltext, "Residual Shape Component 1");
+    std::size_t bars = 0;
+    for (const auto& ob : f->graph3()->grobjects)
+        bars += ob.otyp == graph::otype::Vertbarline;
+    EXPECT_EQ(bars, 0u);
+    EXPECT_EQ(f->graph3()->xscaleend, n - 1);
+    // Group labels at the regions' centroids; score 0 draws the mean shape whatever the component.
+    control<QCheckBox>(f, "grouplabelsCheck")->setChecked(true);
+    std::size_t labels = 0;
+    for (const auto& ob : f->graph1()->grobjects)
+        labels += ob.otyp == graph::otype::TxtCenter && ob.text == "South";
+    EXPECT_EQ(labels, 1u);
+    control<QDoubleSpinBox>(f, "scoreSpin")->setValue(0);
+    const auto mean = f->graph2()->grobjects[0].pointlistx;
+    control<QComboBox>(f, "shapeCombo")->setCurrentIndex(4);
+    EXPECT_EQ(f->graph2()->grobjects[0].pointlistx, mean);
+
+    // Copies of one outline at one size: refused, every view as before.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 1; j <= 128; ++j) {
+            const double v = std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + j, shell::kFirstDataRow)));
+            main.doc.sheet.setText(shell::kFirstDataCol + j, shell::kFirstDataRow + n + 2 + i,
+                                   base::formatGeneral(v + (j % 2 ? i : 2 * i), 15));
+        }
+    select(2, 128, 3, n + 3);
+    const QString eig = summary->cell(1, 1);
+    f->execute();
+    EXPECT_TRUE(f->isVisible());
+    script.expect(DialogKind::Error);
+    control<QPushButton>(f, "recomputeButton")->click();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "All outlines have the same size");
+    EXPECT_EQ(summary->cell(1, 1), eig);
+    EXPECT_EQ(pc1->count(), n - 4);
+    EXPECT_EQ(f->result().dec.M, n);
+    control<QCheckBox>(f, "labelsCheck")->setChecked(true); // redraws from the shown selection
+    EXPECT_EQ(f->graph1()->grobjects.size() > static_cast<std::size_t>(n), true);
+}
+
+TEST_F(EfaWindows, EigenshapesRefusalsResultsAndBusyState)
+{
+    const int n = loadStates();
+    expectSizeRefusals<TeigenshapesForm>(n);
+    select(1, 129, n);
+    auto* f = choose<TeigenshapesForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(f));
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Eigenshapes");
+    const geometry::eigenshapes::Result& r = f->result();
+    EXPECT_EQ(control<QLabel>(f, "pointsLabel")->text().toInt(), r.e);
+    EXPECT_EQ(r.Nang, r.e - 2);
+    EXPECT_EQ(r.numcomp, n - 1);
+    EXPECT_TRUE(control<QComboBox>(f, "groupsCombo")->isEnabled());
+    EXPECT_EQ(control<QComboBox>(f, "pc1Combo")->itemText(0), "PC 1");
+    EXPECT_EQ(control<QComboBox>(f, "shapeCombo")->count(), 10);
+    auto* summary = control<ui::ResultGrid>(f, "summaryGrid");
+    EXPECT_EQ(summary->colCount(), 3);
+    EXPECT_EQ(summary->rowCount(), n);
+    EXPECT_EQ(summary->cell(0, 0), "PC");
+    EXPECT_EQ(f->graph3()->xscaleend, n);
+    // Score 0 draws the mean shape whatever the component.
+    control<QDoubleSpinBox>(f, "scoreSpin")->setValue(0);
+    const auto mean = f->graph2()->grobjects[0].pointlistx;
+    EXPECT_EQ(mean.size(), static_cast<std::size_t>(r.Nang) + 1);
+    control<QComboBox>(f, "shapeCombo")->setCurrentIndex(5);
+    EXPECT_EQ(f->graph2()->grobjects[0].pointlistx, mean);
+    // The score table keeps the scaling it was filled with.
+    auto* scores = control<ui::ResultGrid>(f, "Grid1");
+    const QString cell = scores->cell(1, 1);
+    control<QCheckBox>(f, "scaleCheck")->setChecked(true);
+    EXPECT_EQ(scores->cell(1, 1), cell);
+    control<QCheckBox>(f, "mstCheck")->setChecked(true);
+    std::size_t edges = 0;
+    for (const auto& ob : f->graph1()->grobjects)
+        edges += ob.otyp == graph::otype::Line;
+    EXPECT_EQ(edges, static_cast<std::size_t>(n - 1));
+
+    // A missing cell: refused, the window as it was.
+    main.doc.sheet.setText(shell::kFirstDataCol + 5, shell::kFirstDataRow + 2, "");
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "Missing values not supported");
+    EXPECT_EQ(summary->rowCount(), n);
+    EXPECT_TRUE(f->isVisible());
+
+    // Between regions; while it runs Compute and Close are disabled and execute does nothing.
+    control<QComboBox>(f, "groupsCombo")->setCurrentIndex(2);
+    control<QPushButton>(f, "recomputeButton")->click();
+    EXPECT_TRUE(f->processing());
+    EXPECT_FALSE(control<QPushButton>(f, "recomputeButton")->isEnabled());
+    EXPECT_FALSE(f->closeButton()->isEnabled());
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->result().numcomp, 3);
+    EXPECT_EQ(summary->rowCount(), 4);
 }
 
 } // namespace efaforms_test

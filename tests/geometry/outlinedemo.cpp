@@ -4,12 +4,18 @@
 // It writes <folder>/efa-shape.png (the coefficient window's shape tab),
 // efa-scatter.png (scores with hulls, ellipses and labels), efa-deform-plus.png
 // and efa-deform-minus.png (PC 1 at score 0.1 and -0.1) and efa-scree.png
-// (broken stick, bootstrap bars), /tmp by default; then quits.
+// (broken stick, bootstrap bars); then the common allometric component window:
+// cac-scatter.png (group labels and hulls), cac-deform-plus.png and
+// cac-deform-minus.png (the CAC at score 0.1 and -0.1); and the eigenshapes
+// window: eig-summary.png, eig-deform.png (PC 1 at score 1) and eig-scree.png,
+// /tmp by default; then quits.
 
 #include "common/tolerance.h"
 
+#include "geometry/efacacform.h"
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
+#include "geometry/eigenshapesform.h"
 #include "geometry/registration.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -22,6 +28,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -73,27 +80,75 @@ int main(int argc, char** argv)
     form->move(60, 80);
     form->resize(800, 560);
 
+    TefacacForm* cac = nullptr;
+    TeigenshapesForm* eig = nullptr;
+    int stage = 0;
     auto* poll = new QTimer(&app);
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        if (form->processing() || !form->isVisible())
+        if (stage == 0) {
+            if (form->processing() || !form->isVisible())
+                return;
+            for (const char* box : {"convexCheck", "ellipseCheck", "labelsCheck"})
+                form->findChild<QCheckBox*>(box)->setChecked(true);
+            form->TabControl1()->setCurrentIndex(1);
+            app.processEvents();
+            form->grab().save(folder + "/efa-scatter.png");
+            form->TabControl1()->setCurrentIndex(3);
+            form->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(0.1);
+            app.processEvents();
+            form->grab().save(folder + "/efa-deform-plus.png");
+            form->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(-0.1);
+            app.processEvents();
+            form->grab().save(folder + "/efa-deform-minus.png");
+            form->TabControl1()->setCurrentIndex(5);
+            form->findChild<QCheckBox*>("brstickCheck")->setChecked(true);
+            app.processEvents();
+            form->grab().save(folder + "/efa-scree.png");
+            form->close();
+            cac = ui::showform<TefacacForm>(main);
+            cac->execute();
+            cac->move(60, 80);
+            cac->resize(800, 560);
+            cac->findChild<QPushButton*>("recomputeButton")->click();
+            stage = 1;
+            return;
+        }
+        if (stage == 1) {
+            if (cac->processing() || !cac->computed())
+                return;
+            for (const char* box : {"convexCheck", "grouplabelsCheck"})
+                cac->findChild<QCheckBox*>(box)->setChecked(true);
+            cac->TabControl1()->setCurrentIndex(1);
+            app.processEvents();
+            cac->grab().save(folder + "/cac-scatter.png");
+            cac->TabControl1()->setCurrentIndex(3);
+            cac->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(0.1);
+            app.processEvents();
+            cac->grab().save(folder + "/cac-deform-plus.png");
+            cac->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(-0.1);
+            app.processEvents();
+            cac->grab().save(folder + "/cac-deform-minus.png");
+            cac->close();
+            eig = ui::showform<TeigenshapesForm>(main);
+            eig->execute();
+            eig->move(60, 80);
+            eig->resize(800, 560);
+            stage = 2;
+            return;
+        }
+        if (eig->processing() || !eig->isVisible())
             return;
         poll->stop();
-        for (const char* box : {"convexCheck", "ellipseCheck", "labelsCheck"})
-            form->findChild<QCheckBox*>(box)->setChecked(true);
-        form->TabControl1()->setCurrentIndex(1);
         app.processEvents();
-        form->grab().save(folder + "/efa-scatter.png");
-        form->TabControl1()->setCurrentIndex(3);
-        form->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(0.1);
+        eig->grab().save(folder + "/eig-summary.png");
+        eig->TabControl1()->setCurrentIndex(3);
+        eig->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(1);
         app.processEvents();
-        form->grab().save(folder + "/efa-deform-plus.png");
-        form->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(-0.1);
+        eig->grab().save(folder + "/eig-deform.png");
+        eig->TabControl1()->setCurrentIndex(4);
+        eig->findChild<QCheckBox*>("brstickCheck")->setChecked(true);
         app.processEvents();
-        form->grab().save(folder + "/efa-deform-minus.png");
-        form->TabControl1()->setCurrentIndex(5);
-        form->findChild<QCheckBox*>("brstickCheck")->setChecked(true);
-        app.processEvents();
-        form->grab().save(folder + "/efa-scree.png");
+        eig->grab().save(folder + "/eig-scree.png");
         QTimer::singleShot(500, &app, [main] { main->close(); });
     });
     poll->start(200);

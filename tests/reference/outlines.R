@@ -134,3 +134,40 @@ cat(version, "# call: tests/reference/outlines.R (coefficients, H = 5, size only
 cat(paste0("v", 1:20, collapse = ","), "\n", sep = "", file = f)
 for (i in seq_len(nrow(X))) cat(paste(sprintf("%.17g", X[i, ]), collapse = ","), "\n", sep = "", file = f)
 close(f)
+
+# Common allometric component of the coefficients for H = 20, with and
+# without rotinv: X the coefficients less their region's means, then centred;
+# size the first ellipse's semi-major axis E; a along crossprod(X, log(size))
+# at unit length; prcomp of the residuals R = X - X a a'.
+# Writes tests/data/geometry/outlines_efacac.csv: rotinv, kind (1 a[i];
+# 2 RSC eigenvalue i; 3 loading of coefficient i on RSC j; 4 score of outline
+# i on component j: j = 1 the CAC, j = k + 1 RSC k, from the coefficients
+# centred on the overall means), i, j, value; loadings and scores for the
+# first six RSCs after reflecting each loading vector whose sum is negative.
+out <- NULL
+for (rot in c(FALSE, TRUE)) {
+  V <- t(sapply(seq_len(nrow(rows)), function(i) {
+    p <- matrix(rows[i, ], ncol = 2, byrow = TRUE)
+    efa(p[, 1], p[, 2], 20, rot)
+  }))
+  size <- V[, 1]
+  C <- V[, -(1:3)]
+  X <- C - apply(C, 2, function(col) ave(col, g))
+  X <- sweep(X, 2, colMeans(X))
+  a <- crossprod(X, log(size)); a <- as.vector(a / sqrt(sum(a^2)))
+  R <- X - (X %*% a) %*% t(a)
+  p <- prcomp(R)
+  L <- sgn(p$rotation)
+  nc <- min(ncol(C), nrow(C) - 1) - 1
+  for (i in seq_along(a)) out <- rbind(out, c(rot, 1, i, 0, a[i]))
+  for (i in seq_len(nc)) out <- rbind(out, c(rot, 2, i, 0, p$sdev[i]^2))
+  for (j in 1:6) for (i in seq_len(ncol(C))) out <- rbind(out, c(rot, 3, i, j, L[i, j]))
+  Cc <- sweep(C, 2, colMeans(C))
+  S <- cbind(Cc %*% a, Cc %*% L[, 1:6])
+  for (j in 1:7) for (i in seq_len(nrow(S))) out <- rbind(out, c(rot, 4, i, j, S[i, j]))
+}
+f <- file("tests/data/geometry/outlines_efacac.csv", "w")
+cat(version, "# call: tests/reference/outlines.R (crossprod(X, log(size)), prcomp of the residuals, sign: loading sums >= 0)\n", sep = "", file = f)
+cat("rotinv,kind,i,j,value\n", file = f)
+cat(sprintf("%d,%d,%d,%d,%.17g\n", out[, 1], out[, 2], out[, 3], out[, 4], out[, 5]), sep = "", file = f)
+close(f)

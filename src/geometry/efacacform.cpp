@@ -1,0 +1,180 @@
+#include "geometry/efacacform.h"
+
+#include "geometry/efapca.h"
+#include "geometry/outlines.h"
+
+#include "base/messages.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/pcatables.h"
+#include "multivariate/pcoplots.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <tuple>
+
+namespace ec = geometry::efacac;
+namespace cac = geometry::landcac;
+namespace lpl = geometry::landplots;
+namespace views = geometry::shapepcaviews;
+
+using views::cacAxisTitle;
+using views::cacComponentName;
+using views::cacPlotBox;
+
+TefacacForm::TefacacForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("EFA Common Allometric Component");
+    helpButton()->hide();
+    resize(600, 460);
+
+    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
+    summaryGrid->setDefaultColWidth(80);
+    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    summary.add(new QLabel("Modes:", summary.page));
+    modesSpin = summary.add(ui::spinBox("modesSpin", 4, 40, 20, summary.page));
+    rotCheck = summary.add(ui::checkBox("Invariant to rotation+start", "rotCheck", summary.page));
+    summary.add(new QLabel("Bootstrap N:", summary.page))->setEnabled(false);
+    bootEdit = summary.add(ui::countBox("bootEdit", "0", summary.page));
+    bootEdit->setEnabled(false);
+    recomputeButton = summary.add(ui::pushButton("Compute", "recomputeButton", summary.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TefacacForm::recompute);
+
+    views::OutlineViewsLayout layout;
+    layout.bitmap = {394, 345};
+    layout.scatter = {.grouplabels = true, .biplot = true};
+    layout.scoreStep = 0.01;
+    m_views = views::addOutlineViews(
+        this, layout,
+        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
+    m_views.scatter.biplotCheck->setEnabled(false);
+    TabControl1()->setCurrentIndex(0);
+}
+
+TefacacForm::~TefacacForm()
+{
+    graph::freegraph(grc1);
+    graph::freegraph(grc2);
+    graph::freegraph(grc3);
+}
+
+void TefacacForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched = views::fetchOutlines(true);
+    if (!fetched)
+        return;
+    // The views keep showing the results of their own selection until the next "Compute".
+    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    QWidget::show();
+}
+
+void TefacacForm::recompute()
+{
+    if (!m_record || processing())
+        return;
+    ec::Options options;
+    options.H = modesSpin->value();
+    options.rotinv = rotCheck->isChecked();
+    ui::runTask(
+        this,
+        [input = multivariate::pca::inputOf(*m_record), options](const base::ProgressCallback& progress) {
+            ec::Result r = ec::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record = m_record](ec::Result result) { show(std::move(result), record); }, {.progress = true});
+}
+
+void TefacacForm::show(ec::Result result, std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (!result.error.empty())
+        return;
+    m_result = std::move(result);
+    m_shown = std::move(record);
+    m_showing = true;
+    const ec::Result& r = m_result;
+    multivariate::pcatables::fillComponentLists(r.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
+                                                m_views.deform.shapeCombo, cacComponentName);
+    multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
+    columnsplot1();
+    columnsplot2();
+    columnsplot3();
+    fillscoretable();
+    filloadtable();
+    m_showing = false;
+}
+
+void TefacacForm::fillscoretable()
+{
+    const ec::Result& r = m_result;
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
+    multivariate::pcatables::fillComponentTable(
+        m_views.Grid1, r.dec.M, r.numcomp, m_shown->rownames,
+        [&r, scaled](int s, int c) { return cac::score(r.dec, s, c, scaled); }, cacComponentName);
+}
+
+void TefacacForm::filloadtable()
+{
+    const ec::Result& r = m_result;
+    multivariate::pcatables::fillComponentTable(
+        m_views.Grid2, r.KM, r.numcomp, geometry::efapca::coefficientNames(r.H),
+        [&r](int i, int c) { return cac::loading(r.dec, i, c, false); }, cacComponentName);
+}
+
+void TefacacForm::columnsplot1()
+{
+    if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
+        return;
+    const lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, m_views.PaintBox1, this, [this] { columnsplot1(); });
+    const cac::Decomposition& dec = m_result.dec;
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
+    const auto [x, y] =
+        views::scatterScores(dec.M, o.cx, o.cy, [&dec, scaled](int s, int c) { return cac::score(dec, s, c, scaled); });
+    lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
+    grc1->xlabeltext = cacAxisTitle(o.cx);
+    grc1->ylabeltext = cacAxisTitle(o.cy);
+    graph::drawgraph(*grc1);
+}
+
+void TefacacForm::columnsplot2()
+{
+    if (!drawable() || m_views.deform.shapeCombo->count() == 0)
+        return;
+    if (views::prepare(grc2, m_views.PaintBox2, this, [this] { columnsplot2(); })) {
+        grc2->axes = false;
+        grc2->filledpoly = true;
+        m_views.deform.graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc2);
+    TarrayE a, b, c, d;
+    ec::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
+                    m_views.deform.eigenvalCheck->isChecked(), a, b, c, d);
+    geometry::outlines::addoutline(*grc2, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TefacacForm::columnsplot3()
+{
+    if (!drawable())
+        return;
+    views::drawScree(grc3, m_views.PaintBox3, this, [this] { columnsplot3(); }, m_views.graphsetButton3, m_result.dec.d,
+                     m_result.numcomp - 1, m_result.total, m_views.brstickCheck->isChecked());
+}

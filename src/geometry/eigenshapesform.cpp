@@ -1,0 +1,174 @@
+#include "geometry/eigenshapesform.h"
+
+#include "geometry/outlines.h"
+
+#include "base/messages.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/pcatables.h"
+#include "multivariate/pcoplots.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <tuple>
+
+namespace es = geometry::eigenshapes;
+namespace lpl = geometry::landplots;
+namespace views = geometry::shapepcaviews;
+
+TeigenshapesForm::TeigenshapesForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Eigenshapes");
+    setHelpPage("eigenshapes.html");
+    resize(600, 460);
+
+    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
+    summaryGrid->setDefaultColWidth(80);
+    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    closedCheck = summary.add(ui::checkBox("Closed outline", "closedCheck", summary.page));
+    summary.add(new QLabel("Groups", summary.page));
+    groupsCombo =
+        summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
+    recomputeButton = summary.add(ui::pushButton("Compute", "recomputeButton", summary.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, &TeigenshapesForm::recompute);
+    summary.add(new QLabel("Interpolated points:", summary.page));
+    pointsLabel = summary.add(ui::named(new QLabel(summary.page), "pointsLabel"));
+
+    views::OutlineViewsLayout layout;
+    layout.loadings = false;
+    m_views = views::addOutlineViews(
+        this, layout,
+        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
+    TabControl1()->setCurrentIndex(0);
+}
+
+TeigenshapesForm::~TeigenshapesForm()
+{
+    graph::freegraph(grc1);
+    graph::freegraph(grc2);
+    graph::freegraph(grc3);
+}
+
+void TeigenshapesForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched = views::fetchOutlines(false);
+    if (!fetched)
+        return;
+    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    groupsCombo->setEnabled(m_record->numgroups1 > 1);
+    compute(m_record);
+}
+
+void TeigenshapesForm::recompute()
+{
+    if (m_record && !processing())
+        compute(m_record);
+}
+
+void TeigenshapesForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+{
+    es::Options options;
+    options.closed = closedCheck->isChecked();
+    options.groups = static_cast<es::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+    ui::runTask(
+        this,
+        [input = multivariate::pca::inputOf(*record), options](const base::ProgressCallback& progress) {
+            es::Result r = es::compute(input, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record](es::Result result) { show(std::move(result), record); }, {.progress = true});
+}
+
+void TeigenshapesForm::show(es::Result result, std::shared_ptr<numlib::Tmyarray> record)
+{
+    if (!result.error.empty())
+        return;
+    m_result = std::move(result);
+    m_shown = std::move(record);
+    m_distmat.reset();
+    m_showing = true;
+    const es::Result& r = m_result;
+    multivariate::pcatables::fillComponentLists(r.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
+                                                m_views.deform.shapeCombo);
+    {
+        // The deformation list offers at most ten components.
+        const QSignalBlocker block(m_views.deform.shapeCombo);
+        while (m_views.deform.shapeCombo->count() > 10)
+            m_views.deform.shapeCombo->removeItem(m_views.deform.shapeCombo->count() - 1);
+    }
+    multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, false, false, {}, {});
+    columnsplot1();
+    columnsplot2();
+    columnsplot3();
+    fillscoretable();
+    pointsLabel->setText(QString::number(r.e));
+    m_showing = false;
+    QWidget::show();
+}
+
+void TeigenshapesForm::fillscoretable()
+{
+    const es::Result& r = m_result;
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
+    multivariate::pcatables::fillComponentTable(m_views.Grid1, r.M, r.numcomp, m_shown->rownames,
+                                                [&r, scaled](int s, int c) { return es::score(r, s, c, scaled); });
+}
+
+void TeigenshapesForm::columnsplot1()
+{
+    if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
+        return;
+    lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, m_views.PaintBox1, this, [this] { columnsplot1(); });
+    const es::Result& r = m_result;
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
+    const auto [x, y] =
+        views::scatterScores(r.M, o.cx, o.cy, [&r, scaled](int s, int c) { return es::score(r, s, c, scaled); });
+    if (o.tree && !m_distmat)
+        m_distmat = es::distances(r);
+    o.distmat = o.tree ? &*m_distmat : nullptr;
+    lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
+    graph::drawgraph(*grc1);
+}
+
+void TeigenshapesForm::columnsplot2()
+{
+    if (!drawable() || m_views.deform.shapeCombo->count() == 0)
+        return;
+    if (views::prepare(grc2, m_views.PaintBox2, this, [this] { columnsplot2(); })) {
+        grc2->axes = false;
+        grc2->filledpoly = true;
+        m_views.deform.graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc2);
+    TarrayE x, y;
+    es::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
+                    m_views.deform.eigenvalCheck->isChecked(), x, y);
+    geometry::outlines::addshape(*grc2, x, y, m_result.Nang + 1);
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TeigenshapesForm::columnsplot3()
+{
+    if (!drawable())
+        return;
+    views::drawScree(grc3, m_views.PaintBox3, this, [this] { columnsplot3(); }, m_views.graphsetButton3, m_result.d, m_result.numcomp,
+                     m_result.total, m_views.brstickCheck->isChecked());
+}
