@@ -47,14 +47,24 @@ void DIST(std::int32_t imax, std::int32_t ini, std::int32_t inj, const TarrayDD&
         const double h = j - 1;
         A += 2 * std::hypot(Cre[j][ini], Cim[j][ini]) * std::hypot(Cre[j][inj], Cim[j][inj]) * h * h * h;
     }
+    // e^(i h p) for h = 2..imax - 1 as powers of e^(i p).
+    const auto visit = [&](double p, auto&& each) {
+        const double c1 = std::cos(p), s1 = std::sin(p);
+        double c = c1 * c1 - s1 * s1, s = 2 * s1 * c1;
+        for (std::int32_t j = 3; j <= imax; ++j) {
+            each(j, static_cast<double>(j - 1), c, s);
+            const double nc = c * c1 - s * s1;
+            s = c * s1 + s * c1;
+            c = nc;
+        }
+    };
     const auto F = [&](double p) {
         double sum = 0;
-        for (std::int32_t j = 3; j <= imax; ++j) {
-            const double h = j - 1, c = std::cos(h * p), s = std::sin(h * p);
+        visit(p, [&](std::int32_t j, double, double c, double s) {
             const double rr = Cre[j][inj] * c - Cim[j][inj] * s, ri = Cre[j][inj] * s + Cim[j][inj] * c;
             const double dr = Cre[j][ini] - rr, di = Cim[j][ini] - ri;
             sum += dr * dr + di * di;
-        }
+        });
         return sum;
     };
     const std::int32_t starts = 2 * (imax - 1);
@@ -65,20 +75,23 @@ void DIST(std::int32_t imax, std::int32_t ini, std::int32_t inj, const TarrayDD&
         // At most 100 steps from each start.
         for (int step = 0; step < 100; ++step) {
             double F1 = 0, F2 = 0;
-            for (std::int32_t j = 3; j <= imax; ++j) {
-                const double h = j - 1, c = std::cos(h * p), s = std::sin(h * p);
+            visit(p, [&](std::int32_t j, double h, double c, double s) {
                 const double rr = Cre[j][inj] * c - Cim[j][inj] * s, ri = Cre[j][inj] * s + Cim[j][inj] * c;
                 // conj(C_i) R
                 const double pr = Cre[j][ini] * rr + Cim[j][ini] * ri, pi = Cre[j][ini] * ri - Cim[j][ini] * rr;
                 F1 += 2 * h * pi;
                 F2 += 2 * h * h * pr;
-            }
+            });
             if (F1 == 0)
                 break;
             const double m = std::fabs(F2) + std::sqrt(2 * std::fabs(F1) * A + F2 * F2);
             const double delta = F2 >= 0 ? -2 * F1 / m : (F1 < 0 ? m / A : -m / A);
             const int t = F1 < 0 ? -1 : 1;
             if ((F1 < 0 && delta <= 0) || (F1 > 0 && delta >= 0) || t == -e)
+                break;
+            // A step below the resolution of p repeats itself to the last
+            // step: the search ends where it is.
+            if (p + delta == p)
                 break;
             p += delta;
             e = t;
@@ -115,25 +128,33 @@ void HMATCH(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& c
     TarrayDD Cre, Cim;
     toWork(coeffsre, coeffsim, ncoeff, Nr, Cre, Cim);
     const double dtheta = 2 * kPi / nfft;
-    std::vector<std::int32_t> shift(static_cast<std::size_t>(Nr) + 1, 0);
     const std::int32_t H = ncoeff - 2;
-    // R_r(s): harmonic h of outline r rotated by s samples.
-    const auto rotated = [&](std::int32_t r, std::int32_t s, std::vector<double>& re, std::vector<double>& im) {
+    const auto uH = static_cast<std::size_t>(H);
+    // e^(i m dtheta), m = 0..nfft - 1: a shift of s samples turns harmonic h
+    // by the entry (h s) mod nfft.
+    std::vector<double> tr(static_cast<std::size_t>(nfft)), ti(static_cast<std::size_t>(nfft));
+    for (std::int32_t m = 0; m < nfft; ++m)
+        hangle::complexpow(std::cos(dtheta), std::sin(dtheta), m, tr[static_cast<std::size_t>(m)],
+                           ti[static_cast<std::size_t>(m)]);
+    // R_r(s) into re, im [0..H - 1].
+    const auto rotated = [&](std::int32_t r, std::int32_t s, double* re, double* im) {
         for (std::int32_t j = 3; j <= ncoeff; ++j) {
-            double fr = 1, fi = 0;
-            if (s != 0)
-                hangle::complexpow(std::cos(dtheta), s > 0 ? std::sin(dtheta) : -std::sin(dtheta),
-                                   std::abs(s) * (j - 1), fr, fi);
-            re[static_cast<std::size_t>(j - 3)] = Cre[j][r] * fr - Cim[j][r] * fi;
-            im[static_cast<std::size_t>(j - 3)] = Cre[j][r] * fi + Cim[j][r] * fr;
+            const auto m = static_cast<std::size_t>((((j - 1) * static_cast<std::int64_t>(s)) % nfft + nfft) % nfft);
+            re[j - 3] = Cre[j][r] * tr[m] - Cim[j][r] * ti[m];
+            im[j - 3] = Cre[j][r] * ti[m] + Cim[j][r] * tr[m];
         }
     };
-    std::vector<double> mr(static_cast<std::size_t>(H)), mi(static_cast<std::size_t>(H)), rr(static_cast<std::size_t>(H)),
-        ri(static_cast<std::size_t>(H));
+    std::vector<std::int32_t> shift(static_cast<std::size_t>(Nr) + 1, 0);
+    // The rotated sets at the current shifts, and their sum over the matched outlines.
+    std::vector<double> curre((static_cast<std::size_t>(Nr) + 1) * uH), curim(curre.size());
+    const auto cur = [&](std::vector<double>& v, std::int32_t r) { return v.data() + static_cast<std::size_t>(r) * uH; };
+    for (std::int32_t r = 1; r <= Nr; ++r)
+        rotated(r, 0, cur(curre, r), cur(curim, r));
+    std::vector<double> mr(uH), mi(uH), rr(uH), ri(uH), sumr(uH), sumi(uH);
     const auto distance = [&](std::int32_t m, std::int32_t s) {
-        rotated(m, s, rr, ri);
+        rotated(m, s, rr.data(), ri.data());
         double d = 0;
-        for (std::size_t k = 0; k < static_cast<std::size_t>(H); ++k)
+        for (std::size_t k = 0; k < uH; ++k)
             d += (rr[k] - mr[k]) * (rr[k] - mr[k]) + (ri[k] - mi[k]) * (ri[k] - mi[k]);
         return d;
     };
@@ -142,33 +163,41 @@ void HMATCH(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& c
         bool changed = true;
         while (changed) {
             changed = false;
-            for (std::int32_t m = n; m >= 1; --m) {
-                std::fill(mr.begin(), mr.end(), 0.0);
-                std::fill(mi.begin(), mi.end(), 0.0);
-                for (std::int32_t r = 1; r <= n; ++r) {
-                    if (r == m)
-                        continue;
-                    rotated(r, shift[static_cast<std::size_t>(r)], rr, ri);
-                    for (std::size_t k = 0; k < static_cast<std::size_t>(H); ++k) {
-                        mr[k] += rr[k];
-                        mi[k] += ri[k];
-                    }
+            std::fill(sumr.begin(), sumr.end(), 0.0);
+            std::fill(sumi.begin(), sumi.end(), 0.0);
+            for (std::int32_t r = 1; r <= n; ++r)
+                for (std::size_t k = 0; k < uH; ++k) {
+                    sumr[k] += cur(curre, r)[k];
+                    sumi[k] += cur(curim, r)[k];
                 }
-                for (std::size_t k = 0; k < static_cast<std::size_t>(H); ++k) {
-                    mr[k] /= (n - 1);
-                    mi[k] /= (n - 1);
+            for (std::int32_t m = n; m >= 1; --m) {
+                // The mean of the others.
+                for (std::size_t k = 0; k < uH; ++k) {
+                    mr[k] = (sumr[k] - cur(curre, m)[k]) / (n - 1);
+                    mi[k] = (sumi[k] - cur(curim, m)[k]) / (n - 1);
                 }
                 std::int32_t& s = shift[static_cast<std::size_t>(m)];
+                const std::int32_t was = s;
                 double d0 = distance(m, s);
                 for (double d = distance(m, s - 1); d < d0; d = distance(m, s - 1)) {
                     --s;
                     d0 = d;
-                    changed = true;
                 }
                 for (double d = distance(m, s + 1); d < d0; d = distance(m, s + 1)) {
                     ++s;
                     d0 = d;
+                }
+                if (s != was) {
                     changed = true;
+                    for (std::size_t k = 0; k < uH; ++k) {
+                        sumr[k] -= cur(curre, m)[k];
+                        sumi[k] -= cur(curim, m)[k];
+                    }
+                    rotated(m, s, cur(curre, m), cur(curim, m));
+                    for (std::size_t k = 0; k < uH; ++k) {
+                        sumr[k] += cur(curre, m)[k];
+                        sumi[k] += cur(curim, m)[k];
+                    }
                 }
             }
         }
@@ -176,17 +205,17 @@ void HMATCH(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& c
         for (std::int32_t r = 1; r <= n; ++r)
             sum += shift[static_cast<std::size_t>(r)];
         const std::int32_t q = sum / n; // truncated towards zero
-        for (std::int32_t r = 1; r <= n; ++r)
-            shift[static_cast<std::size_t>(r)] -= q;
+        if (q != 0)
+            for (std::int32_t r = 1; r <= n; ++r) {
+                shift[static_cast<std::size_t>(r)] -= q;
+                rotated(r, shift[static_cast<std::size_t>(r)], cur(curre, r), cur(curim, r));
+            }
     }
-    std::vector<double> re(static_cast<std::size_t>(H)), im(static_cast<std::size_t>(H));
-    for (std::int32_t r = 1; r <= Nr; ++r) {
-        rotated(r, shift[static_cast<std::size_t>(r)], re, im);
+    for (std::int32_t r = 1; r <= Nr; ++r)
         for (std::int32_t k = 1; k <= H; ++k) {
-            coeffsre[r][k] = re[static_cast<std::size_t>(k - 1)];
-            coeffsim[r][k] = im[static_cast<std::size_t>(k - 1)];
+            coeffsre[r][k] = cur(curre, r)[k - 1];
+            coeffsim[r][k] = cur(curim, r)[k - 1];
         }
-    }
 }
 
 void HTREE(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& coeffsre, TarrayDD& coeffsim,

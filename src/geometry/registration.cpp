@@ -14,6 +14,7 @@
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
 #include "geometry/efacacform.h"
+#include "geometry/hangleform.h"
 #include "geometry/eigenshapesform.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/landlink3dform.h"
@@ -44,6 +45,7 @@ void registerWindows()
     ui::registerWindowClass<TefapcaForm>();
     ui::registerWindowClass<TefacacForm>();
     ui::registerWindowClass<TeigenshapesForm>();
+    ui::registerWindowClass<ThangleForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 
