@@ -60,30 +60,36 @@ void BM_hangle_coefficients_500x1000(benchmark::State& state)
 }
 BENCHMARK(BM_hangle_coefficients_500x1000)->Unit(benchmark::kMillisecond);
 
-// HTREE on two threads (the caller and one worker).
-void BM_hangle_htree_500_twothreads(benchmark::State& state)
+// HTREE on two threads (the caller and one worker), on the first n outlines.
+void BM_hangle_htree_twothreads(benchmark::State& state)
 {
-    const auto [re, im] = tables(outlines());
+    const auto n = static_cast<int>(state.range(0));
+    auto rows = outlines();
+    rows.resize(static_cast<std::size_t>(n));
+    const auto [re, im] = tables(rows);
     const int threads = base::parallelThreads();
     base::setParallelThreads(2);
     for (auto _ : state) {
         TarrayDD r = re, i = im;
-        geometry::hanglematch::HTREE(hg::NFFT, hg::NCOEFF, 500, r, i);
+        geometry::hanglematch::HTREE(hg::NFFT, hg::NCOEFF, n, r, i);
         benchmark::DoNotOptimize(r[1][1]);
     }
     base::setParallelThreads(threads);
 }
-BENCHMARK(BM_hangle_htree_500_twothreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_hangle_htree_twothreads)->Arg(40)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_hangle_hmatch_500(benchmark::State& state)
+void BM_hangle_hmatch(benchmark::State& state)
 {
-    const auto [re, im] = tables(outlines());
+    const auto n = static_cast<int>(state.range(0));
+    auto rows = outlines();
+    rows.resize(static_cast<std::size_t>(n));
+    const auto [re, im] = tables(rows);
     for (auto _ : state) {
         TarrayDD r = re, i = im;
-        geometry::hanglematch::HMATCH(hg::NFFT, hg::NCOEFF, 500, r, i);
+        geometry::hanglematch::HMATCH(hg::NFFT, hg::NCOEFF, n, r, i);
         benchmark::DoNotOptimize(r[1][1]);
     }
 }
-BENCHMARK(BM_hangle_hmatch_500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_hangle_hmatch)->Arg(40)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -42,17 +42,27 @@ void rotateInto(const TarrayDD& Cre, const TarrayDD& Cim, std::int32_t ncoeff, s
 void DIST(std::int32_t imax, std::int32_t ini, std::int32_t inj, const TarrayDD& Cre, const TarrayDD& Cim, double& DMIN,
           double& SMIN)
 {
-    double A = 0;
+    // The two sets side by side, harmonic h = j - 1 at j - 3.
+    const auto n = static_cast<std::size_t>(imax - 2);
+    std::vector<double> ar(n), ai(n), br(n), bi(n);
     for (std::int32_t j = 3; j <= imax; ++j) {
-        const double h = j - 1;
-        A += 2 * std::hypot(Cre[j][ini], Cim[j][ini]) * std::hypot(Cre[j][inj], Cim[j][inj]) * h * h * h;
+        const auto k = static_cast<std::size_t>(j - 3);
+        ar[k] = Cre[j][ini];
+        ai[k] = Cim[j][ini];
+        br[k] = Cre[j][inj];
+        bi[k] = Cim[j][inj];
+    }
+    double A = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double h = static_cast<double>(k) + 2;
+        A += 2 * std::hypot(ar[k], ai[k]) * std::hypot(br[k], bi[k]) * h * h * h;
     }
     // e^(i h p) for h = 2..imax - 1 as powers of e^(i p).
     const auto visit = [&](double p, auto&& each) {
         const double c1 = std::cos(p), s1 = std::sin(p);
         double c = c1 * c1 - s1 * s1, s = 2 * s1 * c1;
-        for (std::int32_t j = 3; j <= imax; ++j) {
-            each(j, static_cast<double>(j - 1), c, s);
+        for (std::size_t k = 0; k < n; ++k) {
+            each(k, static_cast<double>(k) + 2, c, s);
             const double nc = c * c1 - s * s1;
             s = c * s1 + s * c1;
             c = nc;
@@ -60,9 +70,9 @@ void DIST(std::int32_t imax, std::int32_t ini, std::int32_t inj, const TarrayDD&
     };
     const auto F = [&](double p) {
         double sum = 0;
-        visit(p, [&](std::int32_t j, double, double c, double s) {
-            const double rr = Cre[j][inj] * c - Cim[j][inj] * s, ri = Cre[j][inj] * s + Cim[j][inj] * c;
-            const double dr = Cre[j][ini] - rr, di = Cim[j][ini] - ri;
+        visit(p, [&](std::size_t k, double, double c, double s) {
+            const double rr = br[k] * c - bi[k] * s, ri = br[k] * s + bi[k] * c;
+            const double dr = ar[k] - rr, di = ai[k] - ri;
             sum += dr * dr + di * di;
         });
         return sum;
@@ -75,10 +85,10 @@ void DIST(std::int32_t imax, std::int32_t ini, std::int32_t inj, const TarrayDD&
         // At most 100 steps from each start.
         for (int step = 0; step < 100; ++step) {
             double F1 = 0, F2 = 0;
-            visit(p, [&](std::int32_t j, double h, double c, double s) {
-                const double rr = Cre[j][inj] * c - Cim[j][inj] * s, ri = Cre[j][inj] * s + Cim[j][inj] * c;
+            visit(p, [&](std::size_t k, double h, double c, double s) {
+                const double rr = br[k] * c - bi[k] * s, ri = br[k] * s + bi[k] * c;
                 // conj(C_i) R
-                const double pr = Cre[j][ini] * rr + Cim[j][ini] * ri, pi = Cre[j][ini] * ri - Cim[j][ini] * rr;
+                const double pr = ar[k] * rr + ai[k] * ri, pi = ar[k] * ri - ai[k] * rr;
                 F1 += 2 * h * pi;
                 F2 += 2 * h * h * pr;
             });

@@ -5,6 +5,7 @@
 // eight, the smoothing counts, the normalisation, and the matching rules.
 
 #include "common/tolerance.h"
+#include "outlinedata.h"
 
 #include "base/messages.h"
 #include "geometry/hangle.h"
@@ -25,23 +26,7 @@ namespace hm = geometry::hanglematch;
 using testutil::WorstRow;
 constexpr double kPi = std::numbers::pi;
 
-std::vector<std::vector<double>> rawStates()
-{
-    std::ifstream in(testutil::dataPath("geometry/outlines_states_raw.csv"));
-    std::string line;
-    std::vector<std::vector<double>> rows;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("name,", 0) == 0)
-            continue;
-        const auto cells = testutil::splitCsv(line);
-        std::vector<double> row;
-        for (std::size_t k = 2; k < cells.size(); ++k)
-            if (!cells[k].empty())
-                row.push_back(std::stod(cells[k]));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
+using outlinedata::rawStates;
 
 // (kind, smooth, start, i, j) -> value.
 const std::map<std::tuple<int, int, int, int, int>, double>& reference()
