@@ -15,6 +15,7 @@
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
 #include "geometry/efacacform.h"
+#include "geometry/hangleform.h"
 #include "geometry/eigenshapesform.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/fncmapsform.h"
@@ -56,6 +57,7 @@ void registerWindows()
     ui::registerWindowClass<TefapcaForm>();
     ui::registerWindowClass<TefacacForm>();
     ui::registerWindowClass<TeigenshapesForm>();
+    ui::registerWindowClass<ThangleForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 

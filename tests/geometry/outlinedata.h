@@ -12,21 +12,28 @@
 
 namespace outlinedata {
 
+// The cells of every line of a fixture file after its provenance and the
+// header line (which starts with `header`).
+inline std::vector<std::vector<std::string>> csvRows(const std::string& file, const std::string& header)
+{
+    std::ifstream in(testutil::dataPath(file));
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#' && line.rfind(header, 0) != 0)
+            rows.push_back(testutil::splitCsv(line));
+    return rows;
+}
+
 // The outlines of a fixture file, one per line after the header (which
 // starts with `header`): the region in cell `regionCell`, the coordinates
 // after it; regions numbered in order of first appearance as groups.
 inline multivariate::pca::Input readOutlines(const std::string& file, const std::string& header,
                                              std::size_t regionCell)
 {
-    std::ifstream in(testutil::dataPath(file));
-    std::string line;
     multivariate::pca::Input input;
     std::vector<std::vector<double>> rows;
     std::vector<std::string> regions;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind(header, 0) == 0)
-            continue;
-        const auto cells = testutil::splitCsv(line);
+    for (const auto& cells : csvRows(file, header)) {
         std::vector<double> row;
         for (std::size_t k = regionCell + 1; k < cells.size(); ++k)
             row.push_back(std::stod(cells[k]));
@@ -62,6 +69,20 @@ inline multivariate::pca::Input stateOutlines()
 inline multivariate::pca::Input stateOutlines200()
 {
     return readOutlines("geometry/eigenshapes_states200.csv", "region,", 0);
+}
+
+// The states with their own points, each row's coordinates up to its last point.
+inline std::vector<std::vector<double>> rawStates()
+{
+    std::vector<std::vector<double>> rows;
+    for (const auto& cells : csvRows("geometry/outlines_states_raw.csv", "name,")) {
+        std::vector<double> row;
+        for (std::size_t k = 2; k < cells.size(); ++k)
+            if (!cells[k].empty())
+                row.push_back(std::stod(cells[k]));
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 } // namespace outlinedata

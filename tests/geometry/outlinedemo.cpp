@@ -7,7 +7,9 @@
 // (broken stick, bootstrap bars); then the common allometric component window:
 // cac-scatter.png (group labels and hulls), cac-deform-plus.png and
 // cac-deform-minus.png (the CAC at score 0.1 and -0.1); and the eigenshapes
-// window: eig-summary.png, eig-deform.png (PC 1 at score 1) and eig-scree.png,
+// window: eig-summary.png, eig-deform.png (PC 1 at score 1) and eig-scree.png;
+// and the Hangle window on the states with their own points: hangle-grid.png,
+// hangle-shape3.png and hangle-shape23.png (one state with 3 and 23 modes),
 // /tmp by default; then quits.
 
 #include "common/tolerance.h"
@@ -16,6 +18,7 @@
 #include "geometry/efacoeffform.h"
 #include "geometry/efapcaform.h"
 #include "geometry/eigenshapesform.h"
+#include "geometry/hangleform.h"
 #include "geometry/registration.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -82,6 +85,7 @@ int main(int argc, char** argv)
 
     TefacacForm* cac = nullptr;
     TeigenshapesForm* eig = nullptr;
+    ThangleForm* hangle = nullptr;
     int stage = 0;
     auto* poll = new QTimer(&app);
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
@@ -136,9 +140,25 @@ int main(int argc, char** argv)
             stage = 2;
             return;
         }
+        if (stage == 3) {
+            if (hangle->processing() || !hangle->computed())
+                return;
+            poll->stop();
+            app.processEvents();
+            hangle->grab().save(folder + "/hangle-grid.png");
+            hangle->TabControl1()->setCurrentIndex(1);
+            hangle->findChild<QComboBox*>("shapeCombo")->setCurrentIndex(4);
+            hangle->findChild<QSpinBox*>("modeSpin")->setValue(3);
+            app.processEvents();
+            hangle->grab().save(folder + "/hangle-shape3.png");
+            hangle->findChild<QSpinBox*>("modeSpin")->setValue(23);
+            app.processEvents();
+            hangle->grab().save(folder + "/hangle-shape23.png");
+            QTimer::singleShot(500, &app, [main] { main->close(); });
+            return;
+        }
         if (eig->processing() || !eig->isVisible())
             return;
-        poll->stop();
         app.processEvents();
         eig->grab().save(folder + "/eig-summary.png");
         eig->TabControl1()->setCurrentIndex(3);
@@ -149,7 +169,29 @@ int main(int argc, char** argv)
         eig->findChild<QCheckBox*>("brstickCheck")->setChecked(true);
         app.processEvents();
         eig->grab().save(folder + "/eig-scree.png");
-        QTimer::singleShot(500, &app, [main] { main->close(); });
+        eig->close();
+        // The states with their own points, below the resampled ones.
+        std::ifstream raw(testutil::dataPath("geometry/outlines_states_raw.csv"));
+        const int first = shell::kFirstDataRow + n + 3;
+        int rows = 0, width = 0;
+        for (std::string text; std::getline(raw, text);) {
+            if (text.empty() || text[0] == '#' || text.rfind("name,", 0) == 0)
+                continue;
+            const auto cells = testutil::splitCsv(text);
+            width = std::max(width, static_cast<int>(cells.size()) - 2);
+            if (doc.sheet.colCount() < c + width + 2 || doc.sheet.rowCount() < first + rows + 2)
+                doc.sheet.resize(std::max(doc.sheet.rowCount(), first + rows + 2), std::max(doc.sheet.colCount(), c + width + 2));
+            doc.sheet.setText(c - 1, first + rows, cells[0]);
+            for (std::size_t k = 2; k < cells.size(); ++k)
+                doc.sheet.setText(c + static_cast<int>(k) - 1, first + rows, cells[k]);
+            ++rows;
+        }
+        doc.selection.selectCells(c + 1, first, c + width, first + rows - 1);
+        hangle = ui::showform<ThangleForm>(main);
+        hangle->execute();
+        hangle->move(60, 80);
+        hangle->resize(800, 560);
+        stage = 3;
     });
     poll->start(200);
     QObject::connect(main, &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -171,3 +171,21 @@ cat(version, "# call: tests/reference/outlines.R (crossprod(X, log(size)), prcom
 cat("rotinv,kind,i,j,value\n", file = f)
 cat(sprintf("%d,%d,%d,%d,%.17g\n", out[, 1], out[, 2], out[, 3], out[, 4], out[, 5]), sep = "", file = f)
 close(f)
+
+# The same states with their own points (no resampling), for the Hangle
+# analysis: one row per state, as many x, y pairs as it has points, the row
+# left empty after its last point.
+# Writes tests/data/geometry/outlines_states_raw.csv (name, region, x1, y1, ...).
+raw <- list()
+for (i in which(keep & !is.na(region))) {
+  idx <- (breaks[i] + 1):(breaks[i + 1] - 1)
+  raw[[length(raw) + 1]] <- as.vector(rbind(m$x[idx], m$y[idx]))
+}
+width <- max(sapply(raw, length))
+f <- file("tests/data/geometry/outlines_states_raw.csv", "w")
+cat(version, "# call: tests/reference/outlines.R (single-polygon states, their own points)\n", sep = "", file = f)
+cat("name,region,", paste0(c("x", "y"), rep(1:(width / 2), each = 2), collapse = ","), "\n", sep = "", file = f)
+for (i in seq_along(raw))
+  cat(names[i], ",", regs[i], ",", paste(c(sprintf("%.17g", raw[[i]]), rep("", width - length(raw[[i]]))), collapse = ","),
+      "\n", sep = "", file = f)
+close(f)

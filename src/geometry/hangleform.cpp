@@ -1,0 +1,225 @@
+#include "geometry/hangleform.h"
+
+#include "geometry/hangle.h"
+#include "geometry/hanglematch.h"
+#include "geometry/outlines.h"
+#include "geometry/shapepcaviews.h"
+
+#include "base/format.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/numcore.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+#include "ui/tasks.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace hg = geometry::hangle;
+namespace views = geometry::shapepcaviews;
+
+namespace {
+
+constexpr const char* kTooFewColumns = "At least 8 columns required (four x/y pairs)";
+constexpr const char* kTooFewRow = "At least 8 columns required (four x/y pairs), row";
+constexpr const char* kOddRow = "Even number of columns required (x/y pairs), row";
+constexpr const char* kTooFewDistinct = "At least 3 distinct points required, row";
+
+} // namespace
+
+ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Hangle Fourier shape analysis");
+    setHelpPage("hangle.html");
+    resize(600, 460);
+
+    coeffGrid = ui::named(new ui::ResultGrid(this), "coeffGrid");
+    coeffGrid->setDefaultColWidth(80);
+    const ui::SidePage coefficients = addSidePage("Coefficients", coeffGrid);
+    coefficients.add(new QLabel("Starting point normal.:", coefficients.page));
+    startCombo = coefficients.add(ui::comboBox("startCombo",
+                                               {"None", "2nd harmonic", "3rd harmonic", "4th harmonic",
+                                                "Match all (Hmatch)", "Match all (Htree)"},
+                                               coefficients.page));
+    startCombo->setCurrentIndex(4);
+    coefficients.add(new QLabel("Smooth at least N times:", coefficients.page));
+    smoothCombo =
+        coefficients.add(ui::comboBox("smoothCombo", {"0", "1", "5", "10", "20", "30"}, coefficients.page));
+    smoothCombo->setCurrentIndex(2);
+    registerComputeControl(startCombo);
+    registerComputeControl(smoothCombo);
+    connect(startCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
+    connect(smoothCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
+
+    PaintBox1 = views::plotBox(this, "PaintBox1");
+    const ui::SidePage shapes = addSidePage("Shapes", PaintBox1);
+    shapes.add(new QLabel("Shape:", shapes.page));
+    shapeCombo = shapes.add(ui::comboBox("shapeCombo", {}, shapes.page));
+    shapes.add(new QLabel("Modes:", shapes.page));
+    modeSpin = shapes.add(ui::spinBox("modeSpin", 1, 23, 5, shapes.page));
+    graphsetButton = shapes.add(ui::pushButton("Graph settings", "graphsetButton", shapes.page));
+    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
+    connect(modeSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
+    views::connectGraphSettings(this, {{graphsetButton, &grc1}});
+    TabControl1()->setCurrentIndex(0);
+}
+
+ThangleForm::~ThangleForm()
+{
+    graph::freegraph(grc1);
+}
+
+void ThangleForm::execute()
+{
+    if (processing() || !ui::mainForm())
+        return;
+    numlib::TmyarrayP fetched;
+    if (!ui::mainForm()->getarray(fetched, false))
+        return;
+    if (fetched->numcolumns < 8) {
+        ui::Dialogs::error(kTooFewColumns);
+        return;
+    }
+    auto outlines = std::make_shared<Outlines>();
+    outlines->rownames = fetched->rownames;
+    for (int i = 1; i <= fetched->numrows; ++i) {
+        std::vector<double> row;
+        for (int j = 1; j <= fetched->numcolumns; ++j)
+            if (numlib::present(fetched->arr[i][j]))
+                row.push_back(fetched->arr[i][j]);
+        const std::string name = static_cast<std::size_t>(i) <= fetched->rownames.size()
+                                     ? fetched->rownames[static_cast<std::size_t>(i - 1)]
+                                     : std::string();
+        const char* refusal = row.size() < 8               ? kTooFewRow
+                              : row.size() % 2 != 0         ? kOddRow
+                              : hg::distinctPoints(row) < 3 ? kTooFewDistinct
+                                                            : nullptr;
+        if (refusal) {
+            ui::Dialogs::error(QString::fromStdString(refusal + name));
+            return;
+        }
+        outlines->rows.push_back(std::move(row));
+    }
+    m_outlines = std::move(outlines);
+    // A new selection: the shape graph is made anew at its next drawing.
+    graph::freegraph(grc1);
+    {
+        const QSignalBlocker block(shapeCombo);
+        shapeCombo->clear();
+        for (const std::string& name : m_outlines->rownames)
+            shapeCombo->addItem(QString::fromStdString(name));
+        shapeCombo->setCurrentIndex(0);
+    }
+    show();
+    compute();
+}
+
+void ThangleForm::compute()
+{
+    if (!m_outlines || processing())
+        return;
+    static constexpr int kPasses[] = {0, 1, 5, 10, 20, 30};
+    const int passes = kPasses[std::clamp(smoothCombo->currentIndex(), 0, 5)];
+    const int start = startCombo->currentIndex();
+    // "2nd" to "4th harmonic" normalise on harmonics 2 to 4; the "Match all" items on none.
+    const int index = start >= 1 && start <= 3 ? start + 1 : 0;
+    ui::runTask(
+        this,
+        [outlines = m_outlines, passes, start, index](const base::ProgressCallback& progress) {
+            const hg::Quadrature q = hg::quadrature();
+            hg::Flags flags;
+            const auto M = static_cast<std::int32_t>(outlines->rows.size());
+            auto tables = std::make_shared<Tables>();
+            tables->re = TarrayDD(M + 1, hg::NCOEFF - 1);
+            tables->im = TarrayDD(M + 1, hg::NCOEFF - 1);
+            for (std::int32_t i = 1; i <= M; ++i) {
+                base::step(progress, i - 1, 2 * M);
+                const std::string name = static_cast<std::size_t>(i) <= outlines->rownames.size()
+                                             ? outlines->rownames[static_cast<std::size_t>(i - 1)]
+                                             : std::string();
+                const hg::Coefficients c =
+                    hg::coefficients(outlines->rows[static_cast<std::size_t>(i - 1)], name, passes, index, q, flags);
+                for (std::int32_t k = 1; k <= hg::NCOEFF - 2; ++k) {
+                    tables->re[i][k] = c.re[static_cast<std::size_t>(k)];
+                    tables->im[i][k] = c.im[static_cast<std::size_t>(k)];
+                }
+            }
+            const base::ProgressCallback matching = [&progress, M](std::int64_t done, std::int64_t total) {
+                return progress ? progress(M + done * M / std::max<std::int64_t>(total, 1), 2 * M) : true;
+            };
+            if (start == 4)
+                geometry::hanglematch::HMATCH(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
+            if (start == 5)
+                geometry::hanglematch::HTREE(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
+            return std::shared_ptr<const Tables>(std::move(tables));
+        },
+        [this, outlines = m_outlines](std::shared_ptr<const Tables> tables) {
+            m_tables = std::move(tables);
+            m_shown = outlines;
+            fillgrid();
+            drawshape();
+        },
+        {.progress = true});
+}
+
+void ThangleForm::fillgrid()
+{
+    const auto M = static_cast<int>(m_shown->rows.size());
+    numlib::TextGrid cells;
+    std::vector<std::string> head(1);
+    for (int h = 2; h <= 24; ++h) {
+        head.push_back("cos " + std::to_string(h));
+        head.push_back("sin " + std::to_string(h));
+    }
+    cells.push_back(std::move(head));
+    for (int i = 1; i <= M; ++i) {
+        std::vector<std::string> row;
+        row.push_back(static_cast<std::size_t>(i) <= m_shown->rownames.size()
+                          ? m_shown->rownames[static_cast<std::size_t>(i - 1)]
+                          : std::string());
+        for (int k = 1; k <= hg::NCOEFF - 2; ++k) {
+            row.push_back(base::formatGeneral(m_tables->re[i][k], 6));
+            row.push_back(base::formatGeneral(m_tables->im[i][k], 6));
+        }
+        cells.push_back(std::move(row));
+    }
+    coeffGrid->setCells(cells);
+}
+
+void ThangleForm::drawshape()
+{
+    if (!m_tables || shapeCombo->currentIndex() < 0 ||
+        shapeCombo->currentIndex() >= static_cast<int>(m_shown->rows.size()))
+        return;
+    const int r = shapeCombo->currentIndex() + 1;
+    TarrayE re(hg::NCOEFF - 1, 0.0), im(hg::NCOEFF - 1, 0.0);
+    for (int k = 1; k <= hg::NCOEFF - 2; ++k) {
+        re[static_cast<std::size_t>(k)] = m_tables->re[r][k];
+        im[static_cast<std::size_t>(k)] = m_tables->im[r][k];
+    }
+    // Quick enough for the GUI thread, and usable while a computation runs.
+    const hg::Shape shape = hg::reconstruct(re, im, modeSpin->value());
+    if (!shape.error.empty()) {
+        ui::Dialogs::error(QString::fromStdString(shape.error));
+        return; // the page keeps its picture
+    }
+    if (views::prepare(grc1, PaintBox1, this, [this] { drawshape(); })) {
+        grc1->axes = false;
+        grc1->filledpoly = true;
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc1);
+    grc1->title = "Shape " + std::to_string(r);
+    geometry::outlines::addshape(*grc1, shape.x, shape.y, hg::NFFT + 1);
+    graph::setscale(*grc1);
+    graph::drawgraph(*grc1);
+}

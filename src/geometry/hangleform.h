@@ -1,0 +1,68 @@
+#pragma once
+// The Hangle Fourier window: the coefficients of harmonics 2 to 24 of every
+// outline with the choice of starting-point normalisation and smoothing, and
+// one outline rebuilt from a chosen number of harmonics.
+
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class ThangleForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit ThangleForm(QWidget* owner);
+    ~ThangleForm() override;
+
+    // Fetches and checks the selection, shows the window and computes; a
+    // refused selection changes nothing (a new window stays hidden).
+    void execute();
+    // The computation of every row in a task, then the grid and the shape.
+    void compute();
+    // The selected row rebuilt from the chosen number of harmonics.
+    void drawshape();
+
+    bool computed() const { return m_tables != nullptr; }
+    graph::GraphHandle* graph() const { return grc1.get(); }
+
+    // The coefficient tables of the last complete computation, [1..M][1..23].
+    struct Tables {
+        TarrayDD re, im;
+    };
+    const Tables* tables() const { return m_tables.get(); }
+
+private:
+    void fillgrid();
+
+    ui::ResultGrid* coeffGrid = nullptr;
+    QComboBox* startCombo = nullptr;
+    QComboBox* smoothCombo = nullptr;
+    QComboBox* shapeCombo = nullptr;
+    QSpinBox* modeSpin = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+
+    // The selection: row names and each row's present values in column order.
+    struct Outlines {
+        StringList rownames;
+        std::vector<std::vector<double>> rows;
+    };
+    std::shared_ptr<const Outlines> m_outlines;
+    std::shared_ptr<const Tables> m_tables;
+    std::shared_ptr<const Outlines> m_shown; // the outlines the tables belong to
+    graph::grcontextP grc1;
+};
