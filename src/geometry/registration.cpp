@@ -19,6 +19,7 @@
 #include "geometry/land2dCACform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landlinregform.h"
+#include "geometry/vectorplotform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
 
@@ -46,6 +47,7 @@ void registerWindows()
     ui::registerWindowClass<TefacacForm>();
     ui::registerWindowClass<TeigenshapesForm>();
     ui::registerWindowClass<ThangleForm>();
+    ui::registerWindowClass<TvectorForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 
