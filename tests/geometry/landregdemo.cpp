@@ -6,8 +6,9 @@
 // It writes <folder>/lmk2-reg-low.png and lmk2-reg-high.png (the deformation
 // at both ends of the value range, links, vectors, expansion colours),
 // lmk2-reg-plot.png, lmk2-cac-scatter.png (hulls and group labels) and
-// lmk2-cac-deform.png (the CAC at score 10 with grid and vectors), /tmp by
-// default; then quits.
+// lmk2-cac-deform.png (the CAC at score 10 with grid and vectors), and
+// vector-plot.png (30 arrows with labels and filled heads), /tmp by default;
+// then quits.
 
 #include "common/tolerance.h"
 
@@ -15,6 +16,7 @@
 #include "geometry/land2dCACform.h"
 #include "geometry/landlinregform.h"
 #include "geometry/registration.h"
+#include "geometry/vectorplotform.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/startup.h"
@@ -127,6 +129,24 @@ int main(int argc, char** argv)
         cac->TabControl1()->setCurrentIndex(0);
         app.processEvents();
         cac->grab().save(folder + "/lmk2-cac-summary.png");
+        cac->close();
+        // 30 arrows on a 6 x 5 lattice, turning with the position.
+        const int c = shell::kFirstDataCol, first = shell::kFirstDataRow + 200;
+        for (int k = 0; k < 30; ++k) {
+            const double x = k % 6, y = k / 6, a = 0.5 * x + 0.8 * y;
+            const double cells[4] = {x, y, 0.6 * std::cos(a), 0.6 * std::sin(a)};
+            doc.sheet.setText(c - 1, first + k, std::to_string(k + 1));
+            for (int j = 0; j < 4; ++j)
+                doc.sheet.setText(c + 20 + j, first + k, base::formatGeneral(cells[j], 15));
+        }
+        doc.selection.selectCells(c + 20, first, c + 23, first + 29);
+        auto* vectors = ui::showform<TvectorForm>(main);
+        vectors->execute();
+        vectors->move(60, 80);
+        vectors->findChild<QCheckBox*>("labelsCheck")->setChecked(true);
+        vectors->findChild<QCheckBox*>("filledCheck")->setChecked(true);
+        app.processEvents();
+        vectors->grab().save(folder + "/vector-plot.png");
         QTimer::singleShot(500, &app, [main] { main->close(); });
     });
     poll->start(200);
