@@ -1,8 +1,15 @@
 #include "geometry/landTPS.h"
 
+#include "base/format.h"
+#include "geometry/landmarklinks.h"
+#include "graph/core/builders.h"
+#include "graph/core/lines.h"
+#include "graph/core/scaling.h"
+#include "graph/core/texts.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace geometry::landTPS {
@@ -205,6 +212,96 @@ bool principalStrains(const graph::Ttpspline& spline, double px, double py, Stra
     out.u2x = S[1][second];
     out.u2y = S[2][second];
     return true;
+}
+
+Frame boundingBox(const TarrayE& ax, const TarrayE& ay, const TarrayE& bx, const TarrayE& by, std::int32_t k)
+{
+    Frame f{ax[1], ax[1], ay[1], ay[1]};
+    for (std::int32_t i = 1; i <= k; ++i)
+        for (const auto& [x, y] : {std::pair{ax[at(i)], ay[at(i)]}, {bx[at(i)], by[at(i)]}}) {
+            f.xstart = std::min(f.xstart, x);
+            f.xend = std::max(f.xend, x);
+            f.ystart = std::min(f.ystart, y);
+            f.yend = std::max(f.yend, y);
+        }
+    return f;
+}
+
+void drawDeformation(graph::grcontext& g, const graph::Ttpspline* spline, const TarrayE& fx, const TarrayE& fy,
+                     const TarrayE& tx, const TarrayE& ty, std::int32_t k, const std::vector<std::vector<int>>& links,
+                     const Frame& frame, const DrawOptions& o)
+{
+    constexpr std::uint32_t kBlack = 0xFF000000u, kBlue = 0xFF0000FFu, kGrey = 0xFF808080u, kDarkRed = 0xFF800000u;
+    TarrayE dx(at(k) + 1, 0.0), dy(at(k) + 1, 0.0);
+    for (std::int32_t i = 1; i <= k; ++i) {
+        dx[at(i)] = tx[at(i)];
+        dy[at(i)] = ty[at(i)];
+    }
+    graph::adddots(g, dx, dy, kBlack, false);
+    if (spline && o.grid) {
+        const std::int32_t N = o.gridlines;
+        const double Fx = o.extendx ? 1.5 : 1.25, Fy = o.extendy ? 1.5 : 1.25;
+        const double xlo = frame.xend - Fx * (frame.xend - frame.xstart), xhi = frame.xstart + Fx * (frame.xend - frame.xstart);
+        const double ylo = frame.yend - Fy * (frame.yend - frame.ystart), yhi = frame.ystart + Fy * (frame.yend - frame.ystart);
+        TarrayDD X(N, N), Y(N, N), J(N, N);
+        double jmin = INFINITY, jmax = -INFINITY;
+        for (std::int32_t i = 0; i < N; ++i)
+            for (std::int32_t j = 0; j < N; ++j) {
+                const double x = xlo + static_cast<double>(i) / (N - 1) * (xhi - xlo);
+                const double y = ylo + static_cast<double>(j) / (N - 1) * (yhi - ylo);
+                graph::tpsmap(*spline, x, y, X[i][j], Y[i][j]);
+                if (o.expansion) {
+                    J[i][j] = graph::tpsexpansion(*spline, x + (xhi - xlo) / (2 * N - 2), y + (yhi - ylo) / (2 * N - 2));
+                    jmin = std::min(jmin, J[i][j]);
+                    jmax = std::max(jmax, J[i][j]);
+                }
+            }
+        g.colorscale = o.expansion;
+        if (o.expansion) {
+            g.colorscalemin = jmin;
+            g.colorscalemax = jmax;
+        }
+        for (std::int32_t i = 0; i + 1 < N; ++i)
+            for (std::int32_t j = 0; j + 1 < N; ++j) {
+                graph::grobject cell;
+                cell.otyp = graph::otype::Polygon;
+                cell.tag = 0;
+                cell.Color = kBlue;
+                cell.style = graph::DashStyle::Solid;
+                cell.colormapped = true;
+                cell.fillValue = J[i][j];
+                cell.fillColor = o.expansion ? kGrey : 0;
+                cell.force_nofill = !o.expansion;
+                cell.pointlistx = {X[i][j], X[i + 1][j], X[i + 1][j + 1], X[i][j + 1]};
+                cell.pointlisty = {Y[i][j], Y[i + 1][j], Y[i + 1][j + 1], Y[i][j + 1]};
+                g.grobjects.push_back(std::move(cell));
+            }
+    } else {
+        g.colorscale = false;
+    }
+    if (o.links)
+        landmarklinks::addlinks(g, links, dx, dy, k, 1, kBlack);
+    if (spline && o.strains)
+        for (std::int32_t l = 1; l <= k; ++l) {
+            Strains st;
+            if (!principalStrains(*spline, fx[at(l)], fy[at(l)], st))
+                break;
+            const double t1 = tx[at(l)], t2 = ty[at(l)];
+            const struct {
+                double w, ux, uy;
+                std::uint32_t colour;
+                int digits;
+            } axes[] = {{st.w1, st.u1x, st.u1y, kBlack, 4}, {st.w2, st.u2x, st.u2y, kDarkRed, 3}};
+            for (const auto& a : axes) {
+                const double ex = 0.05 * a.w * a.ux, ey = 0.05 * a.w * a.uy;
+                graph::addline(g, t1 - ex, t2 - ey, t1 + ex, t2 + ey, 1, a.colour, graph::DashStyle::Solid, -1);
+                graph::addtext(g, t1 - ex, t2 - ey, 1, a.colour, base::formatGeneral(a.w, a.digits), true);
+            }
+        }
+    if (o.vectors)
+        for (std::int32_t i = 1; i <= k; ++i)
+            graph::addline(g, fx[at(i)], fy[at(i)], tx[at(i)], ty[at(i)], 1, kBlack, graph::DashStyle::Solid, -1);
+    graph::autoscale(g, true, true);
 }
 
 } // namespace geometry::landTPS

@@ -10,6 +10,7 @@
 #include "graph/core/tpsgrid.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace geometry::landTPS {
 
@@ -57,5 +58,34 @@ struct Strains {
     double u1x = 0, u1y = 0, u2x = 0, u2y = 0;
 };
 bool principalStrains(const graph::Ttpspline& spline, double px, double py, Strains& out);
+
+// The grid's world rectangle before its extension.
+struct Frame {
+    double xstart = 0, xend = 0, ystart = 0, yend = 0;
+};
+// The bounding box of two configurations of k landmarks.
+Frame boundingBox(const TarrayE& ax, const TarrayE& ay, const TarrayE& bx, const TarrayE& by, std::int32_t k);
+
+struct DrawOptions {
+    bool vectors = true;
+    bool grid = true;
+    bool expansion = false;
+    bool links = true;
+    bool strains = false;
+    bool extendx = false;   // margins of half the width instead of a quarter
+    bool extendy = false;
+    std::int32_t gridlines = 20;
+};
+
+// One deformation plot from (fx, fy) to (tx, ty), k landmarks: the target
+// dots, the N x N lattice over the extended frame mapped by the spline as
+// (N - 1)^2 cells (expansion factors |det J| at the half-cell-shifted nodes,
+// range over all N x N, the colour scale on exactly with grid and factors),
+// the links at the targets, the principal strains (with `strains`) and the
+// vectors; then both axes autoscaled with rounding. Without a spline
+// (`spline` null: the solver failed) only dots, links and vectors.
+void drawDeformation(graph::grcontext& g, const graph::Ttpspline* spline, const TarrayE& fx, const TarrayE& fy,
+                     const TarrayE& tx, const TarrayE& ty, std::int32_t k, const std::vector<std::vector<int>>& links,
+                     const Frame& frame, const DrawOptions& options);
 
 } // namespace geometry::landTPS

@@ -19,6 +19,7 @@
 #include "geometry/land2dCACform.h"
 #include "geometry/landlink3dform.h"
 #include "geometry/landlinregform.h"
+#include "geometry/landTPSform.h"
 #include "geometry/vectorplotform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
@@ -48,6 +49,7 @@ void registerWindows()
     ui::registerWindowClass<TeigenshapesForm>();
     ui::registerWindowClass<ThangleForm>();
     ui::registerWindowClass<TvectorForm>();
+    ui::registerWindowClass<TlandTPSForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 
