@@ -7,14 +7,17 @@
 // at both ends of the value range, links, vectors, expansion colours),
 // lmk2-reg-plot.png, lmk2-cac-scatter.png (hulls and group labels) and
 // lmk2-cac-deform.png (the CAC at score 10 with grid and vectors), and
-// vector-plot.png (30 arrows with labels and filled heads), /tmp by default;
-// then quits.
+// vector-plot.png (30 arrows with labels and filled heads), and the
+// thin-plate spline window on gorf.dat: tps-deform.png (mean shape to
+// specimen 5 with expansion colours, principal strains, links and vectors)
+// and tps-warp1.png (Warp 1 amplified by 3), /tmp by default; then quits.
 
 #include "common/tolerance.h"
 
 #include "base/format.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/landlinregform.h"
+#include "geometry/landTPSform.h"
 #include "geometry/registration.h"
 #include "geometry/vectorplotform.h"
 #include "shell/document/sheetlayout.h"
@@ -25,10 +28,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -136,6 +141,8 @@ int main(int argc, char** argv)
             const double x = k % 6, y = k / 6, a = 0.5 * x + 0.8 * y;
             const double cells[4] = {x, y, 0.6 * std::cos(a), 0.6 * std::sin(a)};
             doc.sheet.setText(c - 1, first + k, std::to_string(k + 1));
+            if (k == 0)
+                doc.sheet.resize(std::max(doc.sheet.rowCount(), first + 40), std::max(doc.sheet.colCount(), c + 30));
             for (int j = 0; j < 4; ++j)
                 doc.sheet.setText(c + 20 + j, first + k, base::formatGeneral(cells[j], 15));
         }
@@ -147,6 +154,32 @@ int main(int argc, char** argv)
         vectors->findChild<QCheckBox*>("filledCheck")->setChecked(true);
         app.processEvents();
         vectors->grab().save(folder + "/vector-plot.png");
+        vectors->close();
+        // gorf.dat below, with links.
+        const auto gorf = testutil::readRefTable(testutil::dataPath("shell/gorf.csv"));
+        const int top = shell::kFirstDataRow + 240;
+        doc.sheet.resize(std::max(doc.sheet.rowCount(), top + 40), std::max(doc.sheet.colCount(), c + 50));
+        for (std::size_t r = 0; r < gorf.rows.size(); ++r)
+            for (std::size_t j = 0; j < 16; ++j)
+                doc.sheet.setText(c + 30 + static_cast<int>(j), top + static_cast<int>(r),
+                                  base::formatGeneral(gorf.rows[r][j], 15));
+        doc.landmarkpolygons = {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 5}};
+        doc.selection.selectCells(c + 30, top, c + 45, top + static_cast<int>(gorf.rows.size()) - 1);
+        auto* spline = ui::showform<TlandTPSForm>(main);
+        spline->execute();
+        spline->move(60, 80);
+        spline->resize(800, 600);
+        spline->findChild<QComboBox*>("toCombo")->setCurrentIndex(4);
+        spline->findChild<QCheckBox*>("jacobiCheck")->setChecked(true);
+        spline->findChild<QCheckBox*>("strainCheck")->setChecked(true);
+        app.processEvents();
+        spline->grab().save(folder + "/tps-deform.png");
+        spline->TabControl1()->setCurrentIndex(1);
+        spline->findChild<QComboBox*>("compoCombo")->setCurrentIndex(1);
+        spline->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(3);
+        spline->findChild<QCheckBox*>("jacobiCheck2")->setChecked(true);
+        app.processEvents();
+        spline->grab().save(folder + "/tps-warp1.png");
         QTimer::singleShot(500, &app, [main] { main->close(); });
     });
     poll->start(200);
