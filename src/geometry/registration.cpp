@@ -20,6 +20,7 @@
 #include "geometry/landlink3dform.h"
 #include "geometry/landlinregform.h"
 #include "geometry/landTPSform.h"
+#include "geometry/measureform.h"
 #include "geometry/vectorplotform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
@@ -50,6 +51,7 @@ void registerWindows()
     ui::registerWindowClass<ThangleForm>();
     ui::registerWindowClass<TvectorForm>();
     ui::registerWindowClass<TlandTPSForm>();
+    ui::registerWindowClass<TmeasureForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 

@@ -10,7 +10,9 @@
 // vector-plot.png (30 arrows with labels and filled heads), and the
 // thin-plate spline window on gorf.dat: tps-deform.png (mean shape to
 // specimen 5 with expansion colours, principal strains, links and vectors)
-// and tps-warp1.png (Warp 1 amplified by 3), /tmp by default; then quits.
+// and tps-warp1.png (Warp 1 amplified by 3), and measure.png (the measuring
+// window with six points and three lines, zoomed in and scrolled), /tmp by
+// default; then quits.
 
 #include "common/tolerance.h"
 
@@ -18,6 +20,7 @@
 #include "geometry/land2dCACform.h"
 #include "geometry/landlinregform.h"
 #include "geometry/landTPSform.h"
+#include "geometry/measureform.h"
 #include "geometry/registration.h"
 #include "geometry/vectorplotform.h"
 #include "shell/document/sheetlayout.h"
@@ -29,6 +32,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
 #include <QDoubleSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -180,6 +186,37 @@ int main(int argc, char** argv)
         spline->findChild<QCheckBox*>("jacobiCheck2")->setChecked(true);
         app.processEvents();
         spline->grab().save(folder + "/tps-warp1.png");
+        spline->close();
+        // A generated picture, six points, three of them with lines.
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(235, 240, 225));
+        {
+            QPainter painter(&picture);
+            painter.setPen(QPen(QColor(60, 90, 140), 3));
+            painter.drawEllipse(QRectF(60, 40, 260, 200));
+            painter.drawLine(20, 280, 380, 20);
+        }
+        const QString file = folder + "/measure-picture.png";
+        picture.save(file);
+        auto* measure = ui::showform<TmeasureForm>(main);
+        measure->updategrid();
+        measure->show();
+        measure->move(40, 40);
+        measure->openImage(file);
+        measure->zoom(2);
+        app.processEvents();
+        const double clicks[][2] = {{70, 140}, {110, 100}, {190, 40}, {160, 150}, {250, 230}, {220, 170},
+                                    {320, 140}, {300, 60}, {120, 230}};
+        for (const auto& xy : clicks) {
+            double cx = 0, cy = 0;
+            geometry::measure::canvasCoords(measure->viewer()->viewer(), xy[0], xy[1], cx, cy);
+            measure->viewer()->pressed(cx, cy);
+        }
+        measure->viewer()->horizontalScrollBar()->setValue(120);
+        measure->viewer()->verticalScrollBar()->setValue(60);
+        app.processEvents();
+        measure->grab().save(folder + "/measure.png");
+        measure->points().clear();
         QTimer::singleShot(500, &app, [main] { main->close(); });
     });
     poll->start(200);
