@@ -25,6 +25,9 @@
 #include "geometry/landlinreg3dform.h"
 #include "geometry/landlinregform.h"
 #include "geometry/landpca3dform.h"
+#include "geometry/landTPSform.h"
+#include "geometry/measureform.h"
+#include "geometry/vectorplotform.h"
 #include "geometry/landpcaform.h"
 #include "ui/commandregistry.h"
 
@@ -58,6 +61,9 @@ void registerWindows()
     ui::registerWindowClass<TefacacForm>();
     ui::registerWindowClass<TeigenshapesForm>();
     ui::registerWindowClass<ThangleForm>();
+    ui::registerWindowClass<TvectorForm>();
+    ui::registerWindowClass<TlandTPSForm>();
+    ui::registerWindowClass<TmeasureForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 

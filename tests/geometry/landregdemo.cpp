@@ -6,7 +6,12 @@
 // It writes <folder>/lmk2-reg-low.png and lmk2-reg-high.png (the deformation
 // at both ends of the value range, links, vectors, expansion colours),
 // lmk2-reg-plot.png, lmk2-cac-scatter.png (hulls and group labels) and
-// lmk2-cac-deform.png (the CAC at score 10 with grid and vectors), /tmp by
+// lmk2-cac-deform.png (the CAC at score 10 with grid and vectors), and
+// vector-plot.png (30 arrows with labels and filled heads), and the
+// thin-plate spline window on gorf.dat: tps-deform.png (mean shape to
+// specimen 5 with expansion colours, principal strains, links and vectors)
+// and tps-warp1.png (Warp 1 amplified by 3), and measure.png (the measuring
+// window with six points and three lines, zoomed in and scrolled), /tmp by
 // default; then quits.
 
 #include "common/tolerance.h"
@@ -14,7 +19,10 @@
 #include "base/format.h"
 #include "geometry/land2dCACform.h"
 #include "geometry/landlinregform.h"
+#include "geometry/landTPSform.h"
+#include "geometry/measureform.h"
 #include "geometry/registration.h"
+#include "geometry/vectorplotform.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/startup.h"
@@ -23,10 +31,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
 #include <QDoubleSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -127,6 +140,83 @@ int main(int argc, char** argv)
         cac->TabControl1()->setCurrentIndex(0);
         app.processEvents();
         cac->grab().save(folder + "/lmk2-cac-summary.png");
+        cac->close();
+        // 30 arrows on a 6 x 5 lattice, turning with the position.
+        const int c = shell::kFirstDataCol, first = shell::kFirstDataRow + 200;
+        for (int k = 0; k < 30; ++k) {
+            const double x = k % 6, y = k / 6, a = 0.5 * x + 0.8 * y;
+            const double cells[4] = {x, y, 0.6 * std::cos(a), 0.6 * std::sin(a)};
+            doc.sheet.setText(c - 1, first + k, std::to_string(k + 1));
+            if (k == 0)
+                doc.sheet.resize(std::max(doc.sheet.rowCount(), first + 40), std::max(doc.sheet.colCount(), c + 30));
+            for (int j = 0; j < 4; ++j)
+                doc.sheet.setText(c + 20 + j, first + k, base::formatGeneral(cells[j], 15));
+        }
+        doc.selection.selectCells(c + 20, first, c + 23, first + 29);
+        auto* vectors = ui::showform<TvectorForm>(main);
+        vectors->execute();
+        vectors->move(60, 80);
+        vectors->findChild<QCheckBox*>("labelsCheck")->setChecked(true);
+        vectors->findChild<QCheckBox*>("filledCheck")->setChecked(true);
+        app.processEvents();
+        vectors->grab().save(folder + "/vector-plot.png");
+        vectors->close();
+        // gorf.dat below, with links.
+        const auto gorf = testutil::readRefTable(testutil::dataPath("shell/gorf.csv"));
+        const int top = shell::kFirstDataRow + 240;
+        doc.sheet.resize(std::max(doc.sheet.rowCount(), top + 40), std::max(doc.sheet.colCount(), c + 50));
+        for (std::size_t r = 0; r < gorf.rows.size(); ++r)
+            for (std::size_t j = 0; j < 16; ++j)
+                doc.sheet.setText(c + 30 + static_cast<int>(j), top + static_cast<int>(r),
+                                  base::formatGeneral(gorf.rows[r][j], 15));
+        doc.landmarkpolygons = {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 5}};
+        doc.selection.selectCells(c + 30, top, c + 45, top + static_cast<int>(gorf.rows.size()) - 1);
+        auto* spline = ui::showform<TlandTPSForm>(main);
+        spline->execute();
+        spline->move(60, 80);
+        spline->resize(800, 600);
+        spline->findChild<QComboBox*>("toCombo")->setCurrentIndex(4);
+        spline->findChild<QCheckBox*>("jacobiCheck")->setChecked(true);
+        spline->findChild<QCheckBox*>("strainCheck")->setChecked(true);
+        app.processEvents();
+        spline->grab().save(folder + "/tps-deform.png");
+        spline->TabControl1()->setCurrentIndex(1);
+        spline->findChild<QComboBox*>("compoCombo")->setCurrentIndex(1);
+        spline->findChild<QDoubleSpinBox*>("scoreSpin")->setValue(3);
+        spline->findChild<QCheckBox*>("jacobiCheck2")->setChecked(true);
+        app.processEvents();
+        spline->grab().save(folder + "/tps-warp1.png");
+        spline->close();
+        // A generated picture, six points, three of them with lines.
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(235, 240, 225));
+        {
+            QPainter painter(&picture);
+            painter.setPen(QPen(QColor(60, 90, 140), 3));
+            painter.drawEllipse(QRectF(60, 40, 260, 200));
+            painter.drawLine(20, 280, 380, 20);
+        }
+        const QString file = folder + "/measure-picture.png";
+        picture.save(file);
+        auto* measure = ui::showform<TmeasureForm>(main);
+        measure->updategrid();
+        measure->show();
+        measure->move(40, 40);
+        measure->openImage(file);
+        measure->zoom(2);
+        app.processEvents();
+        const double clicks[][2] = {{70, 140}, {110, 100}, {190, 40}, {160, 150}, {250, 230}, {220, 170},
+                                    {320, 140}, {300, 60}, {120, 230}};
+        for (const auto& xy : clicks) {
+            double cx = 0, cy = 0;
+            geometry::measure::canvasCoords(measure->viewer()->viewer(), xy[0], xy[1], cx, cy);
+            measure->viewer()->pressed(cx, cy);
+        }
+        measure->viewer()->horizontalScrollBar()->setValue(120);
+        measure->viewer()->verticalScrollBar()->setValue(60);
+        app.processEvents();
+        measure->grab().save(folder + "/measure.png");
+        measure->points().clear();
         QTimer::singleShot(500, &app, [main] { main->close(); });
     });
     poll->start(200);

@@ -13,13 +13,12 @@ namespace {
 constexpr std::uint32_t kGridBlue = 0xFF0000FFu;
 constexpr std::uint32_t kGridGrey = 0xFF808080u;
 
-// U at squared distance q: r^2 ln r = q ln(q) / 2; 0 at q = 0.
+} // namespace
+
 double kernelsq(double q)
 {
     return q > 0 ? 0.5 * q * std::log(q) : 0.0;
 }
-
-} // namespace
 
 bool tpsfit(const TarrayE& sx, const TarrayE& sy, const TarrayE& tx, const TarrayE& ty, std::int32_t n,
             Ttpspline& spline)

@@ -26,6 +26,9 @@ struct Ttpspline {
     double cy = 0, axy = 0, ayy = 0; // y' = cy + axy u + ayy v + sum wy U
 };
 
+// The kernel U at squared distance q: r^2 ln r = q ln(q) / 2; 0 at q = 0.
+double kernelsq(double q);
+
 // Solves the (n + 3)-square system of the spline with gaussjordan. False,
 // after the solver's message, when the system is singular (for example two
 // coinciding source landmarks).

@@ -89,20 +89,6 @@ private:
 
 } // namespace
 
-bool loadImageFile(const QString& fname, QImage& image)
-{
-    const QFileInfo info(fname);
-    if (!info.exists() || !info.isFile() || info.size() > kImageFileLimit)
-        return false;
-    QImageReader reader(fname);
-    reader.setAllocationLimit(kImageAllocationLimitMB);
-    QImage img = reader.read();
-    if (img.isNull())
-        return false;
-    image = std::move(img);
-    return true;
-}
-
 TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setObjectName("rowcolsymForm");

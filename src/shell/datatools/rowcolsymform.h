@@ -3,6 +3,7 @@
 // every change is written into the sheet at once, colours by value, and the
 // pictures of the eight image symbols.
 
+#include "ui/imagefile.h"
 #include "numlib/records.h"
 #include "shell/datatools/datatoolform.h"
 #include "shell/datatools/rowcolsym.h"
@@ -64,9 +65,7 @@ private:
     SheetRevision m_revision;
 };
 
-// The image-file limits of the image symbols: a regular file of at most
-// kImageFileLimit bytes whose picture needs at most kImageAllocationLimitMB
-// megabytes; otherwise nothing is read.
-inline constexpr qint64 kImageFileLimit = 64ll * 1024 * 1024;
-inline constexpr int kImageAllocationLimitMB = 256;
-bool loadImageFile(const QString& fname, QImage& image);
+// The image-file limits of the image symbols (ui/imagefile.h).
+using ui::kImageAllocationLimitMB;
+using ui::kImageFileLimit;
+using ui::loadImageFile;

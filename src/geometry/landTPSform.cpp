@@ -1,0 +1,274 @@
+#include "geometry/landTPSform.h"
+
+#include "geometry/shapepcaviews.h"
+
+#include "base/messages.h"
+#include "graph/core/scaling.h"
+#include "graph/ui/imageplotbox.h"
+#include "numlib/numcore.h"
+#include "numlib/reportwriter.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+#include "ui/resultgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace tps = geometry::landTPS;
+namespace views = geometry::shapepcaviews;
+
+namespace {
+
+constexpr const char* kThreeLandmarks = "At least six columns (three landmarks) must be selected";
+
+graph::ImagePlotBox* tpsPlotBox(QWidget* owner, const QString& name)
+{
+    graph::ImagePlotBox* box = views::plotBox(owner, name);
+    box->resizeBitmap(QSize(381, 369));
+    return box;
+}
+
+} // namespace
+
+TlandTPSForm::TlandTPSForm(QWidget* owner) : ui::AnalysisForm(owner)
+{
+    setWindowTitle("Thin-plate spline deformation");
+    setHelpPage("landspline.html");
+    resize(570, 470);
+
+    PaintBox1 = tpsPlotBox(this, "PaintBox1");
+    const ui::SidePage deform = addSidePage("Deformation", PaintBox1);
+    deform.page->setObjectName("TabItemTPS");
+    deform.add(new QLabel("From shape", deform.page));
+    fromCombo = deform.add(ui::comboBox("fromCombo", {}, deform.page));
+    deform.add(new QLabel("To shape", deform.page));
+    toCombo = deform.add(ui::comboBox("toCombo", {}, deform.page));
+    const auto addControls = [this](const ui::SidePage& page, const char* suffix, Controls& c, auto replot) {
+        const QString s = suffix;
+        c.vectors = page.add(ui::checkBox("Vectors", "vectorCheck" + s, page.page, true));
+        c.grid = page.add(ui::checkBox("Grid", "splineCheck" + s, page.page, true));
+        c.expansion = page.add(ui::checkBox("Expansion factors", "jacobiCheck" + s, page.page));
+        c.links = page.add(ui::checkBox("Links", "linkCheck" + s, page.page, true));
+        page.add(new QLabel("Grid lines", page.page));
+        c.gridlines = page.add(ui::spinBox("gridlinesSpin" + s, 4, 50, 20, page.page));
+        for (QCheckBox* box : {c.vectors, c.grid, c.expansion, c.links})
+            connect(box, &QCheckBox::toggled, this, replot);
+        connect(c.gridlines, &QSpinBox::valueChanged, this, replot);
+    };
+    addControls(deform, "", m_deform, [this] { columnsplot(); });
+    strainCheck = deform.add(ui::checkBox("Principal strains", "strainCheck", deform.page));
+    extendxCheck = deform.add(ui::checkBox("Extend grid x", "extendxCheck", deform.page));
+    extendyCheck = deform.add(ui::checkBox("Extend grid y", "extendyCheck", deform.page));
+    for (QCheckBox* box : {strainCheck, extendxCheck, extendyCheck})
+        connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    graphsetButton = deform.add(ui::pushButton("Graph settings", "graphsetButton", deform.page));
+    for (QComboBox* combo : {fromCombo, toCombo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] {
+            columnsplot();
+            columnsplot2();
+            warpscores();
+        });
+
+    PaintBox2 = tpsPlotBox(this, "PaintBox2");
+    const ui::SidePage warps = addSidePage("Partial warps", PaintBox2);
+    warps.page->setObjectName("TabItemPartwarps");
+    warps.add(new QLabel("Partial warp", warps.page));
+    compoCombo = warps.add(ui::comboBox("compoCombo", {}, warps.page));
+    warps.add(new QLabel("Amplification", warps.page));
+    scoreSpin = warps.add(ui::named(new QDoubleSpinBox(warps.page), "scoreSpin"));
+    scoreSpin->setRange(-10, 10);
+    scoreSpin->setSingleStep(0.1);
+    scoreSpin->setValue(1);
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    addControls(warps, "2", m_warp, [this] { columnsplot2(); });
+    GraphSetButton2 = warps.add(ui::pushButton("Graph settings", "GraphSetButton2", warps.page));
+
+    Grid1 = addGridPage("Warp scores", "Grid1");
+    Grid1->parentWidget()->setObjectName("TabItemScores");
+    views::connectGraphSettings(this, {{graphsetButton, &grc}, {GraphSetButton2, &grc2}});
+    TabControl1()->setCurrentIndex(0);
+}
+
+TlandTPSForm::~TlandTPSForm()
+{
+    graph::freegraph(grc);
+    graph::freegraph(grc2);
+}
+
+void TlandTPSForm::execute()
+{
+    if (processing())
+        return;
+    numlib::TmyarrayP fetched = ui::fetchCheckedArray([](const numlib::Tmyarray& a) -> std::string {
+        if (a.numcolumns / 2 < 3)
+            return kThreeLandmarks;
+        for (int i = 1; i <= a.numrows; ++i)
+            for (int j = 1; j <= a.numcolumns; ++j)
+                if (!numlib::present(a.arr[i][j]))
+                    return base::kMissingNotSupported;
+        return {};
+    });
+    if (!fetched)
+        return;
+    m_arr = std::move(fetched);
+    M = m_arr->numrows;
+    k = m_arr->numcolumns / 2;
+    {
+        const QSignalBlocker b1(fromCombo), b2(toCombo), b3(compoCombo);
+        fromCombo->clear();
+        toCombo->clear();
+        fromCombo->addItem("Mean shape");
+        for (const std::string& name : m_arr->rownames) {
+            fromCombo->addItem(QString::fromStdString(name));
+            toCombo->addItem(QString::fromStdString(name));
+        }
+        fromCombo->setCurrentIndex(0);
+        toCombo->setCurrentIndex(0);
+        compoCombo->clear();
+        compoCombo->addItem("Affine");
+        for (int j = 1; j <= k - 3; ++j)
+            compoCombo->addItem(QString("Warp %1").arg(j));
+        compoCombo->setCurrentIndex(0);
+    }
+    columnsplot();
+    columnsplot2();
+    warpscores();
+    show();
+}
+
+tps::DrawOptions TlandTPSForm::drawOptions(const Controls& c) const
+{
+    tps::DrawOptions o;
+    o.vectors = c.vectors->isChecked();
+    o.grid = c.grid->isChecked();
+    o.expansion = c.expansion->isChecked();
+    o.links = c.links->isChecked();
+    o.gridlines = c.gridlines->value();
+    o.extendx = extendxCheck->isChecked();
+    o.extendy = extendyCheck->isChecked();
+    return o;
+}
+
+void TlandTPSForm::fromShape(TarrayE& fx, TarrayE& fy) const
+{
+    fx.assign(static_cast<std::size_t>(k) + 1, 0.0);
+    fy.assign(static_cast<std::size_t>(k) + 1, 0.0);
+    const int j = fromCombo->currentIndex();
+    for (int i = 1; i <= k; ++i) {
+        if (j >= 1) {
+            fx[static_cast<std::size_t>(i)] = m_arr->arr[j][2 * i - 1];
+            fy[static_cast<std::size_t>(i)] = m_arr->arr[j][2 * i];
+            continue;
+        }
+        for (int r = 1; r <= M; ++r) {
+            fx[static_cast<std::size_t>(i)] += m_arr->arr[r][2 * i - 1];
+            fy[static_cast<std::size_t>(i)] += m_arr->arr[r][2 * i];
+        }
+        fx[static_cast<std::size_t>(i)] /= M;
+        fy[static_cast<std::size_t>(i)] /= M;
+    }
+}
+
+void TlandTPSForm::columnsplot()
+{
+    if (!m_arr || toCombo->currentIndex() < 0)
+        return;
+    if (views::prepare(grc, PaintBox1, this, [this] { columnsplot(); })) {
+        grc->axes = false;
+        grc->frame = false;
+        graphsetButton->setEnabled(true);
+    }
+    graph::setscale(*grc);
+    m_deform.expansion->setEnabled(m_deform.grid->isChecked());
+    m_deform.gridlines->setEnabled(m_deform.grid->isChecked());
+    TarrayE fx, fy, tx(static_cast<std::size_t>(k) + 1, 0.0), ty(static_cast<std::size_t>(k) + 1, 0.0);
+    fromShape(fx, fy);
+    const int shapenum = toCombo->currentIndex() + 1;
+    for (int i = 1; i <= k; ++i) {
+        tx[static_cast<std::size_t>(i)] = m_arr->arr[shapenum][2 * i - 1];
+        ty[static_cast<std::size_t>(i)] = m_arr->arr[shapenum][2 * i];
+    }
+    graph::Ttpspline s;
+    m_spline.reset();
+    m_Be = TarrayDD();
+    if (graph::tpsfit(fx, fy, tx, ty, k, s) && tps::bendingEnergy(s, m_Be)) {
+        m_spline = s;
+        m_warps = tps::principalWarps(m_Be, k);
+    }
+    if (fromCombo->currentIndex() == 0)
+        m_frame = tps::boundingBox(fx, fy, tx, ty, k);
+    tps::DrawOptions o = drawOptions(m_deform);
+    o.strains = strainCheck->isChecked();
+    const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
+    tps::drawDeformation(*grc, spline(), fx, fy, tx, ty, k, links, m_frame, o);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
+}
+
+void TlandTPSForm::columnsplot2()
+{
+    if (!m_arr)
+        return;
+    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); })) {
+        grc2->axes = false;
+        grc2->frame = false;
+        GraphSetButton2->setEnabled(true);
+    }
+    graph::setscale(*grc2);
+    if (!m_spline) {
+        // The solve failed: the partial-warp plot stays empty.
+        graph::drawgraph(*grc2);
+        return;
+    }
+    TarrayE fx, fy, tx(static_cast<std::size_t>(k) + 1, 0.0), ty(static_cast<std::size_t>(k) + 1, 0.0), rx, ry;
+    fromShape(fx, fy);
+    const int shapenum = toCombo->currentIndex() + 1;
+    for (int i = 1; i <= k; ++i) {
+        tx[static_cast<std::size_t>(i)] = m_arr->arr[shapenum][2 * i - 1];
+        ty[static_cast<std::size_t>(i)] = m_arr->arr[shapenum][2 * i];
+    }
+    tps::partialWarp(*m_spline, m_warps, fx, fy, tx, ty, k, std::max(0, compoCombo->currentIndex()),
+                     scoreSpin->value(), rx, ry);
+    graph::Ttpspline second;
+    const bool solved = graph::tpsfit(fx, fy, rx, ry, k, second);
+    const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
+    tps::drawDeformation(*grc2, solved ? &second : nullptr, fx, fy, rx, ry, k, links,
+                         tps::boundingBox(fx, fy, rx, ry, k), drawOptions(m_warp));
+    graph::setscale(*grc2);
+    graph::drawgraph(*grc2);
+}
+
+void TlandTPSForm::warpscores()
+{
+    if (!m_arr)
+        return;
+    numlib::TextGrid cells;
+    std::vector<std::string> head(1);
+    for (int j = 0; j <= k - 3; ++j) {
+        head.push_back("Warp " + std::to_string(j));
+        head.emplace_back();
+    }
+    cells.push_back(head);
+    if (m_spline) {
+        TarrayE fx, fy;
+        fromShape(fx, fy);
+        const TarrayDD scores = tps::warpscores(m_arr->arr, M, fx, fy, k, m_warps);
+        for (int r = 1; r <= M; ++r) {
+            std::vector<std::string> row{static_cast<std::size_t>(r) <= m_arr->rownames.size()
+                                             ? m_arr->rownames[static_cast<std::size_t>(r - 1)]
+                                             : std::string()};
+            for (int c = 1; c <= 2 * k - 4; ++c)
+                row.push_back(numlib::num(scores[r][c], 5));
+            cells.push_back(std::move(row));
+        }
+    }
+    Grid1->setCells(cells);
+}

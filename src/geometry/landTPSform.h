@@ -1,0 +1,76 @@
+#pragma once
+// The thin-plate spline window: the deformation from a shape (the mean or a
+// specimen) to a specimen with grid, expansion factors, principal strains,
+// links and vectors; one partial warp (or the affine part) amplified; and the
+// warp scores of every specimen.
+
+#include "geometry/landTPS.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+class TlandTPSForm : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TlandTPSForm(QWidget* owner);
+    ~TlandTPSForm() override;
+
+    // Fetches and checks the selection, fills the lists, draws both plots and
+    // the scores and shows the window; a refusal changes nothing.
+    void execute();
+    void columnsplot();
+    void columnsplot2();
+    void warpscores();
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    // The spline of the last deformation drawing (none after a failed solve).
+    const graph::Ttpspline* spline() const { return m_spline ? &*m_spline : nullptr; }
+    const geometry::landTPS::PrincipalWarps& warps() const { return m_warps; }
+
+private:
+    struct Controls {
+        QCheckBox *vectors, *grid, *expansion, *links;
+        QSpinBox* gridlines;
+    };
+    geometry::landTPS::DrawOptions drawOptions(const Controls& c) const;
+    void fromShape(TarrayE& fx, TarrayE& fy) const;
+
+    QComboBox* fromCombo = nullptr;
+    QComboBox* toCombo = nullptr;
+    Controls m_deform{}, m_warp{};
+    QCheckBox* strainCheck = nullptr;
+    QCheckBox* extendxCheck = nullptr;
+    QCheckBox* extendyCheck = nullptr;
+    QComboBox* compoCombo = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QPushButton* GraphSetButton2 = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+
+    numlib::TmyarrayP m_arr;
+    std::int32_t M = 0, k = 0;
+    std::optional<graph::Ttpspline> m_spline;   // of the last deformation drawing
+    TarrayDD m_Be;
+    geometry::landTPS::PrincipalWarps m_warps;
+    geometry::landTPS::Frame m_frame;
+    graph::grcontextP grc, grc2;
+};

@@ -1,0 +1,63 @@
+#include "geometry/vectorplotform.h"
+
+#include "plots/sizetrackbar.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/mainservices.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+
+namespace vp = geometry::vectorplot;
+
+TvectorForm::TvectorForm(QWidget* owner)
+    : plots::PlotForm(owner, {"Vector plot", QSize(540, 400), 148, QSize(392, 360), "vectorplot.html"})
+{
+    addOption(new QLabel("Head size:"));
+    headComboTrack = addOption(new plots::SizeTrackBar("headComboTrack", 0, 12, 6));
+    addOption(new QLabel("Scale:"));
+    scaleComboTrack = addOption(ui::named(new QDoubleSpinBox, "scaleComboTrack"));
+    scaleComboTrack->setRange(-1, 1);
+    scaleComboTrack->setDecimals(2);
+    scaleComboTrack->setSingleStep(0.01);
+    scaleComboTrack->setValue(0);
+    filledCheck = addOption(ui::checkBox("Filled heads", "filledCheck", nullptr));
+    labelsCheck = addOption(ui::checkBox("Labels", "labelsCheck", nullptr));
+    anglesCheck = addOption(ui::checkBox("Angles+lengths", "anglesCheck", nullptr));
+    for (QCheckBox* box : {filledCheck, labelsCheck, anglesCheck})
+        rebuildOn(box);
+    connect(headComboTrack, &plots::SizeTrackBar::valueChanged, this, [this] { columnsplot(); });
+    connect(scaleComboTrack, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot(); });
+}
+
+vp::Options TvectorForm::readOptions() const
+{
+    return {.headsize = static_cast<double>(headComboTrack->value()),
+            .scale = scaleComboTrack->value(),
+            .filled = filledCheck->isChecked(),
+            .labels = labelsCheck->isChecked(),
+            .angles = anglesCheck->isChecked()};
+}
+
+void TvectorForm::execute()
+{
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return a.numcolumns == 4 || a.numcolumns == 5 ? std::string() : std::string(vp::kFourOrFive);
+    });
+    if (!fetched)
+        return;
+    arr = std::move(fetched);
+    acceptRun();
+}
+
+void TvectorForm::newGraphSettings(graph::GraphHandle& graph)
+{
+    graph.axes = true;
+    graph.xlabels = false;
+}
+
+void TvectorForm::build(graph::GraphHandle& graph)
+{
+    vp::build(graph, *arr, readOptions());
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The "Vector plot" window: one arrow per row of four or five columns.
+
+#include "geometry/vectorplot.h"
+#include "numlib/records.h"
+#include "plots/plotframe.h"
+
+class QCheckBox;
+class QDoubleSpinBox;
+
+namespace plots {
+class SizeTrackBar;
+}
+
+class TvectorForm : public plots::PlotForm {
+    Q_OBJECT
+public:
+    explicit TvectorForm(QWidget* owner);
+
+    // Fetches and checks the selection and plots it; a refused selection
+    // changes nothing (a new window stays hidden).
+    void execute();
+    geometry::vectorplot::Options readOptions() const;
+
+protected:
+    void newGraphSettings(graph::GraphHandle& graph) override;
+    void build(graph::GraphHandle& graph) override;
+    bool hasData() const override { return arr != nullptr; }
+
+private:
+    plots::SizeTrackBar* headComboTrack = nullptr;
+    QDoubleSpinBox* scaleComboTrack = nullptr;
+    QCheckBox* filledCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* anglesCheck = nullptr;
+
+    numlib::TmyarrayP arr;
+};

@@ -1,0 +1,136 @@
+// The measurement window offscreen on a generated 400 x 300 picture: points
+// and lines by clicks, marks under the clicks at three scales, centred and
+// scrolled, the refused files, and the question on closing.
+
+#include "common/controls.h"
+#include "common/tempfiles.h"
+#include "common/windowtest.h"
+
+#include "geometry/measureform.h"
+#include "geometry/registration.h"
+#include "ui/resultgrid.h"
+
+#include <QImage>
+#include <QScrollBar>
+
+#include <fstream>
+
+using testutil::control;
+using ui::DialogKind;
+
+namespace measureform_test {
+
+namespace ms = geometry::measure;
+
+class MeasureWindow : public testutil::WindowTest {
+protected:
+    testutil::ScriptedDialogs script;
+    testutil::TempDir dir{"measure"};
+    std::string picture()
+    {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const std::string file = dir.file("picture.png");
+        image.save(QString::fromStdString(file));
+        return file;
+    }
+    // A click at image pixel (x, y from the top): its viewer position.
+    static void clickAt(TmeasureForm* f, double x, double y)
+    {
+        double cx = 0, cy = 0;
+        ms::canvasCoords(f->viewer()->viewer(), x, y, cx, cy);
+        f->viewer()->pressed(cx, cy);
+    }
+};
+
+TEST_F(MeasureWindow, PointsLinesAndMarks)
+{
+    auto* f = ui::showform<TmeasureForm>(owner.get());
+    script.expect(DialogKind::Error);
+    f->execute(); // nothing selected: the main window's message, and the window opens all the same
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "No data selected");
+    f->resize(900, 576);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Measure on image");
+    // Clicks without a picture do nothing.
+    f->viewer()->pressed(10, 10);
+    EXPECT_EQ(f->points().count(), 0);
+    ASSERT_TRUE(f->openImage(QString::fromStdString(picture())));
+    clickAt(f, 100, 100);
+    clickAt(f, 90, 110);
+    ASSERT_EQ(f->points().count(), 1);
+    EXPECT_NEAR(f->points().points[0].angle, 225, 1e-9);
+    auto* grid = control<ui::ResultGrid>(f, "Grid1");
+    EXPECT_EQ(grid->cell(4, 1), "14.1");
+    EXPECT_EQ(grid->cell(0, 1), "1");
+    EXPECT_EQ(grid->rowCount(), 3);
+
+    // Marks under the clicks within 1 px at scales 0.5, 1 and 2, centred and scrolled.
+    for (double zoom : {0.5, 2.0, 2.0}) {
+        f->zoom(zoom);
+        f->viewer()->horizontalScrollBar()->setValue(f->viewer()->horizontalScrollBar()->maximum() / 2);
+        const ms::Viewer v = f->viewer()->viewer();
+        for (const auto& [cx, cy] : {std::pair{30.0, 40.0}, {150.0, 120.0}}) {
+            double bx = 0, by = 0;
+            ms::bitmapCoords(v, cx, cy, bx, by);
+            if (bx < 0 || bx > v.W || by < 0 || by > v.H)
+                continue;
+            f->points().moving = false;
+            f->viewer()->pressed(cx, cy);
+            const ms::Point& p = f->points().points.back();
+            double mx = 0, my = 0;
+            ms::canvasCoords(f->viewer()->viewer(), p.x, v.H - p.y, mx, my);
+            EXPECT_NEAR(mx, cx, 1);
+            EXPECT_NEAR(my, cy, 1);
+        }
+    }
+    // The scale stays within 1/64 and 64.
+    for (int i = 0; i < 10; ++i)
+        f->zoom(2);
+    EXPECT_EQ(f->viewer()->scale(), 64);
+}
+
+TEST_F(MeasureWindow, RefusedFilesAndClosing)
+{
+    auto* f = ui::showform<TmeasureForm>(owner.get());
+    script.expect(DialogKind::Error);
+    f->execute();
+    ASSERT_TRUE(f->openImage(QString::fromStdString(picture())));
+    const std::string text = dir.file("notes.txt");
+    std::ofstream(text) << "not a picture\n";
+    // A PNG header declaring 100000 x 100000 pixels: beyond the allocation limit.
+    const std::string huge = dir.file("huge.png");
+    {
+        std::ofstream out(huge, std::ios::binary);
+        const unsigned char head[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                      0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+        out.write(reinterpret_cast<const char*>(head), sizeof head);
+    }
+    for (const std::string& file : {text, huge}) {
+        script.expect(DialogKind::Error);
+        EXPECT_FALSE(f->openImage(QString::fromStdString(file)));
+        EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "Could not open file");
+        EXPECT_EQ(f->viewer()->image().width(), 400);
+    }
+    // Four points: the question, No keeps the window; three close without asking.
+    for (int k = 0; k < 4; ++k) {
+        f->points().moving = false;
+        clickAt(f, 10 + 20 * k, 50);
+    }
+    f->points().moving = false;
+    ASSERT_EQ(f->points().count(), 4);
+    ui::DialogAnswer no;
+    no.kind = DialogKind::Confirmation;
+    no.accept = false;
+    no.button = "No";
+    script.expect(no);
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(script.texts(DialogKind::Confirmation).back().toStdString(),
+              "Do you really want to close and delete all points?");
+    f->points().points.pop_back();
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+}
+
+} // namespace measureform_test
