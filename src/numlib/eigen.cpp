@@ -99,42 +99,62 @@ NUMLIB_EIGEN_KERNELS(Avx, "avx", __m256d, 4, _mm256_loadu_pd, _mm256_storeu_pd, 
                      _mm256_sub_pd, _mm256_mul_pd)
 #undef NUMLIB_EIGEN_KERNELS
 
-// A sweep of rotations on rows top, top - 1, ..., top - count over 16
-// columns: the row shared by two neighbouring rotations stays in registers.
-__attribute__((target("avx"))) void rotateSweepAvx(double* const* rows, const double* cs, int count)
+// A sweep of rotations on rows top, top - 1, ..., top - count (each row
+// stride doubles before the last) over 4 V columns: the row shared by two
+// neighbouring rotations stays in registers.
+template <int V>
+__attribute__((target("avx"))) void rotateSweepAvx(double* top, std::ptrdiff_t stride, const double* cs, int count)
 {
-    double* up = rows[0];
-    __m256d t0 = _mm256_loadu_pd(up);
-    __m256d t1 = _mm256_loadu_pd(up + 4);
-    __m256d t2 = _mm256_loadu_pd(up + 8);
-    __m256d t3 = _mm256_loadu_pd(up + 12);
+    double* up = top;
+    __m256d t[V];
+    for (int v = 0; v < V; ++v)
+        t[v] = _mm256_loadu_pd(up + 4 * v);
     for (int r = 0; r < count; ++r) {
         const __m256d vc = _mm256_set1_pd(cs[2 * r]);
         const __m256d vs = _mm256_set1_pd(cs[2 * r + 1]);
-        double* zi = rows[r + 1];
+        double* zi = up - stride;
         // Rows lie a full row apart: fetch a few sweeps' rows ahead.
-        if (r + 8 < count) {
-            _mm_prefetch(reinterpret_cast<const char*>(rows[r + 9]), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(rows[r + 9] + 8), _MM_HINT_T0);
+        if (r + 8 < count)
+            for (int v = 0; v < V; v += 2)
+                _mm_prefetch(reinterpret_cast<const char*>(zi - 8 * stride + 4 * v), _MM_HINT_T0);
+        for (int v = 0; v < V; ++v) {
+            const __m256d a = _mm256_loadu_pd(zi + 4 * v);
+            _mm256_storeu_pd(up + 4 * v, _mm256_add_pd(_mm256_mul_pd(vs, a), _mm256_mul_pd(vc, t[v])));
+            t[v] = _mm256_sub_pd(_mm256_mul_pd(vc, a), _mm256_mul_pd(vs, t[v]));
         }
-        const __m256d a0 = _mm256_loadu_pd(zi);
-        const __m256d a1 = _mm256_loadu_pd(zi + 4);
-        const __m256d a2 = _mm256_loadu_pd(zi + 8);
-        const __m256d a3 = _mm256_loadu_pd(zi + 12);
-        _mm256_storeu_pd(up, _mm256_add_pd(_mm256_mul_pd(vs, a0), _mm256_mul_pd(vc, t0)));
-        _mm256_storeu_pd(up + 4, _mm256_add_pd(_mm256_mul_pd(vs, a1), _mm256_mul_pd(vc, t1)));
-        _mm256_storeu_pd(up + 8, _mm256_add_pd(_mm256_mul_pd(vs, a2), _mm256_mul_pd(vc, t2)));
-        _mm256_storeu_pd(up + 12, _mm256_add_pd(_mm256_mul_pd(vs, a3), _mm256_mul_pd(vc, t3)));
-        t0 = _mm256_sub_pd(_mm256_mul_pd(vc, a0), _mm256_mul_pd(vs, t0));
-        t1 = _mm256_sub_pd(_mm256_mul_pd(vc, a1), _mm256_mul_pd(vs, t1));
-        t2 = _mm256_sub_pd(_mm256_mul_pd(vc, a2), _mm256_mul_pd(vs, t2));
-        t3 = _mm256_sub_pd(_mm256_mul_pd(vc, a3), _mm256_mul_pd(vs, t3));
         up = zi;
     }
-    _mm256_storeu_pd(up, t0);
-    _mm256_storeu_pd(up + 4, t1);
-    _mm256_storeu_pd(up + 8, t2);
-    _mm256_storeu_pd(up + 12, t3);
+    for (int v = 0; v < V; ++v)
+        _mm256_storeu_pd(up + 4 * v, t[v]);
+}
+
+// The same over 8 V columns with 512-bit registers; one product of each
+// element is fused with its sum, so the last bit may differ from the forms
+// above.
+template <int V>
+__attribute__((target("avx512f"))) void rotateSweepAvx512(double* top, std::ptrdiff_t stride, const double* cs,
+                                                          int count)
+{
+    double* up = top;
+    __m512d t[V];
+    for (int v = 0; v < V; ++v)
+        t[v] = _mm512_loadu_pd(up + 8 * v);
+    for (int r = 0; r < count; ++r) {
+        const __m512d vc = _mm512_set1_pd(cs[2 * r]);
+        const __m512d vs = _mm512_set1_pd(cs[2 * r + 1]);
+        double* zi = up - stride;
+        if (r + 8 < count)
+            for (int v = 0; v < V; ++v)
+                _mm_prefetch(reinterpret_cast<const char*>(zi - 8 * stride + 8 * v), _MM_HINT_T0);
+        for (int v = 0; v < V; ++v) {
+            const __m512d a = _mm512_loadu_pd(zi + 8 * v);
+            _mm512_storeu_pd(up + 8 * v, _mm512_fmadd_pd(vs, a, _mm512_mul_pd(vc, t[v])));
+            t[v] = _mm512_fmsub_pd(vc, a, _mm512_mul_pd(vs, t[v]));
+        }
+        up = zi;
+    }
+    for (int v = 0; v < V; ++v)
+        _mm512_storeu_pd(up + 8 * v, t[v]);
 }
 #endif
 
@@ -315,12 +335,37 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
 }
 
 // In-place transpose of the used n x n block.
+// Tiles of this many rows and columns keep both sides of a transpose in cache.
+constexpr int kTransposeTile = 32;
+
 void transposeSquare(TarrayDD& z, int n)
 {
-    for (int i = 1; i <= n; ++i) {
-        double* zi = z.row(i);
-        for (int j = i + 1; j <= n; ++j)
-            std::swap(zi[j], z.row(j)[i]);
+    for (int i0 = 1; i0 <= n; i0 += kTransposeTile) {
+        const int i1 = std::min(n, i0 + kTransposeTile - 1);
+        for (int j0 = i0; j0 <= n; j0 += kTransposeTile) {
+            const int j1 = std::min(n, j0 + kTransposeTile - 1);
+            for (int i = i0; i <= i1; ++i) {
+                double* zi = z.row(i);
+                for (int j = std::max(j0, i + 1); j <= j1; ++j)
+                    std::swap(zi[j], z.row(j)[i]);
+            }
+        }
+    }
+}
+
+// v[i][j] = a[j][i] over the used n x n block, tile by tile.
+void copyTransposed(const TarrayDD& a, TarrayDD& v, int n)
+{
+    for (int i0 = 1; i0 <= n; i0 += kTransposeTile) {
+        const int i1 = std::min(n, i0 + kTransposeTile - 1);
+        for (int j0 = 1; j0 <= n; j0 += kTransposeTile) {
+            const int j1 = std::min(n, j0 + kTransposeTile - 1);
+            for (int i = i0; i <= i1; ++i) {
+                double* vi = v.row(i);
+                for (int j = j0; j <= j1; ++j)
+                    vi[j] = a.row(j)[i];
+            }
+        }
     }
 }
 
@@ -346,44 +391,60 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
 {
     const auto rotate = rowKernels().rotateRows;
 #ifdef NUMLIB_EIGEN_X86
-    const bool sweeps = __builtin_cpu_supports("avx");
-    std::vector<double*> rows;
-    std::vector<double> cs;
+    static const int sweepWidth = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx") ? 4 : 0;
+    if (sweepWidth > 0) {
+        // Each sweep (rotations on rows i + 1, i, i - 1, ...) as its first
+        // rotation and length, with the cosines and sines side by side.
+        const std::size_t count = rotations.size();
+        std::vector<std::pair<std::size_t, int>> sweeps;
+        std::vector<double> cs(2 * count);
+        for (std::size_t r = 0; r < count; ++r) {
+            cs[2 * r] = rotations[r].c;
+            cs[2 * r + 1] = rotations[r].s;
+            if (r > 0 && rotations[r].i == rotations[r - 1].i - 1)
+                ++sweeps.back().second;
+            else
+                sweeps.emplace_back(r, 1);
+        }
+        const std::ptrdiff_t stride = z.rowlength();
+        for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
+            const int width = std::min(kQlColumnBlock, n - k0 + 1);
+            for (const auto& [first, length] : sweeps) {
+                double* top = z.row(rotations[first].i + 1) + k0;
+                const double* sweepCs = cs.data() + 2 * first;
+                int k = 0;
+                if (sweepWidth == 8) {
+                    for (; k + 64 <= width; k += 64)
+                        rotateSweepAvx512<8>(top + k, stride, sweepCs, length);
+                    if (k + 32 <= width) {
+                        rotateSweepAvx512<4>(top + k, stride, sweepCs, length);
+                        k += 32;
+                    }
+                    if (k + 16 <= width) {
+                        rotateSweepAvx512<2>(top + k, stride, sweepCs, length);
+                        k += 16;
+                    }
+                    if (k + 8 <= width) {
+                        rotateSweepAvx512<1>(top + k, stride, sweepCs, length);
+                        k += 8;
+                    }
+                } else {
+                    for (; k + 16 <= width; k += 16)
+                        rotateSweepAvx<4>(top + k, stride, sweepCs, length);
+                }
+                if (k < width)
+                    for (std::size_t q = first; q < first + static_cast<std::size_t>(length); ++q) {
+                        const QlRotation& rot = rotations[q];
+                        rotate(z.row(rot.i) + k0 + k, z.row(rot.i + 1) + k0 + k, rot.c, rot.s, width - k);
+                    }
+            }
+        }
+        rotations.clear();
+        return;
+    }
 #endif
-    const std::size_t count = rotations.size();
     for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
         const int width = std::min(kQlColumnBlock, n - k0 + 1);
-#ifdef NUMLIB_EIGEN_X86
-        if (sweeps) {
-            const int wide = width / 16 * 16;
-            for (std::size_t r = 0; r < count;) {
-                std::size_t end = r + 1;
-                while (end < count && rotations[end].i == rotations[end - 1].i - 1)
-                    ++end;
-                const int length = static_cast<int>(end - r);
-                rows.resize(static_cast<std::size_t>(length) + 1);
-                cs.resize(2 * static_cast<std::size_t>(length));
-                for (int q = 0; q < length; ++q) {
-                    cs[2 * static_cast<std::size_t>(q)] = rotations[r + static_cast<std::size_t>(q)].c;
-                    cs[2 * static_cast<std::size_t>(q) + 1] = rotations[r + static_cast<std::size_t>(q)].s;
-                }
-                for (int k = 0; k < wide; k += 16) {
-                    rows[0] = z.row(rotations[r].i + 1) + k0 + k;
-                    for (int q = 0; q < length; ++q)
-                        rows[static_cast<std::size_t>(q) + 1] =
-                            z.row(rotations[r + static_cast<std::size_t>(q)].i) + k0 + k;
-                    rotateSweepAvx(rows.data(), cs.data(), length);
-                }
-                if (wide < width)
-                    for (std::size_t q = r; q < end; ++q) {
-                        const QlRotation& rot = rotations[q];
-                        rotate(z.row(rot.i) + k0 + wide, z.row(rot.i + 1) + k0 + wide, rot.c, rot.s, width - wide);
-                    }
-                r = end;
-            }
-            continue;
-        }
-#endif
         for (const QlRotation& r : rotations)
             rotate(z.row(r.i) + k0, z.row(r.i + 1) + k0, r.c, r.s, width);
     }
@@ -490,11 +551,7 @@ void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool
     double* scratch = work.data() + n + 1;
     tridiagonalize(a, n, d.data(), e, scratch);
     tridiagql(d.data(), e, n, a, iterations, silent);
-    for (int i = 1; i <= n; ++i) {
-        double* vi = v.row(i);
-        for (int j = 1; j <= n; ++j)
-            vi[j] = a.row(j)[i];
-    }
+    copyTransposed(a, v, n);
 }
 
 void jacobieigen(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& rotations, const base::PumpCallback& pump)
