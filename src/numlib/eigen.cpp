@@ -203,9 +203,10 @@ bool householderStart(double* ai, int l, double& h, double& ei)
 }
 
 // Householder reduction of the symmetric matrix a (diagonal and lower triangle
-// read) to tridiagonal form: diagonal d[1..n], off-diagonal e[2..n]. The
-// orthogonal transformation is accumulated in a. scratch holds 2 (n + 1)
-// doubles. The active block is kept whole (the upper triangle a mirror of the
+// read) to tridiagonal form: off-diagonal e[2..n], the diagonal left on the
+// diagonal of a. Reflector i stays in row i (and over h in column i above the
+// diagonal), with h in d[i] (0 when the step did nothing), for
+// accumulateTransformation. scratch holds n + 1 doubles. The active block is kept whole (the upper triangle a mirror of the
 // lower, updated with the same operations in the same order), so every sum of
 // the classic column formulation is formed row by row with its terms in the
 // same order. Each row's update is followed at once by its share of the next
@@ -289,52 +290,184 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
     }
     d[1] = 0.0;
     e[1] = 0.0;
-    // Accumulate the transformations. Within one i the sums g[j] read columns
-    // that the updates of other columns do not touch, so all g[j] are formed
-    // first, row by row. Each row's update is followed at once by its share of
-    // the next step's sums (in the second half of scratch), in the same order.
-    double* sums = scratch;
-    double* nextSums = scratch + n + 1;
-    bool summed = false;
-    for (int i = 1; i <= n; ++i) {
-        const int l = i - 1;
-        double* ai = a.row(i);
-        const bool nextActive = i < n && d[i + 1] != 0.0;
-        const double* an = nextActive ? a.row(i + 1) : nullptr;
-        if (d[i] != 0.0) {
-            if (summed) {
-                std::swap(sums, nextSums);
-            } else {
-                std::fill(sums + 1, sums + l + 1, 0.0);
-                for (int k = 1; k <= l; ++k)
-                    kernels.addScaled(sums + 1, a.row(k) + 1, ai[k], l);
-            }
-            if (nextActive)
-                std::fill(nextSums + 1, nextSums + i + 1, 0.0);
-            for (int k = 1; k <= l; ++k) {
-                double* ak = a.row(k);
-                kernels.subScaled(ak + 1, sums + 1, ak[i], l);
-                if (nextActive) {
-                    ak[i] = 0.0;
-                    kernels.addScaled(nextSums + 1, ak + 1, an[k], i);
-                }
-            }
-            summed = nextActive;
-        } else {
-            summed = false;
-        }
-        d[i] = ai[i];
-        ai[i] = 1.0;
-        for (int j = 1; j <= l; ++j) {
-            a.row(j)[i] = 0.0;
-            ai[j] = 0.0;
-        }
-        if (summed)
-            kernels.addScaled(nextSums + 1, ai + 1, an[i], i);
+}
+
+// Reflectors applied together when the transformation is accumulated.
+constexpr int kReflectorGroup = 32;
+
+// s (row j at s + j m, j < k) = the product of the k vectors held row by row
+// in ut (ut[r k + j] is component r + 1 of vector j) with rows and columns
+// 1..m of q.
+void groupSumsPlain(const double* ut, int k, const TarrayDD& q, int m, double* s)
+{
+    std::fill(s, s + static_cast<std::size_t>(k) * static_cast<std::size_t>(m), 0.0);
+    for (int r = 0; r < m; ++r) {
+        const double* qr = q.row(r + 1) + 1;
+        for (int j = 0; j < k; ++j)
+            addScaledPlain(s + static_cast<std::size_t>(j) * static_cast<std::size_t>(m), qr,
+                           ut[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(j)],
+                           m);
     }
 }
 
-// In-place transpose of the used n x n block.
+// q[r][c] -= sum over t < k of w[(r - 1) k + t] s[t m + c - 1], rows and
+// columns 1..m.
+void groupUpdatePlain(const double* w, int k, const double* s, TarrayDD& q, int m)
+{
+    for (int r = 0; r < m; ++r) {
+        double* qr = q.row(r + 1) + 1;
+        for (int t = 0; t < k; ++t)
+            subScaledPlain(qr, s + static_cast<std::size_t>(t) * static_cast<std::size_t>(m),
+                           w[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(t)],
+                           m);
+    }
+}
+
+#ifdef NUMLIB_EIGEN_X86
+// Lanes in use of the 8 from column c of m.
+__attribute__((target("avx512f"))) inline __mmask8 laneMask(int c, int m)
+{
+    const int left = m - c;
+    return left >= 8 ? static_cast<__mmask8>(0xff) : static_cast<__mmask8>((1u << std::max(left, 0)) - 1u);
+}
+
+// groupSumsPlain with 512-bit registers (k a multiple of 8): 8 vectors by 16
+// columns at a time, accumulated over all rows in registers.
+__attribute__((target("avx512f"))) void groupSumsAvx512(const double* ut, int k, const TarrayDD& q, int m, double* s)
+{
+    for (int c = 0; c < m; c += 16) {
+        const __mmask8 m0 = laneMask(c, m);
+        const __mmask8 m1 = laneMask(c + 8, m);
+        for (int j0 = 0; j0 < k; j0 += 8) {
+            __m512d acc0[8];
+            __m512d acc1[8];
+            for (int j = 0; j < 8; ++j) {
+                acc0[j] = _mm512_setzero_pd();
+                acc1[j] = _mm512_setzero_pd();
+            }
+            for (int r = 0; r < m; ++r) {
+                const double* qr = q.row(r + 1) + 1 + c;
+                const __m512d q0 = _mm512_maskz_loadu_pd(m0, qr);
+                const __m512d q1 = _mm512_maskz_loadu_pd(m1, qr + 8);
+                const double* ur = ut + static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + j0;
+                for (int j = 0; j < 8; ++j) {
+                    const __m512d u = _mm512_set1_pd(ur[j]);
+                    acc0[j] = _mm512_fmadd_pd(u, q0, acc0[j]);
+                    acc1[j] = _mm512_fmadd_pd(u, q1, acc1[j]);
+                }
+            }
+            for (int j = 0; j < 8; ++j) {
+                double* sj = s + static_cast<std::size_t>(j0 + j) * static_cast<std::size_t>(m) + c;
+                _mm512_mask_storeu_pd(sj, m0, acc0[j]);
+                _mm512_mask_storeu_pd(sj + 8, m1, acc1[j]);
+            }
+        }
+    }
+}
+
+// groupUpdatePlain with 512-bit registers, 16 columns of a row at a time.
+__attribute__((target("avx512f"))) void groupUpdateAvx512(const double* w, int k, const double* s, TarrayDD& q, int m)
+{
+    for (int c = 0; c < m; c += 16) {
+        const __mmask8 m0 = laneMask(c, m);
+        const __mmask8 m1 = laneMask(c + 8, m);
+        for (int r = 0; r < m; ++r) {
+            double* qr = q.row(r + 1) + 1 + c;
+            __m512d q0 = _mm512_maskz_loadu_pd(m0, qr);
+            __m512d q1 = _mm512_maskz_loadu_pd(m1, qr + 8);
+            const double* wr = w + static_cast<std::size_t>(r) * static_cast<std::size_t>(k);
+            for (int t = 0; t < k; ++t) {
+                const __m512d wt = _mm512_set1_pd(wr[t]);
+                const double* st = s + static_cast<std::size_t>(t) * static_cast<std::size_t>(m) + c;
+                q0 = _mm512_fnmadd_pd(wt, _mm512_maskz_loadu_pd(m0, st), q0);
+                q1 = _mm512_fnmadd_pd(wt, _mm512_maskz_loadu_pd(m1, st + 8), q1);
+            }
+            _mm512_mask_storeu_pd(qr, m0, q0);
+            _mm512_mask_storeu_pd(qr + 8, m1, q1);
+        }
+    }
+}
+#endif
+
+// Forms the orthogonal matrix of the reduction in a from the reflectors that
+// tridiagonalize left there (vector i in row i, the same over h in column i
+// above the diagonal, h in d[i], 0 when step i did nothing), and moves the
+// diagonal of the tridiagonal matrix into d. The reflectors are applied in
+// groups: with Q the block before a group, reflector j of the group meets
+// Q minus the earlier ones' w_t s_t', so its row s_j = u_j'Q - sum over t < j
+// of (u_j'w_t) s_t, and the group costs two passes over Q instead of one per
+// reflector.
+void accumulateTransformation(TarrayDD& a, int n, double* d)
+{
+#ifdef NUMLIB_EIGEN_X86
+    static const bool wide = __builtin_cpu_supports("avx512f");
+#endif
+    std::vector<int> group;
+    std::vector<double> ut;
+    std::vector<double> w;
+    std::vector<double> s;
+    for (int i0 = 1; i0 <= n; i0 += kReflectorGroup) {
+        const int i1 = std::min(n, i0 + kReflectorGroup - 1);
+        const int m = i1 - 1;
+        group.clear();
+        for (int i = i0; i <= i1; ++i)
+            if (d[i] != 0.0)
+                group.push_back(i);
+        const int k = static_cast<int>(group.size());
+        const int kp = (k + 7) / 8 * 8;
+        const auto at = [&](int r, int j) {
+            return static_cast<std::size_t>(r) * static_cast<std::size_t>(kp) + static_cast<std::size_t>(j);
+        };
+        if (k > 0) {
+            ut.assign(static_cast<std::size_t>(m) * static_cast<std::size_t>(kp), 0.0);
+            w.assign(ut.size(), 0.0);
+            for (int j = 0; j < k; ++j) {
+                const int i = group[static_cast<std::size_t>(j)];
+                const double* ai = a.row(i);
+                for (int r = 1; r < i; ++r) {
+                    ut[at(r - 1, j)] = ai[r];
+                    w[at(r - 1, j)] = a.row(r)[i];
+                }
+            }
+        }
+        // The group's rows and columns become those of the identity.
+        for (int i = i0; i <= i1; ++i) {
+            double* ai = a.row(i);
+            d[i] = ai[i];
+            ai[i] = 1.0;
+            for (int j = 1; j < i; ++j) {
+                ai[j] = 0.0;
+                a.row(j)[i] = 0.0;
+            }
+        }
+        if (k == 0)
+            continue;
+        s.resize(static_cast<std::size_t>(kp) * static_cast<std::size_t>(m));
+#ifdef NUMLIB_EIGEN_X86
+        if (wide)
+            groupSumsAvx512(ut.data(), kp, a, m, s.data());
+        else
+#endif
+            groupSumsPlain(ut.data(), kp, a, m, s.data());
+        for (int j = 1; j < k; ++j) {
+            double* sj = s.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(m);
+            for (int t = 0; t < j; ++t) {
+                double c = 0.0;
+                for (int r = 0; r < m; ++r)
+                    c += ut[at(r, j)] * w[at(r, t)];
+                if (c != 0.0)
+                    subScaledPlain(sj, s.data() + static_cast<std::size_t>(t) * static_cast<std::size_t>(m), c, m);
+            }
+        }
+#ifdef NUMLIB_EIGEN_X86
+        if (wide)
+            groupUpdateAvx512(w.data(), kp, s.data(), a, m);
+        else
+#endif
+            groupUpdatePlain(w.data(), kp, s.data(), a, m);
+    }
+}
+
 // Tiles of this many rows and columns keep both sides of a transpose in cache.
 constexpr int kTransposeTile = 32;
 
@@ -546,10 +679,11 @@ void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool
     if (n < 1)
         return;
     // e is the off-diagonal; the rest is the reduction's scratch.
-    TarrayE work(3 * (static_cast<std::size_t>(n) + 1), 0.0);
+    TarrayE work(2 * (static_cast<std::size_t>(n) + 1), 0.0);
     double* e = work.data();
     double* scratch = work.data() + n + 1;
     tridiagonalize(a, n, d.data(), e, scratch);
+    accumulateTransformation(a, n, d.data());
     tridiagql(d.data(), e, n, a, iterations, silent);
     copyTransposed(a, v, n);
 }
