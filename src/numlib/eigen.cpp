@@ -156,6 +156,70 @@ __attribute__((target("avx512f"))) void rotateSweepAvx512(double* top, std::ptrd
     for (int v = 0; v < V; ++v)
         _mm512_storeu_pd(up + 8 * v, t[v]);
 }
+// Two sweeps in one pass over 8 V columns: sweep A (rotations on rows
+// topA - 1 down to lowA) and the next sweep B (topB - 1 down to lowB, with
+// topB <= topA) one row behind it. B's rotation on rows j + 1 and j + 2 comes
+// after every rotation of A on those rows and before A's next ones touch
+// them, so each column sees the rotations in their order; a row is read and
+// written once for both sweeps. Row i starts at z0 + i stride.
+template <int V>
+__attribute__((target("avx512f"))) void rotateSweepPairAvx512(double* z0, std::ptrdiff_t stride, const double* csA,
+                                                              int topA, int lowA, const double* csB, int topB,
+                                                              int lowB)
+{
+    const auto row = [&](int i) { return z0 + static_cast<std::ptrdiff_t>(i) * stride; };
+    __m512d ta[V];
+    __m512d tb[V];
+    __m512d out[V];
+    for (int v = 0; v < V; ++v) {
+        ta[v] = _mm512_loadu_pd(row(topA) + 8 * v);
+        tb[v] = _mm512_setzero_pd();
+        out[v] = _mm512_setzero_pd();
+    }
+    for (int j = topA - 1; j >= std::min(lowA, lowB - 1); --j) {
+        const bool a = j >= lowA;
+        const bool b = j + 1 <= topB - 1 && j + 1 >= lowB;
+        if (a) {
+            const __m512d vc = _mm512_set1_pd(csA[2 * (topA - 1 - j)]);
+            const __m512d vs = _mm512_set1_pd(csA[2 * (topA - 1 - j) + 1]);
+            double* zj = row(j);
+            if (j >= 8)
+                for (int v = 0; v < V; ++v)
+                    _mm_prefetch(reinterpret_cast<const char*>(row(j - 8) + 8 * v), _MM_HINT_T0);
+            for (int v = 0; v < V; ++v) {
+                const __m512d x = _mm512_loadu_pd(zj + 8 * v);
+                out[v] = _mm512_fmadd_pd(vs, x, _mm512_mul_pd(vc, ta[v]));
+                ta[v] = _mm512_fmsub_pd(vc, x, _mm512_mul_pd(vs, ta[v]));
+            }
+            if (j == lowA)
+                for (int v = 0; v < V; ++v)
+                    _mm512_storeu_pd(zj + 8 * v, ta[v]);
+        }
+        if (b) {
+            double* zj1 = row(j + 1);
+            if (j + 1 == topB - 1)
+                for (int v = 0; v < V; ++v)
+                    tb[v] = _mm512_loadu_pd(row(topB) + 8 * v);
+            if (!a)
+                for (int v = 0; v < V; ++v)
+                    out[v] = _mm512_loadu_pd(zj1 + 8 * v);
+            const __m512d vc = _mm512_set1_pd(csB[2 * (topB - 2 - j)]);
+            const __m512d vs = _mm512_set1_pd(csB[2 * (topB - 2 - j) + 1]);
+            double* zj2 = row(j + 2);
+            for (int v = 0; v < V; ++v) {
+                _mm512_storeu_pd(zj2 + 8 * v, _mm512_fmadd_pd(vs, out[v], _mm512_mul_pd(vc, tb[v])));
+                tb[v] = _mm512_fmsub_pd(vc, out[v], _mm512_mul_pd(vs, tb[v]));
+            }
+            if (j + 1 == lowB)
+                for (int v = 0; v < V; ++v)
+                    _mm512_storeu_pd(zj1 + 8 * v, tb[v]);
+        } else if (a) {
+            double* zj1 = row(j + 1);
+            for (int v = 0; v < V; ++v)
+                _mm512_storeu_pd(zj1 + 8 * v, out[v]);
+        }
+    }
+}
 #endif
 
 struct RowKernels {
@@ -406,6 +470,7 @@ void accumulateTransformation(TarrayDD& a, int n, double* d)
     std::vector<double> ut;
     std::vector<double> w;
     std::vector<double> s;
+    std::vector<double> cross;
     for (int i0 = 1; i0 <= n; i0 += kReflectorGroup) {
         const int i1 = std::min(n, i0 + kReflectorGroup - 1);
         const int m = i1 - 1;
@@ -449,12 +514,15 @@ void accumulateTransformation(TarrayDD& a, int n, double* d)
         else
 #endif
             groupSumsPlain(ut.data(), kp, a, m, s.data());
+        // cross[j kp + t] = u_j'w_t, summed row by row.
+        cross.assign(static_cast<std::size_t>(kp) * static_cast<std::size_t>(kp), 0.0);
+        for (int r = 0; r < m; ++r)
+            for (int j = 1; j < k; ++j)
+                addScaledPlain(cross.data() + at(j, 0), w.data() + at(r, 0), ut[at(r, j)], j);
         for (int j = 1; j < k; ++j) {
             double* sj = s.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(m);
             for (int t = 0; t < j; ++t) {
-                double c = 0.0;
-                for (int r = 0; r < m; ++r)
-                    c += ut[at(r, j)] * w[at(r, t)];
+                const double c = cross[at(j, t)];
                 if (c != 0.0)
                     subScaledPlain(sj, s.data() + static_cast<std::size_t>(t) * static_cast<std::size_t>(m), c, m);
             }
@@ -542,11 +610,43 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
         const std::ptrdiff_t stride = z.rowlength();
         for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
             const int width = std::min(kQlColumnBlock, n - k0 + 1);
-            for (const auto& [first, length] : sweeps) {
-                double* top = z.row(rotations[first].i + 1) + k0;
+            for (std::size_t w = 0; w < sweeps.size(); ++w) {
+                const auto [first, length] = sweeps[w];
+                const int topA = rotations[first].i + 1;
+                double* top = z.row(topA) + k0;
                 const double* sweepCs = cs.data() + 2 * first;
                 int k = 0;
                 if (sweepWidth == 8) {
+                    const bool paired = w + 1 < sweeps.size() && rotations[sweeps[w + 1].first].i < topA;
+                    if (paired) {
+                        const auto [firstB, lengthB] = sweeps[w + 1];
+                        const int topB = rotations[firstB].i + 1;
+                        const int lowA = topA - length;
+                        const int lowB = topB - lengthB;
+                        const double* csB = cs.data() + 2 * firstB;
+                        double* z0 = z.row(0) + k0;
+                        for (; k + 64 <= width; k += 64)
+                            rotateSweepPairAvx512<8>(z0 + k, stride, sweepCs, topA, lowA, csB, topB, lowB);
+                        if (k + 32 <= width) {
+                            rotateSweepPairAvx512<4>(z0 + k, stride, sweepCs, topA, lowA, csB, topB, lowB);
+                            k += 32;
+                        }
+                        if (k + 16 <= width) {
+                            rotateSweepPairAvx512<2>(z0 + k, stride, sweepCs, topA, lowA, csB, topB, lowB);
+                            k += 16;
+                        }
+                        if (k + 8 <= width) {
+                            rotateSweepPairAvx512<1>(z0 + k, stride, sweepCs, topA, lowA, csB, topB, lowB);
+                            k += 8;
+                        }
+                        if (k < width)
+                            for (std::size_t q = first; q < firstB + static_cast<std::size_t>(lengthB); ++q) {
+                                const QlRotation& rot = rotations[q];
+                                rotate(z.row(rot.i) + k0 + k, z.row(rot.i + 1) + k0 + k, rot.c, rot.s, width - k);
+                            }
+                        ++w;
+                        continue;
+                    }
                     for (; k + 64 <= width; k += 64)
                         rotateSweepAvx512<8>(top + k, stride, sweepCs, length);
                     if (k + 32 <= width) {
