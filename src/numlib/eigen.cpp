@@ -362,13 +362,14 @@ constexpr int kReflectorGroup = 32;
 // s (row j at s + j m, j < k) = the product of the k vectors held row by row
 // in ut (ut[r k + j] is component r + 1 of vector j) with rows and columns
 // 1..m of q.
-void groupSumsPlain(const double* ut, int k, const TarrayDD& q, int m, double* s)
+void groupSumsRows(const double* ut, int k, const TarrayDD& q, int m, double* s)
 {
+    const auto addScaled = rowKernels().addScaled;
     std::fill(s, s + static_cast<std::size_t>(k) * static_cast<std::size_t>(m), 0.0);
     for (int r = 0; r < m; ++r) {
         const double* qr = q.row(r + 1) + 1;
         for (int j = 0; j < k; ++j)
-            addScaledPlain(s + static_cast<std::size_t>(j) * static_cast<std::size_t>(m), qr,
+            addScaled(s + static_cast<std::size_t>(j) * static_cast<std::size_t>(m), qr,
                            ut[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(j)],
                            m);
     }
@@ -376,12 +377,13 @@ void groupSumsPlain(const double* ut, int k, const TarrayDD& q, int m, double* s
 
 // q[r][c] -= sum over t < k of w[(r - 1) k + t] s[t m + c - 1], rows and
 // columns 1..m.
-void groupUpdatePlain(const double* w, int k, const double* s, TarrayDD& q, int m)
+void groupUpdateRows(const double* w, int k, const double* s, TarrayDD& q, int m)
 {
+    const auto subScaled = rowKernels().subScaled;
     for (int r = 0; r < m; ++r) {
         double* qr = q.row(r + 1) + 1;
         for (int t = 0; t < k; ++t)
-            subScaledPlain(qr, s + static_cast<std::size_t>(t) * static_cast<std::size_t>(m),
+            subScaled(qr, s + static_cast<std::size_t>(t) * static_cast<std::size_t>(m),
                            w[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(t)],
                            m);
     }
@@ -395,7 +397,7 @@ __attribute__((target("avx512f"))) inline __mmask8 laneMask(int c, int m)
     return left >= 8 ? static_cast<__mmask8>(0xff) : static_cast<__mmask8>((1u << std::max(left, 0)) - 1u);
 }
 
-// groupSumsPlain with 512-bit registers (k a multiple of 8): 8 vectors by 16
+// groupSumsRows with 512-bit registers (k a multiple of 8): 8 vectors by 16
 // columns at a time, accumulated over all rows in registers.
 __attribute__((target("avx512f"))) void groupSumsAvx512(const double* ut, int k, const TarrayDD& q, int m, double* s)
 {
@@ -429,7 +431,7 @@ __attribute__((target("avx512f"))) void groupSumsAvx512(const double* ut, int k,
     }
 }
 
-// groupUpdatePlain with 512-bit registers, 16 columns of a row at a time.
+// groupUpdateRows with 512-bit registers, 16 columns of a row at a time.
 __attribute__((target("avx512f"))) void groupUpdateAvx512(const double* w, int k, const double* s, TarrayDD& q, int m)
 {
     for (int c = 0; c < m; c += 16) {
@@ -513,7 +515,7 @@ void accumulateTransformation(TarrayDD& a, int n, double* d)
             groupSumsAvx512(ut.data(), kp, a, m, s.data());
         else
 #endif
-            groupSumsPlain(ut.data(), kp, a, m, s.data());
+            groupSumsRows(ut.data(), kp, a, m, s.data());
         // cross[j kp + t] = u_j'w_t, summed row by row.
         cross.assign(static_cast<std::size_t>(kp) * static_cast<std::size_t>(kp), 0.0);
         for (int r = 0; r < m; ++r)
@@ -532,7 +534,7 @@ void accumulateTransformation(TarrayDD& a, int n, double* d)
             groupUpdateAvx512(w.data(), kp, s.data(), a, m);
         else
 #endif
-            groupUpdatePlain(w.data(), kp, s.data(), a, m);
+            groupUpdateRows(w.data(), kp, s.data(), a, m);
     }
 }
 
