@@ -115,10 +115,9 @@ const TarrayDD& benchS2000()
     return s;
 }
 
-void BM_eigensym1000(benchmark::State& state)
+// eigensym of the n x n matrix s, copied afresh for each iteration.
+void runEigensym(benchmark::State& state, const TarrayDD& s, int n)
 {
-    constexpr int n = 1000;
-    const TarrayDD& s = benchS1000();
     TarrayDD v(n + 1, n + 1);
     TarrayE d;
     for (auto _ : state) {
@@ -130,22 +129,16 @@ void BM_eigensym1000(benchmark::State& state)
         benchmark::DoNotOptimize(d.data());
     }
 }
+
+void BM_eigensym1000(benchmark::State& state)
+{
+    runEigensym(state, benchS1000(), 1000);
+}
 BENCHMARK(BM_eigensym1000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_eigensym2000(benchmark::State& state)
 {
-    constexpr int n = 2000;
-    const TarrayDD& s = benchS2000();
-    TarrayDD v(n + 1, n + 1);
-    TarrayE d;
-    for (auto _ : state) {
-        TarrayDD a = s;
-        int iterations = 0;
-        numlib::eigensym(a, n, d, v, iterations, true);
-        if (iterations != 0)
-            state.SkipWithError("eigensym did not converge");
-        benchmark::DoNotOptimize(d.data());
-    }
+    runEigensym(state, benchS2000(), 2000);
 }
 BENCHMARK(BM_eigensym2000)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
