@@ -586,10 +586,12 @@ constexpr std::size_t kQlRotationBuffer = std::size_t{1} << 20;
 // stays in the core's cache while the whole list sweeps over it.
 constexpr int kQlColumnBlock = 64;
 
-// Applies the buffered rotations, in order, to every column of z. Each column
-// sees the same rotations in the same order as one by one, so the result is
-// the same to the bit; the columns are taken a block at a time, and with AVX
-// each sweep (rotations on rows i + 1, i, i - 1, ...) runs 16 columns at once.
+// Applies the buffered rotations, in order, to every column of z, a block of
+// columns at a time; each column sees the same rotations in the same order as
+// one by one. With AVX each sweep (rotations on rows i + 1, i, i - 1, ...)
+// runs 16 columns at once, bit for bit as one by one; with AVX-512, 64
+// columns, two sweeps per pass and fused multiply-adds (the vectors then
+// differ from one by one in the last bits; d and e are never touched).
 void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
 {
     const auto rotate = rowKernels().rotateRows;
@@ -687,8 +689,8 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
 }
 
 // QL iteration with implicit shifts on the tridiagonal matrix (d, e[2..n]).
-// z holds the transformation from tridiagonalize; it is transposed first so
-// that each rotation combines two rows. On return row j of z is the
+// z holds the transformation from accumulateTransformation; it is transposed
+// first so that each rotation combines two rows. On return row j of z is the
 // eigenvector of d[j]. The rotations do not feed back into d and e, so they
 // are gathered and applied to z in column blocks.
 void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool silent)
