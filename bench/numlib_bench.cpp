@@ -78,39 +78,46 @@ void BM_eigensym500(benchmark::State& state)
 }
 BENCHMARK(BM_eigensym500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A 1000 x 1000 S = X'X / n of normal X (seed -3), written column by column to
-// numlib_bench_S1000.bin for tests/reference/bench_eigen_svd.R.
+// An n x n S = X'X / n of normal X (seed -3), written column by column to
+// file for tests/reference/bench_eigen_svd.R.
+TarrayDD crossProductMatrix(int n, const char* file)
+{
+    numlib::setrandomseed(-3);
+    numlib::resetnormalspare(0);
+    TarrayDD x(n + 1, n + 1), m(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            x[i][j] = numlib::randomnormal();
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= n; ++k) {
+            const double xki = x[k][i];
+            double* mi = m.row(i);
+            const double* xk = x.row(k);
+            for (int j = 1; j <= n; ++j)
+                mi[j] += xki * xk[j];
+        }
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            m[i][j] /= n;
+    writeColumnMajor(file, m, n);
+    return m;
+}
+
 const TarrayDD& benchS1000()
 {
-    static const TarrayDD s = [] {
-        constexpr int n = 1000;
-        numlib::setrandomseed(-3);
-        numlib::resetnormalspare(0);
-        TarrayDD x(n + 1, n + 1), m(n + 1, n + 1);
-        for (int i = 1; i <= n; ++i)
-            for (int j = 1; j <= n; ++j)
-                x[i][j] = numlib::randomnormal();
-        for (int i = 1; i <= n; ++i)
-            for (int k = 1; k <= n; ++k) {
-                const double xki = x[k][i];
-                double* mi = m.row(i);
-                const double* xk = x.row(k);
-                for (int j = 1; j <= n; ++j)
-                    mi[j] += xki * xk[j];
-            }
-        for (int i = 1; i <= n; ++i)
-            for (int j = 1; j <= n; ++j)
-                m[i][j] /= n;
-        writeColumnMajor("numlib_bench_S1000.bin", m, n);
-        return m;
-    }();
+    static const TarrayDD s = crossProductMatrix(1000, "numlib_bench_S1000.bin");
     return s;
 }
 
-void BM_eigensym1000(benchmark::State& state)
+const TarrayDD& benchS2000()
 {
-    constexpr int n = 1000;
-    const TarrayDD& s = benchS1000();
+    static const TarrayDD s = crossProductMatrix(2000, "numlib_bench_S2000.bin");
+    return s;
+}
+
+// eigensym of the n x n matrix s, copied afresh for each iteration.
+void runEigensym(benchmark::State& state, const TarrayDD& s, int n)
+{
     TarrayDD v(n + 1, n + 1);
     TarrayE d;
     for (auto _ : state) {
@@ -122,7 +129,18 @@ void BM_eigensym1000(benchmark::State& state)
         benchmark::DoNotOptimize(d.data());
     }
 }
+
+void BM_eigensym1000(benchmark::State& state)
+{
+    runEigensym(state, benchS1000(), 1000);
+}
 BENCHMARK(BM_eigensym1000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_eigensym2000(benchmark::State& state)
+{
+    runEigensym(state, benchS2000(), 2000);
+}
+BENCHMARK(BM_eigensym2000)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 void BM_svdecomp500(benchmark::State& state)
 {

@@ -99,42 +99,126 @@ NUMLIB_EIGEN_KERNELS(Avx, "avx", __m256d, 4, _mm256_loadu_pd, _mm256_storeu_pd, 
                      _mm256_sub_pd, _mm256_mul_pd)
 #undef NUMLIB_EIGEN_KERNELS
 
-// A sweep of rotations on rows top, top - 1, ..., top - count over 16
-// columns: the row shared by two neighbouring rotations stays in registers.
-__attribute__((target("avx"))) void rotateSweepAvx(double* const* rows, const double* cs, int count)
+// A sweep of rotations on rows top, top - 1, ..., top - count (each row
+// stride doubles before the last) over 4 V columns: the row shared by two
+// neighbouring rotations stays in registers.
+template <int V>
+__attribute__((target("avx"))) void rotateSweepAvx(double* top, std::ptrdiff_t stride, const double* cs, int count)
 {
-    double* up = rows[0];
-    __m256d t0 = _mm256_loadu_pd(up);
-    __m256d t1 = _mm256_loadu_pd(up + 4);
-    __m256d t2 = _mm256_loadu_pd(up + 8);
-    __m256d t3 = _mm256_loadu_pd(up + 12);
+    double* up = top;
+    __m256d t[V];
+    for (int v = 0; v < V; ++v)
+        t[v] = _mm256_loadu_pd(up + 4 * v);
     for (int r = 0; r < count; ++r) {
         const __m256d vc = _mm256_set1_pd(cs[2 * r]);
         const __m256d vs = _mm256_set1_pd(cs[2 * r + 1]);
-        double* zi = rows[r + 1];
+        double* zi = up - stride;
         // Rows lie a full row apart: fetch a few sweeps' rows ahead.
-        if (r + 8 < count) {
-            _mm_prefetch(reinterpret_cast<const char*>(rows[r + 9]), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(rows[r + 9] + 8), _MM_HINT_T0);
+        if (r + 8 < count)
+            for (int v = 0; v < V; v += 2)
+                _mm_prefetch(reinterpret_cast<const char*>(zi - 8 * stride + 4 * v), _MM_HINT_T0);
+        for (int v = 0; v < V; ++v) {
+            const __m256d a = _mm256_loadu_pd(zi + 4 * v);
+            _mm256_storeu_pd(up + 4 * v, _mm256_add_pd(_mm256_mul_pd(vs, a), _mm256_mul_pd(vc, t[v])));
+            t[v] = _mm256_sub_pd(_mm256_mul_pd(vc, a), _mm256_mul_pd(vs, t[v]));
         }
-        const __m256d a0 = _mm256_loadu_pd(zi);
-        const __m256d a1 = _mm256_loadu_pd(zi + 4);
-        const __m256d a2 = _mm256_loadu_pd(zi + 8);
-        const __m256d a3 = _mm256_loadu_pd(zi + 12);
-        _mm256_storeu_pd(up, _mm256_add_pd(_mm256_mul_pd(vs, a0), _mm256_mul_pd(vc, t0)));
-        _mm256_storeu_pd(up + 4, _mm256_add_pd(_mm256_mul_pd(vs, a1), _mm256_mul_pd(vc, t1)));
-        _mm256_storeu_pd(up + 8, _mm256_add_pd(_mm256_mul_pd(vs, a2), _mm256_mul_pd(vc, t2)));
-        _mm256_storeu_pd(up + 12, _mm256_add_pd(_mm256_mul_pd(vs, a3), _mm256_mul_pd(vc, t3)));
-        t0 = _mm256_sub_pd(_mm256_mul_pd(vc, a0), _mm256_mul_pd(vs, t0));
-        t1 = _mm256_sub_pd(_mm256_mul_pd(vc, a1), _mm256_mul_pd(vs, t1));
-        t2 = _mm256_sub_pd(_mm256_mul_pd(vc, a2), _mm256_mul_pd(vs, t2));
-        t3 = _mm256_sub_pd(_mm256_mul_pd(vc, a3), _mm256_mul_pd(vs, t3));
         up = zi;
     }
-    _mm256_storeu_pd(up, t0);
-    _mm256_storeu_pd(up + 4, t1);
-    _mm256_storeu_pd(up + 8, t2);
-    _mm256_storeu_pd(up + 12, t3);
+    for (int v = 0; v < V; ++v)
+        _mm256_storeu_pd(up + 4 * v, t[v]);
+}
+
+// The same over 8 V columns with 512-bit registers; one product of each
+// element is fused with its sum, so the last bit may differ from the forms
+// above.
+template <int V>
+__attribute__((target("avx512f"))) void rotateSweepAvx512(double* top, std::ptrdiff_t stride, const double* cs,
+                                                          int count)
+{
+    double* up = top;
+    __m512d t[V];
+    for (int v = 0; v < V; ++v)
+        t[v] = _mm512_loadu_pd(up + 8 * v);
+    for (int r = 0; r < count; ++r) {
+        const __m512d vc = _mm512_set1_pd(cs[2 * r]);
+        const __m512d vs = _mm512_set1_pd(cs[2 * r + 1]);
+        double* zi = up - stride;
+        if (r + 8 < count)
+            for (int v = 0; v < V; ++v)
+                _mm_prefetch(reinterpret_cast<const char*>(zi - 8 * stride + 8 * v), _MM_HINT_T0);
+        for (int v = 0; v < V; ++v) {
+            const __m512d a = _mm512_loadu_pd(zi + 8 * v);
+            _mm512_storeu_pd(up + 8 * v, _mm512_fmadd_pd(vs, a, _mm512_mul_pd(vc, t[v])));
+            t[v] = _mm512_fmsub_pd(vc, a, _mm512_mul_pd(vs, t[v]));
+        }
+        up = zi;
+    }
+    for (int v = 0; v < V; ++v)
+        _mm512_storeu_pd(up + 8 * v, t[v]);
+}
+// Two sweeps in one pass over 8 V columns: sweep A (rotations on rows
+// topA - 1 down to lowA) and the next sweep B (topB - 1 down to lowB, with
+// topB <= topA) one row behind it. B's rotation on rows j + 1 and j + 2 comes
+// after every rotation of A on those rows and before A's next ones touch
+// them, so each column sees the rotations in their order; a row is read and
+// written once for both sweeps. Row i starts at z0 + i stride.
+template <int V>
+__attribute__((target("avx512f"))) void rotateSweepPairAvx512(double* z0, std::ptrdiff_t stride, const double* csA,
+                                                              int topA, int lowA, const double* csB, int topB,
+                                                              int lowB)
+{
+    const auto row = [&](int i) { return z0 + static_cast<std::ptrdiff_t>(i) * stride; };
+    __m512d ta[V];
+    __m512d tb[V];
+    __m512d out[V];
+    for (int v = 0; v < V; ++v) {
+        ta[v] = _mm512_loadu_pd(row(topA) + 8 * v);
+        tb[v] = _mm512_setzero_pd();
+        out[v] = _mm512_setzero_pd();
+    }
+    for (int j = topA - 1; j >= std::min(lowA, lowB - 1); --j) {
+        const bool a = j >= lowA;
+        const bool b = j + 1 <= topB - 1 && j + 1 >= lowB;
+        if (a) {
+            const __m512d vc = _mm512_set1_pd(csA[2 * (topA - 1 - j)]);
+            const __m512d vs = _mm512_set1_pd(csA[2 * (topA - 1 - j) + 1]);
+            double* zj = row(j);
+            if (j >= 8)
+                for (int v = 0; v < V; ++v)
+                    _mm_prefetch(reinterpret_cast<const char*>(row(j - 8) + 8 * v), _MM_HINT_T0);
+            for (int v = 0; v < V; ++v) {
+                const __m512d x = _mm512_loadu_pd(zj + 8 * v);
+                out[v] = _mm512_fmadd_pd(vs, x, _mm512_mul_pd(vc, ta[v]));
+                ta[v] = _mm512_fmsub_pd(vc, x, _mm512_mul_pd(vs, ta[v]));
+            }
+            if (j == lowA)
+                for (int v = 0; v < V; ++v)
+                    _mm512_storeu_pd(zj + 8 * v, ta[v]);
+        }
+        if (b) {
+            double* zj1 = row(j + 1);
+            if (j + 1 == topB - 1)
+                for (int v = 0; v < V; ++v)
+                    tb[v] = _mm512_loadu_pd(row(topB) + 8 * v);
+            if (!a)
+                for (int v = 0; v < V; ++v)
+                    out[v] = _mm512_loadu_pd(zj1 + 8 * v);
+            const __m512d vc = _mm512_set1_pd(csB[2 * (topB - 2 - j)]);
+            const __m512d vs = _mm512_set1_pd(csB[2 * (topB - 2 - j) + 1]);
+            double* zj2 = row(j + 2);
+            for (int v = 0; v < V; ++v) {
+                _mm512_storeu_pd(zj2 + 8 * v, _mm512_fmadd_pd(vs, out[v], _mm512_mul_pd(vc, tb[v])));
+                tb[v] = _mm512_fmsub_pd(vc, out[v], _mm512_mul_pd(vs, tb[v]));
+            }
+            if (j + 1 == lowB)
+                for (int v = 0; v < V; ++v)
+                    _mm512_storeu_pd(zj1 + 8 * v, tb[v]);
+        } else if (a) {
+            double* zj1 = row(j + 1);
+            for (int v = 0; v < V; ++v)
+                _mm512_storeu_pd(zj1 + 8 * v, out[v]);
+        }
+    }
 }
 #endif
 
@@ -183,9 +267,10 @@ bool householderStart(double* ai, int l, double& h, double& ei)
 }
 
 // Householder reduction of the symmetric matrix a (diagonal and lower triangle
-// read) to tridiagonal form: diagonal d[1..n], off-diagonal e[2..n]. The
-// orthogonal transformation is accumulated in a. scratch holds 2 (n + 1)
-// doubles. The active block is kept whole (the upper triangle a mirror of the
+// read) to tridiagonal form: off-diagonal e[2..n], the diagonal left on the
+// diagonal of a. Reflector i stays in row i (and over h in column i above the
+// diagonal), with h in d[i] (0 when the step did nothing), for
+// accumulateTransformation. scratch holds n + 1 doubles. The active block is kept whole (the upper triangle a mirror of the
 // lower, updated with the same operations in the same order), so every sum of
 // the classic column formulation is formed row by row with its terms in the
 // same order. Each row's update is followed at once by its share of the next
@@ -269,58 +354,221 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
     }
     d[1] = 0.0;
     e[1] = 0.0;
-    // Accumulate the transformations. Within one i the sums g[j] read columns
-    // that the updates of other columns do not touch, so all g[j] are formed
-    // first, row by row. Each row's update is followed at once by its share of
-    // the next step's sums (in the second half of scratch), in the same order.
-    double* sums = scratch;
-    double* nextSums = scratch + n + 1;
-    bool summed = false;
-    for (int i = 1; i <= n; ++i) {
-        const int l = i - 1;
-        double* ai = a.row(i);
-        const bool nextActive = i < n && d[i + 1] != 0.0;
-        const double* an = nextActive ? a.row(i + 1) : nullptr;
-        if (d[i] != 0.0) {
-            if (summed) {
-                std::swap(sums, nextSums);
-            } else {
-                std::fill(sums + 1, sums + l + 1, 0.0);
-                for (int k = 1; k <= l; ++k)
-                    kernels.addScaled(sums + 1, a.row(k) + 1, ai[k], l);
-            }
-            if (nextActive)
-                std::fill(nextSums + 1, nextSums + i + 1, 0.0);
-            for (int k = 1; k <= l; ++k) {
-                double* ak = a.row(k);
-                kernels.subScaled(ak + 1, sums + 1, ak[i], l);
-                if (nextActive) {
-                    ak[i] = 0.0;
-                    kernels.addScaled(nextSums + 1, ak + 1, an[k], i);
-                }
-            }
-            summed = nextActive;
-        } else {
-            summed = false;
-        }
-        d[i] = ai[i];
-        ai[i] = 1.0;
-        for (int j = 1; j <= l; ++j) {
-            a.row(j)[i] = 0.0;
-            ai[j] = 0.0;
-        }
-        if (summed)
-            kernels.addScaled(nextSums + 1, ai + 1, an[i], i);
+}
+
+// Reflectors applied together when the transformation is accumulated.
+constexpr int kReflectorGroup = 32;
+
+// s (row j at s + j m, j < k) = the product of the k vectors held row by row
+// in ut (ut[r k + j] is component r + 1 of vector j) with rows and columns
+// 1..m of q.
+void groupSumsRows(const double* ut, int k, const TarrayDD& q, int m, double* s)
+{
+    const auto addScaled = rowKernels().addScaled;
+    std::fill(s, s + static_cast<std::size_t>(k) * static_cast<std::size_t>(m), 0.0);
+    for (int r = 0; r < m; ++r) {
+        const double* qr = q.row(r + 1) + 1;
+        for (int j = 0; j < k; ++j)
+            addScaled(s + static_cast<std::size_t>(j) * static_cast<std::size_t>(m), qr,
+                           ut[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(j)],
+                           m);
     }
 }
 
-// In-place transpose of the used n x n block.
+// q[r][c] -= sum over t < k of w[(r - 1) k + t] s[t m + c - 1], rows and
+// columns 1..m.
+void groupUpdateRows(const double* w, int k, const double* s, TarrayDD& q, int m)
+{
+    const auto subScaled = rowKernels().subScaled;
+    for (int r = 0; r < m; ++r) {
+        double* qr = q.row(r + 1) + 1;
+        for (int t = 0; t < k; ++t)
+            subScaled(qr, s + static_cast<std::size_t>(t) * static_cast<std::size_t>(m),
+                           w[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(t)],
+                           m);
+    }
+}
+
+#ifdef NUMLIB_EIGEN_X86
+// Lanes in use of the 8 from column c of m.
+__attribute__((target("avx512f"))) inline __mmask8 laneMask(int c, int m)
+{
+    const int left = m - c;
+    return left >= 8 ? static_cast<__mmask8>(0xff) : static_cast<__mmask8>((1u << std::max(left, 0)) - 1u);
+}
+
+// groupSumsRows with 512-bit registers (k a multiple of 8): 8 vectors by 16
+// columns at a time, accumulated over all rows in registers.
+__attribute__((target("avx512f"))) void groupSumsAvx512(const double* ut, int k, const TarrayDD& q, int m, double* s)
+{
+    for (int c = 0; c < m; c += 16) {
+        const __mmask8 m0 = laneMask(c, m);
+        const __mmask8 m1 = laneMask(c + 8, m);
+        for (int j0 = 0; j0 < k; j0 += 8) {
+            __m512d acc0[8];
+            __m512d acc1[8];
+            for (int j = 0; j < 8; ++j) {
+                acc0[j] = _mm512_setzero_pd();
+                acc1[j] = _mm512_setzero_pd();
+            }
+            for (int r = 0; r < m; ++r) {
+                const double* qr = q.row(r + 1) + 1 + c;
+                const __m512d q0 = _mm512_maskz_loadu_pd(m0, qr);
+                const __m512d q1 = _mm512_maskz_loadu_pd(m1, qr + 8);
+                const double* ur = ut + static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + j0;
+                for (int j = 0; j < 8; ++j) {
+                    const __m512d u = _mm512_set1_pd(ur[j]);
+                    acc0[j] = _mm512_fmadd_pd(u, q0, acc0[j]);
+                    acc1[j] = _mm512_fmadd_pd(u, q1, acc1[j]);
+                }
+            }
+            for (int j = 0; j < 8; ++j) {
+                double* sj = s + static_cast<std::size_t>(j0 + j) * static_cast<std::size_t>(m) + c;
+                _mm512_mask_storeu_pd(sj, m0, acc0[j]);
+                _mm512_mask_storeu_pd(sj + 8, m1, acc1[j]);
+            }
+        }
+    }
+}
+
+// groupUpdateRows with 512-bit registers, 16 columns of a row at a time.
+__attribute__((target("avx512f"))) void groupUpdateAvx512(const double* w, int k, const double* s, TarrayDD& q, int m)
+{
+    for (int c = 0; c < m; c += 16) {
+        const __mmask8 m0 = laneMask(c, m);
+        const __mmask8 m1 = laneMask(c + 8, m);
+        for (int r = 0; r < m; ++r) {
+            double* qr = q.row(r + 1) + 1 + c;
+            __m512d q0 = _mm512_maskz_loadu_pd(m0, qr);
+            __m512d q1 = _mm512_maskz_loadu_pd(m1, qr + 8);
+            const double* wr = w + static_cast<std::size_t>(r) * static_cast<std::size_t>(k);
+            for (int t = 0; t < k; ++t) {
+                const __m512d wt = _mm512_set1_pd(wr[t]);
+                const double* st = s + static_cast<std::size_t>(t) * static_cast<std::size_t>(m) + c;
+                q0 = _mm512_fnmadd_pd(wt, _mm512_maskz_loadu_pd(m0, st), q0);
+                q1 = _mm512_fnmadd_pd(wt, _mm512_maskz_loadu_pd(m1, st + 8), q1);
+            }
+            _mm512_mask_storeu_pd(qr, m0, q0);
+            _mm512_mask_storeu_pd(qr + 8, m1, q1);
+        }
+    }
+}
+#endif
+
+// Forms the orthogonal matrix of the reduction in a from the reflectors that
+// tridiagonalize left there (vector i in row i, the same over h in column i
+// above the diagonal, h in d[i], 0 when step i did nothing), and moves the
+// diagonal of the tridiagonal matrix into d. The reflectors are applied in
+// groups: with Q the block before a group, reflector j of the group meets
+// Q minus the earlier ones' w_t s_t', so its row s_j = u_j'Q - sum over t < j
+// of (u_j'w_t) s_t, and the group costs two passes over Q instead of one per
+// reflector.
+void accumulateTransformation(TarrayDD& a, int n, double* d)
+{
+#ifdef NUMLIB_EIGEN_X86
+    static const bool wide = __builtin_cpu_supports("avx512f");
+#endif
+    std::vector<int> group;
+    std::vector<double> ut;
+    std::vector<double> w;
+    std::vector<double> s;
+    std::vector<double> cross;
+    for (int i0 = 1; i0 <= n; i0 += kReflectorGroup) {
+        const int i1 = std::min(n, i0 + kReflectorGroup - 1);
+        const int m = i1 - 1;
+        group.clear();
+        for (int i = i0; i <= i1; ++i)
+            if (d[i] != 0.0)
+                group.push_back(i);
+        const int k = static_cast<int>(group.size());
+        const int kp = (k + 7) / 8 * 8;
+        const auto at = [&](int r, int j) {
+            return static_cast<std::size_t>(r) * static_cast<std::size_t>(kp) + static_cast<std::size_t>(j);
+        };
+        if (k > 0) {
+            ut.assign(static_cast<std::size_t>(m) * static_cast<std::size_t>(kp), 0.0);
+            w.assign(ut.size(), 0.0);
+            for (int j = 0; j < k; ++j) {
+                const int i = group[static_cast<std::size_t>(j)];
+                const double* ai = a.row(i);
+                for (int r = 1; r < i; ++r) {
+                    ut[at(r - 1, j)] = ai[r];
+                    w[at(r - 1, j)] = a.row(r)[i];
+                }
+            }
+        }
+        // The group's rows and columns become those of the identity.
+        for (int i = i0; i <= i1; ++i) {
+            double* ai = a.row(i);
+            d[i] = ai[i];
+            ai[i] = 1.0;
+            for (int j = 1; j < i; ++j) {
+                ai[j] = 0.0;
+                a.row(j)[i] = 0.0;
+            }
+        }
+        if (k == 0)
+            continue;
+        s.resize(static_cast<std::size_t>(kp) * static_cast<std::size_t>(m));
+#ifdef NUMLIB_EIGEN_X86
+        if (wide)
+            groupSumsAvx512(ut.data(), kp, a, m, s.data());
+        else
+#endif
+            groupSumsRows(ut.data(), kp, a, m, s.data());
+        // cross[j kp + t] = u_j'w_t, summed row by row.
+        cross.assign(static_cast<std::size_t>(kp) * static_cast<std::size_t>(kp), 0.0);
+        for (int r = 0; r < m; ++r)
+            for (int j = 1; j < k; ++j)
+                addScaledPlain(cross.data() + at(j, 0), w.data() + at(r, 0), ut[at(r, j)], j);
+        for (int j = 1; j < k; ++j) {
+            double* sj = s.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(m);
+            for (int t = 0; t < j; ++t) {
+                const double c = cross[at(j, t)];
+                if (c != 0.0)
+                    subScaledPlain(sj, s.data() + static_cast<std::size_t>(t) * static_cast<std::size_t>(m), c, m);
+            }
+        }
+#ifdef NUMLIB_EIGEN_X86
+        if (wide)
+            groupUpdateAvx512(w.data(), kp, s.data(), a, m);
+        else
+#endif
+            groupUpdateRows(w.data(), kp, s.data(), a, m);
+    }
+}
+
+// Tiles of this many rows and columns keep both sides of a transpose in cache.
+constexpr int kTransposeTile = 32;
+
 void transposeSquare(TarrayDD& z, int n)
 {
-    for (int i = 1; i <= n; ++i) {
-        double* zi = z.row(i);
-        for (int j = i + 1; j <= n; ++j)
-            std::swap(zi[j], z.row(j)[i]);
+    for (int i0 = 1; i0 <= n; i0 += kTransposeTile) {
+        const int i1 = std::min(n, i0 + kTransposeTile - 1);
+        for (int j0 = i0; j0 <= n; j0 += kTransposeTile) {
+            const int j1 = std::min(n, j0 + kTransposeTile - 1);
+            for (int i = i0; i <= i1; ++i) {
+                double* zi = z.row(i);
+                for (int j = std::max(j0, i + 1); j <= j1; ++j)
+                    std::swap(zi[j], z.row(j)[i]);
+            }
+        }
+    }
+}
+
+// v[i][j] = a[j][i] over the used n x n block, tile by tile.
+void copyTransposed(const TarrayDD& a, TarrayDD& v, int n)
+{
+    for (int i0 = 1; i0 <= n; i0 += kTransposeTile) {
+        const int i1 = std::min(n, i0 + kTransposeTile - 1);
+        for (int j0 = 1; j0 <= n; j0 += kTransposeTile) {
+            const int j1 = std::min(n, j0 + kTransposeTile - 1);
+            for (int i = i0; i <= i1; ++i) {
+                double* vi = v.row(i);
+                for (int j = j0; j <= j1; ++j)
+                    vi[j] = a.row(j)[i];
+            }
+        }
     }
 }
 
@@ -338,52 +586,102 @@ constexpr std::size_t kQlRotationBuffer = std::size_t{1} << 20;
 // stays in the core's cache while the whole list sweeps over it.
 constexpr int kQlColumnBlock = 64;
 
-// Applies the buffered rotations, in order, to every column of z. Each column
-// sees the same rotations in the same order as one by one, so the result is
-// the same to the bit; the columns are taken a block at a time, and with AVX
-// each sweep (rotations on rows i + 1, i, i - 1, ...) runs 16 columns at once.
+// Applies the buffered rotations, in order, to every column of z, a block of
+// columns at a time; each column sees the same rotations in the same order as
+// one by one. With AVX each sweep (rotations on rows i + 1, i, i - 1, ...)
+// runs 16 columns at once, bit for bit as one by one; with AVX-512, 64
+// columns, two sweeps per pass and fused multiply-adds (the vectors then
+// differ from one by one in the last bits; d and e are never touched).
 void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
 {
     const auto rotate = rowKernels().rotateRows;
 #ifdef NUMLIB_EIGEN_X86
-    const bool sweeps = __builtin_cpu_supports("avx");
-    std::vector<double*> rows;
-    std::vector<double> cs;
+    static const int sweepWidth = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx") ? 4 : 0;
+    if (sweepWidth > 0) {
+        // Each sweep (rotations on rows i + 1, i, i - 1, ...) as its first
+        // rotation and length, with the cosines and sines side by side.
+        const std::size_t count = rotations.size();
+        std::vector<std::pair<std::size_t, int>> sweeps;
+        std::vector<double> cs(2 * count);
+        for (std::size_t r = 0; r < count; ++r) {
+            cs[2 * r] = rotations[r].c;
+            cs[2 * r + 1] = rotations[r].s;
+            if (r > 0 && rotations[r].i == rotations[r - 1].i - 1)
+                ++sweeps.back().second;
+            else
+                sweeps.emplace_back(r, 1);
+        }
+        const std::ptrdiff_t stride = z.rowlength();
+        for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
+            const int width = std::min(kQlColumnBlock, n - k0 + 1);
+            for (std::size_t w = 0; w < sweeps.size(); ++w) {
+                const auto [first, length] = sweeps[w];
+                const int topA = rotations[first].i + 1;
+                double* top = z.row(topA) + k0;
+                const double* sweepCs = cs.data() + 2 * first;
+                int k = 0;
+                if (sweepWidth == 8) {
+                    const bool paired = w + 1 < sweeps.size() && rotations[sweeps[w + 1].first].i < topA;
+                    if (paired) {
+                        const auto [firstB, lengthB] = sweeps[w + 1];
+                        const int topB = rotations[firstB].i + 1;
+                        const int lowA = topA - length;
+                        const int lowB = topB - lengthB;
+                        const double* csB = cs.data() + 2 * firstB;
+                        double* z0 = z.row(0) + k0;
+                        for (; k + 64 <= width; k += 64)
+                            rotateSweepPairAvx512<8>(z0 + k, stride, sweepCs, topA, lowA, csB, topB, lowB);
+                        if (k + 32 <= width) {
+                            rotateSweepPairAvx512<4>(z0 + k, stride, sweepCs, topA, lowA, csB, topB, lowB);
+                            k += 32;
+                        }
+                        if (k + 16 <= width) {
+                            rotateSweepPairAvx512<2>(z0 + k, stride, sweepCs, topA, lowA, csB, topB, lowB);
+                            k += 16;
+                        }
+                        if (k + 8 <= width) {
+                            rotateSweepPairAvx512<1>(z0 + k, stride, sweepCs, topA, lowA, csB, topB, lowB);
+                            k += 8;
+                        }
+                        if (k < width)
+                            for (std::size_t q = first; q < firstB + static_cast<std::size_t>(lengthB); ++q) {
+                                const QlRotation& rot = rotations[q];
+                                rotate(z.row(rot.i) + k0 + k, z.row(rot.i + 1) + k0 + k, rot.c, rot.s, width - k);
+                            }
+                        ++w;
+                        continue;
+                    }
+                    for (; k + 64 <= width; k += 64)
+                        rotateSweepAvx512<8>(top + k, stride, sweepCs, length);
+                    if (k + 32 <= width) {
+                        rotateSweepAvx512<4>(top + k, stride, sweepCs, length);
+                        k += 32;
+                    }
+                    if (k + 16 <= width) {
+                        rotateSweepAvx512<2>(top + k, stride, sweepCs, length);
+                        k += 16;
+                    }
+                    if (k + 8 <= width) {
+                        rotateSweepAvx512<1>(top + k, stride, sweepCs, length);
+                        k += 8;
+                    }
+                } else {
+                    for (; k + 16 <= width; k += 16)
+                        rotateSweepAvx<4>(top + k, stride, sweepCs, length);
+                }
+                if (k < width)
+                    for (std::size_t q = first; q < first + static_cast<std::size_t>(length); ++q) {
+                        const QlRotation& rot = rotations[q];
+                        rotate(z.row(rot.i) + k0 + k, z.row(rot.i + 1) + k0 + k, rot.c, rot.s, width - k);
+                    }
+            }
+        }
+        rotations.clear();
+        return;
+    }
 #endif
-    const std::size_t count = rotations.size();
     for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
         const int width = std::min(kQlColumnBlock, n - k0 + 1);
-#ifdef NUMLIB_EIGEN_X86
-        if (sweeps) {
-            const int wide = width / 16 * 16;
-            for (std::size_t r = 0; r < count;) {
-                std::size_t end = r + 1;
-                while (end < count && rotations[end].i == rotations[end - 1].i - 1)
-                    ++end;
-                const int length = static_cast<int>(end - r);
-                rows.resize(static_cast<std::size_t>(length) + 1);
-                cs.resize(2 * static_cast<std::size_t>(length));
-                for (int q = 0; q < length; ++q) {
-                    cs[2 * static_cast<std::size_t>(q)] = rotations[r + static_cast<std::size_t>(q)].c;
-                    cs[2 * static_cast<std::size_t>(q) + 1] = rotations[r + static_cast<std::size_t>(q)].s;
-                }
-                for (int k = 0; k < wide; k += 16) {
-                    rows[0] = z.row(rotations[r].i + 1) + k0 + k;
-                    for (int q = 0; q < length; ++q)
-                        rows[static_cast<std::size_t>(q) + 1] =
-                            z.row(rotations[r + static_cast<std::size_t>(q)].i) + k0 + k;
-                    rotateSweepAvx(rows.data(), cs.data(), length);
-                }
-                if (wide < width)
-                    for (std::size_t q = r; q < end; ++q) {
-                        const QlRotation& rot = rotations[q];
-                        rotate(z.row(rot.i) + k0 + wide, z.row(rot.i + 1) + k0 + wide, rot.c, rot.s, width - wide);
-                    }
-                r = end;
-            }
-            continue;
-        }
-#endif
         for (const QlRotation& r : rotations)
             rotate(z.row(r.i) + k0, z.row(r.i + 1) + k0, r.c, r.s, width);
     }
@@ -391,8 +689,8 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
 }
 
 // QL iteration with implicit shifts on the tridiagonal matrix (d, e[2..n]).
-// z holds the transformation from tridiagonalize; it is transposed first so
-// that each rotation combines two rows. On return row j of z is the
+// z holds the transformation from accumulateTransformation; it is transposed
+// first so that each rotation combines two rows. On return row j of z is the
 // eigenvector of d[j]. The rotations do not feed back into d and e, so they
 // are gathered and applied to z in column blocks.
 void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool silent)
@@ -485,16 +783,13 @@ void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool
     if (n < 1)
         return;
     // e is the off-diagonal; the rest is the reduction's scratch.
-    TarrayE work(3 * (static_cast<std::size_t>(n) + 1), 0.0);
+    TarrayE work(2 * (static_cast<std::size_t>(n) + 1), 0.0);
     double* e = work.data();
     double* scratch = work.data() + n + 1;
     tridiagonalize(a, n, d.data(), e, scratch);
+    accumulateTransformation(a, n, d.data());
     tridiagql(d.data(), e, n, a, iterations, silent);
-    for (int i = 1; i <= n; ++i) {
-        double* vi = v.row(i);
-        for (int j = 1; j <= n; ++j)
-            vi[j] = a.row(j)[i];
-    }
+    copyTransposed(a, v, n);
 }
 
 void jacobieigen(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& rotations, const base::PumpCallback& pump)

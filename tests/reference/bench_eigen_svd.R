@@ -4,7 +4,8 @@
 #   Rscript tests/reference/bench_eigen_svd.R <dir>
 # The benchmark writes numlib_bench_S.bin (S = X'X / n) and numlib_bench_X.bin
 # (X normal), 500 x 500 doubles column by column, and numlib_bench_S1000.bin
-# (the same at 1000 x 1000, for BM_eigensym1000).
+# (the same at 1000 x 1000, for BM_eigensym1000). When numlib_bench_S2000.bin
+# is there (BM_eigensym2000 writes it), it also times the 2000 x 2000 matrix.
 args <- commandArgs(trailingOnly = TRUE)
 dir <- if (length(args) > 0) args[1] else "."
 n <- 500
@@ -29,3 +30,8 @@ e1000 <- time_of(function() eigen(S1000, symmetric = TRUE), 5)
 cat(sprintf("eigen(S, symmetric = TRUE): min %.3f s, median %.3f s\n", e[["min"]], e[["median"]]))
 cat(sprintf("svd(X):                     min %.3f s, median %.3f s\n", s[["min"]], s[["median"]]))
 cat(sprintf("eigen(S1000, symmetric = TRUE): min %.3f s, median %.3f s\n", e1000[["min"]], e1000[["median"]]))
+if (file.exists(file.path(dir, "numlib_bench_S2000.bin"))) {
+  S2000 <- read_matrix("numlib_bench_S2000.bin", 2000)
+  e2000 <- time_of(function() eigen(S2000, symmetric = TRUE), 3)
+  cat(sprintf("eigen(S2000, symmetric = TRUE): min %.3f s, median %.3f s\n", e2000[["min"]], e2000[["median"]]))
+}
