@@ -127,11 +127,29 @@ TEST(Distances, FastFormsGiveThePairByPairValues)
         euclideandist(x, d, rows, cols, err);
         EXPECT_EQ(err, 0);
         EXPECT_TRUE(d == plainPairs(x, rows, cols, 0)) << name << " Euclidean";
+        // The same rows made one at a time without the matrix.
+        const EuclideanRows byRow(x, rows, cols);
+        std::vector<double> row(static_cast<std::size_t>(rows) + 1);
+        for (int i = 1; i <= rows; ++i) {
+            ASSERT_TRUE(byRow.row(i, row.data())) << name;
+            EXPECT_TRUE(std::equal(row.begin() + 1, row.end(), d.row(i) + 1)) << name << " Euclidean row " << i;
+        }
         manhattandist(x, d, rows, cols, err);
         EXPECT_TRUE(d == plainPairs(x, rows, cols, 1)) << name << " Manhattan";
         braycurtisdist(x, d, rows, cols);
         EXPECT_TRUE(d == plainPairs(x, rows, cols, 2)) << name << " Bray-Curtis";
     }
+}
+
+TEST(Distances, EuclideanRowsFailWithoutCommonColumns)
+{
+    const TarrayDD x = rowsOf({{1, 2}, {M, 5}, {4, M}});
+    const EuclideanRows byRow(x, 3, 2);
+    double row[4] = {};
+    EXPECT_TRUE(byRow.row(1, row));
+    EXPECT_EQ(row[2], std::sqrt(2.0 * 9.0 / 1.0));
+    EXPECT_FALSE(byRow.row(2, row));
+    EXPECT_FALSE(byRow.row(3, row));
 }
 
 TEST(Distances, GowerRangeOfLargeValues)
