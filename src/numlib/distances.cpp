@@ -321,7 +321,9 @@ bool euclideancell(const double* x, const double* y, int m, double& d)
     }
     if (k == 0)
         return false;
-    d = std::sqrt(static_cast<double>(m) * s / k);
+    // Scaled up to m columns only when cells are missing: m S / m can differ
+    // from S in the last bit.
+    d = k == m ? std::sqrt(s) : std::sqrt(static_cast<double>(m) * s / k);
     return true;
 }
 
@@ -334,9 +336,8 @@ void euclideanblock(const double* x, const double* panel, int m, double* out)
         const Two e = v - y;
         return e * e;
     }, sum);
-    const double dm = m;
     for (int k = 0; k < kPanel; ++k)
-        out[k] = std::sqrt(dm * sum[k] / m);
+        out[k] = std::sqrt(sum[k]);
 }
 
 } // namespace

@@ -70,8 +70,9 @@ inline constexpr const char* kTamuraNoCG = "No C or G in data - Tamura can not b
 
 // --- Distances -------------------------------------------------------------
 
-// sqrt(m S / k), S the sum of squared differences over the k common columns
-// (rows with gaps are scaled up to m columns). Fails when k = 0.
+// sqrt(S), S the sum of squared differences over the columns in order; for
+// a pair with gaps, sqrt(m S / k) over the k common columns (scaled up to m
+// columns). Fails when k = 0.
 void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
 // The rows of euclideandist's matrix one at a time, without the matrix:
 // row(i, out) fills out[1..n] with the values of row i of that matrix and
