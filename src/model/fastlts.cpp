@@ -2,10 +2,10 @@
 
 #include "base/messages.h"
 #include "base/platformrandom.h"
+#include "numlib/radixsort.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -330,43 +330,14 @@ std::int32_t finalsteps(std::int64_t np)
 
 void sortvalues(std::vector<double>& v, std::vector<std::uint64_t>& work)
 {
-    // Each double becomes an unsigned key in the same order (the sign bit
-    // set for positives, all bits flipped for negatives); the keys are then
-    // sorted a byte at a time from the lowest, each pass stable, and turned
-    // back. A byte that all keys share is skipped.
     const std::size_t n = v.size();
-    if (n < 2)
-        return;
-    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
     work.resize(2 * n);
-    std::uint64_t* a = work.data();
-    std::uint64_t* b = work.data() + n;
-    std::array<std::array<std::uint32_t, 256>, 8> count{};
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto u = std::bit_cast<std::uint64_t>(v[i]);
-        const std::uint64_t key = (u & kSign) != 0 ? ~u : (u | kSign);
-        a[i] = key;
-        for (std::size_t d = 0; d < 8; ++d)
-            ++count[d][(key >> (8 * d)) & 255];
-    }
-    for (std::size_t d = 0; d < 8; ++d) {
-        std::array<std::uint32_t, 256>& c = count[d];
-        if (c[(a[0] >> (8 * d)) & 255] == n)
-            continue;
-        std::uint32_t start = 0;
-        for (std::uint32_t& k : c) {
-            const std::uint32_t here = k;
-            k = start;
-            start += here;
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            b[c[(a[i] >> (8 * d)) & 255]++] = a[i];
-        std::swap(a, b);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t key = a[i];
-        v[i] = std::bit_cast<double>((key & kSign) != 0 ? (key & ~kSign) : ~key);
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        work[i] = numlib::sortkey(v[i]);
+    const std::uint64_t* sorted =
+        numlib::radixsort<char>(work.data(), nullptr, n, work.data() + n, nullptr).first;
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = numlib::sortvalue(sorted[i]);
 }
 
 double findq(std::vector<double>& a, std::vector<std::int32_t>& index, std::int32_t k)

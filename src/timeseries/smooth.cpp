@@ -2,6 +2,7 @@
 
 #include "base/parallel.h"
 #include "numlib/linalg.h"
+#include "numlib/radixsort.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,7 +198,8 @@ public:
     StretchMedians(const TarrayE& vec, std::int32_t n, std::int32_t v, std::int32_t firstBlock, std::int32_t lastBlock)
         : m_vec(vec), m_n(n), m_W(2 * v + 1), m_base(firstBlock - 1),
           m_blocks(lastBlock - firstBlock + 3), m_next(at(static_cast<std::int64_t>(m_blocks) * m_W + m_blocks)),
-          m_prev(m_next.size()), m_key(m_next.size()), m_value(m_next.size())
+          m_prev(m_next.size()), m_key(m_next.size()), m_value(m_next.size()), m_sortKey(at(2 * m_W)),
+          m_sortPos(at(2 * m_W))
     {
     }
 
@@ -259,16 +261,20 @@ private:
     {
         const std::int32_t s = sentinel(b);
         std::int32_t last = s;
-        m_order.clear();
+        // The valid values in position order, sorted stably by value.
         const std::int32_t lo = std::max(1, b * m_W + 1), hi = std::min(m_n, (b + 1) * m_W);
+        std::size_t count = 0;
         for (std::int32_t p = lo; p <= hi; ++p)
-            if (valid(m_vec[at(p)]))
-                m_order.emplace_back(m_vec[at(p)], p);
-        std::sort(m_order.begin(), m_order.end());
+            if (valid(m_vec[at(p)])) {
+                m_sortKey[count] = numlib::sortkey(m_vec[at(p)]);
+                m_sortPos[count++] = p;
+            }
+        const auto [keys, positions] = numlib::radixsort(m_sortKey.data(), m_sortPos.data(), count,
+                                                         m_sortKey.data() + m_W, m_sortPos.data() + m_W);
         std::int64_t rank = static_cast<std::int64_t>(b) * m_W;
-        for (const auto& [value, p] : m_order) {
-            const std::int32_t x = node(p);
-            m_value[at(x)] = value;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::int32_t x = node(positions[k]);
+            m_value[at(x)] = numlib::sortvalue(keys[k]);
             m_key[at(x)] = rank++;
             m_prev[at(x)] = last;
             m_next[at(last)] = x;
@@ -370,7 +376,8 @@ private:
     std::vector<std::int32_t> m_next, m_prev;
     std::vector<std::int64_t> m_key;
     std::vector<double> m_value;
-    std::vector<std::pair<double, std::int32_t>> m_order;
+    std::vector<std::uint64_t> m_sortKey; // two halves of W: keys and scratch
+    std::vector<std::int32_t> m_sortPos;
     std::int32_t m_blockA = 0, m_blockB = 0, m_pA = 0, m_pB = 0, m_below = 0, m_count = 0;
 };
 
