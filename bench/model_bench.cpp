@@ -185,7 +185,7 @@ void BM_RobustBootstrap(benchmark::State& state)
     const lm::Fit f = lm::fastlts(x, y, 500, false, true);
     numlib::RandomLease lease;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lm::bootstrap(x, y, 500, 0.0, 10.0, f.A, f.B, lm::methodrefit(lm::Method::Robust, false)));
+        benchmark::DoNotOptimize(lm::bootstrap(x, y, 500, 0.0, 10.0, f.A, f.B, lm::stagedrefit(lm::Method::Robust, false)));
 }
 BENCHMARK(BM_RobustBootstrap)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -98,13 +98,12 @@ void BM_knnLoo5000x10(benchmark::State& state)
         group[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(a[i][11]);
     group[5000] = 0; // one unknown row, as the window requires
     for (auto _ : state) {
-        // The window's matrix: the Euclidean index of the numerical library.
-        TarrayDD c;
-        int err = 0;
-        numlib::euclideandist(a, c, 5000, 10, err);
-        const auto r = multivariate::classifiers::knn::compute(c, 5000, group, 5, 5,
-                                                               multivariate::classifiers::knn::Weighting::None);
-        benchmark::DoNotOptimize(r.percent);
+        // The window's computation: Euclidean rows made one at a time.
+        const numlib::EuclideanRows rows(a, 5000, 10);
+        const auto r = multivariate::classifiers::knn::compute(
+            [&rows](std::int32_t i, double* row) { return rows.row(i, row); }, 5000, group, 5, 5,
+            multivariate::classifiers::knn::Weighting::None);
+        benchmark::DoNotOptimize(r->percent);
     }
 }
 BENCHMARK(BM_knnLoo5000x10)->Unit(benchmark::kMillisecond);

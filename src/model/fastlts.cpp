@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/platformrandom.h"
+#include "numlib/radixsort.h"
 
 #include <algorithm>
 #include <array>
@@ -20,11 +21,7 @@ constexpr std::int32_t kPartition = 600;
 // Points up to which every p-subset is tried, for p = 1, 2.
 constexpr std::array<std::int32_t, 2> kEnumerate = {500, 50};
 
-// Standardised coefficients: y = b x + a.
-struct Coef {
-    double b = 0.0, a = 0.0;
-    bool operator==(const Coef&) const = default;
-};
+using Coef = Draws::Coef;
 
 struct Entry {
     double objective = 0.0;
@@ -128,6 +125,57 @@ void keep(BestList& list, double objective, const Coef& coef)
         list.pop_back();
 }
 
+// The elemental fit through the points `subset` (1-based positions in set);
+// false for a singular subset.
+bool equat(const std::vector<double>& X, const std::vector<double>& Y, bool icpt, const std::vector<std::int32_t>& set,
+           const std::vector<std::int32_t>& subset, Coef& c)
+{
+    const auto i = static_cast<std::size_t>(set[static_cast<std::size_t>(subset[0] - 1)]);
+    if (!icpt) {
+        c.b = X[i] != 0.0 ? Y[i] / X[i] : 0.0;
+        return true;
+    }
+    const auto j = static_cast<std::size_t>(set[static_cast<std::size_t>(subset[1] - 1)]);
+    // Rows (x, 1 | y); partial pivoting on the first column.
+    std::array<double, 3> r1 = {X[i], 1.0, Y[i]}, r2 = {X[j], 1.0, Y[j]};
+    if (std::fabs(r2[0]) > std::fabs(r1[0]))
+        std::swap(r1, r2);
+    if (std::fabs(r1[0]) <= kPivot)
+        return false;
+    const double f = r2[0] / r1[0];
+    const double d = r2[1] - f * r1[1], e = r2[2] - f * r1[2];
+    if (std::fabs(d) <= kPivot)
+        return false;
+    c.a = e / d;
+    c.b = (r1[2] - r1[1] * c.a) / r1[0];
+    return true;
+}
+
+// The elemental fits of `count` random p-subsets of `set`, in drawing order;
+// a singular subset is skipped among the first two, else drawn again (at
+// most 1000 times).
+std::vector<Coef> drawstarts(const std::vector<double>& X, const std::vector<double>& Y, bool icpt,
+                             const std::vector<std::int32_t>& set, std::int32_t count)
+{
+    const auto m = static_cast<std::int32_t>(set.size());
+    std::vector<std::int32_t> subset(static_cast<std::size_t>(icpt ? 2 : 1));
+    std::vector<Coef> out;
+    out.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    Coef c;
+    for (std::int32_t s = 1; s <= count; ++s) {
+        rangen(m, subset);
+        std::int32_t redraws = 0;
+        bool ok = equat(X, Y, icpt, set, subset, c);
+        while (!ok && s > 2 && ++redraws <= 1000) {
+            rangen(m, subset);
+            ok = equat(X, Y, icpt, set, subset, c);
+        }
+        if (ok)
+            out.push_back(c);
+    }
+    return out;
+}
+
 // The search on standardised data, 0-based.
 class Search {
 public:
@@ -154,7 +202,7 @@ public:
         }
         if (icpt) {
             sorted.assign(res.begin(), res.end());
-            std::sort(sorted.begin(), sorted.end());
+            sortvalues(sorted, keys);
             const double shift = mcduni(sorted, h);
             c.a += shift;
             for (double& r : res)
@@ -227,67 +275,32 @@ public:
         return objective;
     }
 
-    // The elemental fit through the points `subset` (1-based positions in set);
-    // false for a singular subset.
-    bool equat(const std::vector<std::int32_t>& set, const std::vector<std::int32_t>& subset, Coef& c) const
-    {
-        const auto i = static_cast<std::size_t>(set[static_cast<std::size_t>(subset[0] - 1)]);
-        if (!icpt) {
-            c.b = X[i] != 0.0 ? Y[i] / X[i] : 0.0;
-            return true;
-        }
-        const auto j = static_cast<std::size_t>(set[static_cast<std::size_t>(subset[1] - 1)]);
-        // Rows (x, 1 | y); partial pivoting on the first column.
-        std::array<double, 3> r1 = {X[i], 1.0, Y[i]}, r2 = {X[j], 1.0, Y[j]};
-        if (std::fabs(r2[0]) > std::fabs(r1[0]))
-            std::swap(r1, r2);
-        if (std::fabs(r1[0]) <= kPivot)
-            return false;
-        const double f = r2[0] / r1[0];
-        const double d = r2[1] - f * r1[1], e = r2[2] - f * r1[2];
-        if (std::fabs(d) <= kPivot)
-            return false;
-        c.a = e / d;
-        c.b = (r1[2] - r1[1] * c.a) / r1[0];
-        return true;
-    }
-
     // Elemental starts on `set` with 2 concentration steps each, into `list`:
-    // every p-subset, or `count` random ones.
-    void starts(const std::vector<std::int32_t>& set, std::int32_t h, bool enumerate, std::int32_t count,
+    // every p-subset, or the drawn starts `given`.
+    void starts(const std::vector<std::int32_t>& set, std::int32_t h, bool enumerate, const std::vector<Coef>& given,
                 BestList& list)
     {
-        const auto m = static_cast<std::int32_t>(set.size());
-        std::vector<std::int32_t> subset(static_cast<std::size_t>(p));
         const auto run = [&](const Coef& start) {
             Coef c = start;
             const double objective = csteps(set, c, h, 2);
             if (std::isfinite(objective))
                 keep(list, objective, c);
         };
-        Coef c;
-        if (enumerate) {
-            for (std::int32_t k = 0; k < p; ++k)
-                subset[static_cast<std::size_t>(k)] = k + 1;
-            const std::int64_t total = ncomb(m, p);
-            for (std::int64_t s = 0; s < total; ++s) {
-                if (equat(set, subset, c))
-                    run(c);
-                genpn(subset, m);
-            }
+        if (!enumerate) {
+            for (const Coef& c : given)
+                run(c);
             return;
         }
-        for (std::int32_t s = 1; s <= count; ++s) {
-            rangen(m, subset);
-            // A singular subset is skipped among the first two, else drawn again.
-            std::int32_t redraws = 0;
-            bool ok = equat(set, subset, c);
-            while (!ok && s > 2 && ++redraws <= 1000) {
-                rangen(m, subset);
-                ok = equat(set, subset, c);
-            }
-            if (ok)
+        const auto m = static_cast<std::int32_t>(set.size());
+        std::vector<std::int32_t> subset(static_cast<std::size_t>(p));
+        for (std::int32_t k = 0; k < p; ++k)
+            subset[static_cast<std::size_t>(k)] = k + 1;
+        const std::int64_t total = ncomb(m, p);
+        Coef c;
+        for (std::int64_t s = 0; s < total; ++s) {
+            if (equat(X, Y, icpt, set, subset, c))
                 run(c);
+            genpn(subset, m);
         }
     }
 
@@ -298,6 +311,7 @@ public:
 
 private:
     std::vector<double> res, absr, sorted;
+    std::vector<std::uint64_t> keys;
     std::vector<std::int32_t> order, hset;
     std::vector<char> marked;
 };
@@ -313,6 +327,18 @@ std::int32_t finalsteps(std::int64_t np)
 }
 
 } // namespace
+
+void sortvalues(std::vector<double>& v, std::vector<std::uint64_t>& work)
+{
+    const std::size_t n = v.size();
+    work.resize(2 * n);
+    for (std::size_t i = 0; i < n; ++i)
+        work[i] = numlib::sortkey(v[i]);
+    const std::uint64_t* sorted =
+        numlib::radixsort<char>(work.data(), nullptr, n, work.data() + n, nullptr).first;
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = numlib::sortvalue(sorted[i]);
+}
 
 double findq(std::vector<double>& a, std::vector<std::int32_t>& index, std::int32_t k)
 {
@@ -411,30 +437,56 @@ std::vector<std::int32_t> subgroupsizes(std::int32_t n)
     }
 }
 
-void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double& slope, double& interc,
-             bool& ltserr, bool zeroInter, bool quiet, double* objective)
+Draws draw(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, bool zeroInter, bool quiet)
 {
-    ltserr = false;
-    const bool icpt = !zeroInter;
-    const std::int32_t p = icpt ? 2 : 1;
+    Draws d;
+    d.icpt = !zeroInter;
+    d.n = n;
+    const std::int32_t p = d.icpt ? 2 : 1;
     if (n <= 2 * p) {
         if (!quiet)
             base::showError(kTooFewRows);
-        ltserr = true;
-        return;
+        d.failed = true;
+        return d;
     }
-    std::vector<double> x(xdata.begin() + 1, xdata.begin() + 1 + n), y(ydata.begin() + 1, ydata.begin() + 1 + n);
-    double cx = 0.0, sx = 1.0, cy = 0.0, sy = 1.0;
-    if (!statis(x, icpt, cx, sx) || !statis(y, icpt, cy, sy)) {
-        ltserr = true;
-        return;
+    d.xdata.assign(xdata.begin() + 1, xdata.begin() + 1 + n);
+    d.ydata.assign(ydata.begin() + 1, ydata.begin() + 1 + n);
+    d.x = d.xdata;
+    d.y = d.ydata;
+    if (!statis(d.x, d.icpt, d.cx, d.sx) || !statis(d.y, d.icpt, d.cy, d.sy)) {
+        d.failed = true;
+        return d;
     }
     for (std::int32_t i = 0; i < n; ++i) {
-        x[static_cast<std::size_t>(i)] = (x[static_cast<std::size_t>(i)] - cx) / sx;
-        y[static_cast<std::size_t>(i)] = (y[static_cast<std::size_t>(i)] - cy) / sy;
+        d.x[static_cast<std::size_t>(i)] = (d.x[static_cast<std::size_t>(i)] - d.cx) / d.sx;
+        d.y[static_cast<std::size_t>(i)] = (d.y[static_cast<std::size_t>(i)] - d.cy) / d.sy;
     }
-    const std::int32_t h = (n + p + 1) / 2;
-    Search search(x, y, icpt);
+    d.h = (n + p + 1) / 2;
+    if (n < kPartition) {
+        std::vector<std::int32_t> all(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i)
+            all[static_cast<std::size_t>(i)] = i;
+        d.enumerate = n <= kEnumerate[static_cast<std::size_t>(p - 1)];
+        d.starts.push_back(d.enumerate ? std::vector<Coef>() : drawstarts(d.x, d.y, d.icpt, all, kStarts));
+        d.sets.push_back(std::move(all));
+    } else {
+        d.sets = rdraw(n, subgroupsizes(n));
+        const auto ngroup = static_cast<std::int32_t>(d.sets.size());
+        for (const auto& g : d.sets)
+            d.starts.push_back(drawstarts(d.x, d.y, d.icpt, g, kStarts / ngroup));
+    }
+    return d;
+}
+
+Fit search(const Draws& d)
+{
+    Fit f;
+    if (d.failed) {
+        f.ltserr = true;
+        return f;
+    }
+    const std::int32_t n = d.n, h = d.h, p = d.icpt ? 2 : 1;
+    Search search(d.x, d.y, d.icpt);
     std::vector<std::int32_t> all(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i)
         all[static_cast<std::size_t>(i)] = i;
@@ -449,18 +501,15 @@ void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double&
 
     BestList last;
     if (n < kPartition) {
-        const bool enumerate = n <= kEnumerate[static_cast<std::size_t>(p - 1)];
-        search.starts(all, h, enumerate, kStarts, last);
+        search.starts(all, h, d.enumerate, d.starts[0], last);
     } else {
         const std::vector<std::int32_t> sizes = subgroupsizes(n);
-        const auto groups = rdraw(n, sizes);
-        const auto ngroup = static_cast<std::int32_t>(groups.size());
         const auto hsub = static_cast<std::int32_t>(static_cast<std::int64_t>(sizes[0]) * h / n);
-        std::vector<BestList> lists(groups.size());
-        for (std::size_t g = 0; g < groups.size(); ++g)
-            search.starts(groups[g], hsub, false, kStarts / ngroup, lists[g]);
+        std::vector<BestList> lists(d.sets.size());
+        for (std::size_t g = 0; g < d.sets.size(); ++g)
+            search.starts(d.sets[g], hsub, false, d.starts[g], lists[g]);
         std::vector<std::int32_t> merged;
-        for (const auto& g : groups)
+        for (const auto& g : d.sets)
             merged.insert(merged.end(), g.begin(), g.end());
         const auto hmerged = static_cast<std::int32_t>(static_cast<std::int64_t>(merged.size()) * h / n);
         for (const BestList& list : lists)
@@ -483,31 +532,42 @@ void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double&
         }
     }
     // Back to the data's units (rtran).
-    slope = best.b * sy / sx;
-    interc = icpt ? best.a * sy - slope * cx + cy : 0.0;
-    if (!std::isfinite(slope) || !std::isfinite(interc)) {
-        ltserr = true;
+    f.slope = best.b * d.sy / d.sx;
+    f.interc = d.icpt ? best.a * d.sy - f.slope * d.cx + d.cy : 0.0;
+    if (!std::isfinite(f.slope) || !std::isfinite(f.interc)) {
+        f.ltserr = true;
+        return f;
+    }
+    std::vector<double> r2(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < r2.size(); ++i) {
+        const double r = d.ydata[i] - f.interc - f.slope * d.xdata[i];
+        r2[i] = r * r;
+    }
+    std::nth_element(r2.begin(), r2.begin() + (h - 1), r2.end());
+    double s = 0.0;
+    for (std::int32_t i = 0; i < h; ++i)
+        s += r2[static_cast<std::size_t>(i)];
+    f.objective = s;
+    return f;
+}
+
+void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double& slope, double& interc,
+             bool& ltserr, bool zeroInter, bool quiet, double* objective)
+{
+    const Draws d = draw(xdata, ydata, n, zeroInter, quiet);
+    const Fit f = search(d);
+    ltserr = f.ltserr;
+    if (d.failed)
         return;
-    }
-    if (objective) {
-        std::vector<double> r2(static_cast<std::size_t>(n));
-        for (std::int32_t i = 1; i <= n; ++i) {
-            const double r = ydata[i] - interc - slope * xdata[i];
-            r2[static_cast<std::size_t>(i - 1)] = r * r;
-        }
-        std::nth_element(r2.begin(), r2.begin() + (h - 1), r2.end());
-        double s = 0.0;
-        for (std::int32_t i = 0; i < h; ++i)
-            s += r2[static_cast<std::size_t>(i)];
-        *objective = s;
-    }
+    slope = f.slope;
+    interc = f.interc;
+    if (objective && !f.ltserr)
+        *objective = f.objective;
 }
 
 Fit fastlts(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zeroInter, bool quiet)
 {
-    Fit f;
-    fastlts(x, y, n, f.slope, f.interc, f.ltserr, zeroInter, quiet, &f.objective);
-    return f;
+    return search(draw(x, y, n, zeroInter, quiet));
 }
 
 } // namespace model::fastlts

@@ -27,12 +27,40 @@ void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double&
              bool& ltserr, bool zeroInter, bool quiet, double* objective = nullptr);
 Fit fastlts(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zeroInter, bool quiet);
 
+// The fit in two stages. draw() standardises the data and takes every random
+// number the fit needs (the partition and the random starts) from the
+// platform generator, on the calling thread; search() then makes the fit
+// without drawing, on any thread. search(draw(...)) is fastlts(...).
+struct Draws {
+    struct Coef {
+        double b = 0.0, a = 0.0; // standardised y = b x + a
+        bool operator==(const Coef&) const = default;
+    };
+    bool failed = false; // too few rows, or no scale: no fit
+    bool icpt = true;
+    std::int32_t n = 0, h = 0;
+    double cx = 0.0, sx = 1.0, cy = 0.0, sy = 1.0;
+    std::vector<double> xdata, ydata; // the data as given, 0-based
+    std::vector<double> x, y;         // standardised
+    bool enumerate = false;           // every p-subset is a start (no draws)
+    // The point sets searched (all points, or the subgroups) with the
+    // random starts of each, in drawing order.
+    std::vector<std::vector<std::int32_t>> sets;
+    std::vector<std::vector<Coef>> starts;
+};
+Draws draw(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, bool zeroInter, bool quiet);
+Fit search(const Draws& draws);
+
 // --- Steps (public for the tests) ------------------------------------------------------------
 
 // The k-th smallest (1-based) of a[0..n-1] by partitioning: a is permuted in
 // place so that a[k-1] holds it, no larger value before it and no smaller
 // after it, and index follows every move of a.
 double findq(std::vector<double>& a, std::vector<std::int32_t>& index, std::int32_t k);
+
+// v in ascending order (a radix sort of the values' bits: the order of
+// std::sort, with -0 before +0; no NaN).
+void sortvalues(std::vector<double>& v, std::vector<std::uint64_t>& work);
 
 // Univariate LTS location of sorted residuals r[0..m-1] with coverage h: the
 // mean of the window of h consecutive values with the smallest sum of squared

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/messages.h"
+#include "base/parallel.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
@@ -19,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <utility>
 
 namespace model::linmod {
 
@@ -378,28 +381,85 @@ Refit methodrefit(Method method, bool zero)
     return {};
 }
 
+StagedRefit stagedrefit(Method method, bool zero)
+{
+    if (method == Method::Robust)
+        return [zero](const TarrayE& x, const TarrayE& y, std::int32_t n) -> FitRest {
+            auto draws = std::make_shared<const model::fastlts::Draws>(model::fastlts::draw(x, y, n, zero, true));
+            return [draws](double& a, double& b) {
+                const model::fastlts::Fit f = model::fastlts::search(*draws);
+                a = f.interc;
+                b = f.slope;
+                return !f.ltserr;
+            };
+        };
+    const Refit plain = methodrefit(method, zero);
+    if (!plain)
+        return {};
+    return [plain](const TarrayE& x, const TarrayE& y, std::int32_t n) -> FitRest {
+        auto data = std::make_shared<const std::pair<TarrayE, TarrayE>>(x, y);
+        return [plain, data, n](double& a, double& b) { return plain(data->first, data->second, n, a, b); };
+    };
+}
+
 Bootstrap bootstrap(const TarrayE& x, const TarrayE& y, std::int32_t n, double minx, double maxx, double obsa,
                     double obsb, const Refit& refit, const base::ProgressCallback& progress)
+{
+    // The whole refit on the calling thread, in the serial order.
+    const StagedRefit staged = [&refit](const TarrayE& bx, const TarrayE& by, std::int32_t m) -> FitRest {
+        double a = 0.0, b = 0.0;
+        const bool ok = refit(bx, by, m, a, b);
+        return [ok, a, b](double& A, double& B) {
+            A = a;
+            B = b;
+            return ok;
+        };
+    };
+    return bootstrap(x, y, n, minx, maxx, obsa, obsb, staged, progress);
+}
+
+Bootstrap bootstrap(const TarrayE& x, const TarrayE& y, std::int32_t n, double minx, double maxx, double obsa,
+                    double obsb, const StagedRefit& refit, const base::ProgressCallback& progress)
 {
     Bootstrap out;
     TarrayE as = sized(kBootReplicates), bs = sized(kBootReplicates);
     TarrayE bx = sized(n), by = sized(n);
+    // Attempts are made in blocks, never more than the successes still
+    // needed, so every attempt made is one the serial loop makes: the
+    // resamples and first stages in order here, the second stages on every
+    // core, the successes then taken in order.
+    constexpr std::int32_t kBlock = 256;
+    std::vector<FitRest> rest;
+    std::vector<double> blockA, blockB;
+    std::vector<char> good;
     std::int32_t s = 1, attempts = 1;
     while (s <= kBootReplicates && attempts < kBootAttempts) {
-        if (s % 200 == 0)
-            base::step(progress, (100 * (s - 1)) / kBootReplicates, 100);
-        for (std::int32_t i = 1; i <= n; ++i) {
-            const auto j = static_cast<std::int32_t>(numlib::randomuniform() * n) + 1;
-            bx[i] = x[j];
-            by[i] = y[j];
+        base::step(progress, (100 * (s - 1)) / kBootReplicates, 100);
+        const std::int32_t m = std::min({kBlock, kBootReplicates - s + 1, kBootAttempts - attempts});
+        rest.assign(static_cast<std::size_t>(m), FitRest());
+        for (std::int32_t k = 0; k < m; ++k) {
+            for (std::int32_t i = 1; i <= n; ++i) {
+                const auto j = static_cast<std::int32_t>(numlib::randomuniform() * n) + 1;
+                bx[i] = x[j];
+                by[i] = y[j];
+            }
+            rest[static_cast<std::size_t>(k)] = refit(bx, by, n);
         }
-        double a = 0.0, b = 0.0;
-        if (refit(bx, by, n, a, b) && std::isfinite(a) && std::isfinite(b)) {
-            as[s] = a;
-            bs[s] = b;
-            ++s;
+        blockA.assign(static_cast<std::size_t>(m), 0.0);
+        blockB.assign(static_cast<std::size_t>(m), 0.0);
+        good.assign(static_cast<std::size_t>(m), 0);
+        base::parallelFor(m, [&](std::int32_t k) {
+            const auto u = static_cast<std::size_t>(k);
+            good[u] = rest[u](blockA[u], blockB[u]) && std::isfinite(blockA[u]) && std::isfinite(blockB[u]);
+        });
+        for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
+            if (good[k]) {
+                as[s] = blockA[k];
+                bs[s] = blockB[k];
+                ++s;
+            }
+            ++attempts;
         }
-        ++attempts;
     }
     out.successes = s - 1;
     if (out.successes < kBootReplicates)
@@ -828,7 +888,8 @@ PairResult oneregress(const Pair& pair, const Options& o, const base::ProgressCa
     }
     Bootstrap boot;
     if (o.method != Method::Prais) {
-        boot = bootstrap(x, y, n, minx, maxx, fit.A, fit.B, refit ? refit : methodrefit(o.method, zero), progress);
+        boot = refit ? bootstrap(x, y, n, minx, maxx, fit.A, fit.B, refit, progress)
+                     : bootstrap(x, y, n, minx, maxx, fit.A, fit.B, stagedrefit(o.method, zero), progress);
         if (boot.successes < kBootReplicates)
             base::showError(kBootstrapFailed);
     }

@@ -180,6 +180,20 @@ struct Bootstrap {
 // from minx to maxx. With fewer successes the limits stay NaN.
 Bootstrap bootstrap(const TarrayE& x, const TarrayE& y, std::int32_t n, double minx, double maxx, double obsa,
                     double obsb, const Refit& refit, const base::ProgressCallback& progress = {});
+// A refit in two stages for the bootstrap on every core: the first runs on
+// the calling thread, attempt after attempt, takes every random number the
+// refit of that resample needs and returns the second, which makes (a, b) on
+// any thread without drawing (false when the resample cannot be fitted).
+using FitRest = std::function<bool(double& a, double& b)>;
+using StagedRefit = std::function<FitRest(const TarrayE& x, const TarrayE& y, std::int32_t n)>;
+// The refit of `method` in two stages: the robust fit's draws first, every
+// other method wholly in the second stage.
+StagedRefit stagedrefit(Method method, bool zero);
+// bootstrap with the second stages of a block of attempts on every core: the
+// limits, the band and the generators' states afterwards are those of the
+// serial loop. A plain Refit (above) runs wholly in the first stage.
+Bootstrap bootstrap(const TarrayE& x, const TarrayE& y, std::int32_t n, double minx, double maxx, double obsa,
+                    double obsb, const StagedRefit& refit, const base::ProgressCallback& progress = {});
 
 // Residual statistics of the line intercept + slope x.
 struct ResidualStats {

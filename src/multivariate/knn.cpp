@@ -11,10 +11,9 @@ namespace {
 
 std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-} // namespace
-
-std::int32_t classify(const TarrayDD& cmat, std::int32_t m, const TarrayI& group, std::int32_t labels, std::int32_t i,
-                      std::int32_t K, Weighting weighting)
+// The label of row i from its distances row[1..m].
+std::int32_t classifyrow(const double* row, std::int32_t m, const TarrayI& group, std::int32_t labels, std::int32_t i,
+                         std::int32_t K, Weighting weighting)
 {
     // The K smallest distances to training rows, nearest first, the last
     // row first among equal distances: what K scans taking "<=" choose. One
@@ -24,7 +23,6 @@ std::int32_t classify(const TarrayDD& cmat, std::int32_t m, const TarrayI& group
     std::vector<std::int32_t> who;
     r.reserve(k + 1);
     who.reserve(k + 1);
-    const double* row = cmat[i].data();
     for (std::int32_t j = 1; j <= m; ++j) {
         const double d = row[j];
         if (j == i || group[uz(j)] == 0 || !(d <= 2147483647.0))
@@ -67,22 +65,24 @@ std::int32_t classify(const TarrayDD& cmat, std::int32_t m, const TarrayI& group
     return best;
 }
 
-Result compute(const TarrayDD& cmat, std::int32_t m, const TarrayI& group, std::int32_t labels, std::int32_t K,
-               Weighting weighting, const base::ProgressCallback& progress)
+// Every row's label and the share of training rows labelled right, from
+// label(i), which runs for a block of rows at a time on every core; false
+// when a label call fails.
+template <typename Label>
+bool labelall(std::int32_t m, const TarrayI& group, Label label, Result& result,
+              const base::ProgressCallback& progress)
 {
-    Result result;
-    result.error = check(m, labels, group);
-    if (!result.error.empty())
-        return result;
-    // Every row's label in parallel, a block at a time, each into its own slot.
     std::vector<std::int32_t> labelOf(uz(m) + 1, 0);
+    std::vector<char> failed(uz(m) + 1, 0);
     const std::int32_t block = 256;
     for (std::int32_t first = 1; first <= m; first += block) {
         const std::int32_t count = std::min(block, m - first + 1);
         base::parallelFor(count, [&](std::int32_t b) {
             const std::int32_t i = first + b;
-            labelOf[uz(i)] = classify(cmat, m, group, labels, i, K, weighting);
+            failed[uz(i)] = label(i, labelOf[uz(i)]) ? 0 : 1;
         });
+        if (std::any_of(failed.begin() + first, failed.begin() + first + count, [](char f) { return f != 0; }))
+            return false;
         base::step(progress, first + count - 1, m);
     }
     std::int32_t correct = 0, training = 0;
@@ -96,6 +96,48 @@ Result compute(const TarrayDD& cmat, std::int32_t m, const TarrayI& group, std::
         }
     }
     result.percent = correct * 100.0 / training;
+    return true;
+}
+
+} // namespace
+
+std::int32_t classify(const TarrayDD& cmat, std::int32_t m, const TarrayI& group, std::int32_t labels, std::int32_t i,
+                      std::int32_t K, Weighting weighting)
+{
+    return classifyrow(cmat[i].data(), m, group, labels, i, K, weighting);
+}
+
+Result compute(const TarrayDD& cmat, std::int32_t m, const TarrayI& group, std::int32_t labels, std::int32_t K,
+               Weighting weighting, const base::ProgressCallback& progress)
+{
+    Result result;
+    result.error = check(m, labels, group);
+    if (!result.error.empty())
+        return result;
+    labelall(m, group, [&](std::int32_t i, std::int32_t& label) {
+        label = classifyrow(cmat[i].data(), m, group, labels, i, K, weighting);
+        return true;
+    }, result, progress);
+    return result;
+}
+
+std::optional<Result> compute(const RowDistances& distances, std::int32_t m, const TarrayI& group,
+                              std::int32_t labels, std::int32_t K, Weighting weighting,
+                              const base::ProgressCallback& progress)
+{
+    Result result;
+    result.error = check(m, labels, group);
+    if (!result.error.empty())
+        return result;
+    const bool done = labelall(m, group, [&](std::int32_t i, std::int32_t& label) {
+        std::vector<double> row(uz(m) + 1, 0.0);
+        if (!distances(i, row.data()))
+            return false;
+        label = classifyrow(row.data(), m, group, labels, i, K, weighting);
+        return true;
+    }, result, progress);
+    if (!done)
+        return std::nullopt;
     return result;
 }
 

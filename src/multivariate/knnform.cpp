@@ -125,6 +125,16 @@ void TknnForm::compute()
     ui::runTask(
         this,
         [record, index, K, weighting](const base::ProgressCallback& progress) {
+            if (index == numlib::kEuclidean) {
+                // Row by row, without the matrix; a pair without common
+                // columns falls to the matrix below for its messages.
+                const numlib::EuclideanRows rows(record->arr, record->numrows, record->numcolumns);
+                std::optional<classifiers::Result> r = knn::compute(
+                    [&rows](std::int32_t i, double* row) { return rows.row(i, row); }, record->numrows,
+                    classifiers::grouplabels(*record), record->numgroups1, K, weighting, progress);
+                if (r)
+                    return r;
+            }
             TarrayDD cmat;
             std::optional<classifiers::Result> r;
             if (multivariate::clusterdistance::matrix(*record, index, cmat))

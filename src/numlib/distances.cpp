@@ -138,6 +138,32 @@ void panelsums(const double* x, const double* panel, int m, Term term, double* s
         store2(sum + 2 * h, s[h]);
 }
 
+// The panels of complete rows side by side (see fillsymmetric): wholePanel[p]
+// tells whether panel p (rows 1 + 8p ..) is complete and so packed.
+void packpanels(const TarrayDD& data, int n, int m, const std::vector<char>& complete, std::vector<double>& packed,
+                std::vector<char>& wholePanel)
+{
+    const int panels = n / kPanel;
+    const auto panelSize = static_cast<std::size_t>(m) * kPanel;
+    packed.assign(static_cast<std::size_t>(panels) * panelSize, 0.0);
+    wholePanel.assign(static_cast<std::size_t>(panels), 0);
+    for (int p = 0; p < panels; ++p) {
+        const int first = 1 + p * kPanel;
+        bool all = true;
+        for (int k = 0; k < kPanel; ++k)
+            all = all && complete[static_cast<std::size_t>(first + k)];
+        wholePanel[static_cast<std::size_t>(p)] = all;
+        if (!all)
+            continue;
+        double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
+        for (int k = 0; k < kPanel; ++k) {
+            const double* y = data.row(first + k);
+            for (int c = 1; c <= m; ++c)
+                panel[static_cast<std::size_t>(c - 1) * kPanel + static_cast<std::size_t>(k)] = y[c];
+        }
+    }
+}
+
 // fillcells with `mirror` for the indices with a fast form on complete rows:
 // the cells on and above the diagonal row by row, then the lower half
 // mirrored. The rows are grouped in panels of kPanel (rows 1..8, 9..16, ...);
@@ -154,23 +180,9 @@ bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell ce
     const std::vector<char> complete = completerows(data, n, m);
     const int panels = n / kPanel;
     const auto panelSize = static_cast<std::size_t>(m) * kPanel;
-    std::vector<double> packed(static_cast<std::size_t>(panels) * panelSize);
-    std::vector<char> wholePanel(static_cast<std::size_t>(panels), 0);
-    for (int p = 0; p < panels; ++p) {
-        const int first = 1 + p * kPanel;
-        bool all = true;
-        for (int k = 0; k < kPanel; ++k)
-            all = all && complete[static_cast<std::size_t>(first + k)];
-        wholePanel[static_cast<std::size_t>(p)] = all;
-        if (!all)
-            continue;
-        double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
-        for (int k = 0; k < kPanel; ++k) {
-            const double* y = data.row(first + k);
-            for (int c = 1; c <= m; ++c)
-                panel[static_cast<std::size_t>(c - 1) * kPanel + static_cast<std::size_t>(k)] = y[c];
-        }
-    }
+    std::vector<double> packed;
+    std::vector<char> wholePanel;
+    packpanels(data, n, m, complete, packed, wholePanel);
     if (std::all_of(complete.begin() + 1, complete.end(), [](char c) { return c != 0; })) {
         // No pair can fail: panel by panel, each row up to the panel meets it
         // and every cell is written with its mirror while both are in the cache.
@@ -293,36 +305,76 @@ inline Change nucleotidechange(double x, double y)
 
 } // namespace
 
+namespace {
+
+// The Euclidean cell over the common columns in column order (see euclideandist).
+bool euclideancell(const double* x, const double* y, int m, double& d)
+{
+    double s = 0.0;
+    int k = 0;
+    for (int c = 1; c <= m; ++c) {
+        if (present(x[c]) && present(y[c])) {
+            const double e = x[c] - y[c];
+            s += e * e;
+            ++k;
+        }
+    }
+    if (k == 0)
+        return false;
+    // Scaled up to m columns only when cells are missing: m S / m can differ
+    // from S in the last bit.
+    d = k == m ? std::sqrt(s) : std::sqrt(static_cast<double>(m) * s / k);
+    return true;
+}
+
+// The Euclidean cells of x and a panel of complete rows, each summed over the
+// columns in order as euclideancell does.
+void euclideanblock(const double* x, const double* panel, int m, double* out)
+{
+    double sum[kPanel];
+    panelsums(x, panel, m, [](Two v, Two y) {
+        const Two e = v - y;
+        return e * e;
+    }, sum);
+    for (int k = 0; k < kPanel; ++k)
+        out[k] = std::sqrt(sum[k]);
+}
+
+} // namespace
+
 void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
 {
     startresult(result, n);
-    const double dm = m;
-    // A panel of rows at once, each pair summed over the columns in order as below.
-    const auto block = [m, dm](const double* x, const double* panel, double* out) {
-        double sum[kPanel];
-        panelsums(x, panel, m, [](Two v, Two y) {
-            const Two e = v - y;
-            return e * e;
-        }, sum);
-        for (int k = 0; k < kPanel; ++k)
-            out[k] = std::sqrt(dm * sum[k] / m);
-    };
-    if (!fillsymmetric(data, result, n, m, [m, dm](const double* x, const double* y, double& d) {
-            double s = 0.0;
-            int k = 0;
-            for (int c = 1; c <= m; ++c) {
-                if (present(x[c]) && present(y[c])) {
-                    const double e = x[c] - y[c];
-                    s += e * e;
-                    ++k;
-                }
-            }
-            if (k == 0)
-                return false;
-            d = std::sqrt(dm * s / k);
-            return true;
-        }, block))
+    if (!fillsymmetric(
+            data, result, n, m, [m](const double* x, const double* y, double& d) { return euclideancell(x, y, m, d); },
+            [m](const double* x, const double* panel, double* out) { euclideanblock(x, panel, m, out); }))
         fail(errflag, kNoCommonValues, true);
+}
+
+EuclideanRows::EuclideanRows(const TarrayDD& data, int n, int m)
+    : m_data(data), m_n(n), m_m(m), m_complete(completerows(data, n, m))
+{
+    packpanels(data, n, m, m_complete, m_packed, m_wholePanel);
+}
+
+bool EuclideanRows::row(int i, double* out) const
+{
+    const double* x = m_data.row(i);
+    const bool fast = m_complete[static_cast<std::size_t>(i)] != 0;
+    const int panels = m_n / kPanel;
+    const auto panelSize = static_cast<std::size_t>(m_m) * kPanel;
+    for (int j = 1; j <= m_n;) {
+        const int p = (j - 1) / kPanel;
+        if (fast && p < panels && m_wholePanel[static_cast<std::size_t>(p)]) {
+            euclideanblock(x, m_packed.data() + static_cast<std::size_t>(p) * panelSize, m_m, out + j);
+            j += kPanel;
+            continue;
+        }
+        if (!euclideancell(x, m_data.row(j), m_m, out[j]))
+            return false;
+        ++j;
+    }
+    return true;
 }
 
 void gowerdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)

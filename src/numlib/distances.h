@@ -19,6 +19,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace numlib {
 
@@ -69,9 +70,25 @@ inline constexpr const char* kTamuraNoCG = "No C or G in data - Tamura can not b
 
 // --- Distances -------------------------------------------------------------
 
-// sqrt(m S / k), S the sum of squared differences over the k common columns
-// (rows with gaps are scaled up to m columns). Fails when k = 0.
+// sqrt(S), S the sum of squared differences over the columns in order; for
+// a pair with gaps, sqrt(m S / k) over the k common columns (scaled up to m
+// columns). Fails when k = 0.
 void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+// The rows of euclideandist's matrix one at a time, without the matrix:
+// row(i, out) fills out[1..n] with the values of row i of that matrix and
+// returns false (out incomplete) when a pair has no common column. `data`
+// must outlive the object; row() may run on several threads at once.
+class EuclideanRows {
+public:
+    EuclideanRows(const TarrayDD& data, int n, int m);
+    bool row(int i, double* out) const;
+
+private:
+    const TarrayDD& m_data;
+    int m_n, m_m;
+    std::vector<char> m_complete, m_wholePanel;
+    std::vector<double> m_packed; // complete panels, as fillsymmetric packs them
+};
 // Mean over the k common columns of |x - y| / range of the column (ranges over
 // all present cells; a column of zero range counts in k and adds 0). Fails
 // when k = 0.

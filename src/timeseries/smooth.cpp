@@ -1,9 +1,12 @@
 #include "timeseries/smooth.h"
 
+#include "base/parallel.h"
 #include "numlib/linalg.h"
+#include "numlib/radixsort.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace timeseries::smooth {
@@ -180,172 +183,228 @@ bool savgol(TarrayE& c, std::int32_t np, std::int32_t nl, std::int32_t nr, std::
 
 namespace {
 
-// The values of a sliding window in two heaps: a max-heap of the lower half
-// (holding the extra value of an odd count) and a min-heap of the upper half.
-// Each value sits in a slot (its position modulo the window length) that
-// knows where in which heap it is, so that it can be removed in O(log B).
-class WindowHeaps {
+// The medians of one stretch [from, to) of positions. The positions are cut
+// into blocks of W = 2v + 1 (block b holds b W + 1 .. (b + 1) W), so a window
+// is a tail of one block (list A) and a head of the next (list B). Each list
+// is the block's valid values as a doubly linked list in ascending order,
+// made by one sort; a value leaving A is unlinked. B is made whole and then
+// unlinked position by position from the last, so that values entering it
+// in position order relink where they were. Values are ordered by (value,
+// block, rank in the block). The window's `small` values are the `below`
+// smallest; pA and pB are the first values of A and B above them; each step
+// moves that boundary by a few places to half the window's count.
+class StretchMedians {
 public:
-    explicit WindowHeaps(std::int32_t slots) : m_value(at(slots)), m_side(at(slots)), m_index(at(slots)) {}
-
-    void add(std::int32_t slot, double x)
+    StretchMedians(const TarrayE& vec, std::int32_t n, std::int32_t v, std::int32_t firstBlock, std::int32_t lastBlock)
+        : m_vec(vec), m_n(n), m_W(2 * v + 1), m_base(firstBlock - 1),
+          m_blocks(lastBlock - firstBlock + 3), m_next(at(static_cast<std::int64_t>(m_blocks) * m_W + m_blocks)),
+          m_prev(m_next.size()), m_key(m_next.size()), m_value(m_next.size()), m_sortKey(at(2 * m_W)),
+          m_sortPos(at(2 * m_W))
     {
-        m_value[at(slot)] = x;
-        if (m_low.empty() || x <= m_value[at(m_low[0])])
-            push(0, slot);
-        else
-            push(1, slot);
-        balance();
     }
 
-    void remove(std::int32_t slot)
+    void run(std::int32_t from, std::int32_t to, std::int32_t v, TarrayE& out)
     {
-        const int side = m_side[at(slot)];
-        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
-        const std::size_t k = at(m_index[at(slot)]);
-        const std::int32_t last = heap.back();
-        heap.pop_back();
-        if (k < heap.size()) {
-            heap[k] = last;
-            m_index[at(last)] = static_cast<std::int32_t>(k);
-            siftUp(side, k);
-            siftDown(side, at(m_index[at(last)]));
+        // Before position `from`: A empty, B the block of from - 1 - v (or
+        // block 0) holding its positions up to from - 1 + v.
+        const std::int32_t first = from == 1 ? 0 : (from - v - 2) / m_W;
+        m_blockA = first - 1;
+        m_blockB = first;
+        makeList(m_blockA);
+        makeList(m_blockB);
+        detachAll(m_blockB);
+        m_pA = sentinel(m_blockA);
+        m_pB = sentinel(m_blockB);
+        m_below = 0;
+        m_count = 0;
+        for (std::int32_t p = first * m_W + 1; p <= std::min(m_n, from - 1 + v); ++p)
+            if (valid(m_vec[at(p)]))
+                relink(p);
+        for (std::int32_t i = from; i < to; ++i) {
+            const std::int32_t gone = i - v - 1, in = i + v;
+            if (gone >= 1) {
+                if (blockOf(gone) == m_blockB)
+                    shift();
+                if (valid(m_vec[at(gone)]))
+                    remove(gone);
+            }
+            if (in <= m_n && valid(m_vec[at(in)]))
+                relink(in);
+            if (valid(m_vec[at(i)]))
+                out[at(i)] = median();
+            else
+                out[at(i)] = MISSING;
         }
-        balance();
-    }
-
-    // The value of slot `slot` becomes that of slot `to` (the window slides
-    // by one with both ends valid): one sift instead of a removal and an insertion.
-    void replace(std::int32_t slot, std::int32_t to, double x)
-    {
-        const int side = m_side[at(slot)];
-        const std::size_t k = at(m_index[at(slot)]);
-        m_value[at(to)] = x;
-        place(side, k, to);
-        siftUp(side, k);
-        siftDown(side, at(m_index[at(to)]));
-        if (!m_high.empty() && m_value[at(m_low[0])] > m_value[at(m_high[0])]) {
-            const std::int32_t a = m_low[0], b = m_high[0];
-            place(0, 0, b);
-            place(1, 0, a);
-            siftDown(0, 0);
-            siftDown(1, 0);
-        }
-    }
-
-    double median() const
-    {
-        const double lo = m_value[at(m_low[0])];
-        return m_low.size() > m_high.size() ? lo : (lo + m_value[at(m_high[0])]) / 2.0;
     }
 
 private:
-    // Whether slot a belongs above slot b in the heap of this side.
-    bool above(int side, std::int32_t a, std::int32_t b) const
+    std::int32_t blockOf(std::int32_t p) const { return (p - 1) / m_W; }
+    // Nodes: position p of global block b at (b - m_base) W + offset; one
+    // sentinel per block after them, which also stands for "no value".
+    std::int32_t node(std::int32_t p) const { return (blockOf(p) - m_base) * m_W + (p - 1) % m_W; }
+    std::int32_t sentinel(std::int32_t b) const { return m_blocks * m_W + (b - m_base); }
+    bool isSentinel(std::int32_t x) const { return x >= m_blocks * m_W; }
+
+    // x before y in the value order; a sentinel is above every value.
+    bool less(std::int32_t x, std::int32_t y) const
     {
-        return side == 0 ? m_value[at(a)] > m_value[at(b)] : m_value[at(a)] < m_value[at(b)];
+        if (isSentinel(y))
+            return !isSentinel(x);
+        if (isSentinel(x))
+            return false;
+        const double a = m_value[at(x)], b = m_value[at(y)];
+        return a < b || (a == b && m_key[at(x)] < m_key[at(y)]);
     }
 
-    void place(int side, std::size_t k, std::int32_t slot)
+    // Block b's valid values linked in ascending order behind its sentinel.
+    void makeList(std::int32_t b)
     {
-        (side == 0 ? m_low : m_high)[k] = slot;
-        m_side[at(slot)] = static_cast<std::int8_t>(side);
-        m_index[at(slot)] = static_cast<std::int32_t>(k);
-    }
-
-    void push(int side, std::int32_t slot)
-    {
-        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
-        heap.push_back(slot);
-        place(side, heap.size() - 1, slot);
-        siftUp(side, heap.size() - 1);
-    }
-
-    std::int32_t pop(int side)
-    {
-        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
-        const std::int32_t top = heap[0];
-        const std::int32_t last = heap.back();
-        heap.pop_back();
-        if (!heap.empty()) {
-            place(side, 0, last);
-            siftDown(side, 0);
+        const std::int32_t s = sentinel(b);
+        std::int32_t last = s;
+        // The valid values in position order, sorted stably by value.
+        const std::int32_t lo = std::max(1, b * m_W + 1), hi = std::min(m_n, (b + 1) * m_W);
+        std::size_t count = 0;
+        for (std::int32_t p = lo; p <= hi; ++p)
+            if (valid(m_vec[at(p)])) {
+                m_sortKey[count] = numlib::sortkey(m_vec[at(p)]);
+                m_sortPos[count++] = p;
+            }
+        const auto [keys, positions] = numlib::radixsort(m_sortKey.data(), m_sortPos.data(), count,
+                                                         m_sortKey.data() + m_W, m_sortPos.data() + m_W);
+        std::int64_t rank = static_cast<std::int64_t>(b) * m_W;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::int32_t x = node(positions[k]);
+            m_value[at(x)] = numlib::sortvalue(keys[k]);
+            m_key[at(x)] = rank++;
+            m_prev[at(x)] = last;
+            m_next[at(last)] = x;
+            last = x;
         }
-        return top;
+        m_next[at(last)] = s;
+        m_prev[at(s)] = last;
     }
 
-    void siftUp(int side, std::size_t k)
+    // Unlinks block b's values from the last position to the first (each
+    // keeps its neighbours for relinking).
+    void detachAll(std::int32_t b)
     {
-        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
-        const std::int32_t slot = heap[k];
-        while (k > 0) {
-            const std::size_t parent = (k - 1) / 2;
-            if (!above(side, slot, heap[parent]))
-                break;
-            place(side, k, heap[parent]);
-            k = parent;
+        const std::int32_t lo = std::max(1, b * m_W + 1), hi = std::min(m_n, (b + 1) * m_W);
+        for (std::int32_t p = hi; p >= lo; --p)
+            if (valid(m_vec[at(p)]))
+                unlink(node(p));
+    }
+
+    void unlink(std::int32_t x)
+    {
+        m_next[at(m_prev[at(x)])] = m_next[at(x)];
+        m_prev[at(m_next[at(x)])] = m_prev[at(x)];
+    }
+
+    // Position p enters B.
+    void relink(std::int32_t p)
+    {
+        const std::int32_t x = node(p);
+        m_next[at(m_prev[at(x)])] = x;
+        m_prev[at(m_next[at(x)])] = x;
+        ++m_count;
+        const std::int32_t split = less(m_pA, m_pB) ? m_pA : m_pB;
+        if (less(x, split))
+            ++m_below;
+        else if (less(x, m_pB))
+            m_pB = x;
+    }
+
+    // Position p leaves A.
+    void remove(std::int32_t p)
+    {
+        const std::int32_t x = node(p);
+        if (less(x, m_pA))
+            --m_below;
+        if (x == m_pA)
+            m_pA = m_next[at(x)];
+        unlink(x);
+        --m_count;
+    }
+
+    // A is empty: B becomes A, the next block becomes B.
+    void shift()
+    {
+        m_blockA = m_blockB;
+        m_pA = m_pB;
+        ++m_blockB;
+        makeList(m_blockB);
+        detachAll(m_blockB);
+        m_pB = sentinel(m_blockB);
+    }
+
+    // The largest small value (a sentinel when there is none).
+    std::int32_t lowerEnd() const
+    {
+        const std::int32_t a = m_prev[at(m_pA)], b = m_prev[at(m_pB)];
+        const bool hasA = !isSentinel(a), hasB = !isSentinel(b);
+        if (hasA && hasB)
+            return less(a, b) ? b : a;
+        return hasA ? a : b;
+    }
+
+    double median()
+    {
+        const std::int32_t target = (m_count + 1) / 2;
+        while (m_below < target) {
+            if (less(m_pA, m_pB))
+                m_pA = m_next[at(m_pA)];
+            else
+                m_pB = m_next[at(m_pB)];
+            ++m_below;
         }
-        place(side, k, slot);
-    }
-
-    void siftDown(int side, std::size_t k)
-    {
-        std::vector<std::int32_t>& heap = side == 0 ? m_low : m_high;
-        const std::size_t size = heap.size();
-        const std::int32_t slot = heap[k];
-        while (true) {
-            std::size_t child = 2 * k + 1;
-            if (child >= size)
-                break;
-            if (child + 1 < size && above(side, heap[child + 1], heap[child]))
-                ++child;
-            if (!above(side, heap[child], slot))
-                break;
-            place(side, k, heap[child]);
-            k = child;
+        while (m_below > target) {
+            const std::int32_t x = lowerEnd();
+            if (x == m_prev[at(m_pA)])
+                m_pA = x;
+            else
+                m_pB = x;
+            --m_below;
         }
-        place(side, k, slot);
+        const double lo = m_value[at(lowerEnd())];
+        if (m_count % 2 != 0)
+            return lo;
+        return (lo + m_value[at(less(m_pA, m_pB) ? m_pA : m_pB)]) / 2.0;
     }
 
-    void balance()
-    {
-        if (m_low.size() > m_high.size() + 1)
-            push(1, pop(0));
-        else if (m_high.size() > m_low.size())
-            push(0, pop(1));
-    }
-
+    const TarrayE& m_vec;
+    const std::int32_t m_n, m_W, m_base, m_blocks;
+    std::vector<std::int32_t> m_next, m_prev;
+    std::vector<std::int64_t> m_key;
     std::vector<double> m_value;
-    std::vector<std::int8_t> m_side;
-    std::vector<std::int32_t> m_index;
-    std::vector<std::int32_t> m_low, m_high;
+    std::vector<std::uint64_t> m_sortKey; // two halves of W: keys and scratch
+    std::vector<std::int32_t> m_sortPos;
+    std::int32_t m_blockA = 0, m_blockB = 0, m_pA = 0, m_pB = 0, m_below = 0, m_count = 0;
 };
 
 } // namespace
 
 TarrayE movingMedian(const TarrayE& vec, std::int32_t n, std::int32_t v)
 {
-    const std::int32_t slots = 2 * v + 1;
-    WindowHeaps heaps(slots);
     TarrayE out(at(n + 1), 0.0);
-    for (std::int32_t k = 1; k <= std::min(n, v); ++k)
-        if (valid(vec[at(k)]))
-            heaps.add(k % slots, vec[at(k)]);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t in = i + v, gone = i - v - 1;
-        const bool leaves = gone >= 1 && valid(vec[at(gone)]);
-        const bool enters = in <= n && valid(vec[at(in)]);
-        // Leaving first: its slot is the one the new value takes.
-        if (leaves && enters) {
-            heaps.replace(gone % slots, in % slots, vec[at(in)]);
-        } else {
-            if (leaves)
-                heaps.remove(gone % slots);
-            if (enters)
-                heaps.add(in % slots, vec[at(in)]);
-        }
-        out[at(i)] = valid(vec[at(i)]) ? heaps.median() : MISSING;
-    }
+    if (n <= 0)
+        return out;
+    // Stretches of whole blocks on every core; stretch k starts where the
+    // window before it is exactly its first block.
+    const std::int32_t W = 2 * v + 1;
+    const std::int32_t blocks = (n - 1) / W + 1;
+    const std::int32_t per = std::max(4, 16384 / W);
+    const std::int32_t stretches = (blocks - 1) / per + 1;
+    const auto start = [&](std::int32_t k) -> std::int64_t {
+        return k == 0 ? 1 : static_cast<std::int64_t>(k) * per * W + v + 2;
+    };
+    base::parallelFor(stretches, [&](std::int32_t k) {
+        const std::int64_t from = start(k);
+        const std::int64_t to = std::min<std::int64_t>(n + 1, start(k + 1));
+        if (from >= to)
+            return;
+        StretchMedians medians(vec, n, v, k * per, std::min(blocks, (k + 1) * per + 1));
+        medians.run(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to), v, out);
+    });
     return out;
 }
 

@@ -47,8 +47,9 @@ void lubksb(const TarrayDD& a, std::int32_t n, const TarrayI& indx, TarrayE& b);
 // is singular.
 bool savgol(TarrayE& c, std::int32_t np, std::int32_t nl, std::int32_t nr, std::int32_t ld, std::int32_t m);
 
-// The medians of the valid values of every window [i - v, i + v] within 1..n,
-// from a sorted window kept as it slides; MISSING at missing positions.
+// The medians of the valid values of every window [i - v, i + v] within 1..n
+// (of an even count the mean of the middle two); MISSING at missing
+// positions. Stretches of the series run on every core.
 TarrayE movingMedian(const TarrayE& vec, std::int32_t n, std::int32_t v);
 
 // The smoothed series of vec[1..n].

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 namespace fastlts_test {
 
@@ -123,6 +126,67 @@ TEST(FastLts, LargeSetsTakeThePartition)
         EXPECT_NEAR(f.slope, 0.5, 0.05);
         EXPECT_EQ(f.slope, g.slope);
         EXPECT_EQ(f.interc, g.interc);
+    }
+}
+
+TEST(FastLts, DrawsApartFromTheSearchGiveTheSameFits)
+{
+    // Three resamples of each set fitted one after another, and the same
+    // with every draw taken first and the searches run afterwards in
+    // reverse order on other threads: the same fits bit for bit and the same
+    // generator state after (random starts at 60 points, the partition at 700).
+    for (const int n : {60, 700}) {
+        SCOPED_TRACE(n);
+        const Data d = generated(n);
+        std::vector<Data> samples(3);
+        for (std::size_t k = 0; k < samples.size(); ++k)
+            for (int i = 0; i <= n; ++i) {
+                const std::size_t j = i == 0 ? 0 : 1 + (static_cast<std::size_t>(i) * 7 + k * 13) % n;
+                samples[k].x.push_back(d.x[j]);
+                samples[k].y.push_back(d.y[j]);
+            }
+        base::platformRandom().setSeed(77);
+        std::vector<lts::Fit> serial;
+        for (const Data& s : samples)
+            serial.push_back(lts::fastlts(s.x, s.y, n, false, true));
+        const std::uint32_t after = base::platformRandom().seed();
+        base::platformRandom().setSeed(77);
+        std::vector<lts::Draws> draws;
+        for (const Data& s : samples)
+            draws.push_back(lts::draw(s.x, s.y, n, false, true));
+        EXPECT_EQ(base::platformRandom().seed(), after);
+        std::vector<lts::Fit> staged(samples.size());
+        for (std::size_t k = samples.size(); k-- > 0;)
+            std::thread([&, k] { staged[k] = lts::search(draws[k]); }).join();
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            ASSERT_FALSE(serial[k].ltserr);
+            EXPECT_EQ(staged[k].slope, serial[k].slope) << k;
+            EXPECT_EQ(staged[k].interc, serial[k].interc) << k;
+            EXPECT_EQ(staged[k].objective, serial[k].objective) << k;
+        }
+    }
+}
+
+TEST(FastLts, SortedValuesEqualStdSort)
+{
+    // Signs, equal values, magnitudes from subnormal to huge, and lengths
+    // around the byte passes.
+    std::uint64_t state = 99;
+    const auto next = [&state] { return (state = state * 6364136223846793005ULL + 1442695040888963407ULL) >> 11; };
+    std::vector<std::uint64_t> work;
+    for (const int n : {0, 1, 2, 7, 255, 256, 500, 1201}) {
+        std::vector<double> v(static_cast<std::size_t>(n));
+        for (double& x : v) {
+            const auto r = next();
+            x = r % 5 == 0   ? static_cast<double>(r % 7) - 3.0
+                : r % 5 == 1 ? std::ldexp(static_cast<double>(r % 1000), -1070)
+                : r % 5 == 2 ? -std::ldexp(static_cast<double>(r), static_cast<int>(r % 200))
+                             : (static_cast<double>(r) / 9007199254740992.0 - 0.5) * 1e3;
+        }
+        std::vector<double> expected = v;
+        std::sort(expected.begin(), expected.end());
+        lts::sortvalues(v, work);
+        EXPECT_EQ(v, expected) << n;
     }
 }
 

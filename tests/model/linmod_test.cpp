@@ -6,6 +6,7 @@
 #include "model/linmoddata.h"
 
 #include "base/messages.h"
+#include "base/platformrandom.h"
 #include "numlib/descstat.h"
 #include "numlib/random.h"
 #include "numlib/windowtext.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace lm = model::linmod;
 using testutil::linmodInput;
@@ -320,6 +322,40 @@ TEST(Linmod, BootstrapPercentilesAndFailure)
     lm::regressionplot(g, in, o, r, {.bootconf = true}, 0);
     for (const auto& obj : g.grobjects)
         EXPECT_NE(obj.Color, 0xFF008000u);
+}
+
+// The bootstrap with the refits' second stages on every core against the
+// whole refit attempt after attempt on the calling thread: the same limits
+// and band bit for bit, and both generators left in the same state.
+TEST(Linmod, StagedBootstrapEqualsTheSerialLoop)
+{
+    // The first 14 cars (every pair a start of the robust fit, to stay quick).
+    const lm::Pair cars = testutil::linmodPair(testutil::linmodSets().at(1));
+    const std::int32_t n = 14;
+    const TarrayE x(cars.x.begin(), cars.x.begin() + n + 1), y(cars.y.begin(), cars.y.begin() + n + 1);
+    for (const lm::Method method : {lm::Method::OLS, lm::Method::MA, lm::Method::Robust}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        const auto run = [&](bool staged) {
+            numlib::setrandomseed(-5);
+            base::platformRandom().setSeed(4321);
+            const lm::Bootstrap b = staged
+                ? lm::bootstrap(x, y, n, 0.0, 10.0, 1.0, 2.0, lm::stagedrefit(method, false))
+                : lm::bootstrap(x, y, n, 0.0, 10.0, 1.0, 2.0, lm::methodrefit(method, false));
+            return std::tuple(b, numlib::randomuniform(), base::platformRandom().seed());
+        };
+        const auto [serial, u1, s1] = run(false);
+        const auto [staged, u2, s2] = run(true);
+        ASSERT_EQ(serial.successes, 1999);
+        EXPECT_EQ(staged.successes, serial.successes);
+        EXPECT_EQ(staged.alo, serial.alo);
+        EXPECT_EQ(staged.ahi, serial.ahi);
+        EXPECT_EQ(staged.blo, serial.blo);
+        EXPECT_EQ(staged.bhi, serial.bhi);
+        EXPECT_EQ(staged.bandlo, serial.bandlo);
+        EXPECT_EQ(staged.bandhi, serial.bandhi);
+        EXPECT_EQ(u2, u1);
+        EXPECT_EQ(s2, s1);
+    }
 }
 
 TEST(Linmod, IntakeAndAbandonedPairs)

@@ -9,6 +9,7 @@
 #include "multivariate/knn.h"
 #include "multivariate/naivebayes.h"
 #include "multivariate/similarity.h"
+#include "numlib/distances.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,44 @@ TEST(Clust3Test, KnnAgainstR)
             EXPECT_EQ(label, data.at({K, 1, row})) << "K " << K << " row " << row;
         EXPECT_TRUE(testutil::nearRel(r.percent, data.at({K, 2, 1}), 1e-13)) << K;
     }
+}
+
+TEST(Clust3Test, KnnRowByRowEqualsTheMatrix)
+{
+    // 403 rows on a coarse grid (many equal distances, so the tie rule
+    // decides), a few cells missing, 4 groups and unknown rows: the labels
+    // and the percentage made row by row equal those from the whole matrix.
+    const int n = 403, d = 3;
+    TarrayDD x(n + 1, d + 1);
+    TarrayI group(n + 1, 0);
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return (state = state * 1664525u + 1013904223u) >> 16; };
+    for (int i = 1; i <= n; ++i) {
+        for (int k = 1; k <= d; ++k)
+            x[i][k] = static_cast<double>(next() % 6);
+        group[static_cast<std::size_t>(i)] = i % 7 == 0 ? 0 : 1 + static_cast<std::int32_t>(next() % 4);
+    }
+    x[17][2] = MISSING;
+    x[250][1] = MISSING;
+    TarrayDD c;
+    int err = 0;
+    numlib::euclideandist(x, c, n, d, err);
+    ASSERT_EQ(err, 0);
+    const numlib::EuclideanRows rows(x, n, d);
+    using W = classifiers::knn::Weighting;
+    for (const W w : {W::None, W::Inverse, W::Dudani, W::Gou})
+        for (const int K : {1, 4, 9}) {
+            const auto whole = classifiers::knn::compute(c, n, group, 4, K, w);
+            const auto byRow = classifiers::knn::compute(
+                [&rows](std::int32_t i, double* row) { return rows.row(i, row); }, n, group, 4, K, w);
+            ASSERT_TRUE(byRow.has_value());
+            EXPECT_EQ(byRow->predicted, whole.predicted) << K;
+            EXPECT_EQ(byRow->percent, whole.percent) << K;
+        }
+    // A row that cannot be made gives no result.
+    const auto failed = classifiers::knn::compute([](std::int32_t i, double*) { return i != 300; }, n, group, 4, 3,
+                                                  W::None);
+    EXPECT_FALSE(failed.has_value());
 }
 
 TEST(Clust3Test, KnnWeightingsTiesAndChecks)

@@ -239,13 +239,12 @@ TEST(TwowayAnosim, CrabsAgreeWithVegan)
                                       mvt2data::labels(mvt2data::column(crabs, 1)));
     const twa::Result r = twa::compute(in, {999});
     ASSERT_TRUE(r.ok) << r.error;
-    // vegan on the index's own distances to 1e-9; on dist(), whose last
-    // bits keep a few ties apart, to 1e-6.
+    // vegan on dist(): without gaps the index's distances are dist()'s to
+    // the last bit, so the same ties.
     for (const auto& row : ref.rows) {
         const twa::FactorTest& t = row[0] == 1 ? r.A : r.B;
         const double got = row[1] == 0 ? t.R : t.levels[static_cast<std::size_t>(row[1] - 1)].R;
-        EXPECT_TRUE(nearRel(got, row[3], 1e-9)) << row[0] << " " << row[1] << ": " << got;
-        EXPECT_NEAR(got, row[2], 1e-6) << row[0] << " " << row[1];
+        EXPECT_TRUE(nearRel(got, row[2], 1e-9)) << row[0] << " " << row[1] << ": " << got;
     }
     EXPECT_EQ(r.A.levels.size(), 2u);
     EXPECT_GE(r.A.p, 1.0 / 1000);

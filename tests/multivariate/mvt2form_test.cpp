@@ -203,7 +203,7 @@ TEST_F(Mvt2Window, TwowayAnosimReportMixedAndRepeatedRuns)
     const QString first = report(form);
     EXPECT_TRUE(first.startsWith("<b>Two-way ANOSIM</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"150\">9999<br><br>"
                                  "<b>Factor sp</b><br><b><i>R</i>:</b><ind x=\"150\">0.10309<br>"));
-    EXPECT_TRUE(first.contains("<b>Factor sex</b><br><b><i>R</i>:</b><ind x=\"150\">0.053997<br>"));
+    EXPECT_TRUE(first.contains("<b>Factor sex</b><br><b><i>R</i>:</b><ind x=\"150\">0.053996<br>"));
 
     // The same seed gives the same p values.
     numlib::setrandomseed(-4);

@@ -97,7 +97,7 @@ TarrayDD plainPairs(const TarrayDD& x, int n, int m, int index)
                 den += x[i][c] + x[j][c];
             }
             const double dm = m;
-            d[i][j] = index == 0 ? std::sqrt(dm * s / k)
+            d[i][j] = index == 0 ? (k == m ? std::sqrt(s) : std::sqrt(dm * s / k))
                     : index == 1 ? dm * s / k
                                  : (den == 0.0 ? 0.0 : std::min(s / den, 1.0));
         }
@@ -127,11 +127,29 @@ TEST(Distances, FastFormsGiveThePairByPairValues)
         euclideandist(x, d, rows, cols, err);
         EXPECT_EQ(err, 0);
         EXPECT_TRUE(d == plainPairs(x, rows, cols, 0)) << name << " Euclidean";
+        // The same rows made one at a time without the matrix.
+        const EuclideanRows byRow(x, rows, cols);
+        std::vector<double> row(static_cast<std::size_t>(rows) + 1);
+        for (int i = 1; i <= rows; ++i) {
+            ASSERT_TRUE(byRow.row(i, row.data())) << name;
+            EXPECT_TRUE(std::equal(row.begin() + 1, row.end(), d.row(i) + 1)) << name << " Euclidean row " << i;
+        }
         manhattandist(x, d, rows, cols, err);
         EXPECT_TRUE(d == plainPairs(x, rows, cols, 1)) << name << " Manhattan";
         braycurtisdist(x, d, rows, cols);
         EXPECT_TRUE(d == plainPairs(x, rows, cols, 2)) << name << " Bray-Curtis";
     }
+}
+
+TEST(Distances, EuclideanRowsFailWithoutCommonColumns)
+{
+    const TarrayDD x = rowsOf({{1, 2}, {M, 5}, {4, M}});
+    const EuclideanRows byRow(x, 3, 2);
+    double row[4] = {};
+    EXPECT_TRUE(byRow.row(1, row));
+    EXPECT_EQ(row[2], std::sqrt(2.0 * 9.0 / 1.0));
+    EXPECT_FALSE(byRow.row(2, row));
+    EXPECT_FALSE(byRow.row(3, row));
 }
 
 TEST(Distances, GowerRangeOfLargeValues)
@@ -357,6 +375,17 @@ TEST(Distances, EdgeCases)
     EXPECT_EQ(d[1][2], 0.0);
     euclideandist(rowsOf({{0, M}, {3, 4}}), d, 2, 2, err);
     EXPECT_DOUBLE_EQ(d[1][2], std::sqrt(18.0));
+    // Without gaps the plain root of the sum, where 3 S / 3 is not S (plain
+    // and fast forms: eight rows fill a panel).
+    const double S = 0.1 * 0.1 + 0.1 * 0.1 + 0.2 * 0.2;
+    ASSERT_NE(3.0 * S / 3.0, S);
+    for (const int rows : {2, 8}) {
+        TarrayDD x(static_cast<std::size_t>(rows) + 1, 4);
+        x[2][1] = 0.1, x[2][2] = 0.1, x[2][3] = 0.2;
+        euclideandist(x, d, rows, 3, err);
+        EXPECT_EQ(d[1][2], std::sqrt(S)) << rows;
+        EXPECT_EQ(d[2][1], std::sqrt(S)) << rows;
+    }
     manhattandist(rowsOf({{0, M, 1}, {3, 4, 2}}), d, 2, 3, err);
     EXPECT_DOUBLE_EQ(d[1][2], 3.0 * 4.0 / 2.0);
     EXPECT_EQ(err, 0);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -104,6 +105,39 @@ TEST(Smoothers, SortedWindowMedianEqualsMedianvec)
                 w.push_back(x[k]);
             EXPECT_EQ(m[i], numlib::medianvec(w)) << v << " " << i;
         }
+    }
+}
+
+TEST(Smoothers, LongSeriesMedianEqualsEachWindowsMedian)
+{
+    // Long enough to be cut into several stretches; ties, single gaps and a
+    // gap longer than the window.
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> value(0, 40);
+    const std::int32_t n = 40000;
+    TarrayE x(n + 1, 0.0);
+    for (std::int32_t i = 1; i <= n; ++i)
+        x[i] = i % 101 == 7 || (i > 20000 && i < 20700) ? MISSING : value(gen) * 0.25 - 3.0;
+    for (std::int32_t v : {0, 3, 64, 250}) {
+        const TarrayE m = smooth::movingMedian(x, n, v);
+        std::vector<double> w;
+        std::int32_t wrong = 0;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            w.clear();
+            for (std::int32_t k = std::max(1, i - v); k <= std::min(n, i + v); ++k)
+                if (x[k] != MISSING)
+                    w.push_back(x[k]);
+            double expected = MISSING;
+            if (x[i] != MISSING) {
+                const std::size_t h = w.size() / 2;
+                std::nth_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(h), w.end());
+                expected = w[h];
+                if (w.size() % 2 == 0)
+                    expected = (*std::max_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(h)) + w[h]) / 2.0;
+            }
+            wrong += m[i] != expected;
+        }
+        EXPECT_EQ(wrong, 0) << v;
     }
 }
 
