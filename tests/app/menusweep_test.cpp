@@ -1,8 +1,10 @@
 // A user's sweep of the whole program: every menu item that opens a window is
 // chosen through the real main window on a few small sheets (empty, numeric
 // with missing cells, texts with a group and a constant column, one, two and
-// three columns, one row). Each window runs what its menu item runs, then its
-// Compute, Recompute or Redraw buttons where it has them, and is closed.
+// three columns, a constant beside a numeric column, counts with groups, a
+// text in a numeric column, two rows and one row). Each window runs what its
+// menu item runs, then its Compute, Recompute or Redraw buttons where it has
+// them, and is closed.
 // Dialogs are answered with their default and recorded; an item that asked
 // questions runs again with them accepted. A crash, an exception, a modal
 // window outside the dialog facade, a window still busy after a few seconds
@@ -182,6 +184,39 @@ const SheetCase kSheets[] = {
      [](shell::Document& doc) {
          fillNumeric(doc, 30, 5);
          select(doc, 3, 30, 3);
+     }},
+    {"two columns, one constant",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 30, 1);
+         put(doc, 2, "Same", std::vector<std::string>(30, "4"));
+         select(doc, 2, 30);
+     }},
+    // Whole counts with zeros and a group column, as abundance tables are;
+    // eight rows keep an exhaustive tree search short.
+    {"counts with groups",
+     [](shell::Document& doc) {
+         std::vector<std::string> groups;
+         for (int i = 0; i < 8; ++i)
+             groups.push_back(i < 4 ? "a" : "b");
+         put(doc, 1, "Group", groups, "Group");
+         for (int k = 2; k <= 5; ++k) {
+             std::vector<std::string> cells;
+             for (int i = 0; i < 8; ++i)
+                 cells.push_back(std::to_string((i * k * 5 + k) % 9 == 0 ? 0 : (i * 7 + k * 3) % 13));
+             put(doc, k, "Taxon" + std::to_string(k - 1), cells);
+         }
+         select(doc, 5, 8);
+     }},
+    {"a text in a numeric cell",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 30, 3);
+         doc.sheet.setText(shell::kFirstDataCol + 1, shell::kFirstDataRow + 6, "abc");
+         select(doc, 3, 30);
+     }},
+    {"two rows",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 2, 5);
+         select(doc, 5, 2);
      }},
     {"one row",
      [](shell::Document& doc) {
