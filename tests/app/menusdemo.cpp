@@ -2,21 +2,10 @@
 // the screen to a PNG (run under Xvfb; not a test):
 //     menusdemo <out.png> [top menu caption] [submenu component]
 
-#include "diversity/registration.h"
-#include "geometry/registration.h"
-#include "graph/ui/graphprefform.h"
-#include "model/registration.h"
-#include "multivariate/registration.h"
-#include "plots/registration.h"
-#include "shell/mainwindow/filecommands.h"
+#include "app/registerall.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/registration.h"
-#include "shell/mainwindow/sheetcommands.h"
 #include "shell/mainwindow/startup.h"
-#include "stratigraphy/registration.h"
-#include "timeseries/registration.h"
 #include "ui/dialogs.h"
-#include "univariate/registration.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,18 +28,7 @@ int main(int argc, char* argv[])
     const QString topCaption = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("Multivariate");
     const QString subName = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     ui::installDialogSink();
-    univariate::registerWindows();
-    multivariate::registerWindows();
-    diversity::registerWindows();
-    geometry::registerWindows();
-    model::registerWindows();
-    plots::registerWindows();
-    timeseries::registerWindows();
-    stratigraphy::registerWindows();
-    shell::registerSheetCommands();
-    shell::registerWindows();
-    shell::registerFileCommands();
-    graph::registerGraphWindows();
+    app::registerAllWindows();
 
     StartupWindows windows;
     TmainForm* main = windows.mainWindow();

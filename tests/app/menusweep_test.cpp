@@ -15,28 +15,17 @@
 // ORVO_SWEEP_VERBOSE=1 prints each step, the dialogs it raised and long
 // waits; ORVO_SWEEP_BUSY_MS=<ms> sets the busy limit.
 
-#include "diversity/registration.h"
-#include "geometry/registration.h"
-#include "graph/ui/graphprefform.h"
-#include "model/registration.h"
-#include "multivariate/registration.h"
-#include "plots/registration.h"
+#include "app/registerall.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
-#include "shell/mainwindow/filecommands.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/menutable.h"
-#include "shell/mainwindow/registration.h"
-#include "shell/mainwindow/sheetcommands.h"
 #include "shell/mainwindow/startup.h"
-#include "stratigraphy/registration.h"
-#include "timeseries/registration.h"
 #include "ui/analysisform.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
-#include "univariate/registration.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,18 +68,7 @@ void registerEverything()
         return;
     done = true;
     ui::installMixedChooser();
-    univariate::registerWindows();
-    multivariate::registerWindows();
-    diversity::registerWindows();
-    geometry::registerWindows();
-    model::registerWindows();
-    plots::registerWindows();
-    timeseries::registerWindows();
-    stratigraphy::registerWindows();
-    shell::registerSheetCommands();
-    shell::registerWindows();
-    shell::registerFileCommands();
-    graph::registerGraphWindows();
+    app::registerAllWindows();
 }
 
 // --- The sheets ---------------------------------------------------------------------------------
