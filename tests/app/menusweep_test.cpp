@@ -6,9 +6,10 @@
 // menu item runs, then its Compute, Recompute or Redraw buttons where it has
 // them, and is closed.
 // Dialogs are answered with their default and recorded; an item that asked
-// questions runs again with them accepted. A crash, an exception, a modal
-// window outside the dialog facade, a window still busy after a few seconds
-// or a sheet changed by a window that only reads it is a failure.
+// questions runs again with them accepted. A crash, an exception (also one
+// that a task turned into a message), a modal window outside the dialog
+// facade, a window still busy after a few seconds or a sheet changed by a
+// window that only reads it is a failure.
 //
 // ORVO_SWEEP_ONLY=<component> limits the sweep to one menu item,
 // ORVO_SWEEP_SKIP=<component>,<component> leaves items out;
@@ -237,6 +238,20 @@ std::vector<const shell::MenuRow*> windowItems()
     return rows;
 }
 
+// A message that reports a failed computation or a library exception (an
+// internal fault that the task boundary turned into a message) rather than
+// something about the data.
+bool failureMessage(const QString& text)
+{
+    static const QStringList marks = {"The computation failed", "Not enough memory for this computation",
+                                      "vector::", "basic_string", "_M_", "std::", "bad_alloc", "bad_function",
+                                      "out_of_range", "invalid_argument", "stoi", "stod"};
+    for (const QString& mark : marks)
+        if (text.contains(mark))
+            return true;
+    return false;
+}
+
 // Items under Edit and Transform are tools that write to the sheet.
 bool mayWrite(const shell::MenuRow& row)
 {
@@ -358,6 +373,9 @@ private:
             fault = "the sheet's cells changed";
         if (fault.empty() && !m_foreignModals.empty())
             fault = "a modal " + m_foreignModals.front() + " outside the dialog facade";
+        for (std::size_t k = dialogsBefore; fault.empty() && k < m_dialogs.records().size(); ++k)
+            if (failureMessage(m_dialogs.records()[k].text))
+                fault = "failure message \"" + m_dialogs.records()[k].text.toStdString() + "\"";
         printDialogs(m_dialogs, dialogsBefore);
         closeWindows();
         return fault;
