@@ -2,14 +2,14 @@
 // chosen through the real main window on a few small sheets (empty, numeric
 // with missing cells, texts with a group and a constant column, one, two and
 // three columns, a constant beside a numeric column, counts with groups, a
-// text in a numeric column, two rows and one row). Each window runs what its
-// menu item runs, then its Compute, Recompute or Redraw buttons where it has
-// them, and is closed.
-// Dialogs are answered with their default and recorded; an item that asked
-// questions runs again with them accepted. A crash, an exception (also one
-// that a task turned into a message), a modal window outside the dialog
-// facade, a window still busy after a few seconds or a sheet changed by a
-// window that only reads it is a failure.
+// text in a numeric column, negatives and zeros, identical rows, two rows and
+// one row). Each window runs what its menu item runs, then its Compute,
+// Recompute or Redraw buttons where it has them, and is closed. Dialogs are
+// answered with their default and recorded; an item that asked questions runs
+// again with them accepted. A crash, an exception (also one that a task turned
+// into a message), a modal window outside the dialog facade, a window still
+// busy after a few seconds or a sheet changed by a window that only reads it
+// is a failure.
 //
 // ORVO_SWEEP_ONLY=<component> limits the sweep to one menu item,
 // ORVO_SWEEP_SKIP=<component>,<component> leaves items out;
@@ -191,6 +191,23 @@ const SheetCase kSheets[] = {
          fillNumeric(doc, 30, 3);
          doc.sheet.setText(shell::kFirstDataCol + 1, shell::kFirstDataRow + 6, "abc");
          select(doc, 3, 30);
+     }},
+    {"negatives and zeros",
+     [](shell::Document& doc) {
+         for (int k = 1; k <= 4; ++k) {
+             std::vector<std::string> cells;
+             for (int i = 0; i < 20; ++i)
+                 cells.push_back(std::to_string(((i * (k + 2) * 5) % 11) - 5));
+             put(doc, k, "N" + std::to_string(k), cells);
+         }
+         select(doc, 4, 20);
+     }},
+    // Every row the same: distances of zero, no variance anywhere.
+    {"identical rows",
+     [](shell::Document& doc) {
+         for (int k = 1; k <= 4; ++k)
+             put(doc, k, "R" + std::to_string(k), std::vector<std::string>(10, std::to_string(k + 1)));
+         select(doc, 4, 10);
      }},
     {"two rows",
      [](shell::Document& doc) {
