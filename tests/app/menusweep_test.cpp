@@ -9,7 +9,8 @@
 // again with them accepted. A crash, an exception (also one that a task turned
 // into a message), a modal window outside the dialog facade, a window still
 // busy after a few seconds or a sheet changed by a window that only reads it
-// is a failure.
+// is a failure. A second sweep closes each window right after its menu item,
+// while it may still compute.
 //
 // ORVO_SWEEP_ONLY=<component> limits the sweep to one menu item,
 // ORVO_SWEEP_SKIP=<component>,<component> leaves items out;
@@ -278,7 +279,9 @@ bool mayWrite(const shell::MenuRow& row)
 
 class Sweep {
 public:
-    Sweep()
+    // closeAtOnce: each window is closed right after its menu item, while it
+    // may still compute, instead of computing and pressing Compute.
+    explicit Sweep(bool closeAtOnce = false) : m_closeAtOnce(closeAtOnce)
     {
         qputenv("ORVO_OFFLINE", "1");
         registerEverything();
@@ -378,9 +381,15 @@ private:
         std::string fault;
         try {
             action->trigger();
-            fault = settle();
-            if (fault.empty())
-                fault = pressCompute();
+            if (m_closeAtOnce) {
+                // Closed while it may still compute: closing cancels the task.
+                closeWindows();
+                fault = settle();
+            } else {
+                fault = settle();
+                if (fault.empty())
+                    fault = pressCompute();
+            }
         } catch (const std::exception& e) {
             fault = std::string("exception: ") + e.what();
         } catch (...) {
@@ -485,6 +494,7 @@ private:
     std::set<QWidget*> m_startup;
     QTimer m_watchdog;
     std::vector<std::string> m_foreignModals;
+    bool m_closeAtOnce = false;
 };
 
 class MenuSweep : public ::testing::TestWithParam<int> {};
@@ -498,5 +508,13 @@ TEST_P(MenuSweep, EveryWindowItemOpensComputesAndCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MenuSweep, ::testing::Range(0, static_cast<int>(std::size(kSheets))));
+
+// A user who closes each window at once, while its task may still run.
+TEST(MenuSweepClosing, EveryWindowClosesWhileComputing)
+{
+    Sweep sweep(true);
+    for (const std::string& fault : sweep.run(kSheets[1]))
+        ADD_FAILURE() << fault;
+}
 
 } // namespace menusweep_test
