@@ -4,25 +4,14 @@
 #include "base/format.h"
 #include "base/platformrandom.h"
 #include "base/tone.h"
-#include "diversity/registration.h"
-#include "geometry/registration.h"
-#include "graph/ui/graphprefform.h"
-#include "multivariate/registration.h"
-#include "plots/registration.h"
 #include "app/alsatone.h"
-#include "shell/mainwindow/filecommands.h"
+#include "app/registerall.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/sheetcommands.h"
-#include "shell/mainwindow/registration.h"
 #include "shell/mainwindow/startup.h"
-#include "stratigraphy/registration.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
 #include "ui/programicon.h"
 #include "ui/web/webhelp.h"
-#include "univariate/registration.h"
-#include "model/registration.h"
-#include "timeseries/registration.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -39,18 +28,7 @@ int main(int argc, char* argv[])
     ui::registerWebHelp();
     // The subsystems register their windows and menu commands before the main
     // window builds its menu (an item is enabled once registered).
-    univariate::registerWindows();
-    multivariate::registerWindows();
-    diversity::registerWindows();
-    geometry::registerWindows();
-    model::registerWindows();
-    plots::registerWindows();
-    timeseries::registerWindows();
-    stratigraphy::registerWindows();
-    shell::registerSheetCommands();
-    shell::registerWindows();
-    shell::registerFileCommands();
-    graph::registerGraphWindows();
+    app::registerAllWindows();
 
     base::platformRandom().randomize();
     const QString point = QLocale().decimalPoint();

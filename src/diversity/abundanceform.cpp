@@ -8,6 +8,7 @@
 #include "graph/core/scaling.h"
 #include "graph/core/seriesbuilders.h"
 #include "graph/ui/imageplotbox.h"
+#include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -72,6 +73,10 @@ void TabundanceForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm()->getcolumns(fetched))
         return;
+    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
+        ui::Dialogs::error(QString::fromStdString(e));
+        return;
+    }
     for (const auto& column : fetched->columnlist)
         if (ab::usedCount(column->vec, column->nall) < 2) {
             ui::Dialogs::error(ab::kTwoPositive);

@@ -6,6 +6,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -186,6 +187,10 @@ void TdiversityForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
         return;
+    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
+        ui::Dialogs::error(QString::fromStdString(e));
+        return;
+    }
     for (const auto& column : fetched->columnlist)
         if (alpha::hasnoninteger(column->vec, column->nall)) {
             ui::Dialogs::error(alpha::kNoninteger);

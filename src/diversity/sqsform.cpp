@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "diversity/diversity.h"
+#include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -52,6 +53,10 @@ void TsqsForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm()->getcolumns(fetched))
         return;
+    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
+        ui::Dialogs::error(QString::fromStdString(e));
+        return;
+    }
     columns = std::move(fetched);
     compute();
     show();

@@ -1,7 +1,5 @@
 #include "geometry/columndata.h"
 
-#include "shell/document/selection.h"
-
 namespace geometry::columndata {
 
 namespace {
@@ -12,14 +10,6 @@ bool present(const numlib::Tcolumn& c, int i)
 }
 
 } // namespace
-
-std::string stringcolumnerror(const numlib::Tcolumns& columns)
-{
-    for (const auto& c : columns.columnlist)
-        if (c && (c->datatype == "String" || c->strings))
-            return std::string(shell::kNoValidDataInColumn) + c->name;
-    return {};
-}
 
 PresentValues presentvalues(const numlib::Tcolumn& column)
 {

@@ -13,9 +13,6 @@ namespace geometry::columndata {
 
 inline constexpr const char* kEqualNumberOfValues = "Equal number of values in the two columns required";
 
-// "No valid data in column " + the name of the first column whose type is
-// "String" (such a column holds texts and no values); empty when there is none.
-std::string stringcolumnerror(const numlib::Tcolumns& columns);
 
 // The present values of a column in row order, vec[1..n], with each value's
 // 1-based position in the column's span in origrow[1..n].

@@ -2,6 +2,7 @@
 
 #include "geometry/columndata.h"
 #include "graph/ui/imageplotbox.h"
+#include "shell/document/selection.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -22,7 +23,7 @@ numlib::TcolumnsP fetchcolumns(std::size_t count, const char* countMessage)
         ui::Dialogs::error(countMessage);
         return nullptr;
     }
-    if (const std::string e = columndata::stringcolumnerror(*fetched); !e.empty()) {
+    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
         ui::Dialogs::error(QString::fromStdString(e));
         return nullptr;
     }

@@ -158,7 +158,9 @@ Result computechangepoint(const TarrayDD& values, std::int32_t N, std::int32_t M
     std::vector<double> s(M, 1.0), s2(M, 1.0), m(static_cast<std::size_t>(N) * M, 0.0);
     double step = (N - 1) / 2.0;
     base::PlatformRandom& random = base::platformRandom();
-    TarrayI partition(N + 2, 0), proposal(N + 2, 0);
+    // Room for the four boundaries of the start also when there is one row.
+    const std::int32_t room = std::max(N + 2, 4);
+    TarrayI partition(room, 0), proposal(room, 0);
     partition[0] = 0;
     partition[1] = static_cast<std::int32_t>((N - 1) * random.randomReal());
     partition[2] = static_cast<std::int32_t>((N - 1) * random.randomReal());

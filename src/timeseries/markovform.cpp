@@ -1,6 +1,7 @@
 #include "timeseries/markovform.h"
 
 #include "base/format.h"
+#include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -64,6 +65,10 @@ void TmarkovForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm()->getcolumns(fetched))
         return;
+    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
+        ui::Dialogs::error(QString::fromStdString(e));
+        return;
+    }
     auto chain = std::make_shared<markov::Chain>();
     if (const std::string error = markov::build(*fetched, *chain); !error.empty()) {
         ui::Dialogs::error(QString::fromStdString(error));

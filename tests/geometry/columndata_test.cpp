@@ -1,5 +1,5 @@
 // Reading the geometry windows' columns: present values with positions, pairs
-// by position within each span, "String" columns refused.
+// by position within each span.
 
 #include "geometry/columndata.h"
 
@@ -38,17 +38,4 @@ TEST(ColumnData, PresentValuesAndPairs)
 
     const auto shorter = column("c", {0, 1, 2});
     EXPECT_EQ(cd::completepairs(*a, *shorter).error, cd::kEqualNumberOfValues);
-}
-
-TEST(ColumnData, StringColumnRefused)
-{
-    numlib::Tcolumns cols;
-    cols.columnlist.push_back(column("angles", {0, 1}));
-    EXPECT_EQ(cd::stringcolumnerror(cols), "");
-    auto s = std::make_unique<numlib::Tcolumn>();
-    s->name = "site";
-    s->datatype = "String";
-    s->strings = std::make_unique<StringList>(StringList{"x"});
-    cols.columnlist.push_back(std::move(s));
-    EXPECT_EQ(cd::stringcolumnerror(cols), "No valid data in column site");
 }

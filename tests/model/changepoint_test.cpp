@@ -1,7 +1,8 @@
 // The change-point sampler: the counts of sampled states and history rows,
 // repeatability from fixed generator states, the break of Nile where
 // strucchange puts it, a constant variable's model, the filling of gaps, the
-// noise step's acceptance value without overflow, and the boundary helpers.
+// noise step's acceptance value without overflow, the boundary helpers, and
+// a single row.
 
 #include "model/changepoint.h"
 
@@ -86,6 +87,19 @@ TEST(ChangePoint, CountsRepeatabilityAndConstantVariable)
     for (int p = 1; p <= N; ++p)
         EXPECT_DOUBLE_EQ(first.meanmodel[2][p] * first.colstd[2] + first.colmeans[2], 4.25);
     EXPECT_EQ(std::max_element(first.histogram.begin() + 1, first.histogram.end()) - first.histogram.begin(), 30);
+}
+
+// One row leaves no place for a change point: the chain stays at none (its
+// start once wrote past the boundaries of so short a series).
+TEST(ChangePoint, OneRowHasNoChangePoint)
+{
+    TarrayDD a(2, 3);
+    a[1][1] = 1.5;
+    a[1][2] = -2.0;
+    Seeded seeded(3);
+    const cp::Result r = cp::computechangepoint(a, 1, 2, {.nsims = 50000, .kmax = 10});
+    EXPECT_EQ(r.avchp, 0.0);
+    EXPECT_EQ(std::count(r.histogram.begin(), r.histogram.end(), 0), static_cast<long>(r.histogram.size()));
 }
 
 TEST(ChangePoint, GapsAreFilled)

@@ -442,4 +442,12 @@ void freecolumns(TcolumnsP& columns)
     columns.reset();
 }
 
+std::string stringcolumnerror(const numlib::Tcolumns& columns)
+{
+    for (const auto& c : columns.columnlist)
+        if (c && (c->datatype == kTypeString || c->strings))
+            return std::string(kNoValidDataInColumn) + c->name;
+    return {};
+}
+
 } // namespace shell

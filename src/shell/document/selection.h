@@ -61,6 +61,11 @@ enum class RowDetails { Fill, Skip };
 bool getcolumns(const Sheet& sheet, const SelectionState& selection, numlib::TcolumnsP& columns, bool silent,
     RowDetails details = RowDetails::Fill);
 
+// "No valid data in column " + the name of the first column whose type is
+// "String" (such a column holds texts and no values); empty when there is
+// none. Windows that read only values refuse such columns with it.
+std::string stringcolumnerror(const numlib::Tcolumns& columns);
+
 // Splits the first column of srcols by the labels of its group 1 into a new
 // record, one column per label in label order, each value paired with the
 // label of its own sheet row; rows with a missing label belong to no column.

@@ -263,6 +263,24 @@ TEST(SelectionContract, StringColumns)
     EXPECT_EQ(arr->numrows, 3);
 }
 
+// A window that reads only values refuses a "String" column by its name.
+TEST(SelectionContract, StringColumnRefusedByValueReaders)
+{
+    numlib::Tcolumns cols;
+    auto angles = std::make_unique<numlib::Tcolumn>();
+    angles->name = "angles";
+    angles->nall = 1;
+    angles->vec = {0, 1};
+    cols.columnlist.push_back(std::move(angles));
+    EXPECT_EQ(shell::stringcolumnerror(cols), "");
+    auto s = std::make_unique<numlib::Tcolumn>();
+    s->name = "site";
+    s->datatype = "String";
+    s->strings = std::make_unique<StringList>(StringList{"x"});
+    cols.columnlist.push_back(std::move(s));
+    EXPECT_EQ(shell::stringcolumnerror(cols), "No valid data in column site");
+}
+
 TEST(SelectionContract, ColumnsKeepTheirOwnRows)
 {
     SheetFixture f;

@@ -1,0 +1,520 @@
+// A user's sweep of the whole program: every menu item that opens a window is
+// chosen through the real main window on a few small sheets (empty, numeric
+// with missing cells, texts with a group and a constant column, one, two and
+// three columns, a constant beside a numeric column, counts with groups, a
+// text in a numeric column, negatives and zeros, identical rows, two rows and
+// one row). Each window runs what its menu item runs, then its Compute,
+// Recompute or Redraw buttons where it has them, and is closed. Dialogs are
+// answered with their default and recorded; an item that asked questions runs
+// again with them accepted. A crash, an exception (also one that a task turned
+// into a message), a modal window outside the dialog facade, a window still
+// busy after a few seconds or a sheet changed by a window that only reads it
+// is a failure. A second sweep closes each window right after its menu item,
+// while it may still compute.
+//
+// ORVO_SWEEP_ONLY=<component> limits the sweep to one menu item,
+// ORVO_SWEEP_SKIP=<component>,<component> leaves items out;
+// ORVO_SWEEP_VERBOSE=1 prints each step, the dialogs it raised and long
+// waits; ORVO_SWEEP_BUSY_MS=<ms> sets the busy limit.
+
+#include "app/registerall.h"
+#include "shell/document/document.h"
+#include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/mainform.h"
+#include "shell/mainwindow/menutable.h"
+#include "shell/mainwindow/startup.h"
+#include "ui/analysisform.h"
+#include "ui/dialogs.h"
+#include "ui/mixeddistform.h"
+#include "ui/tasks.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace menusweep_test {
+
+// How long a window may stay busy on these tiny sheets (ORVO_SWEEP_BUSY_MS
+// sets another limit, to time a slow window).
+int busyLimitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORVO_SWEEP_BUSY_MS", &ok);
+    return ok && ms > 0 ? ms : 5000;
+}
+
+// The captions of the buttons that compute again on the window's own data
+// (not the heavier extras such as Bootstrap or Optimize).
+const QStringList kComputeCaptions = {"Compute", "Recompute", "Redraw"};
+
+void registerEverything()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    ui::installMixedChooser();
+    app::registerAllWindows();
+}
+
+// --- The sheets ---------------------------------------------------------------------------------
+
+void put(shell::Document& doc, int k, const std::string& name, const std::vector<std::string>& cells,
+         const char* type = nullptr)
+{
+    auto& sheet = doc.sheet;
+    const int col = shell::kFirstDataCol + k - 1;
+    const int rows = shell::kFirstDataRow + static_cast<int>(cells.size()) + 1;
+    if (sheet.rowCount() < rows || sheet.colCount() <= col + 1)
+        sheet.resize(std::max(sheet.rowCount(), rows), std::max(sheet.colCount(), col + 2));
+    sheet.setText(col, shell::kNameRow, name);
+    if (type)
+        sheet.setText(col, shell::kTypeRow, type);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i), cells[i]);
+}
+
+void select(shell::Document& doc, int columns, int rows, int firstCol = 1)
+{
+    doc.selection.selectCells(shell::kFirstDataCol + firstCol - 1, shell::kFirstDataRow,
+                              shell::kFirstDataCol + firstCol + columns - 2, shell::kFirstDataRow + rows - 1);
+}
+
+// Values of column k (1..5) of the numeric sheet, row i (0..29): varied,
+// positive, with a few missing cells ("?" and blank).
+std::string numeric(int k, int i)
+{
+    if ((k == 2 && i == 4) || (k == 4 && i == 17))
+        return "?";
+    if (k == 5 && i == 9)
+        return "";
+    const double v = 1.0 + k * 0.7 + ((i * (k + 3) * 7) % 23) * 0.31 + i * 0.05 * k;
+    return std::to_string(v);
+}
+
+void fillNumeric(shell::Document& doc, int rows, int columns)
+{
+    for (int k = 1; k <= columns; ++k) {
+        std::vector<std::string> cells;
+        for (int i = 0; i < rows; ++i)
+            cells.push_back(numeric(k, i));
+        put(doc, k, "V" + std::to_string(k), cells);
+    }
+}
+
+struct SheetCase {
+    const char* name;
+    void (*fill)(shell::Document&);
+};
+
+const SheetCase kSheets[] = {
+    {"empty", [](shell::Document&) {}},
+    {"numeric 30x5",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 30, 5);
+         select(doc, 5, 30);
+     }},
+    {"texts, group, constant",
+     [](shell::Document& doc) {
+         std::vector<std::string> names, groups, a, b, c, constant;
+         for (int i = 0; i < 20; ++i) {
+             names.push_back("site " + std::string(1, static_cast<char>('a' + i)));
+             groups.push_back(std::to_string(1 + i % 3));
+             a.push_back(numeric(1, i));
+             b.push_back(numeric(3, i));
+             c.push_back(numeric(5, i));
+             constant.push_back("2.5");
+         }
+         put(doc, 1, "Name", names, "String");
+         put(doc, 2, "Group", groups, "Group");
+         put(doc, 3, "A", a);
+         put(doc, 4, "B", b);
+         put(doc, 5, "C", c);
+         put(doc, 6, "Same", constant);
+         select(doc, 6, 20);
+     }},
+    {"one column",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 30, 5);
+         select(doc, 1, 30, 2);
+     }},
+    // Many windows take exactly two or three columns.
+    {"two columns",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 30, 5);
+         select(doc, 2, 30);
+     }},
+    {"three columns",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 30, 5);
+         select(doc, 3, 30, 3);
+     }},
+    {"two columns, one constant",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 30, 1);
+         put(doc, 2, "Same", std::vector<std::string>(30, "4"));
+         select(doc, 2, 30);
+     }},
+    // Whole counts with zeros and a group column, as abundance tables are;
+    // eight rows keep an exhaustive tree search short.
+    {"counts with groups",
+     [](shell::Document& doc) {
+         std::vector<std::string> groups;
+         for (int i = 0; i < 8; ++i)
+             groups.push_back(i < 4 ? "a" : "b");
+         put(doc, 1, "Group", groups, "Group");
+         for (int k = 2; k <= 5; ++k) {
+             std::vector<std::string> cells;
+             for (int i = 0; i < 8; ++i)
+                 cells.push_back(std::to_string((i * k * 5 + k) % 9 == 0 ? 0 : (i * 7 + k * 3) % 13));
+             put(doc, k, "Taxon" + std::to_string(k - 1), cells);
+         }
+         select(doc, 5, 8);
+     }},
+    {"a text in a numeric cell",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 30, 3);
+         doc.sheet.setText(shell::kFirstDataCol + 1, shell::kFirstDataRow + 6, "abc");
+         select(doc, 3, 30);
+     }},
+    {"negatives and zeros",
+     [](shell::Document& doc) {
+         for (int k = 1; k <= 4; ++k) {
+             std::vector<std::string> cells;
+             for (int i = 0; i < 20; ++i)
+                 cells.push_back(std::to_string(((i * (k + 2) * 5) % 11) - 5));
+             put(doc, k, "N" + std::to_string(k), cells);
+         }
+         select(doc, 4, 20);
+     }},
+    // Every row the same: distances of zero, no variance anywhere.
+    {"identical rows",
+     [](shell::Document& doc) {
+         for (int k = 1; k <= 4; ++k)
+             put(doc, k, "R" + std::to_string(k), std::vector<std::string>(10, std::to_string(k + 1)));
+         select(doc, 4, 10);
+     }},
+    {"two rows",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 2, 5);
+         select(doc, 5, 2);
+     }},
+    {"one row",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 1, 5);
+         select(doc, 5, 1);
+     }},
+};
+
+// --- The sweep ----------------------------------------------------------------------------------
+
+std::vector<std::string> cellTexts(const shell::Sheet& sheet)
+{
+    std::vector<std::string> out;
+    for (int c = 0; c < sheet.colCount(); ++c)
+        for (int r = 0; r < sheet.rowCount(); ++r)
+            out.emplace_back(sheet.text(c, r));
+    return out;
+}
+
+bool verbose()
+{
+    return qEnvironmentVariable("ORVO_SWEEP_VERBOSE") == "1";
+}
+
+// The items that open a window, in menu order.
+std::vector<const shell::MenuRow*> windowItems()
+{
+    const QString only = qEnvironmentVariable("ORVO_SWEEP_ONLY");
+    const QStringList skip = qEnvironmentVariable("ORVO_SWEEP_SKIP").split(',', Qt::SkipEmptyParts);
+    std::vector<const shell::MenuRow*> rows;
+    for (const shell::MenuRow& row : shell::menuTable()) {
+        if (row.kind != shell::MenuKind::Opener && row.kind != shell::MenuKind::Startup)
+            continue;
+        if (!only.isEmpty() && only != QLatin1String(row.component))
+            continue;
+        if (skip.contains(QLatin1String(row.component)))
+            continue;
+        rows.push_back(&row);
+    }
+    return rows;
+}
+
+// A message that reports a failed computation or a library exception (an
+// internal fault that the task boundary turned into a message) rather than
+// something about the data.
+bool failureMessage(const QString& text)
+{
+    static const QStringList marks = {"The computation failed", "Not enough memory for this computation",
+                                      "vector::", "basic_string", "_M_", "std::", "bad_alloc", "bad_function",
+                                      "out_of_range", "invalid_argument", "stoi", "stod"};
+    for (const QString& mark : marks)
+        if (text.contains(mark))
+            return true;
+    return false;
+}
+
+// Items under Edit and Transform are tools that write to the sheet.
+bool mayWrite(const shell::MenuRow& row)
+{
+    const std::string top = row.top;
+    return top == "Edit" || top == "Transform";
+}
+
+class Sweep {
+public:
+    // closeAtOnce: each window is closed right after its menu item, while it
+    // may still compute, instead of computing and pressing Compute.
+    explicit Sweep(bool closeAtOnce = false) : m_closeAtOnce(closeAtOnce)
+    {
+        qputenv("ORVO_OFFLINE", "1");
+        registerEverything();
+        ui::installDialogSink();
+        m_dialogs.onUnexpected = [](const QString&) {};
+        m_windows = std::make_unique<StartupWindows>();
+        m_main = m_windows->mainWindow();
+        for (QWidget* w : startupWindows())
+            m_startup.insert(w);
+        // Modal dialogs that do not go through the dialog facade are closed
+        // and recorded: nothing may wait for a user.
+        m_watchdog.setInterval(50);
+        QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                m_foreignModals.push_back(modal->metaObject()->className());
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        m_watchdog.start();
+    }
+    ~Sweep()
+    {
+        m_watchdog.stop();
+        closeWindows();
+        m_windows.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Runs every window item on one sheet; gives the faults found.
+    std::vector<std::string> run(const SheetCase& sheet)
+    {
+        std::vector<std::string> faults;
+        for (const shell::MenuRow* row : windowItems()) {
+            const std::string where = std::string(row->component) + " on " + sheet.name;
+            if (verbose())
+                std::fprintf(stderr, "sweep: %s\n", where.c_str());
+            std::string fault = runOne(*row, sheet);
+            if (!fault.empty())
+                faults.push_back(where + ": " + fault);
+        }
+        return faults;
+    }
+
+private:
+    // The item with every question answered by default (Cancel, No), then,
+    // when it asked any, once more with its questions accepted as they were
+    // put (the typed defaults, Yes) so that the analysis runs on.
+    std::string runOne(const shell::MenuRow& row, const SheetCase& sheetCase)
+    {
+        const std::size_t first = m_dialogs.records().size();
+        if (std::string fault = runPass(row, sheetCase); !fault.empty())
+            return fault;
+        ui::DialogScript accept;
+        accept.onUnexpected = [](const QString&) {};
+        bool asked = false;
+        for (std::size_t k = first; k < m_dialogs.records().size(); ++k) {
+            const ui::DialogRecord& d = m_dialogs.records()[k];
+            if (d.kind == ui::DialogKind::TextInput || d.kind == ui::DialogKind::Confirmation) {
+                accept.expect(ui::DialogAnswer{d.kind, true, d.value});
+                asked = true;
+            }
+        }
+        if (!asked)
+            return {};
+        if (verbose())
+            std::fprintf(stderr, "  again, accepting the questions\n");
+        std::string fault = runPass(row, sheetCase);
+        printDialogs(accept, 0);
+        return fault.empty() ? std::string() : fault + " (questions accepted)";
+    }
+
+    std::string runPass(const shell::MenuRow& row, const SheetCase& sheetCase)
+    {
+        shell::Document& doc = m_main->document();
+        doc.sheet.clear();
+        doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol,
+                                  shell::kFirstDataRow);
+        sheetCase.fill(doc);
+        const std::uint64_t revision = doc.sheet.revision();
+        const std::vector<std::string> before = cellTexts(doc.sheet);
+        const std::size_t dialogsBefore = m_dialogs.records().size();
+        m_foreignModals.clear();
+
+        QAction* action = m_main->menuBar()->findChild<QAction*>(QString::fromLatin1(row.component));
+        if (!action)
+            return "no menu item";
+        if (!action->isEnabled()) {
+            if (verbose())
+                std::fprintf(stderr, "  not enabled\n");
+            return {};
+        }
+        std::string fault;
+        try {
+            action->trigger();
+            if (m_closeAtOnce) {
+                // Closed while it may still compute: closing cancels the task.
+                closeWindows();
+                fault = settle();
+            } else {
+                fault = settle();
+                if (fault.empty())
+                    fault = pressCompute();
+            }
+        } catch (const std::exception& e) {
+            fault = std::string("exception: ") + e.what();
+        } catch (...) {
+            fault = "unknown exception";
+        }
+        if (fault.empty() && !mayWrite(row) && doc.sheet.revision() != revision && cellTexts(doc.sheet) != before)
+            fault = "the sheet's cells changed";
+        if (fault.empty() && !m_foreignModals.empty())
+            fault = "a modal " + m_foreignModals.front() + " outside the dialog facade";
+        for (std::size_t k = dialogsBefore; fault.empty() && k < m_dialogs.records().size(); ++k)
+            if (failureMessage(m_dialogs.records()[k].text))
+                fault = "failure message \"" + m_dialogs.records()[k].text.toStdString() + "\"";
+        printDialogs(m_dialogs, dialogsBefore);
+        closeWindows();
+        return fault;
+    }
+
+    static void printDialogs(const ui::DialogScript& script, std::size_t from)
+    {
+        if (!verbose())
+            return;
+        for (std::size_t k = from; k < script.records().size(); ++k) {
+            const ui::DialogRecord& d = script.records()[k];
+            std::fprintf(stderr, "  %s: %s\n", ui::dialogKindName(d.kind).toUtf8().constData(),
+                         d.text.left(120).toUtf8().constData());
+        }
+    }
+
+    // The open windows other than the start-up ones.
+    std::vector<QWidget*> openWindows() const
+    {
+        std::vector<QWidget*> out;
+        for (QWidget* w : ui::WindowRegistry::instance().windows())
+            if (!m_startup.count(w) && w != m_main)
+                out.push_back(w);
+        return out;
+    }
+
+    static bool busy()
+    {
+        if (ui::runningTasks() > 0)
+            return true;
+        for (QWidget* w : ui::WindowRegistry::instance().windows())
+            if (auto* form = dynamic_cast<ui::AnalysisForm*>(w); form && form->processing())
+                return true;
+        return false;
+    }
+
+    // Waits for every task to end; a fault when one is still busy.
+    std::string settle()
+    {
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        if (!QTest::qWaitFor([] { return !busy(); }, busyLimitMs()))
+            return "still busy after " + std::to_string(busyLimitMs() / 1000) + " s";
+        if (verbose() && clock.elapsed() > 500)
+            std::fprintf(stderr, "  busy for %lld ms\n", static_cast<long long>(clock.elapsed()));
+        QCoreApplication::processEvents();
+        return {};
+    }
+
+    // Presses each visible, enabled compute button of the open windows once.
+    std::string pressCompute()
+    {
+        std::vector<QPointer<QPushButton>> buttons;
+        for (QWidget* w : openWindows())
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (kComputeCaptions.contains(b->text()) && b->isVisible() && b->isEnabled())
+                    buttons.emplace_back(b);
+        for (const QPointer<QPushButton>& b : buttons) {
+            if (!b || !b->isEnabled())
+                continue;
+            b->click();
+            if (std::string fault = settle(); !fault.empty())
+                return fault + " after Compute";
+        }
+        return {};
+    }
+
+    void closeWindows()
+    {
+        for (QWidget* w : openWindows())
+            w->close();
+        ui::cancelAndWaitTasks();
+        for (QWidget* w : openWindows())
+            if (w->isVisible())
+                w->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != m_main)
+                w->close();
+        for (QWidget* w : m_startup)
+            if (w != m_main)
+                w->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    ui::DialogScript m_dialogs;
+    std::unique_ptr<StartupWindows> m_windows;
+    TmainForm* m_main = nullptr;
+    std::set<QWidget*> m_startup;
+    QTimer m_watchdog;
+    std::vector<std::string> m_foreignModals;
+    bool m_closeAtOnce = false;
+};
+
+class MenuSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(MenuSweep, EveryWindowItemOpensComputesAndCloses)
+{
+    const SheetCase& sheet = kSheets[GetParam()];
+    Sweep sweep;
+    for (const std::string& fault : sweep.run(sheet))
+        ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, MenuSweep, ::testing::Range(0, static_cast<int>(std::size(kSheets))));
+
+// A user who closes each window at once, while its task may still run.
+TEST(MenuSweepClosing, EveryWindowClosesWhileComputing)
+{
+    Sweep sweep(true);
+    for (const std::string& fault : sweep.run(kSheets[1]))
+        ADD_FAILURE() << fault;
+}
+
+} // namespace menusweep_test
