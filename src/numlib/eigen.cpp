@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -688,6 +689,14 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
     rotations.clear();
 }
 
+// Multiplies x[1..n] by 2^exponent.
+void scaleByPowerOfTwo(double* x, int n, int exponent)
+{
+    if (exponent != 0)
+        for (int i = 1; i <= n; ++i)
+            x[i] = std::ldexp(x[i], exponent);
+}
+
 // QL iteration with implicit shifts on the tridiagonal matrix (d, e[2..n]).
 // z holds the transformation from accumulateTransformation; it is transposed
 // first so that each rotation combines two rows. On return row j of z is the
@@ -702,6 +711,28 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
         e[n] = 0.0;
     std::vector<QlRotation> rotations;
     rotations.reserve(std::min(kQlRotationBuffer, static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 2));
+    // An off-diagonal element is negligible beside its two diagonal elements,
+    // or when it is below eps^4 times the norm of the whole matrix. The second
+    // test only decides where both diagonal elements are themselves tiny, as in
+    // the null space of a rank-deficient matrix: there the elements can grade
+    // down towards underflow, where the rotations no longer make progress.
+    // Dropping such an element moves an eigenvalue by at most eps^4 times the
+    // norm, far below the rounding of the reduction.
+    double norm = 0.0;
+    for (int i = 1; i <= n; ++i)
+        norm = std::max(norm, std::fabs(d[i]) + std::fabs(e[i]) + (i > 1 ? std::fabs(e[i - 1]) : 0.0));
+    // The squares in the rotations overflow or underflow for a norm far from 1:
+    // such a matrix is scaled by a power of two, which leaves the rotations as
+    // they are.
+    int exponent = 0;
+    if (std::isfinite(norm) && norm > 0.0 && (norm > 0x1p500 || norm < 0x1p-300)) {
+        exponent = -std::ilogb(norm);
+        scaleByPowerOfTwo(d, n, exponent);
+        scaleByPowerOfTwo(e, n, exponent);
+        norm = std::ldexp(norm, exponent);
+    }
+    const double eps = std::numeric_limits<double>::epsilon();
+    const double tiny = std::isfinite(norm) ? eps * eps * eps * eps * norm : 0.0;
     iterations = 0;
     for (int l = 1; l <= n; ++l) {
         iterations = 0;
@@ -709,7 +740,7 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
             int m = l;
             for (; m <= n - 1; ++m) {
                 const double dd = std::fabs(d[m]) + std::fabs(d[m + 1]);
-                if (std::fabs(e[m]) + dd == dd)
+                if (std::fabs(e[m]) + dd == dd || std::fabs(e[m]) <= tiny)
                     break;
             }
             if (m == l)
@@ -722,6 +753,7 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
             if (iterations == kEigenMaxIterations || std::isnan(g)) {
                 iterations = kEigenMaxIterations;
                 applyRotations(rotations, z, n);
+                scaleByPowerOfTwo(d, n, -exponent);
                 if (!silent)
                     base::showError(kEigenNotConverged);
                 return;
@@ -761,6 +793,7 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
         }
     }
     applyRotations(rotations, z, n);
+    scaleByPowerOfTwo(d, n, -exponent);
 }
 
 // Exchanges columns i and k of m over rows 1..rows.

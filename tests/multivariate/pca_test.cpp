@@ -365,6 +365,32 @@ TEST(Pca, FailuresAndTheirTexts)
     EXPECT_TRUE(sink.contains(pca::kZeroVariance));
 }
 
+// Sixty copies of one column and a constant column: a rank-one covariance
+// matrix whose decomposition must still converge. R: prcomp(cbind(matrix(
+// c(1, 2, 4, 7, 11), 5, 60), 3))$sdev^2 gives 990 and then zeros (below 1e-27).
+TEST(Pca, RepeatedAndConstantColumnsGiveTheirEigenvalues)
+{
+    pca::Input in;
+    in.M = 5;
+    in.N = 61;
+    in.arr = TarrayDD(6, 62);
+    const double x[5] = {1, 2, 4, 7, 11};
+    for (int i = 1; i <= 5; ++i) {
+        for (int j = 1; j <= 60; ++j)
+            in.arr[i][j] = x[i - 1];
+        in.arr[i][61] = 3;
+    }
+    for (int j = 1; j <= 61; ++j)
+        in.colnames.push_back("c" + std::to_string(j));
+    in.groups = TarrayI(6, 0);
+    const pca::Result r = run(in, opts(pca::MatrixType::VarCovar));
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.p, 61);
+    EXPECT_NEAR(r.d[1], 990.0, 1e-10 * 990.0);
+    for (int k = 2; k <= 61; ++k)
+        EXPECT_NEAR(r.d[k], 0.0, 1e-12 * 990.0) << "eigenvalue " << k;
+}
+
 TEST(Pca, IterativeImputationRestoresARankTwoMatrix)
 {
     const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("multivariate/pca_rank2_r.csv"));

@@ -118,6 +118,90 @@ TEST(EigenSym, AgreesWithRAndIgnoresTheUpperTriangle)
     }
 }
 
+// Constant, low-rank, zero-block, widely graded and zero matrices: their
+// reductions leave off-diagonal elements grading down towards underflow.
+TEST(EigenSym, DegenerateMatricesAgreeWithR)
+{
+    static const RefMatrices cases = testutil::readRefMatrices("numlib/eigen_degenerate_ref.csv");
+    // Cases 1..5 are matrices of ones, scaled for case 3 to test the range.
+    struct Case {
+        int ref;
+        double scale;
+    };
+    const Case table[] = {{1, 1.0},  {2, 1.0},  {3, 1.0},   {4, 1.0},    {5, 1.0},
+                          {6, 1.0},  {7, 1.0},  {8, 1.0},   {9, 1.0},    {10, 1.0},
+                          {3, 1e200}, {3, 1e-200}, {3, 0x1p-1000}};
+    for (const Case& c : table) {
+        const testutil::RefMatrix& values = cases.at({c.ref, 2});
+        const int n = values.rows;
+        const std::string name = "case " + std::to_string(c.ref) + " scaled by " + std::to_string(c.scale);
+        SCOPED_TRACE(name);
+        TarrayDD a0(n + 1, n + 1);
+        if (cases.count({c.ref, 1}))
+            a0 = cases.at({c.ref, 1}).m;
+        else
+            for (int i = 1; i <= n; ++i)
+                for (int j = 1; j <= n; ++j)
+                    a0[i][j] = c.scale;
+        testutil::RefMatrix scaled = values;
+        for (int i = 1; i <= n; ++i)
+            scaled.m[i][1] *= c.scale;
+        TarrayDD a = a0;
+        TarrayE d;
+        TarrayDD v(n + 1, n + 1);
+        int iterations = -1;
+        base::RecordingSink sink;
+        {
+            base::ScopedMessageSink scope(sink);
+            eigensym(a, n, d, v, iterations, false);
+        }
+        EXPECT_LT(iterations, kEigenMaxIterations);
+        EXPECT_TRUE(sink.texts().empty());
+        eigensort(d, v, n);
+        if (c.ref == 10) {
+            // The zero matrix: zero eigenvalues and unit vectors in some order.
+            for (int j = 1; j <= n; ++j) {
+                EXPECT_EQ(d[j], 0.0);
+                double sum = 0.0;
+                for (int i = 1; i <= n; ++i) {
+                    EXPECT_TRUE(v[i][j] == 0.0 || std::fabs(v[i][j]) == 1.0);
+                    sum += std::fabs(v[i][j]);
+                }
+                EXPECT_EQ(sum, 1.0);
+            }
+            continue;
+        }
+        if (n <= 200) {
+            checkAgainstR(name, a0, d, v, scaled, cases.at({c.ref, 3}), n, 1e-12, 1e-4);
+            continue;
+        }
+        // The order-1000 matrix: every value, the first vector, and the
+        // residuals and orthogonality of every tenth vector.
+        const double largest = n * c.scale;
+        double worst = 0.0;
+        for (int j = 1; j <= n; ++j)
+            worst = std::max(worst, std::fabs(d[j] - scaled.m[j][1]) / largest);
+        const double sign = v[1][1] * cases.at({c.ref, 3}).m[1][1] < 0 ? -1.0 : 1.0;
+        for (int i = 1; i <= n; ++i)
+            worst = std::max(worst, std::fabs(sign * v[i][1] - cases.at({c.ref, 3}).m[i][1]));
+        for (int j = 1; j <= n; j += 10) {
+            for (int i = 1; i <= n; ++i) {
+                double av = 0.0;
+                for (int k = 1; k <= n; ++k)
+                    av += a0[i][k] * v[k][j];
+                worst = std::max(worst, std::fabs(av - d[j] * v[i][j]) / largest);
+            }
+            for (int k = 1; k <= n; k += 10) {
+                double dot = 0.0;
+                for (int i = 1; i <= n; ++i)
+                    dot += v[i][j] * v[i][k];
+                worst = std::max(worst, std::fabs(dot - (j == k ? 1.0 : 0.0)));
+            }
+        }
+        EXPECT_LT(worst, 1e-10);
+    }
+}
+
 TEST(JacobiEigen, AgreesWithRAndKeepsTheLowerTriangle)
 {
     const auto& cases = eigenCases();
