@@ -6,6 +6,7 @@
 // SPAT-5-stderror.png (its standard errors), SPAT-5-crossval.png (the
 // cross-validation table) and SPAT-5-spline.png (the thin-plate spline map).
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "geometry/griddingform.h"
@@ -28,27 +29,12 @@
 
 #include <cstdio>
 
-namespace {
-
-void settle(QApplication& app, ui::AnalysisForm* form)
-{
-    do {
-        app.processEvents();
-        QThread::msleep(20);
-    } while (form->processing());
-    app.processEvents();
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
     int n = 0;
@@ -82,7 +68,7 @@ int main(int argc, char** argv)
     f->krigingRadio->setChecked(true);
     f->crossvalCheck->setChecked(true);
     f->compute();
-    settle(app, f);
+    testutil::settle(f);
     f->contourCheck->setChecked(true);
     f->dataCheck->setChecked(true);
     f->labelsCheck->setChecked(true);
@@ -100,7 +86,7 @@ int main(int argc, char** argv)
     f->splineRadio->setChecked(true);
     f->labelsCheck->setChecked(false);
     f->compute();
-    settle(app, f);
+    testutil::settle(f);
     f->TabControl1()->setCurrentIndex(2);
     app.processEvents();
     f->grab().save(folder + "/SPAT-5-spline.png");

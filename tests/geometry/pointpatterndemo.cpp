@@ -9,6 +9,7 @@
 // lines among scattered points) and spat4-moran.png (Moran's I of meuse x, y, log(zinc)
 // with the critical line).
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "geometry/kerneldens2dform.h"
@@ -34,27 +35,12 @@
 
 #include <cstdio>
 
-namespace {
-
-void settle(QApplication& app, ui::AnalysisForm* form)
-{
-    do {
-        app.processEvents();
-        QThread::msleep(20);
-    } while (form->processing());
-    app.processEvents();
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
     int n = 0;
@@ -78,7 +64,7 @@ int main(int argc, char** argv)
     auto shoot = [&](ui::AnalysisForm* form, const char* item, const QString& file, auto&& before) {
         main->menuBar()->findChild<QAction*>(item)->trigger();
         form->move(40, 40);
-        settle(app, form);
+        testutil::settle(form);
         before();
         app.processEvents();
         form->grab().save(folder + "/" + file);
@@ -97,7 +83,7 @@ int main(int argc, char** argv)
     kernel->move(40, 40);
     kernel->radiusEdit->setText("0.08");
     kernel->computeButtonClick();
-    settle(app, kernel);
+    testutil::settle(kernel);
     kernel->contourCheck->setChecked(true);
     kernel->dataCheck->setChecked(true);
     kernel->labelsCheck->setChecked(true);

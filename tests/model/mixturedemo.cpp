@@ -7,6 +7,7 @@
 // inwards"), FIT-3-spiral-numbers.png, and the change-point window on Nile:
 // FIT-3-changepoint.png (bars) and FIT-3-changepoint-model.png.
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "model/changepointform.h"
@@ -32,12 +33,10 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    model::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, model::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
     int n = 0;
