@@ -25,9 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QThread>
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -37,23 +34,11 @@ int main(int argc, char** argv)
     TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
-    int n = 0;
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c, shell::kNameRow, "x");
     doc.sheet.setText(c + 1, shell::kNameRow, "y");
     doc.sheet.setText(c + 2, shell::kNameRow, "log(copper)");
-    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/gridding_meuse.csv")).rows)
-        if (row[0] == 0) {
-            const int r = shell::kFirstDataRow + n++;
-            if (doc.sheet.rowCount() <= r + 1)
-                doc.sheet.setRowCount(r + 50);
-            char buf[32];
-            for (int k = 0; k < 3; ++k) {
-                std::snprintf(buf, sizeof buf, "%.15g", row[2 + k]);
-                doc.sheet.setText(c + k, r, buf);
-            }
-        }
-    doc.selection.selectCells(c, shell::kFirstDataRow, c + 2, shell::kFirstDataRow + n - 1);
+    testutil::putRows(doc, "geometry/gridding_meuse.csv", testutil::inSet(0), 2, 3);
     main->showSelection();
 
     auto* f = ui::showform<TgriddingForm>(main);
