@@ -20,33 +20,18 @@
 namespace aa = timeseries::autoassoc;
 namespace cg = timeseries::correlogram;
 
-TautoassocForm::TautoassocForm(QWidget* owner) : ui::AnalysisForm(owner)
+TautoassocForm::TautoassocForm(QWidget* owner)
+    : timeseries::correlogramform::Window(owner, "Autoassociation", "autoassoc.html", "p values")
 {
-    setWindowTitle("Autoassociation");
-    setHelpPage("autoassoc.html");
-    resize(640, 480);
-    const auto page = timeseries::correlogramform::addplotpage(*this, "p values", "confCheck");
-    PaintBox1 = page.box;
-    plotCombo = page.plotCombo;
-    confCheck = page.check;
     norepCheck = ui::added(page.column, ui::checkBox("No repetitions", "norepCheck", page.page));
     auto* expRow = new QHBoxLayout;
     expRow->addWidget(new QLabel("Expected:", page.page));
     expLabel = ui::named(new QLabel(page.page), "expLabel");
     expRow->addWidget(expLabel, 1);
     page.column->addLayout(expRow);
-    graphsetButton = timeseries::correlogramform::addgraphsettings(page, "graphsetButton", grc);
-    Grid1 = timeseries::correlogramform::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
-    TabControl1()->setCurrentIndex(0);
+    finishFrame(150);
     registerComputeControl(norepCheck);
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TautoassocForm::columnsplot);
-    connect(confCheck, &QCheckBox::toggled, this, &TautoassocForm::columnsplot);
     connect(norepCheck, &QCheckBox::toggled, this, &TautoassocForm::compute);
-}
-
-TautoassocForm::~TautoassocForm()
-{
-    graph::freegraph(grc);
 }
 
 void TautoassocForm::execute()

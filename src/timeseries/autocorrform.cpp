@@ -18,25 +18,10 @@
 namespace ac = timeseries::autocorr;
 namespace cg = timeseries::correlogram;
 
-TautocorrForm::TautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
+TautocorrForm::TautocorrForm(QWidget* owner)
+    : timeseries::correlogramform::Window(owner, "Autocorrelation", "autocorr.html", "95% confidence")
 {
-    setWindowTitle("Autocorrelation");
-    setHelpPage("autocorr.html");
-    resize(640, 480);
-    const auto page = timeseries::correlogramform::addplotpage(*this, "95% confidence", "confCheck");
-    PaintBox1 = page.box;
-    plotCombo = page.plotCombo;
-    confCheck = page.check;
-    graphsetButton = timeseries::correlogramform::addgraphsettings(page, "graphsetButton", grc);
-    Grid1 = timeseries::correlogramform::addnumbers(*this, "Grid1", 100, "TabItemNumbers");
-    TabControl1()->setCurrentIndex(0);
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TautocorrForm::columnsplot);
-    connect(confCheck, &QCheckBox::toggled, this, &TautocorrForm::columnsplot);
-}
-
-TautocorrForm::~TautocorrForm()
-{
-    graph::freegraph(grc);
+    finishFrame(100);
 }
 
 void TautocorrForm::execute()

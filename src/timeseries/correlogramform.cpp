@@ -8,6 +8,8 @@
 #include "ui/controls.h"
 #include "ui/resultgrid.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -81,6 +83,32 @@ void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows)
         for (int c = 0; c < cols; ++c)
             grid.setCell(c, i, rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)]);
     grid.endUpdate();
+}
+
+Window::Window(QWidget* owner, const QString& title, const QString& helpPage, const QString& checkCaption)
+    : ui::AnalysisForm(owner)
+{
+    setWindowTitle(title);
+    setHelpPage(helpPage);
+    resize(640, 480);
+    page = addplotpage(*this, checkCaption, "confCheck");
+    PaintBox1 = page.box;
+    plotCombo = page.plotCombo;
+    confCheck = page.check;
+}
+
+Window::~Window()
+{
+    graph::freegraph(grc);
+}
+
+void Window::finishFrame(int gridWidth)
+{
+    graphsetButton = addgraphsettings(page, "graphsetButton", grc);
+    Grid1 = addnumbers(*this, "Grid1", gridWidth, "TabItemNumbers");
+    TabControl1()->setCurrentIndex(0);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, &Window::columnsplot);
+    connect(confCheck, &QCheckBox::toggled, this, &Window::columnsplot);
 }
 
 } // namespace timeseries::correlogramform

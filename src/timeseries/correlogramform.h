@@ -6,6 +6,7 @@
 #include "base/arrays.h"
 #include "graph/ui/graphhandle.h"
 #include "numlib/records.h"
+#include "ui/analysisform.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/tasks.h"
@@ -27,7 +28,6 @@ namespace graph {
 class ImagePlotBox;
 }
 namespace ui {
-class AnalysisForm;
 class ResultGrid;
 }
 
@@ -82,5 +82,33 @@ std::optional<Result> fetchcomputed(ui::AnalysisForm& form, numlib::TcolumnsP& c
 
 // Fills `grid` with `rows` (row 0 the header), all rows of equal length.
 void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows);
+
+// A correlation window: the plot page with the check box "confCheck" and the
+// graph it draws. A window adds its own controls to `page.column`, then calls
+// finishFrame, which adds the graph settings button and the "Numbers" grid and
+// redraws on a new plot style or check.
+class Window : public ui::AnalysisForm {
+public:
+    Window(QWidget* owner, const QString& title, const QString& helpPage, const QString& checkCaption);
+    ~Window() override;
+
+    virtual void columnsplot() = 0;
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QComboBox* plotCombo = nullptr;
+    QCheckBox* confCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+protected:
+    // The graph settings button, the grid with columns of `gridWidth` pixels
+    // and the first page shown.
+    void finishFrame(int gridWidth);
+
+    PlotPage page;
+    graph::grcontextP grc;
+};
 
 } // namespace timeseries::correlogramform

@@ -21,27 +21,12 @@
 namespace xc = timeseries::crosscorr;
 namespace cg = timeseries::correlogram;
 
-TcrosscorrForm::TcrosscorrForm(QWidget* owner) : ui::AnalysisForm(owner)
+TcrosscorrForm::TcrosscorrForm(QWidget* owner)
+    : timeseries::correlogramform::Window(owner, "Cross correlation", "crosscorr.html", "p values")
 {
-    setWindowTitle("Cross correlation");
-    setHelpPage("crosscorr.html");
-    resize(640, 480);
-    const auto page = timeseries::correlogramform::addplotpage(*this, "p values", "confCheck");
-    PaintBox1 = page.box;
-    plotCombo = page.plotCombo;
-    confCheck = page.check;
     page.column->addWidget(new QLabel("Positive lags:", page.page));
     lagLabel = ui::added(page.column, ui::named(new QLabel(page.page), "lagLabel"));
-    graphsetButton = timeseries::correlogramform::addgraphsettings(page, "graphsetButton", grc);
-    Grid1 = timeseries::correlogramform::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
-    TabControl1()->setCurrentIndex(0);
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TcrosscorrForm::columnsplot);
-    connect(confCheck, &QCheckBox::toggled, this, &TcrosscorrForm::columnsplot);
-}
-
-TcrosscorrForm::~TcrosscorrForm()
-{
-    graph::freegraph(grc);
+    finishFrame(150);
 }
 
 void TcrosscorrForm::execute()

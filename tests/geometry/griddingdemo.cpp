@@ -6,6 +6,7 @@
 // SPAT-5-stderror.png (its standard errors), SPAT-5-crossval.png (the
 // cross-validation table) and SPAT-5-spline.png (the thin-plate spline map).
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "geometry/griddingform.h"
@@ -24,50 +25,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QThread>
-
-#include <cstdio>
-
-namespace {
-
-void settle(QApplication& app, ui::AnalysisForm* form)
-{
-    do {
-        app.processEvents();
-        QThread::msleep(20);
-    } while (form->processing());
-    app.processEvents();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
-    int n = 0;
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c, shell::kNameRow, "x");
     doc.sheet.setText(c + 1, shell::kNameRow, "y");
     doc.sheet.setText(c + 2, shell::kNameRow, "log(copper)");
-    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/gridding_meuse.csv")).rows)
-        if (row[0] == 0) {
-            const int r = shell::kFirstDataRow + n++;
-            if (doc.sheet.rowCount() <= r + 1)
-                doc.sheet.setRowCount(r + 50);
-            char buf[32];
-            for (int k = 0; k < 3; ++k) {
-                std::snprintf(buf, sizeof buf, "%.15g", row[2 + k]);
-                doc.sheet.setText(c + k, r, buf);
-            }
-        }
-    doc.selection.selectCells(c, shell::kFirstDataRow, c + 2, shell::kFirstDataRow + n - 1);
+    testutil::putRows(doc, "geometry/gridding_meuse.csv", testutil::inSet(0), 2, 3);
     main->showSelection();
 
     auto* f = ui::showform<TgriddingForm>(main);
@@ -82,7 +53,7 @@ int main(int argc, char** argv)
     f->krigingRadio->setChecked(true);
     f->crossvalCheck->setChecked(true);
     f->compute();
-    settle(app, f);
+    testutil::settle(f);
     f->contourCheck->setChecked(true);
     f->dataCheck->setChecked(true);
     f->labelsCheck->setChecked(true);
@@ -100,7 +71,7 @@ int main(int argc, char** argv)
     f->splineRadio->setChecked(true);
     f->labelsCheck->setChecked(false);
     f->compute();
-    settle(app, f);
+    testutil::settle(f);
     f->TabControl1()->setCurrentIndex(2);
     app.processEvents();
     f->grab().save(folder + "/SPAT-5-spline.png");

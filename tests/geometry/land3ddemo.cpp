@@ -8,6 +8,7 @@
 // the aligned brains by sex, log sizes given, score 0.3), /tmp by default;
 // then quits.
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "base/format.h"
@@ -82,12 +83,10 @@ void fill(shell::Document& doc, int set, int coords, bool withX, bool groups)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
     fill(doc, 3, 72, false, false);

@@ -14,6 +14,7 @@
 // window with six points and three lines, zoomed in and scrolled), /tmp by
 // default; then quits.
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "base/format.h"
@@ -76,12 +77,10 @@ int fill(shell::Document& doc, std::initializer_list<int> sets, int coords, bool
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
     fill(doc, {1, 2, 3}, 12, false);

@@ -6,6 +6,7 @@
 // legend in the lower-left corner), spat6-polygons.png and spat6-lines.png
 // (two groups).
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "geometry/fncmapsform.h"
@@ -72,12 +73,10 @@ void fill(TmainForm* main, const std::vector<std::tuple<std::string, std::string
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     auto* map = ui::showform<TfncmapsForm>(main);
     const auto open = [&] {
         main->menuBar()->findChild<QAction*>("MenuItemGoogleMaps")->trigger();

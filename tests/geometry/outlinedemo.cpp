@@ -12,6 +12,7 @@
 // hangle-shape3.png and hangle-shape23.png (one state with 3 and 23 modes),
 // /tmp by default; then quits.
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "geometry/efacacform.h"
@@ -40,12 +41,10 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
     std::ifstream in(testutil::dataPath("geometry/outlines_states.csv"));

@@ -9,6 +9,7 @@
 // lines among scattered points) and spat4-moran.png (Moran's I of meuse x, y, log(zinc)
 // with the critical line).
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "geometry/kerneldens2dform.h"
@@ -30,55 +31,25 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
-#include <QThread>
-
-#include <cstdio>
-
-namespace {
-
-void settle(QApplication& app, ui::AnalysisForm* form)
-{
-    do {
-        app.processEvents();
-        QThread::msleep(20);
-    } while (form->processing());
-    app.processEvents();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
-    int n = 0;
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c, shell::kNameRow, "x");
     doc.sheet.setText(c + 1, shell::kNameRow, "y");
-    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/pointpattern_points.csv")).rows)
-        if (row[0] == 2) {
-            const int r = shell::kFirstDataRow + n++;
-            if (doc.sheet.rowCount() <= r + 1)
-                doc.sheet.setRowCount(r + 50);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.15g", row[1]);
-            doc.sheet.setText(c, r, buf);
-            std::snprintf(buf, sizeof buf, "%.15g", row[2]);
-            doc.sheet.setText(c + 1, r, buf);
-        }
-    doc.selection.selectCells(c, shell::kFirstDataRow, c + 1, shell::kFirstDataRow + n - 1);
+    testutil::putRows(doc, "geometry/pointpattern_points.csv", testutil::inSet(2), 1, 2);
     main->showSelection();
 
     auto shoot = [&](ui::AnalysisForm* form, const char* item, const QString& file, auto&& before) {
         main->menuBar()->findChild<QAction*>(item)->trigger();
         form->move(40, 40);
-        settle(app, form);
+        testutil::settle(form);
         before();
         app.processEvents();
         form->grab().save(folder + "/" + file);
@@ -97,7 +68,7 @@ int main(int argc, char** argv)
     kernel->move(40, 40);
     kernel->radiusEdit->setText("0.08");
     kernel->computeButtonClick();
-    settle(app, kernel);
+    testutil::settle(kernel);
     kernel->contourCheck->setChecked(true);
     kernel->dataCheck->setChecked(true);
     kernel->labelsCheck->setChecked(true);
@@ -115,17 +86,7 @@ int main(int argc, char** argv)
     nn->grab().save(folder + "/spat4-neighbours-stats.png");
 
     // Alignments on the three noisy lines among scattered points.
-    n = 0;
-    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/pointalign.csv")).rows)
-        if (row[0] == 0) {
-            const int r = shell::kFirstDataRow + n++;
-            for (int k = 0; k < 2; ++k) {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%.15g", row[2 + k]);
-                doc.sheet.setText(c + k, r, buf);
-            }
-        }
-    doc.selection.selectCells(c, shell::kFirstDataRow, c + 1, shell::kFirstDataRow + n - 1);
+    testutil::putRows(doc, "geometry/pointalign.csv", testutil::inSet(0), 2, 2);
     auto* align = ui::showform<TpointalignForm>(main);
     main->menuBar()->findChild<QAction*>("MenuItemPointalign")->trigger();
     align->move(40, 40);
@@ -135,20 +96,8 @@ int main(int argc, char** argv)
     app.processEvents();
     align->grab().save(folder + "/spat4-pointalign-table.png");
 
-    n = 0;
     doc.sheet.setText(c + 2, shell::kNameRow, "log(zinc)");
-    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/spatautocorr_meuse.csv")).rows)
-        if (row[0] == 0) {
-            const int r = shell::kFirstDataRow + n++;
-            if (doc.sheet.rowCount() <= r + 1)
-                doc.sheet.setRowCount(r + 50);
-            for (int k = 0; k < 3; ++k) {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%.15g", row[2 + k]);
-                doc.sheet.setText(c + k, r, buf);
-            }
-        }
-    doc.selection.selectCells(c, shell::kFirstDataRow, c + 2, shell::kFirstDataRow + n - 1);
+    testutil::putRows(doc, "geometry/spatautocorr_meuse.csv", testutil::inSet(0), 2, 3);
     auto* moran = ui::showform<TspatautocorrForm>(main);
     main->menuBar()->findChild<QAction*>("MenuItemSpatautocorr")->trigger();
     moran->move(40, 40);

@@ -7,6 +7,7 @@
 // inwards"), FIT-3-spiral-numbers.png, and the change-point window on Nile:
 // FIT-3-changepoint.png (bars) and FIT-3-changepoint-model.png.
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "model/changepointform.h"
@@ -25,44 +26,28 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QThread>
 
 #include <cmath>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    model::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, model::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
 
-    int n = 0;
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c, shell::kNameRow, "waiting");
-    for (const auto& row : testutil::readRefTable(testutil::dataPath("model/mixture.csv")).rows)
-        if (row[0] == 0 && row[1] == 1) {
-            const int r = shell::kFirstDataRow + n++;
-            if (doc.sheet.rowCount() <= r + 1)
-                doc.sheet.setRowCount(r + 50);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.15g", row[3]);
-            doc.sheet.setText(c, r, buf);
-        }
-    doc.selection.selectCells(c, shell::kFirstDataRow, c, shell::kFirstDataRow + n - 1);
+    testutil::putRows(doc, "model/mixture.csv", [](const std::vector<double>& row) { return row[0] == 0 && row[1] == 1; },
+                      3, 1);
     main->showSelection();
 
     auto* f = ui::showform<TmixtureForm>(main);
     main->menuBar()->findChild<QAction*>("MenuItemMixture")->trigger();
     f->move(40, 40);
-    do {
-        app.processEvents();
-        QThread::msleep(20);
-    } while (f->processing());
-    app.processEvents();
+    testutil::settle(f);
     f->grab().save(folder + "/FIT-3-mixture.png");
     f->TabControl1()->setCurrentIndex(1);
     app.processEvents();
@@ -90,25 +75,14 @@ int main(int argc, char** argv)
     app.processEvents();
     s->grab().save(folder + "/FIT-3-spiral-numbers.png");
 
-    n = 0;
     doc.sheet.setText(c + 3, shell::kNameRow, "Nile");
-    for (const auto& row : testutil::readRefTable(testutil::dataPath("model/changepoint_nile.csv")).rows)
-        if (row[0] == 0) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.15g", row[2]);
-            doc.sheet.setText(c + 3, shell::kFirstDataRow + n++, buf);
-        }
-    doc.selection.selectCells(c + 3, shell::kFirstDataRow, c + 3, shell::kFirstDataRow + n - 1);
+    testutil::putRows(doc, "model/changepoint_nile.csv", testutil::inSet(0), 2, 1, c + 3);
     main->showSelection();
     auto* cpf = ui::showform<TchangepointForm>(main);
     main->menuBar()->findChild<QAction*>("MenuItemChangepoint")->trigger();
     cpf->move(40, 40);
     cpf->compute();
-    do {
-        app.processEvents();
-        QThread::msleep(20);
-    } while (cpf->processing());
-    app.processEvents();
+    testutil::settle(cpf);
     cpf->grab().save(folder + "/FIT-3-changepoint.png");
     cpf->modelRadio->setChecked(true);
     app.processEvents();

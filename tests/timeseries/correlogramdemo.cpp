@@ -6,6 +6,7 @@
 // ts1-autoassoc.png, and ts1-mantel-plot.png, -spectrum.png, -scalogram.png
 // (every 10th row of EuStockMarkets).
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 #include "demosheet.h"
 
@@ -32,15 +33,6 @@
 
 namespace {
 
-void settle(QApplication& app, ui::AnalysisForm* form)
-{
-    do {
-        app.processEvents();
-        QThread::msleep(20);
-    } while (form->processing());
-    app.processEvents();
-}
-
 std::vector<double> kindColumn(const char* file, int kind, int column)
 {
     std::vector<double> v;
@@ -54,12 +46,10 @@ std::vector<double> kindColumn(const char* file, int kind, int column)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    timeseries::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
+    testutil::Demo demo(argc, argv, timeseries::registerWindows);
+    QApplication& app = demo.app;
+    const QString folder = demo.folder;
+    TmainForm* main = demo.main;
     shell::Document& doc = main->document();
     const int c = shell::kFirstDataCol;
     const auto selectColumns = [&](int first, int count, int rows) {
@@ -69,7 +59,7 @@ int main(int argc, char** argv)
     const auto open = [&](ui::AnalysisForm* form, const char* item) {
         main->menuBar()->findChild<QAction*>(item)->trigger();
         form->move(40, 40);
-        settle(app, form);
+        testutil::settle(form);
     };
 
     const int nlh = tsdemo::putColumn(doc, 0, "lh", kindColumn("correlograms_lh.csv", 0, 2));
