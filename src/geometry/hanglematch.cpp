@@ -3,7 +3,9 @@
 #include "base/parallel.h"
 #include "geometry/hangle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -39,94 +41,221 @@ void rotateInto(const TarrayDD& Cre, const TarrayDD& Cim, std::int32_t ncoeff, s
 
 } // namespace
 
-void DIST(std::int32_t imax, std::int32_t ini, std::int32_t inj, const TarrayDD& Cre, const TarrayDD& Cim, double& DMIN,
-          double& SMIN)
+namespace {
+
+// One set's harmonics h = 2..imax - 1 side by side: real parts, imaginary
+// parts and moduli, each n long.
+struct SetView {
+    const double* re;
+    const double* im;
+    const double* mod;
+};
+
+// The starts of DIST run side by side in this many lanes: each lane does the
+// same operations in the same order as a lone search, so the results do not
+// depend on the lanes, while the independent lanes keep the processor busy.
+constexpr std::size_t kLanes = 8;
+
+// Squared distance of a to b turned by p[l], for each lane.
+void distanceLanes(std::size_t n, const SetView& a, const SetView& b, const double* p, double* out)
 {
-    // The two sets side by side, harmonic h = j - 1 at j - 3.
-    const auto n = static_cast<std::size_t>(imax - 2);
-    std::vector<double> ar(n), ai(n), br(n), bi(n);
-    for (std::int32_t j = 3; j <= imax; ++j) {
-        const auto k = static_cast<std::size_t>(j - 3);
-        ar[k] = Cre[j][ini];
-        ai[k] = Cim[j][ini];
-        br[k] = Cre[j][inj];
-        bi[k] = Cim[j][inj];
+    double c1[kLanes], s1[kLanes], c[kLanes], s[kLanes], sum[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        c1[l] = std::cos(p[l]);
+        s1[l] = std::sin(p[l]);
+        c[l] = c1[l] * c1[l] - s1[l] * s1[l];
+        s[l] = 2 * s1[l] * c1[l];
+        sum[l] = 0;
     }
+    for (std::size_t k = 0; k < n; ++k) {
+        const double are = a.re[k], aim = a.im[k], bre = b.re[k], bim = b.im[k];
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            const double rr = bre * c[l] - bim * s[l], ri = bre * s[l] + bim * c[l];
+            const double dr = are - rr, di = aim - ri;
+            sum[l] += dr * dr + di * di;
+            const double nc = c[l] * c1[l] - s[l] * s1[l];
+            s[l] = c[l] * s1[l] + s[l] * c1[l];
+            c[l] = nc;
+        }
+    }
+    for (std::size_t l = 0; l < kLanes; ++l)
+        out[l] = sum[l];
+}
+
+void distCore(std::int32_t imax, const SetView& a, const SetView& b, double& DMIN, double& SMIN)
+{
+    const auto n = static_cast<std::size_t>(imax - 2);
     double A = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const double h = static_cast<double>(k) + 2;
-        A += 2 * std::hypot(ar[k], ai[k]) * std::hypot(br[k], bi[k]) * h * h * h;
+        A += 2 * a.mod[k] * b.mod[k] * h * h * h;
     }
-    // e^(i h p) for h = 2..imax - 1 as powers of e^(i p).
-    const auto visit = [&](double p, auto&& each) {
-        const double c1 = std::cos(p), s1 = std::sin(p);
-        double c = c1 * c1 - s1 * s1, s = 2 * s1 * c1;
-        for (std::size_t k = 0; k < n; ++k) {
-            each(k, static_cast<double>(k) + 2, c, s);
-            const double nc = c * c1 - s * s1;
-            s = c * s1 + s * c1;
-            c = nc;
-        }
-    };
-    const auto F = [&](double p) {
-        double sum = 0;
-        visit(p, [&](std::size_t k, double, double c, double s) {
-            const double rr = br[k] * c - bi[k] * s, ri = br[k] * s + bi[k] * c;
-            const double dr = ar[k] - rr, di = ai[k] - ri;
-            sum += dr * dr + di * di;
-        });
-        return sum;
-    };
     const std::int32_t starts = 2 * (imax - 1);
-    bool first = true;
-    for (std::int32_t k = 0; k <= starts; ++k) {
-        double p = k * kPi / (imax - 1 + 0.5);
-        int e = 0;
-        // At most 100 steps from each start.
-        for (int step = 0; step < 100; ++step) {
-            double F1 = 0, F2 = 0;
-            visit(p, [&](std::size_t k, double h, double c, double s) {
-                const double rr = br[k] * c - bi[k] * s, ri = br[k] * s + bi[k] * c;
-                // conj(C_i) R
-                const double pr = ar[k] * rr + ai[k] * ri, pi = ar[k] * ri - ai[k] * rr;
-                F1 += 2 * h * pi;
-                F2 += 2 * h * h * pr;
-            });
-            if (F1 == 0)
-                break;
-            const double m = std::fabs(F2) + std::sqrt(2 * std::fabs(F1) * A + F2 * F2);
-            const double delta = F2 >= 0 ? -2 * F1 / m : (F1 < 0 ? m / A : -m / A);
-            const int t = F1 < 0 ? -1 : 1;
-            if ((F1 < 0 && delta <= 0) || (F1 > 0 && delta >= 0) || t == -e)
-                break;
-            // A step below the resolution of p repeats itself to the last
-            // step: the search ends where it is.
-            if (p + delta == p)
-                break;
-            p += delta;
-            e = t;
+    const auto count = static_cast<std::size_t>(starts) + 1;
+    // The end point of each start's search.
+    std::vector<double> ends(count + kLanes, 0.0);
+    // Lane state: the start it searches for (count: idle), p, e and steps made.
+    std::size_t who[kLanes];
+    double p[kLanes], c1[kLanes], s1[kLanes], c[kLanes], s[kLanes], F1[kLanes], F2[kLanes];
+    int e[kLanes], steps[kLanes];
+    std::size_t next = 0, busy = 0;
+    const auto load = [&](std::size_t l) {
+        if (next < count) {
+            who[l] = next;
+            p[l] = static_cast<std::int32_t>(next) * kPi / (imax - 1 + 0.5);
+            e[l] = 0;
+            steps[l] = 0;
+            ++next;
+            ++busy;
+        } else {
+            who[l] = count;
+            p[l] = 0;
         }
-        const double d = std::sqrt(F(p));
-        if (first || d < DMIN) {
-            DMIN = d;
-            SMIN = p;
-            first = false;
+    };
+    for (std::size_t l = 0; l < kLanes; ++l)
+        load(l);
+    while (busy > 0) {
+        // One step of every lane's search: e^(i h p) for h = 2..imax - 1 as
+        // powers of e^(i p).
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            // An idle lane turns by nothing.
+            c1[l] = who[l] == count ? 1.0 : std::cos(p[l]);
+            s1[l] = who[l] == count ? 0.0 : std::sin(p[l]);
+            c[l] = c1[l] * c1[l] - s1[l] * s1[l];
+            s[l] = 2 * s1[l] * c1[l];
+            F1[l] = 0;
+            F2[l] = 0;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const double h = static_cast<double>(k) + 2;
+            const double are = a.re[k], aim = a.im[k], bre = b.re[k], bim = b.im[k];
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                const double rr = bre * c[l] - bim * s[l], ri = bre * s[l] + bim * c[l];
+                // conj(C_i) R
+                const double pr = are * rr + aim * ri, pi = are * ri - aim * rr;
+                F1[l] += 2 * h * pi;
+                F2[l] += 2 * h * h * pr;
+                const double nc = c[l] * c1[l] - s[l] * s1[l];
+                s[l] = c[l] * s1[l] + s[l] * c1[l];
+                c[l] = nc;
+            }
+        }
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            if (who[l] == count)
+                continue;
+            bool done = F1[l] == 0;
+            if (!done) {
+                const double m = std::fabs(F2[l]) + std::sqrt(2 * std::fabs(F1[l]) * A + F2[l] * F2[l]);
+                const double delta = F2[l] >= 0 ? -2 * F1[l] / m : (F1[l] < 0 ? m / A : -m / A);
+                const int t = F1[l] < 0 ? -1 : 1;
+                // A step below the resolution of p repeats itself to the
+                // last step: the search ends where it is.
+                if ((F1[l] < 0 && delta <= 0) || (F1[l] > 0 && delta >= 0) || t == -e[l] || p[l] + delta == p[l]) {
+                    done = true;
+                } else {
+                    p[l] += delta;
+                    e[l] = t;
+                    // At most 100 steps from each start.
+                    done = ++steps[l] == 100;
+                }
+            }
+            if (done) {
+                ends[who[l]] = p[l];
+                --busy;
+                load(l);
+            }
+        }
+    }
+    // The distances at the ends, the first smallest in start order.
+    std::vector<double> d(ends.size());
+    for (std::size_t k = 0; k < count; k += kLanes)
+        distanceLanes(n, a, b, ends.data() + k, d.data() + k);
+    for (std::size_t k = 0; k < count; ++k) {
+        const double dk = std::sqrt(d[k]);
+        if (k == 0 || dk < DMIN) {
+            DMIN = dk;
+            SMIN = ends[k];
         }
     }
     if (SMIN > kPi)
         SMIN -= 2 * kPi;
 }
 
-void CMEAN(std::int32_t imax, std::int32_t ini, std::int32_t inj, TarrayDD& Cre, TarrayDD& Cim, double FI, double FJ,
-           double SI, double SJ)
+// Sets stored one after another, each as re, im and moduli (3n doubles).
+class SetTable {
+public:
+    SetTable(std::int32_t imax, std::int32_t count)
+        : m_n(static_cast<std::size_t>(imax - 2)), m_v(3 * m_n * (static_cast<std::size_t>(count) + 1))
+    {}
+    SetView view(std::int32_t r) const
+    {
+        const double* b = m_v.data() + block(r);
+        return {b, b + m_n, b + 2 * m_n};
+    }
+    double* re(std::int32_t r) { return m_v.data() + block(r); }
+    double* im(std::int32_t r) { return m_v.data() + block(r) + m_n; }
+    // Moduli anew after re and im changed.
+    void modulate(std::int32_t r)
+    {
+        double* b = m_v.data() + block(r);
+        for (std::size_t k = 0; k < m_n; ++k)
+            b[2 * m_n + k] = std::hypot(b[k], b[m_n + k]);
+    }
+
+private:
+    std::size_t block(std::int32_t r) const { return 3 * m_n * static_cast<std::size_t>(r); }
+    std::size_t m_n;
+    std::vector<double> m_v;
+};
+
+// Set x := FI rot(x, SI) + FJ rot(y, SJ), harmonic h = k + 2 at k.
+void cmeanCore(std::int32_t imax, double* xre, double* xim, const double* yre, const double* yim, double FI, double FJ,
+               double SI, double SJ)
 {
     for (std::int32_t j = 3; j <= imax; ++j) {
         double ar = 0, ai = 0, br = 0, bi = 0;
         hangle::complexpow(std::cos(SI), std::sin(SI), j - 1, ar, ai);
         hangle::complexpow(std::cos(SJ), std::sin(SJ), j - 1, br, bi);
-        const double xr = Cre[j][ini], xi = Cim[j][ini], yr = Cre[j][inj], yi = Cim[j][inj];
-        Cre[j][ini] = FI * (xr * ar - xi * ai) + FJ * (yr * br - yi * bi);
-        Cim[j][ini] = FI * (xr * ai + xi * ar) + FJ * (yr * bi + yi * br);
+        const auto k = static_cast<std::size_t>(j - 3);
+        const double xr = xre[k], xi = xim[k], yr = yre[k], yi = yim[k];
+        xre[k] = FI * (xr * ar - xi * ai) + FJ * (yr * br - yi * bi);
+        xim[k] = FI * (xr * ai + xi * ar) + FJ * (yr * bi + yi * br);
+    }
+}
+
+// The work matrices' sets ini and inj, or the tables' rows, as a SetTable.
+SetTable fromWork(std::int32_t imax, const TarrayDD& Cre, const TarrayDD& Cim, std::initializer_list<std::int32_t> sets)
+{
+    SetTable t(imax, static_cast<std::int32_t>(sets.size()));
+    std::int32_t at = 0;
+    for (const std::int32_t r : sets) {
+        for (std::int32_t j = 3; j <= imax; ++j) {
+            t.re(at)[j - 3] = Cre[j][r];
+            t.im(at)[j - 3] = Cim[j][r];
+        }
+        t.modulate(at);
+        ++at;
+    }
+    return t;
+}
+
+} // namespace
+
+void DIST(std::int32_t imax, std::int32_t ini, std::int32_t inj, const TarrayDD& Cre, const TarrayDD& Cim, double& DMIN,
+          double& SMIN)
+{
+    const SetTable t = fromWork(imax, Cre, Cim, {ini, inj});
+    distCore(imax, t.view(0), t.view(1), DMIN, SMIN);
+}
+
+void CMEAN(std::int32_t imax, std::int32_t ini, std::int32_t inj, TarrayDD& Cre, TarrayDD& Cim, double FI, double FJ,
+           double SI, double SJ)
+{
+    SetTable t = fromWork(imax, Cre, Cim, {ini, inj});
+    cmeanCore(imax, t.re(0), t.im(0), t.re(1), t.im(1), FI, FJ, SI, SJ);
+    for (std::int32_t j = 3; j <= imax; ++j) {
+        Cre[j][ini] = t.re(0)[j - 3];
+        Cim[j][ini] = t.im(0)[j - 3];
     }
 }
 
@@ -234,9 +363,16 @@ void HTREE(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& co
     (void)nfft;
     if (Nr < 2)
         return;
-    TarrayDD Cre, Cim;
-    toWork(coeffsre, coeffsim, ncoeff, Nr, Cre, Cim);
-    const TarrayDD origre = Cre, origim = Cim;
+    const TarrayDD origre = coeffsre, origim = coeffsim;
+    // The clusters' sets, each contiguous with its moduli.
+    SetTable sets(ncoeff, Nr);
+    for (std::int32_t r = 1; r <= Nr; ++r) {
+        for (std::int32_t j = 3; j <= ncoeff; ++j) {
+            sets.re(r)[j - 3] = coeffsre[r][j - 2];
+            sets.im(r)[j - 3] = coeffsim[r][j - 2];
+        }
+        sets.modulate(r);
+    }
     std::vector<double> phase(static_cast<std::size_t>(Nr) + 1, 0.0);
     std::vector<std::int32_t> cluster(static_cast<std::size_t>(Nr) + 1), size(static_cast<std::size_t>(Nr) + 1, 1);
     for (std::int32_t r = 1; r <= Nr; ++r)
@@ -246,18 +382,34 @@ void HTREE(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& co
         return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(j - 2) / 2 + static_cast<std::size_t>(i - 1);
     };
     std::vector<double> D(pair(1, Nr + 1)), S(pair(1, Nr + 1));
-    // The initial table on every core; the best pair chosen afterwards in scan order.
+    // The initial table on every core, in slices of similar work; the best
+    // pair chosen afterwards in scan order.
     base::step(progress, 0, Nr);
-    base::parallelFor(Nr - 1, [&](std::int32_t t) {
-        const std::int32_t j = t + 2;
-        for (std::int32_t i = 1; i < j; ++i)
-            DIST(ncoeff, i, j, Cre, Cim, D[pair(i, j)], S[pair(i, j)]);
+    const std::size_t pairs = D.size();
+    const std::int32_t slices = static_cast<std::int32_t>(std::min<std::size_t>(pairs, 64 * static_cast<std::size_t>(base::parallelThreads())));
+    base::parallelFor(slices, [&](std::int32_t t) {
+        const std::size_t from = pairs * static_cast<std::size_t>(t) / static_cast<std::size_t>(slices);
+        const std::size_t to = pairs * (static_cast<std::size_t>(t) + 1) / static_cast<std::size_t>(slices);
+        // The pair at index from: the largest j with pair(1, j) <= from.
+        std::int32_t j = 2;
+        while (pair(1, j + 1) <= from)
+            ++j;
+        std::int32_t i = static_cast<std::int32_t>(from - pair(1, j)) + 1;
+        for (std::size_t q = from; q < to; ++q) {
+            distCore(ncoeff, sets.view(i), sets.view(j), D[q], S[q]);
+            if (++i == j) {
+                i = 1;
+                ++j;
+            }
+        }
     });
     std::int32_t bi = 1, bj = 2;
     for (std::int32_t j = 2; j <= Nr; ++j)
         for (std::int32_t i = 1; i < j; ++i)
             if (D[pair(i, j)] <= D[pair(bi, bj)])
                 bi = i, bj = j;
+    std::vector<std::int32_t> partners;
+    partners.reserve(static_cast<std::size_t>(Nr));
     for (std::int32_t merge = 1; merge <= Nr - 1; ++merge) {
         base::step(progress, merge, Nr);
         const std::int32_t I = bi, J = bj;
@@ -265,7 +417,8 @@ void HTREE(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& co
         const double nI = size[static_cast<std::size_t>(I)], nJ = size[static_cast<std::size_t>(J)];
         const double FI = nI / (nI + nJ), FJ = nJ / (nI + nJ);
         const double SI = -FJ * s, SJ = FI * s;
-        CMEAN(ncoeff, I, J, Cre, Cim, FI, FJ, SI, SJ);
+        cmeanCore(ncoeff, sets.re(I), sets.im(I), sets.re(J), sets.im(J), FI, FJ, SI, SJ);
+        sets.modulate(I);
         size[static_cast<std::size_t>(I)] += size[static_cast<std::size_t>(J)];
         size[static_cast<std::size_t>(J)] = 0;
         for (std::int32_t r = 1; r <= Nr; ++r) {
@@ -279,14 +432,14 @@ void HTREE(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& co
         if (merge == Nr - 1)
             break;
         // The distances of the merged cluster anew, then the best pair in scan order.
-        std::vector<std::int32_t> partners;
+        partners.clear();
         for (std::int32_t k = 1; k <= Nr; ++k)
             if (k != I && size[static_cast<std::size_t>(k)] > 0)
                 partners.push_back(k);
         base::parallelFor(static_cast<std::int32_t>(partners.size()), [&](std::int32_t t) {
             const std::int32_t k = partners[static_cast<std::size_t>(t)];
             const std::int32_t i = std::min(k, I), j = std::max(k, I);
-            DIST(ncoeff, i, j, Cre, Cim, D[pair(i, j)], S[pair(i, j)]);
+            distCore(ncoeff, sets.view(i), sets.view(j), D[pair(i, j)], S[pair(i, j)]);
         });
         bool any = false;
         for (std::int32_t j = 2; j <= Nr; ++j) {
@@ -303,8 +456,10 @@ void HTREE(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& co
             }
         }
     }
+    TarrayDD Cre, Cim;
+    toWork(origre, origim, ncoeff, Nr, Cre, Cim);
     for (std::int32_t r = 1; r <= Nr; ++r)
-        rotateInto(origre, origim, ncoeff, r, phase[static_cast<std::size_t>(r)], coeffsre, coeffsim);
+        rotateInto(Cre, Cim, ncoeff, r, phase[static_cast<std::size_t>(r)], coeffsre, coeffsim);
 }
 
 } // namespace geometry::hanglematch

@@ -67,9 +67,10 @@ void circle(Renderer& r, double x, double y, double radius, bool filled)
 
 // A rectangle outlined in black over a fill: on the canvas the fill colour as
 // it is (its alpha making it translucent), in SVG the fill's RGB at
-// `opacity`, in PDF after the prefix (colours, graphics state and width).
+// `opacity`, in PDF after the prefix (colours, graphics state and width; an
+// empty prefix: black outline over the opaque fill, built only for PDF).
 void outlinedRect(Renderer& r, double left, double top, double right, double bottom, std::uint32_t fill,
-                  const char* opacity, const std::string& pdfPrefix)
+                  const char* opacity, std::string_view pdfPrefix)
 {
     graph::Canvas& c = r.canvas();
     const graph::RectF box{left, top, right, bottom};
@@ -90,7 +91,7 @@ void outlinedRect(Renderer& r, double left, double top, double right, double bot
         s += "/>";
         r.svgline(s);
     } else if (r.pdf()) {
-        std::string s = pdfPrefix;
+        std::string s = pdfPrefix.empty() ? "q 0 0 0 RG " + graph::pdfrgb(fill) + " rg 1 w " : std::string(pdfPrefix);
         graph::pdftokens(s, left, r.pdfy(bottom), right - left, bottom - top);
         s += "re b Q ";
         r.pdfline(s);
@@ -100,7 +101,7 @@ void outlinedRect(Renderer& r, double left, double top, double right, double bot
 // The same, opaque (spindle bars, zones, lithology backgrounds).
 void outlinedRect(Renderer& r, double left, double top, double right, double bottom, std::uint32_t fill)
 {
-    outlinedRect(r, left, top, right, bottom, fill, "1.0", "q 0 0 0 RG " + graph::pdfrgb(fill) + " rg 1 w ");
+    outlinedRect(r, left, top, right, bottom, fill, "1.0", {});
 }
 
 // The interval from sorted level i to i + 1 when it is drawn: its two y.

@@ -136,6 +136,44 @@ TEST(QtCanvasGuard, ClipAndTransformStacks)
     EXPECT_FALSE(isWhite(image, 5, 195));
 }
 
+// Texts are laid out once per text and font and drawn again from there: the
+// pixels must be those of QPainter's own drawText, turned, at fractional
+// positions, repeated and after a change of font.
+TEST(QtCanvasText, RepeatedTextsDrawAsQPainterDrawsThem)
+{
+    const char* texts[] = {"Jurassic", "Upper Pennsylvanian", "x", "1.25e-3", "Größe é", "A  B "};
+    const double angles[] = {0, -90, 90, 35};
+    const double sizes[] = {9, 11, 15};
+    QImage ours = whiteImage(300, 300);
+    QImage theirs = whiteImage(300, 300);
+    {
+        QtCanvas c(ours);
+        QPainter p(&theirs);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        for (const double size : sizes) {
+            c.setFont("Arial", size);
+            p.setFont(QtCanvas::graphFont("Arial", size, theirs));
+            c.setFillColor(0xFF1E3C96u);
+            p.setPen(QColor::fromRgba(0xFF1E3C96u));
+            for (int round = 0; round < 2; ++round)
+                for (const double angle : angles)
+                    for (const char* t : texts) {
+                        const double a = angle * std::numbers::pi / 180, cs = std::cos(a), sn = std::sin(a);
+                        const double x = 150 + 0.37 * round + size, y = 150 + 0.61 * round;
+                        const double w = c.textWidth(t), h = c.textHeight(t);
+                        c.pushTransform(Affine{cs, sn, -sn, cs, x, y});
+                        c.fillText({0, 0, w, h}, t, TextAlign::Leading, TextAlign::Leading, 1);
+                        c.popTransform();
+                        p.setTransform(QTransform(cs, sn, -sn, cs, x, y));
+                        p.drawText(QRectF(0, 0, w, h), Qt::TextSingleLine | Qt::TextDontClip, QString::fromUtf8(t));
+                    }
+        }
+    }
+    EXPECT_TRUE(ours == theirs);
+    EXPECT_FALSE(ours == whiteImage(300, 300));
+}
+
 TEST(SvgReaders, EverySampleReadsToItsEnd)
 {
     TempDir dir;

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,14 @@ std::vector<PointF> ellipsePolygon(const RectF& r)
     return pts;
 }
 
+// Text of one line in left-to-right scripts only: no control characters, no
+// code point from the right-to-left blocks on.
+bool plainLeftToRight(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar ch) { return (ch.unicode() >= 0x20 && ch.unicode() < 0x7F)
+                                                                 || (ch.unicode() >= 0xA0 && ch.unicode() < 0x0590); });
+}
+
 } // namespace
 
 QFont QtCanvas::graphFont(const std::string& family, double size, const QPaintDevice& device)
@@ -137,6 +146,8 @@ QtCanvas::QtCanvas(QImage& image) : m_image(image)
     m_painter.setRenderHint(QPainter::Antialiasing, true);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     m_font = graphFont("Segoe UI", 11, m_image);
+    // The painter keeps the font from here on: texts need not set it per call.
+    m_painter.setFont(m_font);
 }
 
 QtCanvas::~QtCanvas()
@@ -159,6 +170,7 @@ void QtCanvas::setFont(const std::string& family, double size)
 {
     m_font = graphFont(family, size, m_image);
     m_painter.setFont(m_font);
+    m_layouts.clear();
 }
 
 void QtCanvas::setStrokeColor(std::uint32_t argb)
@@ -541,10 +553,29 @@ void QtCanvas::fillText(const RectF& r, std::string_view text, TextAlign horizon
                                               : Qt::AlignRight;
     flags |= vertical == TextAlign::Leading ? Qt::AlignTop : vertical == TextAlign::Center ? Qt::AlignVCenter
                                                                                           : Qt::AlignBottom;
-    m_painter.setFont(m_font);
     m_painter.setPen(m_fill);
     m_painter.setOpacity(opacity);
-    m_painter.drawText(toQ(n), flags, qs(text));
+    const QString q = qs(text);
+    if (horizontal == TextAlign::Leading && vertical == TextAlign::Leading && plainLeftToRight(q)) {
+        // Laid out once per text and font, drawn as drawText draws its one line.
+        auto it = m_layouts.find(q);
+        if (it == m_layouts.end()) {
+            auto layout = std::make_unique<QTextLayout>(q, m_painter.font());
+            layout->setCacheEnabled(true);
+            QTextOption option;
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            QTextLine line = layout->createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            layout->endLayout();
+            it = m_layouts.emplace(q, std::move(layout)).first;
+        }
+        it->second->lineAt(0).draw(&m_painter, QPointF(n.left, n.top));
+        return;
+    }
+    m_painter.drawText(toQ(n), flags, q);
 }
 
 double QtCanvas::textWidth(std::string_view text)

@@ -13,8 +13,14 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QString>
+
+#include <map>
+#include <memory>
 
 #include <vector>
+
+class QTextLayout;
 
 namespace graph {
 
@@ -78,6 +84,8 @@ private:
     std::vector<Polyline> flatten(const Path& path, std::vector<bool>& closed) const;
 
     QImage& m_image;
+    // Texts laid out with the current font, by text.
+    std::map<QString, std::unique_ptr<QTextLayout>> m_layouts;
     QPainter m_painter;
     QColor m_stroke{Qt::black};
     double m_thickness = 1;
