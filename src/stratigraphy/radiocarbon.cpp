@@ -7,6 +7,7 @@
 #include "stratigraphy/bisection.h"
 #include "stratigraphy/calcurves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -21,6 +22,10 @@ constexpr std::uint32_t kRcBlue = 0xFF0000FFu;
 constexpr std::uint32_t kRcBlack = 0xFF000000u;
 // Calendar years beyond this have no likelihood, although the curves reach 55,000.
 constexpr double kOldestYear = 54950;
+// The grid ends by this year at the latest: far past the curves, so only
+// ages or errors that no sample has reach it; it bounds the grid's size and
+// keeps the years within int.
+constexpr double kLastYear = 1e6;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
@@ -130,10 +135,13 @@ Sample calibrate(Curve curve, double age, double error, double deltaR, double si
     s.error = error;
     const double mu = age - deltaR;
     const double sd = std::sqrt(error * error + sigmaDeltaR * sigmaDeltaR);
-    s.tlo = static_cast<int>(std::trunc(h(curve, mu - 8 * sd)));
+    const auto year = [curve](double c14) {
+        return static_cast<int>(std::clamp(std::trunc(h(curve, c14)), 0.0, kLastYear));
+    };
+    s.tlo = year(mu - 8 * sd);
     if (s.tlo < 300)
         s.tlo = 0;
-    s.thi = std::max(static_cast<int>(std::trunc(h(curve, mu + 8 * sd))), s.tlo);
+    s.thi = std::max(year(mu + 8 * sd), s.tlo);
     const int m = s.thi - s.tlo + 1;
     s.x.assign(at(m + 1), 0.0);
     s.p.assign(at(m + 1), 0.0);

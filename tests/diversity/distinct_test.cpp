@@ -71,7 +71,8 @@ TEST(TaxonomicDistinctness, DuneEqualsTaxondiveAndRSubsamples)
     // band), so the mean of five consecutive runs is compared.
     double lims[4] = {0, 0, 0, 0};
     for (int run = 0; run < 5; ++run) {
-        const dt::Sample& x = run == 0 ? r.samples[0] : dt::compute(in).samples[0];
+        // A copy: a reference would outlive the recomputed result.
+        const dt::Sample x = run == 0 ? r.samples[0] : dt::compute(in).samples[0];
         lims[0] += x.deltaLo / 5;
         lims[1] += x.deltaHi / 5;
         lims[2] += x.starLo / 5;

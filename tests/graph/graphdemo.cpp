@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     window.show();
     if (argc > 1) {
         const std::string dir = argv[1];
-        QTimer::singleShot(200, [&] {
+        // The folder by value: the timers fire after this block has ended.
+        QTimer::singleShot(200, [&, dir] {
             for (const auto& [name, format] : {std::pair{"/sample.svg", graph::ExportFormat::Svg},
                                                std::pair{"/sample.pdf", graph::ExportFormat::Pdf}}) {
                 if (const auto error = graph::exportgraph(*grc, dir + name, format))
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
             box->image().save(QString::fromStdString(dir + "/sample.png"));
             window.resize(640, 420);
         });
-        QTimer::singleShot(600, [&] { box->image().save(QString::fromStdString(dir + "/sample_resized.png")); });
+        QTimer::singleShot(600, [box, dir] { box->image().save(QString::fromStdString(dir + "/sample_resized.png")); });
     }
     return app.exec();
 }

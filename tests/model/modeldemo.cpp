@@ -54,8 +54,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     ui::installDialogSink();
     const QString folder = argc > 1 ? argv[1] : "/tmp";
-    QWidget owner;
+    // The document first: the windows over `owner`, freed before it, follow it.
     testutil::DocumentMain main;
+    QWidget owner;
     ui::setMainForm(&main);
     const auto shot = [&](QWidget* w, const QString& name) {
         QCoreApplication::processEvents();

@@ -124,6 +124,23 @@ TEST(Radiocarbon, NoLikelihoodReadsNAAndMissingCellsAreRefused)
     EXPECT_FALSE(rc::readDeltaR("--", '.'));
 }
 
+TEST(Radiocarbon, AgesAndErrorsFarBeyondTheCurvesKeepABoundedGrid)
+{
+    // A mistyped age or error: the calendar years reached are past any int,
+    // and the grid would grow with the error without end.
+    const struct {
+        double age, error;
+    } cases[] = {{1e12, 30}, {3000, 1e10}};
+    for (const auto& c : cases) {
+        const rc::Sample s = rc::calibrate(rc::Curve::IntCal20, c.age, c.error, 0, 0, rc::Format::BP1950);
+        EXPECT_GE(s.tlo, 0) << c.age;
+        EXPECT_LE(s.tlo, s.thi) << c.age;
+        EXPECT_LE(s.thi, 1000000) << c.age;
+        EXPECT_LE(s.x.size(), 1000002u) << c.age;
+    }
+    EXPECT_FALSE(rc::calibrate(rc::Curve::IntCal20, 1e12, 30, 0, 0, rc::Format::BP1950).peak);
+}
+
 TEST(Radiocarbon, FortySamplesAgainstR)
 {
     std::ifstream in(testutil::dataPath("stratigraphy/radiocarbon_ref.txt"));

@@ -67,6 +67,8 @@ TEST_F(MultitaperWindow, SunspotRecomputesOnOptionsAndRedrawsOnChecks)
     EXPECT_EQ(grid->cellText(6, 0), "99% sig");
     EXPECT_EQ(grid->cellText(0, 2), base::formatGeneral(1.0 / 1024, 5));
     EXPECT_EQ(grid->cellText(5, 10), base::formatGeneral(first->conf[3] * first->specback0[10], 5));
+    // A recompute frees this result: keep what is compared with the next.
+    const double firstBackground = first->specback0[10];
 
     // Raw spectrum blue and the 95 % level green, x from 0.
     const graph::GraphHandle* g = form->graph();
@@ -103,7 +105,7 @@ TEST_F(MultitaperWindow, SunspotRecomputesOnOptionsAndRedrawsOnChecks)
     ASSERT_NE(three, first);
     EXPECT_EQ(three->conf[3], 2.099);
     EXPECT_EQ(grid->cellText(1, 10), base::formatGeneral(three->specraw0[10], 5));
-    EXPECT_NE(three->specback0[10], first->specback0[10]);
+    EXPECT_NE(three->specback0[10], firstBackground);
 }
 
 TEST_F(MultitaperWindow, SampleIntervalEdit)

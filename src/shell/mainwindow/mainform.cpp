@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -117,6 +118,14 @@ TmainForm::TmainForm(QWidget* parent)
 
 TmainForm::~TmainForm()
 {
+    // The windows opened over this one may follow the document: they go
+    // while it exists (Qt would free them after the members).
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isWindow())
+            windows.emplace_back(w);
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
     m_document->removeListener(this);
     // The sheet view reads the document: it goes first.
     delete centralWidget();

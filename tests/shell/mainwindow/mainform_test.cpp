@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -33,6 +34,20 @@ class RecordingForm : public TmainForm {
 public:
     void openfile(const QString& FileName) override { opened << FileName; }
     QStringList opened;
+};
+
+// A window on the document, opened over the main window as the menu opens
+// one: it follows the document and leaves its listeners when it goes.
+class DocumentWindow : public QWidget, private shell::DocumentListener {
+public:
+    explicit DocumentWindow(QWidget* owner) : QWidget(owner, Qt::Window), m_doc(ui::mainForm()->document())
+    {
+        m_doc.addListener(this);
+    }
+    ~DocumentWindow() override { m_doc.removeListener(this); }
+
+private:
+    shell::Document& m_doc;
 };
 
 QString headerText(const SheetView* grid, Qt::Orientation o, int cell)
@@ -106,6 +121,18 @@ TEST(MainForm, StartsUntitledWithTheEmptySheet)
             EXPECT_NEAR(d[static_cast<std::size_t>(k)], expected[k], 1e-10);
     EXPECT_EQ(mainForm(), nullptr);
     EXPECT_EQ(ui::mainForm(), nullptr);
+}
+
+// Closing the main window frees the windows opened over it while the
+// document they follow still exists.
+TEST(MainForm, WindowsOverItGoBeforeTheDocument)
+{
+    testutil::ScriptedDialogs dialogs;
+    auto form = std::make_unique<TmainForm>();
+    QPointer<QWidget> window = new DocumentWindow(form.get());
+    window->show();
+    form.reset();
+    EXPECT_TRUE(window.isNull());
 }
 
 // The windows reach the main window through one registration: a second
