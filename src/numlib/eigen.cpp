@@ -357,6 +357,35 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
     e[1] = 0.0;
 }
 
+// Sets the flush-to-zero mode of this thread's SSE arithmetic for its
+// lifetime (when on is true) and restores the caller's mode after. On a
+// matrix of constant structure the reduction's remainder shrinks by about eps
+// per step down to underflow, and arithmetic on subnormal numbers is many
+// times slower than on normal ones; flushed, those values become zeros the
+// reduction skips. Only results that would be subnormal change, so a
+// reduction that never meets them is unchanged. Elsewhere a no-op.
+class FlushToZero {
+public:
+#if defined(NUMLIB_EIGEN_X86) && defined(__SSE2__)
+    explicit FlushToZero(bool on) : m_saved(_mm_getcsr())
+    {
+        if (on)
+            _mm_setcsr(m_saved | kFlushBit);
+    }
+    ~FlushToZero() { _mm_setcsr((_mm_getcsr() & ~kFlushBit) | (m_saved & kFlushBit)); }
+#else
+    explicit FlushToZero(bool) {}
+#endif
+    FlushToZero(const FlushToZero&) = delete;
+    FlushToZero& operator=(const FlushToZero&) = delete;
+
+#if defined(NUMLIB_EIGEN_X86) && defined(__SSE2__)
+private:
+    static constexpr unsigned kFlushBit = 0x8000;
+    unsigned m_saved;
+#endif
+};
+
 // Reflectors applied together when the transformation is accumulated.
 constexpr int kReflectorGroup = 32;
 
@@ -819,7 +848,21 @@ void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool
     TarrayE work(2 * (static_cast<std::size_t>(n) + 1), 0.0);
     double* e = work.data();
     double* scratch = work.data() + n + 1;
-    tridiagonalize(a, n, d.data(), e, scratch);
+    // Flushing is safe when every flushed value lies below eps^4 times the
+    // largest entry, the size QL treats as negligible; a matrix of tinier
+    // entries is reduced as it is.
+    double largest = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double* ai = a.row(i);
+        for (int j = 1; j <= i; ++j)
+            largest = std::max(largest, std::fabs(ai[j]));
+    }
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    const double flushable = std::numeric_limits<double>::min() / (eps * eps * eps * eps);
+    {
+        const FlushToZero flush(largest >= flushable);
+        tridiagonalize(a, n, d.data(), e, scratch);
+    }
     accumulateTransformation(a, n, d.data());
     tridiagql(d.data(), e, n, a, iterations, silent);
     copyTransposed(a, v, n);

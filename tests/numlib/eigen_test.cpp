@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+#include <immintrin.h>
+#define EIGEN_TEST_MXCSR 1
+#endif
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -438,6 +443,57 @@ TEST(EigenFailures, NaNInput)
         EXPECT_EQ(pumps, 50);
         EXPECT_EQ(sink.texts(), std::vector<std::string>{kJacobiNotConverged});
     }
+}
+
+// Constant matrices whose reduction runs into subnormal numbers, in both of
+// the caller's flush modes: the values are right and the caller's mode comes
+// back unchanged. A matrix of subnormal entries keeps its values (they are
+// neither flushed nor read as zeros) when the caller does not flush.
+TEST(EigenSym, SubnormalsLeaveTheCallersModeAlone)
+{
+    const auto check = [](bool callerFlushes) {
+        for (int n : {3, 200}) {
+            SCOPED_TRACE("order " + std::to_string(n));
+            TarrayDD a(n + 1, n + 1);
+            for (int i = 1; i <= n; ++i)
+                for (int j = 1; j <= n; ++j)
+                    a[i][j] = 1.0;
+            TarrayE d;
+            TarrayDD v(n + 1, n + 1);
+            int iterations = -1;
+            eigensym(a, n, d, v, iterations, true);
+            eigensort(d, v, n);
+            EXPECT_NEAR(d[1], n, 1e-12 * n);
+            for (int j = 2; j <= n; ++j)
+                EXPECT_LT(std::fabs(d[j]), 1e-12 * n);
+        }
+        if (callerFlushes)
+            return;
+        const double tiny = 0x1p-1060;
+        TarrayDD a = matrixOf({{tiny, tiny, tiny}, {tiny, tiny, tiny}, {tiny, tiny, tiny}});
+        TarrayE d;
+        TarrayDD v(4, 4);
+        int iterations = -1;
+        eigensym(a, 3, d, v, iterations, true);
+        eigensort(d, v, 3);
+        EXPECT_NEAR(d[1] / tiny, 3.0, 1e-3);
+        EXPECT_LT(std::fabs(d[2] / tiny), 1e-3);
+        EXPECT_LT(std::fabs(d[3] / tiny), 1e-3);
+    };
+#ifdef EIGEN_TEST_MXCSR
+    // The low six bits are sticky exception flags, not the mode.
+    constexpr unsigned flushBit = 0x8000;
+    constexpr unsigned flags = 0x3f;
+    const unsigned original = _mm_getcsr();
+    for (unsigned mode : {original & ~flushBit, original | flushBit}) {
+        _mm_setcsr(mode);
+        check((mode & flushBit) != 0);
+        EXPECT_EQ(_mm_getcsr() & ~flags, mode & ~flags);
+    }
+    _mm_setcsr(original);
+#else
+    check(false);
+#endif
 }
 
 } // namespace
