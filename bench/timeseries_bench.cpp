@@ -41,7 +41,7 @@
 #include "timeseries/smooth.h"
 #include "timeseries/spectral.h"
 #include "timeseries/stft.h"
-#include "timeseries/pointspectrum.h"
+#include "timeseries/eventperiodicity.h"
 #include "timeseries/walsh.h"
 #include "timeseries/wavelet.h"
 #include "timeseries/waveletunequal.h"
@@ -198,7 +198,7 @@ void BM_pointSpectrum1000(benchmark::State& state)
         t.push_back(i + 0.4 * std::sin(1.3 * i));
     numlib::setrandomseed(-1);
     for (auto _ : state) {
-        const auto r = timeseries::pointspectrum::compute(t, 1000, {});
+        const auto r = timeseries::eventperiodicity::compute(t, 1000, {});
         benchmark::DoNotOptimize(r.level.data());
     }
 }

@@ -10,7 +10,7 @@
 #include "timeseries/markovform.h"
 #include "timeseries/multitaper2form.h"
 #include "timeseries/pointeventsform.h"
-#include "timeseries/pointspectrumform.h"
+#include "timeseries/eventperiodicityform.h"
 #include "timeseries/redfitform.h"
 #include "timeseries/runsform.h"
 #include "timeseries/smoothform.h"

@@ -27,7 +27,7 @@ const Ref& reference()
 {
     static const Ref ref = [] {
         Ref r;
-        for (const auto& row : testutil::readRefTable(testutil::dataPath("multivariate/cabfac_varespec_r.csv")).rows)
+        for (const auto& row : testutil::readRefTable(testutil::dataPath("multivariate/cabfac_vare_r.csv")).rows)
             r[{int(row[0]), int(row[1]), int(row[2]), int(row[3])}] = row[4];
         return r;
     }();

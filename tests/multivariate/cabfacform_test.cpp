@@ -43,7 +43,7 @@ protected:
     {
         mvtest::CalibSheet s = mvtest::calibVarespec();
         std::vector<double> ph;
-        for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/cabfac_varespec_r.csv")).rows)
+        for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/cabfac_vare_r.csv")).rows)
             if (r[1] == 0)
                 ph.push_back(r[4]);
         for (int i = 1; i <= 24; ++i)
@@ -160,7 +160,7 @@ TEST_F(FactorWindow, SavedFunctionReadByTheReconstructionWindow)
     ASSERT_TRUE(form->model());
     const TarrayE fitted = form->model()->yhat;
     testutil::TempDir dir("orvo_cabfacform");
-    const QString file = QString::fromStdString(dir.file("varespec.tf"));
+    const QString file = QString::fromStdString(dir.file("vare.tf"));
     {
         testutil::ScriptedDialogs script;
         script.expect(DialogKind::SaveFile, true, file);

@@ -19,7 +19,7 @@ struct CalibSheet {
 
 inline CalibSheet calibVarespec()
 {
-    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("multivariate/calib_varespec.csv"));
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("multivariate/calib_vare.csv"));
     CalibSheet s;
     s.rows = static_cast<int>(t.rows.size());
     s.cols = static_cast<int>(t.columns.size()) - 1;

@@ -85,7 +85,7 @@ TEST(CcaTest, VarespecEqualsVegan)
 {
     const cca::Result r = cca::compute(inputOf(vare(), 4));
     EXPECT_EQ(r.numaxes, 4);
-    checkAgainstVegan(r, mvtest::reference("cca_varespec_r.csv"));
+    checkAgainstVegan(r, mvtest::reference("cca_vare_r.csv"));
 }
 
 // Rows 5, 12 and 20 with their environmental cells emptied and moved to the

@@ -40,10 +40,10 @@ inline Sheet sheetOf(const std::string& name, bool siteColumn)
     return s;
 }
 
-// varespec_chem.csv: N, P, K, Ca, then the 44 species of the 24 sites.
+// vare_chem.csv: N, P, K, Ca, then the 44 species of the 24 sites.
 inline const Sheet& varespec()
 {
-    static const Sheet s = sheetOf("varespec_chem.csv", true);
+    static const Sheet s = sheetOf("vare_chem.csv", true);
     return s;
 }
 

@@ -117,7 +117,7 @@ int irisDemo(QApplication& app, TmainForm* main, const std::string& which, const
 int calibrationDemo(QApplication& app, TmainForm* main, const std::string& which, const QString& folder)
 {
     shell::Document& doc = main->document();
-    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/calib_varespec.csv");
+    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/calib_vare.csv");
     const int c = shell::kFirstDataCol;
     const int cols = static_cast<int>(t.columns.size()) - 1;
     doc.sheet.setColCount(c + cols + 2);
@@ -214,7 +214,7 @@ int main(int argc, char** argv)
         return irisDemo(app, main, which, folder);
     if (which == "mat" || which == "wa" || which == "wapls" || which == "cabfac")
         return calibrationDemo(app, main, which, folder);
-    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/varespec_chem.csv");
+    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/vare_chem.csv");
     const bool rda = which == "rda";
     // Columns: the group, then N, P, K (and Ca for CCA), then the species.
     std::vector<int> keep = {1, 2, 3};

@@ -247,7 +247,7 @@ TEST(DetrendedCorrespondence, DuneAndVarespecEqualDecorana)
     }
     EXPECT_EQ(dca::segmentsplus4(26), 30);
 
-    const TarrayDD v = mvtest::matrixOf(mvtest::table("varespec.csv"), 44);
+    const TarrayDD v = mvtest::matrixOf(mvtest::table("vare_cover.csv"), 44);
     const dca::Result vr = dca::compute({v, 24, 44}, {});
     for (int k = 1; k <= 4; ++k)
         EXPECT_NEAR(vr.eig[k], ref(14, 1, k), 1e-5) << k;

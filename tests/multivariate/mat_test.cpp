@@ -36,7 +36,7 @@ TEST(MatTest, EqualsHandTranscription)
     EXPECT_EQ(d.nmod, 18);
     EXPECT_EQ(d.npal, 6);
     std::map<std::tuple<int, int, int, int, int, int>, double> ref;
-    for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/mat_varespec_r.csv")).rows)
+    for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/mat_vare_r.csv")).rows)
         ref[{int(r[0]), int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5])}] = r[6];
     testutil::WorstRow worst("reconstructions", 1e-12);
     for (int measure = 0; measure <= 7; ++measure) {

@@ -52,7 +52,7 @@ mantel::Block userblock(int M, const std::vector<double>& triangle, int position
 
 TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
 {
-    const auto spec = mvt2data::table("varespec.csv");
+    const auto spec = mvt2data::table("vare_cover.csv");
     const auto chem = mvt2data::table("varechem_all.csv");
     const auto ref = mvt2data::table("mantel_r.csv");
     ASSERT_EQ(ref.rows.size(), 2u);
@@ -86,7 +86,7 @@ TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
 // that of exchanging its rows and columns in place, draw for draw.
 TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
 {
-    const auto spec = mvt2data::table("varespec.csv");
+    const auto spec = mvt2data::table("vare_cover.csv");
     const auto chem = mvt2data::table("varechem_all.csv");
     mantel::Input in;
     in.M = 24;
@@ -131,7 +131,7 @@ TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
 TEST(Mantel, PerfectCorrelationsAndFailures)
 {
     // Two identical blocks: r 1, and no permutation reaches it.
-    const auto spec = mvt2data::table("varespec.csv");
+    const auto spec = mvt2data::table("vare_cover.csv");
     mantel::Input twice;
     twice.M = 24;
     twice.blocks = {block(mvt2data::matrix(spec, 0, 44), 44, numlib::kBrayCurtis),

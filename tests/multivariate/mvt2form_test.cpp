@@ -84,7 +84,7 @@ protected:
 TEST_F(Mvt2Window, MantelBlocksResultsAndMessages)
 {
     // varespec over varechem: 24 rows each, the second block narrower.
-    const auto spec = mvt2data::table("varespec.csv");
+    const auto spec = mvt2data::table("vare_cover.csv");
     const auto chem = mvt2data::table("varechem_all.csv");
     const auto ref = mvt2data::table("mantel_r.csv");
     std::vector<std::string> block(24, "1");

@@ -211,7 +211,7 @@ TEST(Nmds, DuneAgreesWithMetaMdsAndIsoMds)
 TEST(Nmds, AxisStatisticsOfAConfigurationEqualR)
 {
     // metaMDS's configuration of varespec, with varechem's N, P, K in front.
-    const TarrayDD spec = mvtest::matrixOf(mvtest::table("varespec.csv"), 44);
+    const TarrayDD spec = mvtest::matrixOf(mvtest::table("vare_cover.csv"), 44);
     const TarrayDD chem = mvtest::matrixOf(mvtest::table("varechem.csv"), 3);
     nm::Result r;
     r.M = 24;

@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     } else if (which == "nmds") {
         // varespec with varechem's N, P and K in front as environmental variables.
         const auto chem = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/varechem.csv");
-        auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/varespec.csv");
+        auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/vare_cover.csv");
         for (std::size_t i = 0; i < t.rows.size(); ++i)
             t.rows[i].insert(t.rows[i].begin(), chem.rows[i].begin(), chem.rows[i].end());
         t.columns.insert(t.columns.begin(), chem.columns.begin(), chem.columns.end());

@@ -44,7 +44,7 @@ TEST(RdaTest, VarespecEqualsVegan)
     base::platformRandom().setSeed(2024);
     const rda::Result r = rda::compute(inputOf(npk(), 3));
     ASSERT_EQ(r.error, "");
-    const mvtest::Reference ref = mvtest::reference("rda_varespec_r.csv");
+    const mvtest::Reference ref = mvtest::reference("rda_vare_r.csv");
     EXPECT_EQ(r.numaxes, 3);
     EXPECT_EQ(r.numnon, 23);
     testutil::WorstRow eig("eigenvalues and fit", 1e-9);

@@ -25,7 +25,7 @@ wa::Input inputOf(const mvtest::CalibSheet& s) { return mvtest::inputOf<wa::Inpu
 TEST(WaTest, EqualsHandTranscription)
 {
     std::map<std::tuple<int, int, int>, double> ref;
-    for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/wa_varespec_r.csv")).rows)
+    for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/wa_vare_r.csv")).rows)
         ref[{int(r[0]), int(r[1]), int(r[2])}] = r[3];
     const wa::Input in = inputOf(mvtest::calibVarespec());
     for (int tol = 0; tol <= 1; ++tol) {

@@ -31,7 +31,7 @@ wapls::Result run(const mvtest::CalibSheet& s, int ncomp)
 TEST(WaplsTest, EqualsHandTranscription)
 {
     std::map<std::tuple<int, int, int>, double> ref;
-    for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/wapls_varespec_r.csv")).rows)
+    for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/wapls_vare_r.csv")).rows)
         ref[{int(r[0]), int(r[1]), int(r[2])}] = r[3];
     const mvtest::CalibSheet sheet = mvtest::calibVarespec();
     for (int nc = 1; nc <= 3; ++nc) {

@@ -4,7 +4,7 @@
 # and the quadratic regression of pH on the unrotated scores (lm with polym,
 # raw), fitted and left out one sample at a time, for 2 to 4 factors.
 #   Rscript tests/reference/cabfac.R
-# Writes tests/data/multivariate/cabfac_varespec_r.csv.
+# Writes tests/data/multivariate/cabfac_vare_r.csv.
 suppressMessages(library(vegan))
 data(varespec); data(varechem)
 out <- "tests/data/multivariate/"
@@ -32,7 +32,7 @@ for (k in 2:4) {
   rows[[length(rows) + 1]] <- data.frame(k = k, kind = 3, i = 1:24, j = 0, value = fmt(fitted))
   rows[[length(rows) + 1]] <- data.frame(k = k, kind = 4, i = 1:24, j = 0, value = fmt(loo))
 }
-f <- paste0(out, "cabfac_varespec_r.csv")
+f <- paste0(out, "cabfac_vare_r.csv")
 writeLines(c(paste("# source:", ver),
              "# call: kind 0 varechem$pH; 1 eigen(crossprod(A / sqrt(rowSums(A^2))))$values; 2 varimax(S[, 1:4], eps = 1e-14)$loadings (converged further than the default 1e-5) [i, j]; 3 fitted values of lm(pH ~ polym(S[, 1:k], degree = 2, raw = TRUE)); 4 the same fit without sample i, predicting it"), f)
 suppressWarnings(write.table(do.call(rbind, rows), f, append = TRUE, sep = ",", row.names = FALSE, quote = FALSE))

@@ -1,8 +1,8 @@
 # Reference values for canonical correspondence analysis and redundancy
 # analysis, from vegan. Run from the repository root:
 #   Rscript tests/reference/cca_rda.R
-# Writes tests/data/multivariate/varespec_chem.csv (the data),
-# cca_varespec_r.csv, cca_mystery_r.csv, rda_varespec_r.csv and
+# Writes tests/data/multivariate/vare_chem.csv (the data),
+# cca_vare_r.csv, cca_mystery_r.csv, rda_vare_r.csv and
 # cca_random60.csv.
 suppressMessages(library(vegan))
 data(varespec); data(varechem)
@@ -20,7 +20,7 @@ fmt <- function(x) formatC(x, digits = 17, format = "g")
 
 # The data: N, P, K, Ca, then the 44 species, sites in varespec's order.
 dat <- cbind(varechem[, c("N", "P", "K", "Ca")], varespec)
-f <- paste0(out, "varespec_chem.csv")
+f <- paste0(out, "vare_chem.csv")
 header(f, "cbind(varechem[, c('N','P','K','Ca')], varespec); first column the site name")
 write.table(cbind(site = rownames(dat), dat), f, append = TRUE, sep = ",", row.names = FALSE, quote = FALSE)
 
@@ -42,7 +42,7 @@ ccatab <- function(v, X) {
         long(7, cor(X, scores(v, display = "wa", scaling = 0, choices = 1:4))))
 }
 v <- cca(varespec ~ N + P + K + Ca, varechem)
-wtab(ccatab(v, varechem[, c("N", "P", "K", "Ca")]), paste0(out, "cca_varespec_r.csv"),
+wtab(ccatab(v, varechem[, c("N", "P", "K", "Ca")]), paste0(out, "cca_vare_r.csv"),
      "cca(varespec ~ N + P + K + Ca, varechem); scores(v, scaling = 1|2); cor(X, scores(v, 'wa', scaling = 0))")
 
 # Mystery rows 5, 12 and 20: the analysis of the other 21 sites, and the
@@ -74,7 +74,7 @@ rt <- rbind(long(1, cbind(r$CCA$eig)), long(2, cbind(r$CA$eig)),
             long(7, scores(r, display = "species", scaling = 1, const = 1, choices = 1:3)),
             long(8, scores(r, display = "sites", scaling = 1, const = 1, choices = 1:3)),
             long(9, cor(varechem[, c("N", "P", "K")], scores(r, display = "lc", scaling = 0, choices = 1:3))))
-wtab(rt, paste0(out, "rda_varespec_r.csv"),
+wtab(rt, paste0(out, "rda_vare_r.csv"),
      "rda(varespec ~ N + P + K, varechem); RsquareAdj; anova.cca(r, permutations = 999) after set.seed(1); scores(r, scaling = 1, const = 1)")
 
 # A 60 x 200 table with 5 environmental variables, for the agreement of the

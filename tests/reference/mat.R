@@ -3,8 +3,8 @@
 # package implements this exact variant), on vegan's varespec with varechem's
 # pH as the variable; the first 18 rows are modern, the last 6 downcore.
 #   Rscript tests/reference/mat.R
-# Writes tests/data/multivariate/calib_varespec.csv (the data),
-# mat_varespec_r.csv and mat_semivariogram_r.csv.
+# Writes tests/data/multivariate/calib_vare.csv (the data),
+# mat_vare_r.csv and mat_semivariogram_r.csv.
 suppressMessages(library(vegan))
 data(varespec); data(varechem)
 out <- "tests/data/multivariate/"
@@ -13,7 +13,7 @@ fmt <- function(x) formatC(x, digits = 17, format = "g")
 header <- function(file, call) writeLines(c(paste("# source:", ver), paste("# call:", call)), file)
 ph <- varechem$pH; ph[19:24] <- NA
 dat <- cbind(pH = ph, varespec)
-f <- paste0(out, "calib_varespec.csv")
+f <- paste0(out, "calib_vare.csv")
 header(f, "cbind(pH = varechem$pH with rows 19-24 NA, varespec); first column the site name")
 suppressWarnings(write.table(cbind(site = rownames(dat), dat), f, append = TRUE, sep = ",", row.names = FALSE,
                              quote = FALSE, na = "NA"))
@@ -69,7 +69,7 @@ for (measure in 0:7) {
   rows[[length(rows) + 1]] <- data.frame(measure = measure, weighting = -1, jump = 0, auto = 1, kind = 3, i = 1,
                                          value = fmt(auto))
 }
-f <- paste0(out, "mat_varespec_r.csv")
+f <- paste0(out, "mat_vare_r.csv")
 header(f, "hand transcription: 8 measures x 3 weightings x jump (level 20) off/on x threshold 0/automatic, 5 analogues; kind 1 cross-validated, 2 downcore, 3 automatic threshold")
 suppressWarnings(write.table(do.call(rbind, rows), f, append = TRUE, sep = ",", row.names = FALSE, quote = FALSE))
 

@@ -5,7 +5,7 @@ Python (python3-scipy):  /usr/bin/python3 tests/reference/multitaper_window.py
 Writes, in tests/data/timeseries/:
   multitaper_tapers_scipy.csv  SciPy's dpss tapers scaled to root-mean-square 1
   multitaper_sine.csv          a sinusoid at a Fourier frequency in white noise
-  multitaper_spec_numpy.csv    a NumPy transcription of the estimator on SciPy's
+  multitaper_power_numpy.csv    a NumPy transcription of the estimator on SciPy's
                                tapers with the asymptotic concentration values
   walsh_scipy.csv              transforms through scipy.linalg.hadamard with its
                                rows ordered by their number of sign changes
@@ -182,7 +182,7 @@ def main():
 
     sets = read_series()
     sets[3] = list(sine)
-    with open(f"{OUT}/multitaper_spec_numpy.csv", "w", newline="") as f:
+    with open(f"{OUT}/multitaper_power_numpy.csv", "w", newline="") as f:
         f.write(SOURCE + "\n# call: estimate(series, k, dt = 1, adaptive, iper) of "
                 "tests/reference/multitaper_window.py (tapers: dpss, lambda: the asymptotic formulas)\n")
         f.write("# rows with j = 0 hold the scalars: raw = white, med = whiteraw, back = rho, resh = rhoraw, "

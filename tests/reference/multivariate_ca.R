@@ -3,7 +3,7 @@
 # Run by hand from the repository root: Rscript tests/reference/multivariate_ca.R
 # Needs the Debian packages r-base-core, r-cran-mass and r-cran-vegan.
 #
-# caith.csv: MASS::caith (4 x 5). varespec.csv: vegan::varespec (24 x 44).
+# caith.csv: MASS::caith (4 x 5). vare_cover.csv: vegan::varespec (24 x 44).
 # (dune.csv of multivariate_pcoa.R holds vegan::dune.)
 # ca_r.csv, one value a row: case, kind, i, j, value.
 #   case 1 caith, corresp(caith, nf = 3): kind 1 eigenvalue i (cor^2);
@@ -62,7 +62,7 @@ for (case in 2:3) {
 
 # decorana
 vs <- as.matrix(varespec)
-write_matrix("varespec.csv", "as.matrix(vegan::varespec)", vs)
+write_matrix("vare_cover.csv", "as.matrix(vegan::varespec)", vs)
 runs <- list(list(10, dune, 26, 0), list(11, dune, 10, 0), list(12, dune, 46, 0),
              list(13, dune, 26, 1), list(14, varespec, 26, 0))
 for (r in runs) {

@@ -7,7 +7,7 @@
 #     kind 1 point i on axis j of metaMDS(dune, "bray", k = 2, trace = 0)
 #       (set.seed(1));
 #     kind 2 point i on axis j of MASS::isoMDS(vegdist(dune), k = 2).
-#   case 2 varespec (varespec.csv of multivariate_ca.R) with varechem's N,
+#   case 2 varespec (vare_cover.csv of multivariate_ca.R) with varechem's N,
 #     P and K: kind 1 point i on axis j of metaMDS(varespec, "bray", k = 2,
 #     trace = 0) (set.seed(2)); from those points: kind 3 cor of variable i
 #     with axis j; kind 4 wascores of species i on axis j; kind 5 the R² of
@@ -25,7 +25,7 @@ con <- file(file.path(out, "nmds_r.csv"), "w")
 writeLines(c(paste0("# source: ", ver), "# call: see tests/reference/multivariate_nmds.R", "case,kind,i,j,value"), con)
 for (i in 1:20) for (j in 1:2) writeLines(paste(1, 1, i, j, num(m$points[i, j]), sep = ","), con)
 for (i in 1:20) for (j in 1:2) writeLines(paste(1, 2, i, j, num(iso$points[i, j]), sep = ","), con)
-sp <- read.csv(file.path(out, "varespec.csv"), comment.char = "#")
+sp <- read.csv(file.path(out, "vare_cover.csv"), comment.char = "#")
 data(varechem)
 ch <- as.matrix(varechem[, c("N", "P", "K")])
 set.seed(2)

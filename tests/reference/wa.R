@@ -3,7 +3,7 @@
 # varespec (abundances as they are) with varechem's pH; the first 18 rows are
 # modern, the last 6 downcore.
 #   Rscript tests/reference/wa.R
-# Writes tests/data/multivariate/wa_varespec_r.csv.
+# Writes tests/data/multivariate/wa_vare_r.csv.
 suppressMessages(library(vegan))
 data(varespec); data(varechem)
 out <- "tests/data/multivariate/"
@@ -38,7 +38,7 @@ for (tol in c(FALSE, TRUE)) {
                                          i = c(1:44, 1:44, 1:18, 1:6, 1:18, 1, 1),
                                          value = fmt(c(full$u, full$t, xhat, xpal, cv, rmse, rmsep)))
 }
-f <- paste0(out, "wa_varespec_r.csv")
+f <- paste0(out, "wa_vare_r.csv")
 writeLines(c(paste("# source:", ver),
              "# call: hand transcription; tol 0/1 = Tol. weighted off/on; kind 1 optima, 2 tolerances, 3 full-fit estimates, 4 downcore, 5 leave-one-out, 6 RMSE, 7 RMSEP"), f)
 suppressWarnings(write.table(do.call(rbind, rows), f, append = TRUE, sep = ",", row.names = FALSE, quote = FALSE))

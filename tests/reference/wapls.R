@@ -4,7 +4,7 @@
 # the taxon scores), on vegan's varespec with varechem's pH; the first 18 rows
 # are modern, the last 6 downcore. The regressions use R's lm.wfit (QR).
 #   Rscript tests/reference/wapls.R
-# Writes tests/data/multivariate/wapls_varespec_r.csv.
+# Writes tests/data/multivariate/wapls_vare_r.csv.
 suppressMessages(library(vegan))
 data(varespec); data(varechem)
 out <- "tests/data/multivariate/"
@@ -50,7 +50,7 @@ for (nc in 1:3) {
                                          i = c(1:44, 1:18, 1:6, 1:18, 1, 1),
                                          value = fmt(c(full$u + full$m, xhat, xpal, cv, rmse, rmsep)))
 }
-f <- paste0(out, "wapls_varespec_r.csv")
+f <- paste0(out, "wapls_vare_r.csv")
 writeLines(c(paste("# source:", ver),
              "# call: hand transcription with lm.wfit; kind 1 coefficients plus weighted mean, 2 fitted values, 3 downcore, 4 leave-one-out, 5 RMSE, 6 RMSEP"), f)
 suppressWarnings(write.table(do.call(rbind, rows), f, append = TRUE, sep = ",", row.names = FALSE, quote = FALSE))

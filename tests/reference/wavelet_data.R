@@ -2,7 +2,7 @@
 # (complete), written to tests/data/timeseries/nottem.csv, and the
 # coal-mining disaster dates of boot::coal with the mean resultant lengths of
 # their phases at a few periods (circular::rho.circular), written to
-# pointspectrum_r.csv. Run: Rscript tests/reference/wavelet_data.R
+# eventperiodicity_r.csv. Run: Rscript tests/reference/wavelet_data.R
 library(circular)
 out <- "tests/data/timeseries"
 con <- file(file.path(out, "nottem.csv"), "w")
@@ -17,7 +17,7 @@ i <- c(1, 37, 250, 499, 500)
 p <- d + i * (T / 3 - d) / 500
 rows <- data.frame(i = i, period = p,
                    R = sapply(p, function(pp) rho.circular(circular((2 * pi * (t - t[1]) / pp) %% (2 * pi)))))
-con <- file(file.path(out, "pointspectrum_r.csv"), "w")
+con <- file(file.path(out, "eventperiodicity_r.csv"), "w")
 writeLines(sprintf("# source: %s, circular %s, boot::coal", R.version.string, packageVersion("circular")), con)
 writeLines("# call: rho.circular(circular(2 pi (t - t[1]) / p mod 2 pi)) at p = d + i (T/3 - d)/500, d the mean interval", con)
 write.csv(format(rows, digits = 17), con, row.names = FALSE, quote = FALSE)

@@ -147,7 +147,7 @@ TEST(MultitaperSizes, FftLengthsFrequenciesAndInterval)
 
 TEST(MultitaperSpectra, MatchNumpyTranscription)
 {
-    const auto ref = testutil::readRefTable(testutil::dataPath("timeseries/multitaper_spec_numpy.csv"));
+    const auto ref = testutil::readRefTable(testutil::dataPath("timeseries/multitaper_power_numpy.csv"));
     const int cSet = ref.col("set"), cK = ref.col("k"), cA = ref.col("adaptive"), cI = ref.col("iper");
     const int cJ = ref.col("j");
     const int cRaw = ref.col("raw"), cF = ref.col("F"), cMed = ref.col("med"), cBack = ref.col("back");

@@ -3,7 +3,7 @@
 // package, with the sizes, the cone, the significance on noise and the
 // simulations' draws.
 
-#include "timeseries/pointspectrum.h"
+#include "timeseries/eventperiodicity.h"
 #include "timeseries/wavelet.h"
 #include "timeseries/waveletunequal.h"
 
@@ -293,8 +293,8 @@ TEST(PointSpectrum, PeriodsResultantsAndSimulations)
     // Four events: every trial period is T / 3.
     const TarrayE four = oneBased({2, 3, 7, 11});
     numlib::setrandomseed(-9);
-    const pointspectrum::Result r4 = pointspectrum::compute(four, 4, {});
-    for (int i = 1; i <= pointspectrum::kPeriods; ++i)
+    const eventperiodicity::Result r4 = eventperiodicity::compute(four, 4, {});
+    for (int i = 1; i <= eventperiodicity::kPeriods; ++i)
         ASSERT_NEAR(r4.period[static_cast<std::size_t>(i)], 3.0, 1e-12);
 
     std::vector<double> coal = tstest::rTestSeries(5);
@@ -304,18 +304,18 @@ TEST(PointSpectrum, PeriodsResultantsAndSimulations)
     for (std::size_t j = 0; j < coal.size(); ++j)
         x[j] = coal[j] - coal[0];
     const double T = x.back();
-    const auto ref = testutil::readRefTable(testutil::dataPath("timeseries/pointspectrum_r.csv"));
-    pointspectrum::Options off;
+    const auto ref = testutil::readRefTable(testutil::dataPath("timeseries/eventperiodicity_r.csv"));
+    eventperiodicity::Options off;
     off.wrap = false;
     for (const auto& row : ref.rows) {
         double R = 0, phase = 0;
-        pointspectrum::resultant(x.data(), n, row[1], T, false, R, phase);
+        eventperiodicity::resultant(x.data(), n, row[1], T, false, R, phase);
         EXPECT_NEAR(R, row[2], 1e-12) << row[0];
     }
     // A period dividing the span: the correction changes nothing.
     double a = 0, b = 0, pa = 0, pb = 0;
-    pointspectrum::resultant(x.data(), n, T / 8, T, true, a, pa);
-    pointspectrum::resultant(x.data(), n, T / 8, T, false, b, pb);
+    eventperiodicity::resultant(x.data(), n, T / 8, T, true, a, pa);
+    eventperiodicity::resultant(x.data(), n, T / 8, T, false, b, pb);
     EXPECT_EQ(a, b);
     EXPECT_EQ(pa, pb);
 
@@ -336,26 +336,26 @@ TEST(PointSpectrum, PeriodsResultantsAndSimulations)
         return g;
     };
     for (int shape : {1, 3}) {
-        pointspectrum::Options o;
+        eventperiodicity::Options o;
         o.shape = shape;
         state = 11;
-        const pointspectrum::Result r = pointspectrum::compute(few, m, o, uniform, gamma);
+        const eventperiodicity::Result r = eventperiodicity::compute(few, m, o, uniform, gamma);
         state = 11;
-        std::vector<std::vector<double>> sims(pointspectrum::kPeriods);
+        std::vector<std::vector<double>> sims(eventperiodicity::kPeriods);
         std::vector<double> sim(static_cast<std::size_t>(m));
-        for (int k = 0; k < pointspectrum::kSimulations; ++k) {
-            pointspectrum::simulate(m, span, shape, uniform, gamma, sim.data());
+        for (int k = 0; k < eventperiodicity::kSimulations; ++k) {
+            eventperiodicity::simulate(m, span, shape, uniform, gamma, sim.data());
             if (shape > 1) {
                 EXPECT_EQ(sim.front(), 0.0);
                 EXPECT_NEAR(sim.back(), span, 1e-12 * span);
             }
-            for (int i = 1; i <= pointspectrum::kPeriods; i += 99) {
+            for (int i = 1; i <= eventperiodicity::kPeriods; i += 99) {
                 double R = 0, phase = 0;
-                pointspectrum::resultant(sim.data(), m, r.period[static_cast<std::size_t>(i)], span, true, R, phase);
+                eventperiodicity::resultant(sim.data(), m, r.period[static_cast<std::size_t>(i)], span, true, R, phase);
                 sims[static_cast<std::size_t>(i - 1)].push_back(R);
             }
         }
-        for (int i = 1; i <= pointspectrum::kPeriods; i += 99) {
+        for (int i = 1; i <= eventperiodicity::kPeriods; i += 99) {
             auto& v = sims[static_cast<std::size_t>(i - 1)];
             std::sort(v.begin(), v.end());
             EXPECT_EQ(r.level[static_cast<std::size_t>(i)], v[949]) << shape << " " << i;
@@ -363,15 +363,15 @@ TEST(PointSpectrum, PeriodsResultantsAndSimulations)
     }
 
     // One generator state, one result.
-    pointspectrum::Options o;
+    eventperiodicity::Options o;
     o.shape = 2;
     numlib::setrandomseed(-21);
-    const pointspectrum::Result first = pointspectrum::compute(few, m, o);
+    const eventperiodicity::Result first = eventperiodicity::compute(few, m, o);
     numlib::setrandomseed(-21);
-    const pointspectrum::Result second = pointspectrum::compute(few, m, o);
+    const eventperiodicity::Result second = eventperiodicity::compute(few, m, o);
     EXPECT_EQ(first.level, second.level);
     EXPECT_EQ(first.R, second.R);
-    EXPECT_EQ(pointspectrum::check(oneBased({3, 3, 3, 3}), 4), "All event times are identical");
+    EXPECT_EQ(eventperiodicity::check(oneBased({3, 3, 3, 3}), 4), "All event times are identical");
 }
 
 } // namespace wavelet_test

@@ -4,7 +4,7 @@
 // of the coal-mining disaster dates, from the main window's menu, for a look
 // under Xvfb (a manual check, not run by CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/timeseries/waveletdemo [folder]
-// It writes wavelet.png, wavelet-filter.png, wwz.png and pointspectrum.png
+// It writes wavelet.png, wavelet-filter.png, wwz.png and eventperiodicity.png
 // into the folder (/tmp by default); then quits.
 
 #include "common/controls.h"
@@ -14,7 +14,7 @@
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/startup.h"
-#include "timeseries/pointspectrumform.h"
+#include "timeseries/eventperiodicityform.h"
 #include "timeseries/registration.h"
 #include "timeseries/waveletform.h"
 #include "timeseries/waveletunequalform.h"
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         app.processEvents();
         cwt->grab().save(folder + "/wavelet-filter.png");
         wwz->grab().save(folder + "/wwz.png");
-        spectrum->grab().save(folder + "/pointspectrum.png");
+        spectrum->grab().save(folder + "/eventperiodicity.png");
         QTimer::singleShot(500, &app, [main] { main->close(); });
     });
     poll->start(200);

@@ -9,7 +9,7 @@
 
 #include "base/format.h"
 #include "graph/core/grcontext.h"
-#include "timeseries/pointspectrumform.h"
+#include "timeseries/eventperiodicityform.h"
 #include "timeseries/registration.h"
 #include "timeseries/waveletform.h"
 #include "timeseries/waveletunequalform.h"

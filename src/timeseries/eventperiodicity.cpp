@@ -1,4 +1,4 @@
-#include "timeseries/pointspectrum.h"
+#include "timeseries/eventperiodicity.h"
 
 #include "base/parallel.h"
 #include "numlib/random.h"
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace timeseries::pointspectrum {
+namespace timeseries::eventperiodicity {
 
 namespace {
 
@@ -116,4 +116,4 @@ Result compute(const TarrayE& t, std::int32_t n, const Options& options, const b
         [](std::int32_t k) { return numlib::randomgamma(k); }, progress);
 }
 
-} // namespace timeseries::pointspectrum
+} // namespace timeseries::eventperiodicity

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace timeseries::pointspectrum {
+namespace timeseries::eventperiodicity {
 
 inline constexpr std::int32_t kPeriods = 500;
 inline constexpr std::int32_t kSimulations = 1000;
@@ -49,4 +49,4 @@ Result compute(const TarrayE& t, std::int32_t n, const Options& options, const s
 // With the shared generator.
 Result compute(const TarrayE& t, std::int32_t n, const Options& options, const base::ProgressCallback& progress = {});
 
-} // namespace timeseries::pointspectrum
+} // namespace timeseries::eventperiodicity

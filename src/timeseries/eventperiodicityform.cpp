@@ -1,4 +1,4 @@
-#include "timeseries/pointspectrumform.h"
+#include "timeseries/eventperiodicityform.h"
 
 #include "base/format.h"
 #include "graph/core/builders.h"
@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace pointspectrum = timeseries::pointspectrum;
+namespace eventperiodicity = timeseries::eventperiodicity;
 
 TpointspectrumForm::TpointspectrumForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -85,7 +85,7 @@ void TpointspectrumForm::execute()
                 times->push_back(column.vec[static_cast<std::size_t>(i)]);
         std::sort(times->begin() + 1, times->end());
         const auto n = static_cast<std::int32_t>(times->size()) - 1;
-        error = n < 4 ? "At least 4 event times required" : pointspectrum::check(*times, n);
+        error = n < 4 ? "At least 4 event times required" : eventperiodicity::check(*times, n);
     }
     if (!error.empty()) {
         ui::Dialogs::error(QString::fromStdString(error));
@@ -100,7 +100,7 @@ void TpointspectrumForm::compute()
 {
     if (!m_times || processing())
         return;
-    pointspectrum::Options options;
+    eventperiodicity::Options options;
     options.shape = gamma3Radio->isChecked() ? 3 : gamma2Radio->isChecked() ? 2 : 1;
     options.wrap = wrapCheck->isChecked();
     ui::RunOptions run;
@@ -109,10 +109,10 @@ void TpointspectrumForm::compute()
     ui::runTask(
         this,
         [times = m_times, options](const base::ProgressCallback& progress) {
-            return pointspectrum::compute(*times, static_cast<std::int32_t>(times->size()) - 1, options, progress);
+            return eventperiodicity::compute(*times, static_cast<std::int32_t>(times->size()) - 1, options, progress);
         },
-        [this](pointspectrum::Result result) {
-            m_result = std::make_shared<const pointspectrum::Result>(std::move(result));
+        [this](eventperiodicity::Result result) {
+            m_result = std::make_shared<const eventperiodicity::Result>(std::move(result));
             columnsplot();
             filltable();
         },
@@ -123,7 +123,7 @@ void TpointspectrumForm::columnsplot()
 {
     if (!m_result)
         return;
-    const pointspectrum::Result& r = *m_result;
+    const eventperiodicity::Result& r = *m_result;
     if (!grc) {
         grc = graph::newgraph(nullptr, PaintBox1, this);
         grc->axes = true;
@@ -151,14 +151,14 @@ void TpointspectrumForm::filltable()
 {
     if (!m_result)
         return;
-    const pointspectrum::Result& r = *m_result;
+    const eventperiodicity::Result& r = *m_result;
     Grid1->beginUpdate();
     Grid1->clearCells();
-    Grid1->setSize(4, pointspectrum::kPeriods + 1);
+    Grid1->setSize(4, eventperiodicity::kPeriods + 1);
     const char* headers[] = {"Period", "R", "95% level", "Phase"};
     for (int c = 0; c < 4; ++c)
         Grid1->setCell(c, 0, headers[c]);
-    for (std::int32_t i = 1; i <= pointspectrum::kPeriods; ++i) {
+    for (std::int32_t i = 1; i <= eventperiodicity::kPeriods; ++i) {
         const auto k = static_cast<std::size_t>(i);
         Grid1->setCell(0, i, base::formatGeneral(r.period[k], 6));
         Grid1->setCell(1, i, base::formatGeneral(r.R[k], 6));

@@ -4,7 +4,7 @@
 // table; the gamma shape and the wrapping correction recompute.
 
 #include "graph/ui/graphhandle.h"
-#include "timeseries/pointspectrum.h"
+#include "timeseries/eventperiodicity.h"
 #include "ui/analysisform.h"
 
 #include <memory>
@@ -33,7 +33,7 @@ public:
     void columnsplot();
     void filltable();
 
-    const timeseries::pointspectrum::Result* result() const { return m_result.get(); }
+    const timeseries::eventperiodicity::Result* result() const { return m_result.get(); }
     graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
@@ -48,6 +48,6 @@ private:
     ui::ResultGrid* Grid1 = nullptr;
 
     std::shared_ptr<const TarrayE> m_times;
-    std::shared_ptr<const timeseries::pointspectrum::Result> m_result;
+    std::shared_ptr<const timeseries::eventperiodicity::Result> m_result;
     graph::grcontextP grc;
 };
