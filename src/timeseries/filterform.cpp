@@ -6,6 +6,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "numlib/descstat.h"
+#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -124,11 +125,7 @@ void TfilterForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm()->getcolumns(fetched))
         return;
-    std::string error;
-    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
-        error = "One column must be selected";
-    else if (fetched->columnlist[0]->nall < 3)
-        error = "At least 3 values must be given";
+    const std::string error = timeseries::series::checkOneColumn(*fetched, 3);
     if (!error.empty()) {
         ui::Dialogs::error(QString::fromStdString(error));
         return;

@@ -15,10 +15,19 @@ std::string checkColumns(const numlib::Tcolumns& columns)
     return {};
 }
 
-std::string oneColumnValues(const numlib::Tcolumns& columns, TarrayE& values)
+std::string checkOneColumn(const numlib::Tcolumns& columns, std::int32_t minValues)
 {
     if (columns.numcolumns != 1 || columns.columnlist.size() != 1)
         return "One column must be selected";
+    if (columns.columnlist[0]->nall < minValues)
+        return "At least " + std::to_string(minValues) + " values must be given";
+    return {};
+}
+
+std::string oneColumnValues(const numlib::Tcolumns& columns, TarrayE& values)
+{
+    if (std::string error = checkOneColumn(columns); !error.empty())
+        return error;
     const numlib::Tcolumn& column = *columns.columnlist[0];
     values.assign(1, 0.0);
     for (int i = 1; i <= column.nall; ++i)

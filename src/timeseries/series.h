@@ -30,6 +30,11 @@ std::int32_t completePairs(const numlib::Tcolumns& columns);
 // fewer than two.
 std::string buildPairs(const numlib::Tcolumns& columns, Pairs& pairs);
 
+// "One column must be selected" unless exactly one column is selected, then
+// "At least <minValues> values must be given" when the column is shorter;
+// empty when both pass.
+std::string checkOneColumn(const numlib::Tcolumns& columns, std::int32_t minValues = 0);
+
 // The present values of the one selected column, in order, as values[1..n];
 // "One column must be selected" for any other selection.
 std::string oneColumnValues(const numlib::Tcolumns& columns, TarrayE& values);

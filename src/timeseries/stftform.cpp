@@ -6,6 +6,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -61,11 +62,9 @@ void TstftForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm()->getcolumns(fetched))
         return;
-    std::string error;
     auto vec = std::make_shared<TarrayE>();
-    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
-        error = "One column must be selected";
-    else
+    std::string error = timeseries::series::checkOneColumn(*fetched);
+    if (error.empty())
         error = stft::prepare(*fetched->columnlist[0], *vec);
     if (!error.empty()) {
         ui::Dialogs::error(QString::fromStdString(error));

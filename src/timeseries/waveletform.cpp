@@ -11,6 +11,7 @@
 #include "numlib/descstat.h"
 #include "numlib/fourier.h"
 #include "timeseries/scalogram.h"
+#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -117,12 +118,8 @@ void TwaveletForm::execute()
     numlib::TcolumnsP fetched;
     if (!ui::mainForm()->getcolumns(fetched))
         return;
-    std::string error;
-    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
-        error = "One column must be selected";
-    else if (fetched->columnlist[0]->nall < wavelet::kMinValues)
-        error = "At least 32 values must be given";
-    else
+    std::string error = timeseries::series::checkOneColumn(*fetched, wavelet::kMinValues);
+    if (error.empty())
         error = wavelet::check(fetched->columnlist[0]->nall);
     if (!error.empty()) {
         ui::Dialogs::error(QString::fromStdString(error));

@@ -181,6 +181,28 @@ TEST(LombPeriodogram, RefusalsBeforeTheTask)
     }
 }
 
+TEST(SeriesSelection, OneColumnCheckCountsEveryCellOfTheColumn)
+{
+    numlib::Tcolumns none;
+    EXPECT_EQ(series::checkOneColumn(none, 3), "One column must be selected");
+    numlib::Tcolumns two;
+    for (int k = 0; k < 2; ++k)
+        two.columnlist.push_back(tstest::makeColumn({0.0, 1.0, 2.0, 3.0}));
+    two.numcolumns = 2;
+    EXPECT_EQ(series::checkOneColumn(two, 3), "One column must be selected");
+    numlib::Tcolumns shortColumn;
+    shortColumn.columnlist.push_back(tstest::makeColumn({0.0, 1.0, 2.0}));
+    shortColumn.numcolumns = 1;
+    EXPECT_EQ(series::checkOneColumn(shortColumn, 3), "At least 3 values must be given");
+    EXPECT_EQ(series::checkOneColumn(shortColumn), "");
+    // Empty cells count towards the length: the filters fill them in.
+    numlib::Tcolumns gapped;
+    gapped.columnlist.push_back(tstest::makeColumn({0.0, 1.0, MISSING, 3.0}));
+    gapped.numcolumns = 1;
+    EXPECT_EQ(series::checkOneColumn(gapped, 3), "");
+    EXPECT_EQ(series::checkOneColumn(gapped, 32), "At least 32 values must be given");
+}
+
 TEST(LombPeriodogram, SelectionChecksInOrder)
 {
     numlib::Tcolumns none;
