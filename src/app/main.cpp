@@ -7,7 +7,7 @@
 #include "app/alsatone.h"
 #include "app/registerall.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
 #include "ui/programicon.h"

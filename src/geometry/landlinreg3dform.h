@@ -3,10 +3,10 @@
 // variable: the landmark regression window with the 3-D view of the shape
 // predicted at a chosen value against the shape at the middle of the range.
 
-#include "geometry/landlinregform.h"
+#include "geometry/landlinregkit.h"
 
-class Tlandlinreg3dForm : public geometry::LandmarkRegressionWindow {
+class Tlandlinreg3dForm : public geometry::LandmarkRegressionKit {
     Q_OBJECT
 public:
-    explicit Tlandlinreg3dForm(QWidget* owner) : LandmarkRegressionWindow(owner, true) {}
+    explicit Tlandlinreg3dForm(QWidget* owner) : LandmarkRegressionKit(owner, true) {}
 };

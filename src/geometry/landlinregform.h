@@ -1,101 +1,10 @@
 #pragma once
-// The window of landmark configurations regressed on one variable: one
-// coordinate with its line, the report with the MANOVA, the grid of lines,
-// residuals or predictions, and the shape predicted at a chosen value against
-// the shape predicted at the middle of the range.
+// The window of the regression of two-dimensional landmarks.
 
-#include "geometry/landlinreg.h"
-#include "geometry/landview3d.h"
-#include "geometry/landplots.h"
-#include "geometry/shapepcaviews.h"
-#include "graph/ui/graphhandle.h"
-#include "model/linmultivarviews.h"
-#include "numlib/records.h"
-#include "ui/analysisform.h"
+#include "geometry/landlinregkit.h"
 
-#include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
-namespace geometry {
-class Landview3dPage;
-}
-
-namespace geometry {
-
-// The window of two- or three-dimensional configurations.
-class LandmarkRegressionWindow : public ui::AnalysisForm {
+class TlandlinregForm : public geometry::LandmarkRegressionKit {
     Q_OBJECT
 public:
-    LandmarkRegressionWindow(QWidget* owner, bool threeD);
-    ~LandmarkRegressionWindow() override;
-
-    // Fetches and checks the selection and computes in a task; a refused
-    // selection or a failed computation leaves an open window as it was and
-    // a new one hidden.
-    void execute();
-    void columnsplot();
-    void columnsplot2();
-    void filltable();
-
-    bool computed() const { return m_shown != nullptr; }
-    const geometry::landlinreg::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
-    graph::GraphHandle* graph() const { return grc.get(); }
-    graph::GraphHandle* graph2() const { return grc2.get(); }
-    // The three-dimensional window's view (null in two dimensions).
-    geometry::Landview3dPage* view3d() const { return m_view3d; }
-
-
-private:
-    // The selection and its result, replaced together.
-    struct Shown {
-        numlib::TmyarrayP orgarr;
-        geometry::landlinreg::Result result;
-    };
-    void showResult(std::unique_ptr<Shown> shown);
-    // The configuration predicted at the value shown, for the 3-D view.
-    std::vector<geometry::landview3d::Vec3> targets3d() const;
-    void update3d();
-
-    model::linmultivarviews::VariatePage m_page;
-    ui::ReportView* stat_HTMLText = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
-    QComboBox* gridCombo = nullptr;
-    geometry::shapepcaviews::GridControls m_grid;
-    QLabel* indvarLabel = nullptr;
-    QDoubleSpinBox* scoreSpin = nullptr;
-    QPushButton* graphsetButton2 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    graph::ImagePlotBox* PaintBox2 = nullptr;
-
-    bool m_threeD = false;
-    geometry::Landview3dPage* m_view3d = nullptr;
-    std::vector<geometry::landview3d::Vec3> m_reference;
-    std::unique_ptr<Shown> m_shown;
-    double m_value = 0;                    // the value drawn: the spin box's, or the exact midrange
-    double m_spinValue = 0;                // the box's value when m_value was last set
-    geometry::landplots::GridFrame m_frame;
-    graph::grcontextP grc, grc2;
-};
-
-} // namespace geometry
-
-// The two-dimensional window.
-class TlandlinregForm : public geometry::LandmarkRegressionWindow {
-    Q_OBJECT
-public:
-    explicit TlandlinregForm(QWidget* owner) : LandmarkRegressionWindow(owner, false) {}
+    explicit TlandlinregForm(QWidget* owner) : LandmarkRegressionKit(owner, false) {}
 };

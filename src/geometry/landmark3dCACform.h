@@ -3,10 +3,10 @@
 // landmark configurations: the landmark CAC window with x-y-z triples and
 // the 3-D view of the mean shape displaced along the CAC or an RSC.
 
-#include "geometry/land2dCACform.h"
+#include "geometry/landcackit.h"
 
-class Tlandmark3dCACForm : public geometry::LandmarkCacWindow {
+class Tlandmark3dCACForm : public geometry::LandmarkCacKit {
     Q_OBJECT
 public:
-    explicit Tlandmark3dCACForm(QWidget* owner) : LandmarkCacWindow(owner, true) {}
+    explicit Tlandmark3dCACForm(QWidget* owner) : LandmarkCacKit(owner, true) {}
 };

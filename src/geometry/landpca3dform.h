@@ -3,10 +3,10 @@
 // landmark PCA window with the 3-D view of the mean shape displaced along a
 // component on its "Deformations" tab.
 
-#include "geometry/landpcaform.h"
+#include "geometry/landpcakit.h"
 
-class Tlandpca3dForm : public geometry::LandmarkPcaWindow {
+class Tlandpca3dForm : public geometry::LandmarkPcaKit {
     Q_OBJECT
 public:
-    explicit Tlandpca3dForm(QWidget* owner) : LandmarkPcaWindow(owner, true) {}
+    explicit Tlandpca3dForm(QWidget* owner) : LandmarkPcaKit(owner, true) {}
 };

@@ -17,7 +17,7 @@
 
 namespace ss = model::smoothspline;
 
-TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitForm(owner, QSize(381, 345))
+TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
     setWindowTitle("Smoothing spline");
     setHelpPage("smoothspline.html");

@@ -5,7 +5,7 @@
 // differences. Optimizing and the bootstrap run as worker tasks; the check
 // boxes only redraw what was last delivered.
 
-#include "model/curvefitform.h"
+#include "model/curvefitkit.h"
 #include "model/smoothspline.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ namespace ui {
 class ResultGrid;
 }
 
-class TdeboorForm : public model::CurveFitForm {
+class TdeboorForm : public model::CurveFitKit {
     Q_OBJECT
 public:
     explicit TdeboorForm(QWidget* owner);

@@ -15,7 +15,7 @@
 
 namespace gl = model::glim;
 
-TglimForm::TglimForm(QWidget* owner) : model::CurveFitForm(owner, QSize(381, 345))
+TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
     setWindowTitle("Generalized linear model");
     setHelpPage("glm-model.html");

@@ -4,7 +4,7 @@
 // of the points with the fitted mean. Family and link refit; Labels and
 // Flip axes only redraw the fit last delivered.
 
-#include "model/curvefitform.h"
+#include "model/curvefitkit.h"
 #include "model/glim.h"
 
 #include <memory>
@@ -16,7 +16,7 @@ namespace ui {
 class ReportView;
 }
 
-class TglimForm : public model::CurveFitForm {
+class TglimForm : public model::CurveFitKit {
     Q_OBJECT
 public:
     explicit TglimForm(QWidget* owner);

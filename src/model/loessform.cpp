@@ -17,7 +17,7 @@
 
 namespace lo = model::loess;
 
-TloessForm::TloessForm(QWidget* owner) : model::CurveFitForm(owner, QSize(381, 345))
+TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
     setWindowTitle("LOESS smoothing");
     setHelpPage("loess.html");

@@ -4,7 +4,7 @@
 // bootstrap (a worker task). The plot options only redraw the smooth last
 // delivered, and stay usable while a bootstrap runs.
 
-#include "model/curvefitform.h"
+#include "model/curvefitkit.h"
 #include "model/loess.h"
 
 #include <memory>
@@ -16,7 +16,7 @@ namespace ui {
 class ResultGrid;
 }
 
-class TloessForm : public model::CurveFitForm {
+class TloessForm : public model::CurveFitKit {
     Q_OBJECT
 public:
     explicit TloessForm(QWidget* owner);

@@ -36,7 +36,7 @@ QPixmap equationPicture(const QString& formula, QFont font)
 
 } // namespace
 
-TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitForm(owner, QSize(504, 457))
+TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize(504, 457))
 {
     setWindowTitle("Nonlinear fit");
     setHelpPage("nonlinearfit.html");

@@ -5,7 +5,7 @@
 // bootstrap (a worker task) adds parameter intervals and a band. Labels only
 // redraws the fit last delivered.
 
-#include "model/curvefitform.h"
+#include "model/curvefitkit.h"
 #include "model/nonlinear.h"
 
 #include <QHash>
@@ -18,7 +18,7 @@ class QCheckBox;
 class QLabel;
 class QListWidget;
 
-class TnonlinearForm : public model::CurveFitForm {
+class TnonlinearForm : public model::CurveFitKit {
     Q_OBJECT
 public:
     explicit TnonlinearForm(QWidget* owner);

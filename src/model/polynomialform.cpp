@@ -16,7 +16,7 @@
 namespace cf = model::curvefit;
 namespace pm = model::polynomial;
 
-TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitForm(owner, QSize(381, 345))
+TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
     setWindowTitle("Polynomial fit");
     setHelpPage("ploynomial.html");

@@ -5,7 +5,7 @@
 // a band around the curve. Labels and Flip axes only redraw the fit last
 // delivered, and stay usable while a bootstrap runs.
 
-#include "model/curvefitform.h"
+#include "model/curvefitkit.h"
 #include "model/polynomial.h"
 
 #include <memory>
@@ -19,7 +19,7 @@ class ReportView;
 class ResultGrid;
 }
 
-class TpolynomialForm : public model::CurveFitForm {
+class TpolynomialForm : public model::CurveFitKit {
     Q_OBJECT
 public:
     explicit TpolynomialForm(QWidget* owner);

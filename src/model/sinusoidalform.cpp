@@ -18,7 +18,7 @@
 
 namespace sn = model::sinusoidal;
 
-TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitForm(owner, QSize(436, 436))
+TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSize(436, 436))
 {
     setWindowTitle("Sum-of-sinusoids fit");
     setHelpPage("sinusoidal.html");

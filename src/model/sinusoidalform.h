@@ -3,7 +3,7 @@
 // fitted to two selected columns, with typed or searched periods. The fit
 // runs as a worker task; the plot style only redraws the fit last delivered.
 
-#include "model/curvefitform.h"
+#include "model/curvefitkit.h"
 #include "model/sinusoidal.h"
 
 #include <array>
@@ -19,7 +19,7 @@ namespace ui {
 class ResultGrid;
 }
 
-class TsinusoidalForm : public model::CurveFitForm {
+class TsinusoidalForm : public model::CurveFitKit {
     Q_OBJECT
 public:
     explicit TsinusoidalForm(QWidget* owner);

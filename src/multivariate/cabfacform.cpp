@@ -7,7 +7,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/calibration.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
 #include "numlib/linalg.h"
@@ -31,7 +31,7 @@
 #include <limits>
 
 namespace cabfac = multivariate::cabfac;
-namespace cform = multivariate::constrainedform;
+namespace cform = multivariate::constrainedkit;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "base/format.h"
 #include "base/messages.h"
 #include "multivariate/cabfac.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "multivariate/tffile.h"
 #include "numlib/records.h"
 #include "numlib/reportwriter.h"
@@ -58,7 +58,7 @@ void TcabreconForm::execute()
         stringGrid1->clearCells();
         stringGrid1->setSize(2, rec.numrows);
         for (int s = 1; s <= rec.numrows; ++s) {
-            stringGrid1->setCell(0, s - 1, multivariate::constrainedform::entryOf(rec.rownames, s - 1));
+            stringGrid1->setCell(0, s - 1, multivariate::constrainedkit::entryOf(rec.rownames, s - 1));
             stringGrid1->setCell(1, s - 1, numlib::num(values[static_cast<std::size_t>(s)], 3));
         }
         stringGrid1->endUpdate();

@@ -4,7 +4,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/clusterdistance.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
@@ -129,7 +129,7 @@ void TdbscanForm::compute()
             dbscanGrid->setCell(0, 0, "Item");
             dbscanGrid->setCell(1, 0, "Cluster");
             for (int i = 1; i <= m; ++i) {
-                dbscanGrid->setCell(0, i, multivariate::constrainedform::entryOf(m_record->rownames, i - 1));
+                dbscanGrid->setCell(0, i, multivariate::constrainedkit::entryOf(m_record->rownames, i - 1));
                 dbscanGrid->setCell(1, i, std::to_string(m_result.labels[static_cast<std::size_t>(i)]));
             }
             dbscanGrid->endUpdate();

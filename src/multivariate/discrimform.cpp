@@ -6,7 +6,7 @@
 #include "graph/core/texts.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
 #include "numlib/reportwriter.h"
@@ -32,7 +32,7 @@
 #include <cmath>
 
 namespace discrim = multivariate::discrim;
-namespace cform = multivariate::constrainedform;
+namespace cform = multivariate::constrainedkit;
 
 namespace {
 

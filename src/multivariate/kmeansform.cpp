@@ -1,7 +1,7 @@
 #include "multivariate/kmeansform.h"
 
 #include "base/platformrandom.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -20,7 +20,7 @@
 
 namespace kmeans = multivariate::kmeans;
 namespace silhouette = multivariate::silhouette;
-namespace cform = multivariate::constrainedform;
+namespace cform = multivariate::constrainedkit;
 
 struct TkmeansForm::Outcome {
     std::int32_t nc = 0;
@@ -59,7 +59,7 @@ TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
         *labels[i].second = main.add(ui::named(new QLabel(main.page), names[i]));
     }
 
-    m_silhouette = std::make_unique<multivariate::silhouetteform::SilhouettePages>(*this);
+    m_silhouette = std::make_unique<multivariate::silhouettekit::SilhouettePages>(*this);
     TabControl1()->setCurrentIndex(0);
 }
 

@@ -5,7 +5,7 @@
 
 #include "graph/ui/graphhandle.h"
 #include "multivariate/kmeans.h"
-#include "multivariate/silhouetteform.h"
+#include "multivariate/silhouettekit.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -49,7 +49,7 @@ private:
     QLabel* fLabel = nullptr;
     QLabel* varLabel = nullptr;
     QLabel* silLabel = nullptr;
-    std::unique_ptr<multivariate::silhouetteform::SilhouettePages> m_silhouette;
+    std::unique_ptr<multivariate::silhouettekit::SilhouettePages> m_silhouette;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const Outcome> m_outcome;

@@ -1,7 +1,7 @@
 #include "multivariate/kmedoidsform.h"
 
 #include "multivariate/clusterdistance.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -19,7 +19,7 @@
 
 namespace kmedoids = multivariate::kmedoids;
 namespace silhouette = multivariate::silhouette;
-namespace cform = multivariate::constrainedform;
+namespace cform = multivariate::constrainedkit;
 
 struct TkmedoidsForm::Outcome {
     bool ok = false;
@@ -46,7 +46,7 @@ TkmedoidsForm::TkmedoidsForm(QWidget* owner) : ui::AnalysisForm(owner)
     corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
     main.add(new QLabel("Av. silh.:", main.page));
     silLabel = main.add(ui::named(new QLabel(main.page), "silLabel"));
-    m_silhouette = std::make_unique<multivariate::silhouetteform::SilhouettePages>(*this);
+    m_silhouette = std::make_unique<multivariate::silhouettekit::SilhouettePages>(*this);
     TabControl1()->setCurrentIndex(0);
 }
 

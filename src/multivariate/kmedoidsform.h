@@ -4,7 +4,7 @@
 // the silhouette plot and its table.
 
 #include "multivariate/kmedoids.h"
-#include "multivariate/silhouetteform.h"
+#include "multivariate/silhouettekit.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -42,7 +42,7 @@ private:
     QLabel* wgssLabel = nullptr;
     QComboBox* corrCombo = nullptr;
     QLabel* silLabel = nullptr;
-    std::unique_ptr<multivariate::silhouetteform::SilhouettePages> m_silhouette;
+    std::unique_ptr<multivariate::silhouettekit::SilhouettePages> m_silhouette;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const Outcome> m_outcome;

@@ -1,7 +1,7 @@
 #include "multivariate/knnform.h"
 
 #include "multivariate/clusterdistance.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -58,8 +58,8 @@ void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const
     int row = 0;
     for (const auto& [i, g] : result.predicted) {
         ++row;
-        grid->setCell(0, row, multivariate::constrainedform::entryOf(record.rownames, i - 1));
-        grid->setCell(1, row, multivariate::constrainedform::entryOf(record.group1names, g - 1));
+        grid->setCell(0, row, multivariate::constrainedkit::entryOf(record.rownames, i - 1));
+        grid->setCell(1, row, multivariate::constrainedkit::entryOf(record.group1names, g - 1));
     }
     grid->endUpdate();
     label->setText(QString::fromStdString(numlib::num(result.percent, 4)));

@@ -8,8 +8,8 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/calibration.h"
-#include "multivariate/calibrationform.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/calibrationkit.h"
+#include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -32,8 +32,8 @@
 #include <climits>
 
 namespace mat = multivariate::mat;
-namespace calib = multivariate::calibrationform;
-namespace cform = multivariate::constrainedform;
+namespace calib = multivariate::calibrationkit;
+namespace cform = multivariate::constrainedkit;
 
 namespace {
 

@@ -25,7 +25,7 @@ class ResultGrid;
 namespace graph {
 class ImagePlotBox;
 }
-namespace multivariate::calibrationform {
+namespace multivariate::calibrationkit {
 class CalibrationPlot;
 }
 
@@ -70,7 +70,7 @@ private:
     void showThreshold(double threshold);
     void readParameter(QLineEdit* edit, double multivariate::mat::Semivariogram::*field);
 
-    std::unique_ptr<multivariate::calibrationform::CalibrationPlot> m_plot;
+    std::unique_ptr<multivariate::calibrationkit::CalibrationPlot> m_plot;
     QComboBox* weightCombo = nullptr;
     QComboBox* corrCombo = nullptr;
     QLineEdit* distEdit = nullptr;

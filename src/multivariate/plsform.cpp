@@ -5,7 +5,7 @@
 #include "graph/core/seriesbuilders.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
 #include "numlib/distances.h"
@@ -31,7 +31,7 @@
 #include <algorithm>
 
 namespace pls = multivariate::pls;
-namespace cform = multivariate::constrainedform;
+namespace cform = multivariate::constrainedkit;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "base/messages.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "multivariate/constrainedplots.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
@@ -24,7 +24,7 @@
 #include <QTabWidget>
 
 namespace rda = multivariate::rda;
-namespace cform = multivariate::constrainedform;
+namespace cform = multivariate::constrainedkit;
 namespace cplots = multivariate::constrainedplots;
 
 TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)

@@ -1,6 +1,6 @@
 #include "multivariate/similarityform.h"
 
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "multivariate/similarity.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
@@ -83,7 +83,7 @@ void TsimilarityForm::recompute()
             simGrid->clearCells();
             simGrid->setSize(M + 1, M + 1);
             for (int k = 1; k <= M; ++k) {
-                const std::string_view name = multivariate::constrainedform::entryOf(m_record->rownames, k - 1);
+                const std::string_view name = multivariate::constrainedkit::entryOf(m_record->rownames, k - 1);
                 simGrid->setCell(k, 0, name);
                 simGrid->setCell(0, k, name);
             }

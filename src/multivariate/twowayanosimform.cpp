@@ -5,7 +5,7 @@
 namespace twa = multivariate::twowayanosim;
 
 TtwowayanosimForm::TtwowayanosimForm(QWidget* owner)
-    : multivariate::TwoWayTestForm(owner, "Two-way ANOSIM", "two-way-anosim.html")
+    : multivariate::TwoWayTestKit(owner, "Two-way ANOSIM", "two-way-anosim.html")
 {
 }
 

@@ -2,9 +2,9 @@
 // The crossed two-way ANOSIM window: the permutation count, the index and Recompute
 // above the report; each computation is one worker task.
 
-#include "multivariate/twowayform.h"
+#include "multivariate/twowaykit.h"
 
-class TtwowayanosimForm : public multivariate::TwoWayTestForm {
+class TtwowayanosimForm : public multivariate::TwoWayTestKit {
     Q_OBJECT
 public:
     explicit TtwowayanosimForm(QWidget* owner);

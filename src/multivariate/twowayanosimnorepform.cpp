@@ -5,7 +5,7 @@
 namespace twn = multivariate::twowayanosimnorep;
 
 TtwowayanosimNorepForm::TtwowayanosimNorepForm(QWidget* owner)
-    : multivariate::TwoWayTestForm(owner, "Two-way ANOSIM without replication", "two-way-anosim-without-replication.html")
+    : multivariate::TwoWayTestKit(owner, "Two-way ANOSIM without replication", "two-way-anosim-without-replication.html")
 {
 }
 

@@ -5,7 +5,7 @@
 namespace tw = multivariate::twowaypermanova;
 
 TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget* owner)
-    : multivariate::TwoWayTestForm(owner, "Two-way PERMANOVA", "permanova-twoway.html")
+    : multivariate::TwoWayTestKit(owner, "Two-way PERMANOVA", "permanova-twoway.html")
 {
 }
 

@@ -2,9 +2,9 @@
 // The two-way PERMANOVA window: the permutation count, the index and
 // Recompute above the report; each computation is one worker task.
 
-#include "multivariate/twowayform.h"
+#include "multivariate/twowaykit.h"
 
-class TtwowaypermanovaForm : public multivariate::TwoWayTestForm {
+class TtwowaypermanovaForm : public multivariate::TwoWayTestKit {
     Q_OBJECT
 public:
     explicit TtwowaypermanovaForm(QWidget* owner);

@@ -2,8 +2,8 @@
 
 #include "base/messages.h"
 #include "multivariate/calibration.h"
-#include "multivariate/calibrationform.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/calibrationkit.h"
+#include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -16,8 +16,8 @@
 #include <QTabWidget>
 
 namespace wa = multivariate::wa;
-namespace calib = multivariate::calibrationform;
-namespace cform = multivariate::constrainedform;
+namespace calib = multivariate::calibrationkit;
+namespace cform = multivariate::constrainedkit;
 
 TwaForm::TwaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {

@@ -2,7 +2,7 @@
 // The weighted averaging window: observed against estimated values, the
 // optima and tolerances, the reconstructions and the cross-validation.
 
-#include "multivariate/calibrationform.h"
+#include "multivariate/calibrationkit.h"
 #include "multivariate/wa.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -40,9 +40,9 @@ private:
     void show(multivariate::wa::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
     void filloptima();
 
-    std::unique_ptr<multivariate::calibrationform::CalibrationPlot> m_plot;
+    std::unique_ptr<multivariate::calibrationkit::CalibrationPlot> m_plot;
     QCheckBox* tolwCheck = nullptr;
-    multivariate::calibrationform::CalibrationPages m_pages;
+    multivariate::calibrationkit::CalibrationPages m_pages;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::wa::Result> m_result;

@@ -1,8 +1,8 @@
 #include "multivariate/waplsform.h"
 
 #include "base/messages.h"
-#include "multivariate/calibrationform.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/calibrationkit.h"
+#include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -14,8 +14,8 @@
 #include <QTabWidget>
 
 namespace wapls = multivariate::wapls;
-namespace calib = multivariate::calibrationform;
-namespace cform = multivariate::constrainedform;
+namespace calib = multivariate::calibrationkit;
+namespace cform = multivariate::constrainedkit;
 
 TwaPLSForm::TwaPLSForm(QWidget* owner) : ui::AnalysisForm(owner)
 {

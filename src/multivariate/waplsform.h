@@ -3,7 +3,7 @@
 // fitted values, the taxon coefficients, the reconstructions and the
 // cross-validation, for a chosen number of components.
 
-#include "multivariate/calibrationform.h"
+#include "multivariate/calibrationkit.h"
 #include "multivariate/wapls.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -41,9 +41,9 @@ private:
     void show(multivariate::wapls::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
     void filloptima();
 
-    std::unique_ptr<multivariate::calibrationform::CalibrationPlot> m_plot;
+    std::unique_ptr<multivariate::calibrationkit::CalibrationPlot> m_plot;
     QSpinBox* ncompSpin = nullptr;
-    multivariate::calibrationform::CalibrationPages m_pages;
+    multivariate::calibrationkit::CalibrationPages m_pages;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::wapls::Result> m_result;

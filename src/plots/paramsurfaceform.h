@@ -3,7 +3,7 @@
 // triplets drawn as one mesh, without exaggeration or grid planes. Its Print
 // button does nothing.
 
-#include "plots/surfaceform.h"
+#include "plots/surfacekit.h"
 
 class TparamsurfaceForm : public plots::SurfaceFrame {
     Q_OBJECT

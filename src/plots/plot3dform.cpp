@@ -11,7 +11,7 @@
 namespace plot3d = plots::plot3d;
 namespace scatter = ui::view3d::scatter;
 
-Tplot3dForm::Tplot3dForm(QWidget* owner) : ui::Frame3DForm(owner, "3D plot")
+Tplot3dForm::Tplot3dForm(QWidget* owner) : ui::Frame3DKit(owner, "3D plot")
 {
     ui::View3DPanel* p = panel3d();
     m_controls = p->addScatterControls();

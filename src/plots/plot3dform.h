@@ -3,12 +3,12 @@
 // turned with the azimuth dial and the elevation, zoom and light bars.
 
 #include "plots/plot3d.h"
-#include "ui/frame3dform.h"
+#include "ui/frame3dkit.h"
 
 class QCheckBox;
 class QComboBox;
 
-class Tplot3dForm : public ui::Frame3DForm {
+class Tplot3dForm : public ui::Frame3DKit {
     Q_OBJECT
 public:
     explicit Tplot3dForm(QWidget* owner);

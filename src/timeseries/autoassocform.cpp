@@ -3,7 +3,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "timeseries/correlogramform.h"
+#include "timeseries/correlogramkit.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -21,7 +21,7 @@ namespace aa = timeseries::autoassoc;
 namespace cg = timeseries::correlogram;
 
 TautoassocForm::TautoassocForm(QWidget* owner)
-    : timeseries::correlogramform::Window(owner, "Autoassociation", "autoassoc.html", "p values")
+    : timeseries::correlogramkit::Window(owner, "Autoassociation", "autoassoc.html", "p values")
 {
     norepCheck = ui::added(page.column, ui::checkBox("No repetitions", "norepCheck", page.page));
     auto* expRow = new QHBoxLayout;
@@ -82,7 +82,7 @@ void TautoassocForm::columnsplot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramform::lagplot(grc, PaintBox1, this, "Association", graphsetButton);
+    timeseries::correlogramkit::lagplot(grc, PaintBox1, this, "Association", graphsetButton);
     aa::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, false);
     graph::drawgraph(*grc);
@@ -91,5 +91,5 @@ void TautoassocForm::columnsplot()
 void TautoassocForm::filltable()
 {
     if (m_result)
-        timeseries::correlogramform::fillgrid(*Grid1, aa::filltable(*m_result));
+        timeseries::correlogramkit::fillgrid(*Grid1, aa::filltable(*m_result));
 }

@@ -5,14 +5,14 @@
 // enumeration of "No repetitions" included, which closing the window cancels.
 
 #include "timeseries/autoassoc.h"
-#include "timeseries/correlogramform.h"
+#include "timeseries/correlogramkit.h"
 
 #include <optional>
 
 class QCheckBox;
 class QLabel;
 
-class TautoassocForm : public timeseries::correlogramform::Window {
+class TautoassocForm : public timeseries::correlogramkit::Window {
     Q_OBJECT
 public:
     explicit TautoassocForm(QWidget* owner);

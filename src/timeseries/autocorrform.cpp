@@ -3,7 +3,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "timeseries/correlogramform.h"
+#include "timeseries/correlogramkit.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -19,14 +19,14 @@ namespace ac = timeseries::autocorr;
 namespace cg = timeseries::correlogram;
 
 TautocorrForm::TautocorrForm(QWidget* owner)
-    : timeseries::correlogramform::Window(owner, "Autocorrelation", "autocorr.html", "95% confidence")
+    : timeseries::correlogramkit::Window(owner, "Autocorrelation", "autocorr.html", "95% confidence")
 {
     finishFrame(100);
 }
 
 void TautocorrForm::execute()
 {
-    std::optional<ac::Result> r = timeseries::correlogramform::fetchcomputed<ac::Result>(
+    std::optional<ac::Result> r = timeseries::correlogramkit::fetchcomputed<ac::Result>(
         *this, columns, [](const numlib::Tcolumns& c) { return ac::compute(c); });
     if (!r)
         return;
@@ -41,7 +41,7 @@ void TautocorrForm::columnsplot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramform::lagplot(grc, PaintBox1, this, "Correlation", graphsetButton, [this] { columnsplot(); });
+    timeseries::correlogramkit::lagplot(grc, PaintBox1, this, "Correlation", graphsetButton, [this] { columnsplot(); });
     ac::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);
@@ -51,5 +51,5 @@ void TautocorrForm::filltable()
 {
     if (!m_result)
         return;
-    timeseries::correlogramform::fillgrid(*Grid1, ac::filltable(*m_result));
+    timeseries::correlogramkit::fillgrid(*Grid1, ac::filltable(*m_result));
 }

@@ -3,11 +3,11 @@
 // plot ("Plot") and one table ("Numbers"); computed on the GUI thread.
 
 #include "timeseries/autocorr.h"
-#include "timeseries/correlogramform.h"
+#include "timeseries/correlogramkit.h"
 
 #include <optional>
 
-class TautocorrForm : public timeseries::correlogramform::Window {
+class TautocorrForm : public timeseries::correlogramkit::Window {
     Q_OBJECT
 public:
     explicit TautocorrForm(QWidget* owner);

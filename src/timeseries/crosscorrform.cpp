@@ -3,7 +3,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "timeseries/correlogramform.h"
+#include "timeseries/correlogramkit.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -22,7 +22,7 @@ namespace xc = timeseries::crosscorr;
 namespace cg = timeseries::correlogram;
 
 TcrosscorrForm::TcrosscorrForm(QWidget* owner)
-    : timeseries::correlogramform::Window(owner, "Cross correlation", "crosscorr.html", "p values")
+    : timeseries::correlogramkit::Window(owner, "Cross correlation", "crosscorr.html", "p values")
 {
     page.column->addWidget(new QLabel("Positive lags:", page.page));
     lagLabel = ui::added(page.column, ui::named(new QLabel(page.page), "lagLabel"));
@@ -31,7 +31,7 @@ TcrosscorrForm::TcrosscorrForm(QWidget* owner)
 
 void TcrosscorrForm::execute()
 {
-    std::optional<xc::Result> r = timeseries::correlogramform::fetchcomputed<xc::Result>(
+    std::optional<xc::Result> r = timeseries::correlogramkit::fetchcomputed<xc::Result>(
         *this, columns, [](const numlib::Tcolumns& c) { return xc::compute(c); });
     if (!r)
         return;
@@ -47,7 +47,7 @@ void TcrosscorrForm::columnsplot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramform::lagplot(grc, PaintBox1, this, "Correlation", graphsetButton);
+    timeseries::correlogramkit::lagplot(grc, PaintBox1, this, "Correlation", graphsetButton);
     xc::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     grc->yscalestart = std::max(grc->yscalestart, -1.0);
@@ -59,5 +59,5 @@ void TcrosscorrForm::columnsplot()
 void TcrosscorrForm::filltable()
 {
     if (m_result)
-        timeseries::correlogramform::fillgrid(*Grid1, xc::filltable(*m_result));
+        timeseries::correlogramkit::fillgrid(*Grid1, xc::filltable(*m_result));
 }

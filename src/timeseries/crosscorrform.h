@@ -2,14 +2,14 @@
 // The cross-correlation window: r at lags -cn .. cn with optional p values
 // ("Plot") and the table ("Numbers"); computed on the GUI thread.
 
-#include "timeseries/correlogramform.h"
+#include "timeseries/correlogramkit.h"
 #include "timeseries/crosscorr.h"
 
 #include <optional>
 
 class QLabel;
 
-class TcrosscorrForm : public timeseries::correlogramform::Window {
+class TcrosscorrForm : public timeseries::correlogramkit::Window {
     Q_OBJECT
 public:
     explicit TcrosscorrForm(QWidget* owner);

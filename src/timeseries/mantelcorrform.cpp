@@ -4,7 +4,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "numlib/distances.h"
-#include "timeseries/correlogramform.h"
+#include "timeseries/correlogramkit.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -19,7 +19,7 @@
 
 namespace mc = timeseries::mantelcorr;
 namespace cg = timeseries::correlogram;
-namespace cf = timeseries::correlogramform;
+namespace cf = timeseries::correlogramkit;
 
 namespace {
 

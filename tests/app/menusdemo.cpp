@@ -4,7 +4,7 @@
 
 #include "app/registerall.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 
 #include <QAction>

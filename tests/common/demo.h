@@ -7,7 +7,7 @@
 
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/analysisform.h"
 #include "ui/dialogs.h"
 

@@ -4,7 +4,8 @@
 #include "common/controls.h"
 #include "common/windowtest.h"
 
-#include "geometry/pairhistogramform.h"
+#include "geometry/corrlengthform.h"
+#include "geometry/mstform.h"
 #include "geometry/registration.h"
 #include "ui/resultgrid.h"
 
@@ -31,14 +32,14 @@ TEST_F(PairHistogramWindows, RunsLabelsAndRedraws)
         SCOPED_TRACE(tree ? "tree" : "pairs");
         select(2, 2, 12);
         script.expect(DialogKind::Error);
-        PairHistogramForm* f = tree ? static_cast<PairHistogramForm*>(open<TmstForm>())
-                                    : static_cast<PairHistogramForm*>(open<TcorrlengthForm>());
+        PairHistogramKit* f = tree ? static_cast<PairHistogramKit*>(open<TmstForm>())
+                                    : static_cast<PairHistogramKit*>(open<TcorrlengthForm>());
         EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Zero area");
         EXPECT_FALSE(f->isVisible());
 
         select(1, 2, 12);
-        f = tree ? static_cast<PairHistogramForm*>(choose<TmstForm>(geometry::registerWindows))
-                 : static_cast<PairHistogramForm*>(choose<TcorrlengthForm>(geometry::registerWindows));
+        f = tree ? static_cast<PairHistogramKit*>(choose<TmstForm>(geometry::registerWindows))
+                 : static_cast<PairHistogramKit*>(choose<TcorrlengthForm>(geometry::registerWindows));
         ASSERT_TRUE(f->isVisible());
         EXPECT_EQ(f->distLabel->text(), "-");
         EXPECT_FALSE(f->computeButton->isEnabled());

@@ -14,14 +14,15 @@
 
 #include "geometry/kerneldens2dform.h"
 #include "geometry/neighbourform.h"
-#include "geometry/pairhistogramform.h"
+#include "geometry/corrlengthform.h"
+#include "geometry/mstform.h"
 #include "geometry/pointalignform.h"
 #include "geometry/registration.h"
 #include "geometry/ripleyform.h"
 #include "geometry/spatautocorrform.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 

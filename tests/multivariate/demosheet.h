@@ -10,7 +10,7 @@
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>

@@ -24,7 +24,7 @@
 #include "numlib/distances.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 

@@ -200,7 +200,7 @@ TEST_F(Plot3dWindow, SaveCopyAndPrintTheViewport)
     testutil::TempDir dir("orvo_plot3d");
     const bool pdfTools = haveTool("qpdf") && haveTool("pdftoppm");
     for (int which = 0; which < 3; ++which) {
-        ui::Frame3DForm* form = nullptr;
+        ui::Frame3DKit* form = nullptr;
         if (which == 0) {
             sixColumns();
             form = run<Tplot3dForm>();

@@ -48,7 +48,7 @@
 #include "plots/registration.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 #include "ui/view3d.h"
 #include "ui/windowregistry.h"

@@ -15,7 +15,7 @@
 #include "scripting/scriptoutputform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/sheetview.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/resultgrid.h"
 
 #include <QApplication>

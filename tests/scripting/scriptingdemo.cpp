@@ -12,7 +12,7 @@
 #include "scripting/scriptoutputform.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>

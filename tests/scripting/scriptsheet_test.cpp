@@ -14,7 +14,7 @@
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/menutable.h"
 #include "shell/mainwindow/sheetcommands.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/commandregistry.h"
 
 #include <map>

@@ -9,7 +9,7 @@
 #include "base/format.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "stratigraphy/stratchartform.h"
 #include "ui/dialogs.h"
 

@@ -11,7 +11,7 @@
 #include "demosheet.h"
 
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "timeseries/autoassocform.h"
 #include "timeseries/autocorrform.h"
 #include "timeseries/crosscorrform.h"

@@ -7,7 +7,7 @@
 // degrees N in July from -2 Myr), then quits.
 
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "timeseries/insolationform.h"
 #include "timeseries/registration.h"
 #include "ui/dialogs.h"

@@ -16,7 +16,7 @@
 
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "timeseries/armaform.h"
 #include "timeseries/filterform.h"
 #include "timeseries/registration.h"

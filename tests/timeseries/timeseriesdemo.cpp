@@ -11,7 +11,7 @@
 
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "timeseries/redfitform.h"
 #include "timeseries/registration.h"
 #include "timeseries/spectralform.h"

@@ -13,7 +13,7 @@
 
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "timeseries/eventperiodicityform.h"
 #include "timeseries/registration.h"
 #include "timeseries/waveletform.h"

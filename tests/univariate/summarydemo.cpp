@@ -11,7 +11,7 @@
 #include "numlib/records.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/document/sheetlayout.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/reportview.h"

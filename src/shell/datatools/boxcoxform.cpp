@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TboxcoxForm::TboxcoxForm(QWidget* owner) : DataToolForm(owner)
+TboxcoxForm::TboxcoxForm(QWidget* owner) : DataToolKit(owner)
 {
     setWindowTitle("Box-Cox transformation");
     resize(303, 160);

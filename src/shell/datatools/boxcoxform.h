@@ -4,14 +4,14 @@
 // the transformed values over the selected cells.
 
 #include "shell/datatools/boxcox.h"
-#include "shell/datatools/datatoolform.h"
+#include "shell/datatools/datatoolkit.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
-class TboxcoxForm : public DataToolForm {
+class TboxcoxForm : public DataToolKit {
     Q_OBJECT
 public:
     explicit TboxcoxForm(QWidget* owner);

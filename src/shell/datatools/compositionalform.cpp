@@ -16,7 +16,7 @@
 
 using compositional::Transform;
 
-TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolForm(owner)
+TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolKit(owner)
 {
     setWindowTitle("Compositional data");
     resize(330, 210);

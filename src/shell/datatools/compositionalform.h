@@ -3,7 +3,7 @@
 // zero replacement, written over the block by "Transform".
 
 #include "shell/datatools/compositional.h"
-#include "shell/datatools/datatoolform.h"
+#include "shell/datatools/datatoolkit.h"
 
 class QGroupBox;
 class QLabel;
@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TcompositionalForm : public DataToolForm {
+class TcompositionalForm : public DataToolKit {
     Q_OBJECT
 public:
     explicit TcompositionalForm(QWidget* owner);

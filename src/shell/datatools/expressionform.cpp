@@ -39,7 +39,7 @@ QListWidget* listIn(QGroupBox* group, const char* name)
 
 } // namespace
 
-TexpressionForm::TexpressionForm(QWidget* parent) : DataToolForm(parent)
+TexpressionForm::TexpressionForm(QWidget* parent) : DataToolKit(parent)
 {
     // Lives for the whole run; Close only hides it.
     setKeepOnClose(true);
@@ -162,7 +162,7 @@ bool TexpressionForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return DataToolForm::eventFilter(watched, event);
+    return DataToolKit::eventFilter(watched, event);
 }
 
 void TexpressionForm::computeButtonClick()

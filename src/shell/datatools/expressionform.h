@@ -5,7 +5,7 @@
 // Compute evaluates it over the selected cells (shell/datatools/expression). A start-up
 // window: it lives for the whole run and Close only hides it.
 
-#include "shell/datatools/datatoolform.h"
+#include "shell/datatools/datatoolkit.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-class TexpressionForm : public DataToolForm {
+class TexpressionForm : public DataToolKit {
     Q_OBJECT
 public:
     explicit TexpressionForm(QWidget* parent = nullptr);

@@ -18,7 +18,7 @@
 
 using reginterpol::Method;
 
-TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolForm(owner)
+TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolKit(owner)
 {
     setWindowTitle("Regular interpolation");
     resize(360, 250);

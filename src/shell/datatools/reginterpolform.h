@@ -3,7 +3,7 @@
 // method, and a new number of points or a new spacing, whose "Apply" writes
 // the resampled series over the selected block.
 
-#include "shell/datatools/datatoolform.h"
+#include "shell/datatools/datatoolkit.h"
 #include "shell/datatools/reginterpol.h"
 
 class QGroupBox;
@@ -12,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TreginterpolForm : public DataToolForm {
+class TreginterpolForm : public DataToolKit {
     Q_OBJECT
 public:
     explicit TreginterpolForm(QWidget* owner);

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TremovenodataForm::TremovenodataForm(QWidget* owner) : DataToolForm(owner)
+TremovenodataForm::TremovenodataForm(QWidget* owner) : DataToolKit(owner)
 {
     setWindowTitle("Remove uninformative rows/columns");
     resize(330, 200);

@@ -2,14 +2,14 @@
 // The window that removes uninformative rows and columns from the whole
 // sheet by the criteria ticked.
 
-#include "shell/datatools/datatoolform.h"
+#include "shell/datatools/datatoolkit.h"
 #include "shell/datatools/removenodata.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
-class TremovenodataForm : public DataToolForm {
+class TremovenodataForm : public DataToolKit {
     Q_OBJECT
 public:
     explicit TremovenodataForm(QWidget* owner);

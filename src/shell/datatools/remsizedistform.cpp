@@ -12,7 +12,7 @@
 
 using remsizedist::Method;
 
-TremsizedistForm::TremsizedistForm(QWidget* owner) : DataToolForm(owner)
+TremsizedistForm::TremsizedistForm(QWidget* owner) : DataToolKit(owner)
 {
     setWindowTitle("Remove size from distances");
     resize(260, 190);

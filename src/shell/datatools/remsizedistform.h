@@ -2,14 +2,14 @@
 // The size removal window: the method, and "OK", which writes the corrected
 // values over the selected block and closes.
 
-#include "shell/datatools/datatoolform.h"
+#include "shell/datatools/datatoolkit.h"
 #include "shell/datatools/remsizedist.h"
 
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class TremsizedistForm : public DataToolForm {
+class TremsizedistForm : public DataToolKit {
     Q_OBJECT
 public:
     explicit TremsizedistForm(QWidget* owner);

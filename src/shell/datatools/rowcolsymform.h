@@ -5,7 +5,7 @@
 
 #include "ui/imagefile.h"
 #include "numlib/records.h"
-#include "shell/datatools/datatoolform.h"
+#include "shell/datatools/datatoolkit.h"
 #include "shell/datatools/rowcolsym.h"
 #include "ui/analysisform.h"
 

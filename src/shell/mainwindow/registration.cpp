@@ -3,6 +3,7 @@
 #include "shell/datatools/boxcoxform.h"
 #include "shell/datatools/compositionalform.h"
 #include "shell/datatools/counterform.h"
+#include "shell/datatools/landtransform.h"
 #include "shell/datatools/procrustesform.h"
 #include "shell/datatools/reginterpolform.h"
 #include "shell/datatools/removenodataform.h"

@@ -103,7 +103,7 @@ TEST_F(DataToolWindows, EachWindowHasTheFramesBottomBar)
 {
     struct Case {
         const char* name;
-        std::function<DataToolForm*(QWidget*)> make;
+        std::function<DataToolKit*(QWidget*)> make;
         QStringList buttons;
         const char* panel;
         bool freedOnClose;
@@ -123,7 +123,7 @@ TEST_F(DataToolWindows, EachWindowHasTheFramesBottomBar)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QPointer<DataToolForm> w = c.make(&form);
+        QPointer<DataToolKit> w = c.make(&form);
         w->show();
         QStringList shown;
         for (int k = 0; k < w->bottomLayout()->count(); ++k)

@@ -8,7 +8,7 @@
 #include "shell/mainwindow/registration.h"
 #include "shell/datatools/rowcolsymform.h"
 #include "shell/document/sheetlayout.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 

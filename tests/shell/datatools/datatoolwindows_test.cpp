@@ -10,6 +10,7 @@
 #include "shell/datatools/counterform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/datatools/procrustes.h"
+#include "shell/datatools/landtransform.h"
 #include "shell/datatools/procrustesform.h"
 #include "shell/mainwindow/registration.h"
 #include "shell/datatools/rowcolsymform.h"

@@ -8,7 +8,7 @@
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/sheetmodel.h"
 #include "shell/mainwindow/sheetview.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/mainservices.h"
 #include "ui/windowregistry.h"
 

@@ -10,7 +10,7 @@
 #include "shell/mainwindow/sheetcommands.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/sheetview.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 
 #include <QAction>
 #include <QCheckBox>

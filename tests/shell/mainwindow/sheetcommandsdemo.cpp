@@ -11,7 +11,7 @@
 #include "shell/mainwindow/sheetcommands.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/sheetview.h"
-#include "shell/mainwindow/startup.h"
+#include "app/startup.h"
 #include "ui/dialogs.h"
 
 #include <QAction>

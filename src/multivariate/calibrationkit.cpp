@@ -1,9 +1,9 @@
-#include "multivariate/calibrationform.h"
+#include "multivariate/calibrationkit.h"
 
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/calibration.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "multivariate/pcoplots.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -18,12 +18,12 @@
 
 #include <cmath>
 
-namespace multivariate::calibrationform {
+namespace multivariate::calibrationkit {
 
 CalibrationPlot::CalibrationPlot(ui::AnalysisForm& form, std::function<void()> replot)
     : m_form(form), m_replot(std::move(replot))
 {
-    m_box = constrainedform::plotBox(&form, "PaintBox1", QSize(469, 416));
+    m_box = constrainedkit::plotBox(&form, "PaintBox1", QSize(469, 416));
     m_page = form.addSidePage("Plot", m_box);
     m_labels = m_page.add(ui::checkBox("Row labels", "labelsCheck", m_page.page));
     m_ellipses = m_page.add(ui::checkBox("95% ellipses", "ellipseCheck", m_page.page));
@@ -74,7 +74,7 @@ void CalibrationPlot::plot(const TarrayE& observed, const TarrayE& estimate, int
     } else {
         graph::cleargraph(*m_grc);
     }
-    m_grc->xlabeltext = std::string(constrainedform::entryOf(rec.colnames, 0));
+    m_grc->xlabeltext = std::string(constrainedkit::entryOf(rec.colnames, 0));
     graph::setscale(*m_grc);
     graph::appendobjects(*m_grc, scratch.grobjects);
     m_r2->setText(QString::fromStdString(numlib::num(r, 4)));
@@ -140,9 +140,9 @@ void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, cons
     grid->clearCells();
     grid->setSize(2, npal + 1);
     grid->setCell(0, 0, "Sample");
-    grid->setCell(1, 0, constrainedform::entryOf(rec.colnames, 0));
+    grid->setCell(1, 0, constrainedkit::entryOf(rec.colnames, 0));
     for (int r = 1; r <= npal; ++r) {
-        grid->setCell(0, r, constrainedform::entryOf(rec.rownames, nmod + r - 1));
+        grid->setCell(0, r, constrainedkit::entryOf(rec.rownames, nmod + r - 1));
         grid->setCell(1, r, numlib::num(values[static_cast<std::size_t>(r)], 4));
     }
     grid->endUpdate();
@@ -154,12 +154,12 @@ void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, c
     grid->beginUpdate();
     grid->clearCells();
     grid->setSize(4, nmod + 1);
-    grid->setCell(1, 0, constrainedform::entryOf(rec.colnames, 0));
+    grid->setCell(1, 0, constrainedkit::entryOf(rec.colnames, 0));
     grid->setCell(2, 0, "Reconstructed");
     grid->setCell(3, 0, "Residual");
     for (int i = 1; i <= nmod; ++i) {
         const double x = observed[static_cast<std::size_t>(i)], e = estimate[static_cast<std::size_t>(i)];
-        grid->setCell(0, i, constrainedform::entryOf(rec.rownames, i - 1));
+        grid->setCell(0, i, constrainedkit::entryOf(rec.rownames, i - 1));
         grid->setCell(1, i, numlib::num(x, 5));
         grid->setCell(2, i, numlib::num(e, 5));
         grid->setCell(3, i, numlib::num(e - x, 5));
@@ -167,4 +167,4 @@ void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, c
     grid->endUpdate();
 }
 
-} // namespace multivariate::calibrationform
+} // namespace multivariate::calibrationkit

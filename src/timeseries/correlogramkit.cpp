@@ -1,4 +1,4 @@
-#include "timeseries/correlogramform.h"
+#include "timeseries/correlogramkit.h"
 
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace timeseries::correlogramform {
+namespace timeseries::correlogramkit {
 
 PlotPage addplotpage(ui::AnalysisForm& form, const QString& checkCaption, const QString& checkName)
 {
@@ -111,4 +111,4 @@ void Window::finishFrame(int gridWidth)
     connect(confCheck, &QCheckBox::toggled, this, &Window::columnsplot);
 }
 
-} // namespace timeseries::correlogramform
+} // namespace timeseries::correlogramkit

@@ -26,7 +26,7 @@ namespace graph {
 class ImagePlotBox;
 }
 
-namespace multivariate::calibrationform {
+namespace multivariate::calibrationkit {
 
 class CalibrationPlot {
 public:
@@ -100,4 +100,4 @@ void showErrors(const CalibrationPages& pages, const numlib::Tmyarray& rec, cons
     fillcrossval(pages.Grid2, rec, r.nmod, r.x, r.crossval);
 }
 
-} // namespace multivariate::calibrationform
+} // namespace multivariate::calibrationkit

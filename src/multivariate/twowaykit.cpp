@@ -1,4 +1,4 @@
-#include "multivariate/twowayform.h"
+#include "multivariate/twowaykit.h"
 
 #include "multivariate/permtestpages.h"
 #include "numlib/distances.h"
@@ -34,7 +34,7 @@ distperm::TwoWayData twowayinput(const numlib::Tmyarray& record, distperm::Data 
     return in;
 }
 
-TwoWayTestForm::TwoWayTestForm(QWidget* owner, const QString& caption, const QString& helpPage)
+TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QString& helpPage)
     : ui::AnalysisForm(owner)
 {
     setWindowTitle(caption);
@@ -57,10 +57,10 @@ TwoWayTestForm::TwoWayTestForm(QWidget* owner, const QString& caption, const QSt
     HTMLText1 = addClientReport("HTMLText1");
     HTMLText1->setText("Computing ...");
     registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &TwoWayTestForm::compute);
+    connect(recomputeButton, &QPushButton::clicked, this, &TwoWayTestKit::compute);
 }
 
-void TwoWayTestForm::execute()
+void TwoWayTestKit::execute()
 {
     if (processing())
         return;
@@ -77,7 +77,7 @@ void TwoWayTestForm::execute()
     compute();
 }
 
-void TwoWayTestForm::compute()
+void TwoWayTestKit::compute()
 {
     if (processing() || !m_record)
         return;

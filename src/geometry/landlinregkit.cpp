@@ -1,4 +1,4 @@
-#include "geometry/landlinregform.h"
+#include "geometry/landlinregkit.h"
 
 #include "geometry/landview3dpage.h"
 #include "geometry/shapepcaviews.h"
@@ -29,7 +29,7 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 namespace regviews = model::linmultivarviews;
 
-geometry::LandmarkRegressionWindow::LandmarkRegressionWindow(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
+geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmarks linear regression");
     setHelpPage(threeD ? "landlinreg3d.html" : "landlinreg.html");
@@ -71,13 +71,13 @@ geometry::LandmarkRegressionWindow::LandmarkRegressionWindow(QWidget* owner, boo
     TabControl1()->setCurrentIndex(0);
 }
 
-geometry::LandmarkRegressionWindow::~LandmarkRegressionWindow()
+geometry::LandmarkRegressionKit::~LandmarkRegressionKit()
 {
     graph::freegraph(grc);
     graph::freegraph(grc2);
 }
 
-void geometry::LandmarkRegressionWindow::execute()
+void geometry::LandmarkRegressionKit::execute()
 {
     if (processing())
         return;
@@ -112,7 +112,7 @@ void geometry::LandmarkRegressionWindow::execute()
         hide();
 }
 
-void geometry::LandmarkRegressionWindow::showResult(std::unique_ptr<Shown> shown)
+void geometry::LandmarkRegressionKit::showResult(std::unique_ptr<Shown> shown)
 {
     m_shown = std::move(shown);
     const llr::Result& r = m_shown->result;
@@ -140,7 +140,7 @@ void geometry::LandmarkRegressionWindow::showResult(std::unique_ptr<Shown> shown
     filltable();
 }
 
-void geometry::LandmarkRegressionWindow::columnsplot()
+void geometry::LandmarkRegressionKit::columnsplot()
 {
     if (!m_shown || m_page.varCombo->currentIndex() < 0)
         return;
@@ -156,7 +156,7 @@ void geometry::LandmarkRegressionWindow::columnsplot()
     graph::drawgraph(*grc);
 }
 
-std::vector<geometry::landview3d::Vec3> geometry::LandmarkRegressionWindow::targets3d() const
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkRegressionKit::targets3d() const
 {
     const llr::Result& r = m_shown->result;
     TarrayE slopes(static_cast<std::size_t>(r.N), 0.0);
@@ -165,7 +165,7 @@ std::vector<geometry::landview3d::Vec3> geometry::LandmarkRegressionWindow::targ
     return geometry::landview3d::displaced(m_reference, slopes, m_value - r.range.value);
 }
 
-void geometry::LandmarkRegressionWindow::update3d()
+void geometry::LandmarkRegressionKit::update3d()
 {
     // Nothing moves while a computation runs; the next build shows its result.
     if (processing() || !m_shown)
@@ -173,7 +173,7 @@ void geometry::LandmarkRegressionWindow::update3d()
     m_view3d->move(targets3d());
 }
 
-void geometry::LandmarkRegressionWindow::columnsplot2()
+void geometry::LandmarkRegressionKit::columnsplot2()
 {
     if (m_threeD) {
         update3d();
@@ -200,7 +200,7 @@ void geometry::LandmarkRegressionWindow::columnsplot2()
     graph::drawgraph(*grc2);
 }
 
-void geometry::LandmarkRegressionWindow::filltable()
+void geometry::LandmarkRegressionKit::filltable()
 {
     if (!m_shown)
         return;

@@ -19,7 +19,7 @@ namespace graph {
 class ImagePlotBox;
 }
 
-namespace multivariate::silhouetteform {
+namespace multivariate::silhouettekit {
 
 class SilhouettePages {
 public:
@@ -46,4 +46,4 @@ private:
     std::shared_ptr<const numlib::Tmyarray> m_record;
 };
 
-} // namespace multivariate::silhouetteform
+} // namespace multivariate::silhouettekit

@@ -9,10 +9,10 @@
 
 namespace ui {
 
-class Frame3DForm : public AnalysisForm {
+class Frame3DKit : public AnalysisForm {
     Q_OBJECT
 public:
-    Frame3DForm(QWidget* owner, const QString& caption);
+    Frame3DKit(QWidget* owner, const QString& caption);
 
     View3DPanel* panel3d() const { return m_panel; }
     View3D* Viewport3D1() const { return m_panel->Viewport3D1(); }

@@ -46,10 +46,10 @@ TwoWayWork twowaywork(Compute compute, In input, Options options)
     };
 }
 
-class TwoWayTestForm : public ui::AnalysisForm {
+class TwoWayTestKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    TwoWayTestForm(QWidget* owner, const QString& caption, const QString& helpPage);
+    TwoWayTestKit(QWidget* owner, const QString& caption, const QString& helpPage);
 
     void execute();
     // The test on the selection held; nothing while one runs.

@@ -24,11 +24,11 @@ namespace ui {
 class ResultGrid;
 }
 
-class PairHistogramForm : public ui::AnalysisForm {
+class PairHistogramKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    PairHistogramForm(QWidget* owner, geometry::pairhistogram::Statistic statistic, std::int32_t defaultBins);
-    ~PairHistogramForm() override;
+    PairHistogramKit(QWidget* owner, geometry::pairhistogram::Statistic statistic, std::int32_t defaultBins);
+    ~PairHistogramKit() override;
 
     void execute();
     // Starts a run; false when it did not start.
@@ -60,16 +60,4 @@ private:
     numlib::TcolumnsP m_columns;
     geometry::pairhistogram::Pattern m_pattern;
     std::optional<geometry::pairhistogram::Result> m_result;
-};
-
-class TcorrlengthForm : public PairHistogramForm {
-    Q_OBJECT
-public:
-    explicit TcorrlengthForm(QWidget* owner);
-};
-
-class TmstForm : public PairHistogramForm {
-    Q_OBJECT
-public:
-    explicit TmstForm(QWidget* owner);
 };

@@ -1,10 +1,10 @@
-#include "ui/frame3dform.h"
+#include "ui/frame3dkit.h"
 
 #include <QVBoxLayout>
 
 namespace ui {
 
-Frame3DForm::Frame3DForm(QWidget* owner, const QString& caption) : AnalysisForm(owner)
+Frame3DKit::Frame3DKit(QWidget* owner, const QString& caption) : AnalysisForm(owner)
 {
     setWindowTitle(caption);
     bottomPanel()->setObjectName("Panel1");

@@ -1,4 +1,4 @@
-#include "geometry/land2dCACform.h"
+#include "geometry/landcackit.h"
 
 #include "geometry/landview3dpage.h"
 #include "geometry/shapepcaviews.h"
@@ -53,7 +53,7 @@ cac::Input inputOf(const numlib::Tmyarray& a, int dimension)
 
 } // namespace
 
-geometry::LandmarkCacWindow::LandmarkCacWindow(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
+geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmark Common Allometric Component");
     setHelpPage(threeD ? "land3dcac.html" : "land2dcac.html");
@@ -65,7 +65,7 @@ geometry::LandmarkCacWindow::LandmarkCacWindow(QWidget* owner, bool threeD) : ui
     logCheck = summary.add(ui::checkBox("Log transform sizes", "logCheck", summary.page, true));
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkCacWindow::recompute);
+    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkCacKit::recompute);
     summary.add(ui::named(new QLabel("CAC R2:", summary.page), "Label1"));
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
 
@@ -98,14 +98,14 @@ geometry::LandmarkCacWindow::LandmarkCacWindow(QWidget* owner, bool threeD) : ui
     TabControl1()->setCurrentIndex(0);
 }
 
-geometry::LandmarkCacWindow::~LandmarkCacWindow()
+geometry::LandmarkCacKit::~LandmarkCacKit()
 {
     graph::freegraph(grc1);
     graph::freegraph(grc2);
     graph::freegraph(grc3);
 }
 
-void geometry::LandmarkCacWindow::execute()
+void geometry::LandmarkCacKit::execute()
 {
     if (processing())
         return;
@@ -116,13 +116,13 @@ void geometry::LandmarkCacWindow::execute()
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
-void geometry::LandmarkCacWindow::recompute()
+void geometry::LandmarkCacKit::recompute()
 {
     if (m_record && !processing())
         compute(m_record);
 }
 
-void geometry::LandmarkCacWindow::compute(std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkCacKit::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     cac::Options options;
     options.logsizes = logCheck->isChecked();
@@ -140,7 +140,7 @@ void geometry::LandmarkCacWindow::compute(std::shared_ptr<numlib::Tmyarray> reco
         AniIndicator1()->hide();
 }
 
-void geometry::LandmarkCacWindow::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkCacKit::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty())
         return;
@@ -167,7 +167,7 @@ void geometry::LandmarkCacWindow::show(cac::Result result, std::shared_ptr<numli
     QWidget::show();
 }
 
-void geometry::LandmarkCacWindow::fillscoretable()
+void geometry::LandmarkCacKit::fillscoretable()
 {
     const cac::Result& r = m_result;
     const bool scaled = m_scatter.scaleCheck->isChecked();
@@ -176,7 +176,7 @@ void geometry::LandmarkCacWindow::fillscoretable()
         [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, cacComponentName);
 }
 
-void geometry::LandmarkCacWindow::filloadtable()
+void geometry::LandmarkCacKit::filloadtable()
 {
     const cac::Result& r = m_result;
     const StringList names(m_record->colnames.begin() + 1, m_record->colnames.end());
@@ -185,7 +185,7 @@ void geometry::LandmarkCacWindow::filloadtable()
         cacComponentName);
 }
 
-void geometry::LandmarkCacWindow::columnsplot1()
+void geometry::LandmarkCacKit::columnsplot1()
 {
     if (!m_record || !drawable() || m_scatter.pc1Combo->count() == 0 || m_scatter.pc2Combo->count() == 0)
         return;
@@ -201,7 +201,7 @@ void geometry::LandmarkCacWindow::columnsplot1()
     graph::drawgraph(*grc1);
 }
 
-std::vector<geometry::landview3d::Vec3> geometry::LandmarkCacWindow::targets3d() const
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkCacKit::targets3d() const
 {
     const cac::Decomposition& dec = m_result.dec;
     const int c = std::max(compoCombo->currentIndex() + 1, 1);
@@ -211,7 +211,7 @@ std::vector<geometry::landview3d::Vec3> geometry::LandmarkCacWindow::targets3d()
     return geometry::landview3d::displaced(m_reference, L, scoreSpin->value());
 }
 
-void geometry::LandmarkCacWindow::update3d()
+void geometry::LandmarkCacKit::update3d()
 {
     // Nothing moves while a computation runs; its end rebuilds the scene.
     if (!m_record || processing() || m_showing || compoCombo->count() == 0)
@@ -219,7 +219,7 @@ void geometry::LandmarkCacWindow::update3d()
     m_view3d->move(targets3d());
 }
 
-void geometry::LandmarkCacWindow::columnsplot2()
+void geometry::LandmarkCacKit::columnsplot2()
 {
     if (m_threeD) {
         update3d();
@@ -250,7 +250,7 @@ void geometry::LandmarkCacWindow::columnsplot2()
     first = false;
 }
 
-void geometry::LandmarkCacWindow::columnsplot3()
+void geometry::LandmarkCacKit::columnsplot3()
 {
     if (!m_record || !drawable())
         return;

@@ -1,8 +1,8 @@
-#include "multivariate/silhouetteform.h"
+#include "multivariate/silhouettekit.h"
 
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/resultgrid.h"
@@ -10,11 +10,11 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-namespace multivariate::silhouetteform {
+namespace multivariate::silhouettekit {
 
 SilhouettePages::SilhouettePages(ui::AnalysisForm& form) : m_form(form)
 {
-    m_box = constrainedform::plotBox(&form, "PaintBox1", QSize(368, 334));
+    m_box = constrainedkit::plotBox(&form, "PaintBox1", QSize(368, 334));
     const ui::SidePage plot = form.addSidePage("Silhouette", m_box);
     m_labels = plot.add(ui::checkBox("Row labels", "ylabelsCheck", plot.page));
     QObject::connect(m_labels, &QCheckBox::toggled, &form, [this] { plotsilhouette(); });
@@ -59,7 +59,7 @@ void SilhouettePages::plotsilhouette()
     m_grid->setCell(2, 0, "Silhouette");
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const int row = static_cast<int>(r) + 1;
-        m_grid->setCell(0, row, constrainedform::entryOf(m_record->rownames, rows[r].item - 1));
+        m_grid->setCell(0, row, constrainedkit::entryOf(m_record->rownames, rows[r].item - 1));
         m_grid->setCell(1, row, std::to_string(rows[r].cluster));
         m_grid->setCell(2, row, numlib::num(rows[r].width, 5));
     }
@@ -68,4 +68,4 @@ void SilhouettePages::plotsilhouette()
     graph::drawgraph(*m_grc);
 }
 
-} // namespace multivariate::silhouetteform
+} // namespace multivariate::silhouettekit

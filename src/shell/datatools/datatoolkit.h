@@ -34,13 +34,13 @@ private:
     std::uint64_t m_revision = 0;
 };
 
-class DataToolForm : public ui::ToolWindow {
+class DataToolKit : public ui::ToolWindow {
     Q_OBJECT
 public:
     // The message for a typed number that does not read.
     static constexpr const char* kInvalidNumber = "Invalid numerical value";
 
-    explicit DataToolForm(QWidget* owner);
+    explicit DataToolKit(QWidget* owner);
 
     // Where the window's own controls go, above the bottom panel.
     QWidget* client() const { return m_client; }

@@ -20,10 +20,10 @@ class ImagePlotBox;
 
 namespace model {
 
-class CurveFitForm : public ui::AnalysisForm {
+class CurveFitKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    ~CurveFitForm() override;
+    ~CurveFitKit() override;
     graph::GraphHandle* graph() const { return grc.get(); }
     // Rebuilds and draws the plot of the fit last delivered.
     virtual void columnsplot() = 0;
@@ -32,7 +32,7 @@ public:
 
 protected:
     // A plot box with a bitmap of `bitmap` pixels.
-    CurveFitForm(QWidget* owner, QSize bitmap);
+    CurveFitKit(QWidget* owner, QSize bitmap);
     // Fetches the selection and checks it; on success it replaces the
     // window's data, otherwise its message is shown and nothing changes.
     bool takeSelection(std::int32_t minPairs = 3, const char* fewPairs = curvefit::kThreePairs);

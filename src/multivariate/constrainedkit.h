@@ -32,7 +32,7 @@ namespace graph {
 class ImagePlotBox;
 }
 
-namespace multivariate::constrainedform {
+namespace multivariate::constrainedkit {
 
 // The input dialog's caption and prompt, and the name its refusal uses.
 struct Question {
@@ -130,4 +130,4 @@ TarrayDD stackrows(const TarrayDD& a, int na, const TarrayDD& b, int nb, int K);
 // Entry i of a list, or "" beyond it.
 std::string_view entryOf(const StringList& list, int i);
 
-} // namespace multivariate::constrainedform
+} // namespace multivariate::constrainedkit

@@ -1,4 +1,4 @@
-#include "geometry/pairhistogramform.h"
+#include "geometry/pairhistogramkit.h"
 
 #include "base/format.h"
 #include "geometry/columndata.h"
@@ -23,7 +23,7 @@
 
 namespace ph = geometry::pairhistogram;
 
-PairHistogramForm::PairHistogramForm(QWidget* owner, ph::Statistic statistic, std::int32_t defaultBins)
+PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std::int32_t defaultBins)
     : ui::AnalysisForm(owner), m_statistic(statistic), m_defaultBins(defaultBins), m_bins(defaultBins)
 {
     resize(620, 500);
@@ -55,15 +55,15 @@ PairHistogramForm::PairHistogramForm(QWidget* owner, ph::Statistic statistic, st
     registerComputeControl(computeButton);
     connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     for (QCheckBox* box : {confCheck, meanCheck, residCheck})
-        connect(box, &QCheckBox::toggled, this, &PairHistogramForm::columnsplot);
+        connect(box, &QCheckBox::toggled, this, &PairHistogramKit::columnsplot);
 }
 
-PairHistogramForm::~PairHistogramForm()
+PairHistogramKit::~PairHistogramKit()
 {
     graph::freegraph(grc);
 }
 
-void PairHistogramForm::execute()
+void PairHistogramKit::execute()
 {
     if (processing())
         return;
@@ -84,7 +84,7 @@ void PairHistogramForm::execute()
     compute();
 }
 
-bool PairHistogramForm::compute()
+bool PairHistogramKit::compute()
 {
     if (processing() || !m_columns)
         return false;
@@ -107,7 +107,7 @@ bool PairHistogramForm::compute()
         {.random = true, .progress = true});
 }
 
-void PairHistogramForm::columnsplot()
+void PairHistogramKit::columnsplot()
 {
     if (!m_result)
         return;
@@ -149,7 +149,7 @@ void PairHistogramForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void PairHistogramForm::filltable()
+void PairHistogramKit::filltable()
 {
     if (!m_result)
         return;
@@ -158,16 +158,4 @@ void PairHistogramForm::filltable()
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < 5; ++c)
             Grid1->setCell(c, r, rows[r][c]);
-}
-
-TcorrlengthForm::TcorrlengthForm(QWidget* owner) : PairHistogramForm(owner, ph::Statistic::pairs, 100)
-{
-    setWindowTitle("Correlation length analysis");
-    setHelpPage("corrlength.html");
-}
-
-TmstForm::TmstForm(QWidget* owner) : PairHistogramForm(owner, ph::Statistic::tree, 10)
-{
-    setWindowTitle("Minimal Spanning Tree analysis");
-    setHelpPage("minspan.html");
 }

@@ -31,7 +31,7 @@ namespace ui {
 class ResultGrid;
 }
 
-namespace timeseries::correlogramform {
+namespace timeseries::correlogramkit {
 
 struct PlotPage {
     graph::ImagePlotBox* box = nullptr;
@@ -111,4 +111,4 @@ protected:
     graph::grcontextP grc;
 };
 
-} // namespace timeseries::correlogramform
+} // namespace timeseries::correlogramkit

@@ -1,4 +1,4 @@
-#include "shell/datatools/datatoolform.h"
+#include "shell/datatools/datatoolkit.h"
 
 #include "shell/document/document.h"
 #include "ui/controls.h"
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DataToolForm::DataToolForm(QWidget* owner) : ui::ToolWindow(owner)
+DataToolKit::DataToolKit(QWidget* owner) : ui::ToolWindow(owner)
 {
     auto* outer = new QVBoxLayout(this);
     m_client = ui::named(new QWidget(this), "client");
@@ -20,7 +20,7 @@ DataToolForm::DataToolForm(QWidget* owner) : ui::ToolWindow(owner)
     outer->addWidget(bottomPanel());
 }
 
-shell::Document& DataToolForm::document()
+shell::Document& DataToolKit::document()
 {
     return ui::mainForm()->document();
 }
@@ -38,17 +38,17 @@ bool SheetRevision::changed() const
     return true;
 }
 
-void DataToolForm::noteRevision()
+void DataToolKit::noteRevision()
 {
     m_revision.note();
 }
 
-bool DataToolForm::dataChanged() const
+bool DataToolKit::dataChanged() const
 {
     return m_revision.changed();
 }
 
-void DataToolForm::writeResult(std::vector<shell::CellText> cells, int rowCount)
+void DataToolKit::writeResult(std::vector<shell::CellText> cells, int rowCount)
 {
     shell::Document& doc = document();
     {
@@ -60,7 +60,7 @@ void DataToolForm::writeResult(std::vector<shell::CellText> cells, int rowCount)
     noteRevision();
 }
 
-void DataToolForm::showEvent(QShowEvent* event)
+void DataToolKit::showEvent(QShowEvent* event)
 {
     // The frame's buttons exist before the window's own controls; Tab reaches
     // them last, in the panel's order, and the first control gets the focus.

@@ -1,4 +1,4 @@
-#include "model/curvefitform.h"
+#include "model/curvefitkit.h"
 
 #include "graph/core/grcontext.h"
 #include "graph/ui/graphprefform.h"
@@ -12,19 +12,19 @@
 
 namespace model {
 
-CurveFitForm::CurveFitForm(QWidget* owner, QSize bitmap) : ui::AnalysisForm(owner)
+CurveFitKit::CurveFitKit(QWidget* owner, QSize bitmap) : ui::AnalysisForm(owner)
 {
     PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
     PaintBox1->resizeBitmap(bitmap);
     PaintBox1->setMinimumSize(200, 200);
 }
 
-CurveFitForm::~CurveFitForm()
+CurveFitKit::~CurveFitKit()
 {
     graph::freegraph(grc);
 }
 
-bool CurveFitForm::takeSelection(std::int32_t minPairs, const char* fewPairs)
+bool CurveFitKit::takeSelection(std::int32_t minPairs, const char* fewPairs)
 {
     numlib::TcolumnsP fetched;
     if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
@@ -40,7 +40,7 @@ bool CurveFitForm::takeSelection(std::int32_t minPairs, const char* fewPairs)
     return true;
 }
 
-QVBoxLayout* CurveFitForm::addPlotPanel(int width)
+QVBoxLayout* CurveFitKit::addPlotPanel(int width)
 {
     TabControl1()->setObjectName("TabControl1");
     const ui::SidePage plot = addSidePage("Plot", PaintBox1);
@@ -52,17 +52,17 @@ QVBoxLayout* CurveFitForm::addPlotPanel(int width)
     return column;
 }
 
-void CurveFitForm::connectGraphButton(QAbstractButton* button)
+void CurveFitKit::connectGraphButton(QAbstractButton* button)
 {
     graph::connectGraphSettings(button, grc);
 }
 
-void CurveFitForm::drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot)
+void CurveFitKit::drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot)
 {
     drawPlot([&](graph::grcontext& g) { curvefit::curveplot(g, data, plot); });
 }
 
-void CurveFitForm::drawPlot(const std::function<void(graph::grcontext&)>& build)
+void CurveFitKit::drawPlot(const std::function<void(graph::grcontext&)>& build)
 {
     graph::plotgraph(grc, PaintBox1, this, [this] { columnsplot(); });
     build(*grc);

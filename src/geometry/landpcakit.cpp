@@ -1,4 +1,4 @@
-#include "geometry/landpcaform.h"
+#include "geometry/landpcakit.h"
 
 #include "geometry/landview3dpage.h"
 #include "geometry/shapepcaviews.h"
@@ -37,7 +37,7 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 using views::plotBox;
 
-geometry::LandmarkPcaWindow::LandmarkPcaWindow(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
+geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle(threeD ? "3D landmarks PCA" : "Landmarks PCA");
     setHelpPage(threeD ? "landpca3d.html" : "landpca.html");
@@ -59,7 +59,7 @@ geometry::LandmarkPcaWindow::LandmarkPcaWindow(QWidget* owner, bool threeD) : ui
     bootNumber = summary.add(ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkPcaWindow::recompute);
+    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkPcaKit::recompute);
 
     PaintBox1 = plotBox(this, "PaintBox1");
     m_scatter = views::addScatterPage(this, PaintBox1, "Scatter plot", {.grouplabels = true, .biplot = true},
@@ -95,14 +95,14 @@ geometry::LandmarkPcaWindow::LandmarkPcaWindow(QWidget* owner, bool threeD) : ui
     TabControl1()->setCurrentIndex(0);
 }
 
-geometry::LandmarkPcaWindow::~LandmarkPcaWindow()
+geometry::LandmarkPcaKit::~LandmarkPcaKit()
 {
     graph::freegraph(grc1);
     graph::freegraph(grc2);
     graph::freegraph(grc3);
 }
 
-void geometry::LandmarkPcaWindow::execute()
+void geometry::LandmarkPcaKit::execute()
 {
     if (processing() || !ui::mainForm())
         return;
@@ -120,13 +120,13 @@ void geometry::LandmarkPcaWindow::execute()
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
-void geometry::LandmarkPcaWindow::recompute()
+void geometry::LandmarkPcaKit::recompute()
 {
     if (m_record && !processing())
         compute(m_record);
 }
 
-void geometry::LandmarkPcaWindow::compute(std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkPcaKit::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     const auto bootn = ui::readCount(bootNumber, 0, lp::kMaxBootstrap, "Bootstrap N");
     if (!bootn)
@@ -152,7 +152,7 @@ void geometry::LandmarkPcaWindow::compute(std::shared_ptr<numlib::Tmyarray> reco
         {.random = boot, .progress = boot});
 }
 
-void geometry::LandmarkPcaWindow::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
+void geometry::LandmarkPcaKit::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
 {
     if (result.bootRefused)
         bootNumber->setText("0");
@@ -186,19 +186,19 @@ void geometry::LandmarkPcaWindow::show(lp::Result result, std::shared_ptr<numlib
     QWidget::show();
 }
 
-void geometry::LandmarkPcaWindow::fillsummary(int requestedBoot)
+void geometry::LandmarkPcaKit::fillsummary(int requestedBoot)
 {
     const lp::Result& r = m_result;
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, requestedBoot != 0, r.bootDone,
                                          r.booteiglo, r.booteighi);
 }
 
-void geometry::LandmarkPcaWindow::fillcomponentlists()
+void geometry::LandmarkPcaKit::fillcomponentlists()
 {
     multivariate::pcatables::fillComponentLists(m_result.listed, pc1Combo, pc2Combo, compoCombo);
 }
 
-void geometry::LandmarkPcaWindow::fillscoretable()
+void geometry::LandmarkPcaKit::fillscoretable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
@@ -208,7 +208,7 @@ void geometry::LandmarkPcaWindow::fillscoretable()
                                                 [&r, scaled](int i, int k) { return lp::score(r, i, k, scaled); });
 }
 
-void geometry::LandmarkPcaWindow::filloadtable()
+void geometry::LandmarkPcaKit::filloadtable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
@@ -218,7 +218,7 @@ void geometry::LandmarkPcaWindow::filloadtable()
 }
 
 
-void geometry::LandmarkPcaWindow::columnsplot1()
+void geometry::LandmarkPcaKit::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
@@ -249,7 +249,7 @@ void geometry::LandmarkPcaWindow::columnsplot1()
     graph::drawgraph(*grc1);
 }
 
-std::vector<geometry::landview3d::Vec3> geometry::LandmarkPcaWindow::targets3d() const
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkPcaKit::targets3d() const
 {
     const lp::Result& r = m_result;
     const int c = std::clamp(compoCombo->currentIndex() + 1, 1, std::max(r.N, 1));
@@ -261,7 +261,7 @@ std::vector<geometry::landview3d::Vec3> geometry::LandmarkPcaWindow::targets3d()
     return geometry::landview3d::displaced(m_reference, lambdascaled, scoreSpin->value());
 }
 
-void geometry::LandmarkPcaWindow::update3d()
+void geometry::LandmarkPcaKit::update3d()
 {
     // No update while a computation runs or its result is being shown.
     if (processing() || m_showing || !m_record || compoCombo->count() == 0)
@@ -269,7 +269,7 @@ void geometry::LandmarkPcaWindow::update3d()
     m_view3d->move(targets3d());
 }
 
-void geometry::LandmarkPcaWindow::columnsplot2()
+void geometry::LandmarkPcaKit::columnsplot2()
 {
     if (m_threeD) {
         update3d();
@@ -301,7 +301,7 @@ void geometry::LandmarkPcaWindow::columnsplot2()
     first = false;
 }
 
-void geometry::LandmarkPcaWindow::columnsplot3()
+void geometry::LandmarkPcaKit::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;

@@ -1,4 +1,4 @@
-#include "multivariate/constrainedform.h"
+#include "multivariate/constrainedkit.h"
 
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
@@ -14,7 +14,7 @@
 
 #include <climits>
 
-namespace multivariate::constrainedform {
+namespace multivariate::constrainedkit {
 
 std::optional<Fetched> fetchAndAsk(const Question& question)
 {
@@ -145,4 +145,4 @@ std::string_view entryOf(const StringList& list, int i)
                                                                 : std::string_view();
 }
 
-} // namespace multivariate::constrainedform
+} // namespace multivariate::constrainedkit

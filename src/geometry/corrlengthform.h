@@ -1,0 +1,11 @@
+#pragma once
+// The "Correlation length analysis" window: the histogram of the distances
+// between all pairs of points.
+
+#include "geometry/pairhistogramkit.h"
+
+class TcorrlengthForm : public PairHistogramKit {
+    Q_OBJECT
+public:
+    explicit TcorrlengthForm(QWidget* owner);
+};

@@ -1,0 +1,102 @@
+#pragma once
+// The window of the common allometric component of two-dimensional landmark
+// configurations: the RSC eigenvalues with the R2 of size, the score plot,
+// the score table, the mean shape deformed along the CAC or an RSC, the
+// loading table and the scree plot of the RSCs.
+
+#include "geometry/landcac.h"
+#include "geometry/landview3d.h"
+#include "geometry/landplots.h"
+#include "geometry/shapepcaviews.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+namespace geometry {
+class Landview3dPage;
+}
+
+namespace geometry {
+
+// The window of two- or three-dimensional configurations.
+class LandmarkCacKit : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    LandmarkCacKit(QWidget* owner, bool threeD);
+    ~LandmarkCacKit() override;
+
+    // Fetches and checks the selection and computes; a refused selection or a
+    // failed computation leaves the window, its record and what it shows as
+    // they were (a new window stays hidden).
+    void execute();
+    // The computation on the record held, with "Log transform sizes" as now.
+    void recompute();
+
+    void columnsplot1();
+    void columnsplot2();
+    void columnsplot3();
+
+    const geometry::landcac::Result& result() const { return m_result; }
+    graph::GraphHandle* graph1() const { return grc1.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    graph::GraphHandle* graph3() const { return grc3.get(); }
+    // The three-dimensional window's view (null in two dimensions).
+    geometry::Landview3dPage* view3d() const { return m_view3d; }
+
+
+private:
+    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    void show(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void fillscoretable();
+    void filloadtable();
+    // The mean shape displaced along the chosen component, for the 3-D view.
+    std::vector<geometry::landview3d::Vec3> targets3d() const;
+    void update3d();
+    // The plots draw nothing while a computation runs, except when it ends.
+    bool drawable() const { return !processing() || m_showing; }
+
+    QCheckBox* logCheck = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    QLabel* R2Label = nullptr;
+    ui::ResultGrid* summaryGrid = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    geometry::shapepcaviews::ScatterPage m_scatter;
+    geometry::shapepcaviews::ComponentDeformPage m_deform;
+    QCheckBox* brstickCheck = nullptr;
+    QPushButton* graphsetButton3 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+
+    bool m_threeD = false;
+    geometry::Landview3dPage* m_view3d = nullptr;
+    QComboBox* compoCombo = nullptr;
+    QCheckBox* eigenvalCheck = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    std::vector<geometry::landview3d::Vec3> m_reference;
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    geometry::landcac::Result m_result;
+    bool m_showing = false;
+    bool first = false;                    // the next deformation drawing follows a computation
+    geometry::landplots::GridFrame m_frame;
+    graph::grcontextP grc1, grc2, grc3;
+};
+
+} // namespace geometry

@@ -1,0 +1,110 @@
+#pragma once
+// The window of the two-dimensional landmark principal components: the
+// eigenvalue summary with its options, the score plot, the score table, the
+// deformation of the mean shape along a component, the loading table and the
+// scree plot.
+
+#include "geometry/landpca.h"
+#include "geometry/landview3d.h"
+#include "geometry/landplots.h"
+#include "geometry/shapepcaviews.h"
+#include "graph/ui/graphhandle.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class ResultGrid;
+}
+namespace graph {
+class ImagePlotBox;
+}
+
+namespace geometry {
+class Landview3dPage;
+}
+
+namespace geometry {
+
+// The window of two- or three-dimensional configurations.
+class LandmarkPcaKit : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    LandmarkPcaKit(QWidget* owner, bool threeD);
+    ~LandmarkPcaKit() override;
+
+    // Fetches the selection and computes; a refused selection or a failed
+    // computation leaves the window, its record and what it shows as they were
+    // (a new window stays hidden).
+    void execute();
+    // The computation on the record held, with the options read now.
+    void recompute();
+
+    void columnsplot1();
+    void columnsplot2();
+    void columnsplot3();
+
+    const geometry::landpca::Result& result() const { return m_result; }
+    // The three-dimensional window's view (null in two dimensions).
+    geometry::Landview3dPage* view3d() const { return m_view3d; }
+
+    graph::GraphHandle* graph1() const { return grc1.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    graph::GraphHandle* graph3() const { return grc3.get(); }
+
+
+private:
+    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    // The view's targets for the chosen component and score.
+    std::vector<geometry::landview3d::Vec3> targets3d() const;
+    void update3d();
+    void show(geometry::landpca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
+    void fillsummary(int requestedBoot);
+    void fillcomponentlists();
+    void fillscoretable();
+    void filloadtable();
+
+    QComboBox* groupsCombo = nullptr;
+    QComboBox* missingCombo = nullptr;
+    QLineEdit* bootNumber = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    ui::ResultGrid* summaryGrid = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    ui::ResultGrid* Grid2 = nullptr;
+    geometry::shapepcaviews::ScatterPage m_scatter;
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    QCheckBox* scaleCheck = nullptr;
+    geometry::shapepcaviews::ComponentDeformPage m_deform;
+    QComboBox* compoCombo = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    QCheckBox* brstickCheck = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    QPushButton* graphsetButton2 = nullptr;
+    QPushButton* graphsetButton3 = nullptr;
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    graph::ImagePlotBox* PaintBox2 = nullptr;
+    graph::ImagePlotBox* PaintBox3 = nullptr;
+
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    geometry::landpca::Result m_result;
+    std::optional<TarrayDD> m_distmat;     // built when the spanning tree is first drawn
+    bool first = false;                    // the next deformation drawing follows a computation
+    bool m_threeD = false;
+    bool m_showing = false;                // a new result is being shown: no view updates
+    geometry::Landview3dPage* m_view3d = nullptr;
+    std::vector<geometry::landview3d::Vec3> m_reference;
+    geometry::landplots::GridFrame m_frame;
+    graph::grcontextP grc1, grc2, grc3;
+};
+
+} // namespace geometry
