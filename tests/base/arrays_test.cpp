@@ -39,6 +39,35 @@ TEST(Matrix, ResizingKeepsOverlapAndZeroesNewElements)
     EXPECT_TRUE(m.empty());
 }
 
+TEST(Matrix, RegrownRowsAreZeroAndCopiesAreIndependent)
+{
+    TarrayDD m(5, 3);
+    m.fill(7.0);
+    m.setlength(2, 3); // fewer rows: the storage stays
+    m.setlength(6, 3); // more rows again: those that come back are zero, not the old sevens
+    EXPECT_EQ(m[1][2], 7.0);
+    for (int i = 2; i < 6; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(m[i][j], 0.0) << i << "," << j;
+    TarrayDD copy = m;
+    copy[1][1] = -1.0;
+    EXPECT_EQ(m[1][1], 7.0);
+    EXPECT_NE(copy, m);
+    copy = m;
+    EXPECT_EQ(copy, m);
+    TarrayDD moved = std::move(copy);
+    EXPECT_EQ(moved, m);
+    EXPECT_TRUE(copy.empty()); // NOLINT(bugprone-use-after-move): a moved-from matrix is empty
+    TarrayDD small(2, 2);
+    small = m; // grows to take a larger matrix
+    EXPECT_EQ(small.length(), 6);
+    EXPECT_EQ(small[1][2], 7.0);
+    m.clear();
+    EXPECT_TRUE(m.empty());
+    m.setlength(3, 3);
+    EXPECT_EQ(m[1][2], 0.0);
+}
+
 TEST(Vectors, SetlengthKeepsOverlap)
 {
     TarrayE v;

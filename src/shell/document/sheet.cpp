@@ -261,11 +261,22 @@ void Sheet::setColumnTexts(int col, int row, std::span<const std::string_view> t
         const TextBlock* oldBlock = old && b < old->blocks.size() ? old->blocks[b].get() : nullptr;
         const std::size_t oldCells = oldBlock ? oldBlock->ends.size() : 0;
         const std::size_t end = std::max(oldCells, std::min(last - base + 1, std::size_t{kBlockRows}));
-        auto fresh = std::make_shared<TextBlock>();
-        for (std::size_t i = 0; i < end; ++i) {
+        const auto cellText = [&](std::size_t i) {
             const std::size_t r = base + i;
-            const std::string_view s = r >= first && r <= last ? texts[r - first]
-                                                                : (oldBlock ? oldBlock->cell(i) : std::string_view{});
+            return r >= first && r <= last ? texts[r - first] : (oldBlock ? oldBlock->cell(i) : std::string_view{});
+        };
+        // Sized first, so that the block is written once at its final size.
+        std::size_t bytes = 0, cells = 0;
+        for (std::size_t i = 0; i < end; ++i)
+            if (const std::size_t size = cellText(i).size(); size != 0) {
+                bytes += size;
+                cells = i + 1;
+            }
+        auto fresh = std::make_shared<TextBlock>();
+        fresh->bytes.reserve(bytes);
+        fresh->ends.reserve(cells);
+        for (std::size_t i = 0; i < end; ++i) {
+            const std::string_view s = cellText(i);
             if (!s.empty() && !appendCell(*fresh, i, s))
                 break; // a block cannot hold more than 4 GB of text
         }

@@ -60,7 +60,8 @@ void splitFields(std::string_view line, FieldSeparator separator, std::vector<st
 
 bool RecordReader::next(std::vector<std::string_view>& fields)
 {
-    m_owned.clear();
+    if (!m_hold)
+        m_owned.clear();
     if (m_next >= m_lines.size()) {
         fields.clear();
         return false;
@@ -212,39 +213,57 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
             keep.push_back(old.text(kHeaderCol, r));
         sheet.setColumnTexts(kHeaderCol, 1, keep);
 
-        std::vector<std::string_view> texts(static_cast<std::size_t>(lastCol));
-        std::string number;
+        // Written a block of the sheet's rows at a time, column by column, so
+        // that each block of a column is built once at its final size.
+        const int lastRow = sheet.rowCount() - 1;
+        const auto width = static_cast<std::size_t>(lastCol);
+        std::vector<std::string_view> chunk; // column c's texts at (c - 1) * span
+        std::vector<std::string> rowNames;
         const std::string type(kTypeDefault);
         std::vector<std::string> names; // the data columns' names (rows 1 and 2 view them)
         for (int c = kFirstDataCol; c <= lastCol; ++c)
             names.push_back(dataColumnName(c));
         RecordReader records(lines, separator);
-        for (int r = 1; r < sheet.rowCount(); ++r) {
-            if (r >= kFirstDataRow) {
-                number = dataRowName(r);
-                texts.assign(texts.size(), std::string_view());
-                texts[0] = kDefaultColor;
-                texts[1] = kDefaultSymbol;
-                texts[2] = number;
-            } else {
-                // Row 1 (types) or 2 (names): the corner cells stay, the data columns reset.
-                for (int c = 1; c < kFirstDataCol; ++c)
-                    texts[static_cast<std::size_t>(c) - 1] = old.text(c, r);
-                for (int c = kFirstDataCol; c <= lastCol; ++c)
-                    texts[static_cast<std::size_t>(c) - 1] =
-                        r == kTypeRow ? std::string_view(type) : std::string_view(names[static_cast<std::size_t>(c - kFirstDataCol)]);
-            }
-            const std::int64_t k = r - r0 + 1; // the record of this row, from 1
-            if ((k & 4095) == 0)
-                base::step(progress, lineCount + k, 2 * lineCount);
-            if (k >= 1 && k <= n && records.next(fields)) {
-                for (std::size_t f = 0; f < fields.size(); ++f) {
-                    const bool missing = r >= kFirstDataRow && f < columnKinds.size()
-                                         && columnKinds[f] == kHasNA && fields[f] == "NA";
-                    texts[static_cast<std::size_t>(c0) + f - 1] = missing ? std::string_view("?") : fields[f];
+        records.holdFields();
+        for (int top = 1; top <= lastRow;) {
+            const int bottom = std::min(lastRow, (top / Sheet::kBlockRows + 1) * Sheet::kBlockRows - 1);
+            const auto span = static_cast<std::size_t>(bottom - top + 1);
+            chunk.assign(width * span, std::string_view());
+            rowNames.resize(span);
+            for (int r = top; r <= bottom; ++r) {
+                const auto i = static_cast<std::size_t>(r - top);
+                const auto at = [&](int c) -> std::string_view& {
+                    return chunk[static_cast<std::size_t>(c - 1) * span + i];
+                };
+                if (r >= kFirstDataRow) {
+                    rowNames[i] = dataRowName(r);
+                    at(1) = kDefaultColor;
+                    at(2) = kDefaultSymbol;
+                    at(3) = rowNames[i];
+                } else {
+                    // Row 1 (types) or 2 (names): the corner cells stay, the data columns reset.
+                    for (int c = 1; c < kFirstDataCol; ++c)
+                        at(c) = old.text(c, r);
+                    for (int c = kFirstDataCol; c <= lastCol; ++c)
+                        at(c) = r == kTypeRow ? std::string_view(type)
+                                              : std::string_view(names[static_cast<std::size_t>(c - kFirstDataCol)]);
+                }
+                const std::int64_t k = r - r0 + 1; // the record of this row, from 1
+                if ((k & 4095) == 0)
+                    base::step(progress, lineCount + k, 2 * lineCount);
+                if (k >= 1 && k <= n && records.next(fields)) {
+                    for (std::size_t f = 0; f < fields.size(); ++f) {
+                        const bool missing = r >= kFirstDataRow && f < columnKinds.size()
+                                             && columnKinds[f] == kHasNA && fields[f] == "NA";
+                        at(c0 + static_cast<int>(f)) = missing ? std::string_view("?") : fields[f];
+                    }
                 }
             }
-            sheet.setRowTexts(1, r, texts);
+            for (int c = 1; c <= lastCol; ++c)
+                sheet.setColumnTexts(c, top,
+                    std::span<const std::string_view>(chunk.data() + static_cast<std::size_t>(c - 1) * span, span));
+            records.releaseHeldFields();
+            top = bottom + 1;
         }
         sheet.shrinkStorage();
     }

@@ -54,8 +54,12 @@ public:
     }
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
-    // The next record's fields, valid until the next call; false at the end.
+    // The next record's fields, valid until the next call (until
+    // releaseHeldFields while fields are held); false at the end.
     bool next(std::vector<std::string_view>& fields);
+    // Keeps the fields of earlier records valid, for building many rows at once.
+    void holdFields() { m_hold = true; }
+    void releaseHeldFields() { m_owned.clear(); }
 
 private:
     void splitQuoted(std::vector<std::string_view>& fields);
@@ -65,6 +69,7 @@ private:
     FieldSeparator m_separator;
     std::size_t m_next = 0;
     std::deque<std::string> m_owned; // fields that are not a piece of one line
+    bool m_hold = false;
 };
 
 // Imports the lines into the document's sheet as it is: rows from

@@ -231,3 +231,32 @@ TEST(TextImport, NAIsMissingOnlyInDataCellsOfNumericColumns)
     EXPECT_EQ(s.text(5, 3), "NA"); // its column holds the word x
     EXPECT_EQ(s.text(6, 3), "?");
 }
+
+TEST(TextImport, RowsAcrossStorageBlocksKeepEveryFieldOfTheirRecord)
+{
+    // Three storage blocks of rows, quoted fields with commas, doubled quotes and
+    // line breaks (records longer than one line) scattered over the block edges.
+    std::vector<std::string> lines;
+    std::vector<Fields> records;
+    for (int r = 0; r < 3 * Sheet::kBlockRows + 17; ++r) {
+        const std::string n = std::to_string(r);
+        if (r % 997 == 3 || r % Sheet::kBlockRows == Sheet::kBlockRows - 3) {
+            lines.push_back(n + ",\"a, \"\"" + n + "\"\"");
+            lines.push_back("b" + n + "\",NA");
+            records.push_back({n, "a, \"" + n + "\"\nb" + n, "?"}); // NA in a column of no texts
+        } else {
+            lines.push_back(n + "," + n + ".5,");
+            records.push_back({n, n + ".5", ""});
+        }
+    }
+    Document doc;
+    std::string message;
+    ASSERT_TRUE(importText(doc, lines, importLayout(0, 0), FieldSeparator::Comma, message)) << message;
+    ASSERT_EQ(doc.sheet.rowCount(), kFirstDataRow + static_cast<int>(records.size()));
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const int row = kFirstDataRow + static_cast<int>(k);
+        for (std::size_t f = 0; f < 3; ++f)
+            ASSERT_EQ(doc.sheet.text(kFirstDataCol + static_cast<int>(f), row), records[k][f]) << "record " << k;
+        ASSERT_EQ(doc.sheet.text(kFirstDataCol - 1, row), std::to_string(row - kFirstDataRow + 1)) << "record " << k;
+    }
+}

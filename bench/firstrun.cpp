@@ -1,0 +1,107 @@
+// One computation in a fresh process, timed as a user meets it: the first
+// run of the process, with its first touch of fresh memory. Prints seconds.
+//   firstrun euclidean <file>   Euclidean distances of the 2000 x 50 doubles in
+//                               <file> (column by column, as numlib_bench writes
+//                               numlib_bench_dist.bin)
+//   firstrun open <file>        opening a tab-separated text file: reading,
+//                               decoding, splitting and the import into a sheet
+//                               copy that the document takes over with its undo entry
+// tests/reference/firstrun.sh runs these interleaved with the SciPy and pandas
+// peers (tests/reference/firstrun_peers.py).
+
+#include "base/parallel.h"
+#include "base/textcodec.h"
+#include "numlib/distances.h"
+#include "shell/document/document.h"
+#include "shell/formats/filereaders.h"
+#include "shell/formats/textimport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+int euclidean(const char* path)
+{
+    constexpr int kRows = 2000, kCols = 50;
+    std::vector<double> raw(static_cast<std::size_t>(kRows) * kCols);
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f || std::fread(raw.data(), sizeof(double), raw.size(), f) != raw.size()) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        return 1;
+    }
+    std::fclose(f);
+    TarrayDD a(kRows + 1, kCols + 1);
+    for (int j = 1; j <= kCols; ++j)
+        for (int i = 1; i <= kRows; ++i)
+            a[i][j] = raw[static_cast<std::size_t>(j - 1) * kRows + static_cast<std::size_t>(i - 1)];
+    const auto t0 = Clock::now();
+    TarrayDD d;
+    int err = 0;
+    numlib::euclideandist(a, d, kRows, kCols, err);
+    const double t = seconds(t0);
+    std::printf("%.4f\n", t);
+    return err != 0 || d[kRows][1] <= 0.0;
+}
+
+int open(const char* path)
+{
+    const auto t0 = Clock::now();
+    auto doc = std::make_unique<shell::Document>();
+    std::optional<shell::SheetSnapshot> result;
+    {
+        std::string text;
+        std::vector<std::string_view> lines;
+        {
+            std::string bytes;
+            if (shell::readDataFile(path, bytes) != shell::FileLoad::Ok) {
+                std::fprintf(stderr, "cannot read %s\n", path);
+                return 1;
+            }
+            text = base::decodeMoved(std::move(bytes));
+            lines = base::lineViews(text);
+        }
+        const shell::SheetSnapshot old = doc->sheet.snapshot();
+        shell::Document scratch;
+        scratch.sheet.restore(old);
+        std::string message;
+        if (shell::importText(scratch, lines, shell::importLayout(0, 0), shell::FieldSeparator::Tab, message))
+            result = scratch.sheet.snapshot();
+    }
+    if (!result)
+        return 1;
+    {
+        const shell::SheetUpdate update(doc->sheet);
+        doc->sheet.restore(*result);
+    }
+    result.reset();
+    doc->doundo = true;
+    doc->undosave(false);
+    const double t = seconds(t0);
+    std::printf("%.4f\n", t);
+    return doc->sheet.rowCount() < 3;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    base::setParallelThreads(1); // one thread against the peer's one
+    if (argc == 3 && std::strcmp(argv[1], "euclidean") == 0)
+        return euclidean(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "open") == 0)
+        return open(argv[2]);
+    std::fprintf(stderr, "usage: firstrun euclidean|open <file>\n");
+    return 2;
+}
