@@ -36,9 +36,9 @@ TfncmapsForm::TfncmapsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Open Street Map");
     resize(980, 640);
-    // The window has no Print, and no help page is named for it.
+    // The window has no Print.
     printButton()->hide();
-    helpButton()->setEnabled(false);
+    setHelpPage("maps.html");
 
     auto* row = new QWidget(client());
     auto* rowLayout = new QHBoxLayout(row);

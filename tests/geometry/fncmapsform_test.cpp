@@ -88,7 +88,8 @@ TEST_F(MapWindow, ControlsAndAnEmptyMapWhenTheFetchFailsOrOneColumnIsSelected)
     EXPECT_EQ(f->schemeCombo->count(), 4);
     EXPECT_EQ(f->schemeCombo->itemText(3), "Grays");
     EXPECT_EQ(f->tilesCheck->text(), "Online map tiles");
-    EXPECT_FALSE(f->helpButton()->isEnabled());
+    EXPECT_TRUE(f->helpButton()->isEnabled());
+    EXPECT_EQ(f->helpPage(), "maps.html");
     EXPECT_TRUE(f->printButton()->isHidden());
 
     select(1, 2, 5);
