@@ -2,7 +2,6 @@
 
 #include "base/format.h"
 #include "graph/ui/imageplotbox.h"
-#include "stratigraphy/plotpage.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -61,10 +60,11 @@ TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     // No graph to configure until a plot is first drawn.
     const auto plot = [this](const QString& caption, const char* name, const char* button, QPushButton*& settings,
-                             graph::grcontextP& grc) {
-        const auto page = stratigraphy::plotpage::addPlotSidePage(*this, caption, name, button, kConopPlotSize, grc);
-        settings = page.settings;
-        return std::pair{page.box, page.column};
+                             graph::PlotPage& page) {
+        graph::ImagePlotBox* box = page.build(*this, caption, QString(), kConopPlotSize, name);
+        QVBoxLayout* column = page.addPanel(150);
+        settings = page.addSettingsButton(button, column);
+        return std::pair{box, column};
     };
     PaintBox1 = plot("Optimization history", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).first;
     rangeGrid = addGridPage("Composite ranges", "rangeGrid");
@@ -161,11 +161,10 @@ void TconopForm::optimplot()
 {
     if (!m_computed || !m_result)
         return;
-    if (graph::preparegraph(grc1, PaintBox1, this, [this] { optimplot(); })) {
+    if (grc1.start([this] { optimplot(); })) {
         grc1->axes = true;
         grc1->xlabeltext = "Cooling step";
         grc1->ylabeltext = "T and penalty";
-        graphsetButton1->setEnabled(true);
     }
     graph::setscale(*grc1);
     conop::optimplot(*grc1, *m_result);
@@ -187,11 +186,10 @@ void TconopForm::sectionsplot()
 {
     if (!m_computed || !m_result)
         return;
-    if (graph::preparegraph(grc2, PaintBox2, this, [this] { sectionsplot(); })) {
+    if (grc2.start([this] { sectionsplot(); })) {
         grc2->axes = true;
         grc2->ylabeltext = "Ranked level";
         grc2->xlabels = true;
-        graphsetButton2->setEnabled(true);
     }
     graph::setscale(*grc2);
     conop::sectionsplot(*grc2, *m_result, sectionCombo->currentIndex() + 1);

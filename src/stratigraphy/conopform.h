@@ -5,7 +5,7 @@
 // taxon's FAD and LAD in the best sequence, and the ranges as placed in a
 // chosen section.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "stratigraphy/conop.h"
 #include "ui/analysisform.h"
@@ -61,7 +61,7 @@ public:
     QPushButton* graphsetButton2 = nullptr;
     ui::ResultGrid* rangeGrid = nullptr;
     QComboBox* sectionCombo = nullptr;
-    graph::grcontextP grc1, grc2;
+    graph::PlotPage grc1, grc2;
 
 private:
     void showResult(stratigraphy::conop::Result result);

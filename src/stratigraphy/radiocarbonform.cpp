@@ -2,7 +2,6 @@
 
 #include "base/format.h"
 #include "graph/ui/imageplotbox.h"
-#include "stratigraphy/plotpage.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -86,11 +85,10 @@ TradiocarbonForm::TradiocarbonForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->addTab(page, "Calibration");
     setPageSource(page, Grid1);
 
-    const auto plot = stratigraphy::plotpage::addPlotSidePage(*this, "Plot", "PaintBox1", "graphsetButton",
-                                                              kRadiocarbonPlotSize, grc);
-    PaintBox1 = plot.box;
-    graphsetButton = plot.settings;
-    plot.column->addStretch(1);
+    PaintBox1 = grc.build(*this, "Plot", QString(), kRadiocarbonPlotSize);
+    QVBoxLayout* plotColumn = grc.addPanel(150);
+    graphsetButton = grc.addSettingsButton("graphsetButton", plotColumn);
+    plotColumn->addStretch(1);
 
     registerComputeControl(computeButton);
     connect(computeButton, &QPushButton::clicked, this, &TradiocarbonForm::recompute);
@@ -182,10 +180,9 @@ void TradiocarbonForm::replot()
 {
     if (!m_result || !m_arr)
         return;
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { replot(); })) {
+    if (grc.start([this] { replot(); })) {
         grc->axes = true;
         grc->ylabels = true;
-        graphsetButton->setEnabled(true);
     }
     rc::plot(*grc, *m_result, m_options, *m_arr);
     graph::setscale(*grc);

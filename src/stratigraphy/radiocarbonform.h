@@ -3,7 +3,7 @@
 // calibrated on IntCal20 or Marine20; the results grid, the curves' plot and
 // the citation of the curve.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "stratigraphy/radiocarbon.h"
 #include "ui/analysisform.h"
@@ -59,7 +59,7 @@ public:
     ui::ResultGrid* Grid1 = nullptr;
     graph::ImagePlotBox* PaintBox1 = nullptr;
     QPushButton* graphsetButton = nullptr;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 
 private:
     // Draws the last result (the graph's re-plot routine too).

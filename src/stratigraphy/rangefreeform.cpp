@@ -1,7 +1,6 @@
 #include "stratigraphy/rangefreeform.h"
 
 #include "graph/ui/imageplotbox.h"
-#include "stratigraphy/plotpage.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -32,18 +31,17 @@ TrangefreeForm::TrangefreeForm(QWidget* owner) : ui::AnalysisForm(owner)
     stringgrid1->setDefaultColWidth(100);
     stringgrid1->setSize(2, 13);
 
-    const auto plot = stratigraphy::plotpage::addPlotSidePage(*this, "Plot", "PaintBox1", "graphsetButton",
-                                                              kRangefreePlotSize, grc);
-    PaintBox1 = plot.box;
-    graphsetButton = plot.settings;
-    QWidget* panel = plot.column->parentWidget();
+    PaintBox1 = grc.build(*this, "Plot", QString(), kRangefreePlotSize);
+    QVBoxLayout* plotColumn = grc.addPanel(150);
+    graphsetButton = grc.addSettingsButton("graphsetButton", plotColumn);
+    QWidget* panel = plotColumn->parentWidget();
     QGroupBox* box = ui::groupBox("Confidence level", "conflevelBox", panel);
     auto* radios = new QVBoxLayout(box);
     Radio50 = ui::added(radios, ui::radioButton("0.50", "Radio50", box, true));
     Radio80 = ui::added(radios, ui::radioButton("0.80", "Radio80", box));
     Radio95 = ui::added(radios, ui::radioButton("0.95", "Radio95", box));
-    plot.column->addWidget(box);
-    plot.column->addStretch(1);
+    plotColumn->addWidget(box);
+    plotColumn->addStretch(1);
     for (QRadioButton* r : {Radio50, Radio80, Radio95})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -84,10 +82,9 @@ void TrangefreeForm::columnsplot()
 {
     if (!m_result || !m_result->error.empty())
         return;
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabels = true;
-        graphsetButton->setEnabled(true);
     }
     const int level = Radio50->isChecked() ? 0 : Radio80->isChecked() ? 1 : Radio95->isChecked() ? 2 : -1;
     rf::columnsplot(*grc, *m_result, level);

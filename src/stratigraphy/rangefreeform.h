@@ -3,7 +3,7 @@
 // selected column; the table of gap ranks and bounds for three confidence
 // levels and the plot of the intervals of one level.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "stratigraphy/rangefree.h"
 #include "ui/analysisform.h"
@@ -40,7 +40,7 @@ public:
     QRadioButton* Radio80 = nullptr;
     QRadioButton* Radio95 = nullptr;
     QPushButton* graphsetButton = nullptr;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 
 private:
     numlib::TcolumnsP m_columns;

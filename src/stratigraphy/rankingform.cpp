@@ -3,7 +3,6 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "stratigraphy/plotpage.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -70,10 +69,11 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
     scalingGrid->setSize(7, 1);
 
     const auto plot = [this](const QString& caption, const char* name, const char* button, QPushButton*& settings,
-                             graph::grcontextP& grc) {
-        const auto page = stratigraphy::plotpage::addPlotSidePage(*this, caption, name, button, kRankingPlotSize, grc);
-        settings = page.settings;
-        return std::pair{page.box, page.column};
+                             graph::PlotPage& page) {
+        graph::ImagePlotBox* box = page.build(*this, caption, QString(), kRankingPlotSize, name);
+        QVBoxLayout* column = page.addPanel(150);
+        settings = page.addSettingsButton(button, column);
+        return std::pair{box, column};
     };
     PaintBox1 = plot("Event distrib.", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).first;
     auto [box2, scatter] = plot("Scattergrams", "PaintBox2", "graphsetButton2", graphsetButton2, grc2);
@@ -175,13 +175,9 @@ void TrankingForm::fillscaling()
     scalingGrid->endUpdate();
 }
 
-void TrankingForm::prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, QPushButton* settings,
-                           void (TrankingForm::*replot)())
+void TrankingForm::prepare(graph::PlotPage& grc, void (TrankingForm::*replot)())
 {
-    if (graph::preparegraph(grc, box, this, [this, replot] { (this->*replot)(); })) {
-        grc->axes = true;
-        settings->setEnabled(true);
-    }
+    grc.plot([this, replot] { (this->*replot)(); });
     graph::setscale(*grc);
 }
 
@@ -195,7 +191,7 @@ void TrankingForm::plotevdistrib()
 {
     if (!m_arr)
         return;
-    prepare(grc1, PaintBox1, graphsetButton1, &TrankingForm::plotevdistrib);
+    prepare(grc1, &TrankingForm::plotevdistrib);
     rasc::plotevdistrib(*grc1, *m_arr);
     draw(*grc1);
 }
@@ -204,7 +200,7 @@ void TrankingForm::plotscatter()
 {
     if (!m_arr)
         return;
-    prepare(grc2, PaintBox2, graphsetButton2, &TrankingForm::plotscatter);
+    prepare(grc2, &TrankingForm::plotscatter);
     const int w = wellSpin->value();
     wellLabel->setText(w >= 1 && w <= static_cast<int>(m_arr->rownames.size()) ? text(m_arr->rownames[static_cast<std::size_t>(w - 1)]) : QString());
     rasc::plotscatter(*grc2, m_result.get(), *m_arr,
@@ -220,7 +216,7 @@ void TrankingForm::plotdendro()
 {
     if (!m_arr)
         return;
-    prepare(grc3, PaintBox3, graphsetButton3, &TrankingForm::plotdendro);
+    prepare(grc3, &TrankingForm::plotdendro);
     rasc::plotdendro(*grc3, m_result.get(), *m_arr);
     draw(*grc3);
 }
@@ -229,7 +225,7 @@ void TrankingForm::plotvariance()
 {
     if (!m_arr)
         return;
-    prepare(grc4, PaintBox4, graphsetButton4, &TrankingForm::plotvariance);
+    prepare(grc4, &TrankingForm::plotvariance);
     grc4->centerAx = true;
     const int e = varianceSpin->value();
     eventLabel->setText(e >= 1 && e <= static_cast<int>(m_arr->colnames.size()) ? text(m_arr->colnames[static_cast<std::size_t>(e - 1)]) : QString());

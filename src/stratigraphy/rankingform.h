@@ -4,7 +4,7 @@
 // plots (event distribution, scattergram of a well, dendrogram, deviations of
 // an event from the lines of correlation).
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "stratigraphy/rasc.h"
 #include "ui/analysisform.h"
@@ -71,11 +71,11 @@ public:
     QLabel* eventLabel = nullptr;
     QCheckBox* rankdepthvarCheck = nullptr;
     QCheckBox* scaledoptseqvarCheck = nullptr;
-    graph::grcontextP grc1, grc2, grc3, grc4;
+    graph::PlotPage grc1, grc2, grc3, grc4;
 
 private:
     // Empties (or creates) a plot's graph and scales it.
-    void prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, QPushButton* settings, void (TrankingForm::*replot)());
+    void prepare(graph::PlotPage& grc, void (TrankingForm::*replot)());
     void draw(graph::GraphHandle& grc);
 
     numlib::TmyarrayP m_arr;

@@ -8,6 +8,7 @@
 #include "numlib/records.h"
 #include "shell/document/chartrecord.h"
 #include "stratigraphy/stratchart.h"
+#include "stratigraphy/stratchartpanel.h"
 
 #include <QFrame>
 #include <QImage>
@@ -23,45 +24,6 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
-
-// The settings box of one panel.
-class Tspanel : public QFrame {
-    Q_OBJECT
-public:
-    Tspanel(QWidget* parent, const QStringList& columnNames);
-
-    static constexpr int kWidth = 300;
-    static constexpr int kHeight = 158;
-    static constexpr int kSpacing = 301;
-
-    int index = 0;          // position in the chart's graphs
-    int graphwidth = 100;   // panel width in chart pixels
-    double xstart = 100;    // value range found by the last redraw
-    double xend = 100;
-
-    QPushButton* deletebutton = nullptr;
-    QPushButton* leftbutton = nullptr;
-    QPushButton* rightbutton = nullptr;
-    QLabel* widthLabel = nullptr;
-    QLineEdit* widthEdit = nullptr;
-    QLabel* titleLabel = nullptr;
-    QLineEdit* titleEdit = nullptr;
-    QLabel* depthLabel = nullptr;
-    QComboBox* depthCombo = nullptr;
-    QLabel* dataLabel = nullptr;
-    QComboBox* dataCombo = nullptr;
-    QLabel* data2Label = nullptr;
-    QComboBox* data2combo = nullptr;
-    QLabel* typeLabel = nullptr;
-    QComboBox* typecombo = nullptr;
-    QLabel* xstartlabel = nullptr;
-    QLineEdit* xstartEdit = nullptr;
-    QLabel* xendlabel = nullptr;
-    QLineEdit* xendEdit = nullptr;
-    QCheckBox* levelsCheck = nullptr;
-    QCheckBox* levelsrCheck = nullptr;
-};
-
 
 class TstratchartForm : public QWidget, public shell::StratChartLink {
     Q_OBJECT

@@ -17,21 +17,14 @@ namespace detail = stratigraphy::uacontdetail;
 TuacontdetailForm::TuacontdetailForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Contradiction details");
-    PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 345));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage page = addSidePage("Graph", PaintBox1);
-    auto* panel = page.add(new QWidget(page.page));
-    panel->setFixedWidth(160);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(4, 4, 4, 4);
+    PaintBox1 = grc.build(*this, "Graph", QString(), QSize(381, 345));
+    QVBoxLayout* column = grc.addPanel(160);
+    QWidget* panel = column->parentWidget();
     codeCheck = ui::added(column, ui::checkBox("Use taxon labels", "codeCheck", panel));
     reproCheck = ui::added(column, ui::checkBox("Reproducibilities", "reproCheck", panel));
     overclique = ui::added(column, ui::named(new QLabel(panel), "overclique"));
     underclique = ui::added(column, ui::named(new QLabel(panel), "underclique"));
-    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton", column);
     column->addStretch(1);
     contGrid = addGridPage("Table", "contGrid");
     contGrid->setFixedColumn(false);
@@ -61,10 +54,8 @@ void TuacontdetailForm::graphplot()
 {
     if (!m_shown)
         return;
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { graphplot(); })) {
+    if (grc.start([this] { graphplot(); }))
         grc->axes = false;
-        graphsetButton->setEnabled(true);
-    }
     graph::setscale(*grc);
     detail::graphplot(*grc, m_contra, m_colnames, codeCheck->isChecked(), reproCheck->isChecked());
     graph::setscale(*grc);

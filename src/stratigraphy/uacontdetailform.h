@@ -4,7 +4,7 @@
 // as a table. Holds its own copies of the contradiction and the names, so a
 // new computation in the owner leaves it as it is.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "stratigraphy/unitary.h"
 #include "ui/analysisform.h"
 
@@ -49,5 +49,5 @@ private:
     stratigraphy::unitary::contraT m_contra;
     std::vector<std::string> m_colnames;
     bool m_shown = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -5,7 +5,7 @@
 // of the results, the two user tables (hard taxon superpositions, hard marker
 // beds) with their files, and the options of the Run page.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "stratigraphy/uacompute.h"
 #include "stratigraphy/unitary.h"
@@ -185,7 +185,7 @@ public:
     QPushButton* graphsetButton3 = nullptr;
     QPushButton* graphsetButton4 = nullptr;
     // The plots' graphs, from their first drawing.
-    graph::grcontextP grc1, grc2, grc3, grc4;
+    graph::PlotPage grc1, grc2, grc3, grc4;
 
 private:
     void buildControlTab();
@@ -194,8 +194,7 @@ private:
     void buildResultOptions();
     void buildPlotOptions();
     // Empties the graph (a new one on first use, axes as given) and scales it.
-    void prepareplot(graph::grcontextP& grc, graph::ImagePlotBox* box, QPushButton* settings, bool axes,
-                     void (TunitaryForm::*replot)());
+    void prepareplot(graph::PlotPage& grc, bool axes, void (TunitaryForm::*replot)());
     // "All", then "1".."count", the first selected.
     static void refillCombo(QComboBox* combo, int count);
     // The end of a computation: the labels, then the pages (or, after an

@@ -55,7 +55,7 @@ protected:
         form->goButton->click();
         ASSERT_TRUE(idle(form));
     }
-    static std::size_t objects(const graph::grcontextP& g) { return g ? g->grobjects.size() : 0; }
+    static std::size_t objects(const graph::PlotPage& g) { return g ? g->grobjects.size() : 0; }
 
     testutil::ScriptedDialogs script;
 };

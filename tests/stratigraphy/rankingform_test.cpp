@@ -58,7 +58,7 @@ protected:
         select(1, events, static_cast<int>(rows.size()));
         return choose<TrankingForm>(stratigraphy::registerWindows);
     }
-    static std::size_t objects(const graph::grcontextP& g) { return g ? g->grobjects.size() : 0; }
+    static std::size_t objects(const graph::PlotPage& g) { return g ? g->grobjects.size() : 0; }
 
     testutil::ScriptedDialogs script;
 };

@@ -1,0 +1,114 @@
+#include "graph/ui/plotpage.h"
+
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "ui/controls.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace graph {
+
+PlotPage::~PlotPage() = default;
+
+ImagePlotBox* PlotPage::build(ui::AnalysisForm& form, const QString& caption, const QString& pageName, QSize bitmap,
+                              const QString& boxName)
+{
+    m_form = &form;
+    m_box = ui::named(new ImagePlotBox(&form), boxName);
+    m_box->resizeBitmap(bitmap);
+    m_box->setMinimumSize(200, 150);
+    m_side = form.addSidePage(caption, m_box);
+    if (!pageName.isEmpty())
+        m_side.page->setObjectName(pageName);
+    return m_box;
+}
+
+ImagePlotBox* PlotPage::build(ui::AnalysisForm& form, QTabWidget* tabs, const QString& caption, QSize bitmap,
+                              const QString& boxName)
+{
+    m_form = &form;
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_box = ui::named(new ImagePlotBox(page), boxName);
+    m_box->resizeBitmap(bitmap);
+    m_box->setMinimumSize(200, 150);
+    row->addWidget(m_box, 1);
+    auto* column = new QVBoxLayout;
+    column->addStretch(1);
+    row->addLayout(column);
+    tabs->addTab(page, caption);
+    form.setPageSource(page, m_box, m_box);
+    m_side = ui::SidePage{page, column};
+    return m_box;
+}
+
+void PlotPage::attach(ui::AnalysisForm& form, ImagePlotBox* box)
+{
+    m_form = &form;
+    m_box = box;
+}
+
+QVBoxLayout* PlotPage::addPanel(int width)
+{
+    auto* panel = add(new QWidget(m_side.page));
+    panel->setFixedWidth(width);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(4, 4, 4, 4);
+    return column;
+}
+
+QPushButton* PlotPage::addSettingsButton(const QString& name, QBoxLayout* column)
+{
+    QWidget* parent = column ? column->parentWidget() : m_side.page;
+    QPushButton* button = ui::pushButton("Graph settings", name, parent);
+    if (column)
+        column->addWidget(button);
+    else
+        add(button);
+    useSettingsButton(button);
+    return button;
+}
+
+void PlotPage::useSettingsButton(QAbstractButton* button)
+{
+    m_settings = button;
+    button->setEnabled(m_grc != nullptr);
+    connectGraphSettings(button, m_grc);
+}
+
+bool PlotPage::start(std::function<void()> replot)
+{
+    if (!preparegraph(m_grc, m_box, m_form, std::move(replot)))
+        return false;
+    if (m_settings)
+        m_settings->setEnabled(true);
+    return true;
+}
+
+GraphHandle& PlotPage::plot(std::function<void()> replot)
+{
+    if (start(std::move(replot)))
+        m_grc->axes = true;
+    return *m_grc;
+}
+
+void PlotPage::draw()
+{
+    if (!m_grc)
+        return;
+    setscale(*m_grc);
+    drawgraph(*m_grc);
+}
+
+void PlotPage::free()
+{
+    freegraph(m_grc);
+    if (m_settings)
+        m_settings->setEnabled(false);
+}
+
+} // namespace graph

@@ -1,0 +1,127 @@
+// The plot page of the analysis windows: Graph settings waits for the graph,
+// the settings re-plot through the window's routine, the page frees the graph
+// and its preferences window, and Copy takes the page's bitmap.
+
+#include "graph/core/lines.h"
+#include "graph/ui/graphprefform.h"
+#include "graph/ui/imageplotbox.h"
+#include "graph/ui/plotpage.h"
+#include "ui/analysisform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Window {
+    std::unique_ptr<ui::AnalysisForm> form;
+    std::unique_ptr<graph::PlotPage> page = std::make_unique<graph::PlotPage>();
+    QPushButton* settings = nullptr;
+    int replots = 0;
+
+    Window()
+    {
+        graph::registerGraphWindows();
+        form = std::make_unique<ui::AnalysisForm>(nullptr);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        page->build(*form, "Plot", "TabItemPlot", QSize(300, 200));
+        settings = page->addSettingsButton();
+        form->resize(500, 320);
+        form->show();
+        QApplication::processEvents();
+    }
+
+    // One red line across the plot, drawn as a window's re-plot would.
+    void columnsplot()
+    {
+        ++replots;
+        graph::GraphHandle& g = page->plot([this] { columnsplot(); });
+        graph::addline(g, 0, 0, 1, 1, 1, 0xFFFF0000u, graph::DashStyle::Solid, 4);
+        graph::autoscale(g, true, true);
+        page->draw();
+    }
+};
+
+TEST(PlotPage, GraphSettingsWaitsForTheGraph)
+{
+    Window w;
+    EXPECT_EQ(w.settings->objectName(), "graphsetButton");
+    EXPECT_EQ(w.settings->text(), "Graph settings");
+    EXPECT_FALSE(w.settings->isEnabled());
+    EXPECT_EQ(w.page->get(), nullptr);
+    w.columnsplot();
+    ASSERT_NE(w.page->get(), nullptr);
+    EXPECT_TRUE(w.settings->isEnabled());
+    EXPECT_TRUE(w.page->get()->axes);
+    w.settings->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.page->get()->prefForm);
+    EXPECT_TRUE(w.page->get()->prefForm->isVisible());
+    w.page->free();
+    EXPECT_FALSE(w.settings->isEnabled());
+}
+
+TEST(PlotPage, SettingsRePlotThroughTheWindowAndKeepOneGraph)
+{
+    Window w;
+    w.columnsplot();
+    graph::GraphHandle* first = w.page->get();
+    w.settings->click();
+    auto* pref = qobject_cast<graph::TgraphprefForm*>(first->prefForm.data());
+    ASSERT_NE(pref, nullptr);
+    auto* scheme = pref->findChild<QComboBox*>("schemeCombo");
+    ASSERT_NE(scheme, nullptr);
+    scheme->setCurrentIndex(scheme->currentIndex() == 0 ? 1 : 0);
+    EXPECT_EQ(w.replots, 2);
+    // The re-plot emptied the same graph and drew it again: one line, the
+    // user's setting kept.
+    EXPECT_EQ(w.page->get(), first);
+    EXPECT_EQ(first->discretecolorscheme, scheme->currentIndex());
+    EXPECT_EQ(first->grobjects.size(), 1u);
+}
+
+TEST(PlotPage, TheGraphGoesWithThePage)
+{
+    Window w;
+    w.columnsplot();
+    w.settings->click();
+    QPointer<QWidget> pref = w.page->get()->prefForm.data();
+    ASSERT_TRUE(pref);
+    EXPECT_EQ(w.page->box()->graph(), w.page->get());
+    graph::ImagePlotBox* box = w.page->box();
+    w.page.reset();
+    EXPECT_FALSE(pref);
+    EXPECT_EQ(box->graph(), nullptr);
+    // The box outlives the page's graph and redraws nothing on a resize.
+    w.form->resize(520, 340);
+    QApplication::processEvents();
+}
+
+TEST(PlotPage, CopyTakesThePagesBitmap)
+{
+    Window w;
+    w.form->addGridPage("Numbers", "Grid1");
+    w.columnsplot();
+    w.form->TabControl1()->setCurrentWidget(w.page->page());
+    QApplication::clipboard()->clear();
+    w.form->copyButtonClick();
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), w.page->box()->image().size());
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_ARGB32), w.page->box()->image().convertToFormat(QImage::Format_ARGB32));
+    bool drawn = false;
+    for (int y = 0; y < copied.height() && !drawn; ++y)
+        for (int x = 0; x < copied.width() && !drawn; ++x)
+            drawn = qRed(copied.pixel(x, y)) > 200 && qGreen(copied.pixel(x, y)) < 80;
+    EXPECT_TRUE(drawn);
+}
+
+} // namespace
