@@ -1,7 +1,6 @@
 #include "diversity/abundanceform.h"
 
 #include "diversity/diversity.h"
-#include "diversity/plotpage.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
@@ -41,7 +40,8 @@ TabundanceForm::TabundanceForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("abundance-models.html");
     resize(660, 500);
 
-    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    const ui::SidePage plot = grc.side();
     PaintBox1->resizeBitmap(QSize(419, 380));
     plot.add(new QLabel("Model", plot.page));
     modelCombo = plot.add(ui::comboBox("modelCombo", {"Geometric", "Log series", "Broken stick", "Log-normal"}, plot.page));
@@ -52,7 +52,7 @@ TabundanceForm::TabundanceForm(QWidget* owner) : ui::AnalysisForm(owner)
     Label6 = plot.add(ui::named(new QLabel(plot.page), "Label6"));
     Label7 = plot.add(ui::named(new QLabel(plot.page), "Label7"));
     Label8 = plot.add(ui::named(new QLabel(plot.page), "Label8"));
-    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+    graphsetButton = grc.addSettingsButton();
     abundGrid = addGridPage("Numbers", "abundGrid");
     abundGrid->parentWidget()->setObjectName("TabItemNumbers");
     abundGrid->setFixedColumn(false);
@@ -64,7 +64,7 @@ TabundanceForm::TabundanceForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(logCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 }
 
-TabundanceForm::~TabundanceForm() { graph::freegraph(grc); }
+TabundanceForm::~TabundanceForm() = default;
 
 void TabundanceForm::execute()
 {
@@ -106,7 +106,7 @@ void TabundanceForm::columnsplot()
 void TabundanceForm::draw()
 {
     graph::GraphHandle& g =
-        diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
+        grc.plot([this] { columnsplot(); });
     const int n = columns->numcolumns;
     const int v = n > 1 ? sampleCombo->currentIndex() : 1;
     const auto model = static_cast<ab::Model>(std::clamp(modelCombo->currentIndex(), 0, 3));

@@ -5,7 +5,7 @@
 // change recomputes all samples.
 
 #include "diversity/abundance.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -48,5 +48,5 @@ private:
     void draw();
 
     numlib::TcolumnsP columns; // the selection of the last accepted execute
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -1,6 +1,5 @@
 #include "diversity/diversityform.h"
 
-#include "diversity/plotpage.h"
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
@@ -124,11 +123,8 @@ TdiversityForm::TdiversityForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(computeButton, &QPushButton::clicked, this, &TdiversityForm::compute);
 
     // Plot: one index across the columns.
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(378, 336));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemScatter");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemScatter", QSize(378, 336));
+    const ui::SidePage plot = grc.side();
     plot.add(new QLabel("Index", plot.page));
     indexCombo = plot.add(ui::comboBox("indexCombo",
                                        {"Taxa S", "Individuals", "Dominance D", "Simpson 1-D", "Shannon H",
@@ -140,16 +136,14 @@ TdiversityForm::TdiversityForm(QWidget* owner) : ui::AnalysisForm(owner)
     errorCheck = plot.add(ui::checkBox("Error bars", "errorCheck", plot.page, true));
     fenceCheck = plot.add(ui::checkBox("Connecting line", "fenceCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
     connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     for (QCheckBox* box : {errorCheck, fenceCheck, flipCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
     TabControl1()->setCurrentIndex(0);
 }
 
-TdiversityForm::~TdiversityForm() { graph::freegraph(grc); }
+TdiversityForm::~TdiversityForm() = default;
 
 alpha::Options TdiversityForm::readOptions() const
 {
@@ -316,7 +310,7 @@ void TdiversityForm::columnsplot()
 {
     if (m_result.columns.empty())
         return;
-    diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
+    grc.plot([this] { columnsplot(); });
     const auto ncols = static_cast<int>(m_result.columns.size());
     const bool flip = flipCheck->isChecked();
     const int index = std::clamp(indexCombo->currentIndex(), 0, 15);

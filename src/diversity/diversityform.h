@@ -6,7 +6,7 @@
 // tab redraws from them.
 
 #include "diversity/diversity.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -71,5 +71,5 @@ private:
     StringList m_names;                // its column names
     bool m_log2 = false;               // "log2" at that computation
     bool m_haveboot = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

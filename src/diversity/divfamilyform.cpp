@@ -1,7 +1,6 @@
 #include "diversity/divfamilyform.h"
 
 #include "diversity/diversity.h"
-#include "diversity/plotpage.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
@@ -42,10 +41,11 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("diversityprofiles.html");
     resize(600, 460);
 
-    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    const ui::SidePage plot = grc.side();
     bootCheck = plot.add(ui::checkBox("95% confidence", "bootCheck", plot.page));
     registerComputeControl(bootCheck);
-    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+    graphsetButton = grc.addSettingsButton();
     connect(bootCheck, &QCheckBox::toggled, this, [this] {
         if (m_computed)
             columnsplot();
@@ -58,7 +58,7 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TdivfamilyForm::~TdivfamilyForm() { graph::freegraph(grc); }
+TdivfamilyForm::~TdivfamilyForm() = default;
 
 void TdivfamilyForm::execute()
 {
@@ -119,7 +119,7 @@ void TdivfamilyForm::columnsplot()
 void TdivfamilyForm::drawplot()
 {
     const bool fresh = !grc;
-    diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
+    grc.plot([this] { columnsplot(); });
     if (fresh) {
         grc->xlabeltext = "alpha";
         grc->ylabeltext = "Diversity";

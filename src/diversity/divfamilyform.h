@@ -5,7 +5,7 @@
 // after an execute; later toggling only redraws.
 
 #include "diversity/divfamily.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -57,5 +57,5 @@ private:
     diversity::profile::Band m_band;
     bool m_computed = false;
     bool m_haveboot = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

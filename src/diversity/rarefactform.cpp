@@ -1,7 +1,7 @@
 #include "diversity/rarefactform.h"
 
 #include "diversity/diversity.h"
-#include "diversity/plotpage.h"
+#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
@@ -46,7 +46,8 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("rarefaction.html");
     resize(620, 470);
 
-    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    const ui::SidePage plot = grc.side();
     plot.add(new QLabel("Sample", plot.page));
     sampleCombo = plot.add(ui::comboBox("sampleCombo", {"All"}, plot.page));
     CheckBox1 = plot.add(ui::checkBox("Step by one", "CheckBox1", plot.page));
@@ -58,11 +59,11 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
     indexCombo = plot.add(
         ui::comboBox("indexCombo", {"Richness S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"}, plot.page));
     oneNCheck = plot.add(ui::checkBox("Plot for smallest N", "oneNCheck", plot.page));
-    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+    graphsetButton = grc.addSettingsButton();
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     Grid1->setDefaultColWidth(80);
-    gridCombo = diversity::plotpage::addNumbersTab(*this, Grid1);
+    gridCombo = diversity::numberstab::addNumbersTab(*this, Grid1);
     TabControl1()->setCurrentIndex(0);
 
     connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -84,7 +85,7 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
 }
 
-TrarefactForm::~TrarefactForm() { graph::freegraph(grc); }
+TrarefactForm::~TrarefactForm() = default;
 
 void TrarefactForm::indexChanged()
 {
@@ -188,7 +189,7 @@ void TrarefactForm::columnsplot()
 
 void TrarefactForm::drawplot()
 {
-    diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
+    grc.plot([this] { columnsplot(); });
     const int index = indexCombo->currentIndex();
     const bool band = index == iRichness && confCombo->currentIndex() != cNone;
     const char* const titles[] = {"Taxa S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"};

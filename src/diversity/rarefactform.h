@@ -4,7 +4,7 @@
 // and the numbers in a grid. The computation runs as a task.
 
 #include "diversity/rarefact.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -61,5 +61,5 @@ private:
     StringList m_names;    // the sample names of the result
     diversity::rarefaction::Result m_result;
     bool m_computed = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -1,7 +1,7 @@
 #include "diversity/samprarefactform.h"
 
 #include "diversity/diversity.h"
-#include "diversity/plotpage.h"
+#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
@@ -34,10 +34,11 @@ TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("samprarefact.html");
     resize(600, 460);
 
-    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    const ui::SidePage plot = grc.side();
     confCheck = plot.add(ui::checkBox("95% confidence", "confCheck", plot.page, true));
     extraCheck = plot.add(ui::checkBox("Extrapolate", "extraCheck", plot.page));
-    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+    graphsetButton = grc.addSettingsButton();
     for (QCheckBox* box : {confCheck, extraCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (m_computed)
@@ -46,12 +47,12 @@ TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     Grid1->setDefaultColWidth(80);
-    gridCombo = diversity::plotpage::addNumbersTab(*this, Grid1);
+    gridCombo = diversity::numberstab::addNumbersTab(*this, Grid1);
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
     TabControl1()->setCurrentIndex(0);
 }
 
-TsamprarefactForm::~TsamprarefactForm() { graph::freegraph(grc); }
+TsamprarefactForm::~TsamprarefactForm() = default;
 
 void TsamprarefactForm::execute()
 {
@@ -81,7 +82,7 @@ void TsamprarefactForm::columnsplot()
         return;
     ui::runOperation(this, [this] {
         const bool fresh = !grc;
-        diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton);
+        grc.plot();
         if (fresh)
             grc->xlabeltext = "Samples";
         const bool conf = confCheck->isChecked();

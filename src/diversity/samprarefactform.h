@@ -3,7 +3,7 @@
 // its extrapolation in a plot, and the numbers in a grid.
 
 #include "diversity/samprarefact.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -43,5 +43,5 @@ private:
     numlib::TmyarrayP arr; // the selection of the last accepted execute
     diversity::maotau::Result m_result;
     bool m_computed = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -1,7 +1,6 @@
 #include "diversity/sheform.h"
 
 #include "diversity/diversity.h"
-#include "diversity/plotpage.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
@@ -21,10 +20,11 @@ TsheForm::TsheForm(QWidget* owner) : ui::AnalysisForm(owner)
     setWindowTitle("SHE analysis");
     setHelpPage("she.html");
     resize(600, 460);
-    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    const ui::SidePage plot = grc.side();
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+    graphsetButton = grc.addSettingsButton();
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
     Grid1->setDefaultColWidth(80);
@@ -36,7 +36,7 @@ TsheForm::TsheForm(QWidget* owner) : ui::AnalysisForm(owner)
         });
 }
 
-TsheForm::~TsheForm() { graph::freegraph(grc); }
+TsheForm::~TsheForm() = default;
 
 void TsheForm::execute()
 {
@@ -65,7 +65,7 @@ void TsheForm::columnsplot()
     if (!m_computed)
         return;
     ui::runOperation(this, [this] {
-        graph::GraphHandle& g = diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton);
+        graph::GraphHandle& g = grc.plot();
         g.legend = true;
         const bool flip = flipCheck->isChecked();
         const bool logn = lognCheck->isChecked();

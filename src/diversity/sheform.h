@@ -3,7 +3,7 @@
 // order, against N or ln N, in a plot and a grid.
 
 #include "diversity/she.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -41,5 +41,5 @@ private:
     numlib::TmyarrayP arr; // the selection of the last accepted execute
     diversity::she::Result m_result;
     bool m_computed = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

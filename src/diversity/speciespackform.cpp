@@ -1,7 +1,6 @@
 #include "diversity/speciespackform.h"
 
 #include "diversity/diversity.h"
-#include "diversity/plotpage.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
@@ -28,12 +27,13 @@ TspeciespackForm::TspeciespackForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("speciespack.html");
     resize(620, 470);
 
-    const ui::SidePage plot = diversity::plotpage::addPlotTab(*this, PaintBox1);
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    const ui::SidePage plot = grc.side();
     PaintBox1->resizeBitmap(QSize(381, 346));
     plot.add(new QLabel("Show taxa", plot.page));
     taxaCombo = plot.add(ui::comboBox("taxaCombo", {"All"}, plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = diversity::plotpage::addGraphSettings(plot, grc);
+    graphsetButton = grc.addSettingsButton();
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemStats");
     Grid1->setDefaultColWidth(80);
@@ -42,7 +42,7 @@ TspeciespackForm::TspeciespackForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 }
 
-TspeciespackForm::~TspeciespackForm() { graph::freegraph(grc); }
+TspeciespackForm::~TspeciespackForm() = default;
 
 void TspeciespackForm::execute()
 {
@@ -85,7 +85,7 @@ void TspeciespackForm::draw()
 {
     const bool fresh = !grc;
     graph::GraphHandle& g =
-        diversity::plotpage::newOrCleared(grc, PaintBox1, this, graphsetButton, [this] { columnsplot(); });
+        grc.plot([this] { columnsplot(); });
     if (fresh) {
         g.xlabeltext = arr->colnames[0];
         g.ylabeltext = "Abundance";

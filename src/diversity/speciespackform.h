@@ -4,7 +4,7 @@
 // the table of optimum, tolerance, maximum and R^2.
 
 #include "diversity/speciespack.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -45,5 +45,5 @@ private:
     numlib::TmyarrayP arr; // the selection of the last accepted execute
     diversity::speciespack::Result m_result;
     bool m_computed = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };
