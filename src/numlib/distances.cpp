@@ -16,6 +16,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace numlib {
 
@@ -327,15 +330,43 @@ bool euclideancell(const double* x, const double* y, int m, double& d)
     return true;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ORVO_AVX_PANELS 1
+// euclideanblock's sums four rows to a register where the processor has AVX:
+// each lane still adds its own row's squares in column order, with the same
+// roundings (no fused multiply-add), so the sums are the same to the bit.
+__attribute__((target("avx"))) void euclideansumsavx(const double* x, const double* panel, int m, double* sum)
+{
+    static_assert(kPanel == 8);
+    __m256d s0 = _mm256_setzero_pd(), s1 = _mm256_setzero_pd();
+    for (int c = 1; c <= m; ++c, panel += kPanel) {
+        const __m256d v = _mm256_set1_pd(x[c]);
+        const __m256d e0 = _mm256_sub_pd(v, _mm256_loadu_pd(panel));
+        const __m256d e1 = _mm256_sub_pd(v, _mm256_loadu_pd(panel + 4));
+        s0 = _mm256_add_pd(s0, _mm256_mul_pd(e0, e0));
+        s1 = _mm256_add_pd(s1, _mm256_mul_pd(e1, e1));
+    }
+    _mm256_storeu_pd(sum, s0);
+    _mm256_storeu_pd(sum + 4, s1);
+}
+
+const bool g_hasAvx = __builtin_cpu_supports("avx");
+#endif
+
 // The Euclidean cells of x and a panel of complete rows, each summed over the
 // columns in order as euclideancell does.
 void euclideanblock(const double* x, const double* panel, int m, double* out)
 {
     double sum[kPanel];
-    panelsums(x, panel, m, [](Two v, Two y) {
-        const Two e = v - y;
-        return e * e;
-    }, sum);
+#ifdef ORVO_AVX_PANELS
+    if (g_hasAvx)
+        euclideansumsavx(x, panel, m, sum);
+    else
+#endif
+        panelsums(x, panel, m, [](Two v, Two y) {
+            const Two e = v - y;
+            return e * e;
+        }, sum);
     for (int k = 0; k < kPanel; ++k)
         out[k] = std::sqrt(sum[k]);
 }
