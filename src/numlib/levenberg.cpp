@@ -465,9 +465,14 @@ void levmarfit(std::int32_t n, TarrayE& par, const TarrayE& x, const TarrayE& y,
         double lmpar_ = 0.0, delta = 0.0, xnorm = 0.0;
         int iter = 1;
         for (;;) {
-            // Forward-difference Jacobian, one column per parameter.
+            // Forward-difference Jacobian, one column per parameter. The step
+            // scales with the parameter; one at 0 or within eps of it steps by
+            // eps itself, so that its column is not lost in rounding beside
+            // large model values.
             for (int j = 0; j < n; ++j) {
-                const double h = std::max(eps * eps, eps * std::fabs(p[j]));
+                double h = eps * std::fabs(p[j]);
+                if (h < eps * eps)
+                    h = eps;
                 trial[j] = p[j] + h;
                 evaluate(trial, m, wa4, x, y, model, drop);
                 ++nfev;

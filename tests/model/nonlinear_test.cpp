@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 
 namespace nonlinear_test {
@@ -40,6 +42,43 @@ TEST(Nonlinear, FitsEqualNls)
         params.addRel(name + " d", f.p.d, row[6], 1e-12);
         rss.addRel(name + " rss", f.rss, row[7]);
     }
+    EXPECT_TRUE(params.check());
+    EXPECT_TRUE(rss.check());
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+// Data from about 0.01 to 1e5 (tests/reference/curvefit_scales.R): a
+// parameter that starts at 0 (the constant of the power and exponential
+// models) must move as far as the data ask, whatever their magnitude.
+TEST(Nonlinear, FitsEqualNlsAcrossScales)
+{
+    const testutil::RefTable data = testutil::readRefTable(testutil::dataPath("model/curvefit_scales_data.csv"));
+    std::map<int, testutil::CurveSet> sets;
+    for (const auto& row : data.rows) {
+        sets[static_cast<int>(row[0])].x.push_back(row[1]);
+        sets[static_cast<int>(row[0])].y.push_back(row[2]);
+    }
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/curvefit_scales_nls_r.csv"));
+    testutil::WorstRow params("parameters", 1e-6), rss("residual sums of squares", 1e-9);
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    std::set<int> models;
+    for (const auto& row : t.rows) {
+        const int set = static_cast<int>(row[0]), eq = static_cast<int>(row[1]);
+        const bool zero = row[2] != 0.0;
+        const nl::Fit f = nl::fit(curvePairs(sets.at(set).x, sets.at(set).y), eq, zero);
+        const std::string name = std::string(nl::kModelInfo[static_cast<std::size_t>(eq)].caption) +
+                                 (zero ? " zero" : "") + " on set " + std::to_string(set);
+        ASSERT_TRUE(f.ok) << name;
+        models.insert(eq);
+        const double c = eq == nl::Gaussian ? std::fabs(f.p.c) : f.p.c;
+        params.addRel(name + " a", f.p.a, row[3]);
+        params.addRel(name + " b", f.p.b, row[4]);
+        params.addRel(name + " c", c, row[5], 1e-300);
+        params.addRel(name + " d", f.p.d, row[6], 1e-300);
+        rss.addRel(name + " rss", f.rss, row[7]);
+    }
+    EXPECT_EQ(models.size(), 8u) << "every nonlinear model has a row";
     EXPECT_TRUE(params.check());
     EXPECT_TRUE(rss.check());
     EXPECT_TRUE(sink.messages.empty());
