@@ -5,6 +5,7 @@
 #include "numlib/linalg.h"
 #include "numlib/rotations.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace shell {
@@ -146,6 +147,10 @@ bool filledValues(const numlib::Tmyarray& arr, int columns, TarrayEE& m)
 
 } // namespace
 
+// The largest change of a fitted coordinate between passes at which the
+// two-dimensional fit has converged: some units of rounding of unit-size shapes.
+constexpr double kConvergedChange = 1e-13;
+
 int RohlfSliceLs2D(TarrayDD& Xp, int M, int N2, bool mirror)
 {
     const int m = 2 * N2;
@@ -154,14 +159,15 @@ int RohlfSliceLs2D(TarrayDD& Xp, int M, int N2, bool mirror)
     for (int i = 2; i <= M; ++i)
         rotate2d(Xp.row(i) + 1, y.data(), N2, mirror, a, r);
     meanOf(Xp, M, m, y);
-    const double T0 = M * (1.0 - sumsq(y.data(), m));
 
     std::vector<double> c(static_cast<std::size_t>(M) + 1, 1.0);
     std::vector<double> s(static_cast<std::size_t>(M) + 1, 1.0);
-    double Tprev = T0;
+    std::vector<double> before(static_cast<std::size_t>(M) * static_cast<std::size_t>(m));
     int l = 0;
     while (l < 1000) {
         ++l;
+        for (int i = 1; i <= M; ++i)
+            std::copy(Xp.row(i) + 1, Xp.row(i) + 1 + m, before.begin() + static_cast<std::ptrdiff_t>(i - 1) * m);
         for (int i = 1; i <= M; ++i) {
             double* x = Xp.row(i) + 1;
             rotate2d(x, y.data(), N2, mirror, a, r);
@@ -191,14 +197,20 @@ int RohlfSliceLs2D(TarrayDD& Xp, int M, int N2, bool mirror)
         }
         for (double& v : y)
             v /= ssum;
-        const double T = M * (1.0 - sumsq(y.data(), m));
         for (int i = 1; i <= M; ++i)
             c[static_cast<std::size_t>(i)] *= s[static_cast<std::size_t>(i)];
-        // Converged when T no longer moves from one pass to the next (not
-        // against the value before the first pass, which a moving T may never meet).
-        if (!(std::fabs(Tprev - T) > 0.00001))
+        // Converged when no fitted coordinate (of unit-size shapes) moves from
+        // one pass to the next: a criterion on the residual M (1 - |Y|^2)
+        // stops early, as it changes with the square of the remaining movement.
+        double moved = 0.0;
+        for (int i = 1; i <= M; ++i) {
+            const double* x = Xp.row(i) + 1;
+            const double* b = before.data() + static_cast<std::ptrdiff_t>(i - 1) * m;
+            for (int k = 0; k < m; ++k)
+                moved = std::max(moved, std::fabs(x[k] - b[k]));
+        }
+        if (!(moved > kConvergedChange))
             break;
-        Tprev = T;
     }
     return l;
 }

@@ -46,8 +46,8 @@ struct ProcrustesFit {
 // Iterative least-squares superimposition of the M centred, unit-size
 // specimens of N2 two-dimensional landmarks held in the rows of Xp (changed in
 // place): each specimen rotated onto the mean and scaled by the square root of
-// its projection on it, until the mean's residual M (1 - |Y|^2) moves by at
-// most 1e-5 from one pass to the next, or after 1000 passes. Without
+// its projection on it, until no coordinate moves by more than 1e-13 from one
+// pass to the next, or after 1000 passes. Without
 // `mirror` only proper rotations are applied. Returns the passes run.
 int RohlfSliceLs2D(TarrayDD& Xp, int M, int N2, bool mirror);
 

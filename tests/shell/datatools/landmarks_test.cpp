@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,6 +158,100 @@ TEST(Procrustes, GorfMeanMatchesProcGPA)
             EXPECT_NEAR(cx, 0.0, 1e-12);
             EXPECT_NEAR(cy, 0.0, 1e-12);
         }
+    }
+}
+
+namespace {
+
+using Points = std::vector<std::complex<double>>;
+
+// Landmarks x1, y1, x2, y2 ... as points of the complex plane, centred.
+Points centredPoints(const double* xy, int k)
+{
+    Points z(static_cast<std::size_t>(k));
+    std::complex<double> c;
+    for (int l = 0; l < k; ++l) {
+        z[static_cast<std::size_t>(l)] = {xy[2 * l], xy[2 * l + 1]};
+        c += z[static_cast<std::size_t>(l)] / static_cast<double>(k);
+    }
+    for (auto& p : z)
+        p -= c;
+    return z;
+}
+
+double norm2(const Points& z)
+{
+    double s = 0.0;
+    for (const auto& p : z)
+        s += std::norm(p);
+    return s;
+}
+
+// sum conj(a) b, or with `mirrored` sum a b (a reflected first).
+std::complex<double> cross(const Points& a, const Points& b, bool mirrored)
+{
+    std::complex<double> s;
+    for (std::size_t l = 0; l < a.size(); ++l)
+        s += (mirrored ? a[l] : std::conj(a[l])) * b[l];
+    return s;
+}
+
+// Riemannian shape distance of two configurations, reflections allowed.
+double riemannian(const Points& a, const Points& b)
+{
+    const double n = std::sqrt(norm2(a) * norm2(b));
+    return std::acos(std::min(1.0, std::max(std::abs(cross(a, b, false)), std::abs(cross(a, b, true))) / n));
+}
+
+} // namespace
+
+// The two-dimensional fit iterated to convergence equals shapes::procGPA with
+// tight tolerances (tests/reference/procrustes2d.R) on two skull sets: each
+// specimen's distance to the mean, its centroid size, and its fitted
+// coordinates up to the one orientation and scale the two choose differently.
+TEST(Procrustes, TwoDimensionalFitEqualsProcGPA)
+{
+    for (const std::string set : {"gorf", "panm"}) {
+        const Tmyarray arr = recordFromFile("shell/" + set + ".csv");
+        const auto ref = testutil::readRefTable(testutil::dataPath("shell/" + set + "_procgpa_fit.csv")).rows;
+        const int n = arr.numrows, k = 8;
+        ASSERT_EQ(static_cast<int>(ref.size()), n) << set;
+        const shell::ProcrustesFit fit = shell::procrustesFit(arr, {});
+        ASSERT_TRUE(fit.error.empty()) << fit.error;
+        EXPECT_LT(fit.passes, 1000) << set;
+
+        std::vector<Points> ours, theirs;
+        Points ourMean(k), theirMean(k);
+        for (int i = 1; i <= n; ++i) {
+            ours.push_back(centredPoints(fit.coords.row(i) + 1, k));
+            theirs.push_back(centredPoints(ref[static_cast<std::size_t>(i - 1)].data() + 2, k));
+            for (int l = 0; l < k; ++l) {
+                ourMean[static_cast<std::size_t>(l)] += ours.back()[static_cast<std::size_t>(l)] / static_cast<double>(n);
+                theirMean[static_cast<std::size_t>(l)] += theirs.back()[static_cast<std::size_t>(l)] / static_cast<double>(n);
+            }
+        }
+        // The similarity (reflection allowed) that takes our mean onto theirs.
+        const bool mirrored = std::abs(cross(ourMean, theirMean, true)) > std::abs(cross(ourMean, theirMean, false));
+        const std::complex<double> z = cross(ourMean, theirMean, mirrored) / norm2(ourMean);
+        const double scale = std::sqrt(norm2(theirMean));
+
+        testutil::WorstRow sizes(set + " centroid sizes", 1e-12), rho(set + " distances to the mean", 1e-8),
+            coords(set + " coordinates (relative to the mean's size)", 1e-8);
+        for (int i = 1; i <= n; ++i) {
+            const auto& r = ref[static_cast<std::size_t>(i - 1)];
+            const std::string row = "specimen " + std::to_string(i);
+            sizes.addRel(row, fit.sizes[static_cast<std::size_t>(i)], r[0]);
+            rho.addRel(row, riemannian(ours[static_cast<std::size_t>(i - 1)], ourMean), r[1]);
+            for (int l = 0; l < k; ++l) {
+                const std::complex<double> p = ours[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(l)];
+                const std::complex<double> q = z * (mirrored ? std::conj(p) : p);
+                const std::complex<double> e = theirs[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(l)];
+                coords.add(row + " x" + std::to_string(l + 1), q.real(), e.real(), std::abs(q - e) / scale);
+            }
+        }
+        EXPECT_TRUE(sizes.check());
+        EXPECT_TRUE(rho.check());
+        EXPECT_TRUE(coords.check());
     }
 }
 
