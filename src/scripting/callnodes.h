@@ -173,13 +173,15 @@ private:
     }
 };
 
-// Runs a host function with the call's position for its errors.
+// Runs a host function with the call's position for its errors; a call may
+// take long, so the host is polled after it when due.
 template <typename F>
 void callHost(RunState& s, Position pos, F&& f)
 {
     s.pos = pos;
     try {
         f();
+        s.checkPoll();
     } catch (const ScriptAbort&) {
         throw;
     } catch (const RuntimeError&) {
@@ -316,7 +318,10 @@ struct MemberBase : ENode {
 struct MemberGetNode final : MemberBase {
     Value eval(RunState& s, Frame& f) const override
     {
-        const auto [o, c] = target(s, f);
+        // A pair, not structured bindings: lambdas below capture o.
+        const std::pair<HostObject*, const ClassDef*> t = target(s, f);
+        HostObject* const o = t.first;
+        const ClassDef* const c = t.second;
         if (const auto* p = property(*c)) {
             if (!p->get)
                 runFail("Cannot read " + written);

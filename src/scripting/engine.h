@@ -78,6 +78,9 @@ struct EngineOptions {
     char decimalSeparator = '.';     // for numbers read from and written as text
     std::size_t maxArrayElements = 100'000'000; // larger arrays are "Out of memory"
     std::size_t maxStringBytes = std::size_t(1) << 30; // longer strings are "Out of memory"
+    // What all arrays of one run may hold together (elements of 16 bytes);
+    // beyond it "Out of memory".
+    std::size_t maxRunBytes = std::size_t(2) << 30;
 };
 
 struct ScriptError {
@@ -129,7 +132,9 @@ public:
 
     // Called once per failed run.
     std::function<void(const ScriptError&)> onError;
-    // Called every few thousand steps and at least every 20 ms of a run;
+    // Called every few thousand steps and at least every 20 ms of a run,
+    // also during a long routine or a long operation on a large array or
+    // string (at least every 8 x 65,536 elements or bytes of its work);
     // returning true stops the script ("Script stopped").
     std::function<bool()> poll;
     DialogHooks dialogs;

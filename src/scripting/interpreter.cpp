@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <utility>
 
 #if defined(__linux__) || defined(__APPLE__)
 #include <pthread.h>
@@ -30,15 +31,80 @@ std::string lowerName(std::string_view name)
     return s;
 }
 
+namespace {
+
+// The run on this thread, for the long work on values.
+thread_local RunState* tCurrentRun = nullptr;
+
+} // namespace
+
 void RunState::checkPoll()
 {
+    if (polling)
+        return; // work done by the host while it handles events
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPoll < std::chrono::milliseconds(10) && steps - stepsAtPoll < 8192)
         return;
     lastPoll = now;
     stepsAtPoll = steps;
-    if (poll && *poll && (*poll)())
+    if (!poll || !*poll)
+        return;
+    polling = true;
+    bool stop = false;
+    try {
+        stop = (*poll)();
+    } catch (...) {
+        polling = false;
+        throw;
+    }
+    polling = false;
+    if (stop)
         throw ScriptAbort{"Script stopped"};
+}
+
+void workDone(std::size_t units)
+{
+    RunState* s = tCurrentRun;
+    if (!s)
+        return;
+    // A whole chunk counts as 1024 steps: long work polls at least every 8 chunks.
+    s->steps += std::max<std::uint64_t>(1, units * 1024 / kWorkChunk);
+    s->checkPoll();
+}
+
+MemoryCharge::MemoryCharge(std::size_t bytes) : m_bytes(bytes)
+{
+    RunState* s = tCurrentRun;
+    if (!s || !s->budget || bytes == 0)
+        return;
+    const std::size_t before = s->budget->used.fetch_add(bytes, std::memory_order_relaxed);
+    if (before + bytes > s->budget->limit || before + bytes < before) {
+        s->budget->used.fetch_sub(bytes, std::memory_order_relaxed);
+        throw RuntimeError("Out of memory");
+    }
+    m_budget = s->budget;
+}
+
+MemoryCharge::~MemoryCharge()
+{
+    if (m_budget)
+        m_budget->used.fetch_sub(m_bytes, std::memory_order_relaxed);
+}
+
+MemoryCharge::MemoryCharge(MemoryCharge&& o) noexcept
+    : m_budget(std::move(o.m_budget)), m_bytes(std::exchange(o.m_bytes, 0))
+{
+}
+
+MemoryCharge& MemoryCharge::operator=(MemoryCharge&& o) noexcept
+{
+    if (this != &o) {
+        if (m_budget)
+            m_budget->used.fetch_sub(m_bytes, std::memory_order_relaxed);
+        m_budget = std::move(o.m_budget);
+        m_bytes = std::exchange(o.m_bytes, 0);
+    }
+    return *this;
 }
 
 namespace evaluator {
@@ -79,6 +145,16 @@ std::size_t stackBudget(const char* base)
 
 void runScript(const CompiledScript& script, RunState& state)
 {
+    // The budget of the arrays the run builds or copies.
+    state.budget = std::make_shared<MemoryCharge::Budget>();
+    state.budget->limit = state.options.maxRunBytes;
+    struct CurrentRun {
+        RunState* previous;
+        explicit CurrentRun(RunState& s) : previous(std::exchange(tCurrentRun, &s)) {}
+        ~CurrentRun() { tCurrentRun = previous; }
+        CurrentRun(const CurrentRun&) = delete;
+        CurrentRun& operator=(const CurrentRun&) = delete;
+    } current(state);
     state.globals = script.globals;
     state.lastPoll = std::chrono::steady_clock::now();
     state.stackBase = static_cast<const char*>(__builtin_frame_address(0));

@@ -54,11 +54,15 @@ struct RunState {
     std::uint64_t steps = 0;
     std::uint64_t stepsAtPoll = 0;
     std::chrono::steady_clock::time_point lastPoll;
+    bool polling = false;              // the host's poll is running
+    std::shared_ptr<MemoryCharge::Budget> budget; // what the run's arrays hold
     const char* stackBase = nullptr;   // the native stack where the run started
     std::size_t stackBudget = 0;       // how much of it calls may use
 
     char separator() const { return options.decimalSeparator; }
-    // Called every 1024 steps: polls the host when due.
+    // Called every 1024 steps, after each call of a routine of the host or a
+    // built-in one, and from long work: polls the host when 10 ms or 8192
+    // steps have passed since the last poll.
     void checkPoll();
 };
 

@@ -82,9 +82,11 @@ TarrayDD matrixArgument(const Value& x, char separator)
         throw RuntimeError("Wrong number of array indices");
     const std::int64_t n = upperBound(x, 2);
     TarrayDD a(std::max<std::int64_t>(m, 0) + 1, std::max<std::int64_t>(n, 0) + 1);
-    for (std::int64_t i = 1; i <= m; ++i)
+    for (std::int64_t i = 1; i <= m; ++i) {
         for (std::int64_t j = 1; j <= n; ++j)
             a[i][j] = realElement(x, i, j, separator);
+        workDone(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
+    }
     return a;
 }
 

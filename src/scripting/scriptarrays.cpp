@@ -34,17 +34,22 @@ Value newMatrix(std::int64_t m, std::int64_t n)
 Value vectorValue(const TarrayE& v, std::int64_t n)
 {
     Value out = newVector(n);
-    for (std::int64_t i = 1; i <= n; ++i)
+    for (std::int64_t i = 1; i <= n; ++i) {
         out.elementForWrite(std::array{i}) = Value(v[static_cast<std::size_t>(i)]);
+        if (i % static_cast<std::int64_t>(kWorkChunk) == 0)
+            workDone(kWorkChunk);
+    }
     return out;
 }
 
 Value matrixValue(const TarrayDD& a, std::int64_t m, std::int64_t n)
 {
     Value out = newMatrix(m, n);
-    for (std::int64_t i = 1; i <= m; ++i)
+    for (std::int64_t i = 1; i <= m; ++i) {
         for (std::int64_t j = 1; j <= n; ++j)
             out.elementForWrite(std::array{i, j}) = Value(a[i][j]);
+        workDone(static_cast<std::size_t>(n));
+    }
     return out;
 }
 
@@ -67,8 +72,11 @@ TarrayE vectorArgument(const Value& x, char separator)
 {
     const std::int64_t n = upperBound(x);
     TarrayE v(static_cast<std::size_t>(std::max<std::int64_t>(n, 0) + 1), 0.0);
-    for (std::int64_t i = 1; i <= n; ++i)
+    for (std::int64_t i = 1; i <= n; ++i) {
         v[static_cast<std::size_t>(i)] = realElement(x, i, separator);
+        if (i % static_cast<std::int64_t>(kWorkChunk) == 0)
+            workDone(kWorkChunk);
+    }
     return v;
 }
 

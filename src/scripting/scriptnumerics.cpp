@@ -56,17 +56,22 @@ void elementwise(CallContext& call, F f)
     if (a.dimensions() == 1) {
         const std::int64_t n = upperBound(a);
         Value out = newVector(n);
-        for (std::int64_t i = 1; i <= n; ++i)
+        for (std::int64_t i = 1; i <= n; ++i) {
             out.elementForWrite(std::array{i}) = Value(apply(realElement(a, i, sep)));
+            if (i % static_cast<std::int64_t>(kWorkChunk) == 0)
+                workDone(kWorkChunk);
+        }
         call.setResult(std::move(out));
         return;
     }
     const std::int64_t m = upperBound(a, 1);
     const std::int64_t n = upperBound(a, 2);
     Value out = newMatrix(m, n);
-    for (std::int64_t i = 1; i <= m; ++i)
+    for (std::int64_t i = 1; i <= m; ++i) {
         for (std::int64_t j = 1; j <= n; ++j)
             out.elementForWrite(std::array{i, j}) = Value(apply(realElement(a, i, j, sep)));
+        workDone(static_cast<std::size_t>(n));
+    }
     call.setResult(std::move(out));
 }
 
@@ -165,9 +170,11 @@ void invProc(CallContext& call)
         return;
     const std::int64_t n = upperBound(a, 1);
     TarrayDD m(n + 1, n + 1);
-    for (std::int64_t i = 1; i <= n; ++i)
+    for (std::int64_t i = 1; i <= n; ++i) {
         for (std::int64_t j = 1; j <= n; ++j)
             m[i][j] = realElement(a, i, j, call.separator());
+        workDone(static_cast<std::size_t>(n));
+    }
     m = algebraMatrix(m);
     TarrayDD b(n + 1, 2);
     int err = 0;
@@ -189,18 +196,22 @@ void arrmultProc(CallContext& call)
     const std::int64_t k = x.rowlength() - 1;
     const std::int64_t p = upperBound(b, 2);
     TarrayDD y(k + 1, p + 1);
-    for (std::int64_t l = 1; l <= k; ++l)
+    for (std::int64_t l = 1; l <= k; ++l) {
         for (std::int64_t j = 1; j <= p; ++j)
             y[l][j] = realElement(b, l, j, sep);
+        workDone(static_cast<std::size_t>(p));
+    }
     y = algebraMatrix(y);
     TarrayDD product(m + 1, p + 1);
-    for (std::int64_t i = 1; i <= m; ++i)
+    for (std::int64_t i = 1; i <= m; ++i) {
         for (std::int64_t j = 1; j <= p; ++j) {
             double sum = 0.0;
             for (std::int64_t l = 1; l <= k; ++l)
                 sum += x[i][l] * y[l][j];
             product[i][j] = defined(sum);
         }
+        workDone(static_cast<std::size_t>(p * std::max<std::int64_t>(k, 1)));
+    }
     call.setResult(matrixValue(product, m, p));
 }
 
@@ -215,7 +226,9 @@ void svdProc(CallContext& call)
     TarrayE w(static_cast<std::size_t>(n) + 1, 0.0);
     TarrayDD v(n + 1, n + 1);
     int err = 0;
-    numlib::svdecomp(u, m, n, w, v, err, {}, false);
+    // The decomposition's pump reports a column's or a value's work at a time.
+    numlib::svdecomp(u, m, n, w, v, err, [m, n] { workDone(static_cast<std::size_t>(m) * static_cast<std::size_t>(n)); },
+                     false);
     numlib::eigensort(w, v, n);
     call.setResult(decompositionValue(v, w, n));
 }
@@ -227,9 +240,11 @@ void eigProc(CallContext& call)
         return;
     const std::int64_t n = upperBound(a, 2);
     TarrayDD s(n + 1, n + 1);
-    for (std::int64_t i = 1; i <= n; ++i)
+    for (std::int64_t i = 1; i <= n; ++i) {
         for (std::int64_t j = 1; j <= n; ++j)
             s[i][j] = realElement(a, i, j, call.separator());
+        workDone(static_cast<std::size_t>(n));
+    }
     s = algebraMatrix(s);
     TarrayE d;
     TarrayDD v(n + 1, n + 1);
@@ -260,7 +275,7 @@ void covProc(CallContext& call)
         mean[static_cast<std::size_t>(j)] = count > 0 ? sum / static_cast<double>(count) : MISSING;
     }
     TarrayDD c(n + 1, n + 1);
-    for (std::int64_t j = 1; j <= n; ++j)
+    for (std::int64_t j = 1; j <= n; ++j) {
         for (std::int64_t l = 1; l <= n; ++l) {
             double sum = 0.0;
             std::int64_t count = 0;
@@ -271,6 +286,8 @@ void covProc(CallContext& call)
                 }
             c[j][l] = count > 1 ? defined(sum / static_cast<double>(count - 1)) : MISSING;
         }
+        workDone(static_cast<std::size_t>(n * std::max<std::int64_t>(m, 1)));
+    }
     call.setResult(matrixValue(c, n, n));
 }
 

@@ -315,6 +315,8 @@ void spreadsheet_columnProc(TscriptForm&, CallContext& call)
     for (std::int64_t i = 1; i <= n; ++i) {
         const auto value = shell::cellValue(sheet.text(col, static_cast<int>(i + shell::kNameRow)), normalised);
         out.elementForWrite(std::array{i}) = Value(value.value_or(MISSING));
+        if (i % static_cast<std::int64_t>(kWorkChunk) == 0)
+            workDone(kWorkChunk);
     }
     call.setResult(std::move(out));
 }

@@ -61,7 +61,10 @@ struct AssignMemberStmt final : SNode {
     Flow exec(RunState& s, Frame& f) const override
     {
         step(s, pos);
-        const auto [o, c] = member.target(s, f);
+        // A pair, not structured bindings: the lambda below captures o.
+        const std::pair<HostObject*, const ClassDef*> t = member.target(s, f);
+        HostObject* const o = t.first;
+        const ClassDef* const c = t.second;
         Value v = value->eval(s, f);
         const auto* p = member.property(*c);
         if (!p)

@@ -209,7 +209,38 @@ static_assert(sizeof(void*) != 8 || sizeof(Value) == 16, "a value is a tag and o
 struct Value::SharedArray {
     std::atomic<long> refs{1};
     ArrayData data;
+    MemoryCharge charge; // the element storage, against the run's budget
 };
+
+namespace {
+
+// Copies `count` values from `from` to the end of `to` in chunks that report
+// to workDone.
+void appendInChunks(std::vector<Value>& to, const Value* from, std::size_t count)
+{
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(kWorkChunk, count - done);
+        to.insert(to.end(), from + done, from + done + n);
+        done += n;
+        workDone(n);
+    }
+}
+
+} // namespace
+
+std::string joinStrings(std::string_view a, std::string_view b)
+{
+    std::string out;
+    out.reserve(a.size() + b.size());
+    for (const std::string_view part : {a, b})
+        for (std::size_t done = 0; done < part.size();) {
+            const std::size_t n = std::min(kWorkChunk, part.size() - done);
+            out.append(part.substr(done, n));
+            done += n;
+            workDone(n);
+        }
+    return out;
+}
 
 void Value::destroyOwned() noexcept
 {
@@ -271,10 +302,11 @@ void Value::moveOwned(Value&& o) noexcept
     o.bits_ = 0;
 }
 
-Value Value::makeArrayOf(ArrayData data)
+Value Value::makeArrayOf(ArrayData data, MemoryCharge charge)
 {
     auto* shared = new SharedArray;
     shared->data = std::move(data);
+    shared->charge = std::move(charge);
     Value v;
     v.kind_ = ValueKind::Array;
     v.array_ = shared;
@@ -296,22 +328,30 @@ Value Value::makeArray(const std::vector<Bound>& bounds, const Value& fill)
     }
     ArrayData data;
     data.bounds = bounds;
+    MemoryCharge charge(count * sizeof(Value));
     try {
-        data.elements.assign(count, fill);
+        data.elements.reserve(count);
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t n = std::min(kWorkChunk, count - done);
+            data.elements.insert(data.elements.end(), n, fill);
+            done += n;
+            workDone(n);
+        }
     } catch (const std::bad_alloc&) {
         fail("Out of memory");
     } catch (const std::length_error&) {
         fail("Out of memory");
     }
-    return makeArrayOf(std::move(data));
+    return makeArrayOf(std::move(data), std::move(charge));
 }
 
 Value Value::fromList(std::vector<Value> items)
 {
+    MemoryCharge charge(items.size() * sizeof(Value));
     ArrayData data;
     data.bounds = {Bound{1, static_cast<std::int64_t>(items.size())}};
     data.elements = std::move(items);
-    return makeArrayOf(std::move(data));
+    return makeArrayOf(std::move(data), std::move(charge));
 }
 
 std::string Value::toText(char separator) const
@@ -427,8 +467,17 @@ Value& Value::elementForWrite(std::span<const std::int64_t> index)
     if (kind_ != ValueKind::Array)
         fail("Array expected");
     if (array_->refs.load(std::memory_order_acquire) > 1) {
+        // Another value shares the storage: this one takes a copy of its own.
+        const std::vector<Value>& from = array_->data.elements;
         auto copy = std::make_unique<SharedArray>();
-        copy->data = array_->data;
+        copy->charge = MemoryCharge(from.size() * sizeof(Value));
+        copy->data.bounds = array_->data.bounds;
+        try {
+            copy->data.elements.reserve(from.size());
+        } catch (const std::bad_alloc&) {
+            fail("Out of memory");
+        }
+        appendInChunks(copy->data.elements, from.data(), from.size());
         if (array_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete array_;
         array_ = copy.release();
@@ -496,7 +545,7 @@ Value binaryOp(Op op, const Value& a, const Value& b, char separator)
     case Op::Add: {
         const bool textA = a.kind() == ValueKind::String, textB = b.kind() == ValueKind::String;
         if ((textA && (textB || b.kind() == ValueKind::Unassigned)) || (textB && a.kind() == ValueKind::Unassigned))
-            return Value(a.toText(separator) + b.toText(separator));
+            return Value(joinStrings(a.toText(separator), b.toText(separator)));
         return arithmetic(op, a, b, separator);
     }
     case Op::Subtract:

@@ -7,6 +7,7 @@
 // tell. Every failure is a RuntimeError with its message; no operation ever
 // yields a NaN or an infinity.
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,30 @@ struct Bound {
 };
 
 class Value;
+
+// Memory of a script's values charged to the budget of the run on this thread
+// (none outside a run), given back when the charge ends: "Out of memory" when
+// the run's values would hold more than its budget.
+class MemoryCharge {
+public:
+    MemoryCharge() = default;
+    explicit MemoryCharge(std::size_t bytes);
+    ~MemoryCharge();
+    MemoryCharge(MemoryCharge&& o) noexcept;
+    MemoryCharge& operator=(MemoryCharge&& o) noexcept;
+    MemoryCharge(const MemoryCharge&) = delete;
+    MemoryCharge& operator=(const MemoryCharge&) = delete;
+
+    // The budget a run charges: bytes in use and the limit.
+    struct Budget {
+        std::atomic<std::size_t> used{0};
+        std::size_t limit = 0;
+    };
+
+private:
+    std::shared_ptr<Budget> m_budget;
+    std::size_t m_bytes = 0;
+};
 
 // The storage of an array: its bounds and the elements in row-major order.
 struct ArrayData {
@@ -204,7 +229,7 @@ private:
     void copyOwned(const Value& o);
     void moveOwned(Value&& o) noexcept;
     struct SharedArray;
-    static Value makeArrayOf(ArrayData data);
+    static Value makeArrayOf(ArrayData data, MemoryCharge charge);
     const ArrayData& arrayData() const;
     std::size_t offsetOf(std::span<const std::int64_t> index) const;
 
@@ -217,6 +242,17 @@ private:
         std::shared_ptr<HostObject>* object_;
     };
 };
+
+// Long work on values reports itself in chunks of kWorkChunk units (elements
+// or bytes): building and copying large arrays, joining long strings, the
+// matrix routines, sheet reads and writes. While a script runs on this thread
+// the run may poll its host there and end the work ("Script stopped");
+// otherwise it does nothing.
+inline constexpr std::size_t kWorkChunk = std::size_t(1) << 16;
+void workDone(std::size_t units);
+
+// a + b for two strings, built in chunks that report to workDone.
+std::string joinStrings(std::string_view a, std::string_view b);
 
 // The zero value of a declared simple type: 0, 0.0, '', False or Unassigned.
 Value zeroValue(BaseType type);

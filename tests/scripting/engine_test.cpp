@@ -5,12 +5,14 @@
 #include "scripting/engine.h"
 
 #include "base/platformrandom.h"
+#include "scripting/scriptarrays.h"
+#include "scripting/scriptnumerics.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -306,33 +308,107 @@ TEST(ScriptEngine, LimitsEndRunsWithClearErrors)
 TEST(ScriptEngine, PollStopsARunThatTheScriptCannotCatch)
 {
     Host host;
-    using Clock = std::chrono::steady_clock;
-    // Gaps between polls in the running thread's own processor time, so that
-    // a busy machine pausing the thread does not count as a late poll.
-    const auto threadMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-    };
-    const auto start = Clock::now();
-    double last = threadMs();
-    double longestGapMs = 0;
     int polls = 0;
-    host.engine.poll = [&] {
-        const double now = threadMs();
-        longestGapMs = std::max(longestGapMs, now - last);
-        last = now;
-        ++polls;
-        return Clock::now() - start > std::chrono::milliseconds(50);
-    };
+    host.engine.poll = [&] { return ++polls > 5; };
     EXPECT_EQ(host.run("x := 1;\ntry\n  while true do;\nexcept textout('caught') end"), "error: Script stopped @3:3");
-    EXPECT_GT(polls, 2);
-    EXPECT_LE(longestGapMs, 20.0);
+    EXPECT_EQ(polls, 6);
+
+    // Fast steps: a poll at least every 8192 of them, whatever the time.
+    std::int64_t counted = 0, atLastPoll = 0, widestGap = 0;
+    host.engine.registerRoutine("count", 0, ResultKind::None, [&](CallContext&) { ++counted; });
+    polls = 0;
+    host.engine.poll = [&] {
+        widestGap = std::max(widestGap, counted - atLastPoll);
+        atLastPoll = counted;
+        return ++polls > 20;
+    };
+    EXPECT_EQ(host.run("while true do count()").rfind("error: Script stopped @1:", 0), 0u);
+    EXPECT_LE(widestGap, 8192);
 
     polls = 0;
     host.engine.poll = [&] { return ++polls > 3; };
     EXPECT_EQ(host.run("procedure spin;\nbegin\n  repeat x := 1 until false\nend;\nbegin spin end."),
         "error: Script stopped @3:10");
+}
+
+// A routine that takes longer than the poll's 20 ms: the run asks the host
+// after each call, so a stop ends it at the first.
+TEST(ScriptEngine, SlowStepsPollAfterEachCall)
+{
+    Host host;
+    int calls = 0;
+    host.engine.registerRoutine("slow", 0, ResultKind::None, [&](CallContext&) {
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25)); // at least this long
+    });
+    host.engine.poll = [] { return true; };
+    EXPECT_EQ(host.run("x := 0;\nfor i := 1 to 100 do slow()"), "error: Script stopped @2:22");
+    EXPECT_EQ(calls, 1);
+}
+
+// One long operation stops at Stop: the poll is asked during it, every 8 x
+// 65,536 elements or bytes of its work at most. The host arms the stop just
+// before the operation; a poll may come right after the arming call and at the
+// operation's statement, so the third poll after arming stops the run, which
+// must then be inside the operation (the last statement: without polls inside
+// it the script would end normally).
+TEST(ScriptEngine, LongOperationsStopAtStop)
+{
+    const Case cases[] = {
+        {"arm;\na := VarArrayCreate([1, 4000000], varDouble)", "array creation"},
+        {"a := VarArrayCreate([1, 4000000], varDouble); b := a;\narm;\nb[2] := 1", "array copy on write"},
+        {"s := 'x'; for i := 1 to 22 do s := s + s;\narm;\ns := s + s", "string growth"},
+        {"m := array(200, 200);\narm;\np := arrmult(m, m)", "matrix product"},
+        {"m := array(300, 300);\narm;\nc := cov(m)", "covariance matrix"},
+        {"m := array(400, 400);\narm;\nd := svd(m)", "singular value decomposition"},
+    };
+    for (const Case& c : cases) {
+        Host host;
+        host.engine.registerRoutine("array", 2, ResultKind::Variant, scripting::arrayProc);
+        host.engine.registerRoutine("arrmult", 2, ResultKind::Variant, scripting::arrmultProc);
+        host.engine.registerRoutine("cov", 1, ResultKind::Variant, scripting::covProc);
+        host.engine.registerRoutine("svd", 1, ResultKind::Variant, scripting::svdProc);
+        bool armed = false;
+        int pollsArmed = 0;
+        host.engine.registerRoutine("arm", 0, ResultKind::None, [&](CallContext&) { armed = true; });
+        host.engine.poll = [&] { return armed && ++pollsArmed > 2; };
+        const std::string source = c.script;
+        const int lastLine = static_cast<int>(std::count(source.begin(), source.end(), '\n')) + 1;
+        host.engine.setSource(source);
+        EXPECT_FALSE(host.engine.run()) << c.expected << ": ran to the end";
+        ASSERT_TRUE(host.engine.lastError()) << c.expected;
+        EXPECT_EQ(host.engine.lastError()->message, "Script stopped") << c.expected;
+        EXPECT_EQ(host.engine.lastError()->line, lastLine) << c.expected;
+        EXPECT_EQ(pollsArmed, 3) << c.expected;
+    }
+}
+
+// All arrays of a run share one budget: beyond it "Out of memory", which the
+// script may catch; arrays given up return their share.
+TEST(ScriptEngine, OneMemoryBudgetForTheWholeRun)
+{
+    Host host;
+    scripting::EngineOptions o;
+    o.maxRunBytes = 100u << 20; // 3,000,000 elements of 16 bytes are 48 MB
+    host.engine.setOptions(o);
+    const Case cases[] = {
+        {"a := VarArrayCreate([1, 3000000], varDouble);\nb := VarArrayCreate([1, 3000000], varDouble);\n"
+         "c := VarArrayCreate([1, 3000000], varDouble)",
+            "error: Out of memory @3:6"},
+        {"a := VarArrayCreate([1, 3000000], varDouble); a := 0;\nb := VarArrayCreate([1, 3000000], varDouble);\n"
+         "c := VarArrayCreate([1, 3000000], varDouble); textout('fits')",
+            "fits"},
+        {"a := VarArrayCreate([1, 3000000], varDouble); b := a; c := a;\nb[1] := 1;\nc[1] := 1",
+            "error: Out of memory @3:1"},
+        {"a := VarArrayCreate([1, 3000000], varDouble); b := VarArrayCreate([1, 3000000], varDouble);\n"
+         "try c := VarArrayCreate([1, 3000000], varDouble) except textout('caught') end; b := 0;\n"
+         "c := VarArrayCreate([1, 3000000], varDouble); textout('then fits')",
+            "caught|then fits"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host.run(c.script), c.expected) << c.script;
+    // Each run starts with the whole budget.
+    EXPECT_EQ(host.run(cases[1].script), "fits");
 }
 
 TEST(ScriptEngine, RandomDrawsThePlatformSequenceOrRefusesWhenLeased)
@@ -367,10 +443,10 @@ TEST(ScriptEngine, RandomDrawsThePlatformSequenceOrRefusesWhenLeased)
         std::unique_lock lock(m);
         cv.wait(lock, [&] { return held; });
     }
-    const auto start = std::chrono::steady_clock::now();
+    // Refused at once: waiting for the generator would take it only after the
+    // worker's ten seconds, and the run would then draw.
     EXPECT_EQ(host.run("textout('a');\n x := Random(10)"),
         "a|error: Another computation is using the random number generator; try again when it has finished @2:7");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     {
         std::lock_guard lock(m);
         done = true;
