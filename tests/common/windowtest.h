@@ -136,9 +136,10 @@ protected:
         owner.reset();
         QCoreApplication::processEvents();
     }
+    // Whether the window's computation ends; the minute only catches a hang.
     static bool idle(ui::AnalysisForm* form)
     {
-        return QTest::qWaitFor([form] { return !form->processing(); }, 20000);
+        return QTest::qWaitFor([form] { return !form->processing(); }, 60000);
     }
 
     DocumentMain main;

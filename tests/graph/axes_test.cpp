@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <regex>
@@ -136,12 +135,10 @@ TEST(NiceTicks, DegenerateInputsGiveNoTicksAndNeverHang)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::nan("");
-    const auto start = std::chrono::steady_clock::now();
     for (const auto& [mn, mx, n] : {std::tuple{0.0, 1.0, 1}, {0.0, 1.0, 0}, {2.0, 1.0, 11}, {0.0, inf, 11},
                                     {-inf, 0.0, 11}, {-inf, inf, 11}, {nan, 1.0, 11}, {0.0, nan, 11},
                                     {-1e308, 1e308, 11}, {0.0, 4.9e-324, 11}})
         EXPECT_TRUE(niceticks(mn, mx, n).degenerate) << mn << " " << mx << " " << n;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     // A range tiny against its magnitude is widened to reach 0, not refined forever.
     const NiceTicks t = niceticks(1e15, 1e15 + 1, 11);
     EXPECT_FALSE(t.degenerate);

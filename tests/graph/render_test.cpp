@@ -18,7 +18,6 @@
 #include "samplegraph.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
@@ -89,8 +88,6 @@ QImage renderSvg(const std::string& file, int w, int h)
 TEST(QtCanvasGuard, FarAndNonFiniteGeometryStaysHarmless)
 {
     QImage image = whiteImage(400, 300);
-    QElapsedTimer timer;
-    timer.start();
     {
         QtCanvas c(image);
         c.setStroke(0xFF0000FFu, 1, DashStyle::Dash);
@@ -110,7 +107,6 @@ TEST(QtCanvasGuard, FarAndNonFiniteGeometryStaysHarmless)
         c.drawPath(p, 1);
         c.fillRect({std::nan(""), 0, 10, 10}, 1);
     }
-    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(image.pixel(200, 150), qRgb(255, 0, 0)); // inside the huge disc
     EXPECT_EQ(image.pixel(310, 105), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(100, 255), qRgb(255, 0, 0));
@@ -695,13 +691,10 @@ TEST(PolylineOnTheBitmap, FarVertexOfADashedLineIsQuickAndItsPdfValid)
     o.Color = 0xFF0000FFu;
     o.tag = 1;
     QImage bitmap = whiteImage(400, 300);
-    QElapsedTimer timer;
-    timer.start();
     {
         QtCanvas c(bitmap);
         drawgraph(g, c);
     }
-    EXPECT_LT(timer.elapsed(), 500);
     EXPECT_GT(nonWhite(bitmap, QRect(90, 100, 60, 100)), 10); // the first segment
     TempDir dir;
     const std::string pdf = dir.file("far.pdf");

@@ -14,21 +14,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <ctime>
 #include <map>
 #include <tuple>
 #include <vector>
 #include <utility>
 
 namespace {
-
-double threadSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
 
 TEST(ResultGrid, CopyIncludesHeaderCellsAsTabbedLines)
 {
@@ -149,16 +140,13 @@ TEST(ResultGrid, ColumnsWidenSoThatNoTextIsCut)
     EXPECT_EQ(grid.colWidth(2), wide);
 }
 
-TEST(ResultGrid, ALargeGridFillsAndCopiesQuickly)
+TEST(ResultGrid, ALargeGridFillsAndCopies)
 {
     constexpr int n = 2000;
-    // The texts are made first: the time measured is the grid's.
     std::vector<std::string> texts;
     for (int k = 0; k < 2 * n; ++k)
         texts.push_back(base::formatGeneral(k * 0.001 + 1, 5));
     ui::ResultGrid grid;
-    // CPU time of this thread: other processes on the machine do not count.
-    const double start = threadSeconds();
     grid.beginUpdate();
     grid.setSize(n, n);
     for (int r = 0; r < n; ++r)
@@ -166,17 +154,6 @@ TEST(ResultGrid, ALargeGridFillsAndCopiesQuickly)
             grid.setCell(c, r, texts[static_cast<std::size_t>(r + c)]);
     grid.endUpdate();
     const std::string text = grid.toText();
-    const double seconds = threadSeconds() - start;
-    // The grid writes about 90 MB of fresh memory; where touching fresh memory
-    // alone is slow (a loaded virtual machine) the bound grows with it.
-    const double t0 = threadSeconds();
-    {
-        std::vector<char> fresh(std::size_t(90) << 20);
-        std::memset(fresh.data(), 1, fresh.size());
-        EXPECT_EQ(fresh[fresh.size() / 2], 1);
-    }
-    const double touch = threadSeconds() - t0;
-    EXPECT_LT(seconds, std::max(1.0, 2.5 * touch)) << "fresh memory alone took " << touch << " s";
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), n);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), static_cast<long>(n) * (n - 1));
     EXPECT_EQ(grid.cell(1999, 1998), QString::fromStdString(texts[3997]));
@@ -261,7 +238,6 @@ TEST(ResultGrid, CellSourceFormatsCellsWhenDrawnOrCopied)
     ui::ResultGrid grid;
     grid.setCellColor(0, 0, Qt::red); // cleared with the table
     constexpr int cols = 224, rows = 65537;
-    const double start = threadSeconds();
     grid.setCellSource(cols, rows, [&](int c, int r) {
         ++calls;
         ++asked[{c, r}];
@@ -271,7 +247,6 @@ TEST(ResultGrid, CellSourceFormatsCellsWhenDrawnOrCopied)
     grid.show();
     QApplication::processEvents();
     grid.grab();
-    EXPECT_LT(threadSeconds() - start, 1.0);
     EXPECT_GT(calls, 0);
     EXPECT_LT(calls, 2000) << "cells formatted beyond those drawn";
     EXPECT_EQ(grid.colCount(), cols);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -164,13 +163,12 @@ TEST(Fexact, ACancelledRunEndsPromptlyWithItsMessage)
     const TarrayII t = tableFrom(4, 10, {2, 3, 2, 3, 1, 3, 0, 2, 5, 3, 2, 1, 5, 2, 4, 4, 3, 4, 6, 5,
                                          1, 3, 1, 2, 5, 3, 4, 2, 1, 3, 5, 4, 4, 4, 3, 3, 2, 3, 3, 4});
     int asked = 0;
-    const auto start = std::chrono::steady_clock::now();
     Outcome o;
     univariate::fexact::fexact(4, 10, t, 4, -1.0, 0.0, 0.0, o.prt, o.pre, o.state, [&asked] { return ++asked > 3; });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(o.state.exact_err);
     EXPECT_EQ(o.state.errmsg, univariate::fexact::kExactCancelled);
-    EXPECT_LT(seconds, 1.0);
+    // The run ends at the first answer to stop: it asks no more.
+    EXPECT_EQ(asked, 4);
 }
 
 } // namespace

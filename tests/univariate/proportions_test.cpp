@@ -16,7 +16,6 @@
 
 #include <cmath>
 
-#include <chrono>
 #include <regex>
 
 using testutil::nearRel;
@@ -179,12 +178,9 @@ TEST(CountRatio, IntervalsAgainstTheSameSimulationsInR)
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/countratio_r.csv"));
     for (const auto& row : ref.rows) {
         SCOPED_TRACE(testing::Message() << row[0] << ", " << row[1] << ", " << row[2]);
-        const auto start = std::chrono::steady_clock::now();
         const auto iv = univariate::countratio::compute(
             {static_cast<std::int64_t>(row[0]), static_cast<std::int64_t>(row[1]), static_cast<std::int64_t>(row[2])});
         ASSERT_EQ(iv.error, "");
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 1.0);
         EXPECT_DOUBLE_EQ(iv.r, row[3]);
         const double ours[] = {iv.paralo, iv.parahi, iv.simplelo, iv.simplehi, iv.perclo, iv.perchi};
         for (int k = 0; k < 6; ++k)

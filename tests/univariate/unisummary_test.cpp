@@ -481,6 +481,23 @@ TEST(Unisummary, ProgressStepsAndCancel)
     int calls = 0;
     const base::ProgressCallback stop = [&](std::int64_t, std::int64_t) { return ++calls < 3; };
     EXPECT_THROW(compute({{{"a", vec({1, 2, 3})}, {"b", vec({4, 5})}}}, o, stop), base::Cancelled);
+    EXPECT_EQ(calls, 3) << "asked again after the answer to stop";
+
+    // A large sample asks after every replicate: a million replicates of
+    // 100,000 values end at the third, the one whose answer is to stop.
+    std::vector<double> large(100'000);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<double>((i * 7919) % 100'003) / 100.0;
+    o.B = 1'000'000;
+    calls = 0;
+    std::int64_t lastDone = -1;
+    const base::ProgressCallback stopLarge = [&](std::int64_t d, std::int64_t) {
+        lastDone = d;
+        return ++calls < 3;
+    };
+    EXPECT_THROW(compute({{{"a", unitest::vec(large)}}}, o, stopLarge), base::Cancelled);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(lastDone, 0) << "no thousandth replicate was reached";
     // No column at all: the window's message.
     EXPECT_EQ(compute({}, o).error, kNoDataSelected);
 }

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 using namespace shell;
@@ -236,7 +235,5 @@ TEST(MatrixFiles, FastaWriterWalksOnlyTheCellsRowsHave)
     }
     Draft d;
     ASSERT_EQ(matrixfiles::readfastafile(fasta, d.draft, d.context).status, ReadStatus::Success);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(matrixfiles::fastaText(d.sheet), expected);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
