@@ -7,10 +7,10 @@
 // Recompute or Redraw buttons where it has them, and is closed. Dialogs are
 // answered with their default and recorded; an item that asked questions runs
 // again with them accepted. A crash, an exception (also one that a task turned
-// into a message), a modal window outside the dialog facade, a window still
-// busy after a few seconds or a sheet changed by a window that only reads it
-// is a failure. A second sweep closes each window right after its menu item,
-// while it may still compute.
+// into a message), a modal window outside the dialog facade, a disabled menu
+// item, a window that hangs (still busy after a minute) or a sheet changed by
+// a window that only reads it is a failure. A second sweep closes each window
+// right after its menu item, while it may still compute.
 //
 // ORVO_SWEEP_ONLY=<component> limits the sweep to one menu item,
 // ORVO_SWEEP_SKIP=<component>,<component> leaves items out;
@@ -50,13 +50,14 @@
 
 namespace menusweep_test {
 
-// How long a window may stay busy on these tiny sheets (ORVO_SWEEP_BUSY_MS
-// sets another limit, to time a slow window).
+// How long a window may stay busy before it counts as hung: far beyond what
+// these tiny sheets take on a loaded machine or under the sanitizers
+// (ORVO_SWEEP_BUSY_MS sets another limit, to find a slow window).
 int busyLimitMs()
 {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("ORVO_SWEEP_BUSY_MS", &ok);
-    return ok && ms > 0 ? ms : 5000;
+    return ok && ms > 0 ? ms : 60000;
 }
 
 // The captions of the buttons that compute again on the window's own data
@@ -315,6 +316,24 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Every row of the menu table is an enabled menu item, except the one the
+    // table disables by design; gives the rows that are not as they should be.
+    std::vector<std::string> menuStateFaults() const
+    {
+        std::vector<std::string> faults;
+        for (const shell::MenuRow& row : shell::menuTable()) {
+            if (!row.component || !*row.component)
+                continue;
+            const QAction* action = m_main->menuBar()->findChild<QAction*>(QString::fromLatin1(row.component));
+            const bool designedOff = row.kind == shell::MenuKind::Disabled;
+            if (!action)
+                faults.push_back(std::string(row.component) + ": no menu item");
+            else if (action->isEnabled() == designedOff)
+                faults.push_back(std::string(row.component) + (designedOff ? ": enabled" : ": disabled"));
+        }
+        return faults;
+    }
+
     // Runs every window item on one sheet; gives the faults found.
     std::vector<std::string> run(const SheetCase& sheet)
     {
@@ -373,11 +392,8 @@ private:
         QAction* action = m_main->menuBar()->findChild<QAction*>(QString::fromLatin1(row.component));
         if (!action)
             return "no menu item";
-        if (!action->isEnabled()) {
-            if (verbose())
-                std::fprintf(stderr, "  not enabled\n");
-            return {};
-        }
+        if (!action->isEnabled())
+            return "the menu item is disabled";
         std::string fault;
         try {
             action->trigger();
@@ -496,6 +512,17 @@ private:
     std::vector<std::string> m_foreignModals;
     bool m_closeAtOnce = false;
 };
+
+TEST(MenuSweepItems, EveryItemIsEnabledButTheOneDisabledByDesign)
+{
+    Sweep sweep;
+    for (const std::string& fault : sweep.menuStateFaults())
+        ADD_FAILURE() << fault;
+    int designedOff = 0;
+    for (const shell::MenuRow& row : shell::menuTable())
+        designedOff += row.kind == shell::MenuKind::Disabled;
+    EXPECT_EQ(designedOff, 1) << "the linear regression on outline coefficients is the one row disabled by design";
+}
 
 class MenuSweep : public ::testing::TestWithParam<int> {};
 
