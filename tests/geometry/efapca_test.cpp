@@ -1,8 +1,8 @@
 // Principal components of elliptic Fourier coefficients against R (prcomp of
 // the coefficients written by tests/reference/outlines.R, its region-centred
 // prcomp and the eigen decomposition of the region means), the bootstrap
-// against a NumPy script that steps the platform generator, and the Part's
-// own cases.
+// against a NumPy script that steps the platform generator, and small cases
+// worked by hand.
 
 #include "geometry/efapca.h"
 #include "base/messages.h"

@@ -1,4 +1,4 @@
-// Independent contrasts: the pair order, the Part's four-taxon example, ape's
+// Independent contrasts: the pair order, a four-taxon example worked by hand, ape's
 // primate example, and the decided results for zero lengths, missing values
 // and taxa outside the selection.
 

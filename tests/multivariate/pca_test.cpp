@@ -111,7 +111,7 @@ TEST(Pca, AgreesWithPrcompOnEveryCase)
 
 TEST(Pca, SummaryPercentagesAndSignRule)
 {
-    // The summary rows: 2.9185 / 72.962 ... under "Correlation".
+    // The summary rows on iris: 2.9185 / 72.962 ... under "Correlation".
     const pca::Result r = run(mvtest::iris(), opts(kCor));
     const std::vector<std::pair<const char*, const char*>> rows = {
         {"2.9185", "72.962"}, {"0.91403", "22.851"}, {"0.146757", "3.6689"}, {"0.0207148", "0.51787"}};

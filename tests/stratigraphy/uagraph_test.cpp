@@ -647,7 +647,7 @@ TEST(UaGraphs, RandomFixturesAgainstTheGraphFacts)
 
 // ---- Z4 cycles ----
 
-// The Part's loops as written, for comparing the listing order.
+// The Z4 search as plain nested loops over the four nodes, for comparing the listing order.
 std::vector<std::array<std::int32_t, 4>> plainZ4(const ua::IntMatrix& D, int N)
 {
     std::vector<std::array<std::int32_t, 4>> out;
@@ -667,7 +667,7 @@ std::vector<std::array<std::int32_t, 4>> plainZ4(const ua::IntMatrix& D, int N)
     return out;
 }
 
-TEST(UaZ4, CountsMatchABruteForceAndTheListingFollowsThePartsLoops)
+TEST(UaZ4, CountsMatchABruteForceAndTheListingFollowsThePlainLoops)
 {
     std::ifstream in(std::string(ORVO_TEST_DATA) + "/stratigraphy/ua_graphs.txt");
     std::string line;

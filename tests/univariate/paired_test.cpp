@@ -109,7 +109,7 @@ TEST(PairedTests, SleepAndTiedDifferencesAgreeWithR)
         ASSERT_TRUE(w.exact);
         EXPECT_TRUE(testutil::nearRel(w.exactP, r["wilcox_p"], 1e-12));
     }
-    // The figures of the issue for sleep.
+    // The report's figures for sleep, as R gives them.
     Paired sleep = referenceSet(1);
     const std::string report = written(sleep);
     EXPECT_EQ(fieldAfter(report, "t :"), "-4.0621");

@@ -202,7 +202,7 @@ TEST(TwosampleReports, SleepAndToothGrowthAgreeWithR)
     }
 }
 
-TEST(TwosampleReports, IssueFiguresForSleepAndToothGrowth)
+TEST(TwosampleReports, ReportFiguresForSleepAndToothGrowth)
 {
     seed();
     Twosample sleep = referenceSet(1);
