@@ -493,6 +493,81 @@ TEST(ConopSearch, AcceptanceFollowsTheTemperature)
     EXPECT_EQ(takenCold, better);
 }
 
+// The annealing replayed draw by draw by tests/reference/conop_anneal.py:
+// the same neighbours, the same acceptances and, through the generator's
+// state at the end, the same number of draws (a move that changes nothing
+// draws no real).
+TEST(ConopSearch, AnnealingDrawsAsTheReplay)
+{
+    std::ifstream in(testutil::dataPath("stratigraphy/conop_anneal.txt"));
+    ASSERT_TRUE(in.good());
+    const auto numbers = [](std::istringstream& s) {
+        std::vector<double> v;
+        double x = 0;
+        while (s >> x)
+            v.push_back(x);
+        return v;
+    };
+    const auto perm = [](const std::vector<double>& v) {
+        TarrayI p(1, 0);
+        for (double x : v)
+            p.push_back(static_cast<int>(x));
+        return p;
+    };
+    std::string line;
+    int sets = 0;
+    std::vector<std::vector<double>> rows;
+    std::uint32_t seed = 0;
+    int nbig = 0, nsmall = 0;
+    double T = 0, R = 0;
+    TarrayI start, final;
+    std::vector<double> history;
+    TarrayI best;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ls(line);
+        std::string tag;
+        ls >> tag;
+        if (tag == "set") {
+            int nsct = 0, nspc = 0;
+            ls >> nsct >> nspc;
+            rows.clear();
+            for (int i = 0; i < nsct; ++i) {
+                std::getline(in, line);
+                std::istringstream rs(line);
+                rows.push_back(numbers(rs));
+            }
+        } else if (tag == "anneal") {
+            ls >> seed >> nbig >> nsmall >> T >> R;
+        } else if (tag == "start") {
+            start = perm(numbers(ls));
+        } else if (tag == "final") {
+            final = perm(numbers(ls));
+        } else if (tag == "history") {
+            history = numbers(ls);
+        } else if (tag == "best") {
+            best = perm(numbers(ls));
+        } else if (tag == "state") {
+            std::uint32_t state = 0;
+            ls >> state;
+            ++sets;
+            Conop c = built(rows);
+            TarrayI current = start, ourBest;
+            double bestPen = 0, temperature = T;
+            base::platformRandom().setSeed(seed);
+            c.ANNEAL(current, nbig, nsmall, bestPen, ourBest, R, temperature);
+            EXPECT_EQ(current, final) << "set " << sets;
+            EXPECT_EQ(ourBest, best) << "set " << sets;
+            ASSERT_EQ(c.histnum, nbig);
+            for (int k = 1; k <= nbig; ++k)
+                EXPECT_EQ(c.Phistory[ix(k)], history[ix(k - 1)]) << "set " << sets << " step " << k;
+            EXPECT_EQ(base::platformRandom().seed(), state) << "set " << sets << ": another number of draws";
+        }
+    }
+    EXPECT_EQ(sets, 8);
+}
+
 TEST(ConopSearch, TheDefaultsReachTheBruteForceLeastPenalty)
 {
     std::ifstream in(testutil::dataPath("stratigraphy/conop_brute.txt"));
