@@ -544,7 +544,9 @@ Value binaryOp(Op op, const Value& a, const Value& b, char separator)
     switch (op) {
     case Op::Add: {
         const bool textA = a.kind() == ValueKind::String, textB = b.kind() == ValueKind::String;
-        if ((textA && (textB || b.kind() == ValueKind::Unassigned)) || (textB && a.kind() == ValueKind::Unassigned))
+        if (textA && textB)
+            return Value(joinStrings(a.string(), b.string())); // no copies of the operands first
+        if ((textA && b.kind() == ValueKind::Unassigned) || (textB && a.kind() == ValueKind::Unassigned))
             return Value(joinStrings(a.toText(separator), b.toText(separator)));
         return arithmetic(op, a, b, separator);
     }
