@@ -2,11 +2,13 @@
 # make test  installs missing packages, builds and runs the whole test suite
 # make sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize
 #                (CC and CXX choose gcc or clang)
+# make fuzz  builds the libFuzzer targets with clang in build-fuzz and runs each
+#            for FUZZ_SECONDS on its committed corpus (new inputs go to build-fuzz)
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test sanitize clean
+.PHONY: all deps configure build run test sanitize fuzz clean
 
 all: build
 
@@ -38,5 +40,14 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 5
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

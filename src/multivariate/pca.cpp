@@ -192,7 +192,9 @@ void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation
                      static_cast<std::size_t>(i - 1)] = Vb[j][k];
         }
     }
-    const auto [lo, hi] = percentilePositions(B);
+    // Named copies: the lambda below may not capture structured bindings (C++20 before clang 16).
+    const std::pair<std::int32_t, std::int32_t> positions = percentilePositions(B);
+    const std::int32_t lo = positions.first, hi = positions.second;
     TarrayE sorted(uB + 1);
     auto interval = [&](const double* values, double& low, double& high) {
         std::copy_n(values, uB, sorted.begin() + 1);

@@ -361,7 +361,7 @@ void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& 
     };
 
     std::int32_t k = 0;
-    double ss = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
+    double ss = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
     for (std::int32_t i = 1; i <= n; ++i) {
         if (!complete(i))
             continue;
@@ -371,7 +371,6 @@ void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& 
         sx += w * x[i];
         sy += w * y[i];
         sxx += w * x[i] * x[i];
-        syy += w * y[i] * y[i];
         sxy += w * x[i] * y[i];
     }
     // Nothing is written before a zero sig has had its chance to throw.

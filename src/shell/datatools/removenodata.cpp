@@ -116,7 +116,7 @@ Removed removeUninformative(shell::Document& doc, const Options& options)
         std::vector<LineStats> rows(static_cast<std::size_t>(lastRow - firstRow + 1));
         for (int c = firstCol; c < sheet.colCount(); ++c)
             if (judged(sheet, c))
-                sheet.forEachText(c, firstRow, lastRow, [&rows, firstRow](int r, std::string_view t) {
+                sheet.forEachText(c, firstRow, lastRow, [&rows](int r, std::string_view t) {
                     rows[static_cast<std::size_t>(r - firstRow)].add(t, false);
                 });
         std::vector<bool> flagged(rows.size(), false);
