@@ -8,7 +8,7 @@
 // answered with their default and recorded; an item that asked questions runs
 // again with them accepted. A crash, an exception (also one that a task turned
 // into a message), a modal window outside the dialog facade, a disabled menu
-// item, a window that hangs (still busy after a minute) or a sheet changed by
+// item, a window that hangs (still busy after three minutes) or a sheet changed by
 // a window that only reads it is a failure. A second sweep closes each window
 // right after its menu item, while it may still compute.
 //
@@ -57,7 +57,7 @@ int busyLimitMs()
 {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("ORVO_SWEEP_BUSY_MS", &ok);
-    return ok && ms > 0 ? ms : 60000;
+    return ok && ms > 0 ? ms : 180000;
 }
 
 // The captions of the buttons that compute again on the window's own data

@@ -136,11 +136,14 @@ protected:
         owner.reset();
         QCoreApplication::processEvents();
     }
-    // Whether the window's computation ends; the minute only catches a hang.
+    // Whether the window's computation ends. The bound only catches a hang:
+    // a few seconds of work take minutes when the test gets a thirtieth of a
+    // processor (a sanitized build on a machine loaded many times over).
     static bool idle(ui::AnalysisForm* form)
     {
-        return QTest::qWaitFor([form] { return !form->processing(); }, 60000);
+        return QTest::qWaitFor([form] { return !form->processing(); }, kHangMs);
     }
+    static constexpr int kHangMs = 180000;
 
     DocumentMain main;
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();

@@ -145,8 +145,8 @@ TEST_F(CorrelationWindows, AutoassociationTaskAndEnumeration)
     EXPECT_TRUE(f->AniIndicator1()->isVisible());
     EXPECT_FALSE(f->norepCheck->isEnabled());
     f->close();
-    // The minute only catches a task that ignores the cancel.
-    EXPECT_TRUE(QTest::qWaitFor([] { return ui::runningTasks() == 0; }, 60000)) << "the enumeration still runs";
+    // The bound only catches a task that ignores the cancel.
+    EXPECT_TRUE(QTest::qWaitFor([] { return ui::runningTasks() == 0; }, kHangMs)) << "the enumeration still runs";
     QCoreApplication::processEvents();
     EXPECT_EQ(ui::runningTasks(), 0);
 }

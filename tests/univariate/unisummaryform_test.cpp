@@ -253,6 +253,6 @@ TEST_F(UnisummaryWindow, ALongBootstrapEndsAfterCancelOrClosingAndTheNextRunStar
     EXPECT_TRUE(form->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
-    // The minute only catches a bootstrap that goes on after its window closed.
-    EXPECT_TRUE(QTest::qWaitFor([] { return ui::runningTasks() == 0; }, 60000)) << "the summary's bootstrap still runs";
+    // The bound only catches a bootstrap that goes on after its window closed.
+    EXPECT_TRUE(QTest::qWaitFor([] { return ui::runningTasks() == 0; }, kHangMs)) << "the summary's bootstrap still runs";
 }
