@@ -68,6 +68,17 @@ std::string resolveTarget(const std::string& path, struct stat& st, bool& exists
     throw Failure{errorText(ELOOP)};
 }
 
+// A rename would replace a file that the user may not write; it is refused
+// as writing it in place would be. The superuser may write any file, but a
+// file without a single write permission bit is still taken as read-only.
+void checkWritable(const std::string& target, const struct stat& st)
+{
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        throw Failure{errorText(errno)};
+    if ((st.st_mode & 0222) == 0)
+        throw Failure{errorText(EACCES)};
+}
+
 // The mode a newly created file gets: 0666 less the process's mask, read
 // without changing it (setting it back and forth would race other threads).
 mode_t newFileMode()
@@ -189,6 +200,8 @@ std::optional<ReplaceFailure> replaceFiles(std::span<const FileContent> files)
             Pending& p = pending[current];
             struct stat st {};
             p.target = resolveTarget(files[current].path, st, p.existed);
+            if (p.existed)
+                checkWritable(p.target, st);
             const mode_t mode = p.existed ? (st.st_mode & 07777) : newFileMode();
             p.temporary = writeTemporary(p.target, files[current].bytes, mode);
             if (p.existed && files.size() > 1)

@@ -4,7 +4,10 @@
 // folder, with the target's permissions, flushed to disk, then renamed over
 // the target. A target that is a symbolic link is written through to the
 // file it names, and stays a link. A set of files is replaced together: when
-// one fails, the ones already replaced get their old contents back.
+// one fails, the ones already replaced get their old contents back. An
+// existing file that the user may not write (or that has no write permission
+// bit at all, which holds for the superuser too) is refused with "Permission
+// denied" and left as it is.
 
 #include <optional>
 #include <span>

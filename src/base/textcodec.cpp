@@ -241,7 +241,9 @@ std::vector<std::string> splitLines(std::string_view text)
     return std::vector<std::string>(views.begin(), views.end());
 }
 
-std::string encodeForFile(std::string_view utf8)
+namespace {
+
+std::string withCrLf(std::string_view utf8)
 {
     std::string crlf;
     crlf.reserve(utf8.size() + utf8.size() / 16);
@@ -257,6 +259,19 @@ std::string encodeForFile(std::string_view utf8)
             crlf += c;
         }
     }
+    return crlf;
+}
+
+} // namespace
+
+std::string encodeUtf8ForFile(std::string_view utf8)
+{
+    return withCrLf(utf8);
+}
+
+std::string encodeForFile(std::string_view utf8)
+{
+    const std::string crlf = withCrLf(utf8);
     // Windows-1252 bytes are kept only when they read back as Windows-1252 (or
     // are plain ASCII): bytes that also form valid UTF-8 ("\xC3\xA9") or start
     // like a byte-order mark would come back as other text.

@@ -48,6 +48,9 @@ std::vector<std::string_view> lineViews(std::string_view text);
 // Encodes text for a file: line ends become CR LF; Windows-1252 when every
 // character fits, else UTF-8 with a byte-order mark.
 std::string encodeForFile(std::string_view utf8);
+// Encodes text for a file that other programs read as UTF-8: line ends
+// become CR LF; UTF-8 without a byte-order mark.
+std::string encodeUtf8ForFile(std::string_view utf8);
 
 // Reads a whole file and decodes it; false when it cannot be read.
 bool readTextFile(const std::string& path, std::string& text);

@@ -347,10 +347,10 @@ void TclusterForm::savematButtonClick()
     if (!answer)
         return;
     const numlib::Tmyarray& d = *m_data;
-    multivariate::treefiles::writeFile(answer->path.toStdString(),
-                                       multivariate::treefiles::twowayMatrixText(d.arr, d.numrows, d.numcolumns,
-                                                                                d.rownames, d.colnames, m_qpermut,
-                                                                                m_rpermut));
+    multivariate::treefiles::writeNativeFile(answer->path.toStdString(),
+                                             multivariate::treefiles::twowayMatrixText(d.arr, d.numrows, d.numcolumns,
+                                                                                      d.rownames, d.colnames,
+                                                                                      m_qpermut, m_rpermut));
 }
 
 void TclusterForm::formResize()

@@ -1,6 +1,7 @@
 #include "multivariate/treefiles.h"
 
 #include "base/format.h"
+#include "base/textcodec.h"
 #include "shell/formats/exchangetext.h"
 #include "shell/formats/nativefile.h"
 #include "shell/formats/nexusfile.h"
@@ -11,7 +12,9 @@ namespace multivariate::treefiles {
 
 namespace {
 
-void clusterNode(const cluster::Tree& t, std::int32_t v, double parentLevel, std::int32_t bootn, std::string& out)
+// The root is written without a length: it has no edge above it.
+void clusterNode(const cluster::Tree& t, std::int32_t v, double parentLevel, std::int32_t bootn, std::string& out,
+    bool root = false)
 {
     const cluster::Node& n = t.at(v);
     if (t.isLeaf(v)) {
@@ -25,11 +28,13 @@ void clusterNode(const cluster::Tree& t, std::int32_t v, double parentLevel, std
         if (bootn > 0)
             out += std::to_string(static_cast<std::int64_t>(std::trunc(n.numrep * 100.0 / bootn)));
     }
+    if (root)
+        return;
     out += ':';
     out += lengthText(n.level - parentLevel);
 }
 
-void njNode(const neighjoin::Tree& t, std::int32_t v, double length, std::string& out)
+void njNode(const neighjoin::Tree& t, std::int32_t v, double length, std::string& out, bool root = false)
 {
     const neighjoin::nodetype& n = t.at(v);
     if (n.nodesabove == 0) {
@@ -41,6 +46,8 @@ void njNode(const neighjoin::Tree& t, std::int32_t v, double length, std::string
         njNode(t, n.right, n.rbranchlength, out);
         out += ')';
     }
+    if (root)
+        return;
     out += ':';
     out += lengthText(length);
 }
@@ -65,7 +72,8 @@ void writenewicknode(std::string& out, const numlib::nodeT& p, bool root)
     } else {
         out += std::to_string(p.taxon);
     }
-    out += ':' + stepsText(root ? 0.0 : p.branchlength);
+    if (!root)
+        out += ':' + stepsText(p.branchlength);
 }
 
 } // namespace
@@ -79,7 +87,7 @@ std::string clusterTreeText(const cluster::Tree& tree, std::int32_t bootn)
 {
     std::string out;
     if (tree.root >= 0)
-        clusterNode(tree, tree.root, tree.at(tree.root).level, bootn, out);
+        clusterNode(tree, tree.root, tree.at(tree.root).level, bootn, out, true);
     return out + ";";
 }
 
@@ -87,13 +95,13 @@ std::string njTreeText(const neighjoin::Tree& tree)
 {
     std::string out;
     if (tree.root >= 0)
-        njNode(tree, tree.root, 0, out);
+        njNode(tree, tree.root, 0, out, true);
     return out + ";";
 }
 
 std::string nexusFile(const std::string& treeText)
 {
-    return "#NEXUS\nbegin trees;\n\nutree ORVO_cluster=\n" + treeText + "\n\nend;\n";
+    return "#NEXUS\nbegin trees;\n\ntree ORVO_cluster = [&U]\n" + treeText + "\n\nend;\n";
 }
 
 std::string twowayMatrixText(const TarrayDD& data, std::int32_t M, std::int32_t N, const StringList& rownames,
@@ -147,7 +155,21 @@ std::string parsimonyNexusText(const TarrayDD& orgarr, std::int32_t M, std::int3
     };
     std::string out = "#NEXUS\nbegin data;\n";
     out += "  dimensions ntax=" + std::to_string(M) + " nchar=" + std::to_string(Norg) + ";\n";
-    out += multi ? "  format datatype=continuous missing=?;\n" : "  format missing=?;\n";
+    if (multi) {
+        out += "  format datatype=continuous missing=?;\n";
+    } else {
+        // Standard states: the digits that occur.
+        std::string symbols;
+        for (char digit = '0'; digit <= '9'; ++digit)
+            for (std::int32_t i = 1; i <= M && symbols.find(digit) == std::string::npos; ++i)
+                for (std::int32_t j = 1; j <= Norg; ++j)
+                    if (state(i, j) == std::string(1, digit)) {
+                        symbols += digit;
+                        break;
+                    }
+        out += symbols.empty() ? "  format datatype=standard missing=?;\n"
+                               : "  format datatype=standard symbols=\"" + symbols + "\" missing=?;\n";
+    }
     out += "  matrix\n";
     for (std::int32_t i = 1; i <= M; ++i) {
         out += name(i) + '\t';
@@ -168,7 +190,7 @@ std::string parsimonyNexusText(const TarrayDD& orgarr, std::int32_t M, std::int3
         out += "    ;\n";
         std::size_t k = 0;
         for (const numlib::treeT* tree : *trees) {
-            out += "utree ORVO_" + std::to_string(++k) + "=\n";
+            out += "tree ORVO_" + std::to_string(++k) + " = [&U]\n";
             if (tree && tree->root)
                 writenewicknode(out, *tree->root, true);
             out += ";\n";
@@ -181,6 +203,11 @@ std::string parsimonyNexusText(const TarrayDD& orgarr, std::int32_t M, std::int3
 int writeFile(const std::string& path, const std::string& text)
 {
     return shell::exchange::writeText(path, text);
+}
+
+int writeNativeFile(const std::string& path, const std::string& text)
+{
+    return shell::writeFileReplacing(path, base::encodeForFile(text));
 }
 
 } // namespace multivariate::treefiles

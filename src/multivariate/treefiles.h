@@ -44,7 +44,11 @@ std::string twowayMatrixText(const TarrayDD& data, std::int32_t M, std::int32_t 
 std::string parsimonyNexusText(const TarrayDD& orgarr, std::int32_t M, std::int32_t Norg, const StringList& names,
                                const numlib::Forest* trees);
 
-// Writes a text file by the program's file rule; 0, or 1 after "Could not write ...".
+// Writes a Nexus file for other programs (UTF-8 without a byte-order mark);
+// 0, or 1 after "Could not write ...".
 int writeFile(const std::string& path, const std::string& text);
+// Writes a native data file by the program's file rule (Windows-1252 when
+// every character fits, else UTF-8 with a byte-order mark); the same result.
+int writeNativeFile(const std::string& path, const std::string& text);
 
 } // namespace multivariate::treefiles

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -150,4 +151,51 @@ TEST(SafeFile, FailuresLeaveTheOldFilesByteIdentical)
     ASSERT_FALSE(replace({{a, "new dic"}, {b, "new dat"}, {c, "new dep"}}));
     EXPECT_EQ(readFile(a) + readFile(b) + readFile(c), "new dicnew datnew dep");
     EXPECT_EQ(entries(dir.path).size(), before.size() + 2); // and the two folders
+}
+
+TEST(SafeFile, ReadOnlyFilesAreRefusedAndKept)
+{
+    testutil::TempDir dir("orvo_safefile_ro");
+    const std::string other = dir.file("other.dat");
+    writeFile(other, "other");
+    struct Case {
+        mode_t mode;
+        bool asUser;     // without the superuser's override, as any user runs
+        bool refused;
+    };
+    const Case cases[] = {
+        {0444, false, true}, {0444, true, true}, {0400, false, true}, {0400, true, true},
+        {0644, false, false}, {0644, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.mode) + (k.asUser ? " as user" : ""));
+        const std::string path = dir.file("x.dat");
+        fs::remove(path);
+        writeFile(path, "kept");
+        ::chmod(path.c_str(), k.mode);
+        std::optional<base::ReplaceFailure> failure;
+        {
+            std::optional<WithoutOverride> asUser;
+            if (k.asUser)
+                asUser.emplace();
+            // Alone, and as the second file of a set whose first file must not change either.
+            failure = replace({{other, "changed"}, {path, "new"}});
+            if (!failure)
+                failure = replace({{path, "new"}});
+        }
+        EXPECT_EQ(modeOf(path), k.mode);
+        ::chmod(path.c_str(), 0644);
+        if (k.refused) {
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->path, path);
+            EXPECT_EQ(failure->reason, "Permission denied");
+            EXPECT_EQ(readFile(path), "kept");
+            EXPECT_EQ(readFile(other), "other");
+        } else {
+            EXPECT_FALSE(failure);
+            EXPECT_EQ(readFile(path), "new");
+            writeFile(other, "other");
+        }
+        EXPECT_EQ(entries(dir.path), (std::vector<std::string>{"other.dat", "x.dat"}));
+    }
 }

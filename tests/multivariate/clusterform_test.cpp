@@ -190,7 +190,7 @@ TEST_F(ClusterWindow, TwoWayFollowsBothLeafOrders)
     EXPECT_EQ(mat.substr(0, mat.find('\n') + 1), ":\t\t\t-\t-\t-\t-\t-\t-\t\r\n");
     EXPECT_NE(mat.find("#FF000000\tDot\tc" + std::to_string(r[4]) + "\t"), std::string::npos);
     const std::string nex = testutil::readFile(dir.file("t.nex"));
-    EXPECT_EQ(nex.rfind("#NEXUS\r\nbegin trees;\r\n\r\nutree ORVO_cluster=\r\n(", 0), 0u);
+    EXPECT_EQ(nex.rfind("#NEXUS\r\nbegin trees;\r\n\r\ntree ORVO_cluster = [&U]\r\n(", 0), 0u);
 }
 
 } // namespace

@@ -380,13 +380,13 @@ namespace tf = multivariate::treefiles;
 TEST(TreeFiles, WorkedExamples)
 {
     const Tree three = joined({{0, 2, 4}, {2, 0, 4}, {4, 4, 0}}, {"1", "2", "3"});
-    EXPECT_EQ(tf::njTreeText(three), "(3:1.5,(2:1,1:1):1.5):0;");
+    EXPECT_EQ(tf::njTreeText(three), "(3:1.5,(2:1,1:1):1.5);");
     const Tree two = joined({{0, 3}, {3, 0}}, {"a", "b"});
-    EXPECT_EQ(tf::njTreeText(two), "(a:1.5,b:1.5):0;");
+    EXPECT_EQ(tf::njTreeText(two), "(a:1.5,b:1.5);");
     const Tree quoted = joined({{0, 3}, {3, 0}}, {"a b", "it's"});
-    EXPECT_EQ(tf::njTreeText(quoted), "('a b':1.5,'it''s':1.5):0;");
+    EXPECT_EQ(tf::njTreeText(quoted), "('a b':1.5,'it''s':1.5);");
     EXPECT_EQ(tf::lengthText(0.000001), "1E-06");
-    EXPECT_EQ(tf::nexusFile("(a:1,b:1):0;"), "#NEXUS\nbegin trees;\n\nutree ORVO_cluster=\n(a:1,b:1):0;\n\nend;\n");
+    EXPECT_EQ(tf::nexusFile("(a:1,b:1);"), "#NEXUS\nbegin trees;\n\ntree ORVO_cluster = [&U]\n(a:1,b:1);\n\nend;\n");
 
     // clustering: row 2 joins row 1 at similarity 0.8, row 3 joins them at 0.5
     namespace cl = multivariate::cluster;
@@ -395,12 +395,12 @@ TEST(TreeFiles, WorkedExamples)
         t.at(i).name = std::to_string(i + 1);
     const std::int32_t a = cl::joinNodes(t, 1, 0, 0.8);
     t.root = cl::joinNodes(t, 2, a, 0.5);
-    EXPECT_EQ(tf::clusterTreeText(t, 0), "(3:0.5,(2:0.2,1:0.2):0.3):0;");
+    EXPECT_EQ(tf::clusterTreeText(t, 0), "(3:0.5,(2:0.2,1:0.2):0.3);");
     t.at(a).numrep = 67;
     t.at(t.root).numrep = 100;
     const char previous = base::decimalSeparator();
     base::setDecimalSeparator(',');
-    EXPECT_EQ(tf::clusterTreeText(t, 100), "(3:0.5,(2:0.2,1:0.2)67:0.3)100:0;");
+    EXPECT_EQ(tf::clusterTreeText(t, 100), "(3:0.5,(2:0.2,1:0.2)67:0.3)100;");
     base::setDecimalSeparator(previous);
 }
 

@@ -74,7 +74,7 @@ TEST_F(NeighjoinWindow, RunFileAndCollection)
         control<QPushButton>(form, "saveButton")->click();
     }
     EXPECT_EQ(testutil::readFile(path),
-              "#NEXUS\r\nbegin trees;\r\n\r\nutree ORVO_cluster=\r\n(3:1.5,(2:1,1:1):1.5):0;\r\n\r\nend;\r\n");
+              "#NEXUS\r\nbegin trees;\r\n\r\ntree ORVO_cluster = [&U]\r\n(3:1.5,(2:1,1:1):1.5);\r\n\r\nend;\r\n");
 
     EXPECT_FALSE(main.doc.dirtyflag);
     control<QPushButton>(form, "addcollectionButton")->click();

@@ -44,7 +44,7 @@ using testutil::trees::join;
 using testutil::trees::leaf;
 
 // Stored form: the root (taxon 0) holds taxon 1 and the rest; the root's own
-// length is written 0 whatever it holds.
+// length is not written, whatever it holds.
 numlib::treeP tree(int sister, double sisterSteps, int pairWith, double pairSteps, int last, double lastSteps)
 {
     return testutil::trees::tree(
@@ -71,14 +71,16 @@ TEST(ParsimonyNexus, TextsEqualTheGoldenFiles)
     EXPECT_EQ(tf::parsimonyNexusText(c, 4, 5, {"a", "b", "c", "d"}, nullptr), golden("parsimony_continuous.nex"));
 }
 
-std::string readBack(const numlib::nodeT* n)
+// The root has no length in the file (nor in R's reading of it).
+std::string readBack(const numlib::nodeT* n, bool root = true)
 {
+    const std::string length = root ? "" : ":" + base::formatGeneral(n->branchlength, 12, 0, '.');
     if (!n->left) {
         std::string name = n->leafname;
         std::replace(name.begin(), name.end(), ' ', '_');
-        return name + ":" + base::formatGeneral(n->branchlength, 12, 0, '.');
+        return name + length;
     }
-    return "(" + readBack(n->left) + "," + readBack(n->right) + "):" + base::formatGeneral(n->branchlength, 12, 0, '.');
+    return "(" + readBack(n->left, false) + "," + readBack(n->right, false) + ")" + length;
 }
 
 TEST(ParsimonyNexus, GoldenFilesReadBackAsInR)

@@ -8,13 +8,13 @@
 #   row   name and the states of one matrix row, "|"-separated, as scan(quote = "'")
 #         splits the row (states run together split into single characters,
 #         except in the continuous format)
-#   tree  write.tree of each tree of ape::read.nexus with "utree" read as "tree"
+#   tree  write.tree of each tree of ape::read.nexus, read from the file as it is
 
 suppressMessages(library(ape))
 dir <- "tests/data/multivariate"
 files <- c("parsimony_before.nex", "parsimony_none.nex", "parsimony_trees.nex", "parsimony_continuous.nex")
 con <- file(file.path(dir, "parsimony_nexus_r.tsv"), "w")
-writeLines(sprintf("# ape %s, R %s: matrix rows by scan(quote = \"'\"), trees by read.nexus (utree read as tree)",
+writeLines(sprintf("# ape %s, R %s: matrix rows by scan(quote = \"'\"), trees by read.nexus",
                    packageVersion("ape"), getRversion()), con)
 for (f in files) {
   lines <- readLines(file.path(dir, f))
@@ -27,10 +27,8 @@ for (f in files) {
     if (!continuous) states <- unlist(strsplit(paste(states, collapse = ""), ""))
     writeLines(paste(f, "row", paste(c(w[1], states), collapse = "|"), sep = "\t"), con)
   }
-  if (any(grepl("^utree", lines))) {
-    tmp <- tempfile(fileext = ".nex")
-    writeLines(sub("^utree", "tree", lines), tmp)
-    tr <- read.nexus(tmp)
+  if (any(grepl("^tree ", lines))) {
+    tr <- read.nexus(file.path(dir, f))
     if (inherits(tr, "phylo")) tr <- list(tr)
     for (i in seq_along(tr)) writeLines(paste(f, "tree", write.tree(tr[[i]]), sep = "\t"), con)
   }

@@ -5,6 +5,7 @@
 #include "shell/document/sheetlayout.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace shell {
 
@@ -194,6 +195,7 @@ undostateT Document::makeEntry(bool wholegrid) const
     e.formcaption = m_caption;
     e.pathname = PathName;
     e.nativefile = nativefile;
+    e.docid = m_docid;
     e.revision = sheet.revision();
     if (wholegrid) {
         e.grid = sheet.snapshot();
@@ -245,13 +247,49 @@ void Document::undosavecell(int col, int row)
     dirtyflag = true;
 }
 
+void Document::startDocument()
+{
+    m_leftNames[m_docid] = {m_caption, PathName, nativefile};
+    m_docid = m_nextDocid++;
+}
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec))
+        return true;
+    return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+} // namespace
+
+void Document::enterDocument(int docid)
+{
+    if (docid == m_docid)
+        return;
+    m_leftNames[m_docid] = {m_caption, PathName, nativefile};
+    m_docid = docid;
+    FileName name{"Untitled", "Untitled", false};
+    if (const auto it = m_leftNames.find(docid); it != m_leftNames.end()) {
+        name = it->second;
+        // Contents from before a later document that names the same file
+        // must not go over it: they become untitled.
+        for (const auto& [id, later] : m_leftNames)
+            if (id > docid && name.caption != "Untitled" && sameFile(later.path, name.path))
+                name = {"Untitled", "Untitled", false};
+    }
+    m_caption = name.caption;
+    PathName = name.path;
+    nativefile = name.native;
+}
+
 void Document::restoreEntry(const undostateT& e)
 {
     sheet.restore(e.grid);
     m_widths = e.widths;
-    m_caption = e.formcaption;
-    PathName = e.pathname;
-    nativefile = e.nativefile;
+    enterDocument(e.docid);
     cursrow = e.cursrow;
     curscol = e.curscol;
 }
@@ -295,9 +333,7 @@ void Document::redo()
         restoreEntry(e);
     } else {
         sheet.resize(e.rowcount, e.colcount);
-        m_caption = e.formcaption;
-        PathName = e.pathname;
-        nativefile = e.nativefile;
+        enterDocument(e.docid);
         cursrow = e.cursrow;
         curscol = e.curscol;
         sheet.setText(e.cellcol, e.cellrow, e.cellstring);

@@ -161,11 +161,22 @@ public:
     void undosavecell(int col, int row);
     // Step back and forward; "Cannot undo" / "Cannot redo" through the message
     // sink when there is nothing to step to. dirtyflag is left alone.
+    // The caption, PathName and nativefile name where Save writes and are not
+    // undone: within one document they stay as the last Save as left them.
+    // Stepping onto another document's contents (across an Open or New) gives
+    // them the name that document had when it was left, or "Untitled" when a
+    // later document names the same file, so that Save never puts them over
+    // a file that was opened after them.
     void undo();
     void redo();
     int undopt() const { return m_history.undopt(); }
     const UndoHistory& history() const { return m_history; }
     void setUndoBudget(std::size_t bytes) { m_history.setBudget(bytes); }
+
+    // Marks the sheet as a newly opened or new document: called before the
+    // new name is set and before its first snapshot, so that undo and redo
+    // can tell its contents (and name) from those of the documents before it.
+    void startDocument();
 
     void addListener(DocumentListener* listener);
     void removeListener(DocumentListener* listener);
@@ -175,6 +186,7 @@ private:
     void recordSnapshot(bool bound);
     void recordUnrecordedChanges();
     void restoreEntry(const undostateT& e);
+    void enterDocument(int docid);
     template <typename F>
     void notify(F f);
 
@@ -185,6 +197,15 @@ private:
     int m_findrow = 3;
     std::map<int, double> m_widths;
     UndoHistory m_history;
+    // The name a document had when undo or redo left it.
+    struct FileName {
+        std::string caption;
+        std::string path;
+        bool native = false;
+    };
+    int m_docid = 0;
+    int m_nextDocid = 1;
+    std::map<int, FileName> m_leftNames;
     std::vector<DocumentListener*> m_listeners;
 };
 

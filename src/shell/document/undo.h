@@ -28,8 +28,9 @@ struct undostateT {
     SheetSnapshot grid;        // whole-grid: the whole sheet (storage shared with the live sheet)
     std::string formcaption;   // the document title
     std::string cellstring;    // single-cell: the cell's text after the edit
-    std::string pathname;      // the document's file and whether it is a native data file
+    std::string pathname;      // the document's file and whether it is a native data file when recorded
     bool nativefile = false;
+    int docid = 0;             // which opened or new document the contents belong to (Document::startDocument)
     std::map<int, double> widths; // whole-grid: the column widths that are not the default
     std::uint64_t revision = 0; // the sheet revision at which the live sheet is this entry's state
 };

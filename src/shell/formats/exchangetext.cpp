@@ -306,7 +306,7 @@ void resizeWithDefaults(Sheet& sheet, std::int64_t rows, std::int64_t cols, std:
 
 int writeText(const std::string& path, std::string_view utf8)
 {
-    return writeFileReplacing(path, base::encodeForFile(utf8));
+    return writeFileReplacing(path, base::encodeUtf8ForFile(utf8));
 }
 
 int writeTexts(const std::vector<std::pair<std::string, std::string>>& files)

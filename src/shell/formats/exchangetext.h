@@ -150,11 +150,13 @@ void resizeWithDefaults(Sheet& sheet, std::int64_t rows, std::int64_t cols, std:
 
 // --- Writing --------------------------------------------------------------------------------
 
-// Writes text by the file rule (Windows-1252 with CR LF when every character
-// fits, else UTF-8 with a byte-order mark) through writeFileReplacing: 0, or
-// 1 after its message.
+// Writes an exchange file (NEXUS, PHYLIP, FASTA, TPS, NTSYS) for other
+// programs: UTF-8 without a byte-order mark, CR LF, through
+// writeFileReplacing: 0, or 1 after its message.
 int writeText(const std::string& path, std::string_view utf8);
-// Several files at once by the same rule: all are written to temporary files
+// Several files at once by the program's file rule (Windows-1252 with CR LF
+// when every character fits, else UTF-8 with a byte-order mark), for the
+// RASC set, whose program reads its own code page: all are written to temporary files
 // beside their targets first, then renamed; a failure shows "Could not write
 // <file>: <reason>", leaves every existing target intact and returns 1.
 int writeTexts(const std::vector<std::pair<std::string, std::string>>& files);

@@ -293,7 +293,8 @@ OpenResult openDataFile(Document& doc, const std::string& path, std::string_view
         if (read.status == ReadStatus::Success) {
             result.imageSlots = applyDraft(doc, draft);
             doc.fixgrid();
-            // The snapshot holds the new name, so that undo and redo carry it.
+            // A new document for undo and redo, named before its first snapshot.
+            doc.startDocument();
             nameDocument(doc, path);
             doc.nativefile = result.reader->native;
             doc.doundo = true;

@@ -190,6 +190,128 @@ ReadResult readNtsys(std::string_view text, Sheet& sheet)
     return ReadResult::success();
 }
 
+// A PHYLIP taxon: its name and its states (views into the text).
+struct PhylipTaxon {
+    std::string_view name;
+    std::vector<std::string_view> states;
+};
+struct PhylipLayout {
+    std::vector<PhylipTaxon> taxa;
+    std::string problem; // empty when the layout fits
+};
+
+// The states of a piece of line: its characters, blanks and TABs skipped.
+void appendStates(std::string_view piece, std::vector<std::string_view>& states)
+{
+    for (std::string_view ch : exchange::splitChars(piece))
+        if (ch != " " && ch != "\t")
+            states.push_back(ch);
+}
+
+// One reading of the lines after the first: names in the first ten
+// characters (strict) or up to the first blank (relaxed); the taxa's first
+// lines together and the other lines in blocks of one line a taxon
+// (interleaved) or each taxon's lines in turn (sequential). Blanks inside
+// sequences are skipped. With `surplus`, a sequential line may hold more
+// states than needed and lines may follow the last taxon (neither is read).
+PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool strict, bool interleaved,
+    bool surplus)
+{
+    PhylipLayout out;
+    out.taxa.resize(static_cast<std::size_t>(taxa));
+    auto firstLine = [&](const Line& l, PhylipTaxon& taxon) {
+        const auto cs = exchange::splitChars(l.text);
+        std::size_t nameBytes = 0;
+        if (strict) {
+            if (cs.size() >= 10)
+                nameBytes = static_cast<std::size_t>(cs[9].data() + cs[9].size() - l.text.data());
+            else
+                nameBytes = l.text.size();
+        } else {
+            const std::string_view t = l.text;
+            std::size_t p = 0;
+            while (p < t.size() && (t[p] == ' ' || t[p] == '\t'))
+                ++p;
+            while (p < t.size() && t[p] != ' ' && t[p] != '\t')
+                ++p;
+            nameBytes = p;
+        }
+        taxon.name = exchange::trimSpaces(l.text.substr(0, nameBytes));
+        appendStates(l.text.substr(nameBytes), taxon.states);
+    };
+    auto tooFew = [&](int t) {
+        return "Taxon " + std::to_string(t) + " has " + std::to_string(out.taxa[static_cast<std::size_t>(t - 1)].states.size())
+               + " characters where the first line says " + std::to_string(chars);
+    };
+    std::size_t k = 0;
+    if (interleaved) {
+        if (rows.size() < static_cast<std::size_t>(taxa)) {
+            out.problem = "The file has " + std::to_string(rows.size()) + " taxa where the first line says " + std::to_string(taxa);
+            return out;
+        }
+        for (int t = 0; t < taxa; ++t)
+            firstLine(rows[k++], out.taxa[static_cast<std::size_t>(t)]);
+        while (k < rows.size()) {
+            for (int t = 0; t < taxa; ++t) {
+                if (k >= rows.size()) {
+                    out.problem = "The last block of sequences has fewer lines than taxa";
+                    return out;
+                }
+                appendStates(rows[k++].text, out.taxa[static_cast<std::size_t>(t)].states);
+            }
+        }
+    } else {
+        for (int t = 0; t < taxa; ++t) {
+            if (k >= rows.size()) {
+                out.problem = "The file has " + std::to_string(t) + " taxa where the first line says " + std::to_string(taxa);
+                return out;
+            }
+            PhylipTaxon& taxon = out.taxa[static_cast<std::size_t>(t)];
+            firstLine(rows[k++], taxon);
+            while (static_cast<int>(taxon.states.size()) < chars && k < rows.size())
+                appendStates(rows[k++].text, taxon.states);
+            if (surplus && static_cast<int>(taxon.states.size()) > chars)
+                taxon.states.resize(static_cast<std::size_t>(chars));
+        }
+        if (k < rows.size() && !surplus) {
+            out.problem = "The file has more lines than its " + std::to_string(taxa) + " taxa of "
+                          + std::to_string(chars) + " characters";
+            return out;
+        }
+    }
+    for (int t = 1; t <= taxa; ++t)
+        if (static_cast<int>(out.taxa[static_cast<std::size_t>(t - 1)].states.size()) != chars) {
+            out.problem = tooFew(t);
+            return out;
+        }
+    return out;
+}
+
+// The first reading that fits: strict names before relaxed ones, interleaved
+// before sequential; at last strict names with one line a taxon, states
+// beyond the count not read. When none fits, a fault naming what the first
+// (strict, interleaved) reading found.
+PhylipLayout phylipLayout(const std::vector<Line>& lines, int taxa, int chars, std::size_t offset)
+{
+    std::vector<Line> rows;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (!exchange::trimSpaces(lines[i].text).empty())
+            rows.push_back(lines[i]);
+    std::string problem;
+    for (const bool strict : {true, false})
+        for (const bool interleaved : {true, false}) {
+            PhylipLayout l = tryPhylip(rows, taxa, chars, strict, interleaved, false);
+            if (l.problem.empty())
+                return l;
+            if (problem.empty())
+                problem = l.problem;
+        }
+    PhylipLayout l = tryPhylip(rows, taxa, chars, true, false, true);
+    if (l.problem.empty())
+        return l;
+    fail(offset, problem.empty() ? l.problem : problem);
+}
+
 ReadResult readPhylip(std::string_view text, Sheet& sheet)
 {
     const auto lines = exchange::textLines(text);
@@ -218,6 +340,7 @@ ReadResult readPhylip(std::string_view text, Sheet& sheet)
     exchange::checkCount(chars, std::min<std::int64_t>(room, kMaxDataColumns), "The number of characters",
         head[1].offset);
     exchange::checkCount(std::int64_t{taxa} * chars, room, "The number of states", head[1].offset);
+    const PhylipLayout layout = phylipLayout(lines, taxa, chars, head[1].offset);
     const int oldCols = sheet.colCount();
     exchange::resizeWithDefaults(sheet, std::int64_t{taxa} + 3, std::int64_t{chars} + 4, lines[0].offset, dataColumnName);
     for (int c = kFirstDataCol; c < std::min(oldCols, sheet.colCount()); ++c) {
@@ -225,16 +348,9 @@ ReadResult readPhylip(std::string_view text, Sheet& sheet)
         sheet.setText(c, kNameRow, dataColumnName(c));
     }
     for (int t = 1; t <= taxa; ++t) {
-        if (static_cast<std::size_t>(t) >= lines.size())
-            return doesNotApply();
-        const auto cs = exchange::splitChars(lines[static_cast<std::size_t>(t)].text);
-        if (static_cast<int>(cs.size()) < chars + 10)
-            return doesNotApply();
-        const std::string_view line = lines[static_cast<std::size_t>(t)].text;
-        const std::size_t nameBytes = static_cast<std::size_t>(cs[9].data() + cs[9].size() - line.data());
-        sheet.setText(kNameCol, t + 2, exchange::trimRightBlanks(line.substr(0, nameBytes)));
-        sheet.setRowTexts(kFirstDataCol, t + 2,
-            std::span<const std::string_view>(cs.data() + 10, static_cast<std::size_t>(chars)));
+        const PhylipTaxon& taxon = layout.taxa[static_cast<std::size_t>(t - 1)];
+        sheet.setText(kNameCol, t + 2, taxon.name);
+        sheet.setRowTexts(kFirstDataCol, t + 2, std::span<const std::string_view>(taxon.states));
     }
     return ReadResult::success();
 }

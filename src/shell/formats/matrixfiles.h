@@ -21,8 +21,11 @@ namespace shell::matrixfiles {
 // header or a file that ends early; a failure for a count that is not a whole
 // number or beyond what the file can hold.
 ReadResult readntsysfile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
-// PHYLIP: taxa and characters on the first line, then one line per taxon
-// with its name in 10 characters and one character per state.
+// PHYLIP: taxa and characters on the first line, then the taxa, sequential
+// or interleaved, each first line with its name in 10 characters or up to
+// its first blank and one character per state; blanks inside sequences are
+// skipped. A file whose sequences do not come out at the stated length is
+// refused with a message naming the first taxon that does not.
 ReadResult readphylipfile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 // FASTA: ">" + name, then sequence lines; blanks and control characters in
 // sequence lines are skipped; states upper-cased, "-" and "N" as "?".

@@ -1,6 +1,7 @@
 #include "shell/formats/nativefile.h"
 
 #include "base/format.h"
+#include "base/messages.h"
 #include "base/textcodec.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
@@ -125,7 +126,8 @@ numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int 
                 throw ReadError(line, "The tree is too large for " + std::to_string(numchar) + " characters");
             numlib::nodeP node = numlib::allocnode(0, numchar);
             node->parent = open.empty() ? parent : open.back();
-            node->branchlength = 1.0;
+            // A node without ": length" has length 1, except the root: it has no edge.
+            node->branchlength = node->parent ? 1.0 : 0.0;
             node->sum = 0.0;
             if (open.empty())
                 root = node;
@@ -515,6 +517,9 @@ void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, con
         return;
     const char sep = blank ? base::decimalSeparator() : '.';
     auto length = [&](const numlib::nodeT* n) {
+        // A Newick root has a length only when one was read or computed.
+        if (!blank && n == node && n->branchlength == 0)
+            return;
         out += blank ? ": " : ":";
         out += base::formatGeneral(n->branchlength, 15, 0, sep);
         if (blank)
@@ -556,16 +561,18 @@ void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, con
     }
 }
 
-void appendNativeCell(std::string& out, std::string_view t)
+bool appendNativeCell(std::string& out, std::string_view t)
 {
+    bool changed = false;
     // A leading "." would read as an empty cell, "<" as a tag line, '"' as quoting.
     const bool quote = !t.empty() && (t[0] == '.' || t[0] == '"' || t[0] == '<');
     if (quote)
         out += '"';
     for (char ch : t) {
-        if (ch == '\t' || ch == '\r' || ch == '\n')
+        if (ch == '\t' || ch == '\r' || ch == '\n') {
             out += ' ';
-        else if (ch == '"' && quote)
+            changed = true;
+        } else if (ch == '"' && quote)
             out += "\"\"";
         else
             out += ch;
@@ -573,10 +580,18 @@ void appendNativeCell(std::string& out, std::string_view t)
     if (quote)
         out += '"';
     out += '\t';
+    return changed;
 }
 
-std::string orvoText(const Document& doc)
+std::string breaksSavedText(int cells)
 {
+    return "Tabs and line breaks in " + std::to_string(cells) + (cells == 1 ? " cell were" : " cells were")
+           + " saved as blanks";
+}
+
+std::string orvoText(const Document& doc, int* changedCells)
+{
+    int changed = 0;
     const Sheet& sheet = doc.sheet;
     const char sep = base::decimalSeparator();
     int maxrow = 0, maxcol = 0;
@@ -592,10 +607,12 @@ std::string orvoText(const Document& doc)
                 out += ":\t";
                 continue;
             }
-            appendNativeCell(out, sheet.text(c, r));
+            changed += appendNativeCell(out, sheet.text(c, r)) ? 1 : 0;
         }
         out += '\n';
     }
+    if (changedCells)
+        *changedCells = changed;
     for (int k = 1; k <= 8; ++k) {
         const std::string& name = doc.symbitmapnames[static_cast<std::size_t>(k)];
         if (!name.empty())
@@ -645,7 +662,13 @@ std::string orvoText(const Document& doc)
 
 int writeOrvo(const Document& doc, const std::string& path)
 {
-    return writeFileReplacing(path, base::encodeForFile(orvoText(doc)));
+    int changed = 0;
+    const std::string text = orvoText(doc, &changed);
+    if (writeFileReplacing(path, base::encodeForFile(text)) != 0)
+        return 1;
+    if (changed > 0)
+        base::showWarning(breaksSavedText(changed));
+    return 0;
 }
 
 } // namespace shell

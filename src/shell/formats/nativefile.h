@@ -31,12 +31,18 @@ ReadResult readoldorvofile(std::string_view bytes, DocumentDraft& draft, const R
 bool isorvofileAt(const std::string& path);
 ReadResult readorvofileAt(const std::string& path, DocumentDraft& draft);
 
-// The native file's text (UTF-8, LF line ends) of the document.
-std::string orvoText(const Document& doc);
+// The native file's text (UTF-8, LF line ends) of the document; with
+// changedCells, how many cells had tabs or line breaks written as blanks.
+std::string orvoText(const Document& doc, int* changedCells = nullptr);
 // One cell of a native file and its TAB: a text starting with ".", "<" or a
-// double quote in double quotes (inner ones doubled); TAB, CR and LF as blanks.
-void appendNativeCell(std::string& out, std::string_view text);
-// Writes the native file; 0 on success, else 1 after showing why.
+// double quote in double quotes (inner ones doubled); TAB, CR and LF as
+// blanks (true when there were any).
+bool appendNativeCell(std::string& out, std::string_view text);
+// "Tabs and line breaks in N cells were saved as blanks": the warning after a
+// save that had to change cells so.
+std::string breaksSavedText(int cells);
+// Writes the native file; 0 on success, else 1 after showing why. Cells whose
+// tabs or line breaks became blanks are counted in one warning after the save.
 int writeOrvo(const Document& doc, const std::string& path);
 
 // The next token of a tag line from tpos (1-based): blanks skipped; a double
@@ -55,8 +61,8 @@ numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP pare
 
 // Writes a subtree. blank true: the native form "( left right ) : len "
 // with leaf row names (quoted when they hold a blank); blank false: the Nexus
-// form "(left,right):len" with taxon numbers and ".". Lengths with 15
-// significant digits.
+// form "(left,right):len" with taxon numbers and ".", the root's length left
+// out when it is 0 (none was read or computed). Lengths with 15 significant digits.
 void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, const Sheet& sheet);
 
 } // namespace shell

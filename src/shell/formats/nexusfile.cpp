@@ -8,6 +8,7 @@
 #include "shell/document/sheetnames.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <unordered_map>
 
@@ -175,6 +176,8 @@ private:
     numlib::nodeP newNode(numlib::nodeP parent);
     void leaf(numlib::nodeP node, const std::string& token);
     void readLength(numlib::nodeP node);
+    void skipBlanksAndComments();
+    void skipInnerLabel();
     void indexRowNames();
     void useRow(int row) { m_usedRows = std::max(m_usedRows, row); }
 
@@ -191,7 +194,8 @@ private:
     bool m_continuous = false;
     bool m_polymorphism = false;
     bool m_translation = false;
-    int m_skippedTrees = 0;
+    int m_skippedTrees = 0;   // not binary
+    int m_brokenTrees = 0;    // ending early or holding an empty node
     std::int64_t m_treeEntries = 0;
     int m_usedRows = kFirstDataRow - 1; // the last row this file has named or filled
     std::unordered_map<std::string, int> m_rowByName;
@@ -236,6 +240,9 @@ ReadResult NexusReader::run()
     if (m_skippedTrees > 0)
         m_notes.emplace_back(base::MessageKind::Error,
             "Only binary trees can be read: " + std::to_string(m_skippedTrees) + " tree(s) skipped");
+    if (m_brokenTrees > 0)
+        m_notes.emplace_back(base::MessageKind::Error, "A tree ends early or holds an empty node: "
+                                                           + std::to_string(m_brokenTrees) + " tree(s) skipped");
     return ReadResult::success();
 }
 
@@ -556,7 +563,8 @@ numlib::nodeP NexusReader::newNode(numlib::nodeP parent)
         fail(m_c.pos, "The trees of this file are too large to read");
     numlib::nodeP node = numlib::allocnode(0, m_nchar);
     node->parent = parent;
-    node->branchlength = 1.0;
+    // A node without ":length" has length 1, except the root: it has no edge.
+    node->branchlength = parent ? 1.0 : 0.0;
     node->sum = 0.0;
     return node;
 }
@@ -592,10 +600,35 @@ void NexusReader::leaf(numlib::nodeP node, const std::string& token)
     node->taxon = row - 2;
 }
 
+void NexusReader::skipBlanksAndComments()
+{
+    for (;;) {
+        NonCommentFileCharacter(m_c);
+        if (m_c.eof() || !isBlankSep(m_c.ch()))
+            return;
+        m_c.advance();
+    }
+}
+
+// The label after an inner node's ")" (a support value or a name) is read
+// and not kept.
+void NexusReader::skipInnerLabel()
+{
+    skipBlanksAndComments();
+    if (m_c.eof())
+        return;
+    const char ch = m_c.ch();
+    if (ch != ',' && ch != ')' && ch != ';' && ch != ':' && ch != '(')
+        next();
+}
+
+// ":length" after a node, comments (annotations) and blanks around it allowed.
 void NexusReader::readLength(numlib::nodeP node)
 {
-    if (m_c.ch() != ':' || m_c.eof())
+    skipBlanksAndComments();
+    if (m_c.eof() || m_c.ch() != ':')
         return;
+    m_c.advance();
     const std::string t = next();
     node->branchlength = exchange::parseRealAt(t, '.', m_c.tokenStart);
 }
@@ -604,9 +637,9 @@ numlib::nodeP NexusReader::readtreenode(bool& sawSemicolon)
 {
     std::vector<numlib::nodeP> open; // inner nodes waiting for a child or their ")"
     numlib::nodeP root = nullptr;
-    auto skip = [&]() -> numlib::nodeP {
+    auto skip = [&](bool binary) -> numlib::nodeP {
         numlib::disposesubtree(root);
-        ++m_skippedTrees;
+        ++(binary ? m_skippedTrees : m_brokenTrees);
         return nullptr;
     };
     try {
@@ -624,8 +657,11 @@ numlib::nodeP NexusReader::readNodes(std::vector<numlib::nodeP>& open, numlib::n
     for (;;) {
         if (t == ";")
             sawSemicolon = true;
-        if (t == ";" || t == ")" || t == "=" || atEnd(t))
-            return skip();
+        if (t == ";" || t == ")" || t == "=" || atEnd(t)) {
+            // "(A)" has one child: not binary; anything else here is no node at all.
+            const bool oneChild = t == ")" && !open.empty() && open.back()->left && !open.back()->right;
+            return skip(oneChild);
+        }
         numlib::nodeP parent = open.empty() ? nullptr : open.back();
         numlib::nodeP node = newNode(parent);
         if (!root)
@@ -653,9 +689,10 @@ numlib::nodeP NexusReader::readNodes(std::vector<numlib::nodeP>& open, numlib::n
             if (t != ")") {
                 if (t == ";")
                     sawSemicolon = true;
-                return skip(); // a third child, or the text ends
+                return skip(!atEnd(t) && t != ";"); // a third child, or the text ends
             }
             open.pop_back();
+            skipInnerLabel();
             readLength(top);
         }
     }
@@ -687,50 +724,143 @@ ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const Rea
     return exchange::guardedRead(text, [&] { return NexusReader(text, draft, notes).run(); }, &notes);
 }
 
+namespace {
+
+// A matrix cell as one NEXUS word: quoted when it holds a blank or NEXUS
+// punctuation; signs, points and letters stay plain so numbers read as numbers.
+std::string cellWord(std::string_view cell)
+{
+    return cell.find_first_of(" \t\r\n()[]{}/\\,;:='\"`") == std::string_view::npos ? std::string(cell)
+                                                                                         : quoteName(cell);
+}
+
+void collectLeaves(const numlib::nodeT* node, int& maxTaxon)
+{
+    std::vector<const numlib::nodeT*> stack;
+    if (node)
+        stack.push_back(node);
+    while (!stack.empty()) {
+        const numlib::nodeT* n = stack.back();
+        stack.pop_back();
+        if (!n->left)
+            maxTaxon = std::max(maxTaxon, n->taxon);
+        for (const numlib::nodeT* child : {n->left, n->right})
+            if (child)
+                stack.push_back(child);
+    }
+}
+
+// The FORMAT command of one-character states: the data type their letters
+// show (DNA, RNA, protein) and otherwise "standard" with its symbols.
+std::string formatCommand(const std::string& states)
+{
+    auto only = [&](std::string_view allowed) {
+        return std::all_of(states.begin(), states.end(), [&](char ch) {
+            const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            return allowed.find(up) != std::string_view::npos;
+        });
+    };
+    auto has = [&](char up) {
+        return std::any_of(states.begin(), states.end(),
+            [&](char ch) { return std::toupper(static_cast<unsigned char>(ch)) == up; });
+    };
+    const bool letters = std::any_of(states.begin(), states.end(),
+        [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; });
+    if (letters && only("ACGTRYKMSWBDHVN-?"))
+        return "  format datatype=dna missing=?;\n";
+    if (letters && only("ACGURYKMSWBDHVN-?"))
+        return "  format datatype=rna missing=?;\n";
+    if (letters && only("ACDEFGHIKLMNPQRSTVWYBZX*-?")
+        && (has('E') || has('F') || has('I') || has('L') || has('P') || has('Q')))
+        return "  format datatype=protein missing=?;\n";
+    std::vector<std::string_view> symbols;
+    for (const std::string_view ch : exchange::splitChars(states))
+        if (ch != "-" && ch != "?")
+            symbols.push_back(ch);
+    std::sort(symbols.begin(), symbols.end());
+    std::string list;
+    for (const std::string_view ch : symbols)
+        list += ch;
+    if (list.empty())
+        return "  format datatype=standard missing=?;\n";
+    return "  format datatype=standard symbols=\"" + list + "\" missing=?;\n";
+}
+
+} // namespace
+
 std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
 {
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);
-    const int ntax = maxrow >= kFirstDataRow ? maxrow - 2 : 0;
     const int nchar = maxcol >= kFirstDataCol ? maxcol - 3 : 0;
+    // Taxa: the data rows, then rows that a tree uses or that have a name of
+    // their own (a tree-only file's taxa have no data).
+    int lastRow = std::max(maxrow, kFirstDataRow - 1);
+    for (int r = lastRow + 1; r < sheet.rowCount(); ++r) {
+        const std::string_view name = sheet.text(kNameCol, r);
+        if (!name.empty() && name != dataRowName(r))
+            lastRow = r;
+    }
+    if (forest) {
+        int maxTaxon = 0;
+        for (const numlib::treeT* tree : *forest)
+            if (tree)
+                collectLeaves(tree->root, maxTaxon);
+        lastRow = std::max(lastRow, std::min(maxTaxon + 2, sheet.rowCount() - 1));
+    }
+    const int ntax = lastRow >= kFirstDataRow ? lastRow - 2 : 0;
+    // Blank-separated words unless every state is one character that can
+    // stand in a run; the states of the run decide the data type.
     bool multi = false;
+    std::string states;
     for (int c = kFirstDataCol; c <= maxcol && !multi; ++c)
         sheet.forEachText(c, kFirstDataRow, maxrow, [&](int, std::string_view t) {
-            if (exchange::countChars(t) > 1)
+            if (exchange::countChars(t) > 1 || cellWord(t) != t)
                 multi = true;
+            else if (!t.empty() && states.find(t) == std::string::npos)
+                states += t;
         });
 
-    std::string out = "#NEXUS\nbegin data;\n";
-    out += "  dimensions ntax=" + std::to_string(ntax) + " nchar=" + std::to_string(nchar) + ";\n";
-    out += multi ? "  format datatype=continuous missing=?;\n" : "  format missing=?;\n";
-    out += "  matrix\n";
     std::vector<std::string> names;
     std::size_t width = 0;
-    for (int r = kFirstDataRow; r <= maxrow; ++r) {
+    for (int r = kFirstDataRow; r <= lastRow; ++r) {
         names.push_back(quoteName(sheet.text(kNameCol, r)));
         width = std::max(width, exchange::countChars(names.back()));
     }
-    // One row a line: the name, blanks to a common column, then the states, run
-    // together when each is one character and blank-separated otherwise.
-    for (int r = kFirstDataRow; r <= maxrow; ++r) {
-        const std::string& name = names[static_cast<std::size_t>(r - kFirstDataRow)];
-        out += "    " + name + std::string(width + 2 - exchange::countChars(name), ' ');
-        for (int c = kFirstDataCol; c <= maxcol; ++c) {
-            std::string_view t = sheet.text(c, r);
-            if (t.empty())
-                t = "?";
-            if (multi && c > kFirstDataCol)
-                out += ' ';
-            out += t;
+    std::string out = "#NEXUS\n";
+    if (nchar > 0) {
+        out += "begin data;\n";
+        out += "  dimensions ntax=" + std::to_string(ntax) + " nchar=" + std::to_string(nchar) + ";\n";
+        out += multi ? "  format datatype=continuous missing=?;\n" : formatCommand(states);
+        out += "  matrix\n";
+        // One row a line: the name, blanks to a common column, then the states, run
+        // together when each is one character and blank-separated otherwise.
+        for (int r = kFirstDataRow; r <= lastRow; ++r) {
+            const std::string& name = names[static_cast<std::size_t>(r - kFirstDataRow)];
+            out += "    " + name + std::string(width + 2 - exchange::countChars(name), ' ');
+            for (int c = kFirstDataCol; c <= maxcol; ++c) {
+                std::string_view t = sheet.text(c, r);
+                if (t.empty())
+                    t = "?";
+                if (multi && c > kFirstDataCol)
+                    out += ' ';
+                out += multi ? cellWord(t) : std::string(t);
+            }
+            out += '\n';
         }
-        out += '\n';
+        out += "  ;\nend;\n";
+    } else if (ntax > 0) {
+        // No characters: the taxa alone.
+        out += "begin taxa;\n  dimensions ntax=" + std::to_string(ntax) + ";\n  taxlabels\n";
+        for (const std::string& name : names)
+            out += "    " + name + "\n";
+        out += "  ;\nend;\n";
     }
-    out += "  ;\nend;\n";
     if (forest && !forest->empty()) {
         out += "begin trees;\n  translate\n";
-        for (int r = kFirstDataRow; r <= maxrow; ++r) {
+        for (int r = kFirstDataRow; r <= lastRow; ++r) {
             out += "    " + std::to_string(r - 2) + " " + names[static_cast<std::size_t>(r - kFirstDataRow)];
-            out += r < maxrow ? ",\n" : "\n";
+            out += r < lastRow ? ",\n" : "\n";
         }
         out += "  ;\n";
         int n = 0;

@@ -39,11 +39,20 @@ bool isnexusFile(std::string_view bytes);
 
 // Reads the file's bytes into the draft: the sheet, the translation table
 // (always) and, when the file has a TREES block, the trees that replace the
-// collection. Its messages ("Polymorphisms not supported", skipped trees)
-// are shown once the whole file has been read.
+// collection. Inner-node labels (support values) and comments in trees
+// (annotations) are read past and not kept. Its messages ("Polymorphisms not
+// supported", trees skipped as not binary or as ending early) are shown once
+// the whole file has been read.
 ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
-// The NEXUS text of the sheet's used area and the tree collection (LF line ends).
+// The NEXUS text of the sheet's used area and the tree collection (LF line
+// ends). Taxa are the data rows and the rows after them that a tree uses or
+// that have a name of their own; with no characters they go into a TAXA
+// block instead of a DATA block. FORMAT names the data type (DNA, RNA,
+// protein, standard with its symbols, or continuous when a cell is more than
+// one character or must be quoted); continuous cells are quoted as names
+// are. Trees are "tree ORVO_n = [&U] ..." with TRANSLATE numbers, the root
+// without a length unless it has one.
 std::string nexusText(const Sheet& sheet, const numlib::Forest* forest);
 
 // Writes the document's sheet and trees to path; 0, or 1 after an error box

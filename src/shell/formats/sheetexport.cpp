@@ -1,8 +1,10 @@
 #include "shell/formats/sheetexport.h"
 
+#include "base/messages.h"
 #include "base/textcodec.h"
 #include "shell/document/document.h"
 #include "shell/formats/filereaders.h"
+#include "shell/formats/nativefile.h"
 #include "shell/document/sheetlayout.h"
 
 #include <algorithm>
@@ -48,8 +50,9 @@ void putUtf16(std::string& out, std::string_view utf8)
 
 } // namespace
 
-std::string sheetText(const Document& doc)
+std::string sheetText(const Document& doc, int* changedCells)
 {
+    int changed = 0;
     const Sheet& s = doc.sheet;
     int lastRow = 0, lastCol = 0;
     area(doc, lastRow, lastCol);
@@ -63,7 +66,11 @@ std::string sheetText(const Document& doc)
         for (int c = kNameCol; c <= lastCol; ++c) {
             std::string_view t = s.text(c, r);
             std::string cell(t);
-            std::replace_if(cell.begin(), cell.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; }, ' ');
+            auto isBreak = [](char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; };
+            if (std::any_of(cell.begin(), cell.end(), isBreak)) {
+                std::replace_if(cell.begin(), cell.end(), isBreak, ' ');
+                ++changed;
+            }
             text += cell;
             text.append(width[static_cast<std::size_t>(c)] + 1 - characters(t), ' ');
         }
@@ -71,12 +78,20 @@ std::string sheetText(const Document& doc)
     }
     std::string out = "\xff\xfe";
     putUtf16(out, text);
+    if (changedCells)
+        *changedCells = changed;
     return out;
 }
 
 int writeText(const Document& doc, const std::string& path)
 {
-    return writeFileReplacing(path, sheetText(doc));
+    int changed = 0;
+    const std::string bytes = sheetText(doc, &changed);
+    if (writeFileReplacing(path, bytes) != 0)
+        return 1;
+    if (changed > 0)
+        base::showWarning(breaksSavedText(changed));
+    return 0;
 }
 
 std::string sheetRtf(const Document& doc)

@@ -10,8 +10,10 @@ namespace shell {
 class Document;
 
 // Column-aligned text: each column as wide as its longest text plus one
-// blank, CR LF, UTF-16 with a byte-order mark.
-std::string sheetText(const Document& doc);
+// blank, CR LF, UTF-16 with a byte-order mark; tabs and line breaks in cells
+// as blanks (with changedCells, how many cells had them). writeText warns
+// after the save when there were any.
+std::string sheetText(const Document& doc, int* changedCells = nullptr);
 int writeText(const Document& doc, const std::string& path);
 
 // A rich-text table; control characters escaped, non-ASCII characters as

@@ -188,6 +188,18 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
                     columnKinds[f] |= kHasText;
         }
     }
+    // R's write.table leaves the row names' column unnamed: a names record
+    // one field shorter than every record after it names the columns after
+    // the row names, so it moves one field right.
+    bool shortHeader = false;
+    if (r0 == kNameRow && c0 == kNameCol && n >= 2) {
+        RecordReader records(lines, separator);
+        records.next(fields);
+        const std::size_t header = fields.size();
+        shortHeader = header >= 1;
+        while (shortHeader && records.next(fields))
+            shortHeader = fields.size() == header + 1 || (fields.size() == 0);
+    }
     const std::int64_t rows = n + r0;
     const std::int64_t cols = std::max<std::int64_t>(sheet.colCount(), c0 + widest);
     if (!sizeWithinLimits(rows, cols)) {
@@ -252,6 +264,8 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
                 if ((k & 4095) == 0)
                     base::step(progress, lineCount + k, 2 * lineCount);
                 if (k >= 1 && k <= n && records.next(fields)) {
+                    if (k == 1 && shortHeader)
+                        fields.insert(fields.begin(), std::string_view());
                     for (std::size_t f = 0; f < fields.size(); ++f) {
                         const bool missing = r >= kFirstDataRow && f < columnKinds.size()
                                              && columnKinds[f] == kHasNA && fields[f] == "NA";

@@ -76,7 +76,11 @@ private:
 // layout.startRow, fields from layout.startCol (one row per record, see
 // RecordReader); in a data column whose other data fields all read as numbers
 // or missing, "NA" is written as the missing value "?"; the data rows and columns
-// reset to their defaults first, the sheet growing as needed. Then fixgrid,
+// reset to their defaults first, the sheet growing as needed. When the
+// records hold names and data both ways (start column 3, start row 2) and
+// the first record is one field shorter than every later one (R's
+// write.table leaves the row names' column unnamed), it names the columns
+// after the row names: it starts one column right. Then fixgrid,
 // undo recording on, one snapshot, dirtyflag and the native flag cleared.
 // False (nothing changed) when the result would exceed the sheet limits; the
 // message says so. progress goes by lines; a cancellation throws

@@ -15,7 +15,8 @@ class Document;
 // first worksheet into the draft from that cell on:
 // numbers as texts in the default real-to-text form with the shared
 // separator, strings as they are, dates and times as "YYYY-MM-DD",
-// "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS".
+// "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS", TRUE and FALSE (cells and formula
+// results) as 1 and 0.
 ReadResult readexcel(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
 // Writes one worksheet of the sheet from workbookLayout()'s start cell to the

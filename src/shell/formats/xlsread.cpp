@@ -627,6 +627,13 @@ public:
                 }
                 break;
             }
+            case kBoolErr:
+                // TRUE and FALSE as 1 and 0; error values stay empty.
+                if (d.size() < 8)
+                    corrupted();
+                if (d[7] == 0)
+                    add(get16(d, 0), get16(d, 2), d[6] != 0 ? "1" : "0");
+                break;
             case kLabelSst: {
                 const std::uint32_t index = get32(d, 6);
                 if (index >= m_g.strings.size())
@@ -646,6 +653,8 @@ public:
                 const std::uint16_t row = get16(d, 0), col = get16(d, 2);
                 if (get16(d, 12) != 0xFFFF) {
                     number(row, col, get16(d, 4), getDouble(d, 6), false);
+                } else if (static_cast<unsigned char>(d[6]) == 1) {
+                    add(row, col, d[8] != 0 ? "1" : "0"); // a TRUE or FALSE result
                 } else if (static_cast<unsigned char>(d[6]) == 0) {
                     pending = true;
                     pendingRow = row;

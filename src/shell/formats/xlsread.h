@@ -30,7 +30,8 @@ struct Cell {
     std::uint32_t shared; // index of a shared string, or kOwnText
     // Numbers in the default real-to-text form with the shared decimal
     // separator (whole RK numbers as integers); cells with a date or time
-    // format as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS"; strings as they are.
+    // format as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS"; strings as they
+    // are; TRUE and FALSE as "1" and "0".
     std::string text;
 };
 

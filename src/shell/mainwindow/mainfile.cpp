@@ -127,7 +127,8 @@ bool TmainForm::importTextLines(const QString& fileName, std::span<const std::st
         message.clear();
     if (!finished || !result)
         return false;
-    // Named first, so that the undo snapshot carries the new name.
+    // A new document for undo and redo, named before its first snapshot.
+    doc.startDocument();
     shell::nameDocument(doc, fileName.toStdString());
     {
         const shell::SheetUpdate update(doc.sheet);
@@ -148,6 +149,7 @@ void TmainForm::newFile()
         return;
     shell::Document& doc = *m_document;
     doc.initializeGrid();
+    doc.startDocument();
     doc.PathName = "Untitled";
     doc.setCaption("Untitled");
     doc.nativefile = false;
@@ -200,11 +202,14 @@ void TmainForm::saveFileAs()
     if (answer->filterIndex < 1 || answer->filterIndex > static_cast<int>(listed.size()))
         return;
     const shell::SaveType& type = *listed[static_cast<std::size_t>(answer->filterIndex) - 1];
-    doc.PathName = shell::savePathFor(answer->path.toStdString(), type);
-    // The path now names an export unless the native writer succeeds.
-    doc.nativefile = false;
-    if (type.write(doc, doc.PathName) != 0)
+    const std::string path = shell::savePathFor(answer->path.toStdString(), type);
+    // A failed write leaves the document named as it was: Save writes only
+    // where the caption says.
+    if (type.write(doc, path) != 0)
         return;
+    doc.PathName = path;
+    // The path names an export unless the native writer wrote it.
+    doc.nativefile = false;
     const std::filesystem::path p(doc.PathName);
     doc.setCaption(p.filename().string());
     doc.savedir = p.parent_path().string();

@@ -173,6 +173,7 @@ TEST_F(UndoFixture, UndoPastAnOpenRestoresTitlePathAndFileKind)
     doc.undosave(false);
     // Open: a new sheet, title, path and file kind, recorded after.
     doc.initializeGrid();
+    doc.startDocument();
     doc.sheet.setText(4, 3, "new");
     doc.setCaption("second.txt");
     doc.PathName = "/data/second.txt";
@@ -275,4 +276,74 @@ TEST_F(UndoFixture, LargeSheetRecordsAndRestoresLikeASmallOne)
     doc.redo();
     EXPECT_EQ(doc.sheet.rowCount(), rows + 6);
     EXPECT_EQ(doc.sheet.text(30, 77'003), "edited");
+}
+
+// Where Save writes (caption, PathName, nativefile) after undo and redo.
+TEST_F(UndoFixture, UndoAndRedoNeverNameAnotherFileForSave)
+{
+    struct Step {
+        const char* what;   // "edit", "saveas <path>", "open <path>", "new", "undo", "redo"
+        const char* path;   // PathName after the step
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"save as, then undo and redo keep the new name",
+         {{"open /d/a.dat", "/d/a.dat"}, {"edit", "/d/a.dat"}, {"saveas /d/b.dat", "/d/b.dat"},
+          {"edit", "/d/b.dat"}, {"undo", "/d/b.dat"}, {"undo", "/d/b.dat"}, {"redo", "/d/b.dat"},
+          {"redo", "/d/b.dat"}}},
+        {"undo across an open names the earlier file, redo the later one",
+         {{"open /d/a.dat", "/d/a.dat"}, {"edit", "/d/a.dat"}, {"open /d/b.dat", "/d/b.dat"},
+          {"undo", "/d/a.dat"}, {"redo", "/d/b.dat"}}},
+        {"a save as before the later open is what the earlier contents keep",
+         {{"open /d/a.dat", "/d/a.dat"}, {"saveas /d/c.dat", "/d/c.dat"}, {"open /d/b.dat", "/d/b.dat"},
+          {"undo", "/d/c.dat"}}},
+        {"the same file opened again: the older contents are untitled",
+         {{"open /d/a.dat", "/d/a.dat"}, {"edit", "/d/a.dat"}, {"open /d/a.dat", "/d/a.dat"},
+          {"undo", "Untitled"}, {"redo", "/d/a.dat"}}},
+        {"a save as over a file opened later: untitled as well",
+         {{"open /d/a.dat", "/d/a.dat"}, {"open /d/b.dat", "/d/b.dat"}, {"undo", "/d/a.dat"},
+          {"saveas /d/c.dat", "/d/c.dat"}, {"redo", "/d/b.dat"}, {"saveas /d/c.dat", "/d/c.dat"},
+          {"undo", "Untitled"}}},
+        {"new, then undo and redo",
+         {{"open /d/a.dat", "/d/a.dat"}, {"edit", "/d/a.dat"}, {"new", "Untitled"}, {"undo", "/d/a.dat"},
+          {"redo", "Untitled"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Document d;
+        int edits = 0;
+        for (const Step& step : k.steps) {
+            const std::string what = step.what;
+            SCOPED_TRACE(what);
+            auto name = [&](const std::string& path) {
+                d.PathName = path;
+                d.setCaption(path == "Untitled" ? path : path.substr(path.rfind('/') + 1));
+            };
+            if (what.starts_with("open ") || what == "new") {
+                d.initializeGrid();
+                d.startDocument();
+                name(what == "new" ? "Untitled" : what.substr(5));
+                d.nativefile = what != "new";
+                d.sheet.setText(4, 3, what);
+                d.undosave(false);
+            } else if (what.starts_with("saveas ")) {
+                name(what.substr(7));
+                d.nativefile = true;
+            } else if (what == "edit") {
+                d.sheet.setText(5, 3, std::to_string(++edits));
+                d.undosavecell(5, 3);
+            } else if (what == "undo") {
+                d.undo();
+            } else {
+                d.redo();
+            }
+            EXPECT_EQ(d.PathName, step.path);
+            const std::string path = step.path;
+            EXPECT_EQ(d.caption(), path == "Untitled" ? path : path.substr(path.rfind('/') + 1));
+            EXPECT_EQ(d.nativefile, path != "Untitled");
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace shell;
 using shell::ReadStatus;
@@ -96,7 +97,7 @@ TEST(NexusFile, TreesOfRMapToTheTaxonRowsWithTheirLengths)
         const auto* tree = d.draft.trees[0];
         EXPECT_EQ(tree->length, 0);
         EXPECT_EQ(newick(tree->root), newicks[0]);
-        EXPECT_EQ(tree->root->branchlength, 1.0);
+        EXPECT_EQ(tree->root->branchlength, 0.0); // no root edge in the file
         expectLeavesOnRows(d, tree->root);
         EXPECT_EQ(d.row(3, 3, 3), "t2");
         EXPECT_EQ(d.name(8), "t1");
@@ -308,7 +309,9 @@ TEST(NexusFile, ExportIsReadByApeAndApesFilesReadBack)
     Draft d;
     auto forest = std::make_unique<numlib::Forest>();
     fillExportSheet(d.sheet, *forest);
-    const std::string bytes = base::encodeForFile(nexus::nexusText(d.sheet, forest.get()));
+    const std::string bytes = base::encodeUtf8ForFile(nexus::nexusText(d.sheet, forest.get()));
+    if (std::getenv("ORVO_UPDATE_GOLDEN"))
+        std::ofstream(testutil::dataPath("exchange/nexus_export.nex"), std::ios::binary) << bytes;
     EXPECT_EQ(bytes, exchangetest::fixture("nexus_export.nex"));
 
     // What ape's read.nexus.data and read.nexus read from that file: each
@@ -375,15 +378,14 @@ TEST(NexusFile, ExportDetails)
         d.sheet.setText(5, 3, "1");
         d.sheet.setText(6, 3, "1");
         const std::string text = nexus::nexusText(d.sheet, nullptr);
-        EXPECT_NE(text.find("\n  format missing=?;\n"), std::string::npos);
+        EXPECT_NE(text.find("\n  format datatype=standard symbols=\"01\" missing=?;\n"), std::string::npos);
         EXPECT_NE(text.find("\n    a  011\n"), std::string::npos);
         EXPECT_TRUE(text.ends_with("\n  ;\nend;\n"));
     }
     {
         Draft d;
         const std::string text = nexus::nexusText(d.sheet, nullptr);
-        EXPECT_NE(text.find("dimensions ntax=0 nchar=0;"), std::string::npos);
-        EXPECT_TRUE(text.ends_with("  matrix\n  ;\nend;\n"));
+        EXPECT_EQ(text, "#NEXUS\n");
     }
     {
         // Branch lengths keep 15 significant digits; quotes in names are doubled.

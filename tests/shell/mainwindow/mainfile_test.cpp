@@ -1,5 +1,6 @@
 // The main window's files: opening, the text import window and the File commands.
 
+#include "base/messages.h"
 #include "common/dialogscript.h"
 #include "common/progresscancel.h"
 #include "common/tempfiles.h"
@@ -374,4 +375,125 @@ TEST_F(Files, ImportSettingsDialogAndItsChoices)
     settings.columntypeRadio->setChecked(true);
     EXPECT_EQ(settings.layout().startCol, 4);
     EXPECT_EQ(settings.layout().startRow, 1);
+}
+
+TEST_F(Files, SaveAfterUndoWritesOnlyTheFileTheCaptionNames)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    const std::string a = dir.file("a.dat"), b = dir.file("b.dat");
+    writeFile(a, ":\t\n\t\t\tv\t\nBlack\tDot\tr\tA\t\n");
+    const std::string aBytes = readFile(a);
+    form.openfile(QString::fromStdString(a));
+    ui::DialogAnswer answer;
+    answer.kind = ui::DialogKind::SaveFile;
+    answer.value = QString::fromStdString(b);
+    answer.filterIndex = 1;
+    dialogs.expect(answer);
+    ASSERT_TRUE(form.runCommand("MenuSaveAs"));
+    // Edit, Undo, Save: b.dat gets the undone contents, a.dat stays.
+    doc.sheet.setText(4, 3, "edited");
+    doc.undosavecell(4, 3);
+    form.MenuItemUndoClick();
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "b.dat");
+    ASSERT_TRUE(form.runCommand("MenuSave"));
+    EXPECT_EQ(readFile(a), aBytes);
+    EXPECT_NE(readFile(b).find("\tA\t"), std::string::npos);
+    form.MenuItemRedoClick();
+    ASSERT_TRUE(form.runCommand("MenuSave"));
+    EXPECT_EQ(readFile(a), aBytes);
+    EXPECT_NE(readFile(b).find("\tedited\t"), std::string::npos);
+
+    // Open a.dat again and undo back to b.dat's contents: Save writes b.dat, never a.dat.
+    form.openfile(QString::fromStdString(a));
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "a.dat");
+    form.MenuItemUndoClick();
+    EXPECT_EQ(doc.sheet.text(4, 3), "edited");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "b.dat");
+    doc.sheet.setText(4, 3, "later");
+    doc.undosavecell(4, 3);
+    ASSERT_TRUE(form.runCommand("MenuSave"));
+    EXPECT_EQ(readFile(a), aBytes);
+    EXPECT_NE(readFile(b).find("\tlater\t"), std::string::npos);
+
+    // Contents from before a later opening of the same file are untitled: Save asks.
+    form.openfile(QString::fromStdString(b));
+    const std::string bBytes = readFile(b);
+    doc.sheet.setText(4, 3, "unsaved");
+    doc.undosavecell(4, 3);
+    dialogs.expect(ui::DialogKind::Confirmation, true);
+    form.openfile(QString::fromStdString(b));
+    form.MenuItemUndoClick();
+    EXPECT_EQ(doc.sheet.text(4, 3), "unsaved");
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
+    dialogs.expect(ui::DialogKind::SaveFile, false);
+    ASSERT_TRUE(form.runCommand("MenuSave"));
+    EXPECT_EQ(dialogs.records().back().kind, ui::DialogKind::SaveFile);
+    EXPECT_EQ(readFile(b), bBytes);
+
+    EXPECT_EQ(readFile(a), aBytes);
+}
+
+TEST_F(Files, NewThenUndoBringsTheContentsBackUnderTheirOwnName)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    const std::string a = dir.file("a.dat");
+    writeFile(a, ":\t\n\t\t\tv\t\nBlack\tDot\tr\tA\t\n");
+    const std::string aBytes = readFile(a);
+    form.openfile(QString::fromStdString(a));
+    ASSERT_TRUE(form.runCommand("MenuNew"));
+    form.MenuItemUndoClick();
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "a.dat");
+    EXPECT_EQ(doc.sheet.text(4, 3), "A");
+    form.MenuItemRedoClick();
+    EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
+    doc.sheet.setText(4, 3, "new");
+    doc.undosavecell(4, 3);
+    dialogs.expect(ui::DialogKind::SaveFile, false);
+    ASSERT_TRUE(form.runCommand("MenuSave"));
+    EXPECT_EQ(readFile(a), aBytes);
+}
+
+TEST_F(Files, SavingOverAReadOnlyFileIsRefusedAndKeepsIt)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    const std::string path = dir.file("ro.dat");
+    writeFile(path, ":\t\n\t\t\tv\t\nBlack\tDot\tr\told\t\n");
+    form.openfile(QString::fromStdString(path));
+    const std::string before = readFile(path);
+    ::chmod(path.c_str(), 0444);
+    doc.sheet.setText(4, 3, "new");
+    doc.undosavecell(4, 3);
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    ASSERT_TRUE(form.runCommand("MenuSave"));
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_TRUE(doc.dirtyflag);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"Could not write " + path + ": Permission denied"});
+}
+
+TEST_F(Files, TabsAndLineBreaksInCellsAreCountedInOneWarning)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    doc.sheet.setText(4, 3, "a\tb");
+    doc.sheet.setText(5, 3, "two\nlines");
+    doc.sheet.setText(6, 3, "plain");
+    doc.undosave(false);
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    for (const int filter : {1, 2}) { // native and text
+        ui::DialogAnswer answer;
+        answer.kind = ui::DialogKind::SaveFile;
+        answer.value = QString::fromStdString(dir.file("cells" + std::to_string(filter)));
+        answer.filterIndex = filter;
+        dialogs.expect(answer);
+        ASSERT_TRUE(form.runCommand("MenuSaveAs"));
+        EXPECT_EQ(sink.texts().size(), static_cast<std::size_t>(filter));
+        EXPECT_EQ(sink.texts().back(), "Tabs and line breaks in 2 cells were saved as blanks");
+    }
+    EXPECT_NE(readFile(dir.file("cells1.dat")).find("a b\ttwo lines\tplain"), std::string::npos);
 }

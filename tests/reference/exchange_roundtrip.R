@@ -1,0 +1,67 @@
+# Round trips of the exchange files through R's ape (the part of
+# exchange_roundtrip.sh that R runs; see there). "write": files ape writes
+# for the program to read, with what ape reads back from them; "read": what
+# ape reads from the files the program wrote.
+args <- commandArgs(trailingOnly = TRUE)
+suppressMessages(library(ape))
+out <- "tests/data/exchange/roundtrip"
+ver <- paste0("R ", getRversion(), ", ape ", packageVersion("ape"))
+put <- function(file, call, lines) {
+  con <- file(file.path(out, file), "w", encoding = "UTF-8")
+  writeLines(c(paste0("# source: ", ver, "; ", call), lines), con)
+  close(con)
+}
+seqs <- function(m) paste0(rownames(m), ",", apply(m, 1, paste, collapse = ""))
+
+if (args[1] == "write") {
+  # Interleaved PHYLIP (blanks every ten bases, later blocks without names)
+  # and sequential PHYLIP of five sequences of 75 bases.
+  set.seed(11)
+  x <- matrix(sample(c("a", "c", "g", "t"), 5 * 75, TRUE), 5,
+              dimnames = list(c("No305", "No1114", "Homo", "Pan_t", "Gorilla_g"), NULL))
+  write.dna(as.DNAbin(x), file.path(out, "ape_interleaved.phy"), format = "interleaved")
+  write.dna(as.DNAbin(x), file.path(out, "ape_sequential.phy"), format = "sequential")
+  back <- as.character(read.dna(file.path(out, "ape_interleaved.phy"), format = "interleaved"))
+  put("ape_phylip.csv", "read.dna(ape_interleaved.phy, format = 'interleaved'): name,sequence", seqs(back))
+
+  # A tree with support values as inner-node labels, by write.nexus.
+  set.seed(3)
+  t <- rtree(5)
+  t$node.label <- c("", "95", "60", "100")
+  write.nexus(t, file = file.path(out, "ape_support.nex"))
+  t$node.label <- NULL
+  put("ape_support.csv", "set.seed(3); rtree(5), node labels '',95,60,100 written by write.nexus; write.tree without them",
+      write.tree(t))
+
+  # A table by write.table: the header has no field for the row names.
+  df <- data.frame(len = c(5.1, 4.9, 6.25), width = c(3.5, 3, NA), row.names = c("s1", "s 2", "s3"))
+  write.table(df, file.path(out, "r_writetable.txt"), sep = "\t", quote = FALSE)
+  r <- read.table(file.path(out, "r_writetable.txt"), header = TRUE, sep = "\t")
+  put("r_writetable.csv", "read.table(r_writetable.txt, header = TRUE, sep = '\\t'): row,column names then values",
+      c(paste(c("", names(r)), collapse = ","),
+        paste0(rownames(r), ",", apply(r, 1, function(v) paste(ifelse(is.na(v), "NA", format(v, trim = TRUE)), collapse = ",")))))
+}
+
+if (args[1] == "read") {
+  tips <- function(tr) paste(tr$tip.label, collapse = "|")
+  rootEdge <- function(tr) if (is.null(tr$root.edge)) "none" else format(tr$root.edge)
+  # Trees: tip labels, root edge and write.tree (inner labels kept when there are any).
+  for (f in c("orvo_treeonly", "orvo_cluster", "orvo_nj", "orvo_parsimony", "orvo_dna")) {
+    tr <- read.nexus(file.path(out, paste0(f, ".nex")))
+    if (inherits(tr, "phylo")) tr <- list(tr)
+    lines <- unlist(lapply(tr, function(p) c(paste0("tips,", tips(p)), paste0("ntip,", Ntip(p)),
+                                              paste0("rootedge,", rootEdge(p)), paste0("newick,", write.tree(p)))))
+    put(paste0(f, ".ape_tree.csv"), paste0("read.nexus(", f, ".nex): tip labels, Ntip, root.edge, write.tree per tree"), lines)
+  }
+  # (Not the parsimony file, whose states have a blank after every fifth,
+  # nor the continuous one: read.nexus.data refuses blanks between states,
+  # which NEXUS allows; DendroPy and Biopython read them.)
+  for (f in c("orvo_dna")) {
+    d <- read.nexus.data(file.path(out, paste0(f, ".nex")))
+    put(paste0(f, ".ape_data.csv"), paste0("read.nexus.data(", f, ".nex): name,states joined by '|'"),
+        paste0(names(d), ",", sapply(d, paste, collapse = "|")))
+  }
+  fa <- read.FASTA(file.path(out, "orvo_dna.fas"))
+  put("orvo_dna.ape_fasta.csv", "read.FASTA(orvo_dna.fas): name,sequence",
+      paste0(names(fa), ",", sapply(as.character(fa), paste, collapse = "")))
+}

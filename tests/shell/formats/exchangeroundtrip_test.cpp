@@ -1,0 +1,556 @@
+// Exchange files through the programs they exist for: what the program
+// writes is compared byte for byte with the committed file that R's ape,
+// DendroPy and Biopython read (tests/reference/exchange_roundtrip.sh), and
+// their readings must give back the names, topology, branch lengths and
+// states; files those programs wrote must read back exactly.
+
+#include "exchangetest.h"
+
+#include "base/format.h"
+#include "base/textcodec.h"
+#include "common/tempfiles.h"
+#include "common/trees.h"
+#include "multivariate/cluster.h"
+#include "multivariate/neighjoin.h"
+#include "multivariate/treefiles.h"
+#include "shell/document/document.h"
+#include "shell/formats/matrixfiles.h"
+#include "shell/formats/nativefile.h"
+#include "shell/formats/nexusfile.h"
+#include "shell/formats/textimport.h"
+#include "shell/formats/tpsfile.h"
+#include "shell/formats/xlsread.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+using namespace shell;
+using exchangetest::Draft;
+
+namespace {
+
+const std::string kDir = "roundtrip/";
+
+// The bytes the exchange writer puts into a file for `text`, compared with
+// the committed file (ORVO_UPDATE_GOLDEN=1 rewrites it for the peers to read).
+void expectWritten(const std::string& name, const std::string& text)
+{
+    testutil::TempDir dir("orvo_roundtrip");
+    const std::string path = dir.file(name);
+    ASSERT_EQ(exchange::writeText(path, text), 0);
+    const std::string bytes = testutil::readFile(path);
+    if (std::getenv("ORVO_UPDATE_GOLDEN"))
+        std::ofstream(testutil::dataPath("exchange/" + kDir + name), std::ios::binary) << bytes;
+    EXPECT_EQ(bytes, exchangetest::fixture(kDir + name)) << name;
+    // Exchange files are UTF-8 without a byte-order mark.
+    EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF")) << name;
+    EXPECT_TRUE(base::isValidUtf8(bytes)) << name;
+}
+
+// A peer's reading: "key,value" lines, in order (keys repeat per tree).
+std::vector<std::pair<std::string, std::string>> reading(const std::string& name)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& line : exchangetest::fixtureLines(kDir + name)) {
+        const auto comma = line.find(',');
+        out.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
+    }
+    return out;
+}
+std::vector<std::string> values(const std::string& name, const std::string& key)
+{
+    std::vector<std::string> out;
+    for (const auto& [k, v] : reading(name))
+        if (k == key)
+            out.push_back(v);
+    return out;
+}
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> out(1);
+    for (char ch : s)
+        if (ch == sep)
+            out.emplace_back();
+        else
+            out.back() += ch;
+    return out;
+}
+
+// Newick with every length at 10 significant digits, quotes dropped and
+// blanks as "_", inner labels and annotations left out: what two writers
+// of the same tree have in common.
+std::string canonical(std::string_view newick)
+{
+    std::string out;
+    for (std::size_t i = 0; i < newick.size();) {
+        const char ch = newick[i];
+        if (ch == '[') {
+            i = newick.find(']', i);
+            i = i == std::string_view::npos ? newick.size() : i + 1;
+        } else if (ch == ':') {
+            std::size_t e = i + 1;
+            while (e < newick.size() && std::string_view("0123456789.eE+-").find(newick[e]) != std::string_view::npos)
+                ++e;
+            out += ":" + base::formatGeneral(std::strtod(std::string(newick.substr(i + 1, e - i - 1)).c_str(), nullptr), 10, 0, '.');
+            i = e;
+        } else if (ch == ')') {
+            out += ch;
+            ++i;
+            while (i < newick.size() && std::string_view(":,);[").find(newick[i]) == std::string_view::npos)
+                ++i; // an inner label
+        } else if (ch == '\'') {
+            ++i;
+        } else {
+            out += ch == ' ' ? '_' : ch;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A tree of the program as Newick with leaf names (the sheet's row names).
+std::string newick(const numlib::nodeT* n, const Sheet& sheet, bool root = true)
+{
+    std::string out;
+    if (n->left)
+        out = "(" + newick(n->left, sheet, false) + "," + newick(n->right, sheet, false) + ")";
+    else
+        out = std::string(sheet.text(kNameCol, n->taxon + 2));
+    if (!root || n->branchlength != 0)
+        out += ":" + base::formatGeneral(n->branchlength, 10, 0, '.');
+    return root ? canonical(out + ";") : out;
+}
+
+ReadResult readNexus(Draft& d, const std::string& text)
+{
+    return nexus::ReadNexusFile(text, d.draft, d.context);
+}
+
+// Names and states of a sheet's data rows.
+std::map<std::string, std::string> rowsOf(const Draft& d, const std::string& sep = "")
+{
+    std::map<std::string, std::string> out;
+    for (int r = kFirstDataRow; r <= d.maxrow(); ++r)
+        out[d.name(r)] = d.row(r, kFirstDataCol, d.maxcol(), sep);
+    return out;
+}
+
+constexpr const char* kAland = "\xC3\x85land"; // "Åland"
+
+// The DNA sheet and tree of the program's NEXUS and FASTA files, read from
+// NEXUS text: non-ASCII and blank names, a gap and a missing state, a tree
+// without a root length.
+std::string dnaSource()
+{
+    return std::string("#NEXUS\nbegin data; dimensions ntax=3 nchar=8; format missing=?;\nmatrix\n'") + kAland
+           + "' acgtacgt\n'Homo sapiens' acg-acgt\nMus ac?tacgg\n;\nend;\n"
+             "begin trees; translate 1 '" + kAland + "', 2 'Homo sapiens', 3 Mus;\n"
+             "tree t = [&U] ((1:0.5,2:0.25):0.125,3:1);\nend;\n";
+}
+
+} // namespace
+
+// --- Files the program writes, as the peers read them ---------------------------------------------
+
+TEST(ExchangeRoundTrip, TreeOnlyNexusKeepsItsTaxa)
+{
+    // ape's write.nexus of rtree(6): a TAXA and a TREES block, no data.
+    Draft d;
+    ASSERT_EQ(readNexus(d, exchangetest::fixture("rtree6.nex")).status, ReadStatus::Success);
+    ASSERT_EQ(d.draft.trees.size(), 1u);
+    const std::string text = nexus::nexusText(d.sheet, &d.draft.trees);
+    expectWritten("orvo_treeonly.nex", text);
+    const std::string source = exchangetest::fixtureLines("rtree_newick.csv")[0];
+    std::set<std::string> tips;
+    for (int r = kFirstDataRow; r < kFirstDataRow + 6; ++r)
+        tips.insert(d.name(r));
+    for (const char* peer : {"orvo_treeonly.ape_tree.csv", "orvo_treeonly.dendropy_tree.csv"}) {
+        SCOPED_TRACE(peer);
+        const auto t = values(peer, "tips");
+        ASSERT_EQ(t.size(), 1u);
+        const auto labels = split(t[0], '|');
+        EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()), tips);
+        EXPECT_EQ(values(peer, "rootedge"), std::vector<std::string>{"none"});
+    }
+    EXPECT_EQ(values("orvo_treeonly.ape_tree.csv", "ntip"), std::vector<std::string>{"6"});
+    EXPECT_EQ(canonical(values("orvo_treeonly.ape_tree.csv", "newick")[0]), canonical(source));
+    // And read again by the program: the same taxa and tree.
+    Draft back;
+    ASSERT_EQ(readNexus(back, text).status, ReadStatus::Success);
+    ASSERT_EQ(back.draft.trees.size(), 1u);
+    EXPECT_EQ(newick(back.draft.trees[0]->root, back.sheet), canonical(source));
+    for (auto& t : d.draft.trees)
+        numlib::disposetree(t);
+}
+
+namespace {
+
+multivariate::neighjoin::Tree njTree()
+{
+    namespace nj = multivariate::neighjoin;
+    const std::vector<std::vector<double>> dist = {{0, 3, 5, 7}, {3, 0, 6, 8}, {5, 6, 0, 4}, {7, 8, 4, 0}};
+    const std::vector<std::string> names = {kAland, "b.c", "d", "e"};
+    TarrayDD c(5, 5);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            c[i + 1][j + 1] = dist[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    nj::Tree t;
+    t.nodes.resize(4);
+    for (int i = 0; i < 4; ++i) {
+        t.nodes[static_cast<std::size_t>(i)].index = i + 1;
+        t.nodes[static_cast<std::size_t>(i)].name = names[static_cast<std::size_t>(i)];
+    }
+    nj::neighjoin(t, c, 4, 0);
+    return t;
+}
+
+} // namespace
+
+TEST(ExchangeRoundTrip, WindowTreeFilesAreTreesOtherProgramsRead)
+{
+    namespace tf = multivariate::treefiles;
+    namespace cl = multivariate::cluster;
+    // The clustering with bootstrap percentages on the inner nodes.
+    cl::Tree t = cl::makeLeaves(3, 1.0);
+    // (ape's read.nexus drops blanks from quoted names in a tree without TRANSLATE.)
+    const char* names[] = {kAland, "b.c", "d"};
+    for (int i = 0; i < 3; ++i)
+        t.at(i).name = names[i];
+    const std::int32_t a = cl::joinNodes(t, 1, 0, 0.8);
+    t.root = cl::joinNodes(t, 2, a, 0.5);
+    t.at(a).numrep = 67;
+    t.at(t.root).numrep = 100;
+    const std::string cluster = tf::nexusFile(tf::clusterTreeText(t, 100));
+    expectWritten("orvo_cluster.nex", cluster);
+    const std::string nj = tf::nexusFile(tf::njTreeText(njTree()));
+    expectWritten("orvo_nj.nex", nj);
+
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string tree; // canonical Newick
+    };
+    const Case cases[] = {
+        {"orvo_cluster", cluster, std::string("(d:0.5,(b.c:0.2,") + kAland + ":0.2):0.3);"},
+        {"orvo_nj", nj, canonical(tf::njTreeText(njTree()))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        for (const std::string peer : {".ape_tree.csv", ".dendropy_tree.csv"}) {
+            SCOPED_TRACE(peer);
+            const auto trees = values(std::string(k.file) + peer, "newick");
+            ASSERT_EQ(trees.size(), 1u);
+            EXPECT_EQ(canonical(trees[0]), k.tree);
+            EXPECT_EQ(values(std::string(k.file) + peer, "rootedge"), std::vector<std::string>{"none"});
+        }
+        // The program reads its own file back, support values and all.
+        Draft back;
+        base::RecordingSink sink;
+        base::ScopedMessageSink scope(sink);
+        ASSERT_EQ(readNexus(back, k.text).status, ReadStatus::Success);
+        EXPECT_TRUE(sink.messages.empty());
+        ASSERT_EQ(back.draft.trees.size(), 1u);
+        EXPECT_EQ(newick(back.draft.trees[0]->root, back.sheet), k.tree);
+        numlib::disposetree(back.draft.trees[0]);
+    }
+    EXPECT_EQ(cluster.find("utree"), std::string::npos);
+}
+
+TEST(ExchangeRoundTrip, ParsimonyFileIsReadWithItsDataTypeAndTrees)
+{
+    namespace tf = multivariate::treefiles;
+    using testutil::trees::join;
+    using testutil::trees::leaf;
+    const std::vector<std::vector<double>> rows = {
+        {0, 1, 1, 0, 1, 1, 0}, {1, 1, MISSING, 0, 0, 0, 1}, {0, 0, 0, 1, 1, 1, 1}, {1, 0, 1, 0, 1, 0, 2}};
+    TarrayDD m(5, 8);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 7; ++j)
+            m[i + 1][j + 1] = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    const StringList names = {"a", "b", "c", "d e"};
+    numlib::Forest two{testutil::trees::tree(join(leaf(1, 0), join(join(leaf(2, 1), leaf(3, 0), 2), leaf(4, 1), 1), 0)),
+                       testutil::trees::tree(join(leaf(1, 0), join(join(leaf(2, 3), leaf(4, 0), 2), leaf(3, 1), 1), 0))};
+    const std::string text = tf::parsimonyNexusText(m, 4, 7, names, &two);
+    for (auto& t : two)
+        numlib::disposetree(t);
+    expectWritten("orvo_parsimony.nex", text);
+    const std::vector<std::string> trees = {"(a:0,((b:1,c:0):2,d_e:1):1);", "(a:0,((b:3,d_e:0):2,c:1):1);"};
+    for (const std::string peer : {"orvo_parsimony.ape_tree.csv", "orvo_parsimony.dendropy_tree.csv"}) {
+        SCOPED_TRACE(peer);
+        auto read = values(peer, "newick");
+        for (auto& r : read)
+            r = canonical(r);
+        EXPECT_EQ(read, trees);
+    }
+    const std::vector<std::string> states = {"a,0110110", "b,11?0001", "c,0001111", "d e,1010102"};
+    auto joined = [](const std::vector<std::pair<std::string, std::string>>& r) {
+        std::vector<std::string> out;
+        for (const auto& [k, v] : r) {
+            std::string s = v;
+            std::erase(s, '|');
+            out.push_back((k == "d_e" ? "d e" : k) + "," + s);
+        }
+        return out;
+    };
+    EXPECT_EQ(joined(reading("orvo_parsimony.dendropy_data.csv")), states);
+    EXPECT_EQ(values("orvo_parsimony.biopython.csv", "datatype"), std::vector<std::string>{"standard"});
+}
+
+TEST(ExchangeRoundTrip, DnaNexusAndFastaKeepNamesStatesTypeAndRoot)
+{
+    Draft d;
+    ASSERT_EQ(readNexus(d, dnaSource()).status, ReadStatus::Success);
+    ASSERT_EQ(d.draft.trees.size(), 1u);
+    const std::string nex = nexus::nexusText(d.sheet, &d.draft.trees);
+    EXPECT_NE(nex.find("format datatype=dna missing=?;"), std::string::npos);
+    expectWritten("orvo_dna.nex", nex);
+    expectWritten("orvo_dna.fas", matrixfiles::fastaText(d.sheet));
+    const std::map<std::string, std::string> expected = {
+        {kAland, "acgtacgt"}, {"Homo sapiens", "acg-acgt"}, {"Mus", "ac?tacgg"}};
+    EXPECT_EQ(rowsOf(d), expected);
+    const std::string tree = std::string("((") + kAland + ":0.5,Homo_sapiens:0.25):0.125,Mus:1);";
+
+    // Trees: names, topology and lengths, and no root edge.
+    for (const std::string peer : {"orvo_dna.ape_tree.csv", "orvo_dna.dendropy_tree.csv"}) {
+        SCOPED_TRACE(peer);
+        ASSERT_EQ(values(peer, "newick").size(), 1u);
+        EXPECT_EQ(canonical(values(peer, "newick")[0]), tree);
+        EXPECT_EQ(values(peer, "rootedge"), std::vector<std::string>{"none"});
+    }
+    // Matrices and sequences by name (ape and DendroPy take "?" for the missing state).
+    auto byName = [](const std::vector<std::pair<std::string, std::string>>& r, bool upper) {
+        std::map<std::string, std::string> out;
+        for (auto [k, v] : r) {
+            std::erase(v, '|');
+            std::replace(k.begin(), k.end(), '_', ' ');
+            if (upper)
+                std::transform(v.begin(), v.end(), v.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+            out[k] = v;
+        }
+        return out;
+    };
+    EXPECT_EQ(byName(reading("orvo_dna.ape_data.csv"), false), expected);
+    EXPECT_EQ(byName(reading("orvo_dna.dendropy_data.csv"), true), expected);
+    auto bio = reading("orvo_dna.biopython.csv");
+    ASSERT_FALSE(bio.empty());
+    EXPECT_EQ(bio[0], (std::pair<std::string, std::string>{"datatype", "dna"}));
+    bio.erase(bio.begin());
+    EXPECT_EQ(byName(bio, true), expected);
+    EXPECT_EQ(byName(reading("orvo_dna.ape_fasta.csv"), false), expected);
+    EXPECT_EQ(byName(reading("orvo_dna.biopython_fasta.csv"), false), expected);
+    for (auto& t : d.draft.trees)
+        numlib::disposetree(t);
+}
+
+TEST(ExchangeRoundTrip, ContinuousCellsWithBlanksStayCells)
+{
+    Draft d;
+    const char* names[] = {"Homo sapiens", "Pan"};
+    const char* cells[2][3] = {{"1.5", "-2", "3E-1"}, {"10", "0.25", "7"}};
+    for (int r = 0; r < 2; ++r) {
+        d.sheet.setText(kNameCol, 3 + r, names[r]);
+        for (int c = 0; c < 3; ++c)
+            d.sheet.setText(4 + c, 3 + r, cells[r][c]);
+    }
+    expectWritten("orvo_continuous.nex", nexus::nexusText(d.sheet, nullptr));
+    // DendroPy's values, as numbers.
+    const auto read = reading("orvo_continuous.dendropy_data.csv");
+    ASSERT_EQ(read.size(), 2u);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(read[static_cast<std::size_t>(r)].first, names[r]);
+        const auto v = split(read[static_cast<std::size_t>(r)].second, '|');
+        ASSERT_EQ(v.size(), 3u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(std::stod(v[static_cast<std::size_t>(c)]), std::stod(cells[r][c]));
+    }
+
+    // Cells with blanks and NEXUS punctuation read back as the same cells.
+    const char* odd[] = {"a b", "x;y", "it's", "(1)"};
+    for (int c = 0; c < 4; ++c)
+        d.sheet.setText(4 + c, 4, odd[c]);
+    Draft back;
+    ASSERT_EQ(readNexus(back, nexus::nexusText(d.sheet, nullptr)).status, ReadStatus::Success);
+    EXPECT_EQ(back.name(4), "Pan");
+    EXPECT_EQ(back.row(4, 4, 7, "|"), "a b|x;y|it's|(1)");
+    EXPECT_EQ(back.row(3, 4, 7, "|"), "1.5|-2|3E-1|?");
+}
+
+TEST(ExchangeRoundTrip, TpsAndNtsysAreUtf8)
+{
+    Document doc;
+    Sheet& s = doc.sheet;
+    s.setText(3, 3, kAland);
+    s.setText(3, 4, "b");
+    const char* cols[] = {"X1", "Y1"};
+    for (int c = 0; c < 2; ++c) {
+        s.setText(4 + c, 2, cols[c]);
+        s.setText(4 + c, 3, std::to_string(c + 1));
+        s.setText(4 + c, 4, std::to_string(c + 3));
+    }
+    doc.selection.selectCells(4, 3, 5, 4);
+    numlib::TmyarrayP arr;
+    ASSERT_TRUE(doc.getarray(arr, false));
+    const std::string tpsText = tps::tpsText(*arr);
+    expectWritten("orvo.tps", tpsText);
+    expectWritten("orvo.ntsys", matrixfiles::ntsysText(*arr));
+    Document::freearray(arr);
+    const auto lines = exchangetest::fixtureLines(kDir + "orvo_utf8.csv");
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string("orvo.tps,nobom,ID=") + kAland,
+                                               std::string("orvo.ntsys,nobom,") + kAland + " 1 2"}));
+    // The readers still read Windows-1252 files as well as UTF-8 ones.
+    const auto ansi = base::utf8ToWindows1252(tpsText);
+    ASSERT_TRUE(ansi);
+    for (const std::string& bytes : {*ansi, exchangetest::fixture(kDir + "orvo.tps")}) {
+        Draft back;
+        ASSERT_EQ(tps::ReadTpsFile(bytes, back.draft, back.context).status, ReadStatus::Success);
+        EXPECT_EQ(back.name(kFirstDataRow), kAland);
+    }
+}
+
+// --- Files the peers wrote, as the program reads them ------------------------------------------------
+
+TEST(ExchangeRoundTrip, PhylipWithBlanksInsideSequences)
+{
+    std::map<std::string, std::string> ape;
+    for (const auto& [k, v] : reading("ape_phylip.csv"))
+        ape[k] = v;
+    ASSERT_EQ(ape.size(), 5u);
+    for (const char* file : {"ape_interleaved.phy", "ape_sequential.phy"}) {
+        SCOPED_TRACE(file);
+        Draft d;
+        const ReadResult r = matrixfiles::readphylipfile(exchangetest::fixture(kDir + file), d.draft, d.context);
+        ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+        EXPECT_EQ(d.maxcol(), kFirstDataCol + 74);
+        EXPECT_EQ(rowsOf(d), ape);
+    }
+    // What cannot be read is refused with the reason.
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"2 12\nalpha     acgtac gtac\nbeta      acgtacgtacgt\n", "Taxon 1 has 10 characters where the first line says 12"},
+        {"3 4\nalpha     acgt\nbeta      acgt\n", "The file has 2 taxa where the first line says 3"},
+    };
+    for (const Case& k : cases) {
+        Draft d;
+        const ReadResult r = matrixfiles::readphylipfile(k.text, d.draft, d.context);
+        EXPECT_EQ(r.status, ReadStatus::Failed) << k.text;
+        EXPECT_EQ(r.message, k.message);
+    }
+    // Strict names with blanks inside and ten characters run into the states.
+    Draft strict;
+    ASSERT_EQ(matrixfiles::readphylipfile("2 4\nHomo sapieACGT\nPan paniscAC GT\n", strict.draft, strict.context).status,
+        ReadStatus::Success);
+    EXPECT_EQ(rowsOf(strict), (std::map<std::string, std::string>{{"Homo sapie", "ACGT"}, {"Pan panisc", "ACGT"}}));
+}
+
+TEST(ExchangeRoundTrip, TreesWithSupportValuesAndAnnotations)
+{
+    struct Case {
+        std::string source; // NEXUS text, or a fixture
+        std::string tree;   // canonical Newick with leaf names
+    };
+    const Case cases[] = {
+        {exchangetest::fixture(kDir + "ape_support.nex"), canonical(exchangetest::fixtureLines(kDir + "ape_support.csv")[0])},
+        {exchangetest::fixture(kDir + "dendropy_annotated.nex"),
+         canonical(exchangetest::fixtureLines(kDir + "dendropy_annotated.csv")[0])},
+        {"#NEXUS\nbegin trees;\ntree a = ((A:0.5,B:0.25)95:0.1,C:0.75);\nend;\n", "((A:0.5,B:0.25):0.1,C:0.75);"},
+        {"#NEXUS\nbegin trees;\ntree a = [&R] ((A[&prob=1]:0.5,B : 0.25 [&x]) 'lab el' [&prob=0.9]:0.1,C:0.75)[&prob=1];\nend;\n",
+         "((A:0.5,B:0.25):0.1,C:0.75);"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.source);
+        Draft d;
+        ASSERT_EQ(readNexus(d, k.source).status, ReadStatus::Success);
+        EXPECT_TRUE(d.sink.messages.empty());
+        ASSERT_EQ(d.draft.trees.size(), 1u);
+        EXPECT_EQ(newick(d.draft.trees[0]->root, d.sheet), k.tree);
+        numlib::disposetree(d.draft.trees[0]);
+    }
+    // Trees still refused say why.
+    struct Refused {
+        std::string tree;
+        std::string message;
+    };
+    const Refused refused[] = {
+        {"(A,B,C);", "Only binary trees can be read: 1 tree(s) skipped"},
+        {"((A,B));", "Only binary trees can be read: 1 tree(s) skipped"},
+        {"((A,B),C;", "A tree ends early or holds an empty node: 1 tree(s) skipped"},
+        {"((A,B),());", "A tree ends early or holds an empty node: 1 tree(s) skipped"},
+    };
+    for (const Refused& k : refused) {
+        Draft d;
+        ASSERT_EQ(readNexus(d, "#NEXUS\nbegin trees;\ntree a = " + k.tree + "\nend;\n").status, ReadStatus::Success);
+        EXPECT_TRUE(d.draft.trees.empty());
+        EXPECT_EQ(d.sink.texts(), std::vector<std::string>{k.message}) << k.tree;
+    }
+}
+
+TEST(ExchangeRoundTrip, WorkbookTrueAndFalseCells)
+{
+    const xls::Worksheet sheet = xls::readWorksheet(exchangetest::fixture(kDir + "ssconvert_booleans.xls"), 0);
+    std::map<std::pair<int, int>, std::string> cells;
+    for (const auto& c : sheet.cells)
+        cells[{c.row, c.col}] = std::string(sheet.text(c));
+    // xlrd: column,kind:value per row.
+    for (const auto& [column, list] : reading("ssconvert_booleans.csv")) {
+        const int col = column == "x" ? 0 : 1;
+        EXPECT_EQ(cells[std::make_pair(0, col)], column);
+        const auto items = split(list, '|');
+        for (std::size_t r = 0; r < items.size(); ++r) {
+            const auto colon = items[r].find(':');
+            const std::string kind = items[r].substr(0, colon);
+            const double v = kind == "empty" ? 0 : std::stod(items[r].substr(colon + 1));
+            const auto it = cells.find({static_cast<int>(r) + 1, col});
+            if (kind == "empty")
+                EXPECT_TRUE(it == cells.end() || it->second.empty());
+            else
+                EXPECT_EQ(it == cells.end() ? "" : it->second, std::to_string(static_cast<int>(v))) << items[r];
+        }
+    }
+}
+
+TEST(ExchangeRoundTrip, RWriteTableHeaderNamesTheColumnsAfterTheRowNames)
+{
+    const std::string text = base::decodeText(exchangetest::fixture(kDir + "r_writetable.txt"));
+    const auto lines = base::lineViews(text);
+    Document doc;
+    std::string message;
+    ASSERT_TRUE(importText(doc, lines, importLayout(1, 1), FieldSeparator::Tab, message));
+    const auto r = exchangetest::fixtureLines(kDir + "r_writetable.csv");
+    ASSERT_EQ(r.size(), 4u);
+    auto rowText = [&](int row) {
+        std::string out;
+        for (int c = kNameCol; c <= kNameCol + 2; ++c) {
+            std::string t(doc.sheet.text(c, row));
+            if (t == "?")
+                t = "NA";
+            out += (c > kNameCol ? "," : "") + t;
+        }
+        return out;
+    };
+    EXPECT_EQ(rowText(kNameRow), r[0]);
+    for (int k = 1; k <= 3; ++k) {
+        // R prints 3 as "3.0" beside 3.5: compare as numbers.
+        const auto want = split(r[static_cast<std::size_t>(k)], ',');
+        const auto got = split(rowText(kNameRow + k), ',');
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(got[0], want[0]);
+        for (std::size_t f = 1; f < want.size(); ++f)
+            EXPECT_TRUE(want[f] == got[f] || std::stod(want[f]) == std::stod(got[f])) << got[f];
+    }
+    // A header as long as the rows stays where it is.
+    const std::vector<std::string> same = {"id\tlen", "s1\t5"};
+    Document other;
+    ASSERT_TRUE(importText(other, same, importLayout(1, 1), FieldSeparator::Tab, message));
+    EXPECT_EQ(other.sheet.text(kNameCol, kNameRow), "id");
+    EXPECT_EQ(other.sheet.text(kFirstDataCol, kNameRow), "len");
+}
