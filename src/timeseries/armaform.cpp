@@ -49,11 +49,8 @@ TarmaForm::TarmaForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("arma.html");
     resize(700, 520);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(448, 416));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(448, 416));
+    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     auto* fields = plot.add(new QWidget(p));
     auto* grid = new QGridLayout(fields);
@@ -93,8 +90,7 @@ TarmaForm::TarmaForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QLabel* l : {magLabel, errLabel, deltaLabel})
         l->setText("-");
     interventCheck = plot.add(ui::checkBox("Plot intervention", "interventCheck", p));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Residuals", "Grid1");
     Grid2 = addGridPage("Coefficients", "Grid2");
@@ -118,7 +114,7 @@ TarmaForm::TarmaForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(c, &QCheckBox::toggled, this, &TarmaForm::columnsplot);
 }
 
-TarmaForm::~TarmaForm() { graph::freegraph(grc); }
+TarmaForm::~TarmaForm() = default;
 
 void TarmaForm::execute()
 {
@@ -272,14 +268,11 @@ void TarmaForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->grid = true;
         grc->xlabeltext = "Time";
         grc->ylabeltext = "Signal";
-    } else {
-        graph::cleargraph(*grc);
     }
     graph::setscale(*grc);
     if (dataCheck->isChecked())

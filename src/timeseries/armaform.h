@@ -3,7 +3,7 @@
 // its residuals and coefficients, and the estimate of an intervention after
 // or before the range.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/arma.h"
 #include "ui/analysisform.h"
 
@@ -70,5 +70,5 @@ private:
     std::int32_t m_first = 1;
     std::int32_t m_last = 0;
     std::shared_ptr<const timeseries::arma::Analysis> m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -82,7 +82,7 @@ void TautoassocForm::columnsplot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramkit::lagplot(grc, PaintBox1, this, "Association", graphsetButton);
+    timeseries::correlogramkit::lagplot(grc, "Association");
     aa::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, false);
     graph::drawgraph(*grc);

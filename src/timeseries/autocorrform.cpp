@@ -41,7 +41,7 @@ void TautocorrForm::columnsplot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramkit::lagplot(grc, PaintBox1, this, "Correlation", graphsetButton, [this] { columnsplot(); });
+    timeseries::correlogramkit::lagplot(grc, "Correlation", [this] { columnsplot(); });
     ac::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);

@@ -16,14 +16,12 @@
 
 namespace timeseries::correlogramkit {
 
-PlotPage addplotpage(ui::AnalysisForm& form, const QString& checkCaption, const QString& checkName)
+LagPage addplotpage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& checkCaption,
+                    const QString& checkName)
 {
-    PlotPage p;
-    p.box = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
-    p.box->resizeBitmap(QSize(419, 380));
-    p.box->setMinimumSize(200, 150);
-    const ui::SidePage side = form.addSidePage("Plot", p.box);
-    side.page->setObjectName("TabItemPlot");
+    LagPage p;
+    p.box = plot.build(form, "Plot", "TabItemPlot", QSize(419, 380));
+    const ui::SidePage& side = plot.side();
     p.page = side.page;
     auto* options = side.add(new QWidget(side.page));
     p.column = new QVBoxLayout(options);
@@ -45,32 +43,21 @@ ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int widt
     return grid;
 }
 
-QPushButton* addgraphsettings(const PlotPage& page, const QString& name, graph::grcontextP& grc)
+QPushButton* addgraphsettings(const LagPage& page, const QString& name, graph::PlotPage& plot)
 {
-    QPushButton* button = ui::added(page.column, ui::pushButton("Graph settings", name, page.page));
-    button->setEnabled(false);
-    graph::connectGraphSettings(button, grc);
-    return button;
+    return plot.addSettingsButton(name, page.column);
 }
 
-graph::GraphHandle& lagplot(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, const char* ytitle,
-                            QPushButton* settings, std::function<void()> replot)
+graph::GraphHandle& lagplot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot)
 {
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, box, owner);
-        grc->axes = true;
-        grc->xlabels = false;
-        grc->xlabeltext = "Lag";
-        grc->ylabeltext = ytitle;
-        if (replot)
-            grc->plotcallback = std::move(replot);
-        if (settings)
-            settings->setEnabled(true);
+    if (plot.start(std::move(replot))) {
+        plot->axes = true;
+        plot->xlabels = false;
+        plot->xlabeltext = "Lag";
+        plot->ylabeltext = ytitle;
     }
-    graph::setscale(*grc);
-    return *grc;
+    graph::setscale(*plot);
+    return *plot;
 }
 
 void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows)
@@ -91,16 +78,13 @@ Window::Window(QWidget* owner, const QString& title, const QString& helpPage, co
     setWindowTitle(title);
     setHelpPage(helpPage);
     resize(640, 480);
-    page = addplotpage(*this, checkCaption, "confCheck");
+    page = addplotpage(*this, grc, checkCaption, "confCheck");
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;
     confCheck = page.check;
 }
 
-Window::~Window()
-{
-    graph::freegraph(grc);
-}
+Window::~Window() = default;
 
 void Window::finishFrame(int gridWidth)
 {

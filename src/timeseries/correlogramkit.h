@@ -4,7 +4,7 @@
 // box, the graph settings button, and the grid Grid1 on "Numbers".
 
 #include "base/arrays.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "ui/dialogs.h"
@@ -33,7 +33,7 @@ class ResultGrid;
 
 namespace timeseries::correlogramkit {
 
-struct PlotPage {
+struct LagPage {
     graph::ImagePlotBox* box = nullptr;
     QComboBox* plotCombo = nullptr;
     QCheckBox* check = nullptr;
@@ -41,22 +41,21 @@ struct PlotPage {
     QWidget* page = nullptr;
 };
 
-// The "Plot" page with PaintBox1, plotCombo and the check box `checkName`
-// captioned `checkCaption` (none when empty).
-PlotPage addplotpage(ui::AnalysisForm& form, const QString& checkCaption, const QString& checkName);
+// The "Plot" page of `plot` with PaintBox1, plotCombo and the check box
+// `checkName` captioned `checkCaption` (none when empty).
+LagPage addplotpage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& checkCaption,
+                    const QString& checkName);
 // A "Numbers" grid page with columns of `width` pixels.
 ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName);
 
 // The "Graph settings" button named `name` at the foot of the page's option
 // column, disabled until the plot exists.
-QPushButton* addgraphsettings(const PlotPage& page, const QString& name, graph::grcontextP& grc);
+QPushButton* addgraphsettings(const LagPage& page, const QString& name, graph::PlotPage& plot);
 
 // The plot of a series of lags ready for a new drawing: a new graph with its
 // axes on, no x labels, the titles "Lag" and `ytitle` and `replot` as its
-// re-plot method (when given), or the old one emptied; then setscale, and
-// the graph settings button enabled.
-graph::GraphHandle& lagplot(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, const char* ytitle,
-                            QPushButton* settings, std::function<void()> replot = {});
+// re-plot method (when given), or the old one emptied; then setscale.
+graph::GraphHandle& lagplot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot = {});
 
 // Fetches the selection and computes its result on the GUI thread; a refusal
 // (the result's error text) is shown and gives nothing. On success the
@@ -107,8 +106,8 @@ protected:
     // and the first page shown.
     void finishFrame(int gridWidth);
 
-    PlotPage page;
-    graph::grcontextP grc;
+    LagPage page;
+    graph::PlotPage grc;
 };
 
 } // namespace timeseries::correlogramkit

@@ -47,7 +47,7 @@ void TcrosscorrForm::columnsplot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramkit::lagplot(grc, PaintBox1, this, "Correlation", graphsetButton);
+    timeseries::correlogramkit::lagplot(grc, "Correlation");
     xc::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     grc->yscalestart = std::max(grc->yscalestart, -1.0);

@@ -29,11 +29,8 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("pointspectrum.html");
     resize(640, 460);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(419, 380));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
+    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     auto* shape = plot.add(ui::groupBox("Gamma shape", "shapeGroup", p));
     new QVBoxLayout(shape);
@@ -43,8 +40,7 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner) : ui::AnalysisForm(owner)
     wrapCheck = plot.add(ui::checkBox("Wrapping correction", "wrapCheck", p, true));
     sigCheck = plot.add(ui::checkBox("95% significance", "sigCheck", p, true));
     phaseCheck = plot.add(ui::checkBox("Phases", "phaseCheck", p));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
     for (QRadioButton* radio : {gamma1Radio, gamma2Radio, gamma3Radio}) {
         registerComputeControl(radio);
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
@@ -63,7 +59,7 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TpointspectrumForm::~TpointspectrumForm() { graph::freegraph(grc); }
+TpointspectrumForm::~TpointspectrumForm() = default;
 
 void TpointspectrumForm::execute()
 {
@@ -124,12 +120,9 @@ void TpointspectrumForm::columnsplot()
     if (!m_result)
         return;
     const eventperiodicity::Result& r = *m_result;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->xlabeltext = "Period";
-    } else {
-        graph::cleargraph(*grc);
     }
     const bool phases = phaseCheck->isChecked();
     grc->ylabeltext = phases ? "Phase" : "R";

@@ -3,7 +3,7 @@
 // renewal processes (or the mean phases) against the trial period, and the
 // table; the gamma shape and the wrapping correction recompute.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/eventperiodicity.h"
 #include "ui/analysisform.h"
 
@@ -49,5 +49,5 @@ private:
 
     std::shared_ptr<const TarrayE> m_times;
     std::shared_ptr<const timeseries::eventperiodicity::Result> m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

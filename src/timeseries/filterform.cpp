@@ -47,11 +47,8 @@ TfilterForm::TfilterForm(QWidget* owner) : ui::AnalysisForm(owner), m_designer(f
     setHelpPage("firfilter.html");
     resize(680, 500);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(448, 416));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(448, 416));
+    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     plot.add(new QLabel("Filter type", p));
     filtertypeCombo = plot.add(ui::comboBox("filtertypeCombo", {"Lowpass", "Highpass", "Bandpass", "Bandstop"}, p));
@@ -78,8 +75,7 @@ TfilterForm::TfilterForm(QWidget* owner) : ui::AnalysisForm(owner), m_designer(f
                                       p));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
     applyButton = plot.add(ui::pushButton("Apply filter", "applyButton", p));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("ScrollBox1");
@@ -116,7 +112,7 @@ TfilterForm::TfilterForm(QWidget* owner) : ui::AnalysisForm(owner), m_designer(f
     connect(applyButton, &QPushButton::clicked, this, &TfilterForm::filterData);
 }
 
-TfilterForm::~TfilterForm() { graph::freegraph(grc); }
+TfilterForm::~TfilterForm() = default;
 
 void TfilterForm::execute()
 {
@@ -206,8 +202,8 @@ void TfilterForm::columnsplot()
 {
     if (!m_vec)
         return;
-    graph::freegraph(grc);
-    grc = graph::newgraph(nullptr, PaintBox1, this);
+    grc.free();
+    grc.start();
     grc->axes = true;
     graph::setscale(*grc);
     const bool flip = flipCheck->isChecked();

@@ -3,7 +3,7 @@
 // bandstop design redone at every option change, its response, taps, and the
 // selected column filtered on request (the sheet is not changed).
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/firfilter.h"
 #include "ui/analysisform.h"
 
@@ -72,5 +72,5 @@ private:
     timeseries::firfilter::Filter m_filter;
     Designer m_designer;
     int m_designs = 0;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

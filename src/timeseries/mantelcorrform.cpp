@@ -21,24 +21,12 @@ namespace mc = timeseries::mantelcorr;
 namespace cg = timeseries::correlogram;
 namespace cf = timeseries::correlogramkit;
 
-namespace {
-
-graph::ImagePlotBox* plotBox(QWidget* parent, const QString& name)
-{
-    auto* box = ui::named(new graph::ImagePlotBox(parent), name);
-    box->resizeBitmap(QSize(419, 380));
-    box->setMinimumSize(200, 150);
-    return box;
-}
-
-} // namespace
-
 TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Mantel correlogram");
     setHelpPage("mantelcorr.html");
     resize(660, 500);
-    const cf::PlotPage page = cf::addplotpage(*this, {}, {});
+    const cf::LagPage page = cf::addplotpage(*this, grc1, {}, {});
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;
     page.column->insertWidget(0, new QLabel("Similarity index", page.page));
@@ -49,18 +37,12 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     graphsetButton = cf::addgraphsettings(page, "graphsetButton", grc1);
     Grid1 = cf::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
 
-    PaintBox2 = plotBox(this, "PaintBox2");
-    const ui::SidePage spec = addSidePage("Spectrum", PaintBox2);
-    spec.page->setObjectName("TabItemSpectrum");
-    graphsetbutton2 = spec.add(ui::pushButton("Graph settings", "graphsetbutton2", spec.page));
-    graph::connectGraphSettings(graphsetbutton2, grc2);
+    PaintBox2 = grc2.build(*this, "Spectrum", "TabItemSpectrum", QSize(419, 380), "PaintBox2");
+    graphsetbutton2 = grc2.addSettingsButton("graphsetbutton2");
     Grid2 = cf::addnumbers(*this, "Grid2", 150, "TabItemSpecnum");
 
-    PaintBox3 = plotBox(this, "PaintBox3");
-    const ui::SidePage arch = addSidePage("Scalogram", PaintBox3);
-    arch.page->setObjectName("TabItemScalogram");
-    graphsetbutton3 = arch.add(ui::pushButton("Graph settings", "graphsetbutton3", arch.page));
-    graph::connectGraphSettings(graphsetbutton3, grc3);
+    PaintBox3 = grc3.build(*this, "Scalogram", "TabItemScalogram", QSize(419, 380), "PaintBox3");
+    graphsetbutton3 = grc3.addSettingsButton("graphsetbutton3");
     TabControl1()->setCurrentIndex(0);
 
     registerComputeControl(corrCombo);
@@ -68,12 +50,7 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(plotCombo, &QComboBox::currentIndexChanged, this, &TmantelcorrForm::redrawcorr);
 }
 
-TmantelcorrForm::~TmantelcorrForm()
-{
-    graph::freegraph(grc1);
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
-}
+TmantelcorrForm::~TmantelcorrForm() = default;
 
 graph::GraphHandle* TmantelcorrForm::graph(int which) const
 {
@@ -136,7 +113,7 @@ void TmantelcorrForm::redrawcorr()
 {
     if (!m_result)
         return;
-    cf::lagplot(grc1, PaintBox1, this, "Mean similarity", graphsetButton);
+    cf::lagplot(grc1, "Mean similarity");
     mc::redrawcorr(*grc1, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()));
     graph::autoscale(*grc1, false, true);
     graph::drawgraph(*grc1);
@@ -146,10 +123,7 @@ void TmantelcorrForm::redrawspec()
 {
     if (!m_result)
         return;
-    if (grc2) {
-        graph::cleargraph(*grc2);
-    } else {
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+    if (grc2.start()) {
         grc2->axes = true;
         grc2->xlabeltext = "Frequency";
         grc2->ylabeltext = "Power";
@@ -164,10 +138,7 @@ void TmantelcorrForm::redrawarch()
 {
     if (!m_result)
         return;
-    if (grc3) {
-        graph::cleargraph(*grc3);
-    } else {
-        grc3 = graph::newgraph(nullptr, PaintBox3, this);
+    if (grc3.start()) {
         grc3->axes = true;
         grc3->negativey = true;
         grc3->xlabeltext = "Position";

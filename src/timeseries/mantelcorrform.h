@@ -4,7 +4,7 @@
 // whenever the data or the index change. A failed index routine keeps the
 // previous results (a new window stays hidden).
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/mantelcorr.h"
 #include "ui/analysisform.h"
 
@@ -56,7 +56,7 @@ private:
     };
     void start(std::shared_ptr<const Data> data);
 
-    graph::grcontextP grc1, grc2, grc3;
+    graph::PlotPage grc1, grc2, grc3;
     std::shared_ptr<const Data> m_data;
     std::shared_ptr<const timeseries::mantelcorr::Result> m_result;
     int m_deliveries = 0;

@@ -42,11 +42,8 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("multitaper.html");
     resize(680, 520);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(419, 414));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 414));
+    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
 
     auto* tapers = plot.add(ui::groupBox("Number of tapers", "taperGroup", p));
@@ -98,8 +95,7 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
     c95Check = check("95% confidence", "c95Check", true);
     c99Check = check("99% confidence", "c99Check", false);
 
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);
@@ -107,7 +103,7 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-Tmultitaper2Form::~Tmultitaper2Form() { graph::freegraph(grc); }
+Tmultitaper2Form::~Tmultitaper2Form() = default;
 
 void Tmultitaper2Form::execute()
 {
@@ -172,12 +168,9 @@ void Tmultitaper2Form::columnsplot()
     if (!m_result)
         return;
     const multitaper2::Result& r = *m_result;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->xlabeltext = "Frequency";
-    } else {
-        graph::cleargraph(*grc);
     }
     grc->ylabeltext = "Power";
     graph::setscale(*grc);

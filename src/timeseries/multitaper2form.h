@@ -3,7 +3,7 @@
 // confidence levels and the reshaped and harmonic spectra, recomputed when a
 // computing option changes; the check boxes only redraw.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/multitaper2.h"
 #include "ui/analysisform.h"
 
@@ -64,5 +64,5 @@ private:
     std::shared_ptr<const TarrayE> m_values;
     std::int32_t m_n = 0;
     std::shared_ptr<const timeseries::multitaper2::Result> m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -41,11 +41,8 @@ TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("redfit.html");
     resize(680, 520);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(419, 380));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
+    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
 
     auto* options = plot.add(new QWidget(p));
@@ -102,8 +99,7 @@ TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
     runsLabel->setVisible(false);
     runsintLabel->setVisible(false);
 
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);
@@ -111,7 +107,7 @@ TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TredfitForm::~TredfitForm() { graph::freegraph(grc); }
+TredfitForm::~TredfitForm() = default;
 
 void TredfitForm::execute()
 {
@@ -204,13 +200,10 @@ void TredfitForm::columnsplot()
     if (!m_result)
         return;
     const redfit::Result& r = *m_result;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->xlabeltext = "Frequency";
         grc->ylabeltext = "Power";
-    } else {
-        graph::cleargraph(*grc);
     }
     graph::setscale(*grc);
     const auto line = [this, &r](const TarrayE& y, std::uint32_t colour) {

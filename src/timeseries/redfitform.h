@@ -3,7 +3,7 @@
 // spectrum with its significance levels on Compute, and shows the plot with
 // the lines chosen in "Significance lines" and the table of all spectra.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/redfit.h"
 #include "ui/analysisform.h"
 
@@ -76,5 +76,5 @@ private:
 
     std::shared_ptr<const timeseries::redfit::Input> m_input;
     std::shared_ptr<const timeseries::redfit::Result> m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

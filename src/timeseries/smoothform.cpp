@@ -33,11 +33,8 @@ TsmoothForm::TsmoothForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("smooth.html");
     resize(620, 440);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 345));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     plot.add(new QLabel("Smoother", p));
     filtertypeCombo = plot.add(ui::comboBox("filtertypeCombo",
@@ -71,8 +68,7 @@ TsmoothForm::TsmoothForm(QWidget* owner) : ui::AnalysisForm(owner)
     }
     origCheck = plot.add(ui::checkBox("Plot original values", "origCheck", p));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("ScrollBox1");
@@ -93,7 +89,7 @@ TsmoothForm::TsmoothForm(QWidget* owner) : ui::AnalysisForm(owner)
     enableControls();
 }
 
-TsmoothForm::~TsmoothForm() { graph::freegraph(grc); }
+TsmoothForm::~TsmoothForm() = default;
 
 void TsmoothForm::execute()
 {
@@ -198,8 +194,8 @@ void TsmoothForm::columnsplot()
 {
     if (!m_vecout)
         return;
-    graph::freegraph(grc);
-    grc = graph::newgraph(nullptr, PaintBox1, this);
+    grc.free();
+    grc.start();
     grc->axes = true;
     graph::setscale(*grc);
     const bool flip = flipCheck->isChecked();

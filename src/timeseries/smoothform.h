@@ -2,7 +2,7 @@
 // The simple smoothers window: one column smoothed by the chosen filter,
 // drawn over the original values and listed; every option change recomputes.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/smooth.h"
 #include "ui/analysisform.h"
 
@@ -63,5 +63,5 @@ private:
     double m_lambda = 1.0;
     std::shared_ptr<const TarrayE> m_vec;
     std::shared_ptr<const TarrayE> m_vecout;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -28,13 +28,9 @@ TspectralForm::TspectralForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("periodogram.html");
     resize(640, 460);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(419, 380));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graph::connectGraphSettings(graphsetButton, grc);
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
+    const ui::SidePage plot = grc.side();
+    graphsetButton = grc.addSettingsButton("graphsetButton");
     auto* values = plot.add(new QWidget(plot.page));
     auto* grid = new QGridLayout(values);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -50,7 +46,7 @@ TspectralForm::TspectralForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TspectralForm::~TspectralForm() { graph::freegraph(grc); }
+TspectralForm::~TspectralForm() = default;
 
 void TspectralForm::execute()
 {
@@ -99,13 +95,10 @@ void TspectralForm::columnsplot()
 {
     if (!m_hasResult)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->xlabeltext = "Frequency";
         grc->ylabeltext = "Power";
-    } else {
-        graph::cleargraph(*grc);
     }
     graph::setscale(*grc);
     graph::addpolyline(*grc, m_result.px, m_result.py, 2, 0xFF0000FFu, graph::DashStyle::Solid, false);

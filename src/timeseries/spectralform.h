@@ -3,7 +3,7 @@
 // the peak and its false-alarm probability, and the lower half of the
 // spectrum as a table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/spectral.h"
 #include "ui/analysisform.h"
 
@@ -48,5 +48,5 @@ private:
 
     timeseries::spectral::Result m_result;
     bool m_hasResult = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

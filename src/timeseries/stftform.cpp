@@ -26,11 +26,8 @@ TstftForm::TstftForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("stft.html");
     resize(640, 460);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(419, 380));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
+    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     plot.add(new QLabel("Window", p));
     winCombo = plot.add(ui::comboBox("winCombo",
@@ -40,8 +37,7 @@ TstftForm::TstftForm(QWidget* owner) : ui::AnalysisForm(owner)
     plot.add(new QLabel("Window size", p));
     winsizeCombo = plot.add(ui::comboBox("winsizeCombo", {"32", "64", "128", "256", "512", "1024"}, p));
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
@@ -53,7 +49,7 @@ TstftForm::TstftForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(computeButton, &QPushButton::clicked, this, &TstftForm::compute);
 }
 
-TstftForm::~TstftForm() { graph::freegraph(grc); }
+TstftForm::~TstftForm() = default;
 
 void TstftForm::execute()
 {
@@ -108,14 +104,11 @@ void TstftForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->xlabeltext = "i";
         grc->ylabeltext = "Frequency";
         grc->negativey = false;
-    } else {
-        graph::cleargraph(*grc);
     }
     const stft::Image im = stft::image(*m_result);
     grc->colorscalemin = im.lo;

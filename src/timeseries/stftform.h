@@ -2,7 +2,7 @@
 // The short-time Fourier transform window: the spectrogram of one column as a
 // colour-mapped picture of log2 relative power, and its table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/stft.h"
 #include "ui/analysisform.h"
 
@@ -48,5 +48,5 @@ private:
     std::int32_t m_n = 0;
     std::int32_t m_winsize = 32;
     std::shared_ptr<const timeseries::stft::Result> m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -25,25 +25,21 @@ TwalshForm::TwalshForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("walsh.html");
     resize(640, 460);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(419, 380));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
+    const ui::SidePage plot = grc.side();
     auto* values = plot.add(new QWidget(plot.page));
     auto* grid = new QGridLayout(values);
     grid->setContentsMargins(0, 0, 0, 0);
     fLabel = ui::valueRow(grid, 0, "Peak sequency:", "fLabel", values);
     powLabel = ui::valueRow(grid, 1, "Peak power:", "powLabel", values);
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);
     TabControl1()->setCurrentIndex(0);
 }
 
-TwalshForm::~TwalshForm() { graph::freegraph(grc); }
+TwalshForm::~TwalshForm() = default;
 
 void TwalshForm::execute()
 {
@@ -77,13 +73,10 @@ void TwalshForm::columnsplot()
 {
     if (!m_hasResult)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->xlabeltext = "Sequency";
         grc->ylabeltext = "Power";
-    } else {
-        graph::cleargraph(*grc);
     }
     graph::setscale(*grc);
     graph::addpolyline(*grc, m_result.xaxis, m_result.sequency, 2, 0xFF0000FFu, graph::DashStyle::Solid, false);

@@ -2,7 +2,7 @@
 // The Walsh transform window: the sequency spectrum of one column taken as
 // binary, its peak, plot and table; computed once per execute.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/walsh.h"
 #include "ui/analysisform.h"
 
@@ -39,5 +39,5 @@ private:
 
     timeseries::walsh::Result m_result;
     bool m_hasResult = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -37,11 +37,8 @@ TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("wavelet.html");
     resize(680, 520);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(419, 380));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
+    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     plot.add(new QLabel("Basis function", p));
     basisCombo = plot.add(ui::comboBox("basisCombo", {"Morlet", "Paul, m=4", "DOG, m=2", "DOG, m=6"}, p));
@@ -62,19 +59,15 @@ TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
     Label1->setEnabled(false);
     lagEdit->setEnabled(false);
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", p));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
     Grid1->setFixedColumn(false);
     Grid1->setDefaultColWidth(100);
 
-    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
-    PaintBox2->resizeBitmap(QSize(419, 380));
-    PaintBox2->setMinimumSize(200, 150);
-    const ui::SidePage filter = addSidePage("Filter", PaintBox2);
-    filter.page->setObjectName("TabItemFilter");
+    PaintBox2 = grc2.build(*this, "Filter", "TabItemFilter", QSize(419, 380), "PaintBox2");
+    const ui::SidePage filter = grc2.side();
     filter.add(new QLabel("Scale", filter.page));
     scaleTrack = filter.add(ui::named(new QSlider(Qt::Horizontal, filter.page), "scaleTrack"));
     scaleTrack->setRange(1, 100);
@@ -85,8 +78,7 @@ TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
     vgrid->setContentsMargins(0, 0, 0, 0);
     scaleLabel = ui::valueRow(vgrid, 0, "Scale:", "scaleLabel", values);
     logscaleLabel = ui::valueRow(vgrid, 1, "log2 scale:", "logscaleLabel", values);
-    graphsetButton2 = filter.add(ui::pushButton("Graph settings", "graphsetButton2", filter.page));
-    graph::connectGraphSettings(graphsetButton2, grc2);
+    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
     TabControl1()->setCurrentIndex(0);
 
     for (QWidget* w : std::initializer_list<QWidget*>{basisCombo, powerCheck, linearCheck, computeButton})
@@ -105,11 +97,7 @@ TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(filtcoiCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
 }
 
-TwaveletForm::~TwaveletForm()
-{
-    graph::freegraph(grc);
-    graph::freegraph(grc2);
-}
+TwaveletForm::~TwaveletForm() = default;
 
 void TwaveletForm::execute()
 {
@@ -201,14 +189,11 @@ void TwaveletForm::columnsplot()
     const wavelet::Result& r = *m_result;
     const double dt = m_interval;
     const std::int32_t J = r.nscale, N = r.n;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         // One character by count: GCC 12 reports a false overflow for the literal "i" here.
         grc->xlabeltext.assign(1, 'i');
         grc->negativey = true;
-    } else {
-        graph::cleargraph(*grc);
     }
     grc->linearizey = linearCheck->isChecked();
     grc->ylabeltext = linearCheck->isChecked() ? "Scale" : "log2 scale";
@@ -263,12 +248,9 @@ void TwaveletForm::columnsplot2()
     const wavelet::Result& r = *m_result;
     const double dt = m_interval;
     const std::int32_t J = r.nscale, N = r.n;
-    if (!grc2) {
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+    if (grc2.start()) {
         grc2->axes = true;
         grc2->xlabeltext.assign(1, 'i');
-    } else {
-        graph::cleargraph(*grc2);
     }
     std::int32_t j = J * scaleTrack->value() / 100;
     if (j == 0)

@@ -2,7 +2,7 @@
 // The continuous wavelet transform window: the scalogram with its cone and
 // 5 % contour, the values along one scale (Filter), and the table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/wavelet.h"
 #include "ui/analysisform.h"
 
@@ -70,6 +70,6 @@ private:
     double m_lag = 0.0;
     double m_interval = 1.0;
     std::shared_ptr<const timeseries::wavelet::Result> m_result;
-    graph::grcontextP grc;
-    graph::grcontextP grc2;
+    graph::PlotPage grc;
+    graph::PlotPage grc2;
 };

@@ -25,15 +25,11 @@ TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner) : ui::AnalysisForm(owne
     setHelpPage("wavelet-unequal.html");
     resize(640, 460);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(419, 380));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
+    const ui::SidePage plot = grc.side();
     coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", plot.page, true));
     connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
@@ -42,7 +38,7 @@ TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner) : ui::AnalysisForm(owne
     TabControl1()->setCurrentIndex(0);
 }
 
-TwaveletUnequalForm::~TwaveletUnequalForm() { graph::freegraph(grc); }
+TwaveletUnequalForm::~TwaveletUnequalForm() = default;
 
 void TwaveletUnequalForm::execute()
 {
@@ -77,11 +73,8 @@ void TwaveletUnequalForm::columnsplot()
         return;
     const wwz::Result& r = *m_result;
     const wwz::Series& s = *m_series;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
-    } else {
-        graph::cleargraph(*grc);
     }
     grc->xlabeltext = m_timeName;
     grc->ylabeltext = "Frequency";

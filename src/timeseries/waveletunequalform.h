@@ -2,7 +2,7 @@
 // The weighted wavelet Z-transform window: the Z map of two columns (times,
 // values) with its cone of influence, and the table of Z.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "timeseries/waveletunequal.h"
 #include "ui/analysisform.h"
 
@@ -43,5 +43,5 @@ private:
     std::shared_ptr<const timeseries::waveletunequal::Series> m_series;
     std::shared_ptr<const timeseries::waveletunequal::Result> m_result;
     std::string m_timeName;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };
