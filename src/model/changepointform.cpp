@@ -36,10 +36,9 @@ TchangepointForm::TchangepointForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(700, 520);
     setHelpPage("changepoint.html");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(440, 406));
+    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(440, 406));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    const ui::SidePage plot = grc.side();
     auto* panel = plot.add(new QWidget(plot.page));
     auto* fields = new QGridLayout(panel);
     fields->setContentsMargins(0, 0, 0, 0);
@@ -62,8 +61,7 @@ TchangepointForm::TchangepointForm(QWidget* owner) : ui::AnalysisForm(owner)
     plot.add(ui::named(new QLabel("Model plot", plot.page), "Label2"));
     varComboBox = plot.add(ui::named(new QComboBox(plot.page), "varComboBox"));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);
@@ -82,10 +80,7 @@ TchangepointForm::TchangepointForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(varComboBox, &QComboBox::currentIndexChanged, this, &TchangepointForm::columnsplot);
 }
 
-TchangepointForm::~TchangepointForm()
-{
-    graph::freegraph(grc);
-}
+TchangepointForm::~TchangepointForm() = default;
 
 void TchangepointForm::execute()
 {
@@ -158,10 +153,7 @@ void TchangepointForm::columnsplot()
     const cp::Result& r = *m_result;
     const numlib::Tmyarray& a = *m_resultArr;
     const bool flip = flipCheck->isChecked();
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->xlabels = false;
     }

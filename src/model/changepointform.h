@@ -4,7 +4,7 @@
 // change-point frequencies, the averaged model of one variable or the
 // log-likelihood trace, as a plot and a table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "model/changepoint.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -60,7 +60,7 @@ public:
     int plotCount() const { return m_plots; }
 
 private:
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     std::shared_ptr<const numlib::Tmyarray> arr;
     std::shared_ptr<const numlib::Tmyarray> m_resultArr;
     std::shared_ptr<const model::changepoint::Result> m_result;

@@ -17,12 +17,10 @@ CurveFitKit::CurveFitKit(QWidget* owner, QSize bitmap) : ui::AnalysisForm(owner)
     PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
     PaintBox1->resizeBitmap(bitmap);
     PaintBox1->setMinimumSize(200, 200);
+    grc.attach(*this, PaintBox1);
 }
 
-CurveFitKit::~CurveFitKit()
-{
-    graph::freegraph(grc);
-}
+CurveFitKit::~CurveFitKit() = default;
 
 bool CurveFitKit::takeSelection(std::int32_t minPairs, const char* fewPairs)
 {
@@ -54,7 +52,7 @@ QVBoxLayout* CurveFitKit::addPlotPanel(int width)
 
 void CurveFitKit::connectGraphButton(QAbstractButton* button)
 {
-    graph::connectGraphSettings(button, grc);
+    grc.useSettingsButton(button);
 }
 
 void CurveFitKit::drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot)
@@ -64,7 +62,7 @@ void CurveFitKit::drawCurve(const curvefit::Columns& data, const curvefit::Curve
 
 void CurveFitKit::drawPlot(const std::function<void(graph::grcontext&)>& build)
 {
-    graph::plotgraph(grc, PaintBox1, this, [this] { columnsplot(); });
+    grc.plot([this] { columnsplot(); });
     build(*grc);
     graph::setscale(*grc);
     graph::drawgraph(*grc);

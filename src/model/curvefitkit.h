@@ -3,7 +3,7 @@
 // selection taken by the execute pattern, and the plot of the data with a
 // fitted curve and its band, drawn from the data a result belongs to.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "model/curvefit.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -53,7 +53,7 @@ private:
     numlib::TcolumnsP m_columns;
     std::shared_ptr<const curvefit::Columns> m_data;
     std::shared_ptr<const curvefit::Pairs> m_pairs;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };
 
 } // namespace model

@@ -154,15 +154,13 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(res_scatRadio, &QRadioButton::toggled, this, [this] { columnsplot2(); });
     for (QCheckBox* c : {normalCheck, kernelCheck, labelsCheck2})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    graph::connectGraphSettings(graphset1, grc);
-    graph::connectGraphSettings(graphset2, grc2);
+    grc.attach(*this, PaintBox1);
+    grc.useSettingsButton(graphset1);
+    grc2.attach(*this, PaintBox2);
+    grc2.useSettingsButton(graphset2);
 }
 
-TlinmodForm::~TlinmodForm()
-{
-    graph::freegraph(grc);
-    graph::freegraph(grc2);
-}
+TlinmodForm::~TlinmodForm() = default;
 
 lm::Options TlinmodForm::readOptions() const
 {
@@ -287,12 +285,9 @@ void TlinmodForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->plotcallback = [this] { columnsplot(); };
-    } else {
-        graph::cleargraph(*grc);
     }
     const lm::PlotOptions plot{.confidence = confidenceCheck->isChecked(),
                                .forecast = forecastCheck->isChecked(),
@@ -307,10 +302,7 @@ void TlinmodForm::columnsplot2()
 {
     if (!m_result)
         return;
-    if (!grc2)
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
-    else
-        graph::cleargraph(*grc2);
+    grc2.start();
     const bool histogram = res_histRadio->isChecked();
     normalCheck->setEnabled(histogram);
     kernelCheck->setEnabled(histogram);

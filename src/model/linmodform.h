@@ -5,7 +5,7 @@
 // pair; the pair combos and the residual plot's controls only redisplay the
 // results last delivered and stay usable while a run computes.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "model/linmod.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -88,7 +88,7 @@ private:
     model::linmod::Options m_shown; // the options of m_result
     std::vector<QWidget*> m_pairWidgets;  // the combos and their labels
     std::vector<QWidget*> m_slopeWidgets; // the one-pair slope and intercept labels
-    graph::grcontextP grc, grc2;
+    graph::PlotPage grc, grc2;
     std::int32_t m_numbins = 0;
     double m_startbin = 0.0, m_endbin = 0.0;
 };

@@ -53,13 +53,11 @@ TlinmultivarForm::TlinmultivarForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
-    graph::connectGraphSettings(m_page.graphsetButton, grc);
+    grc.attach(*this, PaintBox1);
+    grc.useSettingsButton(m_page.graphsetButton);
 }
 
-TlinmultivarForm::~TlinmultivarForm()
-{
-    graph::freegraph(grc);
-}
+TlinmultivarForm::~TlinmultivarForm() = default;
 
 void TlinmultivarForm::execute()
 {
@@ -89,7 +87,7 @@ void TlinmultivarForm::columnsplot()
     const numlib::Tmyarray& a = *m_shown->orgarr;
     const int k = varCombo->currentIndex() + 1;
     const mv::VarFit& f = m_shown->result.fits[static_cast<std::size_t>(k - 1)];
-    graph::plotgraph(grc, PaintBox1, this, [this] { columnsplot(); });
+    grc.plot([this] { columnsplot(); });
     views::showFit(m_page, f);
     views::plotVariate(*grc, a, m_shown->arr, f, k, labelsCheck->isChecked());
     graph::drawgraph(*grc);

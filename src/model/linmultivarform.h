@@ -3,7 +3,7 @@
 // every dependent column on x with the MANOVA report, the plot of one
 // variate with its line, and the grid of lines, residuals or predictions.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "model/linmultivar.h"
 #include "model/linmultivarviews.h"
 #include "numlib/records.h"
@@ -52,5 +52,5 @@ private:
     };
     std::unique_ptr<Shown> m_shown;
     model::linmultivarviews::VariatePage m_page;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

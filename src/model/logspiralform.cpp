@@ -26,10 +26,9 @@ TlogspiralForm::TlogspiralForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(640, 480);
     setHelpPage("logspiral.html");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    const ui::SidePage plot = grc.side();
     QGroupBox* type = plot.add(ui::groupBox("Spiral type", "typeGroup", plot.page));
     auto* radios = new QVBoxLayout(type);
     logRadioButton = ui::added(radios, ui::radioButton("Logarithmic", "logRadioButton", type, true));
@@ -40,8 +39,7 @@ TlogspiralForm::TlogspiralForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* grid = new QGridLayout(values);
     grid->setContentsMargins(0, 0, 0, 0);
     wLabel = ui::valueRow(grid, 0, "W:", "wLabel", values);
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
     stat_HTMLText = addReportPage("Numbers", "stat_HTMLText");
 
     for (QRadioButton* radio : {logRadioButton, archimedesRadioButton})
@@ -61,10 +59,7 @@ TlogspiralForm::TlogspiralForm(QWidget* owner) : ui::AnalysisForm(owner)
         });
 }
 
-TlogspiralForm::~TlogspiralForm()
-{
-    graph::freegraph(grc);
-}
+TlogspiralForm::~TlogspiralForm() = default;
 
 void TlogspiralForm::execute()
 {
@@ -101,10 +96,7 @@ void TlogspiralForm::columnsplot()
 {
     if (!m_fit)
         return;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         // One character by count: GCC 12 reports a false overflow for the literals here.
         grc->xlabeltext.assign(1, 'x');
         grc->ylabeltext.assign(1, 'y');

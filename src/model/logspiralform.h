@@ -3,7 +3,7 @@
 // through the selected points in their order, its centre found by a simplex
 // search on the GUI thread; the plot and the report.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "model/logspiral.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -46,7 +46,7 @@ public:
     bool computed() const { return m_fit.has_value(); }
 
 private:
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     numlib::TmyarrayP arr;
     model::logspiral::Points m_points;
     std::optional<model::logspiral::Fit> m_fit;

@@ -30,10 +30,9 @@ TmixtureForm::TmixtureForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(640, 480);
     setHelpPage("mixture.html");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(390, 343));
+    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(390, 343));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    const ui::SidePage plot = grc.side();
     auto* panel = plot.add(new QWidget(plot.page));
     auto* fields = new QGridLayout(panel);
     fields->setContentsMargins(0, 0, 0, 0);
@@ -56,8 +55,7 @@ TmixtureForm::TmixtureForm(QWidget* owner) : ui::AnalysisForm(owner)
     fields->addWidget(endEdit, 7, 1);
     kdeCheck = plot.add(ui::checkBox("Kernel density", "kdeCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);
@@ -84,10 +82,7 @@ TmixtureForm::TmixtureForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(box, &QCheckBox::toggled, this, &TmixtureForm::columnsplot);
 }
 
-TmixtureForm::~TmixtureForm()
-{
-    graph::freegraph(grc);
-}
+TmixtureForm::~TmixtureForm() = default;
 
 void TmixtureForm::execute()
 {
@@ -146,10 +141,7 @@ void TmixtureForm::columnsplot()
 {
     if (!m_data)
         return;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->plotcallback = [this] { columnsplot(); };
     }

@@ -4,7 +4,7 @@
 // the histogram with the weighted component densities, the estimates and
 // each value's assignment.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "model/mixture.h"
 #include "ui/analysisform.h"
 
@@ -57,7 +57,7 @@ public:
     int plotCount() const { return m_plots; }
 
 private:
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     std::shared_ptr<const model::mixture::Data> m_data;
     std::unique_ptr<model::mixture::Fit> m_fit;
     model::mixture::PlotOptions m_plot;

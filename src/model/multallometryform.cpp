@@ -22,10 +22,9 @@ TmultAllometryForm::TmultAllometryForm(QWidget* owner) : ui::AnalysisForm(owner)
     setWindowTitle("Multivariate allometry");
     setHelpPage("multAllometry.html");
     TabControl1()->setObjectName("TabControl1");
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 345));
+    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 345));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    const ui::SidePage plot = grc.side();
     plot.page->setObjectName("TabItemPlot");
     plot.add(new QLabel("Var. % on PC1:", plot.page));
     varLabel = plot.add(ui::named(new QLabel(plot.page), "varLabel"));
@@ -34,13 +33,10 @@ TmultAllometryForm::TmultAllometryForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
     TabControl1()->setCurrentIndex(0);
     resize(541, 409 + 40);
-    graph::connectGraphSettings(graphset, grc);
+    grc.useSettingsButton(graphset);
 }
 
-TmultAllometryForm::~TmultAllometryForm()
-{
-    graph::freegraph(grc);
-}
+TmultAllometryForm::~TmultAllometryForm() = default;
 
 void TmultAllometryForm::execute()
 {
@@ -80,7 +76,7 @@ void TmultAllometryForm::columnsplot()
 {
     if (!m_result)
         return;
-    graph::plotgraph(grc, PaintBox1, this, [this] { columnsplot(); });
+    grc.plot([this] { columnsplot(); });
     ma::plot(*grc, *m_result, m_names);
     graph::drawgraph(*grc);
 }

@@ -3,7 +3,7 @@
 // selected size measurements with bootstrap limits (a worker task), as an
 // error-bar plot and a table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "model/multallometry.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -40,5 +40,5 @@ private:
     numlib::TmyarrayP arr;
     std::unique_ptr<model::multallometry::Result> m_result;
     StringList m_names;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -82,8 +82,10 @@ TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
     QPushButton* graphset2 = profiles.add(ui::pushButton("Graph settings", "graphsetButton2", profiles.page));
     TabControl1()->setCurrentIndex(0);
 
-    graph::connectGraphSettings(graphset1, grc);
-    graph::connectGraphSettings(graphset2, grc2);
+    grc.attach(*this, PaintBox1);
+    grc.useSettingsButton(graphset1);
+    grc2.attach(*this, PaintBox2);
+    grc2.useSettingsButton(graphset2);
     for (QWidget* w : std::initializer_list<QWidget*>{treeSpin, lambdazeroRadio, lambdaoneRadio, lambdaoptimRadio})
         registerComputeControl(w);
     connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treeSpinChange(); });
@@ -106,8 +108,6 @@ TPGLSForm::~TPGLSForm()
 {
     if (m_doc)
         m_doc->removeListener(this);
-    graph::freegraph(grc);
-    graph::freegraph(grc2);
 }
 
 void TPGLSForm::execute()
@@ -221,12 +221,9 @@ void TPGLSForm::columnsplot()
 {
     if (!arr || !m_rows || !m_hasFit)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->plotcallback = [this] { columnsplot(); };
-    } else {
-        graph::cleargraph(*grc);
     }
     auto& g = *grc;
     const pg::Rows& rows = *m_rows;
@@ -260,12 +257,9 @@ void TPGLSForm::lambdaplot()
 {
     if (!m_profiles)
         return;
-    if (!grc2) {
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+    if (grc2.start()) {
         grc2->axes = true;
         grc2->plotcallback = [this] { lambdaplot(); };
-    } else {
-        graph::cleargraph(*grc2);
     }
     auto& g = *grc2;
     std::vector<std::uint32_t> colours;

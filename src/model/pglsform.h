@@ -6,7 +6,7 @@
 // are a worker task, computed once per choice of rows and tree. The window
 // listens to the document and follows a collection changed elsewhere.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "model/pgls.h"
 #include "numlib/records.h"
 #include "shell/document/document.h"
@@ -73,8 +73,8 @@ private:
     double m_used = 1;
     bool m_hasFit = false;
     bool m_haslambda = false;
-    graph::grcontextP grc;
-    graph::grcontextP grc2;
+    graph::PlotPage grc;
+    graph::PlotPage grc2;
     shell::Document* m_doc = nullptr;
     const numlib::treeT* m_shownTree = nullptr;  // the tree of the last computation
 };
