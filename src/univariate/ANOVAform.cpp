@@ -61,10 +61,9 @@ TANOVAForm::TANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
         row->addWidget(ComboBox2);
     }
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1 = grc.build(*this, "Residuals", QString(), QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Residuals", PaintBox1);
+    const ui::SidePage plot = grc.side();
     plot.add(new QLabel("Plot type", plot.page));
     ComboBox1 = plot.add(ui::comboBox("ComboBox1", {"Normal probability", "Residuals vs means", "Histogram"}, plot.page));
     plot.add(new QLabel("Bins:", plot.page));
@@ -105,13 +104,10 @@ TANOVAForm::TANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(startEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(startEdit, m_startbin); });
     connect(endEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(endEdit, m_endbin); });
-    graph::connectGraphSettings(graphsetButton, grc);
+    grc.useSettingsButton(graphsetButton);
 }
 
-TANOVAForm::~TANOVAForm()
-{
-    graph::freegraph(grc);
-}
+TANOVAForm::~TANOVAForm() = default;
 
 void TANOVAForm::execute()
 {
@@ -223,11 +219,8 @@ void TANOVAForm::rangeEdited(QLineEdit* edit, double& bound)
 
 void TANOVAForm::columnsplot()
 {
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
-    } else {
-        graph::cleargraph(*grc);
     }
     graph::setscale(*grc);
     const bool flip = flipCheck->isChecked();

@@ -6,7 +6,7 @@
 // result; the grids' combos and the residual plot options only redisplay the
 // results last delivered, and stay usable while a run computes.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "univariate/ANOVA.h"
@@ -87,7 +87,7 @@ private:
     std::optional<univariate::anova::Oneway> m_oneway;   // last successful ANOVA
     univariate::anova::Residuals m_residuals;            // of the last successful ANOVA
     bool m_anovaOK = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     std::int32_t m_numbins = 1;
     double m_startbin = 0.0, m_endbin = 0.0;
 };

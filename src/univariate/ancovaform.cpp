@@ -24,10 +24,9 @@ TancovaForm::TancovaForm(QWidget* owner) : ui::AnalysisForm(owner)
     ancova_HTMLText = addReportPage("One-way ANCOVA", "ancova_HTMLText");
     ancova_HTMLText->parentWidget()->setObjectName("TabItemANCOVA");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    const ui::SidePage plot = grc.side();
     plot.page->setObjectName("TabItemPlot");
     labelsCheck = plot.add(ui::checkBox("Row labels", "labelsCheck", plot.page));
     graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
@@ -38,13 +37,10 @@ TancovaForm::TancovaForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    graph::connectGraphSettings(graphsetButton, grc);
+    grc.useSettingsButton(graphsetButton);
 }
 
-TancovaForm::~TancovaForm()
-{
-    graph::freegraph(grc);
-}
+TancovaForm::~TancovaForm() = default;
 
 void TancovaForm::execute()
 {
@@ -83,11 +79,8 @@ bool TancovaForm::run(const ac::Input& input)
     }
     m_result = std::move(result);
     ancova_HTMLText->setText(m_result->report);
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->plotcallback = [this] { columnsplot(); };
-    } else {
-        graph::cleargraph(*grc);
     }
     ac::addgroups(*grc, input, *m_result, labelsCheck->isChecked());
     graph::autoscale(*grc, true, true);

@@ -2,7 +2,7 @@
 // The one-way ANCOVA window: the report, the plot of the groups with their
 // regression lines and the table of raw and adjusted means and slopes.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "ui/analysisform.h"
 #include "univariate/ancova.h"
 
@@ -45,6 +45,6 @@ private:
 
     std::optional<univariate::ancova::Input> m_input;
     std::optional<univariate::ancova::Result> m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     int m_computations = 0;
 };

@@ -59,7 +59,8 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
     stdLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addRow(5, "Standard error:", stdLabel);
     auto* graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
-    graph::connectGraphSettings(graphsetButton, grc);
+    grc.attach(*this, PaintBox1);
+    grc.useSettingsButton(graphsetButton);
     grid->addWidget(graphsetButton, 6, 0, 1, 2);
     grid->setRowStretch(7, 1);
     row->addWidget(panel);
@@ -85,10 +86,7 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
             [typed](const QString& text) { typed(combineerrors::Edge::End, text); });
 }
 
-TcombineErrorsForm::~TcombineErrorsForm()
-{
-    graph::freegraph(grc);
-}
+TcombineErrorsForm::~TcombineErrorsForm() = default;
 
 std::optional<combineerrors::Options> TcombineErrorsForm::readOptions() const
 {
@@ -141,15 +139,12 @@ void TcombineErrorsForm::showResult(combineerrors::Result result, const combinee
     m_options.bins = m_result.bins;
     m_options.start = m_result.start;
     m_options.end = m_result.end;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->grid = false;
         grc->axes = true;
         grc->frame = true;
         grc->xlabels = false;
         grc->doublescale = true;
-    } else {
-        graph::cleargraph(*grc);
     }
     combineerrors::buildplot(*grc, m_result, options, announce);
     meanLabel->setText(QString::fromStdString(numlib::num(m_result.mean)));

@@ -3,7 +3,7 @@
 // standard deviations, and the histogram of the values with the summed
 // error curves.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "ui/analysisform.h"
 #include "univariate/combineErrors.h"
 
@@ -53,5 +53,5 @@ private:
     // The bins and edges shown; the spin box and typed edges change them.
     univariate::combineerrors::Options m_options;
     univariate::combineerrors::Result m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -57,10 +57,9 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
     bonfCheck = table.add(ui::checkBox("Bonferroni correction", "bonfCheck", table.page));
 
     // Tab "Plot": the paint box with the significance marks and the plot options beside it.
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(388, 408));
+    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(388, 408));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    const ui::SidePage plot = grc.side();
     auto* sigGroup = plot.add(ui::groupBox("Significance", "sigGroup", plot.page));
     new QVBoxLayout(sigGroup);
     pnoneRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::None, "pnoneRadio");
@@ -71,8 +70,7 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
     lowerCheck = plot.add(ui::checkBox("Lower triangle", "lowerCheck", plot.page, true));
     ellipseCheck = plot.add(ui::checkBox("Ellipses", "ellipseCheck", plot.page));
     numbersCheck = plot.add(ui::checkBox("Numbers", "numbersCheck", plot.page));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton");
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              pearsonRadio, spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio, partialRadio, phiRadio,
@@ -117,10 +115,7 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
 }
 
-TcorrelationForm::~TcorrelationForm()
-{
-    graph::freegraph(grc);
-}
+TcorrelationForm::~TcorrelationForm() = default;
 
 corr::Statistic TcorrelationForm::statistic() const
 {
@@ -285,18 +280,14 @@ void TcorrelationForm::columnsplot()
 {
     if (m_result.empty() || m_result.N != N) {
         // Nothing computed for this selection yet: an empty picture.
-        graph::freegraph(grc);
         PaintBox1->bitmap()->fill(Qt::white);
         PaintBox1->update();
         return;
     }
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->colorscheme = 4;
         m_fontsize = grc->fontsize;
-    } else {
-        graph::cleargraph(*grc);
     }
     corr::buildplot(*grc, m_result, arr->colnames, plotoptions());
     fitfont();

@@ -4,7 +4,7 @@
 // computation runs on a worker task; the plot options stay live meanwhile,
 // since they read only the results already shown.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "univariate/correlation.h"
@@ -85,6 +85,6 @@ private:
     int M = 0;
     int N = 0;
     univariate::correlation::Result m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     float m_fontsize = 11; // the graph's font size before fitting the names
 };

@@ -16,10 +16,9 @@ namespace univariate {
 
 MeansPlot::MeansPlot(ui::AnalysisForm* window, const QString& caption) : QObject(window), m_window(window)
 {
-    PaintBox1 = ui::named(new graph::ImagePlotBox(window), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1 = m_grc.build(*window, caption, QString(), QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage side = window->addSidePage(caption, PaintBox1);
+    const ui::SidePage side = m_grc.side();
     m_page = side.page;
     flipCheck = side.add(ui::checkBox("Flip axes", "flipCheck", side.page));
     GroupBox1 = side.add(ui::groupBox("Factor order", "GroupBox1", side.page));
@@ -28,7 +27,7 @@ MeansPlot::MeansPlot(ui::AnalysisForm* window, const QString& caption) : QObject
     BRadio = ui::radioButton("Factor B", "BRadio", GroupBox1);
     order->addWidget(ARadio);
     order->addWidget(BRadio);
-    graphsetButton = side.add(ui::pushButton("Graph settings", "graphsetButton", side.page));
+    graphsetButton = m_grc.addSettingsButton();
 
     connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     for (QRadioButton* radio : {ARadio, BRadio})
@@ -36,24 +35,15 @@ MeansPlot::MeansPlot(ui::AnalysisForm* window, const QString& caption) : QObject
             if (checked)
                 columnsplot();
         });
-    graph::connectGraphSettings(graphsetButton, m_grc);
 }
 
-MeansPlot::~MeansPlot()
-{
-    graph::freegraph(m_grc);
-}
+MeansPlot::~MeansPlot() = default;
 
 void MeansPlot::columnsplot()
 {
     if (!m_hasMeans)
         return;
-    if (!m_grc) {
-        m_grc = graph::newgraph(nullptr, PaintBox1, m_window);
-        m_grc->plotcallback = [this] { columnsplot(); };
-    } else {
-        graph::cleargraph(*m_grc);
-    }
+    m_grc.start([this] { columnsplot(); });
     const bool byB = BRadio->isChecked();
     const bool flip = flipCheck->isChecked();
     meansgraph::addmeans(*m_grc, m_means, byB, flip);

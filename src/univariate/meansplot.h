@@ -3,7 +3,7 @@
 // axes", the "Factor order" radios and "Graph settings". The radios and the
 // check box redraw from the means last given; nothing here recomputes.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "univariate/meansgraph.h"
 
 #include <QObject>
@@ -48,7 +48,7 @@ public:
 private:
     ui::AnalysisForm* m_window;
     QWidget* m_page = nullptr;
-    graph::grcontextP m_grc;
+    graph::PlotPage m_grc;
     meansgraph::MeansTable m_means;
     bool m_hasMeans = false;
     int m_drawings = 0;

@@ -29,8 +29,8 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
     flipCheck = plotPage.add(ui::checkBox("Flip axes", "flipCheck", plotPage.page));
     for (QCheckBox* check : {confidenceCheck, fenceCheck, flipCheck})
         connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    auto* graphsetButton = plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page));
-    graph::connectGraphSettings(graphsetButton, grc);
+    grc.attach(*this, PaintBox1);
+    grc.useSettingsButton(plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page)));
 
     // Numbers
     Grid1 = addGridPage("Numbers", "Grid1");
@@ -38,10 +38,7 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid1->setDefaultRowHeight(20);
 }
 
-TmultiplepropForm::~TmultiplepropForm()
-{
-    graph::freegraph(grc);
-}
+TmultiplepropForm::~TmultiplepropForm() = default;
 
 std::optional<multipleprop::Options> TmultiplepropForm::readOptions() const
 {
@@ -89,11 +86,8 @@ void TmultiplepropForm::columnsplot()
     const auto options = readOptions();
     if (!options)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
-    } else {
-        graph::cleargraph(*grc);
     }
     multipleprop::buildplot(*grc, m_result, *options);
     graph::setscale(*grc);

@@ -2,7 +2,7 @@
 // The multiple proportions window: exact 95 % intervals of the selected rows'
 // percentages and sample sizes as a dot plot with interval bars and as a table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "ui/analysisform.h"
 #include "univariate/multipleprop.h"
 
@@ -43,5 +43,5 @@ private:
     ui::ResultGrid* Grid1 = nullptr;
 
     univariate::multipleprop::Result m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -29,8 +29,8 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plotPage = addSidePage("Kaplan-Meier plot", PaintBox1);
     censorCheck = plotPage.add(ui::checkBox("Censoring marks", "censorCheck", plotPage.page));
-    auto* graphsetButton = plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page));
-    graph::connectGraphSettings(graphsetButton, grc);
+    grc.attach(*this, PaintBox1);
+    grc.useSettingsButton(plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page)));
     connect(censorCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 
     // Kaplan-Meier table
@@ -55,10 +55,7 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
     });
 }
 
-TsurvivalForm::~TsurvivalForm()
-{
-    graph::freegraph(grc);
-}
+TsurvivalForm::~TsurvivalForm() = default;
 
 std::optional<survival::Options> TsurvivalForm::readOptions() const
 {
@@ -101,16 +98,13 @@ void TsurvivalForm::columnsplot()
     const auto options = readOptions();
     if (!options)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->axes = true;
         grc->xlabeltext = "Time";
         grc->ylabeltext = "Survival probability";
         grc->legend = true;
         grc->discretecolorscheme = 1;
         grc->plotcallback = [this] { columnsplot(); };
-    } else {
-        graph::cleargraph(*grc);
     }
     survival::buildplot(*grc, m_result, *options);
     graph::setscale(*grc);

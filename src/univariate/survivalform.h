@@ -2,7 +2,7 @@
 // The survival analysis window: Kaplan-Meier curves of pairs of time and code
 // columns as a plot and a table, and the averages and two-group tests as a report.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "ui/analysisform.h"
 #include "univariate/survival.h"
 
@@ -44,5 +44,5 @@ private:
     ui::ReportView* survival_HTMLText = nullptr;
 
     univariate::survival::Result m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };
