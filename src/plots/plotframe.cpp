@@ -61,6 +61,7 @@ PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::Analysis
     plotArea = new PlotArea(body, [this] { placePlotBox(); });
     PaintBox1 = ui::named(new graph::ImagePlotBox(plotArea), "PaintBox1");
     PaintBox1->resizeBitmap(layout.bitmap);
+    grc.attach(*this, PaintBox1);
     row->addWidget(plotArea, 1);
     Panel2 = ui::named(new QWidget(body), "Panel2");
     Panel2->setFixedWidth(layout.optionWidth);
@@ -70,23 +71,14 @@ PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::Analysis
     row->addWidget(Panel2);
     setPageSource(layout.plotTab.isEmpty() ? client() : body, PaintBox1, PaintBox1);
 
-    const auto open = [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    };
-    if (layout.settingsOnOptions) {
-        auto* button = addOption(ui::pushButton("Graph settings", "graphsetButton", Panel2));
-        connect(button, &QPushButton::clicked, this, open);
-    } else {
-        addGraphSettingsButton("Graph settings", "graphsetButton", open);
-    }
+    if (layout.settingsOnOptions)
+        grc.useSettingsButton(addOption(ui::pushButton("Graph settings", "graphsetButton", Panel2)));
+    else
+        grc.useSettingsButton(addGraphSettingsButton("Graph settings", "graphsetButton", {}));
     resize(layout.client);
 }
 
-PlotForm::~PlotForm()
-{
-    graph::freegraph(grc);
-}
+PlotForm::~PlotForm() = default;
 
 void PlotForm::addToPanel(QWidget* widget)
 {
@@ -139,7 +131,7 @@ numlib::TmyarrayP PlotForm::fetchArray(const std::function<std::string(const num
 void PlotForm::acceptRun(bool keepGraph)
 {
     if (!keepGraph)
-        graph::freegraph(grc);
+        grc.free();
     columnsplot();
     show();
 }
@@ -149,12 +141,8 @@ void PlotForm::columnsplot()
     if (!hasData())
         return;
     ui::runOperation(this, [this] {
-        if (!grc) {
-            grc = graph::newgraph(nullptr, PaintBox1, this);
+        if (grc.start())
             newGraphSettings(*grc);
-        } else {
-            graph::cleargraph(*grc);
-        }
         graph::setscale(*grc);
         m_skipDrawing = false;
         build(*grc);

@@ -7,7 +7,7 @@
 // old graph, takes the new data and plots; a failed run leaves everything as
 // it was. columnsplot rebuilds the whole graph; a resize only redraws it.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "ui/tasks.h"
@@ -98,7 +98,7 @@ private:
     QWidget* plotArea = nullptr;
     QWidget* Panel2 = nullptr;
     QVBoxLayout* panelLayout = nullptr;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     bool m_skipDrawing = false;
 };
 
