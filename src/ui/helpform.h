@@ -1,9 +1,12 @@
 #pragma once
-// The help window: a web view on a page of the online help. Each Help button
-// and the Help menu create a new one, owned by the caller; it frees itself
-// when closed.
+// The help window: a browser on the program's own help pages, which are
+// compiled into the program, so help works without a network. Each Help
+// button and the Help menu create a new one, owned by the caller; it frees
+// itself when closed. Links between pages open in the window; outside
+// addresses open in the system's browser, never inside the program.
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -21,16 +24,32 @@ class ThelpForm : public QWidget {
 public:
     explicit ThelpForm(QWidget* owner);
 
-    // Shows the window and opens the help base address followed by `url`.
+    // Shows the window and opens the help base address followed by `url`
+    // (a page name, optionally with "#anchor").
     void execute(const QString& url);
-    // The address last opened.
+    // The address last opened by execute.
     const QString& address() const { return m_address; }
     QWidget* WebBrowser1() const { return m_browser.widget; }
 
-    // The program registers the web view (ui/web); without it, as in tests,
-    // a text view shows the address and starts no browser.
+    // The program registers the web view (ui/web); without it, as in tests
+    // and builds without the web engine, a text view shows the same pages.
     using BrowserFactory = std::function<HelpBrowser(QWidget* parent)>;
     static void setBrowserFactory(BrowserFactory factory);
+
+    // True for an address inside the help pages (qrc:/help/...).
+    static bool isHelpAddress(const QUrl& url);
+    // True for an address of the outside world (http, https, mailto), which
+    // the system's browser opens.
+    static bool isOutsideAddress(const QUrl& url);
+    // True when the help holds the page of this address or page name.
+    static bool hasPage(const QUrl& url);
+    // The page shown for an address the help does not hold.
+    static QString missingPageHtml(const QUrl& url);
+    // Opens an outside address in the system's browser; tests replace the
+    // opener so that nothing is started.
+    using ExternalOpener = std::function<void(const QUrl& url)>;
+    static void setExternalOpener(ExternalOpener opener);
+    static void openExternal(const QUrl& url);
 
 private:
     HelpBrowser m_browser;

@@ -6,8 +6,13 @@ namespace ui {
 inline constexpr const char* kProgramName = "Orvo";
 // The program's home page.
 inline constexpr const char* kHomePage = "https://orvo.example.org/";
-// The online help: a page name is appended directly.
-inline constexpr const char* kHelpBase = "https://orvo.example.org/help/";
+// The help pages, compiled into the program as resources: a page name is
+// appended directly ("qrc:/help/twosample.html").
+inline constexpr const char* kHelpBase = "qrc:/help/";
+// The same folder as a resource path, for reading a page as a file.
+inline constexpr const char* kHelpResourceDir = ":/help/";
+// The page Help > Open Help shows.
+inline constexpr const char* kHelpIndexPage = "index.html";
 
 // The version of this build, as "0.1".
 const char* programVersion();

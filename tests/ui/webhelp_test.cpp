@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(WebHelp, TheHelpWindowOpensItsAddressInAWebView)
+TEST(WebHelp, TheHelpWindowOpensItsCompiledPageInAWebView)
 {
     ui::registerWebHelp();
     QWidget owner;
@@ -16,8 +16,8 @@ TEST(WebHelp, TheHelpWindowOpensItsAddressInAWebView)
     auto* view = qobject_cast<QWebEngineView*>(help->WebBrowser1());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->objectName(), "WebBrowser1");
-    help->execute("../downloads/orvo4manual.pdf");
-    EXPECT_EQ(help->address(), QString(ui::kHelpBase) + "../downloads/orvo4manual.pdf");
+    help->execute("index.html");
+    EXPECT_EQ(help->address(), "qrc:/help/index.html");
     EXPECT_EQ(view->url(), QUrl(help->address()));
     EXPECT_EQ(help->size(), QSize(800, 500));
     QPointer<ui::ThelpForm> guard(help);

@@ -112,9 +112,8 @@ public:
 
     // File > Exit: closes the window, so that the close query asks.
     void MenuExitClick() { close(); }
-    // Help > Open Help: one more help window on the manual, owned by this window.
+    // Help > Open Help: one more help window on the help index, owned by this window.
     void MenuItemHelp2Click();
-    static constexpr const char* kManualPage = "../downloads/orvo4manual.pdf";
     // Plot > Graphics basket: shows the start-up basket window.
     void MenuItemBasketClick();
     // Stratigraphy > Stratigraphic chart and Script > Open scripting: the

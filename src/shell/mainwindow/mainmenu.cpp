@@ -9,6 +9,7 @@
 #include "ui/commandregistry.h"
 #include "ui/helpform.h"
 #include "ui/printing.h"
+#include "ui/programinfo.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -134,7 +135,7 @@ void TmainForm::runMenuRow(const char* component)
 void TmainForm::MenuItemHelp2Click()
 {
     auto* help = new ui::ThelpForm(this);
-    help->execute(QString::fromLatin1(kManualPage));
+    help->execute(QString::fromLatin1(ui::kHelpIndexPage));
 }
 
 void TmainForm::MenuItemBasketClick()

@@ -290,7 +290,7 @@ TEST(MainMenu, OpenHelpAddsAHelpWindowPerChoiceAndAboutIsOne)
     const auto helps = form.findChildren<ui::ThelpForm*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(helps.size(), 2);
     for (const ui::ThelpForm* h : helps) {
-        EXPECT_EQ(h->address(), QString::fromLatin1(ui::kHelpBase) + "../downloads/orvo4manual.pdf");
+        EXPECT_EQ(h->address(), QString::fromLatin1(ui::kHelpBase) + "index.html");
         EXPECT_TRUE(h->isVisible());
     }
 
