@@ -227,10 +227,14 @@ QString cleanCaption(QString text)
     return text.trimmed();
 }
 
+// Texts that stand for a value not yet computed in the labels that show
+// results; they are values, not captions.
+const QStringList kValuePlaceholders = {"NA", "N/A"};
+
 // A caption the page must hold: not empty, not a number, not only signs.
 bool checked(const QString& caption)
 {
-    if (caption.isEmpty() || kFrameCaptions.contains(caption))
+    if (caption.isEmpty() || kFrameCaptions.contains(caption) || kValuePlaceholders.contains(caption))
         return false;
     bool letter = false;
     for (QChar c : caption)
@@ -262,11 +266,15 @@ QStringList captions(QWidget* window)
         if (checked(caption) && !out.contains(caption))
             out << caption;
     };
+    // A result label that still shows its own name holds no caption.
+    auto placeholder = [](QWidget* w, const QString& text) { return !w->objectName().isEmpty() && text == w->objectName(); };
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!shownIn(w, window))
             continue;
         if (auto* label = qobject_cast<QLabel*>(w)) {
             const QString text = label->text();
+            if (placeholder(label, text))
+                continue;
             add(Qt::mightBeRichText(text) || label->textFormat() == Qt::RichText ? plainText(text) : text);
         } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QPushButton*>(w)) {
             add(static_cast<QAbstractButton*>(w)->text());
