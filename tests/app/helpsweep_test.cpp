@@ -5,6 +5,7 @@
 // ORVO_HELP_CAPTIONS=1 prints the captions collected from each window.
 
 #include "app/registerall.h"
+#include "app/startup.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/menutable.h"
 #include "shell/mainwindow/startup.h"
@@ -372,9 +373,20 @@ QString shownText(ui::ThelpForm* help)
     return view ? view->toPlainText().replace(QChar(0x00A0), ' ').simplified() : QString();
 }
 
+TEST(HelpPages, TheIndexListsEveryMenuCommand)
+{
+    const QString index = plainText(compiledText(QString::fromLatin1(ui::kHelpIndexPage)));
+    for (const shell::MenuRow& row : shell::menuTable()) {
+        const QString caption = QString::fromUtf8(row.caption).simplified();
+        EXPECT_TRUE(index.contains(caption)) << "index.html: the menu item \"" << s(caption) << "\" of " << row.top
+                                             << " is missing";
+    }
+}
+
 TEST(HelpPages, EveryWindowsCaptionsAppearOnItsPage)
 {
     const auto todo = todoPages();
+    const QString indexHtml = compiledText(QString::fromLatin1(ui::kHelpIndexPage));
     WindowSweep sweep;
     int checkedWindows = 0;
     for (const shell::MenuRow& row : shell::menuTable()) {
@@ -393,6 +405,8 @@ TEST(HelpPages, EveryWindowsCaptionsAppearOnItsPage)
                 continue;
             }
             ++checkedWindows;
+            if (row.kind == shell::MenuKind::Opener && !indexHtml.contains("href=\"" + page + "\""))
+                ADD_FAILURE() << where << ": the index does not link the page";
             const QString text = plainText(compiledText(page));
             const QStringList shown = captions(window);
             if (qEnvironmentVariable("ORVO_HELP_CAPTIONS") == "1")
