@@ -4,6 +4,7 @@
 #include "numlib/descstat.h"
 #include "numlib/random.h"
 #include "numlib/specfun.h"
+#include "numlib/roots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,25 +83,7 @@ double fx(double alpha, double N, std::int32_t S) { return alpha * std::log(1.0 
 
 double rtbis(double x1, double x2, double xacc, double N, std::int32_t S)
 {
-    const double f1 = fx(x1, N, S);
-    const double f2 = fx(x2, N, S);
-    if (f1 * f2 >= 0.0)
-        return 0.0;
-    double r = x2, dx = x1 - x2;
-    if (f1 < 0.0) {
-        r = x1;
-        dx = x2 - x1;
-    }
-    for (int k = 0; k < 100; ++k) {
-        dx /= 2.0;
-        const double mid = r + dx;
-        const double fmid = fx(mid, N, S);
-        if (fmid < 0.0)
-            r = mid;
-        if (std::fabs(dx) < xacc || fmid == 0.0)
-            break;
-    }
-    return r;
+    return numlib::bisect([N, S](double alpha) { return fx(alpha, N, S); }, x1, x2, xacc);
 }
 
 double fisheralpha(double N, std::int32_t S)

@@ -6,6 +6,7 @@
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
+#include "numlib/roots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,28 +112,7 @@ double fx(double x, double r, double /*n*/)
 
 double rtbis(double x1, double x2, double xacc, double r, double n)
 {
-    const double f1 = fx(x1, r, n);
-    const double f2 = fx(x2, r, n);
-    if (f1 * f2 >= 0.0)
-        return 0.0;
-    double rtb, dx;
-    if (f1 < 0.0) {
-        rtb = x1;
-        dx = x2 - x1;
-    } else {
-        rtb = x2;
-        dx = x1 - x2;
-    }
-    for (int j = 0; j < 100; ++j) {
-        dx *= 0.5;
-        const double xmid = rtb + dx;
-        const double fmid = fx(xmid, r, n);
-        if (fmid < 0.0)
-            rtb = xmid;
-        if (std::fabs(dx) < xacc || fmid == 0.0)
-            break;
-    }
-    return rtb;
+    return numlib::bisect([r, n](double kappa) { return fx(kappa, r, n); }, x1, x2, xacc);
 }
 
 double fmod(double aX, double aY)

@@ -8,6 +8,7 @@
 #include "graph/core/texts.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/roots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,19 +112,7 @@ double fxx(double phi, const TarrayE& fx, const TarrayE& fy, std::int32_t n)
 
 double rtbis(double x1, double x2, double xacc, const TarrayE& fx, const TarrayE& fy, std::int32_t n)
 {
-    const double f2 = fxx(x2, fx, fy, n), f1 = fxx(x1, fx, fy, n);
-    if (f1 * f2 >= 0)
-        return 0;
-    double rtb = f1 < 0 ? x1 : x2, dx = f1 < 0 ? x2 - x1 : x1 - x2;
-    for (int step = 0; step < 100; ++step) {
-        dx /= 2;
-        const double xmid = rtb + dx, fmid = fxx(xmid, fx, fy, n);
-        if (fmid < 0)
-            rtb = xmid;
-        if (std::fabs(dx) < xacc || fmid == 0)
-            break;
-    }
-    return rtb;
+    return numlib::bisect([&](double theta) { return fxx(theta, fx, fy, n); }, x1, x2, xacc);
 }
 
 double uniformAngle(const TarrayE& fx, const TarrayE& fy, std::int32_t n)

@@ -7,6 +7,7 @@
 #include "graph/core/texts.h"
 #include "plots/plotdata.h"
 #include "plots/venngeometry.h"
+#include "numlib/roots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,21 +78,7 @@ double fx(double d, double r1, double r2, double AB)
 
 double rtbis(double x1, double x2, double xacc, double r1, double r2, double AB)
 {
-    const double f1 = fx(x1, r1, r2, AB), f2 = fx(x2, r1, r2, AB);
-    if (f1 * f2 >= 0)
-        return 0;
-    double start = f1 < 0 ? x1 : x2;
-    double step = f1 < 0 ? x2 - x1 : x1 - x2;
-    for (int k = 0; k < 100; ++k) {
-        step /= 2;
-        const double mid = start + step;
-        const double f = fx(mid, r1, r2, AB);
-        if (f < 0)
-            start = mid;
-        if (std::fabs(step) < xacc || f == 0)
-            break;
-    }
-    return start;
+    return numlib::bisect([r1, r2, AB](double d) { return fx(d, r1, r2, AB); }, x1, x2, xacc);
 }
 
 double find_distance_by_area(double r, double rr, double a)

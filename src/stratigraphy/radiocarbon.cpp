@@ -4,7 +4,7 @@
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
-#include "stratigraphy/bisection.h"
+#include "numlib/roots.h"
 #include "stratigraphy/calcurves.h"
 
 #include <algorithm>
@@ -112,7 +112,7 @@ double efunc(double level, double area, const TarrayE& yvec, int n)
 
 double rtbis(const TarrayE& yvec, int n, double area, double x1, double x2, double xacc)
 {
-    return bisectRoot([&](double level) { return efunc(level, area, yvec, n); }, x1, x2, xacc);
+    return numlib::bisect([&](double level) { return efunc(level, area, yvec, n); }, x1, x2, xacc);
 }
 
 double plotted(double T, Format format)

@@ -1,7 +1,7 @@
 #include "stratigraphy/rangeconf.h"
 
 #include "base/format.h"
-#include "stratigraphy/bisection.h"
+#include "numlib/roots.h"
 
 #include <array>
 #include <cmath>
@@ -42,7 +42,7 @@ double fx(double alpha, double H, double C)
 
 double rtbis(double x1, double x2, double xacc, double H, double C)
 {
-    return bisectRoot([H, C](double alpha) { return fx(alpha, H, C); }, x1, x2, xacc);
+    return numlib::bisect([H, C](double alpha) { return fx(alpha, H, C); }, x1, x2, xacc);
 }
 
 double oneEnd(double H, double C)

@@ -5,6 +5,7 @@
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
 #include "numlib/windowtext.h"
+#include "numlib/roots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,24 +93,7 @@ double fx(double p, double G, int n)
 
 double rtbis(double x1, double x2, double xacc, double G, int n)
 {
-    const double f1 = fx(x1, G, n);
-    const double f2 = fx(x2, G, n);
-    if (f1 * f2 >= 0.0)
-        return 0.0;
-    // The kept end is the one where fx is negative; it moves to the midpoint
-    // whenever fx there is not positive, so it closes in on the root.
-    double rtb = f1 < 0.0 ? x1 : x2;
-    double dx = f1 < 0.0 ? x2 - x1 : x1 - x2;
-    for (int k = 0; k < 100; ++k) {
-        dx *= 0.5;
-        const double xmid = rtb + dx;
-        const double fmid = fx(xmid, G, n);
-        if (fmid <= 0.0)
-            rtb = xmid;
-        if (std::fabs(dx) < xacc || fmid == 0.0)
-            return rtb;
-    }
-    return rtb;
+    return numlib::bisect([G, n](double p) { return fx(p, G, n); }, x1, x2, xacc);
 }
 
 void grubbs(const Sample& s, double& G, int& suspect, double& p)
