@@ -25,6 +25,17 @@ Result compute(const TarrayDD& cmat, std::int32_t m, double eps, std::int32_t mi
 // The largest entry over rows 1..m and columns 1..m-1.
 double maxdist(const TarrayDD& cmat, std::int32_t m);
 
+// The same clustering, k-distances and largest distance answered from the
+// coordinates data[1..m][1..n] through a k-d tree, without the distance
+// matrix: Euclidean (manhattan false) or Manhattan distances of rows with no
+// missing cell, each computed as euclideandist and manhattandist compute it,
+// so the results equal those of the matrix routines bit for bit.
+bool coordinatesApply(const TarrayDD& data, std::int32_t m, std::int32_t n, int index);
+Result computeCoordinates(const TarrayDD& data, std::int32_t m, std::int32_t n, bool manhattan, double eps,
+                          std::int32_t minPts, const base::ProgressCallback& progress = {});
+double maxdistCoordinates(const TarrayDD& data, std::int32_t m, std::int32_t n, bool manhattan,
+                          const base::ProgressCallback& progress = {});
+
 // 2 n, or m div 4 when smaller, held in 3..max(3, m).
 std::int32_t proposeMinPts(std::int32_t m, std::int32_t n);
 

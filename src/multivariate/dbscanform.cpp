@@ -92,7 +92,11 @@ void TdbscanForm::maxdist()
     const int index = corrCombo->currentIndex();
     ui::runTask(
         this,
-        [record, index](const base::ProgressCallback&) {
+        [record, index](const base::ProgressCallback& progress) {
+            const numlib::Tmyarray& a = *record;
+            if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index))
+                return dbscan::maxdistCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan,
+                                                  progress);
             TarrayDD cmat;
             return cdist::matrix(*record, index, cmat) ? dbscan::maxdist(cmat, record->numrows) : 0.0;
         },
@@ -110,8 +114,14 @@ void TdbscanForm::compute()
     ui::runTask(
         this,
         [record, index, eps, minPts](const base::ProgressCallback& progress) {
-            TarrayDD cmat;
             std::optional<dbscan::Result> r;
+            const numlib::Tmyarray& a = *record;
+            if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index)) {
+                r = dbscan::computeCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan, eps,
+                                               minPts, progress);
+                return r;
+            }
+            TarrayDD cmat;
             if (cdist::matrix(*record, index, cmat))
                 r = dbscan::compute(cmat, record->numrows, eps, minPts, progress);
             return r;
