@@ -27,21 +27,64 @@ size_t uz(std::int32_t i)
 
 // Linkages between the current clusters, kept per slot (the row of one
 // member): sums of similarities for average linkage, maxima for single
-// linkage, both directions.
+// linkage. A symmetric matrix stays symmetric under the merges, so it is
+// worked on in place, in its lower triangle (the upper one and the diagonal
+// untouched, the lower one written back from them by restore); any other
+// matrix is copied and both directions kept.
 class Linkage {
 public:
-    Linkage(const TarrayDD& cmat, std::int32_t M, bool average) : m_M(uz(M)), m_average(average), m_v(m_M * m_M)
+    Linkage(const TarrayDD& cmat, std::int32_t M, bool average) : m_M(uz(M)), m_average(average) { copy(cmat); }
+    Linkage(TarrayDD& cmat, std::int32_t M, bool average, bool inPlace) : m_M(uz(M)), m_average(average)
     {
-        for (size_t r = 0; r < m_M; ++r) {
-            const double* row = cmat.row(static_cast<std::ptrdiff_t>(r + 1));
-            for (size_t s = 0; s < m_M; ++s)
-                m_v[r * m_M + s] = row[s + 1];
-        }
+        if (inPlace && symmetric(cmat))
+            m_cells = &cmat;
+        else
+            copy(cmat);
     }
-    double raw(std::int32_t a, std::int32_t b) const { return m_v[uz(a) * m_M + uz(b)]; }
-    // Merges slot b into slot a over the live slots.
-    void merge(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& live)
+    double raw(std::int32_t a, std::int32_t b) const
     {
+        if (m_cells)
+            return a > b ? (*m_cells)[a + 1][b + 1] : (*m_cells)[b + 1][a + 1];
+        return m_v[uz(a) * m_M + uz(b)];
+    }
+    // out[x] := raw(a, x) for every slot x other than a (out[a] unset): the
+    // lower triangle's part of a column is read in one walk down it.
+    void row(std::int32_t a, std::vector<double>& out) const
+    {
+        out.resize(m_M);
+        if (!m_cells) {
+            std::copy(m_v.begin() + static_cast<std::ptrdiff_t>(uz(a) * m_M),
+                      m_v.begin() + static_cast<std::ptrdiff_t>(uz(a + 1) * m_M), out.begin());
+            return;
+        }
+        const TarrayDD& c = *m_cells;
+        const double* r = c.row(a + 1);
+        for (std::int32_t x = 0; x < a; ++x)
+            out[uz(x)] = r[x + 1];
+        const auto M = static_cast<std::int32_t>(m_M);
+        for (std::int32_t x = a + 1; x < M; ++x)
+            out[uz(x)] = c.row(x + 1)[a + 1];
+    }
+    // The slot that holds a merged pair: in the triangle the later one, whose
+    // row holds most of its linkages.
+    std::int32_t keeps(std::int32_t a, std::int32_t b) const { return m_cells ? std::max(a, b) : a; }
+    // Merges slots a and b into slot keep (a or b) over the live slots, each
+    // linkage formed as op(a's, b's).
+    void merge(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& live, std::int32_t keep)
+    {
+        if (m_cells) {
+            TarrayDD& c = *m_cells;
+            const auto cell = [&c](std::int32_t p, std::int32_t q) -> double& {
+                return p > q ? c.row(p + 1)[q + 1] : c.row(q + 1)[p + 1];
+            };
+            for (const std::int32_t x : live) {
+                if (x == a || x == b)
+                    continue;
+                const double ax = cell(a, x), bx = cell(b, x);
+                cell(keep, x) = m_average ? ax + bx : std::max(ax, bx);
+            }
+            return;
+        }
         for (const std::int32_t x : live) {
             double& ax = m_v[uz(a) * m_M + uz(x)];
             double& xa = m_v[uz(x) * m_M + uz(a)];
@@ -56,10 +99,53 @@ public:
             }
         }
     }
+    // The matrix worked on in place as it was given.
+    void restore()
+    {
+        if (!m_cells)
+            return;
+        TarrayDD& c = *m_cells;
+        lowerTiles(c, [&c](std::int32_t i, std::int32_t j) {
+            c.row(i)[j] = c.row(j)[i];
+            return true;
+        });
+        m_cells = nullptr;
+    }
 
 private:
+    void copy(const TarrayDD& cmat)
+    {
+        m_v.resize(m_M * m_M);
+        for (size_t r = 0; r < m_M; ++r) {
+            const double* row = cmat.row(static_cast<std::ptrdiff_t>(r + 1));
+            std::copy(row + 1, row + 1 + m_M, m_v.begin() + static_cast<std::ptrdiff_t>(r * m_M));
+        }
+    }
+    // visit(i, j) over the cells i > j of rows and columns 1..M, in tiles
+    // so that the mirrored cells j, i are read while in cache; false stops.
+    template <typename Visit>
+    bool lowerTiles(const TarrayDD& c, Visit&& visit) const
+    {
+        (void)c;
+        constexpr std::int32_t kTile = 64;
+        const auto M = static_cast<std::int32_t>(m_M);
+        for (std::int32_t i0 = 1; i0 <= M; i0 += kTile)
+            for (std::int32_t j0 = 1; j0 <= i0; j0 += kTile)
+                for (std::int32_t i = i0; i < std::min(M + 1, i0 + kTile); ++i)
+                    for (std::int32_t j = j0; j < std::min(i, j0 + kTile); ++j)
+                        if (!visit(i, j))
+                            return false;
+        return true;
+    }
+    // Bit for bit (NaN cells count as asymmetric and are copied).
+    bool symmetric(const TarrayDD& c) const
+    {
+        return lowerTiles(c, [&c](std::int32_t i, std::int32_t j) { return c.row(i)[j] == c.row(j)[i]; });
+    }
+
     size_t m_M;
     bool m_average;
+    TarrayDD* m_cells = nullptr;
     std::vector<double> m_v;
 };
 
@@ -74,6 +160,7 @@ struct PairState {
     std::vector<std::int32_t> best;   // per node id: best partner node id, -1 none
     std::vector<double> bestval;
     std::vector<double> second;       // per node id: at least the linkage of every other candidate
+    std::vector<double> rowbuf;       // the raw linkages of the slot being scanned
 
     double L(std::int32_t a, std::int32_t b) const
     {
@@ -100,10 +187,7 @@ struct PairState {
         std::int32_t b = -1;
         double bv = kNoPartner;
         double sv = kNoPartner;
-        auto consider = [&](std::int32_t c) {
-            if (!admissible(a, c))
-                return;
-            const double v = L(a, c);
+        auto consider = [&](std::int32_t c, double v) {
             if (clearlyGreater(v, bv)) {
                 sv = std::max(sv, bv);
                 bv = v;
@@ -114,13 +198,19 @@ struct PairState {
         };
         if (constraint == Constraint::Stratigraphic) {
             const std::int32_t p = pos[uz(a)];
-            if (p > 0)
-                consider(list[uz(p - 1)]);
-            if (p + 1 < static_cast<std::int32_t>(list.size()))
-                consider(list[uz(p + 1)]);
+            for (const std::int32_t q : {p - 1, p + 1})
+                if (q >= 0 && q < static_cast<std::int32_t>(list.size()) && admissible(a, list[uz(q)]))
+                    consider(list[uz(q)], L(a, list[uz(q)]));
         } else {
-            for (const std::int32_t c : list)
-                consider(c);
+            // The row of linkages read once, then taken in list order as L does.
+            link.row(slot[uz(a)], rowbuf);
+            const double na = tree.at(a).nodesabove;
+            for (const std::int32_t c : list) {
+                if (!admissible(a, c))
+                    continue;
+                const double raw = rowbuf[uz(slot[uz(c)])];
+                consider(c, method == Method::Upgma ? raw / (na * tree.at(c).nodesabove) : raw);
+            }
         }
         best[uz(a)] = b;
         bestval[uz(a)] = bv;
@@ -207,15 +297,12 @@ Tree makeLeaves(std::int32_t M, double level, const TarrayI& groups)
     return t;
 }
 
-bool pairGroup(const TarrayDD& cmat, Tree& tree, Method method, Constraint constraint)
+namespace {
+
+bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constraint)
 {
     const auto M = static_cast<std::int32_t>(tree.nodes.size());
-    if (M < 2) {
-        tree.root = M == 1 ? 0 : -1;
-        return M == 1;
-    }
-    Linkage link(cmat, M, method == Method::Upgma);
-    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}};
+    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}, {}};
     const size_t cap = uz(2 * M);
     st.slot.assign(cap, -1);
     st.pos.assign(cap, -1);
@@ -281,9 +368,10 @@ bool pairGroup(const TarrayDD& cmat, Tree& tree, Method method, Constraint const
                 const std::int32_t sa = st.slot[uz(a)];
                 const std::int32_t sb = st.slot[uz(b)];
                 // live slots before this merge, partner's slot dropped after
-                link.merge(sa, sb, liveSlots);
-                liveSlots.erase(std::find(liveSlots.begin(), liveSlots.end(), sb));
-                st.slot[uz(v)] = sa;
+                const std::int32_t keep = link.keeps(sa, sb);
+                link.merge(sa, sb, liveSlots, keep);
+                liveSlots.erase(std::find(liveSlots.begin(), liveSlots.end(), keep == sa ? sb : sa));
+                st.slot[uz(v)] = keep;
                 next.push_back(v);
                 fresh.push_back(v);
             }
@@ -305,6 +393,35 @@ bool pairGroup(const TarrayDD& cmat, Tree& tree, Method method, Constraint const
     }
     tree.root = st.list.front();
     return true;
+}
+
+} // namespace
+
+bool pairGroup(const TarrayDD& cmat, Tree& tree, Method method, Constraint constraint)
+{
+    const auto M = static_cast<std::int32_t>(tree.nodes.size());
+    if (M < 2) {
+        tree.root = M == 1 ? 0 : -1;
+        return M == 1;
+    }
+    Linkage link(cmat, M, method == Method::Upgma);
+    return pairGroupWith(link, tree, method, constraint);
+}
+
+bool pairGroupInPlace(TarrayDD& cmat, Tree& tree, Method method, Constraint constraint, bool forceInPlace)
+{
+    const auto M = static_cast<std::int32_t>(tree.nodes.size());
+    if (M < 2) {
+        tree.root = M == 1 ? 0 : -1;
+        return M == 1;
+    }
+    // A copy reads every linkage row in one run and is faster; above this
+    // size the second matrix would cost more memory than its speed is worth.
+    constexpr std::int32_t kInPlaceRows = 3000;
+    Linkage link(cmat, M, method == Method::Upgma, M > kInPlaceRows || forceInPlace);
+    const bool ok = pairGroupWith(link, tree, method, constraint);
+    link.restore();
+    return ok;
 }
 
 bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree)
@@ -505,20 +622,31 @@ double cophenetic(const TarrayDD& cmat, const Tree& tree, std::int32_t M, bool& 
     // pairs in leaf order; the common ancestor of positions a < b is the
     // shallowest of the adjacent ancestors between them. Two sweeps: the
     // means, then the centred sums.
+    // The lower triangle's cell of each pair; of a symmetric matrix it is
+    // read from the row of the first leaf, which stays in cache.
+    std::vector<std::int32_t> row(m);
+    bool symmetric = true;
+    for (size_t p = 0; p < m; ++p)
+        row[p] = tree.at(leaves[p]).indx;
+    for (std::int32_t i0 = 1; i0 <= M && symmetric; i0 += 64)
+        for (std::int32_t j0 = 1; j0 <= i0 && symmetric; j0 += 64)
+            for (std::int32_t i = i0; i < std::min(M + 1, i0 + 64); ++i)
+                for (std::int32_t j = j0; j < std::min(i, j0 + 64); ++j)
+                    symmetric = symmetric && cmat.row(i)[j] == cmat.row(j)[i];
     auto sweep = [&](auto&& visit) {
         for (size_t a = 0; a < m; ++a) {
             std::int32_t run = -1;
-            const std::int32_t ra = tree.at(leaves[a]).indx;
+            const std::int32_t ra = row[a];
+            const double* own = cmat.row(ra);
             for (size_t b = a + 1; b < m; ++b) {
                 const std::int32_t c = adjacent[b - 1];
                 if (run < 0 || depth[uz(c)] < depth[uz(run)])
                     run = c;
-                const std::int32_t rb = tree.at(leaves[b]).indx;
-                visit(cmat[std::max(ra, rb)][std::min(ra, rb)], tree.at(run).level);
+                const std::int32_t rb = row[b];
+                visit(symmetric ? own[rb] : cmat[std::max(ra, rb)][std::min(ra, rb)], tree.at(run).level);
             }
         }
     };
-    (void)M;
     if (m < 2)
         return 0;
     const double n = static_cast<double>(m) * static_cast<double>(m - 1) / 2;
@@ -597,14 +725,13 @@ bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Optio
 {
     int errflag = 0;
     if (o.method != Method::Ward || wantMatrix) {
-        cmat = TarrayDD(M + 1, M + 1);
         numlib::simbyindex(o.index, data, cmat, M, N, errflag, false, in.datatypes, in.owner);
         if (errflag != 0)
             return false;
     }
     if (o.method == Method::Ward)
         return ward(data, M, N, tree);
-    return pairGroup(cmat, tree, o.method, o.constraint);
+    return pairGroupInPlace(cmat, tree, o.method, o.constraint);
 }
 
 void groupsBelow(const Tree& t, std::int32_t M, std::vector<leafset::LeafSet>& sets)

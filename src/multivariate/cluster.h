@@ -84,6 +84,10 @@ bool clearlyGreater(double a, double b);
 // similarities cmat[1..M][1..M] of the tree's leaves; false when a pass
 // forms no pair. The tree's root is set on success.
 bool pairGroup(const TarrayDD& cmat, Tree& tree, Method method, Constraint constraint);
+// The same tree; a symmetric cmat of more than 3000 rows (or any with
+// forceInPlace) is worked on in place, without a second matrix, and left as
+// it was given; other matrices are copied.
+bool pairGroupInPlace(TarrayDD& cmat, Tree& tree, Method method, Constraint constraint, bool forceInPlace = false);
 
 // Ward's method on the values data[1..M][1..N] (missing cells take the mean
 // of their column's known values); no constraint acts. False when a pass

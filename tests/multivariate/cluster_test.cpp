@@ -213,6 +213,21 @@ TEST(Cluster, FastPathsGiveThePlainTreesOnTies)
             x[i][1] = x[i][2] = 1;
         fixtures.push_back({"all equal", numlib::kEuclidean, x, 12, 2});
     }
+    {
+        // missing cells: distances over the common columns
+        TarrayDD x(51, 5);
+        for (int i = 1; i <= 50; ++i)
+            for (int j = 1; j <= 4; ++j)
+                x[i][j] = numlib::randomuniform() < 0.1 ? MISSING : std::floor(numlib::randomuniform() * 6);
+        fixtures.push_back({"missing cells", numlib::kEuclidean, x, 50, 4});
+        fixtures.push_back({"missing cells Bray-Curtis", numlib::kBrayCurtis, x, 50, 4});
+        // a user-supplied similarity that is not symmetric (copied, both directions kept)
+        TarrayDD u(21, 21);
+        for (int i = 1; i <= 20; ++i)
+            for (int j = 1; j <= 20; ++j)
+                u[i][j] = i == j ? 1 : std::floor(numlib::randomuniform() * 5) / 5;
+        fixtures.push_back({"asymmetric user similarity", numlib::kUserSimilarity, u, 20, 20});
+    }
     for (const auto& f : fixtures) {
         TarrayDD cmat(f.M + 1, f.M + 1);
         int err = 0;
@@ -228,12 +243,29 @@ TEST(Cluster, FastPathsGiveThePlainTreesOnTies)
                 Tree fast = makeLeaves(f.M, 0, groups);
                 Tree plain = fast;
                 const bool okFast = pairGroup(cmat, fast, m, c);
-                const bool okPlain = mvtest::plainPairGroup(cmat, plain, m, c);
+                // The plain passes read one direction of a matrix; an
+                // asymmetric one is only compared with the copying path.
+                const bool asymmetric = f.index == numlib::kUserSimilarity;
+                const bool okPlain = asymmetric ? okFast : mvtest::plainPairGroup(cmat, plain, m, c);
                 ASSERT_EQ(okFast, okPlain) << what;
+                // In place: the same tree bit for bit, the matrix given back unchanged.
+                TarrayDD work = cmat;
+                Tree inPlace = makeLeaves(f.M, 0, groups);
+                ASSERT_EQ(pairGroupInPlace(work, inPlace, m, c, true), okFast) << what;
+                EXPECT_TRUE(work == cmat) << what;
+                if (okFast) {
+                    ASSERT_EQ(inPlace.nodes.size(), fast.nodes.size()) << what;
+                    EXPECT_EQ(inPlace.root, fast.root) << what;
+                    for (std::size_t v = 0; v < fast.nodes.size(); ++v) {
+                        EXPECT_EQ(inPlace.nodes[v].left, fast.nodes[v].left) << what;
+                        EXPECT_EQ(inPlace.nodes[v].right, fast.nodes[v].right) << what;
+                        EXPECT_EQ(inPlace.nodes[v].level, fast.nodes[v].level) << what;
+                    }
+                }
                 if (c != Constraint::Groups) {
                     EXPECT_TRUE(okFast) << what;
                 }
-                if (okFast)
+                if (okFast && !asymmetric)
                     expectSameTree(fast, plain, what);
             }
         Tree fast = makeLeaves(f.M, 0);
