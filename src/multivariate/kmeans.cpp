@@ -1,8 +1,10 @@
 #include "multivariate/kmeans.h"
 
+#include "base/parallel.h"
 #include "multivariate/constrained.h"
 #include "numlib/reportwriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -77,44 +79,67 @@ Result lloyd(const TarrayDD& arr, std::int32_t n, std::int32_t d, const std::vec
             z[l][j] = arr[initial[uz(l)]][j];
     std::vector<std::int32_t> count(uz(nc) + 1);
     std::int32_t passes = 0;
+    // Rows are assigned in blocks on all cores; every sum keeps the serial
+    // order (rows ascending), so the clusters and centres are the same.
+    constexpr std::int32_t kBlock = 2048;
+    const std::int32_t blocks = (n + kBlock - 1) / kBlock;
+    std::vector<std::int32_t> changes(uz(blocks));
+    std::vector<char> moved(uz(nc) + 1);
+    TarrayDD sums(nc + 1, d + 1);
     for (;;) {
-        // Distances only to the centres that moved.
+        // Distances only to the centres that moved (all of them at the
+        // first pass, a centre at the origin included).
         for (std::int32_t b = 1; b <= nc; ++b) {
-            bool moved = false;
-            for (std::int32_t j = 1; j <= d && !moved; ++j)
-                moved = z[b][j] != previous[b][j];
-            if (!moved)
-                continue;
-            for (std::int32_t i = 1; i <= n; ++i) {
-                double s = 0;
-                for (std::int32_t j = 1; j <= d; ++j)
-                    s += (arr[i][j] - z[b][j]) * (arr[i][j] - z[b][j]);
-                dist[b][i] = s;
-            }
+            bool m = passes == 0;
+            for (std::int32_t j = 1; j <= d && !m; ++j)
+                m = z[b][j] != previous[b][j];
+            moved[uz(b)] = m ? 1 : 0;
         }
+        base::parallelFor(blocks, [&](std::int32_t block) {
+            const std::int32_t first = block * kBlock + 1, last = std::min(n, first + kBlock - 1);
+            for (std::int32_t b = 1; b <= nc; ++b) {
+                if (!moved[uz(b)])
+                    continue;
+                const double* zb = z.row(b);
+                double* db = dist.row(b);
+                for (std::int32_t i = first; i <= last; ++i) {
+                    const double* x = arr.row(i);
+                    double s = 0;
+                    for (std::int32_t j = 1; j <= d; ++j)
+                        s += (x[j] - zb[j]) * (x[j] - zb[j]);
+                    db[i] = s;
+                }
+            }
+            std::int32_t changed = 0;
+            for (std::int32_t i = first; i <= last; ++i) {
+                double best = 1e40;
+                std::int32_t which = 0;
+                for (std::int32_t b = 1; b <= nc; ++b)
+                    if (dist[b][i] < best) {
+                        best = dist[b][i];
+                        which = b;
+                    }
+                if (which != r.c[uz(i)])
+                    ++changed;
+                r.c[uz(i)] = which;
+            }
+            changes[uz(block)] = changed;
+        });
         previous = z;
         std::int32_t changed = 0;
-        for (std::int32_t i = 1; i <= n; ++i) {
-            double best = 1e40;
-            std::int32_t which = 0;
-            for (std::int32_t b = 1; b <= nc; ++b)
-                if (dist[b][i] < best) {
-                    best = dist[b][i];
-                    which = b;
-                }
-            if (which != r.c[uz(i)])
-                ++changed;
-            r.c[uz(i)] = which;
-        }
-        // New centres; an emptied cluster keeps its centre.
-        TarrayDD sums(nc + 1, d + 1);
+        for (const std::int32_t c : changes)
+            changed += c;
+        // New centres; an emptied cluster keeps its centre. Each column's
+        // sums on one core, rows ascending.
+        sums.fill(0.0);
         std::fill(count.begin(), count.end(), 0);
-        for (std::int32_t i = 1; i <= n; ++i) {
-            const std::int32_t b = r.c[uz(i)];
-            ++count[uz(b)];
-            for (std::int32_t j = 1; j <= d; ++j)
-                sums[b][j] += arr[i][j];
-        }
+        for (std::int32_t i = 1; i <= n; ++i)
+            ++count[uz(r.c[uz(i)])];
+        base::parallelFor(d, [&](std::int32_t j0) {
+            const std::int32_t j = j0 + 1;
+            for (std::int32_t i = 1; i <= n; ++i)
+                sums[r.c[uz(i)]][j] += arr[i][j];
+        });
         for (std::int32_t b = 1; b <= nc; ++b)
             if (count[uz(b)] > 0)
                 for (std::int32_t j = 1; j <= d; ++j)

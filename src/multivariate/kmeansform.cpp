@@ -116,7 +116,7 @@ void TkmeansForm::run(int seed)
                 for (int k = 1; k <= d; ++k)
                     s += (record->arr[i][k] - record->arr[j][k]) * (record->arr[i][k] - record->arr[j][k]);
                 return std::sqrt(s);
-            });
+            }, progress);
             return std::shared_ptr<const Outcome>(std::move(outcome));
         },
         [this, opened](std::shared_ptr<const Outcome> outcome) { show(std::move(outcome), opened); },

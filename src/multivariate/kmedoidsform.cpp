@@ -89,7 +89,7 @@ void TkmedoidsForm::compute()
             outcome->nc = nc;
             outcome->clusters = kmedoids::pam(cmat, m, nc, progress);
             outcome->widths = silhouette::compute(outcome->clusters.clustering, m, nc,
-                                                  [&cmat](std::int32_t i, std::int32_t j) { return cmat[i][j]; });
+                                                  [&cmat](std::int32_t i, std::int32_t j) { return cmat[i][j]; }, progress);
             outcome->ok = true;
             return std::shared_ptr<const Outcome>(std::move(outcome));
         },

@@ -4,8 +4,10 @@
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
+#include "base/parallel.h"
 #include "numlib/descstat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -13,7 +15,7 @@
 namespace multivariate::silhouette {
 
 Result compute(const TarrayI& c, std::int32_t n, std::int32_t nc,
-               const std::function<double(std::int32_t, std::int32_t)>& dist)
+               const std::function<double(std::int32_t, std::int32_t)>& dist, const base::ProgressCallback& progress)
 {
     const auto uz = [](std::int32_t i) { return static_cast<std::size_t>(i); };
     Result r;
@@ -22,29 +24,45 @@ Result compute(const TarrayI& c, std::int32_t n, std::int32_t nc,
     std::vector<std::int32_t> size(uz(nc) + 1, 0);
     for (std::int32_t i = 1; i <= n; ++i)
         ++size[uz(c[uz(i)])];
-    std::vector<double> sum(uz(nc) + 1);
-    double total = 0;
-    std::int32_t defined = 0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        std::fill(sum.begin(), sum.end(), 0.0);
-        for (std::int32_t j = 1; j <= n; ++j)
-            if (j != i)
-                sum[uz(c[uz(j)])] += dist(i, j);
-        const std::int32_t own = c[uz(i)];
-        const double a = size[uz(own)] > 1 ? sum[uz(own)] / (size[uz(own)] - 1) : 0.0;
-        double b = std::numeric_limits<double>::infinity();
-        for (std::int32_t k = 1; k <= nc; ++k)
-            if (k != own && size[uz(k)] > 0)
-                b = std::min(b, sum[uz(k)] / size[uz(k)]);
-        // No other non-empty cluster: no width.
-        if (std::isinf(b))
-            continue;
-        const double s = b > a ? 1 - a / b : a > b ? b / a - 1 : 0.0;
-        r.sil[uz(i)] = s;
-        total += s;
-        ++defined;
+    // Items in blocks on all cores, each width from its own sums; a round of
+    // blocks between progress reports.
+    std::vector<char> defined(uz(n) + 1, 0);
+    constexpr std::int32_t kBlock = 64;
+    const std::int32_t blocks = (n + kBlock - 1) / kBlock;
+    const std::int32_t perRound = std::max(1, 4 * base::parallelThreads());
+    for (std::int32_t first = 0; first < blocks; first += perRound) {
+        base::step(progress, std::int64_t{first} * kBlock, n);
+        base::parallelFor(std::min(perRound, blocks - first), [&](std::int32_t b) {
+            std::vector<double> sum(uz(nc) + 1);
+            const std::int32_t lo = (first + b) * kBlock + 1, hi = std::min(n, lo + kBlock - 1);
+            for (std::int32_t i = lo; i <= hi; ++i) {
+                std::fill(sum.begin(), sum.end(), 0.0);
+                for (std::int32_t j = 1; j <= n; ++j)
+                    if (j != i)
+                        sum[uz(c[uz(j)])] += dist(i, j);
+                const std::int32_t own = c[uz(i)];
+                const double a = size[uz(own)] > 1 ? sum[uz(own)] / (size[uz(own)] - 1) : 0.0;
+                double bmin = std::numeric_limits<double>::infinity();
+                for (std::int32_t k = 1; k <= nc; ++k)
+                    if (k != own && size[uz(k)] > 0)
+                        bmin = std::min(bmin, sum[uz(k)] / size[uz(k)]);
+                // No other non-empty cluster: no width.
+                if (std::isinf(bmin))
+                    continue;
+                r.sil[uz(i)] = bmin > a ? 1 - a / bmin : a > bmin ? bmin / a - 1 : 0.0;
+                defined[uz(i)] = 1;
+            }
+        });
     }
-    r.average = defined > 0 ? total / defined : std::numeric_limits<double>::quiet_NaN();
+    base::step(progress, n, n);
+    double total = 0;
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (defined[uz(i)]) {
+            total += r.sil[uz(i)];
+            ++count;
+        }
+    r.average = count > 0 ? total / count : std::numeric_limits<double>::quiet_NaN();
     return r;
 }
 

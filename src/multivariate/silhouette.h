@@ -5,6 +5,7 @@
 // "NA") when there is no other non-empty cluster.
 
 #include "base/arrays.h"
+#include "base/progress.h"
 #include "graph/core/grcontext.h"
 
 #include <cstdint>
@@ -19,9 +20,11 @@ struct Result {
     double average = 0;       // mean over the defined widths; NaN when none
 };
 
-// c[1..n] in 1..nc; dist(i, j) the dissimilarity of items i and j.
+// c[1..n] in 1..nc; dist(i, j) the dissimilarity of items i and j, called
+// on several threads at once. Progress over the items; cancel throws.
 Result compute(const TarrayI& c, std::int32_t n, std::int32_t nc,
-               const std::function<double(std::int32_t, std::int32_t)>& dist);
+               const std::function<double(std::int32_t, std::int32_t)>& dist,
+               const base::ProgressCallback& progress = {});
 
 // One line of the silhouette table, in the plot's top-to-bottom order.
 struct TableRow {

@@ -5,6 +5,7 @@
 
 #include "common/tolerance.h"
 
+#include "base/parallel.h"
 #include "multivariate/kmeans.h"
 #include "multivariate/silhouette.h"
 #include "numlib/reportwriter.h"
@@ -156,6 +157,142 @@ TEST(KmeansTest, EdgeCases)
     EXPECT_EQ(kmeans::fillMissing(m, 3, 2, {"a", "b"}), "No valid data in column b");
     EXPECT_EQ(kmeans::fillMissing(m, 3, 1, {"a"}), "");
     EXPECT_EQ(m[2][1], 2);
+}
+
+// Lloyd's passes written plainly, one row after another.
+kmeans::Result plainLloyd(const TarrayDD& arr, int n, int d, const std::vector<std::int32_t>& initial)
+{
+    const int nc = static_cast<int>(initial.size()) - 1;
+    kmeans::Result r;
+    r.c.assign(static_cast<std::size_t>(n) + 1, 0);
+    TarrayDD z(nc + 1, d + 1);
+    for (int l = 1; l <= nc; ++l)
+        for (int j = 1; j <= d; ++j)
+            z[l][j] = arr[initial[static_cast<std::size_t>(l)]][j];
+    for (;;) {
+        int changed = 0;
+        for (int i = 1; i <= n; ++i) {
+            double best = 1e40;
+            int which = 0;
+            for (int b = 1; b <= nc; ++b) {
+                double s = 0;
+                for (int j = 1; j <= d; ++j)
+                    s += (arr[i][j] - z[b][j]) * (arr[i][j] - z[b][j]);
+                if (s < best) {
+                    best = s;
+                    which = b;
+                }
+            }
+            changed += which != r.c[static_cast<std::size_t>(i)];
+            r.c[static_cast<std::size_t>(i)] = which;
+        }
+        TarrayDD sums(nc + 1, d + 1);
+        std::vector<int> count(static_cast<std::size_t>(nc) + 1, 0);
+        for (int i = 1; i <= n; ++i) {
+            const int b = r.c[static_cast<std::size_t>(i)];
+            ++count[static_cast<std::size_t>(b)];
+            for (int j = 1; j <= d; ++j)
+                sums[b][j] += arr[i][j];
+        }
+        for (int b = 1; b <= nc; ++b)
+            if (count[static_cast<std::size_t>(b)] > 0)
+                for (int j = 1; j <= d; ++j)
+                    z[b][j] = sums[b][j] / count[static_cast<std::size_t>(b)];
+        ++r.passes;
+        if (changed == 0 || nc == 1 || r.passes >= kmeans::kMaxPasses)
+            break;
+    }
+    return r;
+}
+
+TEST(KmeansTest, AssignmentOnAllCoresEqualsThePlainPasses)
+{
+    // More rows than one block; coarse values (ties between centres, equal
+    // rows) and a real table; 1 thread and 8 give the plain partition.
+    Data iris = load("univariate/iris.csv", 4);
+    const int n = 9000, d = 3;
+    TarrayDD grid(n + 1, d + 1);
+    unsigned state = 11;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= d; ++j) {
+            state = state * 1103515245u + 12345u;
+            grid[i][j] = static_cast<double>((state >> 16) % 7) + (i % 3) * 2;
+        }
+    struct Case {
+        const TarrayDD* arr;
+        int n, d, k;
+    };
+    const int threads = base::parallelThreads();
+    for (const Case& c : {Case{&iris.arr, iris.n, iris.d, 3}, Case{&grid, n, d, 6}, Case{&grid, n, d, 1}}) {
+        std::vector<std::int32_t> start(static_cast<std::size_t>(c.k) + 1);
+        for (int l = 1; l <= c.k; ++l)
+            start[static_cast<std::size_t>(l)] = 7 * l;
+        const kmeans::Result plain = plainLloyd(*c.arr, c.n, c.d, start);
+        for (const int th : {1, 8}) {
+            base::setParallelThreads(th);
+            const kmeans::Result r = kmeans::lloyd(*c.arr, c.n, c.d, start);
+            EXPECT_EQ(r.c, plain.c) << c.n << " " << c.k << " threads " << th;
+            EXPECT_EQ(r.passes, plain.passes) << c.n << " " << c.k << " threads " << th;
+        }
+    }
+    base::setParallelThreads(threads);
+}
+
+TEST(KmeansTest, SilhouettesOnAllCoresEqualThePlainSumsAndCancel)
+{
+    // Tied coarse rows, a cluster of one and an empty cluster, more items than
+    // a round of blocks: the widths and their mean as the plain loop gives them.
+    const int n = 3000, nc = 5;
+    TarrayI c(n + 1, 0);
+    std::vector<double> x(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        x[static_cast<std::size_t>(i)] = static_cast<double>((i * 37) % 11);
+        c[static_cast<std::size_t>(i)] = i == 1 ? 4 : 1 + (i * 7) % 3;
+    }
+    const auto dist = [&x](std::int32_t i, std::int32_t j) {
+        return std::fabs(x[static_cast<std::size_t>(i)] - x[static_cast<std::size_t>(j)]);
+    };
+    std::vector<double> want(n + 1);
+    double total = 0;
+    int defined = 0;
+    std::vector<int> size(nc + 1, 0);
+    for (int i = 1; i <= n; ++i)
+        ++size[static_cast<std::size_t>(c[static_cast<std::size_t>(i)])];
+    for (int i = 1; i <= n; ++i) {
+        std::vector<double> sum(nc + 1, 0.0);
+        for (int j = 1; j <= n; ++j)
+            if (j != i)
+                sum[static_cast<std::size_t>(c[static_cast<std::size_t>(j)])] += dist(i, j);
+        const int own = c[static_cast<std::size_t>(i)];
+        const double a = size[static_cast<std::size_t>(own)] > 1 ? sum[static_cast<std::size_t>(own)] / (size[static_cast<std::size_t>(own)] - 1) : 0.0;
+        double b = 1e300;
+        for (int k = 1; k <= nc; ++k)
+            if (k != own && size[static_cast<std::size_t>(k)] > 0)
+                b = std::min(b, sum[static_cast<std::size_t>(k)] / size[static_cast<std::size_t>(k)]);
+        const double s = b > a ? 1 - a / b : a > b ? b / a - 1 : 0.0;
+        want[static_cast<std::size_t>(i)] = s;
+        total += s;
+        ++defined;
+    }
+    const int threads = base::parallelThreads();
+    for (const int th : {1, 8}) {
+        base::setParallelThreads(th);
+        std::int64_t last = -1;
+        const auto r = multivariate::silhouette::compute(c, n, nc, dist, [&last](std::int64_t done, std::int64_t) {
+            last = done;
+            return true;
+        });
+        EXPECT_EQ(last, n);
+        for (int i = 1; i <= n; ++i)
+            EXPECT_EQ(r.sil[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)]) << i << " threads " << th;
+        EXPECT_EQ(r.average, total / defined) << th;
+        // Cancel after the first report.
+        int reports = 0;
+        EXPECT_THROW(multivariate::silhouette::compute(c, n, nc, dist,
+                                                       [&reports](std::int64_t, std::int64_t) { return ++reports < 2; }),
+                     base::Cancelled);
+    }
+    base::setParallelThreads(threads);
 }
 
 } // namespace kmeans_test
