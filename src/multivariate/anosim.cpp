@@ -83,12 +83,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const Counts c = counts(r.ranks, group, M);
     numlib::anosimranks(cmat, group, M, c.nW, c.nB, r.rB, r.rW, c.T);
     r.R = (r.rB - r.rW) / (M * (M - 1.0) / 4.0);
-    std::int64_t count = 0;
-    for (std::int32_t i = 1; i <= N; ++i) {
-        distperm::fisheryates(group, M);
-        count += distperm::atleast(statistic(r.ranks, group, M, c.nW, c.nB, c.T), r.R);
-        steps.step();
-    }
+    const std::int64_t count = distperm::countPermutations(
+        N, group, [M](TarrayI& g) { distperm::fisheryates(g, M); },
+        [&](const TarrayI& g) { return distperm::atleast(statistic(r.ranks, g, M, c.nW, c.nB, c.T), r.R); }, steps);
     r.p = distperm::pvalue(count, N);
 
     numlib::ReportWriter w;
@@ -106,12 +103,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         const std::vector<double> ranks = distperm::lowertriangle(d, s);
         const Counts pc = counts(ranks, labels, s);
         const double R = statistic(ranks, labels, s, pc.nW, pc.nB, pc.T);
-        std::int64_t hits = 0;
-        for (std::int32_t i = 1; i <= N; ++i) {
-            distperm::transpositions(labels, s, s);
-            hits += distperm::atleast(statistic(ranks, labels, s, pc.nW, pc.nB, pc.T), R);
-            steps.step();
-        }
+        const std::int64_t hits = distperm::countPermutations(
+            N, labels, [s](TarrayI& l) { distperm::transpositions(l, s, s); },
+            [&](const TarrayI& l) { return distperm::atleast(statistic(ranks, l, s, pc.nW, pc.nB, pc.T), R); },
+            steps);
         distperm::storepair(r.pairwise, a, b, distperm::pvalue(hits, N), R);
     });
     distperm::markpairs(r.pairwise);

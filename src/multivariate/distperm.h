@@ -12,7 +12,9 @@
 #include "base/arrays.h"
 #include "base/progress.h"
 #include "numlib/pairwise.h"
+#include "numlib/replicates.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -125,5 +127,37 @@ private:
     std::int64_t m_total;
     std::int64_t m_done = 0;
 };
+
+// The permutations of a test on every core with the serial loop's count:
+// shuffle(state) advances `state` (integers, e.g. the labels) on the calling
+// thread, permutation after permutation, so the generator gives the serial
+// loop's numbers and `state` ends as it would; hit(permuted) says whether one
+// permutation counts and runs for a block of them at once on all cores (it
+// must not draw random numbers). steps advances once per permutation.
+template <typename State, typename Shuffle, typename Hit>
+std::int64_t countPermutations(std::int32_t N, State& state, Shuffle&& shuffle, Hit&& hit, Progress& steps)
+{
+    const auto size = static_cast<std::int32_t>(state.size());
+    std::int64_t count = 0;
+    std::int32_t reported = 0;
+    numlib::countReplicates(
+        N, size,
+        [&](double* v) {
+            shuffle(state);
+            std::copy(state.begin(), state.end(), v + 1);
+        },
+        [&](double* v) {
+            thread_local State permuted;
+            permuted.assign(v + 1, v + 1 + size);
+            return hit(permuted);
+        },
+        count,
+        [&](std::int64_t done, std::int64_t) {
+            for (; reported < done; ++reported)
+                steps.step();
+            return true;
+        });
+    return count;
+}
 
 } // namespace multivariate::distperm

@@ -162,36 +162,39 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     for (std::int32_t i = 0; i <= M; ++i)
         pi[static_cast<std::size_t>(i)] = i;
     const double denom = M * (M - 1.0) / 2.0 - 1;
-    std::int64_t count = 0;
     distperm::Progress steps(progress, N);
-    for (std::int32_t k = 1; k <= N; ++k) {
-        for (std::int32_t t = 0; t < M; ++t) {
-            const double u1 = numlib::randomuniform();
-            const double u2 = numlib::randomuniform();
-            std::swap(pi[static_cast<std::size_t>(std::trunc(u1 * M)) + 1],
-                      pi[static_cast<std::size_t>(std::trunc(u2 * M)) + 1]);
-        }
-        // The correlations summed over the triangle in its order, as matrixcorr does.
-        double s12 = 0, s13 = 0;
-        for (std::int32_t i = 2; i <= M; ++i) {
-            const double* x = c1[pi[static_cast<std::size_t>(i)]].data();
-            const double* y = rowof(carr[1], i);
-            if (r.partial) {
-                const double* z = rowof(carr[2], i);
-                for (std::int32_t j = 0; j < i - 1; ++j) {
-                    const double v = x[pi[static_cast<std::size_t>(j) + 1]];
-                    s12 += v * y[j];
-                    s13 += v * z[j];
-                }
-            } else {
-                for (std::int32_t j = 0; j < i - 1; ++j)
-                    s12 += x[pi[static_cast<std::size_t>(j) + 1]] * y[j];
+    const std::int64_t count = distperm::countPermutations(
+        N, pi,
+        [M](std::vector<std::int32_t>& order) {
+            for (std::int32_t t = 0; t < M; ++t) {
+                const double u1 = numlib::randomuniform();
+                const double u2 = numlib::randomuniform();
+                std::swap(order[static_cast<std::size_t>(std::trunc(u1 * M)) + 1],
+                          order[static_cast<std::size_t>(std::trunc(u2 * M)) + 1]);
             }
-        }
-        const double R = r.partial ? partialcorr(s12 / denom, s13 / denom, r.r23) : s12 / denom;
-        count += distperm::atleast(R, r.R);
-        steps.step();
-    }
+        },
+        [&](const std::vector<std::int32_t>& order) {
+            // The correlations summed over the triangle in its order, as matrixcorr does.
+            double s12 = 0, s13 = 0;
+            for (std::int32_t i = 2; i <= M; ++i) {
+                const double* x = c1[order[static_cast<std::size_t>(i)]].data();
+                const double* y = rowof(carr[1], i);
+                if (r.partial) {
+                    const double* z = rowof(carr[2], i);
+                    for (std::int32_t j = 0; j < i - 1; ++j) {
+                        const double v = x[order[static_cast<std::size_t>(j) + 1]];
+                        s12 += v * y[j];
+                        s13 += v * z[j];
+                    }
+                } else {
+                    for (std::int32_t j = 0; j < i - 1; ++j)
+                        s12 += x[order[static_cast<std::size_t>(j) + 1]] * y[j];
+                }
+            }
+            const double R = r.partial ? partialcorr(s12 / denom, s13 / denom, r.r23) : s12 / denom;
+            return distperm::atleast(R, r.R);
+        },
+        steps);
     r.p = distperm::pvalue(count, N);
 
     numlib::ReportWriter w;

@@ -105,15 +105,16 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     distperm::Progress steps(progress, static_cast<std::int64_t>(N) * ((testable ? 1 : 0) + pairs));
     if (testable) {
         r.F = pseudoF(s);
-        std::int64_t count = 0;
-        for (std::int32_t i = 1; i <= N; ++i) {
-            if (options.repeated)
-                shufflesubjects(group, a, k);
-            else
-                distperm::fisheryates(group, M);
-            count += distperm::atleast(pseudoF(dostat(D, group, sizes, M, a, k)), r.F);
-            steps.step();
-        }
+        const bool repeated = options.repeated;
+        const std::int64_t count = distperm::countPermutations(
+            N, group,
+            [repeated, a, k, M](TarrayI& g) {
+                if (repeated)
+                    shufflesubjects(g, a, k);
+                else
+                    distperm::fisheryates(g, M);
+            },
+            [&](const TarrayI& g) { return distperm::atleast(pseudoF(dostat(D, g, sizes, M, a, k)), r.F); }, steps);
         r.p = distperm::pvalue(count, N);
     } else {
         r.F = r.p = kNaN;
@@ -145,18 +146,19 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             return;
         }
         const double F = pairF(t);
-        std::int64_t hits = 0;
-        for (std::int32_t i = 1; i <= N; ++i) {
-            if (options.repeated) {
-                for (std::int32_t j = 1; j <= a; ++j)
-                    if (std::trunc(2 * numlib::randomuniform()) == 0)
-                        std::swap(labels[static_cast<std::size_t>(j)], labels[static_cast<std::size_t>(a + j)]);
-            } else {
-                distperm::transpositions(labels, n, n);
-            }
-            hits += distperm::atleast(pairF(dostat(Dp, labels, sizes, n, a, 2)), F);
-            steps.step();
-        }
+        const bool repeated = options.repeated;
+        const std::int64_t hits = distperm::countPermutations(
+            N, labels,
+            [repeated, a, n](TarrayI& l) {
+                if (repeated) {
+                    for (std::int32_t j = 1; j <= a; ++j)
+                        if (std::trunc(2 * numlib::randomuniform()) == 0)
+                            std::swap(l[static_cast<std::size_t>(j)], l[static_cast<std::size_t>(a + j)]);
+                } else {
+                    distperm::transpositions(l, n, n);
+                }
+            },
+            [&](const TarrayI& l) { return distperm::atleast(pairF(dostat(Dp, l, sizes, n, a, 2)), F); }, steps);
         distperm::storepair(r.pairwise, g1, g2, distperm::pvalue(hits, N), F);
     });
     distperm::markpairs(r.pairwise);

@@ -4,11 +4,14 @@
 #include "common/tolerance.h"
 #include "pcoadata.h"
 
+#include "base/parallel.h"
 #include "multivariate/anosim.h"
 #include "multivariate/distperm.h"
+#include "multivariate/mantel.h"
 #include "multivariate/permanova.h"
 #include "numlib/distances.h"
 #include "numlib/random.h"
+#include "numlib/teststat.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,119 @@ TEST(DistancePermutation, RepeatedMeasuresSums)
     ASSERT_TRUE(pair.ok) << pair.error;
     EXPECT_TRUE(std::isnan(pair.pairwise.stat[2][1]));
     EXPECT_EQ(pair.pairwise.pvals[2][1], 1);
+}
+
+// The whole-table ANOSIM p of the serial loop, permutation after permutation.
+double serialAnosimP(const an::Input& in, int N)
+{
+    TarrayDD d;
+    EXPECT_TRUE(dp::distances(in.data, {}, d));
+    const int M = in.data.n;
+    numlib::rankdistances(d, M);
+    const std::vector<double> ranks = dp::lowertriangle(d, M);
+    TarrayI group(in.labels.begin(), in.labels.begin() + M + 1);
+    int nW = 0, nB = 0;
+    double T = 0;
+    std::size_t e = 0;
+    for (int i = 2; i <= M; ++i)
+        for (int j = 1; j < i; ++j, ++e) {
+            (group[static_cast<std::size_t>(i)] == group[static_cast<std::size_t>(j)] ? nW : nB) += 1;
+            T += ranks[e];
+        }
+    const double R = an::statistic(ranks, group, M, nW, nB, T);
+    std::int64_t count = 0;
+    for (int i = 1; i <= N; ++i) {
+        dp::fisheryates(group, M);
+        count += dp::atleast(an::statistic(ranks, group, M, nW, nB, T), R);
+    }
+    return dp::pvalue(count, N);
+}
+
+TEST(DistancePermutation, AllCoresCountAsTheSerialLoop)
+{
+    // The permutations are drawn in the serial order and evaluated on every
+    // core: each p is that of one thread and of the serial loop, exactly.
+    const auto t = mvtest::table("dune.csv");
+    const an::Input dune = inputOf<an::Input>(t, 30, 30, 4);
+    // Ties (small integers) and missing cells, 3 groups, more rows than one block of permutations holds.
+    numlib::setrandomseed(-4);
+    std::vector<std::vector<double>> rows(60, std::vector<double>(5));
+    TarrayI labels(61, 0);
+    for (int i = 0; i < 60; ++i) {
+        for (double& v : rows[static_cast<std::size_t>(i)])
+            v = numlib::randomuniform() < 0.05 ? MISSING : std::floor(numlib::randomuniform() * 4);
+        labels[static_cast<std::size_t>(i + 1)] = 1 + i % 3;
+    }
+    const an::Input tied = fromRows<an::Input>(rows, labels, 3);
+    const int threads = base::parallelThreads();
+    for (const an::Input* in : {&dune, &tied}) {
+        numlib::setrandomseed(-3);
+        const double serial = serialAnosimP(*in, 999);
+        std::vector<an::Result> anosims;
+        std::vector<pm::Result> permanovas;
+        for (const int th : {1, 8}) {
+            base::setParallelThreads(th);
+            numlib::setrandomseed(-3);
+            anosims.push_back(an::compute(*in, {999}));
+            pm::Input p;
+            p.data = in->data;
+            p.labels = in->labels;
+            p.k = in->k;
+            numlib::setrandomseed(-3);
+            permanovas.push_back(pm::compute(p, {999, false}));
+        }
+        base::setParallelThreads(threads);
+        EXPECT_EQ(anosims[0].p, serial);
+        EXPECT_EQ(anosims[1].p, serial);
+        EXPECT_EQ(permanovas[1].p, permanovas[0].p);
+        EXPECT_EQ(anosims[1].pairwise.pvals, anosims[0].pairwise.pvals);
+        EXPECT_EQ(permanovas[1].pairwise.pvals, permanovas[0].pairwise.pvals);
+    }
+
+    // Repeated measures: 4 groups of 5 subjects.
+    pm::Input rep = inputOf<pm::Input>(t, 30, 30, 4);
+    rep.data.n = 20;
+    for (int i = 1; i <= 20; ++i)
+        rep.labels[static_cast<std::size_t>(i)] = 1 + (i - 1) / 5;
+    rep.labels.resize(21);
+    std::vector<pm::Result> repeated;
+    for (const int th : {1, 8}) {
+        base::setParallelThreads(th);
+        numlib::setrandomseed(-6);
+        repeated.push_back(pm::compute(rep, {999, true}));
+    }
+    EXPECT_EQ(repeated[1].p, repeated[0].p);
+    EXPECT_EQ(repeated[1].pairwise.pvals, repeated[0].pairwise.pvals);
+
+    // Mantel, simple and partial, on the dune rows against their own parts.
+    namespace mt = multivariate::mantel;
+    mt::Input m;
+    m.M = 20;
+    for (int b = 0; b < 3; ++b) {
+        mt::Block block;
+        block.N = 10;
+        block.index = b == 0 ? numlib::kBrayCurtis : numlib::kEuclidean;
+        block.data.setlength(21, 11);
+        for (int i = 1; i <= 20; ++i)
+            for (int j = 1; j <= 10; ++j)
+                block.data[i][j] = dune.data.arr[i][10 * b + j];
+        m.blocks.push_back(block);
+    }
+    for (const bool partial : {false, true}) {
+        mt::Input in = m;
+        if (!partial)
+            in.blocks.pop_back();
+        std::vector<double> p;
+        for (const int th : {1, 8}) {
+            base::setParallelThreads(th);
+            numlib::setrandomseed(-8);
+            const mt::Result r = mt::compute(in, {999});
+            ASSERT_TRUE(r.ok) << r.error;
+            p.push_back(r.p);
+        }
+        EXPECT_EQ(p[1], p[0]) << partial;
+    }
+    base::setParallelThreads(threads);
 }
 
 TEST(DistancePermutation, SameSeedSameNumbers)
