@@ -1,0 +1,154 @@
+// Whole-process timings of clustering and ordination routines on tables in
+// binary files (rows of little-endian doubles), one case per run so that the
+// peak resident size belongs to that case alone; the peers run on the same
+// files (tests/reference/bench_clustering.R and bench_clustering.py):
+//   clustering_timing gen FILE ROWS COLS GROUPS SEED   normal clusters around GROUPS centres
+//   clustering_timing dbscan FILE ROWS COLS EPS MINPTS   the window's run (Euclidean)
+//   clustering_timing dbscan-matrix FILE ROWS COLS EPS MINPTS   the same on the distance matrix
+//   clustering_timing upgma FILE ROWS COLS          UPGMA tree on Euclidean distances
+//   clustering_timing umap FILE ROWS COLS ITERATIONS   UMAP, 15 neighbours, min dist 0.2
+//   clustering_timing kmeans FILE ROWS COLS K      Lloyd from rows 1..K
+// Add THREADS as the last argument to use that many threads (default 1).
+// Prints the seconds taken, a check figure and the peak resident size.
+
+#include "base/parallel.h"
+#include "multivariate/cluster.h"
+#include "multivariate/dbscan.h"
+#include "multivariate/kmeans.h"
+#include "multivariate/umap.h"
+#include "numlib/distances.h"
+#include "numlib/indexdist.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+TarrayDD readTable(const char* file, int rows, int cols)
+{
+    TarrayDD a(rows + 1, cols + 1);
+    std::FILE* f = std::fopen(file, "rb");
+    if (!f) {
+        std::fprintf(stderr, "cannot read %s\n", file);
+        std::exit(2);
+    }
+    for (int i = 1; i <= rows; ++i)
+        if (std::fread(a.row(i) + 1, sizeof(double), static_cast<std::size_t>(cols), f) !=
+            static_cast<std::size_t>(cols)) {
+            std::fprintf(stderr, "short file %s\n", file);
+            std::exit(2);
+        }
+    std::fclose(f);
+    return a;
+}
+
+void writeTable(const char* file, int rows, int cols, int groups, unsigned seed)
+{
+    std::mt19937_64 gen(seed);
+    std::normal_distribution<double> normal;
+    std::vector<double> centre(static_cast<std::size_t>(groups * cols));
+    for (double& v : centre)
+        v = 4 * normal(gen);
+    std::FILE* f = std::fopen(file, "wb");
+    for (int i = 0; i < rows; ++i)
+        for (int k = 0; k < cols; ++k) {
+            const double v = centre[static_cast<std::size_t>((i % groups) * cols + k)] + normal(gen);
+            std::fwrite(&v, sizeof v, 1, f);
+        }
+    std::fclose(f);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string what = argc > 1 ? argv[1] : "";
+    if (what == "gen" && argc == 7) {
+        writeTable(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                   static_cast<unsigned>(std::atoi(argv[6])));
+        return 0;
+    }
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: see the head of clustering_timing.cpp\n");
+        return 2;
+    }
+    const int rows = std::atoi(argv[3]);
+    const int cols = std::atoi(argv[4]);
+    const bool twoArgs = what == "dbscan" || what == "dbscan-matrix";
+    const int extra = twoArgs ? 7 : (what.rfind("upgma", 0) == 0 ? 5 : 6);
+    base::setParallelThreads(argc > extra ? std::atoi(argv[extra]) : 1);
+    const TarrayDD a = readTable(argv[2], rows, cols);
+    const auto t0 = std::chrono::steady_clock::now();
+    double check = 0;
+    if (what == "dbscan" && argc >= 7) {
+        const auto r = multivariate::dbscan::computeCoordinates(a, rows, cols, false, std::atof(argv[5]),
+                                                                std::atoi(argv[6]));
+        check = r.clusters + r.noise / 1e6;
+    } else if (what == "dbscan-matrix" && argc >= 7) {
+        TarrayDD c;
+        int err = 0;
+        numlib::euclideandist(a, c, rows, cols, err);
+        const auto r = multivariate::dbscan::compute(c, rows, std::atof(argv[5]), std::atoi(argv[6]));
+        check = r.clusters + r.noise / 1e6;
+    } else if (what == "upgma") {
+        multivariate::cluster::Input in;
+        in.arr = a;
+        in.M = rows;
+        in.N = cols;
+        multivariate::cluster::Options o;
+        o.method = multivariate::cluster::Method::Upgma;
+        o.index = numlib::kEuclidean;
+        const auto r = multivariate::cluster::compute(in, o);
+        check = r.coph;
+    } else if (what == "upgma-copy" || what == "upgma-inplace") {
+        // The tree alone on the similarity matrix, copied into the linkages
+        // or worked on in place, then the cophenetic correlation.
+        namespace cl = multivariate::cluster;
+        TarrayDD c;
+        int err = 0;
+        numlib::simbyindex(numlib::kEuclidean, a, c, rows, cols, err);
+        cl::Tree t = cl::makeLeaves(rows, 0, {});
+        if (what == "upgma-copy")
+            cl::pairGroup(c, t, cl::Method::Upgma, cl::Constraint::None);
+        else
+            cl::pairGroupInPlace(c, t, cl::Method::Upgma, cl::Constraint::None, true);
+        const auto mid = std::chrono::steady_clock::now();
+        bool defined = false;
+        check = cl::cophenetic(c, t, rows, defined);
+        std::printf("tree %.3f s, ", std::chrono::duration<double>(mid - t0).count());
+    } else if (what == "umap" && argc >= 6) {
+        multivariate::umap::Input in;
+        in.arr = a;
+        in.n = rows;
+        in.dims = cols;
+        multivariate::umap::Options o;
+        o.umap = true;
+        o.embedN = multivariate::umap::proposeEmbed(rows);
+        o.umapN = 15;
+        o.iterations = std::atoi(argv[5]);
+        const auto r = multivariate::umap::compute(in, o);
+        check = r.y[1][1];
+    } else if (what == "kmeans" && argc >= 6) {
+        const int k = std::atoi(argv[5]);
+        std::vector<std::int32_t> start(static_cast<std::size_t>(k) + 1);
+        for (int l = 1; l <= k; ++l)
+            start[static_cast<std::size_t>(l)] = l;
+        const auto r = multivariate::kmeans::lloyd(a, rows, cols, start);
+        check = r.wgss;
+    } else {
+        std::fprintf(stderr, "unknown case %s\n", what.c_str());
+        return 2;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    std::printf("%s %d x %d: %.3f s, check %.17g, peak %.1f MB\n", what.c_str(), rows, cols, seconds, check,
+                static_cast<double>(use.ru_maxrss) / 1024.0);
+    return 0;
+}
