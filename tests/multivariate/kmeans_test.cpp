@@ -218,12 +218,18 @@ TEST(KmeansTest, AssignmentOnAllCoresEqualsThePlainPasses)
             state = state * 1103515245u + 12345u;
             grid[i][j] = static_cast<double>((state >> 16) % 7) + (i % 3) * 2;
         }
+    // A first centre at the origin: its distances are measured at the first pass.
+    TarrayDD origin(15, 3);
+    for (int i = 1; i <= 14; ++i)
+        origin[i][1] = origin[i][2] = i % 2 == 1 ? (i - 7) % 3 + 7 : 3 * i;
+    origin[7][1] = origin[7][2] = 0;
     struct Case {
         const TarrayDD* arr;
         int n, d, k;
     };
     const int threads = base::parallelThreads();
-    for (const Case& c : {Case{&iris.arr, iris.n, iris.d, 3}, Case{&grid, n, d, 6}, Case{&grid, n, d, 1}}) {
+    for (const Case& c : {Case{&iris.arr, iris.n, iris.d, 3}, Case{&grid, n, d, 6}, Case{&grid, n, d, 1},
+                          Case{&origin, 14, 2, 2}}) {
         std::vector<std::int32_t> start(static_cast<std::size_t>(c.k) + 1);
         for (int l = 1; l <= c.k; ++l)
             start[static_cast<std::size_t>(l)] = 7 * l;
