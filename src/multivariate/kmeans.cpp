@@ -79,8 +79,8 @@ Result lloyd(const TarrayDD& arr, std::int32_t n, std::int32_t d, const std::vec
             z[l][j] = arr[initial[uz(l)]][j];
     std::vector<std::int32_t> count(uz(nc) + 1);
     std::int32_t passes = 0;
-    // Rows are assigned in blocks on all cores; every sum keeps the serial
-    // order (rows ascending), so the clusters and centres are the same.
+    // Rows are assigned in blocks on all cores, each distance summed over
+    // the columns in order, so the clusters and centres are the same.
     constexpr std::int32_t kBlock = 2048;
     const std::int32_t blocks = (n + kBlock - 1) / kBlock;
     std::vector<std::int32_t> changes(uz(blocks));
@@ -95,11 +95,34 @@ Result lloyd(const TarrayDD& arr, std::int32_t n, std::int32_t d, const std::vec
                 m = z[b][j] != previous[b][j];
             moved[uz(b)] = m ? 1 : 0;
         }
+        std::vector<std::int32_t> movers;
+        for (std::int32_t b = 1; b <= nc; ++b)
+            if (moved[uz(b)])
+                movers.push_back(b);
         base::parallelFor(blocks, [&](std::int32_t block) {
             const std::int32_t first = block * kBlock + 1, last = std::min(n, first + kBlock - 1);
-            for (std::int32_t b = 1; b <= nc; ++b) {
-                if (!moved[uz(b)])
-                    continue;
+            // Four centres at a time, each sum over the columns in order.
+            std::size_t q = 0;
+            for (; q + 4 <= movers.size(); q += 4) {
+                const std::int32_t b0 = movers[q], b1 = movers[q + 1], b2 = movers[q + 2], b3 = movers[q + 3];
+                const double *z0 = z.row(b0), *z1 = z.row(b1), *z2 = z.row(b2), *z3 = z.row(b3);
+                for (std::int32_t i = first; i <= last; ++i) {
+                    const double* x = arr.row(i);
+                    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+                    for (std::int32_t j = 1; j <= d; ++j) {
+                        s0 += (x[j] - z0[j]) * (x[j] - z0[j]);
+                        s1 += (x[j] - z1[j]) * (x[j] - z1[j]);
+                        s2 += (x[j] - z2[j]) * (x[j] - z2[j]);
+                        s3 += (x[j] - z3[j]) * (x[j] - z3[j]);
+                    }
+                    dist.row(b0)[i] = s0;
+                    dist.row(b1)[i] = s1;
+                    dist.row(b2)[i] = s2;
+                    dist.row(b3)[i] = s3;
+                }
+            }
+            for (; q < movers.size(); ++q) {
+                const std::int32_t b = movers[q];
                 const double* zb = z.row(b);
                 double* db = dist.row(b);
                 for (std::int32_t i = first; i <= last; ++i) {
@@ -129,17 +152,17 @@ Result lloyd(const TarrayDD& arr, std::int32_t n, std::int32_t d, const std::vec
         std::int32_t changed = 0;
         for (const std::int32_t c : changes)
             changed += c;
-        // New centres; an emptied cluster keeps its centre. Each column's
-        // sums on one core, rows ascending.
+        // New centres; an emptied cluster keeps its centre.
         sums.fill(0.0);
         std::fill(count.begin(), count.end(), 0);
-        for (std::int32_t i = 1; i <= n; ++i)
-            ++count[uz(r.c[uz(i)])];
-        base::parallelFor(d, [&](std::int32_t j0) {
-            const std::int32_t j = j0 + 1;
-            for (std::int32_t i = 1; i <= n; ++i)
-                sums[r.c[uz(i)]][j] += arr[i][j];
-        });
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const std::int32_t b = r.c[uz(i)];
+            ++count[uz(b)];
+            const double* x = arr.row(i);
+            double* sb = sums.row(b);
+            for (std::int32_t j = 1; j <= d; ++j)
+                sb[j] += x[j];
+        }
         for (std::int32_t b = 1; b <= nc; ++b)
             if (count[uz(b)] > 0)
                 for (std::int32_t j = 1; j <= d; ++j)
