@@ -43,7 +43,7 @@ def write():
     # A workbook with TRUE and FALSE cells, by ssconvert from text.
     src = os.path.join(OUT, "booleans_source.csv")
     with open(src, "w", newline="\n") as f:
-        f.write("x,flag\n1,TRUE\n2,FALSE\n3,\n4,TRUE\n")
+        f.write("x,flag,formula\n1,TRUE,=A2>1\n2,FALSE,=A3>1\n3,,=A4>1\n4,TRUE,=A5>1\n")
     subprocess.run(["ssconvert", "--export-type=Gnumeric_Excel:excel_biff8", src,
                     os.path.join(OUT, "ssconvert_booleans.xls")], check=True, capture_output=True)
     os.remove(src)
@@ -51,7 +51,7 @@ def write():
     sheet = xlrd.open_workbook(os.path.join(OUT, "ssconvert_booleans.xls")).sheet_by_index(0)
     kinds = {xlrd.XL_CELL_EMPTY: "empty", xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number",
              xlrd.XL_CELL_BOOLEAN: "boolean"}
-    put("ssconvert_booleans.csv", "ssconvert %s (gnumeric) of x,flag / 1,TRUE / 2,FALSE / 3, / 4,TRUE; xlrd %s: "
+    put("ssconvert_booleans.csv", "ssconvert %s (gnumeric) of x,flag,formula / 1,TRUE,=A2>1 / 2,FALSE,=A3>1 / 3,,=A4>1 / 4,TRUE,=A5>1; xlrd %s: "
         "column,kind:value of each cell" % (SSCONVERT, xlrd.__VERSION__),
         ["%s,%s" % (sheet.cell_value(0, c), "|".join("%s:%s" % (kinds.get(sheet.cell_type(r, c), "other"),
                                                                sheet.cell_value(r, c)) for r in range(1, sheet.nrows)))

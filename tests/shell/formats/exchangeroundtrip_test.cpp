@@ -500,9 +500,11 @@ TEST(ExchangeRoundTrip, WorkbookTrueAndFalseCells)
     std::map<std::pair<int, int>, std::string> cells;
     for (const auto& c : sheet.cells)
         cells[{c.row, c.col}] = std::string(sheet.text(c));
-    // xlrd: column,kind:value per row.
-    for (const auto& [column, list] : reading("ssconvert_booleans.csv")) {
-        const int col = column == "x" ? 0 : 1;
+    // xlrd: column,kind:value per row (TRUE and FALSE cells, and formulas giving them).
+    const auto columns = reading("ssconvert_booleans.csv");
+    ASSERT_EQ(columns.size(), 3u);
+    for (int col = 0; col < 3; ++col) {
+        const auto& [column, list] = columns[static_cast<std::size_t>(col)];
         EXPECT_EQ(cells[std::make_pair(0, col)], column);
         const auto items = split(list, '|');
         for (std::size_t r = 0; r < items.size(); ++r) {
