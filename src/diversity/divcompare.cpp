@@ -171,7 +171,7 @@ void permute(const Input& input, Result& r, const base::ProgressCallback& progre
     }
     for (int k = 0; k < kStats; ++k) {
         const auto kk = static_cast<std::size_t>(k);
-        r.p[kk] = std::isnan(diff[kk]) ? kNaN : (count[kk] + 1.0) / (kTables + 1.0);
+        r.p[kk] = std::isnan(diff[kk]) ? kNaN : numlib::montecarlop(count[kk], kTables);
     }
     r.tested = true;
 }

@@ -7,6 +7,7 @@
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 #include "numlib/roots.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,7 +211,7 @@ double raomontecarlo(std::int32_t n, double U, std::int32_t replicates, const ba
         if (raospacingU(r, n) >= U)
             ++count;
     }
-    return (count + 1.0) / (replicates + 1.0);
+    return numlib::montecarlop(count, replicates);
 }
 
 std::array<double, 8> watsoncritical(double kappa)

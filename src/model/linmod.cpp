@@ -17,6 +17,7 @@
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 #include "numlib/windowtext.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -334,7 +335,7 @@ double permutationp(const TarrayE& x, TarrayE& y, std::int32_t n, const base::Pr
         if (c * c >= bound)
             ++count;
     }
-    return (count + 1.0) / (kPermutations + 1.0);
+    return numlib::montecarlop(count, kPermutations);
 }
 
 Refit methodrefit(Method method, bool zero)

@@ -3,6 +3,7 @@
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +134,7 @@ void transpositions(TarrayI& v, std::int32_t m, std::int32_t T)
 
 double pvalue(std::int64_t count, std::int64_t N)
 {
-    return static_cast<double>(count + 1) / static_cast<double>(N + 1);
+    return numlib::montecarlop(count, N);
 }
 
 Pairwise newpairwise(std::int32_t k)

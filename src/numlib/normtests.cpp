@@ -6,6 +6,7 @@
 #include "numlib/random.h"
 #include "numlib/replicates.h"
 #include "numlib/specfun.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -288,7 +289,7 @@ void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, doubl
             replicates, n, [n](double* v) { normalsample(v, n); },
             [n, jb](double* v) { return jbstatistic(v, n) >= jb; }, count, progress))
         return;
-    pmc = static_cast<double>(count + 1) / (static_cast<double>(replicates) + 1.0);
+    pmc = montecarlop(count, replicates);
 }
 
 void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double& a2, double& p, double& pmc,
@@ -334,7 +335,7 @@ void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double
     };
     if (!countReplicates(replicates, n, [n](double* v) { normalsample(v, n); }, hit, count, progress))
         return;
-    pmc = static_cast<double>(count + 1) / (static_cast<double>(replicates) + 1.0);
+    pmc = montecarlop(count, replicates);
 }
 
 void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, double& p, double& pmc,
@@ -376,7 +377,7 @@ void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, 
     };
     if (!countReplicates(replicates, n, [n](double* v) { normalsample(v, n); }, hit, count, progress))
         return;
-    pmc = static_cast<double>(count + 1) / (static_cast<double>(replicates) + 1.0);
+    pmc = montecarlop(count, replicates);
 }
 
 } // namespace numlib

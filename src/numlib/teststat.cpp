@@ -307,7 +307,7 @@ void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& 
             break;
         }
     }
-    p = static_cast<double>(count + 1) / (static_cast<double>(perms) + 1.0);
+    p = montecarlop(count, perms);
 }
 
 void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms,
@@ -335,7 +335,7 @@ void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, doub
         if (!base::reportProgress(progress, r + 1, perms))
             break;
     }
-    p = static_cast<double>(count + 1) / (static_cast<double>(valid) + 1.0);
+    p = montecarlop(count, valid);
 }
 
 void eppssingleton(std::int32_t nx, std::int32_t ny, const TarrayE& x, const TarrayE& y, double& w, double& p)

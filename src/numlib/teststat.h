@@ -20,6 +20,13 @@
 
 namespace numlib {
 
+// The Monte Carlo p value of a statistic met or exceeded count times in N
+// random replicates, the observed data counted as one of them: (count + 1) / (N + 1).
+inline double montecarlop(std::int64_t count, std::int64_t N)
+{
+    return (static_cast<double>(count) + 1.0) / (static_cast<double>(N) + 1.0);
+}
+
 // Spearman's rank correlation of x[1..n] and y[1..n] with mid-ranks for ties.
 // d: sum of squared rank differences; zd: its normal score, probd: the
 // two-tailed p of zd; rs: the tie-corrected coefficient, probrs: its p from

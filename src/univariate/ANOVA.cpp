@@ -10,6 +10,7 @@
 #include "shell/document/selection.h"
 #include "univariate/posthoc.h"
 #include "univariate/twosample.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,7 +307,7 @@ Oneway oneway(const Input& input, const Options& options, const base::ProgressCa
     // Permutation p, then the Bayes factor: most of the run.
     const std::int64_t hits = permcount(values, labels, r.n, r.F, options.permutations,
                                         base::progressShare(progress, 0.0, 0.8));
-    r.permP = (static_cast<double>(hits) + 1.0) / (static_cast<double>(options.permutations) + 1.0);
+    r.permP = numlib::montecarlop(hits, options.permutations);
 
     double sumn2 = 0.0;
     for (int i = 1; i <= k; ++i)

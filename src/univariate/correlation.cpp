@@ -87,7 +87,7 @@ inline void shuffle(T* v, int n)
 
 inline double permp(std::int64_t count, int perms)
 {
-    return static_cast<double>(count + 1) / (static_cast<double>(perms) + 1.0);
+    return numlib::montecarlop(count, perms);
 }
 
 // Mid-ranks of v[1..n] in place of the values, in their own order, and the

@@ -6,6 +6,7 @@
 #include "numlib/specfun.h"
 #include "univariate/onesample.h"
 #include "univariate/posthoc.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,7 @@ double permutest(const Table& t, double F, double G, double ssSubjects, int repl
         if (shuffledF(x, n, k, G, ssSubjects) >= F * (1.0 - 1e-9))
             ++count;
     }
-    return (count + 1.0) / (replicates + 1.0);
+    return numlib::montecarlop(count, replicates);
 }
 
 // Epsilon-corrected df and p.

@@ -6,6 +6,7 @@
 #include "numlib/reportwriter.h"
 #include "numlib/windowtext.h"
 #include "numlib/roots.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +158,7 @@ double dixonp(double Q, int n)
         if (q >= Q) // never for a NaN q
             ++count;
     }
-    return static_cast<double>(count + 1) / (kDixonSamples + 1.0);
+    return numlib::montecarlop(count, kDixonSamples);
 }
 
 Result compute(const Sample& s)

@@ -433,7 +433,7 @@ TtestResult ttests(const Twosample& s, const Options& options, const base::Progr
         std::int64_t M = 0;
         const std::int64_t count = exactmeansplits(z, N1 + N2, std::min(N1, N2), d, M, enumeration.callback());
         enumeration.check();
-        r.exactP = (static_cast<double>(count) + 1.0) / (static_cast<double>(M) + 1.0);
+        r.exactP = numlib::montecarlop(count, M);
     }
     r.cohenD = d / std::sqrt(((N1 - 1.0) * v1 + (N2 - 1.0) * v2) / (N1 + N2 - 2.0));
     r.lnBayes = bayesttest(r.t, static_cast<double>(N1) * N2 / (N1 + N2), N1 + N2 - 2.0, bayes.callback());
@@ -697,7 +697,7 @@ void MannWhitney::mannwhit(const TarrayE& ix1, const TarrayE& ix2, std::int32_t 
     {
         auto callback = mc.callback();
         const std::int64_t count = montecarlo(values, flags, n1, n2, std::max(permn, 0), callback);
-        permsig = (static_cast<double>(count) + 1.0) / (static_cast<double>(std::max(permn, 0)) + 1.0);
+        permsig = numlib::montecarlop(count, std::max(permn, 0));
     }
 
     if (exact) {
@@ -846,7 +846,7 @@ void kstwoperm(std::int32_t N1, std::int32_t N2, std::int32_t NUMPERM, const Tar
             ++count;
         step(progress, rep, perms);
     }
-    p = (static_cast<double>(count) + 1.0) / (static_cast<double>(perms) + 1.0);
+    p = numlib::montecarlop(count, perms);
 }
 
 KsResult kstests(Twosample& s, const Options& options, const base::ProgressCallback& progress)

@@ -7,6 +7,7 @@
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
 #include "univariate/twosample.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,7 +228,7 @@ WilcoxonResult wilcoxontest(Paired& s, const base::ProgressCallback& progress)
     Portion mc(progress, 0.0, r.exact ? 0.7 : 1.0);
     Portion enumeration(progress, 0.7, 1.0);
     const std::int64_t count = wilcoxonmontecarlo(a, positive, N0, W, kWilcoxonReplicates, mc.callback());
-    r.monteCarloP = (static_cast<double>(count) + 1.0) / (kWilcoxonReplicates + 1.0);
+    r.monteCarloP = numlib::montecarlop(count, kWilcoxonReplicates);
     if (r.exact) {
         // The one-sample window's enumeration of the sign patterns.
         std::vector<bool> signs(static_cast<std::size_t>(N0) + 1, false);
