@@ -25,6 +25,7 @@ CalibrationPlot::CalibrationPlot(ui::AnalysisForm& form, std::function<void()> r
 {
     m_box = constrainedkit::plotBox(&form, "PaintBox1", QSize(469, 416));
     m_page = form.addSidePage("Plot", m_box);
+    m_grc.attach(form, m_box);
     m_labels = m_page.add(ui::checkBox("Row labels", "labelsCheck", m_page.page));
     m_ellipses = m_page.add(ui::checkBox("95% ellipses", "ellipseCheck", m_page.page));
     m_hulls = m_page.add(ui::checkBox("Convex hulls", "convexCheck", m_page.page));
@@ -32,13 +33,12 @@ CalibrationPlot::CalibrationPlot(ui::AnalysisForm& form, std::function<void()> r
         QObject::connect(box, &QCheckBox::toggled, &form, [this] { m_replot(); });
 }
 
-CalibrationPlot::~CalibrationPlot() { graph::freegraph(m_grc); }
+CalibrationPlot::~CalibrationPlot() = default;
 
 std::vector<QLabel*> CalibrationPlot::finish(const std::vector<std::pair<QString, QString>>& labels)
 {
     m_settings = m_page.add(ui::pushButton("Graph settings", "graphsetButton1", m_page.page));
-    m_settings->setEnabled(false);
-    graph::connectGraphSettings(m_settings, m_grc);
+    m_grc.useSettingsButton(m_settings);
     m_page.add(new QLabel("R2:", m_page.page));
     m_r2 = m_page.add(ui::named(new QLabel(m_page.page), "r2Label"));
     std::vector<QLabel*> out;
@@ -64,15 +64,10 @@ void CalibrationPlot::plot(const TarrayE& observed, const TarrayE& estimate, int
         ui::Dialogs::error(QString::fromStdString(error));
         return;
     }
-    if (!m_grc) {
-        m_grc = graph::newgraph(nullptr, m_box, &m_form);
+    if (m_grc.start(m_replot)) {
         m_grc->axes = true;
         m_grc->xlabels = false;
         m_grc->ylabeltext = "Reconstructed";
-        m_grc->plotcallback = m_replot;
-        m_settings->setEnabled(true);
-    } else {
-        graph::cleargraph(*m_grc);
     }
     m_grc->xlabeltext = std::string(constrainedkit::entryOf(rec.colnames, 0));
     graph::setscale(*m_grc);

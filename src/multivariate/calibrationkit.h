@@ -4,7 +4,7 @@
 // graph settings, and the "Reconstructions" and "Cross validation" tables.
 
 #include "base/arrays.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/wa.h"
 #include "numlib/records.h"
 #include "numlib/reportwriter.h"
@@ -59,7 +59,7 @@ private:
     QPushButton* m_settings = nullptr;
     QLabel* m_r2 = nullptr;
     std::function<void()> m_replot;
-    graph::grcontextP m_grc;
+    graph::PlotPage m_grc;
 };
 
 // The selection in the calibration layout, as the computations take it.

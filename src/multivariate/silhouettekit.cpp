@@ -18,13 +18,13 @@ SilhouettePages::SilhouettePages(ui::AnalysisForm& form) : m_form(form)
     const ui::SidePage plot = form.addSidePage("Silhouette", m_box);
     m_labels = plot.add(ui::checkBox("Row labels", "ylabelsCheck", plot.page));
     QObject::connect(m_labels, &QCheckBox::toggled, &form, [this] { plotsilhouette(); });
+    m_grc.attach(form, m_box);
     m_settings = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    m_settings->setEnabled(false);
-    graph::connectGraphSettings(m_settings, m_grc);
+    m_grc.useSettingsButton(m_settings);
     m_grid = form.addGridPage("Silh. table", "silhouetteGrid");
 }
 
-SilhouettePages::~SilhouettePages() { graph::freegraph(m_grc); }
+SilhouettePages::~SilhouettePages() = default;
 
 void SilhouettePages::show(silhouette::Result widths, TarrayI c, int nc, std::shared_ptr<const numlib::Tmyarray> rec)
 {
@@ -39,14 +39,9 @@ void SilhouettePages::plotsilhouette()
 {
     if (!m_record)
         return;
-    if (!m_grc) {
-        m_grc = graph::newgraph(nullptr, m_box, &m_form);
+    if (m_grc.start([this] { plotsilhouette(); })) {
         m_grc->axes = true;
         m_grc->discretecolorscheme = 1;
-        m_grc->plotcallback = [this] { plotsilhouette(); };
-        m_settings->setEnabled(true);
-    } else {
-        graph::cleargraph(*m_grc);
     }
     const int n = m_record->numrows;
     const std::vector<silhouette::TableRow> rows = silhouette::buildplot(

@@ -2,7 +2,7 @@
 // The silhouette tabs both partitioning windows share: "Silhouette" (the bar
 // plot with "Row labels" and "Graph settings") and "Silh. table".
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/silhouette.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -39,7 +39,7 @@ private:
     QCheckBox* m_labels = nullptr;
     QPushButton* m_settings = nullptr;
     ui::ResultGrid* m_grid = nullptr;
-    graph::grcontextP m_grc;
+    graph::PlotPage m_grc;
     silhouette::Result m_widths;
     TarrayI m_c;
     int m_nc = 0;
