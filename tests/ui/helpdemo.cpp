@@ -1,6 +1,8 @@
 // The help window with the web view on one page, grabbed from the screen to a
-// PNG once the page has loaded (run under Xvfb; not a test):
-//     helpdemo <page> <out.png>
+// PNG once the page has loaded (run under Xvfb; not a test). With a point, the
+// demo first clicks there (a link) and grabs the page the click led to;
+// addresses handed to the system's browser are printed instead of opened.
+//     helpdemo <page> <out.png> [x y]
 
 #include "ui/helpform.h"
 #include "ui/web/webhelp.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -24,6 +27,11 @@ int main(int argc, char* argv[])
     const QString page = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
     ui::registerWebHelp();
+    ui::ThelpForm::setExternalOpener(
+        [](const QUrl& url) { std::printf("outside: %s\n", url.toString().toLocal8Bit().constData()); });
+    const bool click = argc >= 5;
+    const QPoint at = click ? QPoint(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt())
+                            : QPoint();
     QWidget owner;
     auto* help = new ui::ThelpForm(&owner);
     help->move(0, 0);
@@ -32,9 +40,23 @@ int main(int argc, char* argv[])
     if (!view)
         return 1;
     bool saved = false;
+    bool clicked = false;
     QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) {
         if (!ok)
             std::fprintf(stderr, "the page did not load\n");
+        std::printf("loaded %s\n", view->url().toString().toLocal8Bit().constData());
+        if (click && !clicked) {
+            clicked = true;
+            QTimer::singleShot(1500, [&] {
+                QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+                // An outside link loads nothing: grab what is shown then.
+                QTimer::singleShot(3000, [&] {
+                    saved = help->screen()->grabWindow(help->winId()).save(out);
+                    app.quit();
+                });
+            });
+            return;
+        }
         // Give the view a moment to paint before the screen is grabbed.
         QTimer::singleShot(1500, [&] {
             saved = help->screen()->grabWindow(help->winId()).save(out);
