@@ -474,10 +474,17 @@ std::string fastaText(const Sheet& sheet)
     boundgrid(sheet, maxrow, maxcol);
     // Column by column over the cells that hold text, so that short rows
     // beside one long one cost only their own cells.
+    // An empty cell before a row's last state is a missing state ("?"), so
+    // that the states after it keep their places.
     std::vector<std::string> sequences(static_cast<std::size_t>(std::max(maxrow + 1, 0)));
+    std::vector<int> lastCol(sequences.size(), kFirstDataCol - 1);
     for (int c = kFirstDataCol; c <= maxcol; ++c)
-        sheet.forEachText(c, kFirstDataRow, maxrow,
-            [&](int r, std::string_view t) { sequences[static_cast<std::size_t>(r)] += t; });
+        sheet.forEachText(c, kFirstDataRow, maxrow, [&](int r, std::string_view t) {
+            const auto i = static_cast<std::size_t>(r);
+            sequences[i].append(static_cast<std::size_t>(c - lastCol[i] - 1), '?');
+            sequences[i] += t;
+            lastCol[i] = c;
+        });
     std::string out;
     for (int r = kFirstDataRow; r <= maxrow; ++r) {
         out += ">";

@@ -35,7 +35,8 @@ ReadResult readfastafile(std::string_view bytes, DocumentDraft& draft, const Rea
 // The NTSYS text of a selection (type 1, row labels first, column labels on a
 // line, -9999 for missing values, reals with ".").
 std::string ntsysText(const numlib::Tmyarray& arr);
-// The FASTA text of the sheet's used area.
+// The FASTA text of the sheet's used area: each row's cells run together, an
+// empty cell before the row's last state written "?".
 std::string fastaText(const Sheet& sheet);
 
 // Writers: 0, or 1 after an error box (the selection's own message, or the

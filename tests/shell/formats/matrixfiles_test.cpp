@@ -192,7 +192,7 @@ TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
         ASSERT_EQ(matrixfiles::writeFASTA(doc, fas), 0);
         ASSERT_TRUE(base::readTextFile(fas, bytes));
         std::erase(bytes, '\r');
-        EXPECT_EQ(bytes, ">Homo sapiens\n1.512\n>Pan\n-230.25\n");
+        EXPECT_EQ(bytes, ">Homo sapiens\n1.5?12\n>Pan\n-230.25\n");
         std::filesystem::remove(nts);
         std::filesystem::remove(fas);
         EXPECT_FALSE(doc.dirtyflag);
@@ -204,6 +204,9 @@ TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
     Draft back;
     ASSERT_EQ(matrixfiles::readfastafile(matrixfiles::fastaText(d.sheet), back.draft, back.context).status, ReadStatus::Success);
     EXPECT_EQ(back.row(4, 3, 7), "b,T,T,?,A");
+    // An emptied cell inside a sequence is written as missing, keeping the states after it in place.
+    d.sheet.setText(5, 3, "");
+    EXPECT_EQ(matrixfiles::fastaText(d.sheet), ">a\nA?GT\n>b\nTT?A\n");
 }
 
 TEST(MatrixFiles, WriterFailureLeavesTheFileIntact)
