@@ -50,6 +50,11 @@ QVBoxLayout* CurveFitKit::addPlotPanel(int width)
     return column;
 }
 
+QPushButton* CurveFitKit::addGraphButton(QBoxLayout* column)
+{
+    return grc.addSettingsButton("graphsetButton", column);
+}
+
 void CurveFitKit::connectGraphButton(QAbstractButton* button)
 {
     grc.useSettingsButton(button);

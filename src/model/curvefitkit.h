@@ -12,6 +12,8 @@
 #include <memory>
 
 class QAbstractButton;
+class QBoxLayout;
+class QPushButton;
 class QVBoxLayout;
 
 namespace graph {
@@ -42,7 +44,10 @@ protected:
     // The "Plot" tab: the plot box and a control panel of `width` pixels on
     // its right; returns the panel's column layout.
     QVBoxLayout* addPlotPanel(int width);
-    // "Graph settings" opens the plot's preferences (nothing before the first plot).
+    // "Graph settings" (graphsetButton) at the foot of `column`: the plot's
+    // preferences, disabled until the first plot.
+    QPushButton* addGraphButton(QBoxLayout* column);
+    // A button of the window's own opens the plot's preferences.
     void connectGraphButton(QAbstractButton* button);
     // Draws `plot` over the points of `data` (created on first use).
     void drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot);

@@ -36,7 +36,7 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
     errorbarCheck = ui::added(column, ui::checkBox("Data error bars", "errorbarCheck", panel));
     labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
     flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
-    QPushButton* graphset = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    addGraphButton(column);
     column->addStretch(1);
 
     Grid1 = addGridPage("Given points", "Grid1");
@@ -61,7 +61,6 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
     connect(bootstrapButton, &QPushButton::clicked, this, [this] { bootstrap(); });
     for (QCheckBox* c : {confCheck, pointsCheck, errorbarCheck, labelsCheck, flipCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connectGraphButton(graphset);
 }
 
 void TdeboorForm::execute()

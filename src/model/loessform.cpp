@@ -31,7 +31,7 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
     pointsCheck->setChecked(true);
     labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
     flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
-    QPushButton* graphset = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    addGraphButton(column);
     column->addStretch(1);
 
     Grid1 = addGridPage("Numbers", "Grid1");
@@ -46,7 +46,6 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
     connect(bootCheck, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* c : {pointsCheck, labelsCheck, flipCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connectGraphButton(graphset);
 }
 
 void TloessForm::execute()

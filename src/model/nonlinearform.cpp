@@ -99,7 +99,7 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
     Label4->setObjectName("Label4");
     Label6->setObjectName("Label6");
     column->addLayout(values);
-    QPushButton* graphset = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    addGraphButton(column);
     resize(800, 497 + 40);
 
     for (QWidget* w : std::initializer_list<QWidget*>{TableView1, zeroCheck, confCheck})
@@ -108,7 +108,6 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
     connect(zeroCheck, &QCheckBox::toggled, this, [this] { compute(); });
     connect(confCheck, &QCheckBox::toggled, this, [this] { compute(); });
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connectGraphButton(graphset);
 }
 
 void TnonlinearForm::execute()

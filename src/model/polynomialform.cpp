@@ -37,7 +37,7 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel));
     labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
     flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
-    QPushButton* graphset = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    addGraphButton(column);
 
     stats_HTMLText = addReportPage("Statistics", "stats_HTMLText");
     stats_HTMLText->parentWidget()->setObjectName("TabItemStats");
@@ -55,7 +55,6 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     connect(confCheck, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* c : {labelsCheck, flipCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connectGraphButton(graphset);
 }
 
 void TpolynomialForm::execute()

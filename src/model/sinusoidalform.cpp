@@ -61,7 +61,7 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     r2Label = ui::valueRow(values, 3, "R^2:", "r2Label", panel);
     pLabel = ui::valueRow(values, 4, "p:", "pLabel", panel);
     column->addLayout(values);
-    QPushButton* graphset = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
+    addGraphButton(column);
     column->addStretch(1);
 
     Grid1 = addGridPage("Residuals", "Grid1");
@@ -77,7 +77,6 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     connect(Button1, &QPushButton::clicked, this, [this] { compute(); });
     connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(nCombo, &QComboBox::currentIndexChanged, this, [this] { enablepartials(); });
-    connectGraphButton(graphset);
 }
 
 void TsinusoidalForm::enablepartials()
