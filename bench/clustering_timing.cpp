@@ -8,20 +8,27 @@
 //   clustering_timing upgma FILE ROWS COLS          UPGMA tree on Euclidean distances
 //   clustering_timing umap FILE ROWS COLS ITERATIONS   UMAP, 15 neighbours, min dist 0.2
 //   clustering_timing kmeans FILE ROWS COLS K      Lloyd from rows 1..K
+//   clustering_timing anosim FILE ROWS COLS GROUPS N   one-way ANOSIM (with its pairwise tests),
+//   clustering_timing permanova FILE ROWS COLS GROUPS N   PERMANOVA: Bray-Curtis of the
+//                                                  absolute values, rows labelled 1..GROUPS in turn
 // Add THREADS as the last argument to use that many threads (default 1).
 // Prints the seconds taken, a check figure and the peak resident size.
 
 #include "base/parallel.h"
+#include "multivariate/anosim.h"
 #include "multivariate/cluster.h"
 #include "multivariate/dbscan.h"
 #include "multivariate/kmeans.h"
+#include "multivariate/permanova.h"
 #include "multivariate/umap.h"
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
+#include "numlib/random.h"
 
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -81,7 +88,8 @@ int main(int argc, char** argv)
     const int rows = std::atoi(argv[3]);
     const int cols = std::atoi(argv[4]);
     const bool twoArgs = what == "dbscan" || what == "dbscan-matrix";
-    const int extra = twoArgs ? 7 : (what.rfind("upgma", 0) == 0 ? 5 : 6);
+    const bool sevenArgs = twoArgs || what == "anosim" || what == "permanova";
+    const int extra = sevenArgs ? 7 : (what.rfind("upgma", 0) == 0 ? 5 : 6);
     base::setParallelThreads(argc > extra ? std::atoi(argv[extra]) : 1);
     const TarrayDD a = readTable(argv[2], rows, cols);
     const auto t0 = std::chrono::steady_clock::now();
@@ -122,6 +130,28 @@ int main(int argc, char** argv)
         bool defined = false;
         check = cl::cophenetic(c, t, rows, defined);
         std::printf("tree %.3f s, ", std::chrono::duration<double>(mid - t0).count());
+    } else if ((what == "anosim" || what == "permanova") && argc >= 7) {
+        // Bray-Curtis on |values|, rows labelled 1, 2, .., GROUPS in turn, N permutations.
+        const int groups = std::atoi(argv[5]);
+        multivariate::distperm::Data data;
+        data.arr = a;
+        for (int i = 1; i <= rows; ++i)
+            for (int k = 1; k <= cols; ++k)
+                data.arr[i][k] = std::fabs(a[i][k]);
+        data.n = rows;
+        data.ncols = cols;
+        data.index = numlib::kBrayCurtis;
+        TarrayI labels(static_cast<std::size_t>(rows) + 1, 0);
+        for (int i = 1; i <= rows; ++i)
+            labels[static_cast<std::size_t>(i)] = 1 + (i - 1) % groups;
+        numlib::setrandomseed(-1);
+        if (what == "anosim") {
+            multivariate::anosim::Input in{data, labels, groups};
+            check = multivariate::anosim::compute(in, {std::atoi(argv[6])}).p;
+        } else {
+            multivariate::permanova::Input in{data, labels, groups};
+            check = multivariate::permanova::compute(in, {std::atoi(argv[6]), false}).p;
+        }
     } else if (what == "umap" && argc >= 6) {
         multivariate::umap::Input in;
         in.arr = a;

@@ -6,6 +6,10 @@
 #       fastcluster::hclust(dist(x), "average")
 #   Rscript tests/reference/bench_clustering.R umap FILE ROWS COLS ITERATIONS
 #       uwot::umap, 15 neighbours, min_dist 0.2, n_epochs ITERATIONS, one thread
+#   Rscript tests/reference/bench_clustering.R anosim|permanova FILE ROWS COLS GROUPS N
+#       vegan::anosim or vegan::adonis2 (one factor) on vegdist(abs(x)) (Bray-Curtis), rows
+#       labelled 1..GROUPS in turn, N permutations, one core; and, as anosim-pairs, ANOSIM with
+#       the pairwise tests the Orvo run also makes
 # Prints the seconds of the call alone; time the whole process for its peak memory.
 args <- commandArgs(trailingOnly = TRUE)
 what <- args[1]
@@ -36,4 +40,24 @@ if (what == "dbscan") {
   t <- system.time(y <- uwot::umap(x, n_neighbors = 15, min_dist = 0.2, n_epochs = as.integer(args[5]),
                                    n_threads = 1, n_sgd_threads = 1))
   cat(sprintf("umap %d x %d: %.3f s\n", rows, cols, t[["elapsed"]]))
+}
+if (what %in% c("anosim", "anosim-pairs", "permanova")) {
+  suppressMessages(library(vegan))
+  g <- factor(1 + (seq_len(rows) - 1) %% as.integer(args[5]))
+  N <- as.integer(args[6])
+  set.seed(1)
+  t <- system.time({
+    d <- vegdist(abs(x))
+    if (what == "permanova") {
+      p <- adonis2(d ~ g, permutations = N, parallel = 1)[["Pr(>F)"]][1]
+    } else {
+      p <- anosim(d, g, permutations = N, parallel = 1)$signif
+      if (what == "anosim-pairs")
+        for (a in 2:nlevels(g)) for (b in 1:(a - 1)) {
+          keep <- g %in% levels(g)[c(a, b)]
+          anosim(vegdist(abs(x[keep, ])), droplevels(g[keep]), permutations = N, parallel = 1)
+        }
+    }
+  })
+  cat(sprintf("%s %d x %d: %.3f s, p %.4f\n", what, rows, cols, t[["elapsed"]], p))
 }
