@@ -45,10 +45,9 @@ TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(620, 520);
     setHelpPage("circ-onesample.html");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(385, 405));
+    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(385, 405));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    const ui::SidePage plot = grc.side();
     plot.page->setObjectName("TabItemRose");
     Panel4 = plot.add(ui::named(new QWidget(plot.page), "Panel4"));
     auto* panel = new QVBoxLayout(Panel4);
@@ -103,13 +102,10 @@ TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
                 box->setChecked(!checked);
             }
         });
-    graph::connectGraphSettings(graphsetButton, grc);
+    grc.useSettingsButton(graphsetButton);
 }
 
-TcirconeForm::~TcirconeForm()
-{
-    graph::freegraph(grc);
-}
+TcirconeForm::~TcirconeForm() = default;
 
 void TcirconeForm::resizeEvent(QResizeEvent* event)
 {
@@ -207,12 +203,8 @@ void TcirconeForm::columnsplot()
     const cr::Options o = plotOptions();
     if (o.bins <= 0)
         return;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
     cr::columnsplot(*grc, *m_result, m_resultColours, m_resultName, o);

@@ -6,7 +6,7 @@
 
 #include "geometry/circone.h"
 #include "geometry/circrose.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -64,7 +64,7 @@ protected:
 private:
     geometry::circrose::Options plotOptions() const;
 
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     TarrayE m_values;        // the column's values as fetched, [1..nall]
     TarrayCol m_colours;     // each position's row colour, [1..nall]

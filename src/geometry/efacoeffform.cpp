@@ -45,30 +45,21 @@ TefacoeffForm::TefacoeffForm(QWidget* owner) : ui::AnalysisForm(owner)
             drawshape();
     });
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1 = grc.build(*this, "Shapes", QString(), QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage shapes = addSidePage("Shapes", PaintBox1);
+    const ui::SidePage shapes = grc.side();
     shapes.page->setObjectName("TabItemShapes");
     shapes.add(new QLabel("Shape:", shapes.page));
     shapeCombo = shapes.add(ui::comboBox("shapeCombo", {}, shapes.page));
     shapes.add(new QLabel("Modes:", shapes.page));
     modesSpin = shapes.add(ui::spinBox("modesSpin", 1, kHarmonics, 5, shapes.page));
-    graphsetButton = shapes.add(ui::pushButton("Graph settings", "graphsetButton", shapes.page));
-    graphsetButton->setEnabled(false);
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc)
-            graph::opengraphsettings(*grc);
-    });
+    graphsetButton = grc.addSettingsButton();
     connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
     connect(modesSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
     TabControl1()->setCurrentIndex(0);
 }
 
-TefacoeffForm::~TefacoeffForm()
-{
-    graph::freegraph(grc);
-}
+TefacoeffForm::~TefacoeffForm() = default;
 
 void TefacoeffForm::execute()
 {
@@ -136,14 +127,10 @@ void TefacoeffForm::drawshape()
 {
     if (!arr || shapeCombo->currentIndex() < 0)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->plotcallback = [this] { drawshape(); };
         grc->axes = false;
         grc->filledpoly = true;
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
     }
     const int h = modesSpin->value(), s = shapeCombo->currentIndex() + 1;
     graph::setscale(*grc);

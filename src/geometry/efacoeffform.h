@@ -4,7 +4,7 @@
 // first harmonics.
 
 #include "geometry/outlines.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -48,5 +48,5 @@ private:
 
     std::shared_ptr<numlib::Tmyarray> arr;
     double ea0 = 0, ec0 = 0;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };
