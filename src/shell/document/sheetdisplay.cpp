@@ -24,6 +24,45 @@ std::string fixedShown(double value, int decimals, char separator)
     return base::formatFixed(value, decimals, separator);
 }
 
+std::string fitNumber(const std::string& shown, const std::function<bool(std::string_view)>& fits)
+{
+    if (fits(shown))
+        return shown;
+    const char separator = shown.find(',') != std::string::npos ? ',' : '.';
+    std::string plain = shown;
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    const auto value = base::tryParseReal(plain, '.');
+    if (!value)
+        return shown;
+    const std::size_t e = plain.find_first_of("eE");
+    if (e != std::string::npos) {
+        const auto digits = static_cast<int>(
+            std::count_if(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(e), [](char c) {
+                return c >= '0' && c <= '9';
+            }));
+        for (int p = digits - 1; p >= 1; --p)
+            if (std::string t = base::formatGeneral(*value, p, 0, separator); fits(t))
+                return t;
+        return "###";
+    }
+    const std::size_t point = plain.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(plain.size() - point - 1);
+    for (int d = decimals - 1; d >= 0; --d) {
+        std::string t = base::formatFixed(*value, d, separator);
+        if (t.find(separator) != std::string::npos) {
+            while (t.back() == '0')
+                t.pop_back();
+            if (t.back() == separator)
+                t.pop_back();
+        }
+        if (t == "-0")
+            t = "0";
+        if (fits(t))
+            return t;
+    }
+    return "###";
+}
+
 std::string shownText(const Sheet& sheet, int col, int row, int decimals)
 {
     if (col == kHeaderCol && row >= kFirstDataRow)

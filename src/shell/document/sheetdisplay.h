@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ std::string shownText(const Sheet& sheet, int col, int row, int decimals);
 
 // The real shown with k decimals, as the decimals choice shows data cells.
 std::string fixedShown(double value, int decimals, char separator);
+
+// A number's shown text made to fit a cell, `fits` telling whether a text
+// does: the text itself when it fits; else the same number rounded to fewer
+// decimals (fewer significant digits in exponent form), trailing zeros
+// dropped; "###" when even no decimals (one digit before the exponent) does
+// not fit. Texts that are not numbers come back unchanged.
+std::string fitNumber(const std::string& shown, const std::function<bool(std::string_view)>& fits);
 
 // The binary view of a data cell (columns from 4, rows from 3): opaque white
 // for a text that reads as exactly 0, opaque black for any other number,

@@ -15,7 +15,9 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPainterPath>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -324,6 +326,31 @@ bool SheetDelegate::isNumber(int col, int row, const std::string& shown)
     return base::tryParseReal(text, '.').has_value();
 }
 
+// A number as wide as the cell allows: rounded to fewer digits, never cut.
+std::string SheetDelegate::fittedNumber(const QFont& font, const QRect& cell, const std::string& shown)
+{
+    const QFontMetricsF metrics(font);
+    const double room = cell.width() - 5;
+    return shell::fitNumber(shown, [&](std::string_view t) {
+        return metrics.horizontalAdvance(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))) <= room;
+    });
+}
+
+bool SheetDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+    const QModelIndex& index)
+{
+    // A number shown with fewer digits than it has tells its whole value.
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+        const int col = SheetModel::gridCol(index), row = SheetModel::gridRow(index);
+        const std::string shown = shell::shownText(m_doc.sheet, col, row, m_doc.decimals);
+        if (isNumber(col, row, shown) && fittedNumber(option.font, option.rect, shown) != shown) {
+            QToolTip::showText(event->globalPos(), toQString(m_doc.sheet.text(col, row)), view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // Drawn straight from the store: the background (selection, attribute
@@ -355,7 +382,8 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             painter->save();
             painter->setPen(pen);
             painter->setClipRect(r.adjusted(0, 0, -2, 0));
-            m_text->draw(painter, r, toQString(shown), isNumber(col, row, shown));
+            const bool number = isNumber(col, row, shown);
+            m_text->draw(painter, r, toQString(number ? fittedNumber(painter->font(), r, shown) : shown), number);
             painter->restore();
         }
     }

@@ -74,6 +74,11 @@ public:
 
     // Whether a cell's shown text is a number, drawn right-aligned.
     static bool isNumber(int col, int row, const std::string& shown);
+    // The shown text of a number, rounded to fit the cell in that font.
+    static std::string fittedNumber(const QFont& font, const QRect& cell, const std::string& shown);
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
 
 private:
     shell::Document& m_doc;

@@ -95,6 +95,34 @@ TEST(SheetDisplay, ShownText)
     }
 }
 
+TEST(SheetDisplay, NumbersTooWideForTheirCellAreRoundedNeverCut)
+{
+    // A cell `width` characters wide.
+    struct Case {
+        std::string shown;
+        std::size_t width;
+        std::string expected;
+    } cases[] = {
+        {"4.4426512564903167", 18, "4.4426512564903167"},
+        {"4.4426512564903167", 12, "4.4426512565"},
+        {"-87.462005615234375", 10, "-87.462006"},
+        {"-87.462005615234375", 3, "-87"},
+        {"-87.462005615234375", 2, "###"},
+        {"2.9999", 4, "3"}, // rounding up drops the zeros it leaves
+        {"-0.0004", 2, "0"},
+        {"123456789", 5, "###"},
+        {"6.12345E-17", 7, "6.1E-17"},
+        {"6.12345E-17", 4, "###"},
+        {"1,25", 3, "1,3"}, // the decimal comma stays
+        {"abcdefgh", 3, "abcdefgh"}, // not a number: unchanged
+    };
+    for (const Case& c : cases) {
+        const std::size_t width = c.width;
+        EXPECT_EQ(shell::fitNumber(c.shown, [width](std::string_view t) { return t.size() <= width; }), c.expected)
+            << c.shown << " in " << c.width;
+    }
+}
+
 TEST(SheetDisplay, HeadersShowNamesAndAttributesShowTheirTexts)
 {
     Document doc;
