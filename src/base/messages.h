@@ -3,18 +3,14 @@
 // program showed in message boxes. The window kit installs a sink that shows a
 // modal box; tests install one that records. Computation never opens a dialog.
 
+#include "base/refusals.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace base {
-
-// Refusals that many windows share.
-inline constexpr const char* kMissingNotSupported = "Missing values not supported";
-// The refusal of a selection smaller than 2 rows by 2 columns.
-inline constexpr const char* kTwoByTwoRequired = "At least 2 rows and 2 columns required";
-inline constexpr const char* kNegativeNotSupported = "Negative values not supported";
 
 enum class MessageKind { Error, Warning, Information };
 

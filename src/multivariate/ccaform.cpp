@@ -83,19 +83,14 @@ void TccaForm::execute()
     cform::execute<cca::Input>(
         this, {"Canonical correspondence", "No. of environ. vars:", "No. of environ. vars"}, cca::split,
         [](const cca::Input& input, const base::ProgressCallback& progress) { return cca::compute(input, {}, progress); },
-        [this](cca::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened) {
-            show(std::move(result), std::move(record), opened);
+        [this](cca::Result result, std::shared_ptr<numlib::Tmyarray> record) {
+            show(std::move(result), std::move(record));
         },
         false);
 }
 
-void TccaForm::show(cca::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+void TccaForm::show(cca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        if (opened)
-            hide();
-        return;
-    }
     m_record = std::move(record);
     m_result = std::make_shared<const cca::Result>(std::move(result));
     cform::fillAxisCombos(pc1Combo, pc2Combo, m_result->numaxes);

@@ -51,7 +51,7 @@ public:
     graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    void show(multivariate::cca::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
+    void show(multivariate::cca::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;

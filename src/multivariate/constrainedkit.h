@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,41 +51,35 @@ struct Fetched {
 };
 std::optional<Fetched> fetchAndAsk(const Question& question);
 
-// A window's execute: fetch and ask, split (its refusal shown, nothing else
-// happens), show the window and compute as a task; done(result, record,
-// opened) runs with the result, opened telling whether the window was hidden
-// before.
+// A window's execute on the kit's run path: fetch and ask, split (its
+// refusal shown, nothing else happens), show the window and compute as a
+// task; done(result, record) runs with a result without error.
 template <typename Input, typename Split, typename Compute, typename Done>
 void execute(ui::AnalysisForm* form, const Question& question, Split split, Compute compute, Done done, bool random)
 {
-    if (form->processing())
-        return;
-    std::optional<Fetched> fetched = fetchAndAsk(question);
-    if (!fetched)
-        return;
-    const numlib::Tmyarray& rec = *fetched->record;
-    Input input;
-    input.layout = split(rec.arr, rec.numrows, rec.numcolumns, fetched->M);
-    if (!input.layout.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(input.layout.error));
-        return;
-    }
-    input.arr = rec.arr;
-    input.colnames = rec.colnames;
-    if constexpr (requires { input.rownames; })
-        input.rownames = rec.rownames;
-    const bool opened = !form->isVisible();
-    form->show();
-    ui::runTask(
-        form,
-        [input = std::move(input), compute](const base::ProgressCallback& progress) {
-            auto r = compute(input, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
-        },
-        [done, record = fetched->record, opened](auto result) { done(std::move(result), record, opened); },
-        {.random = random, .progress = true});
+    struct Checked {
+        Input input;
+        std::shared_ptr<numlib::Tmyarray> record;
+        std::string error;
+    };
+    form->start([&question] { return fetchAndAsk(question); },
+                [&split](std::optional<Fetched>& fetched) {
+                    const numlib::Tmyarray& rec = *fetched->record;
+                    Checked c;
+                    c.input.layout = split(rec.arr, rec.numrows, rec.numcolumns, fetched->M);
+                    c.error = c.input.layout.error;
+                    if (!c.error.empty())
+                        return c;
+                    c.input.arr = rec.arr;
+                    c.input.colnames = rec.colnames;
+                    if constexpr (requires { c.input.rownames; })
+                        c.input.rownames = rec.rownames;
+                    c.record = fetched->record;
+                    return c;
+                },
+                [compute](const Checked& c, const base::ProgressCallback& progress) { return compute(c.input, progress); },
+                [done](auto result, const Checked& c) { done(std::move(result), c.record); },
+                {.random = random, .progress = true});
 }
 
 // A plot box named `name` with a bitmap of the given size.

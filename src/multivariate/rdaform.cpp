@@ -75,19 +75,14 @@ void TrdaForm::execute()
     cform::execute<rda::Input>(
         this, {"Redundancy analysis", "No. of explanatory vars:", "No. of explanatory vars"}, rda::split,
         [](const rda::Input& input, const base::ProgressCallback& progress) { return rda::compute(input, {}, progress); },
-        [this](rda::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened) {
-            show(std::move(result), std::move(record), opened);
+        [this](rda::Result result, std::shared_ptr<numlib::Tmyarray> record) {
+            show(std::move(result), std::move(record));
         },
         true);
 }
 
-void TrdaForm::show(rda::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+void TrdaForm::show(rda::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        if (opened)
-            hide();
-        return;
-    }
     m_record = std::move(record);
     m_result = std::make_shared<const rda::Result>(std::move(result));
     HTMLText1->setText(QString::fromStdString(m_result->report));

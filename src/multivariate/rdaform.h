@@ -45,7 +45,7 @@ public:
     graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    void show(multivariate::rda::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
+    void show(multivariate::rda::Result result, std::shared_ptr<numlib::Tmyarray> record);
     bool type2() const;
     bool fitted() const;
 

@@ -3,6 +3,7 @@
 #include "ui/busyindicator.h"
 #include "ui/controls.h"
 #include "ui/imagesource.h"
+#include "ui/mainservices.h"
 #include "ui/printing.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -392,6 +393,61 @@ void AnalysisForm::closeEvent(QCloseEvent* event)
         cancelRun();
     }
     ToolWindow::closeEvent(event);
+}
+
+numlib::TcolumnsP AnalysisForm::fetchColumns()
+{
+    numlib::TcolumnsP fetched;
+    if (processing() || !mainForm() || !mainForm()->getcolumns(fetched))
+        return nullptr;
+    return fetched;
+}
+
+numlib::TcolumnsP AnalysisForm::fetchColumnsSilent()
+{
+    numlib::TcolumnsP fetched;
+    if (processing() || !mainForm() || !mainForm()->getcolumnsSilent(fetched))
+        return nullptr;
+    return fetched;
+}
+
+numlib::TmyarrayP AnalysisForm::fetchArray()
+{
+    numlib::TmyarrayP fetched;
+    if (processing() || !mainForm() || !mainForm()->getarray(fetched, false))
+        return nullptr;
+    return fetched;
+}
+
+numlib::TmyarrayP AnalysisForm::fetchArrayAcceptingEmpty()
+{
+    numlib::TmyarrayP fetched;
+    if (processing() || !mainForm() || !mainForm()->getarray(fetched, true))
+        return nullptr;
+    return fetched;
+}
+
+numlib::TcolumnsP AnalysisForm::fetchColumns(const ColumnsCheck& check)
+{
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched || refused(check(*fetched)))
+        return nullptr;
+    return fetched;
+}
+
+numlib::TmyarrayP AnalysisForm::fetchArray(const ArrayCheck& check)
+{
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched || refused(check(*fetched)))
+        return nullptr;
+    return fetched;
+}
+
+numlib::TmyarrayP AnalysisForm::fetchArrayTwoByTwo()
+{
+    return fetchArray([](const numlib::Tmyarray& a) {
+        return a.numrows < 2 || a.numcolumns < 2 ? std::string(base::kTwoByTwoRequired) : std::string();
+    });
 }
 
 } // namespace ui

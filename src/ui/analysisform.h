@@ -6,12 +6,16 @@
 // beside them, the optional tab control whose pages declare what Copy takes,
 // and the `processing` state.
 //
-// A window's execute follows one pattern: return while processing(); fetch
-// the selection into a temporary std::unique_ptr; on failure, or when the
-// window's own check fails (its message through Dialogs), return and leave
-// everything as it was; otherwise move the record into the window's member,
-// show the window and compute through runOperation or runTask (ui/tasks.h).
+// The frame also owns the run path of a window's execute (start, startNow):
+// nothing while processing(); fetch the selection into a temporary record;
+// on failure, or when the window's own check refuses it (its text shown
+// once), return and leave everything as it was; otherwise show the window,
+// compute through runTask or runOperation (ui/tasks.h) and show the result.
 
+#include "base/messages.h"
+#include "numlib/records.h"
+#include "ui/refusals.h"
+#include "ui/tasks.h"
 #include "ui/toolwindow.h"
 
 #include <QPointer>
@@ -19,6 +23,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class QHBoxLayout;
@@ -37,6 +46,34 @@ class ReportView;
 class ResultGrid;
 
 enum class PageKind { None, Report, Grid, Plot };
+
+// How an execute fetches the selection: column by column (getcolumns), the
+// same reading invalid cells as missing (getcolumnsSilent), or as a matrix
+// (getarray, refusing an empty selection).
+namespace fetch {
+inline constexpr struct Columns {} columns;
+inline constexpr struct ColumnsSilent {} columnsSilent;
+inline constexpr struct Array {} array;
+} // namespace fetch
+
+namespace detail {
+template <typename T>
+bool hasError(const T& value)
+{
+    if constexpr (requires { value.error; })
+        return !value.error.empty();
+    else
+        return false;
+}
+template <typename Show, typename Result, typename Input>
+void showResult(Show& show, Result&& result, Input&& input)
+{
+    if constexpr (std::is_invocable_v<Show&, Result&&, Input&&>)
+        show(std::forward<Result>(result), std::forward<Input>(input));
+    else
+        show(std::forward<Result>(result));
+}
+} // namespace detail
 
 // A page whose content (a plot or a grid) fills it left of a column of the
 // window's options.
@@ -120,6 +157,89 @@ public:
     // A window whose Copy differs from the page rule sets its own.
     void setCopyAction(std::function<void()> action) { m_copyAction = std::move(action); }
 
+    // The start of an execute: null while processing() or without a main
+    // window, or when the fetch failed (its message shown).
+    numlib::TcolumnsP fetchColumns();
+    numlib::TcolumnsP fetchColumnsSilent();
+    numlib::TmyarrayP fetchArray();
+    // getarray accepting a selection without a valid value.
+    numlib::TmyarrayP fetchArrayAcceptingEmpty();
+    // The same with the window's check of the record: a non-empty text is a
+    // refusal, shown once, and gives null.
+    using ColumnsCheck = std::function<std::string(const numlib::Tcolumns&)>;
+    using ArrayCheck = std::function<std::string(const numlib::Tmyarray&)>;
+    numlib::TcolumnsP fetchColumns(const ColumnsCheck& check);
+    numlib::TmyarrayP fetchArray(const ArrayCheck& check);
+    // A matrix of at least 2 rows and 2 columns (base::kTwoByTwoRequired).
+    numlib::TmyarrayP fetchArrayTwoByTwo();
+
+    // The run path of an execute, on a worker task:
+    //  - nothing while processing();
+    //  - `fetch` (ui::fetch::columns ..., or a callable returning a record
+    //    pointer) gets the selection; null stops (its message was shown);
+    //  - `check(record)` (the record by reference, to move from) gives what
+    //    the computation takes; a non-empty `error` in it (where it has one)
+    //    is a refusal, shown once, and the window keeps what it shows;
+    //  - the window is shown and `compute(input, progress)` runs as a task
+    //    with progress and Cancel (ui::runTask's rules);
+    //  - `show(result)` or `show(result, input)` runs on the GUI thread. A
+    //    result with a non-empty `error` is shown once instead, and a window
+    //    that this run opened is hidden again.
+    // False when nothing started.
+    template <typename FetchT, typename Check, typename Compute, typename Show>
+    bool start(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
+    {
+        auto input = checked(fetch, check);
+        return input && startWith(std::move(*input), std::move(compute), std::move(show), options);
+    }
+    // The same for short work on the GUI thread (one runOperation): the
+    // result is computed before the window is shown, a result's `error` is a
+    // refusal like the check's, then show(result[, input]) (the input an
+    // rvalue the window may keep) and the window is shown. False when it
+    // refused or failed.
+    template <typename FetchT, typename Check, typename Compute, typename Show>
+    bool startNow(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
+    {
+        auto input = checked(fetch, check);
+        if (!input)
+            return false;
+        std::optional<std::invoke_result_t<Compute&, const typename decltype(input)::value_type&>> result;
+        if (!runOperation(this, [&] { result.emplace(compute(std::as_const(*input))); }, options))
+            return false;
+        if (detail::hasError(*result)) {
+            showError(result->error);
+            return false;
+        }
+        detail::showResult(show, std::move(*result), std::move(*input));
+        QWidget::show();
+        return true;
+    }
+    // start's last steps on an input the window already holds.
+    template <typename Input, typename Compute, typename Show>
+    bool startWith(Input input, Compute compute, Show show, RunOptions options = {})
+    {
+        if (processing())
+            return false;
+        const bool opened = !isVisible();
+        QWidget::show();
+        auto shared = std::make_shared<const Input>(std::move(input));
+        return runTask(
+            this,
+            [shared, compute = std::move(compute)](const base::ProgressCallback& progress) {
+                auto r = compute(*shared, progress);
+                if (detail::hasError(r))
+                    base::showError(r.error);
+                return r;
+            },
+            [this, shared, show = std::move(show), opened](auto result) mutable {
+                if (!detail::hasError(result))
+                    detail::showResult(show, std::move(result), *shared);
+                else if (opened)
+                    hide();
+            },
+            options);
+    }
+
     // The graph settings button, added where the window attaches a graph.
     QPushButton* addGraphSettingsButton(const QString& caption, const QString& name, std::function<void()> open);
 
@@ -157,6 +277,31 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The run path up to the computation: busy check, fetch, check.
+    template <typename FetchT, typename Check>
+    auto checked(FetchT& fetch, Check& check)
+    {
+        auto fetched = [&] {
+            if constexpr (std::is_invocable_v<FetchT&>)
+                return processing() ? decltype(fetch()){} : fetch();
+            else
+                return fetchBy(fetch);
+        }();
+        using Input = std::decay_t<decltype(check(fetched))>;
+        std::optional<Input> input;
+        if (!fetched)
+            return input;
+        input.emplace(check(fetched));
+        if constexpr (requires { input->error; }) {
+            if (refused(input->error))
+                input.reset();
+        }
+        return input;
+    }
+    numlib::TcolumnsP fetchBy(fetch::Columns) { return fetchColumns(); }
+    numlib::TcolumnsP fetchBy(fetch::ColumnsSilent) { return fetchColumnsSilent(); }
+    numlib::TmyarrayP fetchBy(fetch::Array) { return fetchArray(); }
+
     struct PageSource {
         QPointer<QWidget> page;
         PageKind kind = PageKind::None;

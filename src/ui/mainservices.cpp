@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "ui/dialogs.h"
+#include "ui/refusals.h"
 
 #include <stdexcept>
 
@@ -43,11 +44,8 @@ numlib::TmyarrayP fetchCheckedArray(const std::function<std::string(const numlib
     numlib::TmyarrayP fetched;
     if (!mainForm() || !mainForm()->getarray(fetched, false))
         return nullptr;
-    const std::string refusal = check(*fetched);
-    if (!refusal.empty()) {
-        Dialogs::error(QString::fromStdString(refusal));
+    if (refused(check(*fetched)))
         return nullptr;
-    }
     return fetched;
 }
 

@@ -1,0 +1,200 @@
+// The run path every window's execute goes through: busy check, fetch,
+// refusal, task with progress and Cancel, show.
+
+#include "common/dialogscript.h"
+
+#include "ui/analysisform.h"
+#include "ui/reportview.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+using ui::DialogKind;
+
+namespace runpath {
+
+bool waitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+
+// What a check hands to the computation: the selected number, or a refusal.
+struct Input {
+    int value = 0;
+    std::string error;
+};
+struct Result {
+    int value = 0;
+    std::string error;
+};
+
+// A window whose execute takes a number as its "selection": 0 is a failed
+// fetch (its message shown elsewhere), a negative number is refused, 13
+// computes to an error. The computation waits at its gate, reporting
+// progress, until the test opens it or the run is cancelled.
+class RunWindow {
+public:
+    std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
+    QPointer<ui::AnalysisForm> form = new ui::AnalysisForm(owner.get());
+    ui::ReportView* report = form->addClientReport("report");
+    int selection = 1;
+    int fetches = 0;
+    int shown = 0;
+    std::atomic<bool> gateOpen{true};
+    std::atomic<bool> started{false};
+    std::atomic<bool> sawCancel{false};
+
+    bool execute(bool onGuiThread = false)
+    {
+        auto fetch = [this] {
+            ++fetches;
+            return selection == 0 ? nullptr : std::make_unique<int>(selection);
+        };
+        auto check = [](std::unique_ptr<int>& fetched) {
+            return *fetched < 0 ? Input{0, "No data selected"} : Input{*fetched, {}};
+        };
+        auto show = [this](Result r, const Input& input) {
+            ++shown;
+            report->setText(QString::number(r.value) + " from " + QString::number(input.value));
+        };
+        if (onGuiThread)
+            return form->startNow(fetch, check, [](const Input& in) { return compute(in.value); }, show);
+        return form->start(
+            fetch, check,
+            [this](const Input& in, const base::ProgressCallback& progress) {
+                started = true;
+                progress(10, 100);
+                while (!gateOpen) {
+                    if (!progress(50, 100)) {
+                        sawCancel = true;
+                        return Result{-1, {}};
+                    }
+                    std::this_thread::yield();
+                }
+                return compute(in.value);
+            },
+            show, {.progress = true});
+    }
+    bool finished() { return waitUntil([this] { return !form->processing(); }); }
+
+private:
+    static Result compute(int value) { return value == 13 ? Result{0, "Singular matrix"} : Result{value * value, {}}; }
+};
+
+} // namespace runpath
+
+using runpath::RunWindow;
+using runpath::waitUntil;
+
+TEST(RunPath, ARefusalIsShownOnceAndTheWindowKeepsItsResults)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    w.selection = 3;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(w.finished());
+    EXPECT_TRUE(w.form->isVisible());
+    EXPECT_EQ(w.report->text(), "9 from 3");
+
+    // A refused selection: one error box, no run, the old report stays.
+    script.expect(DialogKind::Error);
+    w.selection = -1;
+    EXPECT_FALSE(w.execute());
+    EXPECT_FALSE(w.form->processing());
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"No data selected"});
+    EXPECT_EQ(w.report->text(), "9 from 3");
+    EXPECT_EQ(w.shown, 1);
+
+    // A failed fetch: nothing more is shown, nothing runs.
+    w.selection = 0;
+    EXPECT_FALSE(w.execute());
+    EXPECT_EQ(script.records().size(), 1u);
+
+    // The computation's own error: shown once, the old report stays.
+    script.expect(DialogKind::Error);
+    w.selection = 13;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"No data selected", "Singular matrix"}));
+    EXPECT_EQ(w.report->text(), "9 from 3");
+    EXPECT_TRUE(w.form->isVisible());
+}
+
+TEST(RunPath, AFirstRunThatFailsLeavesNoEmptyWindowOpen)
+{
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
+    RunWindow w;
+    w.selection = 13;
+    ASSERT_TRUE(w.execute());
+    EXPECT_TRUE(w.form->isVisible());
+    ASSERT_TRUE(w.finished());
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(w.shown, 0);
+
+    // On the GUI thread the error is a refusal: the window never opens.
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(w.execute(true));
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Singular matrix", "Singular matrix"}));
+    w.selection = 4;
+    EXPECT_TRUE(w.execute(true));
+    EXPECT_TRUE(w.form->isVisible());
+    EXPECT_EQ(w.report->text(), "16 from 4");
+}
+
+TEST(RunPath, CancelEndsTheRunAndASecondRunWaitsForTheFirst)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    w.selection = 2;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(w.finished());
+
+    w.gateOpen = false;
+    w.started = false;
+    w.selection = 5;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    // A second execute while it runs neither fetches nor starts.
+    const int fetches = w.fetches;
+    EXPECT_FALSE(w.execute());
+    EXPECT_FALSE(w.execute(true));
+    EXPECT_EQ(w.fetches, fetches);
+
+    ASSERT_TRUE(w.form->cancelButton()->isVisible());
+    w.form->cancelButton()->click();
+    ASSERT_TRUE(w.finished());
+    EXPECT_TRUE(w.sawCancel);
+    EXPECT_EQ(w.report->text(), "4 from 2");
+    EXPECT_EQ(w.shown, 1);
+
+    // The next run goes through.
+    w.gateOpen = true;
+    w.selection = 6;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(w.report->text(), "36 from 6");
+    EXPECT_TRUE(script.records().empty());
+}
+
+TEST(RunPath, ClosingTheWindowMidRunCancelsItAndNothingReachesIt)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    w.gateOpen = false;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    EXPECT_TRUE(w.form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.form.isNull());
+    ASSERT_TRUE(waitUntil([] { return ui::runningTasks() == 0; }));
+    EXPECT_TRUE(w.sawCancel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.shown, 0);
+}
