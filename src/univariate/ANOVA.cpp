@@ -1,5 +1,6 @@
 #include "univariate/ANOVA.h"
 
+#include "base/refusals.h"
 #include "graph/core/boxhistogram.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
@@ -158,7 +159,7 @@ Selection anovasamples(numlib::TcolumnsP fetched)
 {
     Selection out;
     if (!fetched || fetched->columnlist.empty()) {
-        out.error = kNoDataSelected;
+        out.error = base::kNoDataSelected;
         return out;
     }
     numlib::TcolumnsP columns = shell::samplesAsColumns(std::move(fetched));

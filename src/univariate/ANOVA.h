@@ -20,7 +20,6 @@
 
 namespace univariate::anova {
 
-inline constexpr const char* kNoDataSelected = "No data selected";
 inline constexpr const char* kTwoSamples = "Need at least two columns or groups for ANOVA";
 inline constexpr const char* kOneValue = "More than one value must be given in each sample";
 inline constexpr const char* kNoVariance = "Sample contains all equal values (no variance)";

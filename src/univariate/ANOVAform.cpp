@@ -12,7 +12,7 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -111,16 +111,12 @@ TANOVAForm::~TANOVAForm() = default;
 
 void TANOVAForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     an::Selection selection = an::anovasamples(std::move(fetched));
-    if (!selection.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(selection.error));
+    if (ui::refused(selection.error))
         return;
-    }
     m_columns = std::move(selection.columns);
     m_input = std::make_shared<const an::Input>(std::move(selection.input));
     show();

@@ -3,8 +3,7 @@
 #include "graph/core/grcontext.h"
 #include "graph/ui/graphprefform.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -44,16 +43,12 @@ TancovaForm::~TancovaForm() = default;
 
 void TancovaForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     ac::Selection selection = ac::ancovasamples(*fetched);
-    if (!selection.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(selection.error));
+    if (ui::refused(selection.error))
         return;
-    }
     if (!run(selection.input))
         return;
     m_input = std::move(selection.input);
@@ -74,7 +69,7 @@ bool TancovaForm::run(const ac::Input& input)
         return false;
     ++m_computations;
     if (!result.ok()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
+        ui::showError(result.error);
         return false;
     }
     m_result = std::move(result);

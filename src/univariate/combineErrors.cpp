@@ -1,5 +1,6 @@
 #include "univariate/combineErrors.h"
 
+#include "base/refusals.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
@@ -19,7 +20,7 @@ std::string completerows(const Input& input, Result& r)
         return kTwoColumns;
     const int rows = static_cast<int>(input.values.size()) - 1;
     if (rows < 2)
-        return kMoreThanOne;
+        return base::kMoreThanOneValue;
     r.name = input.name;
     r.vec1.assign(1, 0.0);
     r.vec2.assign(1, 0.0);
@@ -36,7 +37,7 @@ std::string completerows(const Input& input, Result& r)
     r.n = static_cast<int>(r.vec1.size()) - 1;
     // Fewer than two complete rows leave nothing to combine.
     if (r.n < 2)
-        return kMoreThanOne;
+        return base::kMoreThanOneValue;
     return {};
 }
 

@@ -14,7 +14,6 @@
 namespace univariate::combineerrors {
 
 inline constexpr const char* kTwoColumns = "Two columns required";
-inline constexpr const char* kMoreThanOne = "More than one value must be given";
 inline constexpr const char* kNotPositive = "Standard deviations must be positive";
 inline constexpr std::uint32_t kCurveColour = 0xFFFF0000u;
 

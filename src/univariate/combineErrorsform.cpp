@@ -5,8 +5,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -97,10 +96,8 @@ std::optional<combineerrors::Options> TcombineErrorsForm::readOptions() const
 
 void TcombineErrorsForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     auto options = readOptions();
     if (!options)
@@ -113,10 +110,8 @@ void TcombineErrorsForm::execute()
     combineerrors::Result result;
     if (!ui::runOperation(this, [&] { result = combineerrors::compute(input, *options); }))
         return;
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
+    if (ui::refused(result.error))
         return;
-    }
     m_input = std::move(input);
     ui::runOperation(this, [&] { showResult(std::move(result), *options, true); });
     show();

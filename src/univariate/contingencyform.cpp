@@ -4,6 +4,7 @@
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -88,10 +89,8 @@ void TcontingencyForm::execute()
         return;
     // A refused table leaves the earlier one in place.
     ct::InputCheck checked = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
-    if (!checked.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(checked.error));
+    if (ui::refused(checked.error))
         return;
-    }
 
     m_arr = std::move(fetched);
     auto data = std::make_shared<const ct::Input>(std::move(checked.input));
@@ -111,9 +110,9 @@ void TcontingencyForm::execute()
         [this](TableRun run) {
             m_fisher = std::move(run.fisher);
             if (!m_fisher.error.empty())
-                ui::Dialogs::error(QString::fromStdString(m_fisher.error));
+                ui::showError(m_fisher.error);
             if (!run.tests.error.empty()) {
-                ui::Dialogs::error(QString::fromStdString(run.tests.error));
+                ui::showError(run.tests.error);
                 contingency_HTMLText->setText("");
             } else {
                 showTests(run.tests);

@@ -6,7 +6,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -153,10 +153,8 @@ corr::TableFormat TcorrelationForm::tableformat() const
 
 void TcorrelationForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numrows < 3 || fetched->numcolumns < 2) {
         ui::Dialogs::error(corr::kTooFewRowsColumns);
@@ -213,10 +211,8 @@ void TcorrelationForm::recalc()
         },
         [this](corr::Result result) {
             // A failed computation leaves the matrices, the table and the plot as they were.
-            if (!result.error.empty()) {
-                ui::Dialogs::error(QString::fromStdString(result.error));
+            if (ui::refused(result.error))
                 return;
-            }
             m_result = std::move(result);
             filltable();
             columnsplot();

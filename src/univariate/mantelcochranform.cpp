@@ -1,9 +1,6 @@
 #include "univariate/mantelcochranform.h"
 
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
-#include "ui/tasks.h"
 #include "univariate/mantelcochran.h"
 
 TmantelcochranForm::TmantelcochranForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -17,19 +14,8 @@ TmantelcochranForm::TmantelcochranForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TmantelcochranForm::execute()
 {
     namespace mc = univariate::mantelcochran;
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return;
-    const mc::Input input{fetched->arr, fetched->numrows, fetched->numcolumns};
-    mc::Result result;
-    if (!ui::runOperation(this, [&] { result = mc::compute(input); }))
-        return;
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
-        return;
-    }
-    HTMLText1->setText(mc::report(result));
-    show();
+    startNow(
+        ui::fetch::array, [](numlib::TmyarrayP& a) { return mc::Input{a->arr, a->numrows, a->numcolumns}; },
+        [](const mc::Input& input) { return mc::compute(input); },
+        [this](const mc::Result& result) { HTMLText1->setText(mc::report(result)); });
 }

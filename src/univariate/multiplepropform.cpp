@@ -3,8 +3,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -49,10 +48,8 @@ std::optional<multipleprop::Options> TmultiplepropForm::readOptions() const
 
 void TmultiplepropForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const auto options = readOptions();
     if (!options)
@@ -60,10 +57,8 @@ void TmultiplepropForm::execute()
     multipleprop::Result result;
     if (!ui::runOperation(this, [&] { result = multipleprop::compute(multipleprop::makeInput(*fetched), *options); }))
         return;
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
+    if (ui::refused(result.error))
         return;
-    }
     m_result = std::move(result);
     filltable();
     columnsplot();

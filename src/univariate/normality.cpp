@@ -1,6 +1,7 @@
 #include "univariate/normality.h"
 
 #include "base/format.h"
+#include "base/refusals.h"
 #include "numlib/descstat.h"
 #include "numlib/normtests.h"
 #include "numlib/random.h"
@@ -61,7 +62,7 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
 {
     Result result;
     if (input.columns.empty()) {
-        result.error = kNoDataSelected;
+        result.error = base::kNoDataSelected;
         return result;
     }
     const int replicates = options.replicates;

@@ -30,7 +30,6 @@ inline constexpr std::array<bool, kRows> kPRow = {false, false, false, true, fal
                                                   false, true,  true,  false, true, true};
 inline constexpr std::uint32_t kSignificantColour = 0xFFFAEBD7u;
 inline constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-inline constexpr const char* kNoDataSelected = "No data selected";
 
 // One tested column: its name and its present values x[1..n] in row order.
 struct Column {

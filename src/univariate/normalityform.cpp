@@ -3,8 +3,8 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -47,13 +47,11 @@ TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TnormalityForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (fetched->numcolumns == 0) {
-        ui::Dialogs::error(normality::kNoDataSelected);
+        ui::Dialogs::error(base::kNoDataSelected);
         return;
     }
     const auto options = readOptions();
@@ -95,10 +93,8 @@ bool TnormalityForm::start(const normality::Options& options)
             return normality::compute(input, options, progress);
         },
         [this](normality::Result result) {
-            if (!result.error.empty()) {
-                ui::Dialogs::error(QString::fromStdString(result.error));
+            if (ui::refused(result.error))
                 return;
-            }
             m_results = std::move(result.columns);
             fill();
         },

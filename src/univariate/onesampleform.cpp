@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -58,10 +57,8 @@ TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TonesampleForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1) {
         ui::Dialogs::error("One column must be selected");

@@ -2,8 +2,7 @@
 
 #include "base/messages.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -57,17 +56,13 @@ TonewayrepmeasForm::TonewayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TonewayrepmeasForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     auto read = univariate::twowaynorep::readTable(*fetched, 3, 2, owr::kSize, owr::kMissing);
     fetched.reset();
-    if (!read.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(read.error));
+    if (ui::refused(read.error))
         return;
-    }
     if (!m_result) {
         anova_HTMLText->setText("Computing ...");
         friedman_HTMLText->setText("Computing ...");

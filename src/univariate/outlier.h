@@ -15,7 +15,6 @@
 
 namespace univariate::outlier {
 
-inline constexpr const char* kOneColumn = "One column must be selected";
 inline constexpr const char* kAtLeastThree = "At least 3 values must be given";
 inline constexpr const char* kAllEqual = "All values are equal";
 inline constexpr const char* kDixonTooLarge = "Sample size too large for Dixon test (n>30)<br>";

@@ -3,7 +3,7 @@
 #include "numlib/windowtext.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -32,28 +32,27 @@ ToutlierForm::ToutlierForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void ToutlierForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
-        return;
     namespace outlier = univariate::outlier;
-    if (fetched->numcolumns != 1) {
-        ui::Dialogs::error(outlier::kOneColumn);
-        return;
-    }
-    const outlier::Sample sample = outlier::presentsample(*fetched, *fetched->columnlist.front());
-    outlier::Result result;
-    if (!ui::runOperation(this, [&] { result = outlier::compute(sample); }, {.random = true}))
-        return;
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
-        return;
-    }
-    columns = std::move(fetched);
-    HTMLText1->setText(outlier::report(result));
-    fillmultiple(result);
-    show();
+    struct Checked {
+        numlib::TcolumnsP columns;
+        outlier::Sample sample;
+        std::string error;
+    };
+    startNow(
+        ui::fetch::columns,
+        [](numlib::TcolumnsP& fetched) {
+            if (fetched->numcolumns != 1)
+                return Checked{nullptr, {}, base::kOneColumn};
+            outlier::Sample sample = outlier::presentsample(*fetched, *fetched->columnlist.front());
+            return Checked{std::move(fetched), std::move(sample), {}};
+        },
+        [](const Checked& checked) { return outlier::compute(checked.sample); },
+        [this](const outlier::Result& result, Checked&& checked) {
+            columns = std::move(checked.columns);
+            HTMLText1->setText(outlier::report(result));
+            fillmultiple(result);
+        },
+        {.random = true});
 }
 
 void ToutlierForm::fillmultiple(const univariate::outlier::Result& result)

@@ -1,5 +1,6 @@
 #include "univariate/survival.h"
 
+#include "base/refusals.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
@@ -78,12 +79,12 @@ std::string estimate(const Input& input, std::vector<Group>& groups)
     const auto& columns = input.columns;
     const int count = static_cast<int>(columns.size());
     if (count == 0)
-        return kNoData;
+        return base::kNoDataSelected;
     if (count % 2 != 0)
         return kEvenColumns;
     for (const Column& col : columns)
         if (col.rows < 2)
-            return kMoreThanOne;
+            return base::kMoreThanOneValue;
     for (int k = 0; k < count / 2; ++k)
         if (columns[2 * k].rows != columns[2 * k + 1].rows)
             return kUnequal;

@@ -15,9 +15,7 @@
 
 namespace univariate::survival {
 
-inline constexpr const char* kNoData = "No data selected";
 inline constexpr const char* kEvenColumns = "Even number of columns must be selected";
-inline constexpr const char* kMoreThanOne = "More than one value must be given";
 inline constexpr const char* kUnequal = "Unequal number of time and censor values";
 inline constexpr const char* kGroupError = "Error in input data for group ";
 inline constexpr const char* kBadCodes = "Censoring codes must be 0 or 1";

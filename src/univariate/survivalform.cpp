@@ -3,8 +3,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -64,10 +63,8 @@ std::optional<survival::Options> TsurvivalForm::readOptions() const
 
 void TsurvivalForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     const auto options = readOptions();
     if (!options)
@@ -80,10 +77,8 @@ void TsurvivalForm::execute()
                 report = survival::report(result);
         }))
         return;
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
+    if (ui::refused(result.error))
         return;
-    }
     m_result = std::move(result);
     survival_HTMLText->setText(report);
     columnsplot();

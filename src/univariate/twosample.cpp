@@ -1,6 +1,7 @@
 #include "univariate/twosample.h"
 
 #include "base/format.h"
+#include "base/refusals.h"
 #include "numlib/finv.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
@@ -101,7 +102,7 @@ Selection twosamplesamples(numlib::TcolumnsP fetched)
 {
     Selection out;
     if (!fetched || fetched->numcolumns < 1 || fetched->columnlist.empty()) {
-        out.error = kNoDataSelected;
+        out.error = base::kNoDataSelected;
         return out;
     }
     numlib::TcolumnsP columns = shell::samplesAsColumns(std::move(fetched));

@@ -44,7 +44,6 @@ inline constexpr std::int32_t kMaxExactTotal = 26;
 // permutation statistics computed along different paths.
 inline constexpr double kExtremeTolerance = 1e-9;
 
-inline constexpr const char* kNoDataSelected = "No data selected";
 inline constexpr const char* kTwoColumnsOrGroups = "Two columns or groups must be selected";
 inline constexpr const char* kThreeValuesEach = "At least 3 values required for each sample";
 

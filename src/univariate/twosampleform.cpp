@@ -1,9 +1,8 @@
 #include "univariate/twosampleform.h"
 
 #include "base/messages.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -177,16 +176,12 @@ std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only) 
 
 void TtwosampleForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     ts::Selection selection = ts::twosamplesamples(std::move(fetched));
-    if (!selection.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(selection.error));
+    if (ui::refused(selection.error))
         return;
-    }
     const auto options = readOptions();
     if (!options)
         return;

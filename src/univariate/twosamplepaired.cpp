@@ -1,5 +1,6 @@
 #include "univariate/twosamplepaired.h"
 
+#include "base/refusals.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/specfun.h"
@@ -35,7 +36,7 @@ const char* const kBrownStart = "<b><font color=\"claBrown\">";
 Selection pairedsamples(const numlib::Tcolumns* fetched)
 {
     if (!fetched || fetched->numcolumns != 2 || fetched->columnlist.size() != 2)
-        return {.pairs = {}, .error = kTwoColumns};
+        return {.pairs = {}, .error = base::kTwoColumns};
     const numlib::Tcolumn& a = *fetched->columnlist[0];
     const numlib::Tcolumn& b = *fetched->columnlist[1];
     if (a.nall != b.nall)
@@ -55,7 +56,7 @@ Selection pairedsamples(const numlib::Tcolumns* fetched)
     }
     t.N = static_cast<std::int32_t>(t.vec.size()) - 1;
     if (t.N < 2)
-        return {.pairs = {}, .error = kMorePairs};
+        return {.pairs = {}, .error = base::kMoreThanOnePair};
     for (std::int32_t k = 1; k <= t.N; ++k)
         if (t.vec[k] != 0.0)
             t.vec0.push_back(t.vec[k]);

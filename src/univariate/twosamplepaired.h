@@ -28,9 +28,7 @@ inline constexpr std::int32_t kMaxExactPairs = 22;
 // The Wilcoxon Monte Carlo replicates.
 inline constexpr std::int32_t kWilcoxonReplicates = 99999;
 
-inline constexpr const char* kTwoColumns = "Two columns must be selected";
 inline constexpr const char* kEqualCounts = "Paired tests require equal number of values in the two columns";
-inline constexpr const char* kMorePairs = "More than one value pair must be given";
 inline constexpr const char* kIdentical = "The samples are identical";
 
 struct Selection {

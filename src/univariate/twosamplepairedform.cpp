@@ -1,7 +1,6 @@
 #include "univariate/twosamplepairedform.h"
 
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -18,16 +17,12 @@ TtwosamplepairedForm::TtwosamplepairedForm(QWidget* owner) : ui::AnalysisForm(ow
 
 void TtwosamplepairedForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     tp::Selection selection = tp::pairedsamples(fetched.get());
-    if (!selection.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(selection.error));
+    if (ui::refused(selection.error))
         return;
-    }
     m_columns = std::move(fetched);
     m_pairs = std::move(selection.pairs);
     show();

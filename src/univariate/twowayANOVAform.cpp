@@ -1,8 +1,7 @@
 #include "univariate/twowayANOVAform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -67,16 +66,12 @@ TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TtwowayANOVAForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     tw::Selection selection = tw::twowaysamples(*fetched);
-    if (!selection.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(selection.error));
+    if (ui::refused(selection.error))
         return;
-    }
     if (!compute(std::make_shared<const tw::Input>(std::move(selection.input))))
         return;
     columnsplot();
@@ -98,7 +93,7 @@ bool TtwowayANOVAForm::compute(const std::shared_ptr<const tw::Input>& input)
     if (!ui::runOperation(this, [&] { result = tw::compute(*input, options); }))
         return false;
     if (!result.ok()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
+        ui::showError(result.error);
         return false;
     }
     m_input = input;

@@ -1,8 +1,7 @@
 #include "univariate/twowaynorepform.h"
 
 #include "base/messages.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 #include "univariate/twowaynorep.h"
@@ -28,24 +27,16 @@ void univariate::twowaynorep::executeTableReport(
     ui::AnalysisForm& window, ui::ReportView& view,
     const std::function<std::pair<std::string, std::string>(const Table&)>& compute)
 {
-    if (window.processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return;
-    const TableRead read = readTable(*fetched, 2, 2, kSize, base::kMissingNotSupported);
-    fetched.reset();
-    if (!read.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(read.error));
-        return;
-    }
-    std::pair<std::string, std::string> out;
-    if (!ui::runOperation(&window, [&] { out = compute(read.table); }))
-        return;
-    if (!out.first.empty()) {
-        ui::Dialogs::error(QString::fromStdString(out.first));
-        return;
-    }
-    view.setText(out.second);
-    window.show();
+    struct Out {
+        std::string error;
+        std::string report;
+    };
+    window.startNow(
+        ui::fetch::array,
+        [](numlib::TmyarrayP& fetched) { return readTable(*fetched, 2, 2, kSize, base::kMissingNotSupported); },
+        [&compute](const TableRead& read) {
+            auto [error, report] = compute(read.table);
+            return Out{std::move(error), std::move(report)};
+        },
+        [&view](const Out& out) { view.setText(out.report); });
 }

@@ -1,7 +1,6 @@
 #include "univariate/twowayrepmeasform.h"
 
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 #include "univariate/meansplot.h"
@@ -25,21 +24,17 @@ TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TtwowayrepmeasForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     rm::Selection selection = rm::repmeassamples(*fetched);
-    if (!selection.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(selection.error));
+    if (ui::refused(selection.error))
         return;
-    }
     rm::Result result;
     if (!ui::runOperation(this, [&] { result = rm::compute(selection.input); }))
         return;
     if (!result.ok()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
+        ui::showError(result.error);
         return;
     }
     m_input = std::move(selection.input);

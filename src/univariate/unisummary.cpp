@@ -1,5 +1,6 @@
 #include "univariate/unisummary.h"
 
+#include "base/refusals.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/random.h"
@@ -484,7 +485,7 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
 {
     Result result;
     if (input.columns.empty()) {
-        result.error = kNoDataSelected;
+        result.error = base::kNoDataSelected;
         return result;
     }
     result.bootstrap = options.bootstrap;

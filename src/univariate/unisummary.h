@@ -73,7 +73,6 @@ struct Result {
     bool bootstrap = false;
 };
 
-inline constexpr const char* kNoDataSelected = "No data selected";
 
 // Computes the table; an error when there is no column. `progress(P - 1, B)`
 // is called at every 1000th replicate P of each column (the bar's

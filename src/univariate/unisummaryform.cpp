@@ -3,8 +3,8 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -58,13 +58,11 @@ TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TunisummaryForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (fetched->numcolumns < 1) {
-        ui::Dialogs::error(unisummary::kNoDataSelected);
+        ui::Dialogs::error(base::kNoDataSelected);
         return;
     }
     if (fetched->numcolumns == 1) {
@@ -108,7 +106,7 @@ void TunisummaryForm::compute()
 
     const auto show = [this](const unisummary::Result& result) {
         if (!result.error.empty())
-            ui::Dialogs::error(QString::fromStdString(result.error));
+            ui::showError(result.error);
         else
             fillgrid(result);
     };

@@ -89,9 +89,9 @@ TEST(CombineErrors, Checks)
         int n;
     } cases[] = {
         {"one column", {1, 2, 3}, {1, 1, 1}, 1, kTwoColumns, 0},
-        {"one row", {1}, {1}, 2, kMoreThanOne, 0},
+        {"one row", {1}, {1}, 2, base::kMoreThanOneValue, 0},
         // Three rows but a single complete one: nothing to combine.
-        {"one complete row", {1, 2, MISSING}, {1, MISSING, 1}, 2, kMoreThanOne, 0},
+        {"one complete row", {1, 2, MISSING}, {1, MISSING, 1}, 2, base::kMoreThanOneValue, 0},
         {"a zero deviation", {1, 2, 3}, {1, 0, 1}, 2, kNotPositive, 0},
         {"a negative deviation", {1, 2, 3}, {1, 1, -2}, 2, kNotPositive, 0},
         {"an empty deviation", {1, 2, 3}, {1, MISSING, 1}, 2, "", 2},

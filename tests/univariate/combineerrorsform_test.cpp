@@ -5,6 +5,7 @@
 
 #include "windowtest.h"
 
+#include "base/refusals.h"
 #include "common/tolerance.h"
 #include "common/controls.h"
 
@@ -122,7 +123,7 @@ TEST_F(CombineErrorsWindow, ErrorBoxesLeaveAnEarlierRunAsItWas)
         const char* message;
     } cases[] = {
         {{"1", "2"}, {"1", "1"}, 1, combineerrors::kTwoColumns},
-        {{"1", "2", ""}, {"1", "", "1"}, 2, combineerrors::kMoreThanOne},
+        {{"1", "2", ""}, {"1", "", "1"}, 2, base::kMoreThanOneValue},
         {{"1", "2", "3"}, {"1", "0", "1"}, 2, combineerrors::kNotPositive},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include "windowtest.h"
 
+#include "base/refusals.h"
 #include "univariate/correlationform.h"
 #include "univariate/normalityform.h"
 #include "univariate/outlierform.h"
@@ -84,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
              univariate::correlation::kPolyserialTwoColumns, true},
         Case{"polyserial of two complete rows", Window::Correlation, {{"1", "2", "3"}, {"1", "", "2"}}, 2, 3,
              univariate::correlation::kPolyserialTooFew, true},
-        Case{"a group column only", Window::Normality, {}, 1, 3, univariate::normality::kNoDataSelected, false, {"a", "b", "a"}},
-        Case{"two columns", Window::Outliers, {{"1", "2", "3"}, {"3", "1", "5"}}, 2, 3, univariate::outlier::kOneColumn, false},
+        Case{"a group column only", Window::Normality, {}, 1, 3, base::kNoDataSelected, false, {"a", "b", "a"}},
+        Case{"two columns", Window::Outliers, {{"1", "2", "3"}, {"3", "1", "5"}}, 2, 3, base::kOneColumn, false},
         Case{"two values", Window::Outliers, {{"1", "", "3"}}, 1, 3, univariate::outlier::kAtLeastThree, false},
         Case{"equal values", Window::Outliers, {{"4", "4", "4", "4"}}, 1, 4, univariate::outlier::kAllEqual, false}),
     [](const ::testing::TestParamInfo<Case>& info) {

@@ -1,6 +1,7 @@
 // The normality tests window's computation against R, its random stream and
 // the columns it cannot test.
 
+#include "base/refusals.h"
 #include "common/tolerance.h"
 #include "datasets.h"
 
@@ -151,7 +152,7 @@ TEST(Normality, ColumnsThatCannotBeTested)
     EXPECT_THROW(compute({{column("x", {1, 2, 3, 5, 8})}}, {1000}, [](std::int64_t, std::int64_t) { return false; }),
                  base::Cancelled);
     // No column at all: the window's message.
-    EXPECT_EQ(compute({}, {19}).error, kNoDataSelected);
+    EXPECT_EQ(compute({}, {19}).error, base::kNoDataSelected);
 }
 
 } // namespace normalitytest

@@ -2,6 +2,7 @@
 // the selection, the exact and Monte Carlo loops against plain ones, and the
 // exact test's tolerance.
 
+#include "base/refusals.h"
 #include "univariate/twosamplepaired.h"
 #include "univariate/onesample.h"
 #include "univariate/twosample.h"
@@ -192,7 +193,7 @@ TEST(PairedTests, SelectionChecks)
     } cases[] = {
         {{1, 2, 3}, {1, 2, 3}, tp::kIdentical, 0, 0},
         {{1, 2, 3}, {1, 2}, tp::kEqualCounts, 0, 0},
-        {{1, M, 3}, {2, 3, M}, tp::kMorePairs, 0, 0},
+        {{1, M, 3}, {2, 3, M}, base::kMoreThanOnePair, 0, 0},
         {{1, 2, M, 4, 5}, {2, M, 7, 4, 3}, nullptr, 3, 2},
     };
     for (const auto& c : cases) {
@@ -213,7 +214,7 @@ TEST(PairedTests, SelectionChecks)
     auto three = columns({1, 2}, {3, 4});
     three->columnlist.push_back(std::make_unique<numlib::Tcolumn>());
     three->numcolumns = 3;
-    EXPECT_EQ(tp::pairedsamples(three.get()).error, tp::kTwoColumns);
+    EXPECT_EQ(tp::pairedsamples(three.get()).error, base::kTwoColumns);
 }
 
 TEST(PairedTests, FastLoopsEqualThePlainLoops)

@@ -2,6 +2,7 @@
 // tests and the averages against R (survival's survfit and survdiff, and a
 // weighted log-rank written out in R), the checks and the step-curve plot.
 
+#include "base/refusals.h"
 #include "common/tolerance.h"
 #include "datasets.h"
 #include "reporttext.h"
@@ -144,9 +145,9 @@ TEST(Survival, Checks)
         bool dropLast; // an odd number of columns
         std::string message;
     } cases[] = {
-        {"no column", {}, false, kNoData},
+        {"no column", {}, false, base::kNoDataSelected},
         {"odd columns", {{"a", times, codes}}, true, kEvenColumns},
-        {"one row", {{"a", times, codes}, {"b", {3}, {1}}}, false, kMoreThanOne},
+        {"one row", {{"a", times, codes}, {"b", {3}, {1}}}, false, base::kMoreThanOneValue},
         {"unequal", {{"a", times, {1, 0}}}, false, kUnequal},
         // lung's own coding, 1 censored and 2 dead.
         {"codes 1 and 2", {{"a", times, {2, 1, 2}}}, false, kBadCodes},

@@ -3,6 +3,7 @@
 // colour scheme, and the error boxes, which leave an earlier run as it was.
 
 #include "reporttext.h"
+#include "base/refusals.h"
 #include "windowtest.h"
 
 #include "common/tolerance.h"
@@ -150,7 +151,7 @@ TEST_F(SurvivalWindow, ErrorBoxesLeaveAnEarlierRunAsItWas)
         std::string message;
     } cases[] = {
         {"odd columns", {{"1", "2"}, {"1", "0"}, {"3", "4"}}, 3, 2, survival::kEvenColumns},
-        {"one row", {{"1", ""}, {"1", ""}}, 2, 2, survival::kMoreThanOne},
+        {"one row", {{"1", ""}, {"1", ""}}, 2, 2, base::kMoreThanOneValue},
         {"unequal", {{"1", "2", "3"}, {"1", "0"}}, 2, 3, survival::kUnequal},
         {"codes 1 and 2", {{"5", "8", "9"}, {"2", "1", "2"}}, 2, 3, survival::kBadCodes},
         {"negative time", {{"5", "-8", "9"}, {"1", "1", "0"}}, 2, 3, survival::kNegativeTimes},

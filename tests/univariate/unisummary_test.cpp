@@ -1,6 +1,7 @@
 // Summary statistics: the table against R, the mode and the small cases, and
 // the fast bootstrap against a plain run of the documented loop.
 
+#include "base/refusals.h"
 #include "common/tolerance.h"
 #include "datasets.h"
 
@@ -499,7 +500,7 @@ TEST(Unisummary, ProgressStepsAndCancel)
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(lastDone, 0) << "no thousandth replicate was reached";
     // No column at all: the window's message.
-    EXPECT_EQ(compute({}, o).error, kNoDataSelected);
+    EXPECT_EQ(compute({}, o).error, base::kNoDataSelected);
 }
 
 } // namespace
