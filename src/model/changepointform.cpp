@@ -9,8 +9,8 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -84,10 +84,8 @@ TchangepointForm::~TchangepointForm() = default;
 
 void TchangepointForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     // A column without a value cannot be filled.
     for (int c = 1; c <= fetched->numcolumns; ++c) {
@@ -96,7 +94,7 @@ void TchangepointForm::execute()
             any = fetched->arr[r][c] != MISSING;
         if (!any) {
             const std::string name = c - 1 < static_cast<int>(fetched->colnames.size()) ? fetched->colnames[c - 1] : "";
-            ui::Dialogs::error(QString::fromStdString("No valid data in column " + name));
+            ui::showError("No valid data in column " + name);
             return;
         }
     }

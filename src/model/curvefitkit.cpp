@@ -4,8 +4,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -24,14 +23,12 @@ CurveFitKit::~CurveFitKit() = default;
 
 bool CurveFitKit::takeSelection(std::int32_t minPairs, const char* fewPairs)
 {
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return false;
     curvefit::Selection selection = curvefit::curvepairs(std::move(fetched), minPairs, fewPairs);
-    if (!selection.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(selection.error));
+    if (ui::refused(selection.error))
         return false;
-    }
     m_columns = std::move(selection.columns);
     m_data = std::make_shared<const curvefit::Columns>(std::move(selection.data));
     m_pairs = std::make_shared<const curvefit::Pairs>(std::move(selection.pairs));

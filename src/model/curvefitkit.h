@@ -35,7 +35,7 @@ public:
 protected:
     // A plot box with a bitmap of `bitmap` pixels.
     CurveFitKit(QWidget* owner, QSize bitmap);
-    // Fetches the selection and checks it; on success it replaces the
+    // Fetches the selection (nothing while busy) and checks it; on success it replaces the
     // window's data, otherwise its message is shown and nothing changes.
     bool takeSelection(std::int32_t minPairs = 3, const char* fewPairs = curvefit::kThreePairs);
     // The data of the selection last taken.

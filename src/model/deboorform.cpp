@@ -3,8 +3,7 @@
 #include "base/format.h"
 #include "model/deboor.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -65,16 +64,12 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
 
 void TdeboorForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     ss::Selection s = ss::selection(*fetched);
-    if (!s.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(s.error));
+    if (ui::refused(s.error))
         return;
-    }
     m_data = std::make_shared<const ss::Data>(std::move(s.data));
     m_boot.reset();
     m_fit.reset();
@@ -104,10 +99,8 @@ void TdeboorForm::compute()
 
 void TdeboorForm::showFit(ss::Fit f)
 {
-    if (!f.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(f.error));
+    if (ui::refused(f.error))
         return;
-    }
     m_fit = std::make_unique<ss::Fit>(std::move(f));
     columnsplot();
     fillgrid();
@@ -141,7 +134,7 @@ void TdeboorForm::bootstrap()
         [this](ss::Boot b) {
             if (!b.error.empty()) {
                 m_boot.reset();
-                ui::Dialogs::error(QString::fromStdString(b.error));
+                ui::showError(b.error);
             } else {
                 m_boot = std::make_unique<ss::Boot>(std::move(b));
             }

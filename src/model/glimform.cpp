@@ -2,8 +2,7 @@
 
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -43,16 +42,12 @@ TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345)
 
 void TglimForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     gl::Selection selection = gl::glimpairs(std::move(fetched));
-    if (!selection.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(selection.error));
+    if (ui::refused(selection.error))
         return;
-    }
     m_columns = std::move(selection.columns);
     m_plot = std::make_shared<const model::curvefit::Columns>(std::move(selection.plot));
     m_data = std::make_shared<const gl::Data>(std::move(selection.data));

@@ -94,7 +94,7 @@ Selection linmodpairs(numlib::TcolumnsP fetched)
         return v;
     };
     if (cols.empty()) {
-        out.error = kNoDataSelected;
+        out.error = base::kNoDataSelected;
         return out;
     }
     Input& in = out.input;

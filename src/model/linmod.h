@@ -31,7 +31,6 @@ inline constexpr std::array<const char*, 5> kMethodTitles = {
     "Ordinary Least Squares Regression", "RMA Regression", "MA regression", "Robust Regression",
     "Prais-Winsten Regression"};
 
-inline constexpr const char* kNoDataSelected = "No data selected";
 inline constexpr const char* kEvenColumns = "Need either one or an even number of columns";
 inline constexpr const char* kEqualCounts = "x-y columns must have equal numbers of values";
 inline constexpr const char* kCannotLog = "Cannot logplot zero or negative values";

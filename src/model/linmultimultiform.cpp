@@ -2,8 +2,8 @@
 
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -38,10 +38,8 @@ TlinmultimultiForm::TlinmultimultiForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TlinmultimultiForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const std::optional<QString> answer = ui::Dialogs::inputText(mm::kCaption, mm::kPrompt, QString());
     if (!answer || answer->trimmed().isEmpty())
@@ -50,10 +48,8 @@ void TlinmultimultiForm::execute()
     if (!depn)
         return;
     const std::string refusal = mm::check(*fetched, *depn);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+    if (ui::refused(refusal))
         return;
-    }
     mm::Result r;
     if (!ui::runOperation(this, [&] { r = mm::compute(*fetched, *depn); }) || !r.ok)
         return;

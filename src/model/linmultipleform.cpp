@@ -1,7 +1,6 @@
 #include "model/linmultipleform.h"
 
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -25,9 +24,7 @@ TlinmultipleForm::TlinmultipleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TlinmultipleForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchCheckedArray(mr::check);
+    numlib::TmyarrayP fetched = fetchArray(mr::check);
     if (!fetched)
         return;
     mr::Result r;

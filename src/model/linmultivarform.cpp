@@ -11,7 +11,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -61,9 +60,7 @@ TlinmultivarForm::~TlinmultivarForm() = default;
 
 void TlinmultivarForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchCheckedArray([](const numlib::Tmyarray& a) { return mv::check(a); });
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) { return mv::check(a); });
     if (!fetched)
         return;
     auto shown = std::make_unique<Shown>();

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/parallel.h"
+#include "base/refusals.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "numlib/descstat.h"
@@ -227,7 +228,7 @@ Selection selection(const numlib::Tmyarray& arr)
 {
     Selection s;
     if (arr.numcolumns != 2) {
-        s.error = kTwoColumns;
+        s.error = base::kTwoColumns;
         return s;
     }
     curvefit::Columns& d = s.data;

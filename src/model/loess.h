@@ -17,7 +17,6 @@
 
 namespace model::loess {
 
-inline constexpr const char* kTwoColumns = "Two columns must be selected";
 inline constexpr const char* kNoPairs = "At least one value pair must be given";
 inline constexpr std::int32_t kReplicates = 999;
 

@@ -3,8 +3,7 @@
 #include "base/format.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -50,16 +49,12 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
 
 void TloessForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     lo::Selection s = lo::selection(*fetched);
-    if (!s.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(s.error));
+    if (ui::refused(s.error))
         return;
-    }
     m_data = std::make_shared<const lo::Selection>(std::move(s));
     m_smoothfact = 0.2;
     smoothEdit->setText(QString::fromStdString(base::formatGeneral(m_smoothfact, 15)));

@@ -1,6 +1,7 @@
 #include "model/logspiral.h"
 
 #include "base/format.h"
+#include "base/refusals.h"
 #include "graph/core/builders.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
@@ -28,7 +29,7 @@ Read readpoints(const numlib::Tmyarray& arr)
 {
     Read out;
     if (arr.numcolumns != 2) {
-        out.error = kTwoColumns;
+        out.error = base::kTwoColumns;
         return out;
     }
     Points& p = out.points;

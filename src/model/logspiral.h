@@ -6,6 +6,7 @@
 // of ln r (or r) on the unwrapped polar angle.
 
 #include "base/arrays.h"
+#include "base/refusals.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
 
@@ -14,7 +15,6 @@
 
 namespace model::logspiral {
 
-inline constexpr const char* kTwoColumns = "Two columns must be selected";
 inline constexpr const char* kThreeRows = "Need at least 3 rows";
 inline constexpr const char* kNotConverged = "The search for the spiral centre did not converge";
 
@@ -30,7 +30,7 @@ struct Points {
 };
 struct Read {
     Points points;
-    std::string error; // kTwoColumns or kThreeRows
+    std::string error; // base::kTwoColumns or kThreeRows
 };
 Read readpoints(const numlib::Tmyarray& arr);
 

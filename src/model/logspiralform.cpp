@@ -5,8 +5,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -63,16 +62,12 @@ TlogspiralForm::~TlogspiralForm() = default;
 
 void TlogspiralForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     ls::Read read = ls::readpoints(*fetched);
-    if (!read.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(read.error));
+    if (ui::refused(read.error))
         return;
-    }
     arr = std::move(fetched);
     m_points = std::move(read.points);
     m_fit.reset();

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/platformrandom.h"
+#include "base/refusals.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
@@ -17,7 +18,7 @@ Read readcolumn(const numlib::Tcolumns& columns)
 {
     Read out;
     if (columns.columnlist.size() != 1) {
-        out.error = kOneColumn;
+        out.error = base::kOneColumn;
         return out;
     }
     const numlib::Tcolumn& c = *columns.columnlist[0];

@@ -8,6 +8,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "base/refusals.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
 
@@ -19,7 +20,6 @@
 
 namespace model::mixture {
 
-inline constexpr const char* kOneColumn = "One column must be selected";
 inline constexpr const char* kMoreThanFour = "More than 4 values must be given";
 inline constexpr const char* kFailed = "Mixture analysis failed - distribution is too far from model";
 inline constexpr std::array<const char*, 3> kModelNames = {"Normal", "Exponential", "Poisson"};
@@ -33,7 +33,7 @@ struct Data {
     std::int32_t N = 0;
     StringList names;   // entry r - 1: the row name of value r
 };
-// The selected column's values, or the refusal (kOneColumn, kMoreThanFour).
+// The selected column's values, or the refusal (base::kOneColumn, kMoreThanFour).
 struct Read {
     Data data;
     std::string error;

@@ -7,7 +7,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -86,16 +86,12 @@ TmixtureForm::~TmixtureForm() = default;
 
 void TmixtureForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     mx::Read read = mx::readcolumn(*fetched);
-    if (!read.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(read.error));
+    if (ui::refused(read.error))
         return;
-    }
     m_data = std::make_shared<const mx::Data>(std::move(read.data));
     m_fit.reset();
     lhoodLabel->setText("-");

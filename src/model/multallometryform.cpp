@@ -6,7 +6,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -40,9 +39,7 @@ TmultAllometryForm::~TmultAllometryForm() = default;
 
 void TmultAllometryForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchCheckedArray(ma::check);
+    numlib::TmyarrayP fetched = fetchArray(ma::check);
     if (!fetched)
         return;
     const int M = fetched->numrows, N = fetched->numcolumns;

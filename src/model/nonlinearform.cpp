@@ -112,7 +112,7 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
 
 void TnonlinearForm::execute()
 {
-    if (processing() || !takeSelection())
+    if (!takeSelection())
         return;
     {
         const QSignalBlocker block(TableView1);

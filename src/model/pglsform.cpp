@@ -11,6 +11,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -112,10 +113,8 @@ TPGLSForm::~TPGLSForm()
 
 void TPGLSForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (!m_doc || m_doc->treeCount() == 0) {
         ui::Dialogs::error("No trees in data collection");
@@ -123,10 +122,8 @@ void TPGLSForm::execute()
     }
     auto rows = std::make_shared<pg::Rows>();
     const std::string error = pg::selectRows(*fetched, *rows);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     arr = std::move(fetched);
     m_rows = std::move(rows);
     m_haslambda = false;
@@ -163,10 +160,8 @@ void TPGLSForm::compute()
     m_shownTree = tree;
     auto C = std::make_shared<TarrayDD>();
     const std::string error = pg::covariance(*tree->root, *m_rows, *C);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     double used = 1;
     if (m_haslambda && m_profiles)
         used = lambdazeroRadio->isChecked() ? 0.0 : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3] : 1.0;
@@ -174,10 +169,8 @@ void TPGLSForm::compute()
     const auto rows = m_rows;
     if (!ui::runOperation(this, [&] { f = pg::fit(*C, *rows, used); }))
         return;
-    if (!f.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(f.error));
+    if (ui::refused(f.error))
         return;
-    }
     if (m_haslambda) {
         m_fit = f;
         m_used = used;
@@ -191,11 +184,9 @@ void TPGLSForm::compute()
         this, [C, rows](const base::ProgressCallback& progress) { return pg::profiles(*C, *rows, progress); },
         [this, f, used](pg::Profiles p) {
             for (const std::string& m : p.messages)
-                ui::Dialogs::error(QString::fromStdString(m));
-            if (!p.error.empty()) {
-                ui::Dialogs::error(QString::fromStdString(p.error));
+                ui::showError(m);
+            if (ui::refused(p.error))
                 return;
-            }
             m_profiles = std::make_shared<const pg::Profiles>(std::move(p));
             m_haslambda = true;
             m_fit = f;

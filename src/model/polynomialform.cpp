@@ -59,7 +59,7 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
 
 void TpolynomialForm::execute()
 {
-    if (processing() || !takeSelection())
+    if (!takeSelection())
         return;
     if (compute())
         show();

@@ -4,6 +4,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -91,7 +92,7 @@ void TsinusoidalForm::enablepartials()
 
 void TsinusoidalForm::execute()
 {
-    if (processing() || !takeSelection(4, sn::kFourPairs))
+    if (!takeSelection(4, sn::kFourPairs))
         return;
     enablepartials();
     m_pers = sn::startPeriods(pairs()->maxx - pairs()->minx);
@@ -133,7 +134,7 @@ void TsinusoidalForm::deliver(std::shared_ptr<const model::curvefit::Columns> da
         ui::Dialogs::error(sn::kSvdFailed);
     if (!r.error.empty()) {
         if (r.error != sn::kSvdFailed)
-            ui::Dialogs::error(QString::fromStdString(r.error));
+            ui::showError(r.error);
         return;
     }
     m_pers = r.pers;

@@ -3,6 +3,7 @@
 // Nelder-Mead optimum of the same misfit; the report lines; the starting
 // centre's fallback; the curve's inward extrapolation.
 
+#include "base/refusals.h"
 #include "model/logspiral.h"
 
 #include "common/tolerance.h"
@@ -92,7 +93,7 @@ TEST(Spiral, ReportAndReading)
     numlib::Tmyarray a;
     a.numrows = 3;
     a.numcolumns = 3;
-    EXPECT_EQ(ls::readpoints(a).error, ls::kTwoColumns);
+    EXPECT_EQ(ls::readpoints(a).error, base::kTwoColumns);
     a.numcolumns = 2;
     a.arr = TarrayDD(4, 3);
     a.arr[2][1] = MISSING;
