@@ -2,8 +2,6 @@
 
 #include "plots/sizetrackbar.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,15 +37,11 @@ bubbleplot::Options TbubbleplotForm::readOptions() const
 
 void TbubbleplotForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numcolumns != 3 ? bubbleplot::kThreeColumns : "");
+    });
+    if (!fetched)
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false) || !fetched)
-        return;
-    if (fetched->numcolumns != 3) {
-        ui::Dialogs::error(bubbleplot::kThreeColumns);
-        return;
-    }
     arr = std::move(fetched);
     acceptRun();
 }

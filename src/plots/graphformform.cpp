@@ -42,10 +42,8 @@ graphform::Options TgraphForm::readOptions() const
 
 void TgraphForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     numlib::TmyarrayP matrix;
     const bool haveMatrix = ui::mainForm()->getarray(matrix, true) && matrix;

@@ -1,5 +1,6 @@
 #include "plots/graphxy.h"
 
+#include "base/refusals.h"
 #include "graph/core/builders.h"
 #include "graph/core/groupoverlays.h"
 #include "graph/core/scaling.h"
@@ -30,7 +31,7 @@ void addCurve(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const std
 std::string check(const numlib::Tcolumns& columns)
 {
     if (columns.numcolumns == 0)
-        return plotdata::kNoDataSelected;
+        return base::kNoDataSelected;
     if (columns.numcolumns % 2 != 0)
         return "Even number of columns required";
     for (int p = 0; p < columns.numcolumns / 2; ++p)

@@ -1,8 +1,7 @@
 #include "plots/graphxyerrorform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -44,13 +43,11 @@ graphxyerror::Options TgraphXYerrorForm::readOptions() const
 
 void TgraphXYerrorForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (const std::string error = graphxyerror::check(*fetched); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     columns = std::move(fetched);

@@ -1,8 +1,7 @@
 #include "plots/graphxyform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -50,13 +49,11 @@ graphxy::Options TgraphxyForm::readOptions() const
 
 void TgraphxyForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (const std::string error = graphxy::check(*fetched); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     columns = std::move(fetched);

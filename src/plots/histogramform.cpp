@@ -4,6 +4,7 @@
 #include "plots/plotdata.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -73,7 +74,7 @@ void ThistogramForm::execute()
     if (!fetched)
         return;
     if (const std::string error = histogram::check(*fetched); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     columns = std::move(fetched);

@@ -163,7 +163,7 @@ void threeGroups(Painter& p, const numlib::Tmyarray& arr, double d)
 
 std::string check(const numlib::Tmyarray& arr)
 {
-    if (std::string error = arr.numcolumns < 1 ? plotdata::kNoDataSelected : std::string(); !error.empty())
+    if (std::string error = arr.numcolumns < 1 ? base::kNoDataSelected : std::string(); !error.empty())
         return error;
     if (arr.numcolumns > 2)
         return kTooManyColumns;

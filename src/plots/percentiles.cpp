@@ -1,6 +1,7 @@
 #include "plots/percentiles.h"
 
 #include "base/format.h"
+#include "base/refusals.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "numlib/descstat.h"
@@ -27,7 +28,7 @@ std::string check(const numlib::Tcolumns& columns)
     if (std::string error = plotdata::requireData(columns); !error.empty())
         return error;
     if (sortedValues(*columns.columnlist.front()).size() < 3)
-        return kTooFewValues;
+        return base::kMoreThanOneValue;
     return {};
 }
 

@@ -17,7 +17,6 @@ struct Options {
     bool flip = false;          // the percentile axis vertical
 };
 
-inline constexpr const char* kTooFewValues = "More than one value must be given";
 
 // The refusal text, or empty: no data column, or a first column with fewer
 // than two present values.

@@ -1,5 +1,6 @@
 #include "plots/plotdata.h"
 
+#include "base/refusals.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
 
@@ -27,7 +28,7 @@ TarrayE presentValues(const numlib::Tcolumn& column)
 
 std::string requireData(const numlib::Tcolumns& columns)
 {
-    return columns.numcolumns < 1 ? kNoDataSelected : std::string();
+    return columns.numcolumns < 1 ? base::kNoDataSelected : std::string();
 }
 
 void categoryRange(graph::grcontext& g, int categories, bool flip)

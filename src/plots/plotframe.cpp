@@ -4,8 +4,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -98,34 +97,6 @@ void PlotForm::rebuildWhenSelected(QRadioButton* button)
         if (on)
             columnsplot();
     });
-}
-
-numlib::TcolumnsP PlotForm::fetchColumns(const std::function<std::string(const numlib::Tcolumns&)>& check)
-{
-    if (processing() || !ui::mainForm())
-        return nullptr;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched) || !fetched)
-        return nullptr;
-    if (const std::string error = check(*fetched); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
-        return nullptr;
-    }
-    return fetched;
-}
-
-numlib::TmyarrayP PlotForm::fetchArray(const std::function<std::string(const numlib::Tmyarray&)>& check)
-{
-    if (processing() || !ui::mainForm())
-        return nullptr;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false) || !fetched)
-        return nullptr;
-    if (const std::string error = check ? check(*fetched) : std::string(); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
-        return nullptr;
-    }
-    return fetched;
 }
 
 void PlotForm::acceptRun(bool keepGraph)

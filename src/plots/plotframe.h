@@ -64,13 +64,6 @@ protected:
     virtual std::optional<int> paintHeight(int /*windowWidth*/, int /*paintWidth*/) const { return std::nullopt; }
     // How a rebuild runs (a window whose drawing takes random numbers holds the generators).
     virtual ui::RunOptions rebuildOptions() const { return {}; }
-
-    // The selection as columns, or null: while processing, when the fetch
-    // fails (the main window has told why), or when `check` gives a refusal,
-    // which is shown.
-    numlib::TcolumnsP fetchColumns(const std::function<std::string(const numlib::Tcolumns&)>& check);
-    // The selection as a matrix (empty selections refused), the same way.
-    numlib::TmyarrayP fetchArray(const std::function<std::string(const numlib::Tmyarray&)>& check = {});
     // Called from build: this rebuild leaves the picture on screen as it was.
     void skipDrawing() { m_skipDrawing = true; }
     // A successful run: drops the old graph unless `keepGraph`, then plots and shows.

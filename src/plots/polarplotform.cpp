@@ -2,8 +2,7 @@
 
 #include "plots/graphxy.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -51,13 +50,11 @@ polarplot::Options TpolarplotForm::readOptions() const
 
 void TpolarplotForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (const std::string error = plots::graphxy::check(*fetched); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     columns = std::move(fetched);

@@ -1,8 +1,7 @@
 #include "plots/radarform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -46,19 +45,9 @@ radar::Options TradarForm::readOptions() const
 
 void TradarForm::execute()
 {
-    if (processing() || !ui::mainForm())
+    numlib::TmyarrayP fetched = fetchArrayAcceptingEmpty();
+    if (!fetched || ui::refused(radar::check(*fetched)))
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, true))
-        return;
-    if (!fetched) {
-        ui::Dialogs::error(radar::kColumnCount);
-        return;
-    }
-    if (const std::string error = radar::check(*fetched); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
-        return;
-    }
     arr = std::move(fetched);
     N = arr->numcolumns;
     M = arr->numrows;
