@@ -16,8 +16,8 @@
 #include "graph/ui/plotbox.h"
 #include "scripting/outputvalues.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/printing.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QApplication>
@@ -198,7 +198,7 @@ void TscriptoutputForm::savegraphic(const std::string& name)
         const auto failure =
             graph::exportgraph(*grc, name, ext == ".svg" ? graph::ExportFormat::Svg : graph::ExportFormat::Pdf);
         if (failure)
-            ui::Dialogs::error(QString::fromStdString(*failure));
+            ui::showError(*failure);
         PaintBox1->update();
         return;
     }

@@ -2,8 +2,9 @@
 
 #include "base/format.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QGridLayout>
@@ -44,10 +45,8 @@ void TboxcoxForm::execute()
     if (!ui::mainForm()->getcolumns(columns))
         return;
     boxcox::Sample sample = boxcox::pool(*columns);
-    if (!sample.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(sample.error));
+    if (ui::refused(sample.error))
         return;
-    }
     if (!sample.warning.empty())
         ui::Dialogs::warning(QString::fromStdString(sample.warning));
     m_columns = std::move(columns);
@@ -97,10 +96,8 @@ void TboxcoxForm::computeButtonClick()
     }
     std::string error;
     std::vector<shell::CellText> cells = boxcox::transform(*m_columns, m_lambdaval, m_sample.shift, error);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     writeResult(std::move(cells));
     close();
 }

@@ -2,8 +2,9 @@
 
 #include "base/format.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QGroupBox>
@@ -60,10 +61,8 @@ void TcompositionalForm::execute()
         return;
     bool haszero = false;
     const std::string error = compositional::check(*arr, haszero);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     m_arr = std::move(arr);
     m_haszero = haszero;
     noteRevision();
@@ -100,10 +99,8 @@ void TcompositionalForm::computeButtonClick()
     compositional::Result result;
     if (!ui::runOperation(nullptr, [&] { result = compositional::compute(*m_arr, m_haszero, m_zeroval, transform); }))
         return;
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
+    if (ui::refused(result.error))
         return;
-    }
     writeResult(std::move(result.cells));
     close();
 }

@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/qstrings.h"
+#include "ui/refusals.h"
 #include "ui/mainservices.h"
 
 #include <QCheckBox>
@@ -116,7 +117,7 @@ void TcounterForm::execute()
     const shell::SelectionState& sel = doc.selection;
     shell::CounterSetup setup = shell::counterSetup(doc.sheet, sel.left(), sel.top(), sel.right(), sel.bottom());
     if (!setup.error.empty()) {
-        ui::Dialogs::error(ui::toQString(setup.error));
+        ui::showError(setup.error);
         return;
     }
     if (N > 0 && !m_written) {

@@ -51,8 +51,8 @@ TlandtransForm::~TlandtransForm() = default;
 
 void TlandtransForm::execute()
 {
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     arr = std::move(fetched);
     m_revision.note();

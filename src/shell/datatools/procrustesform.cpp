@@ -6,7 +6,7 @@
 #include "shell/document/document.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/qstrings.h"
+#include "ui/refusals.h"
 #include "ui/mainservices.h"
 #include "ui/tasks.h"
 
@@ -52,10 +52,8 @@ TprocrustesForm::~TprocrustesForm() = default;
 
 void TprocrustesForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     arr = std::move(fetched);
     m_revision.note();
@@ -105,7 +103,7 @@ void TprocrustesForm::computeButtonClick()
                 return;
             }
             if (!out.error.empty()) {
-                ui::Dialogs::error(ui::toQString(out.error));
+                ui::showError(out.error);
             } else {
                 shell::Document& doc = document();
                 bool written = true;
@@ -146,7 +144,7 @@ void booksteinCommand()
         return;
     shell::LandmarkCells out = shell::bookstein(*arr);
     if (!out.error.empty()) {
-        ui::Dialogs::error(ui::toQString(out.error));
+        ui::showError(out.error);
         return;
     }
     shell::Document& doc = main->document();

@@ -1,6 +1,7 @@
 #include "shell/datatools/reginterpol.h"
 
 #include "base/format.h"
+#include "base/refusals.h"
 #include "numlib/descstat.h"
 #include "numlib/numcore.h"
 #include "shell/document/sheetlayout.h"
@@ -37,7 +38,7 @@ Series prepare(const numlib::Tmyarray& arr)
             rows.push_back(i);
     s.M = static_cast<int>(rows.size());
     if (s.M < 2) {
-        s.error = kTwoRows;
+        s.error = base::kTwoRowsRequired;
         return s;
     }
     s.values = TarrayDD(at(s.M) + 1, at(s.N) + 1);

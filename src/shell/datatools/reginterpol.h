@@ -22,7 +22,6 @@ inline constexpr std::array<const char*, 4> kMethodNames = {"Nearest", "Linear",
 
 inline constexpr const char* kTwoColumns = "Need at least two selected columns";
 inline constexpr const char* kInvalidN = "Invalid N value";
-inline constexpr const char* kTwoRows = "At least two rows required";
 inline constexpr const char* kDistinct = "Positions must be distinct";
 inline constexpr const char* kQuadraticRows = "Quadratic interpolation needs at least three rows";
 inline constexpr const char* kNoRoom = "Not enough empty rows below the selected block";

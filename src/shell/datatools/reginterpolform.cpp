@@ -3,8 +3,9 @@
 #include "base/format.h"
 #include "shell/document/document.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QGridLayout>
@@ -75,10 +76,8 @@ void TreginterpolForm::execute()
     if (!ui::mainForm()->getarray(arr, false))
         return;
     reginterpol::Series series = reginterpol::prepare(*arr);
-    if (!series.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(series.error));
+    if (ui::refused(series.error))
         return;
-    }
     m_arr = std::move(arr);
     m_series = std::move(series);
     noteRevision();
@@ -130,10 +129,8 @@ void TreginterpolForm::compute(std::int64_t newM, double newdt)
     reginterpol::Output out;
     if (!ui::runOperation(nullptr, [&] { out = reginterpol::compute(m_series, method, newM, newdt, document().sheet); }))
         return;
-    if (!out.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(out.error));
+    if (ui::refused(out.error))
         return;
-    }
     writeResult(std::move(out.cells), out.rowCount);
     close();
 }

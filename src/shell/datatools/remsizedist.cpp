@@ -1,6 +1,7 @@
 #include "shell/datatools/remsizedist.h"
 
 #include "base/format.h"
+#include "base/refusals.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/numcore.h"
@@ -38,7 +39,7 @@ bool allPositive(const TarrayDD& x, int M, int N)
 
 std::string check(const numlib::Tmyarray& arr)
 {
-    return arr.numrows < 2 ? kTwoRows : "";
+    return arr.numrows < 2 ? base::kTwoRowsRequired : "";
 }
 
 void covar(const TarrayDD& x, TarrayDD& carr, int M, int N)

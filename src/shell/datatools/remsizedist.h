@@ -6,6 +6,7 @@
 // every column against the first as the standard.
 
 #include "base/arrays.h"
+#include "base/refusals.h"
 #include "numlib/records.h"
 #include "shell/document/celltexts.h"
 
@@ -18,9 +19,8 @@ namespace remsizedist {
 enum class Method { IsoBurnaby, AlloBurnaby, AlloStandard };
 inline constexpr std::array<const char*, 3> kMethodNames = {"Isometric Burnaby", "Allometric Burnaby",
                                                             "Allometric vs. standard"};
-inline constexpr const char* kTwoRows = "At least two rows required";
 
-// The selection's own check: fewer than two rows give kTwoRows (else empty).
+// The selection's own check: fewer than two rows give base::kTwoRowsRequired (else empty).
 std::string check(const numlib::Tmyarray& arr);
 
 // carr := the (N + 1) x (N + 1) sample covariance matrix (divisor M - 1) of

@@ -1,8 +1,8 @@
 #include "shell/datatools/remsizedistform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QGroupBox>
@@ -41,10 +41,8 @@ void TremsizedistForm::execute()
     if (!ui::mainForm()->getarray(arr, false))
         return;
     const std::string error = remsizedist::check(*arr);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     m_arr = std::move(arr);
     noteRevision();
     show();
@@ -65,7 +63,7 @@ void TremsizedistForm::computeButtonClick()
     // The eigen decomposition's own message reaches the user through the operation.
     if (ui::runOperation(nullptr, [&] { result = remsizedist::burnaby(*m_arr, method); })) {
         if (!result.error.empty())
-            ui::Dialogs::error(QString::fromStdString(result.error));
+            ui::showError(result.error);
         if (!result.failed)
             writeResult(std::move(result.cells));
     }

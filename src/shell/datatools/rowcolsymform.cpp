@@ -180,11 +180,8 @@ TrowcolsymForm::~TrowcolsymForm() = default;
 
 void TrowcolsymForm::execute()
 {
-    ui::MainServices* main = ui::mainForm();
-    if (!main)
-        return;
-    numlib::TmyarrayP fetched;
-    if (!main->getarray(fetched, true))
+    numlib::TmyarrayP fetched = fetchArrayAcceptingEmpty();
+    if (!fetched)
         return;
     arr = std::move(fetched);
     m_revision.note();

@@ -203,7 +203,7 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, TmyarrayP& ar
         }
     }
     if (counted.empty()) {
-        base::showError(kNoDataSelected);
+        base::showError(base::kNoDataSelected);
         return false;
     }
 

@@ -21,7 +21,6 @@ namespace shell {
 
 // The messages of the contract (the invalid-value message is built per cell:
 // Invalid value "<normalised text>" in row <row name> column <column name>).
-inline constexpr std::string_view kNoDataSelected = "No data selected";
 inline constexpr std::string_view kNoValidDataInArray = "No valid data in array";
 inline constexpr std::string_view kMaxSixGroups = "Maximum six group columns allowed";
 inline constexpr std::string_view kNoDataColumnsSelected = "No data columns selected";

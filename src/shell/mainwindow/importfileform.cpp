@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/progresswindow.h"
+#include "ui/refusals.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ void TimportfileForm::execute(const QString& fileName)
         }
         break;
     case shell::FileLoad::TooLarge:
-        ui::Dialogs::error(QString::fromStdString(shell::tooLargeText(path)));
+        ui::showError(shell::tooLargeText(path));
         break;
     case shell::FileLoad::CannotOpen:
         ui::Dialogs::error(shell::kCouldNotOpenText);
@@ -112,7 +113,7 @@ void TimportfileForm::okButtonClick()
     std::string message;
     if (!main->importTextLines(filename, slist, shell::importLayout(rows, columns), sep, message)) {
         if (!message.empty())
-            ui::Dialogs::error(QString::fromStdString(message));
+            ui::showError(message);
         return;
     }
     close();

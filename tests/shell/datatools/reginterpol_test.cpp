@@ -2,6 +2,7 @@
 // numpy.interp, the growth of the sheet, windowed sinc at the sample points,
 // and every refusal.
 
+#include "base/refusals.h"
 #include "common/tolerance.h"
 #include "datatoolsheet.h"
 
@@ -158,8 +159,8 @@ TEST(RegularInterpolation, Refusals)
         std::vector<std::string> x, y;
         std::string want;
     };
-    for (const Case& c : std::vector<Case>{{{"1"}, {"2"}, reginterpol::kTwoRows},
-                                           {{"1", "?"}, {"2", "3"}, reginterpol::kTwoRows},
+    for (const Case& c : std::vector<Case>{{{"1"}, {"2"}, base::kTwoRowsRequired},
+                                           {{"1", "?"}, {"2", "3"}, base::kTwoRowsRequired},
                                            {{"1", "2", "1"}, {"2", "3", "4"}, reginterpol::kDistinct},
                                            {{"1", "2", "?"}, {"?", "?", "4"}, reginterpol::kMissingValues}}) {
         SheetFixture f;

@@ -118,7 +118,7 @@ TEST(SizeRemoval, Refusals)
     SheetFixture one;
     one.values(1, {5});
     one.values(2, {1});
-    EXPECT_EQ(remsizedist::check(*arrayOf(one, 2, 1)), remsizedist::kTwoRows);
+    EXPECT_EQ(remsizedist::check(*arrayOf(one, 2, 1)), base::kTwoRowsRequired);
 }
 
 } // namespace remsizedisttest
