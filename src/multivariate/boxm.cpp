@@ -95,7 +95,7 @@ std::string check(const Input& in)
     if (in.n < 4 || in.p < 2)
         return kTooSmall;
     if (in.groups < 2)
-        return kTooFewGroups;
+        return base::kTwoGroupsRequired;
     for (std::int32_t i = 1; i <= in.n; ++i)
         for (std::int32_t j = 1; j <= in.p; ++j)
             if (in.x[i][j] == MISSING)

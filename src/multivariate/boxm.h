@@ -16,7 +16,6 @@
 namespace multivariate::boxm {
 
 inline constexpr const char* kTooSmall = "At least 4 rows and 2 columns required";
-inline constexpr const char* kTooFewGroups = "At least two groups required";
 inline constexpr const char* kSingular = "Singular covariance matrix";
 inline constexpr const char* kNonPositive = "Non-positive determinant of pooled covariance matrix";
 inline constexpr std::int32_t kReplicates = 1999;

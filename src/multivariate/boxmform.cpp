@@ -1,8 +1,7 @@
 #include "multivariate/boxmform.h"
 
 #include "multivariate/reporttask.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 
 namespace boxm = multivariate::boxm;
 
@@ -16,14 +15,12 @@ TboxmForm::TboxmForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TboxmForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const boxm::Input in = multivariate::labelleddata(*fetched);
     if (const std::string error = boxm::check(in); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     // The task shuffles its own copy of the labels; the record keeps its own.

@@ -14,7 +14,7 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -123,10 +123,8 @@ TcabfacForm::~TcabfacForm()
 
 void TcabfacForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     using ui::DialogButton;
     const DialogButton answer =
@@ -146,7 +144,7 @@ void TcabfacForm::execute()
     ui::runOperation(this, [&] {
         auto p = std::make_shared<cabfac::Prepared>(cabfac::prepare(in));
         if (!p->error.empty())
-            ui::Dialogs::error(QString::fromStdString(p->error));
+            ui::showError(p->error);
         else
             prepared = std::move(p);
     });
@@ -222,7 +220,7 @@ void TcabfacForm::compute()
                 graph::cleargraph(*grc3);
                 graph::drawgraph(*grc3);
             }
-            ui::Dialogs::error(QString::fromStdString(m.error));
+            ui::showError(m.error);
         }
     });
     if (fitted)
@@ -361,10 +359,8 @@ void TcabfacForm::columnsplot3()
     double r = 0;
     const std::string error =
         multivariate::calibration::buildplot(scratch, p.env, m_recon, p.m, multivariate::pcoplots::rowsOf(*m_record), o, r);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     if (!grc3) {
         grc3 = graph::newgraph(nullptr, PaintBox3, this);
         grc3->axes = true;
@@ -453,6 +449,6 @@ void TcabfacForm::saveButtonClick()
                                                              cabfac::transferFunction(*m_prepared, *m_model),
                                                              base::decimalSeparator());
         if (!error.empty())
-            ui::Dialogs::error(QString::fromStdString(error));
+            ui::showError(error);
     });
 }

@@ -9,7 +9,7 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -30,10 +30,8 @@ TcabreconForm::TcabreconForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TcabreconForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     for (int i = 1; i <= fetched->numrows; ++i)
         for (int j = 1; j <= fetched->numcolumns; ++j)
@@ -49,10 +47,8 @@ void TcabreconForm::execute()
     ui::runOperation(this, [&] {
         const multivariate::tffile::ReadResult file =
             multivariate::tffile::load(path->toStdString(), rec.numcolumns, base::decimalSeparator());
-        if (!file.error.empty()) {
-            ui::Dialogs::error(QString::fromStdString(file.error));
+        if (ui::refused(file.error))
             return;
-        }
         const TarrayE values = multivariate::cabfac::reconstruct(file.tf, rec.arr, rec.numrows);
         stringGrid1->beginUpdate();
         stringGrid1->clearCells();

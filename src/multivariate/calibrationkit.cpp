@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -60,10 +61,8 @@ void CalibrationPlot::plot(const TarrayE& observed, const TarrayE& estimate, int
     double r = 0;
     const std::string error =
         calibration::buildplot(scratch, observed, estimate, n, pcoplots::rowsOf(rec), o, r);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     if (m_grc.start(m_replot)) {
         m_grc->axes = true;
         m_grc->xlabels = false;
@@ -122,10 +121,8 @@ std::shared_ptr<numlib::Tmyarray> fetchChecked()
     // The warning comes before the later checks, as the analysis goes on after it.
     if (noDowncore)
         ui::Dialogs::warning(calibration::kNoDowncore);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+    if (ui::refused(refusal))
         return {};
-    }
     return std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
 }
 

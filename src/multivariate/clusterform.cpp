@@ -13,7 +13,7 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -131,10 +131,8 @@ TclusterForm::~TclusterForm() { graph::freegraph(grc); }
 
 void TclusterForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numrows < 2) {
         ui::Dialogs::error(cl::kTooFewRows);
@@ -181,7 +179,7 @@ void TclusterForm::dendroplot()
         const cl::OptionCheck check = cl::checkOptions(o, bootValid, M, N);
         if (check.text.empty())
             break;
-        ui::Dialogs::error(QString::fromStdString(check.text));
+        ui::showError(check.text);
         bootValid = true;
         if (check.reset) {
             const QSignalBlocker block(bootEdit);

@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QHBoxLayout>
@@ -54,10 +55,8 @@ TcontrastsForm::~TcontrastsForm()
 
 void TcontrastsForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (!m_doc || m_doc->treeCount() == 0) {
         ui::Dialogs::error("No trees in data collection");
@@ -84,7 +83,7 @@ void TcontrastsForm::compute()
     const pic::Result result = pic::compute(*arr, *(*m_doc->mainForest)[k]);
     if (!result.error.empty()) {
         outGrid->setSize(0, 0);
-        ui::Dialogs::error(QString::fromStdString(result.error));
+        ui::showError(result.error);
         return;
     }
     int rows = arr->numrows;

@@ -8,7 +8,7 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -95,10 +95,8 @@ ca::Scaling TcorrespondForm::scaling() const
 
 void TcorrespondForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const int M = fetched->numrows, N = fetched->numcolumns;
     if (M < 3 || N < 3) {
@@ -108,12 +106,12 @@ void TcorrespondForm::execute()
     ca::Input input{ca::prepared(fetched->arr, M, N), M, N};
     const ca::Check check = ca::check(input.a, M, N);
     if (check.stage == ca::Stage::BeforeShow) {
-        ui::Dialogs::error(QString::fromStdString(check.error));
+        ui::showError(check.error);
         return;
     }
     QWidget::show();
     if (check.stage == ca::Stage::AfterShow) {
-        ui::Dialogs::error(QString::fromStdString(check.error));
+        ui::showError(check.error);
         if (!computed)
             hide();
         return;

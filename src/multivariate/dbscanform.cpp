@@ -7,7 +7,6 @@
 #include "multivariate/constrainedkit.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -64,10 +63,8 @@ TdbscanForm::~TdbscanForm() { graph::freegraph(grc1); }
 
 void TdbscanForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
     const int m = m_record->numrows;

@@ -9,7 +9,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -83,10 +82,8 @@ TdetrendForm::~TdetrendForm() { graph::freegraph(grc); }
 
 void TdetrendForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numrows < 4 || fetched->numcolumns < 2) {
         ui::Dialogs::error(dca::kTooSmall);

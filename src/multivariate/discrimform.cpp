@@ -11,8 +11,7 @@
 #include "multivariate/pcoplots.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -117,16 +116,12 @@ TdiscrimForm::~TdiscrimForm() { graph::freegraph(grc); }
 
 void TdiscrimForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const std::string refusal = discrim::check(fetched->numrows, fetched->numcolumns, fetched->numgroups1);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+    if (ui::refused(refusal))
         return;
-    }
     auto record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     discrim::Input input;
     input.B = record->arr;

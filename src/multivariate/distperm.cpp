@@ -1,5 +1,6 @@
 #include "multivariate/distperm.h"
 
+#include "base/refusals.h"
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
@@ -26,7 +27,7 @@ std::string checkgroups(const TarrayI& labels, std::int32_t n, std::int32_t k, s
 std::string checktwoway(const TwoWayData& in, std::int32_t minLevels, const char* tooFewLevels)
 {
     if (in.data.n < 3)
-        return kTwoWayTooFewRows;
+        return base::kTwoRowsRequired;
     if (in.numgroups != 2)
         return kTwoGroupColumns;
     if (in.na < minLevels || in.nb < minLevels)

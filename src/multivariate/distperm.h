@@ -51,7 +51,6 @@ struct TwoWayData {
     std::int32_t na = 0, nb = 0;
     std::string nameA, nameB;        // the group columns' titles
 };
-inline constexpr const char* kTwoWayTooFewRows = "At least two rows required";
 inline constexpr const char* kTwoGroupColumns = "Two group columns required";
 // The refusal of a two-way test's selection: fewer than three rows, not two
 // group columns, a factor with fewer than minLevels levels (`tooFewLevels`),

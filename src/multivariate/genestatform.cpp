@@ -1,7 +1,6 @@
 #include "multivariate/genestatform.h"
 
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -25,10 +24,8 @@ TgenestatForm::TgenestatForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TgenestatForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     std::shared_ptr<const numlib::Tmyarray> rec(std::move(fetched));
     QWidget::show();

@@ -41,7 +41,7 @@ std::string check(const Input& in)
     if (in.n < 6)
         return kTooFewRows;
     if (in.g < 2)
-        return kTooFewGroups;
+        return base::kTwoGroupsRequired;
     for (std::int32_t i = 1; i <= in.n; ++i)
         if (in.labels[static_cast<std::size_t>(i)] < 1 || in.labels[static_cast<std::size_t>(i)] > in.g)
             return distperm::kMissingGroup;

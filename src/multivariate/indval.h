@@ -16,7 +16,6 @@
 namespace multivariate::indval {
 
 inline constexpr const char* kTooFewRows = "At least 6 rows required";
-inline constexpr const char* kTooFewGroups = "At least two groups required";
 // The permutations of every test.
 inline constexpr std::int32_t kPermutations = 9999;
 

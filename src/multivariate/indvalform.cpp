@@ -11,8 +11,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -132,14 +131,12 @@ TindvalForm::~TindvalForm() { graph::freegraph(grc); }
 
 void TindvalForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     indval::Input input = indvalInput(*fetched);
     if (const std::string error = indval::check(input); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     std::shared_ptr<const numlib::Tmyarray> record(std::move(fetched));

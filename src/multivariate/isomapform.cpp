@@ -9,7 +9,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -51,9 +50,7 @@ TisomapForm::~TisomapForm() { graph::freegraph(grc); }
 
 void TisomapForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
     if (!fetched)
         return;
     if (fetched->numrows > isomap::kMaxRows) {

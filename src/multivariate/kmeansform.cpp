@@ -4,8 +4,7 @@
 #include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -73,16 +72,12 @@ const silhouette::Result* TkmeansForm::silhouettes() const { return m_outcome ? 
 
 void TkmeansForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const std::string refusal = kmeans::fillMissing(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->colnames);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+    if (ui::refused(refusal))
         return;
-    }
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     computeButton->setEnabled(seedCombo->currentIndex() == 0);
     {

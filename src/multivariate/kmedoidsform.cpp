@@ -5,7 +5,6 @@
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -56,10 +55,8 @@ const kmedoids::Result* TkmedoidsForm::result() const { return m_outcome ? &m_ou
 
 void TkmedoidsForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     {

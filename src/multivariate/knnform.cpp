@@ -5,8 +5,8 @@
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -42,7 +42,7 @@ std::shared_ptr<const numlib::Tmyarray> fetchforclassifying()
     if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
         return nullptr;
     if (const std::string error = check(fetched->numrows, fetched->numgroups1, grouplabels(*fetched)); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return nullptr;
     }
     return std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));

@@ -2,8 +2,7 @@
 
 #include "base/messages.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -41,10 +40,8 @@ TmanovaForm::TmanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmanovaForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     manova::Input in;
     in.x = fetched->arr;
@@ -54,7 +51,7 @@ void TmanovaForm::execute()
     in.labels.resize(static_cast<std::size_t>(in.N) + 1, MISSING_LABEL);
     in.k = fetched->numgroups1;
     if (const std::string error = manova::check(in); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     manova::Fit fit;

@@ -3,9 +3,8 @@
 #include "base/messages.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -54,16 +53,14 @@ TmantelForm::TmantelForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmantelForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const numlib::Tmyarray& rec = *fetched;
     TarrayI labels = rec.group1nums;
     labels.resize(static_cast<std::size_t>(rec.numrows) + 1, MISSING_LABEL);
     if (const std::string error = mantel::check(rec.numrows, rec.numgroups, rec.numgroups1, labels); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     // Blocks by position: the first M rows, the next M, the last M.

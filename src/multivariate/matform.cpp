@@ -13,8 +13,8 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -168,16 +168,12 @@ std::optional<mat::Options> TmatForm::readOptions(bool withThreshold) const
 
 void TmatForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
-    if (!prepared.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(prepared.error));
+    if (ui::refused(prepared.error))
         return;
-    }
     start(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)),
           std::make_shared<const mat::Data>(std::move(prepared.data)), nullptr, !isVisible());
 }

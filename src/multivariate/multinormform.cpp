@@ -3,8 +3,7 @@
 #include "base/messages.h"
 #include "multivariate/reporttask.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -37,13 +36,11 @@ TmultinormForm::TmultinormForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmultinormForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (const std::string error = multinorm::check(multinormInput(*fetched)); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     std::shared_ptr<const numlib::Tmyarray> record(std::move(fetched));

@@ -10,6 +10,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -76,10 +77,8 @@ TneighjoinForm::~TneighjoinForm() { graph::freegraph(grc); }
 
 void TneighjoinForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const int M = fetched->numrows;
     if (M < 2) {
@@ -118,7 +117,7 @@ void TneighjoinForm::rerun()
     o.bootn = boot ? std::max(*boot, 0) : 0;
     const std::string refusal = nj::checkOptions(o, m_data->numrows);
     if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+        ui::showError(refusal);
         bootEdit->setText("0");
         return;
     }

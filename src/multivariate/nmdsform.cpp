@@ -11,9 +11,8 @@
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -135,9 +134,7 @@ TnmdsForm::~TnmdsForm()
 
 void TnmdsForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
     if (!fetched)
         return;
     m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
@@ -165,7 +162,7 @@ void TnmdsForm::recompute()
     options.dims = dim3DRadio->isChecked() ? 3 : 2;
     options.envn = *envn;
     if (record->numrows < 2 || record->numcolumns - options.envn < 2) {
-        ui::Dialogs::error(QString::fromStdString(nmds::tooSmallText(options.envn)));
+        ui::showError(nmds::tooSmallText(options.envn));
         return;
     }
     if (options.dims == 2)

@@ -1,8 +1,7 @@
 #include "multivariate/pairhotelform.h"
 
 #include "multivariate/reporttask.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 
 namespace pairhotel = multivariate::pairhotel;
 
@@ -16,14 +15,12 @@ TpairhotelForm::TpairhotelForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TpairhotelForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const pairhotel::Input in = multivariate::labelleddata(*fetched);
     if (const std::string error = pairhotel::check(in); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     multivariate::runreport(this, HTMLText1, m_result,

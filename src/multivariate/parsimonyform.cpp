@@ -227,10 +227,8 @@ void TparsimonyForm::enableTreeControls()
 
 void TparsimonyForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     auto engine = std::make_shared<ps::Engine>();
     if (!engine->readmatrix(fetched->arr, fetched->numrows, fetched->numcolumns))

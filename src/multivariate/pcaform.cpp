@@ -11,7 +11,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -187,9 +186,7 @@ std::optional<TpcaForm::Counts> TpcaForm::readCounts(const numlib::Tmyarray& rec
 
 void TpcaForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
     if (!fetched)
         return;
     if (fetched->numcolumns > pca::kMaxColumns) {

@@ -9,7 +9,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -73,9 +72,7 @@ TpcoForm::~TpcoForm() { graph::freegraph(grc); }
 
 void TpcoForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
     if (!fetched)
         return;
     m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));

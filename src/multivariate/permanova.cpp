@@ -1,5 +1,6 @@
 #include "multivariate/permanova.h"
 
+#include "base/refusals.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
 
@@ -27,7 +28,7 @@ void shufflesubjects(TarrayI& labels, std::int32_t a, std::int32_t k)
 
 std::string check(const Input& in)
 {
-    return distperm::checkgroups(in.labels, in.data.n, in.k, 4, kTooFewRows, kTooFewGroups);
+    return distperm::checkgroups(in.labels, in.data.n, in.k, 4, kTooFewRows, base::kTwoGroupsRequired);
 }
 
 Sums dostat(const std::vector<double>& D, const TarrayI& labels, const TarrayI& sizes, std::int32_t n,

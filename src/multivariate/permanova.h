@@ -18,7 +18,6 @@
 namespace multivariate::permanova {
 
 inline constexpr const char* kTooFewRows = "At least four rows required";
-inline constexpr const char* kTooFewGroups = "At least two groups required";
 inline constexpr const char* kUnequalGroups = "Repeated measures requires equal N in each group";
 inline constexpr const char* kZeroWithin = "Zero within-group sum of squares";
 

@@ -1,6 +1,7 @@
 #include "multivariate/permdisp.h"
 
 #include "base/arrays.h"
+#include "base/refusals.h"
 #include "multivariate/pco.h"
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
@@ -99,7 +100,7 @@ std::string check(const Input& in)
     if (in.M < kMinRows)
         return kTooFewRows;
     if (in.pg < 2)
-        return kTooFewGroups;
+        return base::kTwoGroupsRequired;
     for (std::int32_t i = 1; i <= in.M; ++i)
         if (in.group[i] < 1 || in.group[i] > in.pg)
             return kMissingGroup;

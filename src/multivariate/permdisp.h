@@ -19,7 +19,6 @@
 namespace multivariate::permdisp {
 
 inline constexpr const char* kTooFewRows = "At least 6 rows required";
-inline constexpr const char* kTooFewGroups = "At least two groups required";
 inline constexpr const char* kMissingGroup = "Group column can not contain unknown values";
 inline constexpr const char* kDistanceError = "Error in distance computation";
 inline constexpr const char* kZeroVariance = "Zero within-group variance, test failed";

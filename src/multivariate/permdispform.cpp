@@ -9,9 +9,8 @@
 #include "numlib/distances.h"
 #include "numlib/pairwise.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -58,10 +57,8 @@ TpermdispForm::~TpermdispForm() { graph::freegraph(grc); }
 
 void TpermdispForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     permdisp::Input probe;
     probe.M = fetched->numrows;
@@ -69,10 +66,8 @@ void TpermdispForm::execute()
     probe.group = fetched->group1nums;
     probe.group.resize(static_cast<std::size_t>(probe.M) + 1, 0);
     const std::string refusal = permdisp::check(probe);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+    if (ui::refused(refusal))
         return;
-    }
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     QWidget::show();
     compute();

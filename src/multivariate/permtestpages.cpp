@@ -2,9 +2,8 @@
 
 #include "numlib/distances.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 
@@ -112,13 +111,11 @@ PermTestForm::PermTestForm(QWidget* owner, const QString& statisticItem) : ui::A
 
 void PermTestForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (const std::string text = refusal(*fetched); !text.empty()) {
-        ui::Dialogs::error(QString::fromStdString(text));
+        ui::showError(text);
         return;
     }
     m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));

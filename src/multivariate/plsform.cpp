@@ -11,9 +11,8 @@
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -119,10 +118,8 @@ void TplsForm::execute()
         return;
     const numlib::Tmyarray& rec = *fetched->record;
     const std::string refusal = pls::check(rec.numrows, rec.numcolumns, fetched->M);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+    if (ui::refused(refusal))
         return;
-    }
     compute(fetched->record, fetched->M, !isVisible());
 }
 

@@ -4,7 +4,6 @@
 #include "shell/formats/filereaders.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -86,9 +85,7 @@ TseriationForm::~TseriationForm() = default;
 
 void TseriationForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
     if (!fetched)
         return;
     for (int i = 1; i <= fetched->numrows; ++i)

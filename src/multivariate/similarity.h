@@ -11,7 +11,6 @@
 
 namespace multivariate::similarity {
 
-inline constexpr const char* kTooFewRows = "At least two rows required";
 inline constexpr const char* kGeoColumns = "Geographical distance needs two columns (latitude and longitude)";
 inline constexpr std::int32_t kGeographical = 22;
 

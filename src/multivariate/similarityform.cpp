@@ -1,12 +1,12 @@
 #include "multivariate/similarityform.h"
 
+#include "base/refusals.h"
 #include "multivariate/constrainedkit.h"
 #include "multivariate/similarity.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -42,13 +42,11 @@ TsimilarityForm::TsimilarityForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TsimilarityForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numrows < 2) {
-        ui::Dialogs::error(similarity::kTooFewRows);
+        ui::Dialogs::error(base::kTwoRowsRequired);
         return;
     }
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));

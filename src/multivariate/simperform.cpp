@@ -2,8 +2,7 @@
 
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -72,13 +71,11 @@ TsimperForm::TsimperForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TsimperForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (const std::string error = simper::check(simperInput(*fetched)); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
@@ -105,7 +102,7 @@ void TsimperForm::compute()
     ui::runOperation(this, [&] {
         const simper::Result r = simper::compute(simperInput(*m_record), options);
         if (!r.ok) {
-            ui::Dialogs::error(QString::fromStdString(r.error));
+            ui::showError(r.error);
             return;
         }
         deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));

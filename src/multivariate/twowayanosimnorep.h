@@ -9,6 +9,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "base/refusals.h"
 #include "multivariate/distperm.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 namespace multivariate::twowayanosimnorep {
 
-inline constexpr const char* kTooFewRows = distperm::kTwoWayTooFewRows;
+inline constexpr const char* kTooFewRows = base::kTwoRowsRequired;
 inline constexpr const char* kTwoColumns = distperm::kTwoGroupColumns;
 inline constexpr const char* kThreeLevels = "At least 3 levels required for each factor";
 inline constexpr const char* kOneRowEach = "There must be one row for each group combination";

@@ -3,9 +3,8 @@
 #include "multivariate/permtestpages.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -62,16 +61,12 @@ TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QStri
 
 void TwoWayTestKit::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const std::string error = refusal(*fetched, permtestdata(*fetched, corrCombo, this));
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
     QWidget::show();
     compute();

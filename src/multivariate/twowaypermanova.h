@@ -8,6 +8,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "base/refusals.h"
 #include "multivariate/distperm.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 namespace multivariate::twowaypermanova {
 
-inline constexpr const char* kTooFewRows = distperm::kTwoWayTooFewRows;
+inline constexpr const char* kTooFewRows = base::kTwoRowsRequired;
 inline constexpr const char* kTwoColumns = distperm::kTwoGroupColumns;
 inline constexpr const char* kTwoLevels = "At least two levels required for each factor";
 inline constexpr const char* kNoReplication = "No replication, not supported";

@@ -8,7 +8,6 @@
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -70,9 +69,7 @@ TumapForm::~TumapForm() { graph::freegraph(grc); }
 
 void TumapForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
     if (!fetched)
         return;
     if (fetched->numrows > umap::kMaxRows) {

@@ -5,7 +5,7 @@
 #include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -82,7 +82,7 @@ void TwaPLSForm::show(wapls::Result result, std::shared_ptr<numlib::Tmyarray> re
     // A singular regression of the full fit: said once, and nothing plotted.
     if (!r.fitError.empty()) {
         m_plot->clear();
-        ui::Dialogs::error(QString::fromStdString(r.fitError));
+        ui::showError(r.fitError);
         return;
     }
     plot_x_vs_xhat();

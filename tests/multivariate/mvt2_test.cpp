@@ -489,7 +489,7 @@ TEST(Indval, OneGroupSpeciesAbsentSpeciesAndRefusals)
     unlabelled[5] = MISSING_LABEL;
     const std::vector<std::pair<indval::Input, std::string>> cases = {
         {indvalInput(x, 3, TarrayI{0, 1, 1, 2, 2, 2}), indval::kTooFewRows},
-        {indvalInput(x, 3, TarrayI{0, 1, 1, 1, 1, 1, 1}), indval::kTooFewGroups},
+        {indvalInput(x, 3, TarrayI{0, 1, 1, 1, 1, 1, 1}), base::kTwoGroupsRequired},
         {indvalInput(x, 3, unlabelled), "Group column can not contain unknown values"},
         {indvalInput(gap, 3, labels), base::kMissingNotSupported},
     };

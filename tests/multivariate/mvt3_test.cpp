@@ -141,7 +141,7 @@ TEST(BoxM, FailuresAndTheInvalidApproximation)
     EXPECT_FALSE(std::isnan(na.M));
 
     EXPECT_EQ(boxm::check(boxm::Input{x, 3, 2, TarrayI{0, 1, 1, 2}, 2}), boxm::kTooSmall);
-    EXPECT_EQ(boxm::check(boxm::Input{x, 7, 2, TarrayI(8, 1), 1}), boxm::kTooFewGroups);
+    EXPECT_EQ(boxm::check(boxm::Input{x, 7, 2, TarrayI(8, 1), 1}), base::kTwoGroupsRequired);
 }
 
 TEST(Manova, IrisAgreesWithR)

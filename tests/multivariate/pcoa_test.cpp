@@ -383,7 +383,7 @@ TEST(Permdisp, RefusalsAndZeroVariance)
     EXPECT_EQ(permdisp::check(in), permdisp::kTooFewRows);
     in = irisInput();
     in.pg = 1;
-    EXPECT_EQ(permdisp::check(in), permdisp::kTooFewGroups);
+    EXPECT_EQ(permdisp::check(in), base::kTwoGroupsRequired);
     in = irisInput();
     in.group[7] = MISSING_LABEL;
     EXPECT_EQ(permdisp::check(in), permdisp::kMissingGroup);
