@@ -10,7 +10,7 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -68,13 +68,11 @@ TabundanceForm::~TabundanceForm() = default;
 
 void TabundanceForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
+        ui::showError(e);
         return;
     }
     for (const auto& column : fetched->columnlist)

@@ -3,7 +3,6 @@
 #include "diversity/diversity.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -32,10 +31,8 @@ TbetadivForm::TbetadivForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TbetadivForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numcolumns <= 1) {
         ui::Dialogs::error(bd::kTwoColumns);

@@ -14,7 +14,6 @@
 
 namespace diversity::distinct {
 
-inline constexpr const char* kTwoRows = "At least two rows must be selected";
 inline constexpr const char* kOneGroup = "At least one Group column must be included";
 inline constexpr std::int32_t kReplicates = 1000;
 

@@ -3,7 +3,7 @@
 #include "diversity/diversity.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -27,13 +27,11 @@ TdistinctForm::TdistinctForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TdistinctForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numrows <= 1) {
-        ui::Dialogs::error(dt::kTwoRows);
+        ui::Dialogs::error(base::kTwoRowsSelected);
         return;
     }
     if (fetched->numgroups == 0) {
@@ -49,10 +47,8 @@ void TdistinctForm::execute()
     for (int k = 0; k < fetched->numgroups && k < 6; ++k)
         input->labels.push_back(*levels[k]);
     const std::string error = dt::check(*input);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     arr = std::move(fetched);
     distinctGrid->beginUpdate();
     distinctGrid->clearCells();

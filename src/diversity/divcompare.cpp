@@ -41,7 +41,7 @@ void totals(const TarrayE& x, std::int32_t m, double& N, double& nmax, std::int3
 std::string check(const TarrayDD& arr, std::int32_t rows, std::int32_t cols)
 {
     if (cols != 2)
-        return kTwoColumns;
+        return base::kTwoColumns;
     for (std::int32_t i = 1; i <= rows; ++i)
         for (std::int32_t j = 1; j <= cols; ++j)
             if (arr[i][j] != MISSING && arr[i][j] < 0.0)

@@ -17,7 +17,6 @@
 
 namespace diversity::divperm {
 
-inline constexpr const char* kTwoColumns = "Two columns must be selected";
 inline constexpr std::int32_t kTables = 9999;
 
 // The statistics, in the order of the grid's rows 1 to 11.

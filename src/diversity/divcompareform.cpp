@@ -1,8 +1,7 @@
 #include "diversity/divcompareform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -28,16 +27,12 @@ TdivcompareForm::TdivcompareForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TdivcompareForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const std::string error = dp::check(fetched->arr, fetched->numrows, fetched->numcolumns);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     arr = std::move(fetched);
     auto input = std::make_shared<dp::Input>();
     input->m = arr->numrows;
@@ -71,7 +66,7 @@ void TdivcompareForm::compute()
         [this](dp::Result r) {
             m_result = std::move(r);
             if (!m_result.error.empty())
-                ui::Dialogs::error(QString::fromStdString(m_result.error));
+                ui::showError(m_result.error);
             fillgrid();
         },
         {.random = true, .progress = true});

@@ -8,7 +8,7 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -176,13 +176,11 @@ std::optional<alpha::Input> TdiversityForm::samplesOf(const numlib::Tcolumns& co
 
 void TdiversityForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
+        ui::showError(e);
         return;
     }
     for (const auto& column : fetched->columnlist)
@@ -229,10 +227,8 @@ void TdiversityForm::run(alpha::Input input, const alpha::Options& options)
 
 void TdiversityForm::showResult(alpha::Result result, bool log2, StringList names)
 {
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
+    if (ui::refused(result.error))
         return;
-    }
     m_result = std::move(result);
     m_names = std::move(names);
     m_log2 = log2;

@@ -13,7 +13,6 @@
 
 namespace diversity::profile {
 
-inline constexpr const char* kTwoRows = "At least two rows must be selected";
 inline constexpr std::int32_t kOrders = 100;
 inline constexpr std::int32_t kReplicates = 2000;
 // Positions of the limits among the sorted replicate values.

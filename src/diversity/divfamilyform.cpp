@@ -1,5 +1,6 @@
 #include "diversity/divfamilyform.h"
 
+#include "base/refusals.h"
 #include "diversity/diversity.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
@@ -8,7 +9,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -62,13 +62,11 @@ TdivfamilyForm::~TdivfamilyForm() = default;
 
 void TdivfamilyForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numrows < 2) {
-        ui::Dialogs::error(profile::kTwoRows);
+        ui::Dialogs::error(base::kTwoRowsSelected);
         return;
     }
     arr = std::move(fetched);

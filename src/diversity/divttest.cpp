@@ -1,5 +1,6 @@
 #include "diversity/divttest.h"
 
+#include "base/refusals.h"
 #include "diversity/diversity.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
@@ -70,7 +71,7 @@ Test ttest(double I1, double V1, double N1, double I2, double V2, double N2)
 std::string check(std::int32_t ncolumns, std::int32_t n1, std::int32_t n2)
 {
     if (ncolumns != 2)
-        return kTwoColumns;
+        return base::kTwoColumns;
     if (n1 < 3 || n2 < 3)
         return kThreeValues;
     return {};

@@ -10,7 +10,6 @@
 
 namespace diversity::divttest {
 
-inline constexpr const char* kTwoColumns = "Two columns must be selected";
 inline constexpr const char* kThreeValues = "At least three values must be given";
 
 struct Input {

@@ -1,8 +1,7 @@
 #include "diversity/divttestform.h"
 
 #include "diversity/divttest.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -18,18 +17,14 @@ TdivttestForm::TdivttestForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TdivttestForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP columns;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(columns))
+    numlib::TcolumnsP columns = fetchColumns();
+    if (!columns)
         return;
     const auto& list = columns->columnlist;
     const std::string refusal = divttest::check(static_cast<std::int32_t>(list.size()), list.empty() ? 0 : list[0]->n,
                                                 list.size() < 2 ? 0 : list[1]->n);
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+    if (ui::refused(refusal))
         return;
-    }
     divttest::Input input;
     const auto present = [](const numlib::Tcolumn& c) {
         TarrayE x(1, 0.0);

@@ -1,7 +1,6 @@
 #include "diversity/quadratform.h"
 
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -17,10 +16,8 @@ TquadratForm::TquadratForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TquadratForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numcolumns <= 1) {
         ui::Dialogs::error(qd::kTwoColumns);

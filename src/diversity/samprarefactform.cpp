@@ -8,7 +8,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -56,10 +55,8 @@ TsamprarefactForm::~TsamprarefactForm() = default;
 
 void TsamprarefactForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numrows < 2 || fetched->numcolumns < 2) {
         ui::Dialogs::error(mt::kTooSmall);

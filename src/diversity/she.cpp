@@ -15,7 +15,7 @@ Result compute(const TarrayDD& arr, std::int32_t m, std::int32_t n)
         return r;
     }
     if (m <= 1) {
-        r.error = kTwoRows;
+        r.error = base::kTwoRowsSelected;
         return r;
     }
     for (std::int32_t i = 1; i <= n; ++i)

@@ -10,7 +10,6 @@
 namespace diversity::she {
 
 inline constexpr const char* kTwoColumns = "At least two columns must be selected";
-inline constexpr const char* kTwoRows = "At least two rows must be selected";
 inline constexpr const char* kMissing = "Missing values not supported in SHE analysis";
 inline constexpr const char* kFirstZero = "First column contains all zero counts";
 

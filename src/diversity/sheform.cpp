@@ -5,8 +5,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -40,24 +39,16 @@ TsheForm::~TsheForm() = default;
 
 void TsheForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
-        return;
-    she::Result result;
-    if (!ui::runOperation(this, [&] { result = she::compute(fetched->arr, fetched->numrows, fetched->numcolumns); }))
-        return;
-    if (!result.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(result.error));
-        return;
-    }
-    arr = std::move(fetched);
-    m_result = std::move(result);
-    m_computed = true;
-    columnsplot();
-    fillgrid();
-    show();
+    startNow(
+        ui::fetch::array, [](numlib::TmyarrayP& fetched) { return std::move(fetched); },
+        [](const numlib::TmyarrayP& a) { return she::compute(a->arr, a->numrows, a->numcolumns); },
+        [this](she::Result result, numlib::TmyarrayP&& fetched) {
+            arr = std::move(fetched);
+            m_result = std::move(result);
+            m_computed = true;
+            columnsplot();
+            fillgrid();
+        });
 }
 
 void TsheForm::columnsplot()

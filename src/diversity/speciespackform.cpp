@@ -7,7 +7,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -46,10 +45,8 @@ TspeciespackForm::~TspeciespackForm() = default;
 
 void TspeciespackForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numcolumns - 1 < 1) {
         ui::Dialogs::error(sp::kTwoColumns);

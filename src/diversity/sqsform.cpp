@@ -5,8 +5,8 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -48,13 +48,11 @@ TsqsForm::TsqsForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TsqsForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
+        ui::showError(e);
         return;
     }
     columns = std::move(fetched);
@@ -91,7 +89,7 @@ void TsqsForm::compute()
         [this](sqs::Result r) {
             fillgrid(r);
             if (!r.error.empty())
-                ui::Dialogs::error(QString::fromStdString(r.error));
+                ui::showError(r.error);
         },
         {.random = true, .progress = true});
 }

@@ -112,7 +112,7 @@ TEST(SheAnalysis, PooledBciEqualsVeganAndTheEdgeCases)
         std::vector<std::vector<double>> rows;
         const char* error;
     };
-    for (const Case& c : {Case{{{1}, {2}}, diversity::she::kTwoColumns}, Case{{{1, 2}}, diversity::she::kTwoRows},
+    for (const Case& c : {Case{{{1}, {2}}, diversity::she::kTwoColumns}, Case{{{1, 2}}, base::kTwoRowsSelected},
                           Case{{{1, MISSING}, {2, 3}}, diversity::she::kMissing},
                           Case{{{0, 2}, {0, 3}}, diversity::she::kFirstZero},
                           Case{{{1, 2}, {-1, 3}}, base::kNegativeNotSupported}}) {

@@ -119,10 +119,10 @@ TEST(DiversityPermutation, Refusals)
     arr[1][1] = 1;
     arr[2][2] = -1;
     EXPECT_EQ(dp::check(arr, 2, 2), base::kNegativeNotSupported);
-    EXPECT_EQ(dp::check(arr, 2, 1), dp::kTwoColumns);
+    EXPECT_EQ(dp::check(arr, 2, 1), base::kTwoColumns);
     arr[2][2] = MISSING;
     EXPECT_EQ(dp::check(arr, 2, 2), "");
-    EXPECT_EQ(dp::check(TarrayDD(3, 4), 2, 3), dp::kTwoColumns);
+    EXPECT_EQ(dp::check(TarrayDD(3, 4), 2, 3), base::kTwoColumns);
 }
 
 TEST(DiversityPermutation, RepeatsUnderOneSeedAndAgreesWithR)

@@ -3,6 +3,7 @@
 // interval type, the plot's objects, the bootstrap task's busy state and
 // its numbers against a plain run.
 
+#include "base/refusals.h"
 #include "bcidata.h"
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -277,7 +278,7 @@ TEST_F(DivttestWindow, ReportAndRefusals)
     select(2, 2, 4);
     (*opener)(owner.get(), 0);
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{diversity::divttest::kTwoColumns, diversity::divttest::kThreeValues}));
+              (QStringList{base::kTwoColumns, diversity::divttest::kThreeValues}));
     select(1, 2, 4);
     (*opener)(owner.get(), 0);
     auto* form = ui::showform<TdivttestForm>(owner.get());

@@ -1,6 +1,7 @@
 // The diversity t tests against a hand transcription of Hutcheson's test in
 // R, and the report against the template filled by hand.
 
+#include "base/refusals.h"
 #include "bcidata.h"
 #include "diversity/divttest.h"
 #include "common/tolerance.h"
@@ -67,7 +68,7 @@ TEST(DivTtest, IdenticalColumnsZerosAndChecks)
     const std::string text = report(zero);
     EXPECT_NE(text.find("<ind x=\"100\">NA<ind x=\"200\">"), std::string::npos);
     EXPECT_NE(text.find("t test failed due to zero variance<br><br><b>Simpson index"), std::string::npos);
-    EXPECT_EQ(check(3, 5, 5), kTwoColumns);
+    EXPECT_EQ(check(3, 5, 5), base::kTwoColumns);
     EXPECT_EQ(check(2, 5, 2), kThreeValues);
     EXPECT_EQ(check(2, 3, 3), "");
 }
