@@ -8,7 +8,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -118,10 +118,8 @@ TarmaForm::~TarmaForm() = default;
 
 void TarmaForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1) {
         ui::Dialogs::error("One column must be selected");
@@ -203,7 +201,7 @@ void TarmaForm::compute()
         },
         [this](std::shared_ptr<const arma::Analysis> a) {
             if (!a->error.empty())
-                ui::Dialogs::error(QString::fromStdString(a->error));
+                ui::showError(a->error);
             if (!a->fitted) {
                 // The previous grids and plot stay.
                 for (QLabel* l : {lhoodLabel, akaLabel, magLabel, errLabel, deltaLabel})

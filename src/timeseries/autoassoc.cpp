@@ -1,6 +1,7 @@
 #include "timeseries/autoassoc.h"
 
 #include "base/format.h"
+#include "base/refusals.h"
 #include "numlib/descstat.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ struct Enumeration {
 std::string check(const numlib::Tcolumns& columns, Data& data)
 {
     if (columns.columnlist.size() != 1)
-        return kOneColumn;
+        return base::kOneColumn;
     const numlib::Tcolumn& c = *columns.columnlist[0];
     if (c.nall < 4)
         return kFourValues;

@@ -16,7 +16,6 @@
 
 namespace timeseries::autoassoc {
 
-inline constexpr const char* kOneColumn = "One column must be selected";
 inline constexpr const char* kFourValues = "At least four values must be given";
 inline constexpr const char* kAllEqual = "All states are equal";
 // Longest sequence offered the exact enumeration.

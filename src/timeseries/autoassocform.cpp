@@ -5,8 +5,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/correlogramkit.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -36,14 +35,12 @@ TautoassocForm::TautoassocForm(QWidget* owner)
 
 void TautoassocForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     aa::Data data;
     if (const std::string e = aa::check(*fetched, data); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
+        ui::showError(e);
         return;
     }
     m_data = std::move(data);

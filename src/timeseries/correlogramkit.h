@@ -7,8 +7,8 @@
 #include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
-#include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QString>
@@ -71,10 +71,8 @@ std::optional<Result> fetchcomputed(ui::AnalysisForm& form, numlib::TcolumnsP& c
     Result r;
     if (!ui::runOperation(&form, [&] { r = compute(*fetched); }))
         return std::nullopt;
-    if (!r.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(r.error));
+    if (ui::refused(r.error))
         return std::nullopt;
-    }
     columns = std::move(fetched);
     return r;
 }

@@ -1,5 +1,6 @@
 #include "timeseries/crosscorr.h"
 
+#include "base/refusals.h"
 #include "graph/core/builders.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ Result compute(const numlib::Tcolumns& columns)
 {
     Result res;
     if (columns.columnlist.size() != 2) {
-        res.error = kTwoColumns;
+        res.error = base::kTwoColumns;
         return res;
     }
     const numlib::Tcolumn& c1 = *columns.columnlist[0];

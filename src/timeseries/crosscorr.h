@@ -14,7 +14,6 @@
 
 namespace timeseries::crosscorr {
 
-inline constexpr const char* kTwoColumns = "Two columns must be selected";
 inline constexpr const char* kFiveValues = "Need at least five values";
 
 // r and p at element L + rn + 1 for L = -rn .. rn over the pairs

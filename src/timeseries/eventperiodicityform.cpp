@@ -6,8 +6,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -63,10 +62,8 @@ TpointspectrumForm::~TpointspectrumForm() = default;
 
 void TpointspectrumForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     auto times = std::make_shared<TarrayE>(1, 0.0);
     std::string error;
@@ -83,10 +80,8 @@ void TpointspectrumForm::execute()
         const auto n = static_cast<std::int32_t>(times->size()) - 1;
         error = n < 4 ? "At least 4 event times required" : eventperiodicity::check(*times, n);
     }
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     m_times = std::move(times);
     show();
     compute();

@@ -9,7 +9,7 @@
 #include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -116,16 +116,12 @@ TfilterForm::~TfilterForm() = default;
 
 void TfilterForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     const std::string error = timeseries::series::checkOneColumn(*fetched, 3);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     const numlib::Tcolumn& column = *fetched->columnlist[0];
     m_name = column.name;
     m_n = column.nall;

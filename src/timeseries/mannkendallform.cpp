@@ -2,8 +2,7 @@
 
 #include "timeseries/mannkendall.h"
 #include "timeseries/series.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -19,20 +18,16 @@ TmannkendallForm::TmannkendallForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmannkendallForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     TarrayE values;
     std::string error = timeseries::series::oneColumnValues(*fetched, values);
     fetched.reset();
     if (error.empty() && static_cast<std::int32_t>(values.size()) - 1 < mannkendall::kMinValues)
         error = "At least 4 values required";
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     std::string text;
     if (!ui::runOperation(this, [&] { text = mannkendall::report(mannkendall::compute({values.begin() + 1, values.end()})); }))
         return;

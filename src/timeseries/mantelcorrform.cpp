@@ -7,7 +7,6 @@
 #include "timeseries/correlogramkit.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -59,10 +58,8 @@ graph::GraphHandle* TmantelcorrForm::graph(int which) const
 
 void TmantelcorrForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP arr;
-    if (!ui::mainForm()->getarray(arr, false))
+    numlib::TmyarrayP arr = fetchArray();
+    if (!arr)
         return;
     if (arr->numrows < 2 || arr->numcolumns < 2) {
         ui::Dialogs::error(mc::kTwoByTwo);

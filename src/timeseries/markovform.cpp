@@ -3,8 +3,7 @@
 #include "base/format.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -60,18 +59,16 @@ TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmarkovForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
+        ui::showError(e);
         return;
     }
     auto chain = std::make_shared<markov::Chain>();
     if (const std::string error = markov::build(*fetched, *chain); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     m_chain = std::move(chain);

@@ -8,7 +8,7 @@
 #include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -107,10 +107,8 @@ Tmultitaper2Form::~Tmultitaper2Form() = default;
 
 void Tmultitaper2Form::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     auto values = std::make_shared<TarrayE>();
     std::string error = timeseries::series::oneColumnValues(*fetched, *values);
@@ -118,10 +116,8 @@ void Tmultitaper2Form::execute()
     if (error.empty())
         error = n <= 1 ? "More than one value must be given"
                        : multitaper2::check(*values, n, taper3Radio->isChecked() ? 3 : 5);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     m_values = std::move(values);
     m_n = n;
     QWidget::show();
@@ -143,7 +139,7 @@ void Tmultitaper2Form::compute()
     options.adaptive = adaptRadio->isChecked();
     options.iper = threshCombo->currentIndex() + 1;
     if (const std::string refusal = multitaper2::check(*m_values, m_n, options.tapers); !refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+        ui::showError(refusal);
         return;
     }
     ui::RunOptions run;

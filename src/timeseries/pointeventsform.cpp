@@ -2,8 +2,7 @@
 
 #include "timeseries/pointevents.h"
 #include "timeseries/series.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -21,10 +20,8 @@ TpointeventsForm::TpointeventsForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TpointeventsForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     auto times = std::make_shared<TarrayE>();
     std::string error = timeseries::series::oneColumnValues(*fetched, *times);
@@ -33,10 +30,8 @@ void TpointeventsForm::execute()
         std::sort(times->begin() + 1, times->end());
         error = pointevents::check(*times, n);
     }
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     m_times = std::move(times);
     show();
     ui::RunOptions run;

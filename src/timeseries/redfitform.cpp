@@ -7,9 +7,8 @@
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/expander.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -111,10 +110,8 @@ TredfitForm::~TredfitForm() = default;
 
 void TredfitForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     namespace series = timeseries::series;
     series::Pairs pairs;
@@ -129,10 +126,8 @@ void TredfitForm::execute()
             if (pairs.t[i] == pairs.t[i - 1])
                 error = "Duplicate time values not supported";
     }
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     auto input = std::make_shared<redfit::Input>();
     input->t = std::move(pairs.t);
     input->x = std::move(pairs.x);
@@ -151,7 +146,7 @@ void TredfitForm::compute()
     options.n50 = segSpinBox->value();
     options.mctest = monteCheck->isChecked();
     if (const std::string refusal = redfit::check(*m_input, options); !refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+        ui::showError(refusal);
         return;
     }
     ui::RunOptions run;

@@ -3,8 +3,7 @@
 #include "timeseries/runs.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -41,19 +40,15 @@ TrunsForm::TrunsForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TrunsForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     auto values = std::make_shared<TarrayE>();
     std::string error = timeseries::series::oneColumnValues(*fetched, *values);
     if (error.empty() && static_cast<std::int32_t>(values->size()) - 1 < runs::kMinValues)
         error = "At least 10 values required";
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     m_values = std::move(values);
     show();
     compute();

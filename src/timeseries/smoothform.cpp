@@ -8,7 +8,7 @@
 #include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -93,16 +93,12 @@ TsmoothForm::~TsmoothForm() = default;
 
 void TsmoothForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     const std::string error = timeseries::series::checkOneColumn(*fetched, 3);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     const numlib::Tcolumn& column = *fetched->columnlist[0];
     m_n = column.nall;
     auto vec = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + m_n + 1);
@@ -179,10 +175,8 @@ void TsmoothForm::compute()
             return std::make_shared<smooth::Result>(smooth::compute(*vec, n, o, progress));
         },
         [this](std::shared_ptr<smooth::Result> result) {
-            if (!result->error.empty()) {
-                ui::Dialogs::error(QString::fromStdString(result->error));
+            if (ui::refused(result->error))
                 return;
-            }
             m_vecout = std::make_shared<const TarrayE>(std::move(result->vecout));
             columnsplot();
             fillgrid();

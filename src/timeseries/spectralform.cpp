@@ -8,8 +8,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -50,10 +49,8 @@ TspectralForm::~TspectralForm() = default;
 
 void TspectralForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     auto pairs = std::make_shared<timeseries::series::Pairs>();
     std::string error = timeseries::series::checkColumns(*fetched);
@@ -61,10 +58,8 @@ void TspectralForm::execute()
         error = timeseries::series::buildPairs(*fetched, *pairs);
     if (error.empty())
         error = spectral::prepare(*pairs);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     QWidget::show();
     ui::RunOptions run;
     run.progress = true;

@@ -9,7 +9,7 @@
 #include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -53,19 +53,15 @@ TstftForm::~TstftForm() = default;
 
 void TstftForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     auto vec = std::make_shared<TarrayE>();
     std::string error = timeseries::series::checkOneColumn(*fetched);
     if (error.empty())
         error = stft::prepare(*fetched->columnlist[0], *vec);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     m_n = fetched->columnlist[0]->nall;
     m_vec = std::move(vec);
     show();
@@ -82,10 +78,8 @@ void TstftForm::compute()
     else
         m_winsize = w;
     const std::string error = stft::check(m_n, m_winsize);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     ui::RunOptions run;
     run.progress = true;
     ui::runTask(

@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QGridLayout>
@@ -132,10 +133,8 @@ void TtimetransForm::goButtonClick()
     o.zero = static_cast<tt::Zero>(startListBox->currentRow());
     const bool two = m_numcols == 2;
     const tt::Result r = tt::convert(column(m_left), two ? column(m_second) : std::vector<std::string>{}, two, o);
-    if (!r.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(r.error));
+    if (ui::refused(r.error))
         return;
-    }
     timeGrid->beginUpdate();
     for (std::size_t i = 0; i < r.values.size(); ++i)
         timeGrid->setCell(0, static_cast<int>(i), base::formatDefault(r.values[i]));

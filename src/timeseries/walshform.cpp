@@ -7,8 +7,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -43,20 +42,16 @@ TwalshForm::~TwalshForm() = default;
 
 void TwalshForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     TarrayE vec;
     std::string error = timeseries::series::oneColumnValues(*fetched, vec);
     const auto n = static_cast<std::int32_t>(vec.size()) - 1;
     if (error.empty() && n < 4)
         error = "At least four values must be given";
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     walsh::Result result;
     if (!ui::runOperation(this, [&] { result = walsh::compute(vec, n); }))
         return;

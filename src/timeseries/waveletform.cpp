@@ -14,7 +14,7 @@
 #include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -101,18 +101,14 @@ TwaveletForm::~TwaveletForm() = default;
 
 void TwaveletForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     std::string error = timeseries::series::checkOneColumn(*fetched, wavelet::kMinValues);
     if (error.empty())
         error = wavelet::check(fetched->columnlist[0]->nall);
-    if (!error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+    if (ui::refused(error))
         return;
-    }
     const numlib::Tcolumn& column = *fetched->columnlist[0];
     const std::int32_t n = column.nall;
     auto vec = std::make_shared<TarrayE>(column.vec.begin(), column.vec.begin() + n + 1);

@@ -8,8 +8,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/scalogram.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -42,14 +41,12 @@ TwaveletUnequalForm::~TwaveletUnequalForm() = default;
 
 void TwaveletUnequalForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     auto series = std::make_shared<wwz::Series>();
     if (const std::string error = wwz::prepare(*fetched, *series); !error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(error));
+        ui::showError(error);
         return;
     }
     m_series = std::move(series);
