@@ -1,5 +1,6 @@
 #include "geometry/circcorr.h"
 
+#include "base/refusals.h"
 #include "geometry/circone.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
@@ -32,7 +33,7 @@ Result compute(const Input& input, const Options& options)
     r.name2 = input.name2;
     r.N = static_cast<std::int32_t>(input.vec1.size()) - 1;
     if (r.N < 2 || input.vec2.size() != input.vec1.size()) {
-        r.error = kMoreThanOnePair;
+        r.error = base::kMoreThanOnePair;
         return r;
     }
     const std::int32_t N = r.N;

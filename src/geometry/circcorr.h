@@ -11,7 +11,6 @@
 
 namespace geometry::circcorr {
 
-inline constexpr const char* kMoreThanOnePair = "More than one value pair must be given";
 
 struct Options {
     bool axial = false; // "Axial (orientations)"

@@ -4,6 +4,7 @@
 #include "geometry/columndata.h"
 #include "geometry/selectcolumns.h"
 #include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -26,18 +27,14 @@ TcirccorrForm::TcirccorrForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TcirccorrForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(2, geometry::circtwo::kTwoColumns);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(*this, 2, base::kTwoColumns);
     if (!fetched)
         return;
     cd::Pairs pairs = cd::completepairs(*fetched->columnlist[0], *fetched->columnlist[1]);
-    if (!pairs.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(pairs.error));
+    if (ui::refused(pairs.error))
         return;
-    }
     if (pairs.N < 2) {
-        ui::Dialogs::error(cc::kMoreThanOnePair);
+        ui::Dialogs::error(base::kMoreThanOnePair);
         return;
     }
     m_input = {std::move(pairs.vec1), std::move(pairs.vec2), fetched->columnlist[0]->name,

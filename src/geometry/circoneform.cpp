@@ -115,9 +115,7 @@ void TcirconeForm::resizeEvent(QResizeEvent* event)
 
 void TcirconeForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(1, kSelectOneColumn);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(*this, 1, kSelectOneColumn);
     if (!fetched)
         return;
     const numlib::Tcolumn& column = *fetched->columnlist[0];

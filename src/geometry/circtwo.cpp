@@ -1,5 +1,6 @@
 #include "geometry/circtwo.h"
 
+#include "base/refusals.h"
 #include "geometry/circone.h"
 #include "numlib/descstat.h"
 #include "numlib/reportwriter.h"
@@ -44,7 +45,7 @@ Result compute(const Input& input, const Options& options)
     r.n1 = static_cast<std::int32_t>(input.vec1.size()) - 1;
     r.n2 = static_cast<std::int32_t>(input.vec2.size()) - 1;
     if (r.n1 < 2 || r.n2 < 2) {
-        r.error = kMoreThanOneValue;
+        r.error = base::kMoreThanOneValue;
         return r;
     }
     const int factor = options.axial ? 2 : 1;

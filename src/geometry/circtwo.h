@@ -11,8 +11,6 @@
 
 namespace geometry::circtwo {
 
-inline constexpr const char* kTwoColumns = "Two columns must be selected";
-inline constexpr const char* kMoreThanOneValue = "More than one value must be given";
 
 struct Options {
     bool axial = false; // "Axial (orientations)"

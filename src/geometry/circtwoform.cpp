@@ -1,5 +1,6 @@
 #include "geometry/circtwoform.h"
 
+#include "base/refusals.h"
 #include "geometry/columndata.h"
 #include "geometry/selectcolumns.h"
 #include "ui/dialogs.h"
@@ -25,15 +26,13 @@ TcirctwoForm::TcirctwoForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TcirctwoForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(2, ct::kTwoColumns);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(*this, 2, base::kTwoColumns);
     if (!fetched)
         return;
     const cd::PresentValues a = cd::presentvalues(*fetched->columnlist[0]);
     const cd::PresentValues b = cd::presentvalues(*fetched->columnlist[1]);
     if (a.n < 2 || b.n < 2) {
-        ui::Dialogs::error(ct::kMoreThanOneValue);
+        ui::Dialogs::error(base::kMoreThanOneValue);
         return;
     }
     m_input = {a.vec, b.vec, fetched->columnlist[0]->name, fetched->columnlist[1]->name};

@@ -3,7 +3,7 @@
 #include "geometry/coordtrans.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -51,10 +51,8 @@ TcoordtransForm::TcoordtransForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TcoordtransForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numcolumns < 2) {
         ui::Dialogs::error(mapct::kAtLeastTwoColumns);
@@ -75,7 +73,7 @@ void TcoordtransForm::goButtonClick()
     const int from = fromListBox->currentRow();
     const int to = toListBox->currentRow();
     if (const std::string e = mapct::checkformats(from, to, numcols); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
+        ui::showError(e);
         return;
     }
     ui::runOperation(this, [this, from, to] {

@@ -74,9 +74,7 @@ TefacacForm::~TefacacForm()
 
 void TefacacForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = views::fetchOutlines(true);
+    numlib::TmyarrayP fetched = views::fetchOutlines(*this, true);
     if (!fetched)
         return;
     // The views keep showing the results of their own selection until the next "Compute".

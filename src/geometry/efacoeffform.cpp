@@ -7,8 +7,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -63,16 +62,12 @@ TefacoeffForm::~TefacoeffForm() = default;
 
 void TefacoeffForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     const std::string refusal = ol::check(fetched->arr, fetched->numrows, fetched->numcolumns, {});
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+    if (ui::refused(refusal))
         return;
-    }
     if (!compute(*fetched))
         return;
     arr = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));

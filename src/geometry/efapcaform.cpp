@@ -91,9 +91,7 @@ TefapcaForm::~TefapcaForm()
 
 void TefapcaForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = views::fetchOutlines(false);
+    numlib::TmyarrayP fetched = views::fetchOutlines(*this, false);
     if (!fetched)
         return;
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));

@@ -64,9 +64,7 @@ TeigenshapesForm::~TeigenshapesForm()
 
 void TeigenshapesForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = views::fetchOutlines(false);
+    numlib::TmyarrayP fetched = views::fetchOutlines(*this, false);
     if (!fetched)
         return;
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));

@@ -8,7 +8,7 @@
 #include "numlib/rotations.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -202,16 +202,12 @@ gr::Algorithm TgriddingForm::algorithm() const
 
 void TgriddingForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     gr::Read read = gr::readpoints(*fetched);
-    if (!read.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(read.error));
+    if (ui::refused(read.error))
         return;
-    }
     // Points on one line have no trend plane: the solver said so, nothing changes.
     const std::optional<gr::Trend> trend = gr::trendplane(read.points);
     if (!trend)

@@ -11,7 +11,7 @@
 #include "numlib/numcore.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -80,10 +80,8 @@ ThangleForm::~ThangleForm()
 
 void ThangleForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (fetched->numcolumns < 8) {
         ui::Dialogs::error(kTooFewColumns);
@@ -104,7 +102,7 @@ void ThangleForm::execute()
                               : hg::distinctPoints(row) < 3 ? kTooFewDistinct
                                                             : nullptr;
         if (refusal) {
-            ui::Dialogs::error(QString::fromStdString(refusal + name));
+            ui::showError(refusal + name);
             return;
         }
         outlines->rows.push_back(std::move(row));
@@ -209,7 +207,7 @@ void ThangleForm::drawshape()
     // Quick enough for the GUI thread, and usable while a computation runs.
     const hg::Shape shape = hg::reconstruct(re, im, modeSpin->value());
     if (!shape.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(shape.error));
+        ui::showError(shape.error);
         return; // the page keeps its picture
     }
     if (views::prepare(grc1, PaintBox1, this, [this] { drawshape(); })) {

@@ -72,10 +72,8 @@ Tkerneldens2dForm::~Tkerneldens2dForm()
 
 void Tkerneldens2dForm::execute()
 {
-    if (processing())
-        return;
     geometry::columndata::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
     if (!fetched)
         return;
     const numlib::Tcolumn& first = *fetched->columnlist[0];

@@ -105,9 +105,7 @@ TlandTPSForm::~TlandTPSForm()
 
 void TlandTPSForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchCheckedArray([](const numlib::Tmyarray& a) -> std::string {
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) -> std::string {
         if (a.numcolumns / 2 < 3)
             return kThreeLandmarks;
         for (int i = 1; i <= a.numrows; ++i)

@@ -107,10 +107,8 @@ geometry::LandmarkCacKit::~LandmarkCacKit()
 
 void geometry::LandmarkCacKit::execute()
 {
-    if (processing())
-        return;
     numlib::TmyarrayP fetched =
-        ui::fetchCheckedArray([this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); });
+        fetchArray([this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); });
     if (!fetched)
         return;
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));

@@ -79,9 +79,7 @@ geometry::LandmarkRegressionKit::~LandmarkRegressionKit()
 
 void geometry::LandmarkRegressionKit::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP fetched = ui::fetchCheckedArray([this](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = fetchArray([this](const numlib::Tmyarray& a) {
         if (m_threeD)
             return std::string(a.numrows < 3 || a.numcolumns < 4 ? "At least 3 rows and 4 columns required" : "");
         return llr::check(a.numrows, a.numcolumns);

@@ -104,10 +104,8 @@ geometry::LandmarkPcaKit::~LandmarkPcaKit()
 
 void geometry::LandmarkPcaKit::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     if (m_threeD ? fetched->numrows < 2 || fetched->numcolumns < 3 : fetched->numrows < 2 || fetched->numcolumns < 2) {
         ui::Dialogs::error(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);

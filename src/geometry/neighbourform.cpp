@@ -6,7 +6,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -58,7 +58,7 @@ TneighbourForm::~TneighbourForm()
 void TneighbourForm::execute()
 {
     geometry::columndata::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
     if (!fetched)
         return;
     m_columns = std::move(fetched);
@@ -76,10 +76,8 @@ void TneighbourForm::compute()
     ui::runOperation(this, [this] {
         nb::Result r = nb::compute(m_x, m_y, m_n, static_cast<nb::AreaMode>(areaCombo->currentIndex()),
                                    static_cast<nb::Edge>(edgeCombo->currentIndex()));
-        if (!r.error.empty()) {
-            ui::Dialogs::error(QString::fromStdString(r.error));
+        if (ui::refused(r.error))
             return;
-        }
         m_result = std::move(r);
         HTMLText1->setText(nb::report(*m_result));
         const std::vector<StringList> rows = nb::table(*m_result);

@@ -17,7 +17,7 @@ std::string check(const TarrayDD& arr, std::int32_t M, std::int32_t columns, con
     if (columns % 2 != 0)
         return kOddColumns;
     if (checks.twoRows && M < 2)
-        return kTwoRows;
+        return base::kTwoRowsRequired;
     if (checks.maxColumns && columns > kMaxColumns)
         return kTooManyColumns;
     for (std::int32_t i = 1; i <= M; ++i)

@@ -16,7 +16,6 @@ namespace geometry::outlines {
 
 inline constexpr const char* kTooFewColumns = "At least 20 columns required (10 x,y pairs)";
 inline constexpr const char* kOddColumns = "Even number of columns required (x/y)";
-inline constexpr const char* kTwoRows = "At least two rows required";
 using multivariate::pca::kMaxColumns;
 using multivariate::pca::kTooManyColumns;
 

@@ -9,7 +9,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -65,17 +65,13 @@ PairHistogramKit::~PairHistogramKit()
 
 void PairHistogramKit::execute()
 {
-    if (processing())
-        return;
     geometry::columndata::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
     if (!fetched)
         return;
     ph::Setup s = ph::setup(pairs.vec1, pairs.vec2, pairs.N);
-    if (!s.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(s.error));
+    if (ui::refused(s.error))
         return;
-    }
     m_columns = std::move(fetched);
     m_pattern = std::move(s.pattern);
     m_bins = m_defaultBins;

@@ -50,10 +50,8 @@ TpointalignForm::~TpointalignForm()
 
 void TpointalignForm::execute()
 {
-    if (processing())
-        return;
     geometry::columndata::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
     if (!fetched)
         return;
     columns = std::move(fetched);

@@ -11,7 +11,6 @@
 
 namespace geometry::quadratcount {
 
-inline constexpr const char* kOneColumn = "One column must be selected";
 inline constexpr const char* kAtLeastThree = "At least 3 values required";
 inline constexpr std::int32_t kReplicates = 9999;
 

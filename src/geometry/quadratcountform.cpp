@@ -3,7 +3,7 @@
 #include "geometry/columndata.h"
 #include "geometry/quadratcount.h"
 #include "geometry/selectcolumns.h"
-#include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -19,15 +19,13 @@ TquadratcountForm::TquadratcountForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TquadratcountForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(1, qc::kOneColumn);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(*this, 1, base::kOneColumn);
     if (!fetched)
         return;
     const geometry::columndata::PresentValues present = geometry::columndata::presentvalues(*fetched->columnlist[0]);
     TarrayE values(present.vec.begin(), present.vec.begin() + present.n + 1);
     if (const std::string e = qc::check(values); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
+        ui::showError(e);
         return;
     }
     ui::runTask(

@@ -5,8 +5,7 @@
 #include "shell/document/selection.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -14,36 +13,23 @@
 
 namespace geometry::selectcolumns {
 
-numlib::TcolumnsP fetchcolumns(std::size_t count, const char* countMessage)
+numlib::TcolumnsP fetchcolumns(ui::AnalysisForm& form, std::size_t count, const char* countMessage)
 {
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getcolumns(fetched))
-        return nullptr;
-    if (fetched->columnlist.size() != count) {
-        ui::Dialogs::error(countMessage);
-        return nullptr;
-    }
-    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
-        ui::Dialogs::error(QString::fromStdString(e));
-        return nullptr;
-    }
-    return fetched;
+    return form.fetchColumns([count, countMessage](const numlib::Tcolumns& fetched) {
+        if (fetched.columnlist.size() != count)
+            return std::string(countMessage);
+        return shell::stringcolumnerror(fetched);
+    });
 }
 
-numlib::TcolumnsP fetchpairs(columndata::Pairs& pairs)
+numlib::TcolumnsP fetchpairs(ui::AnalysisForm& form, columndata::Pairs& pairs)
 {
-    numlib::TcolumnsP fetched = fetchcolumns(2, "Two columns must be selected");
+    numlib::TcolumnsP fetched = fetchcolumns(form, 2, base::kTwoColumns);
     if (!fetched)
         return nullptr;
     columndata::Pairs p = columndata::completepairs(*fetched->columnlist[0], *fetched->columnlist[1]);
-    if (!p.error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(p.error));
+    if (ui::refused(p.error) || (p.N < 2 && ui::refused(base::kMoreThanOnePair)))
         return nullptr;
-    }
-    if (p.N < 2) {
-        ui::Dialogs::error("More than one value pair must be given");
-        return nullptr;
-    }
     pairs = std::move(p);
     return fetched;
 }

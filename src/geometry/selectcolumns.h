@@ -26,16 +26,17 @@ class AnalysisForm;
 
 namespace geometry::selectcolumns {
 
-// The selection from the main window, or null after a refusal: getcolumns'
-// own message, countMessage when it does not hold `count` data columns, or
-// "No valid data in column " + the name of a "String" column.
-numlib::TcolumnsP fetchcolumns(std::size_t count, const char* countMessage);
+// The selection fetched by `form` (nothing while it is busy), or null after a
+// refusal: getcolumns' own message, countMessage when it does not hold
+// `count` data columns, or "No valid data in column " + the name of a
+// "String" column.
+numlib::TcolumnsP fetchcolumns(ui::AnalysisForm& form, std::size_t count, const char* countMessage);
 
 // Two columns' complete pairs by position: the selection, or null after a
 // refusal ("Two columns must be selected", a "String" column, "Equal number
 // of values in the two columns required", "More than one value pair must be
 // given", in that order). pairs receives the pairs only when it is not null.
-numlib::TcolumnsP fetchpairs(columndata::Pairs& pairs);
+numlib::TcolumnsP fetchpairs(ui::AnalysisForm& form, columndata::Pairs& pairs);
 
 // The check box "Axial (orientations)" named `name` at the top of the
 // window's client; `changed` runs on each toggle while the window is not busy.

@@ -6,8 +6,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -30,17 +29,15 @@ graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name)
     return box;
 }
 
-numlib::TmyarrayP fetchOutlines(bool acceptEmpty)
+numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty)
 {
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, acceptEmpty))
+    numlib::TmyarrayP fetched = acceptEmpty ? form.fetchArrayAcceptingEmpty() : form.fetchArray();
+    if (!fetched)
         return nullptr;
     const std::string refusal = geometry::outlines::check(fetched->arr, fetched->numrows, fetched->numcolumns,
                                                           {.twoRows = true, .maxColumns = true});
-    if (!refusal.empty()) {
-        ui::Dialogs::error(QString::fromStdString(refusal));
+    if (ui::refused(refusal))
         return nullptr;
-    }
     return fetched;
 }
 

@@ -36,10 +36,11 @@ namespace geometry::shapepcaviews {
 // A plot box named `name` with a bitmap of 381 x 346 pixels.
 graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name);
 
-// The selection of an outline components window (an empty one fetched when
+// The selection of an outline components window, fetched by `form` (nothing
+// while it is busy; a selection without a valid value accepted when
 // `acceptEmpty`), refused with an error box as outlines::check says (the
 // two-row and column-limit checks included); null when refused.
-numlib::TmyarrayP fetchOutlines(bool acceptEmpty);
+numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty);
 
 // The common allometric component windows: a plot box of 394 x 345 pixels,
 // "CAC" for component 1 and "RSC k" for component k + 1, and their axis

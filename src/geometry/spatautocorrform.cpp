@@ -7,7 +7,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -62,10 +61,8 @@ TspatautocorrForm::~TspatautocorrForm()
 
 void TspatautocorrForm::execute()
 {
-    if (processing())
-        return;
-    numlib::TmyarrayP arr;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(arr, true))
+    numlib::TmyarrayP arr = fetchArrayAcceptingEmpty();
+    if (!arr)
         return;
     if (arr->numcolumns != 3) {
         ui::Dialogs::error(sa::kThreeColumns);

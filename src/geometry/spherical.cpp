@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/parallel.h"
+#include "base/refusals.h"
 #include "graph/core/builders.h"
 #include "graph/core/ellipses.h"
 #include "graph/core/lines.h"
@@ -220,7 +221,7 @@ Result compute(const Input& in, const Options& o)
     Result r;
     r.n = in.n;
     if (in.n < 2) {
-        r.error = kMoreThanOnePair;
+        r.error = base::kMoreThanOnePair;
         return r;
     }
     const std::int32_t n = in.n;

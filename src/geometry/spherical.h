@@ -15,8 +15,6 @@
 
 namespace geometry::spherical {
 
-inline constexpr const char* kTwoColumns = "Two columns must be selected";
-inline constexpr const char* kMoreThanOnePair = "More than one value pair must be given";
 
 enum class Format : std::int32_t { trendPlunge, dipAzimDip, strikeDip };
 

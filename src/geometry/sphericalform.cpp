@@ -72,10 +72,8 @@ void TsphericalForm::resizeEvent(QResizeEvent* event)
 
 void TsphericalForm::execute()
 {
-    if (processing())
-        return;
     cd::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(pairs);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
     if (!fetched)
         return;
     const numlib::Tcolumn& first = *fetched->columnlist[0];

@@ -1,6 +1,7 @@
 // Two-sample tests and circular correlation against R's circular package,
 // their undefined cases and their reports.
 
+#include "base/refusals.h"
 #include "geometry/circcorr.h"
 #include "circdata.h"
 #include "geometry/circtwo.h"
@@ -64,7 +65,7 @@ TEST(CircTwo, Properties)
     const std::string text = ct::report(flat);
     EXPECT_NE(text.find("<b><i>U</i> :</b><ind x=\"100\">NA<ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"310\">NA"),
               std::string::npos);
-    EXPECT_EQ(ct::compute({TarrayE{0, 1}, b, "", ""}, {}).error, ct::kMoreThanOneValue);
+    EXPECT_EQ(ct::compute({TarrayE{0, 1}, b, "", ""}, {}).error, base::kMoreThanOneValue);
 }
 
 TEST(CircCorr, MatchesCircularPackage)

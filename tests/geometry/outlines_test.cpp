@@ -118,7 +118,7 @@ TEST(Outlines, ChecksInOrderAndARepeatedPoint)
         {2, 19, {}, ol::kTooFewColumns},
         {2, 21, {}, ol::kOddColumns},
         {2, 23, {}, ol::kOddColumns},
-        {1, 20, {.twoRows = true}, ol::kTwoRows},
+        {1, 20, {.twoRows = true}, base::kTwoRowsRequired},
         {1, 20, {}, ""},
         {2, 10002, {.twoRows = true, .maxColumns = true}, ol::kTooManyColumns},
         {2, 10002, {}, ""},
