@@ -4,7 +4,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -85,10 +84,8 @@ TconopForm::~TconopForm() = default;
 
 void TconopForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     for (const std::string& warning : conop::sizeWarnings(fetched->numrows, fetched->numcolumns))
         ui::Dialogs::error(conopText(warning));

@@ -2,8 +2,7 @@
 
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
+#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QGroupBox>
@@ -54,10 +53,8 @@ TrangefreeForm::~TrangefreeForm() = default;
 
 void TrangefreeForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = fetchColumns();
+    if (!fetched)
         return;
     m_columns = std::move(fetched);
     m_result = std::make_unique<rf::Result>(rf::compute(*m_columns));
@@ -70,10 +67,8 @@ void TrangefreeForm::execute()
     for (int r = 0; r < stringgrid1->rowCount(); ++r)
         stringgrid1->setCellColor(1, r, header);
     stringgrid1->endUpdate();
-    if (!m_result->error.empty()) {
-        ui::Dialogs::error(QString::fromStdString(m_result->error));
+    if (ui::refused(m_result->error))
         return;
-    }
     columnsplot();
     show();
 }

@@ -6,6 +6,7 @@
 #include "graph/ui/basketmergeform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/refusals.h"
 #include "ui/windowregistry.h"
 
 #include <QFile>
@@ -192,7 +193,7 @@ void TbasketForm::loadButtonClick()
         add(*g);
     }
     if (!result.error.empty())
-        ui::Dialogs::error(QString::fromStdString(result.error));
+        ui::showError(result.error);
 }
 
 } // namespace graph
