@@ -111,10 +111,10 @@ wa::Input inputOf(const numlib::Tmyarray& rec)
     return input;
 }
 
-std::shared_ptr<numlib::Tmyarray> fetchChecked()
+std::shared_ptr<numlib::Tmyarray> fetchChecked(ui::AnalysisForm& form)
 {
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = form.fetchArray();
+    if (!fetched)
         return {};
     bool noDowncore = false;
     const std::string refusal = wa::check(inputOf(*fetched), noDowncore);

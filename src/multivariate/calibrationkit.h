@@ -64,10 +64,11 @@ private:
 
 // The selection in the calibration layout, as the computations take it.
 wa::Input inputOf(const numlib::Tmyarray& rec);
-// Fetches the selection and applies the checks of weighted averaging: the
+// Fetches the selection through `form` (nothing while it is busy) and applies
+// the checks of weighted averaging: the
 // warning "No downcore samples specified" goes on, a refusal shows its
 // message. Empty after a refusal or a failed fetch.
-std::shared_ptr<numlib::Tmyarray> fetchChecked();
+std::shared_ptr<numlib::Tmyarray> fetchChecked(ui::AnalysisForm& form);
 
 // The outputs after the window's own controls on the plot page: "Graph
 // settings", "R2:", "RMSE:" and "RMSEP:", then the pages "Optima",

@@ -36,16 +36,9 @@ TarrayI grouplabels(const numlib::Tmyarray& record)
     return group;
 }
 
-std::shared_ptr<const numlib::Tmyarray> fetchforclassifying()
+std::shared_ptr<const numlib::Tmyarray> fetchforclassifying(ui::AnalysisForm& form)
 {
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return nullptr;
-    if (const std::string error = check(fetched->numrows, fetched->numgroups1, grouplabels(*fetched)); !error.empty()) {
-        ui::showError(error);
-        return nullptr;
-    }
-    return std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+    return form.fetchArray([](const numlib::Tmyarray& a) { return check(a.numrows, a.numgroups1, grouplabels(a)); });
 }
 
 void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record)
@@ -96,9 +89,7 @@ TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TknnForm::execute()
 {
-    if (processing())
-        return;
-    std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchforclassifying();
+    std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchforclassifying(*this);
     if (!record)
         return;
     m_record = std::move(record);

@@ -32,9 +32,7 @@ TnaivebayesForm::TnaivebayesForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TnaivebayesForm::execute()
 {
-    if (processing())
-        return;
-    const std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchforclassifying();
+    const std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchforclassifying(*this);
     if (!record)
         return;
     const TarrayI group = classifiers::grouplabels(*record);

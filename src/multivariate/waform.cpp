@@ -38,9 +38,7 @@ graph::GraphHandle* TwaForm::graph() const { return m_plot->graph(); }
 
 void TwaForm::execute()
 {
-    if (processing())
-        return;
-    std::shared_ptr<numlib::Tmyarray> record = calib::fetchChecked();
+    std::shared_ptr<numlib::Tmyarray> record = calib::fetchChecked(*this);
     if (record)
         run(std::move(record), !isVisible());
 }

@@ -37,9 +37,7 @@ graph::GraphHandle* TwaPLSForm::graph() const { return m_plot->graph(); }
 
 void TwaPLSForm::execute()
 {
-    if (processing())
-        return;
-    std::shared_ptr<numlib::Tmyarray> record = calib::fetchChecked();
+    std::shared_ptr<numlib::Tmyarray> record = calib::fetchChecked(*this);
     if (record)
         run(std::move(record), !isVisible());
 }

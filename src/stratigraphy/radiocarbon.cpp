@@ -1,6 +1,7 @@
 #include "stratigraphy/radiocarbon.h"
 
 #include "base/format.h"
+#include "base/refusals.h"
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
@@ -235,7 +236,7 @@ std::string checkSelection(const numlib::Tmyarray& arr)
         return "Two columns required (14C ages and 1-sigma)";
     for (int r = 1; r <= arr.numrows; ++r)
         if (arr.arr[r][1] == MISSING || arr.arr[r][2] == MISSING)
-            return "Missing values not supported";
+            return base::kMissingNotSupported;
     return {};
 }
 

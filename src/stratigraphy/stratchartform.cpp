@@ -12,6 +12,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/refusals.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -159,7 +160,7 @@ void TstratchartForm::execute()
     if (!ok)
         return;
     if (!fresh || fresh->columnlist.empty()) {
-        ui::Dialogs::error("No data selected");
+        ui::Dialogs::error(base::kNoDataSelected);
         return;
     }
     m_columns = std::move(fresh);
@@ -229,7 +230,7 @@ void TstratchartForm::redrawchart(bool resetscale)
         if (!draw(resetscale, {}))
             ui::Dialogs::error(schart::kMismatch);
     } catch (const std::exception& e) {
-        ui::Dialogs::error(QString::fromStdString(e.what()));
+        ui::showError(e.what());
     }
 }
 

@@ -248,10 +248,8 @@ void TunitaryForm::clearResults()
 
 void TunitaryForm::execute()
 {
-    if (processing() || !ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     std::string error;
     if (fetched->numcolumns > kMaxTaxaColumns)

@@ -122,7 +122,7 @@ void TarmaForm::execute()
     if (!fetched)
         return;
     if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1) {
-        ui::Dialogs::error("One column must be selected");
+        ui::Dialogs::error(base::kOneColumn);
         return;
     }
     const numlib::Tcolumn& column = *fetched->columnlist[0];

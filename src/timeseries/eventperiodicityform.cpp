@@ -68,7 +68,7 @@ void TpointspectrumForm::execute()
     auto times = std::make_shared<TarrayE>(1, 0.0);
     std::string error;
     if (fetched->numcolumns < 1 || fetched->columnlist.empty())
-        error = "No data selected";
+        error = base::kNoDataSelected;
     else if (fetched->numcolumns > 1)
         error = "One column of event times must be selected";
     else {

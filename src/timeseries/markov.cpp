@@ -1,5 +1,6 @@
 #include "timeseries/markov.h"
 
+#include "base/refusals.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ inline std::size_t at(std::int64_t i)
 std::string build(const numlib::Tcolumns& columns, Chain& chain)
 {
     if (columns.numcolumns < 1 || columns.columnlist.empty())
-        return "No data selected";
+        return base::kNoDataSelected;
     std::vector<double> all;
     for (const auto& column : columns.columnlist)
         for (std::int32_t i = 1; i <= column->nall; ++i)
@@ -27,7 +28,7 @@ std::string build(const numlib::Tcolumns& columns, Chain& chain)
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     if (all.empty())
-        return "No data selected";
+        return base::kNoDataSelected;
     if (static_cast<std::int64_t>(all.size()) > kMaxStates)
         return "Too many different states (at most 1000)";
     Chain c;

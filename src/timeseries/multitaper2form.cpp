@@ -114,7 +114,7 @@ void Tmultitaper2Form::execute()
     std::string error = timeseries::series::oneColumnValues(*fetched, *values);
     const auto n = static_cast<std::int32_t>(values->size()) - 1;
     if (error.empty())
-        error = n <= 1 ? "More than one value must be given"
+        error = n <= 1 ? base::kMoreThanOneValue
                        : multitaper2::check(*values, n, taper3Radio->isChecked() ? 3 : 5);
     if (ui::refused(error))
         return;

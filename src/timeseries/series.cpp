@@ -1,5 +1,6 @@
 #include "timeseries/series.h"
 
+#include "base/refusals.h"
 #include "numlib/descstat.h"
 
 namespace timeseries::series {
@@ -7,7 +8,7 @@ namespace timeseries::series {
 std::string checkColumns(const numlib::Tcolumns& columns)
 {
     if (columns.numcolumns < 1 || columns.columnlist.empty())
-        return "No data selected";
+        return base::kNoDataSelected;
     if (columns.numcolumns > 2)
         return "One or two columns must be selected";
     if (columns.numcolumns == 2 && columns.columnlist[0]->nall != columns.columnlist[1]->nall)
@@ -18,7 +19,7 @@ std::string checkColumns(const numlib::Tcolumns& columns)
 std::string checkOneColumn(const numlib::Tcolumns& columns, std::int32_t minValues)
 {
     if (columns.numcolumns != 1 || columns.columnlist.size() != 1)
-        return "One column must be selected";
+        return base::kOneColumn;
     if (columns.columnlist[0]->nall < minValues)
         return "At least " + std::to_string(minValues) + " values must be given";
     return {};
@@ -70,7 +71,7 @@ std::string buildPairs(const numlib::Tcolumns& columns, Pairs& pairs)
         ++pairs.n;
     }
     if (pairs.n < 2)
-        return "More than one value pair must be given";
+        return base::kMoreThanOnePair;
     return {};
 }
 

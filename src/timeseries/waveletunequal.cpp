@@ -1,6 +1,7 @@
 #include "timeseries/waveletunequal.h"
 
 #include "base/parallel.h"
+#include "base/refusals.h"
 #include "numlib/fourier.h"
 #include "numlib/linalg.h"
 
@@ -25,7 +26,7 @@ inline std::size_t at(std::int64_t i)
 std::string prepare(const numlib::Tcolumns& columns, Series& series)
 {
     if (columns.numcolumns != 2 || columns.columnlist.size() != 2)
-        return "Two columns must be selected";
+        return base::kTwoColumns;
     const numlib::Tcolumn& a = *columns.columnlist[0];
     const numlib::Tcolumn& b = *columns.columnlist[1];
     if (a.nall != b.nall)

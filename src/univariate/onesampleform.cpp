@@ -1,6 +1,7 @@
 #include "univariate/onesampleform.h"
 
 #include "base/format.h"
+#include "base/refusals.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/reportview.h"
@@ -61,12 +62,12 @@ void TonesampleForm::execute()
     if (!fetched)
         return;
     if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1) {
-        ui::Dialogs::error("One column must be selected");
+        ui::Dialogs::error(base::kOneColumn);
         return;
     }
     TarrayE values = numlib::presentvalues(*fetched->columnlist.front());
     if (values.size() <= 2) {
-        ui::Dialogs::error("More than one value must be given");
+        ui::Dialogs::error(base::kMoreThanOneValue);
         return;
     }
     // Only a record that passed the checks replaces the window's data.

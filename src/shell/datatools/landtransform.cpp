@@ -5,7 +5,7 @@
 #include "shell/datatools/procrustes.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/qstrings.h"
+#include "ui/refusals.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,7 +106,7 @@ void TlandtransForm::computeButtonClick()
         flip = shell::LandFlip::LeftRight;
     shell::LandmarkCells out = shell::landtrans(*arr, rotation, rotval, flip);
     if (!out.error.empty()) {
-        ui::Dialogs::error(ui::toQString(out.error));
+        ui::showError(out.error);
         return;
     }
     shell::commitCellTexts(document(), std::move(out.cells));
