@@ -2,7 +2,6 @@
 
 #include "geometry/mapcanvas.h"
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -159,14 +158,15 @@ void TfncmapsForm::replot()
 
 void TfncmapsForm::execute()
 {
+    // The map opens without a selection too, so the busy check stands apart
+    // from the (optional) fetch.
     if (processing())
         return;
     show();
     TrackBar1->setValue(2);
     arr.reset();
     m_havedata = false;
-    numlib::TmyarrayP fetched;
-    if (ui::mainForm() && ui::mainForm()->getarray(fetched, false)) {
+    if (numlib::TmyarrayP fetched = fetchArray()) {
         arr = std::move(fetched);
         m_havedata = arr->numcolumns >= 2;
     }

@@ -2,7 +2,6 @@
 
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
@@ -79,13 +78,15 @@ void TcontingencyForm::showTests(const ct::Result& tests)
 
 void TcontingencyForm::execute()
 {
+    // The count boxes are read before the selection, so their refusal comes
+    // first; the busy check comes before both.
     if (processing())
         return;
     const auto options = readOptions();
     if (!options)
         return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
+    numlib::TmyarrayP fetched = fetchArray();
+    if (!fetched)
         return;
     // A refused table leaves the earlier one in place.
     ct::InputCheck checked = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
