@@ -14,6 +14,8 @@
 // Add THREADS as the last argument to use that many threads (default 1).
 // Prints the seconds taken, a check figure and the peak resident size.
 
+#include "binarytable.h"
+
 #include "base/parallel.h"
 #include "multivariate/anosim.h"
 #include "multivariate/cluster.h"
@@ -36,24 +38,6 @@
 #include <vector>
 
 namespace {
-
-TarrayDD readTable(const char* file, int rows, int cols)
-{
-    TarrayDD a(rows + 1, cols + 1);
-    std::FILE* f = std::fopen(file, "rb");
-    if (!f) {
-        std::fprintf(stderr, "cannot read %s\n", file);
-        std::exit(2);
-    }
-    for (int i = 1; i <= rows; ++i)
-        if (std::fread(a.row(i) + 1, sizeof(double), static_cast<std::size_t>(cols), f) !=
-            static_cast<std::size_t>(cols)) {
-            std::fprintf(stderr, "short file %s\n", file);
-            std::exit(2);
-        }
-    std::fclose(f);
-    return a;
-}
 
 void writeTable(const char* file, int rows, int cols, int groups, unsigned seed)
 {
@@ -91,7 +75,7 @@ int main(int argc, char** argv)
     const bool sevenArgs = twoArgs || what == "anosim" || what == "permanova";
     const int extra = sevenArgs ? 7 : (what.rfind("upgma", 0) == 0 ? 5 : 6);
     base::setParallelThreads(argc > extra ? std::atoi(argv[extra]) : 1);
-    const TarrayDD a = readTable(argv[2], rows, cols);
+    const TarrayDD a = benchdata::readTable(argv[2], rows, cols);
     const auto t0 = std::chrono::steady_clock::now();
     double check = 0;
     if (what == "dbscan" && argc >= 7) {

@@ -209,15 +209,22 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
     Run run;
     run.conf = std::move(start);
     TarrayDD& x = run.conf;
-    const double s = 1.0 / (static_cast<double>(M) * M * M);
+    // The step starts at 1 / M^3 and is halved whenever a move raised the
+    // rank stress: that move is taken back and made again, half as long, from
+    // the configuration before it. A fixed step keeps circling a minimum of
+    // the rank stress at a distance that grows with the step.
+    double s = 1.0 / (static_cast<double>(M) * M * M);
     const std::size_t P = targets.first.size();
     std::vector<double> cd(P), disp(P);
     std::vector<std::uint64_t> keys;
     // The obtained rank of each pair (from 1).
     std::vector<std::int32_t> rankOf(P);
-    TarrayDD old(M + 1, D + 1);
-    // The sums of the moves, row after row: sums[(p - 1) D + k - 1].
-    std::vector<double> sums(at(M) * at(D));
+    TarrayDD old(M + 1, D + 1), kept(M + 1, D + 1);
+    // The sums of the moves, row after row: sums[(p - 1) D + k - 1]; those
+    // of the configuration the last kept move started from in keptSums.
+    std::vector<double> sums(at(M) * at(D)), keptSums;
+    std::vector<std::int32_t> keptOrder;
+    double keptStress = 0;
     for (std::int32_t it = 1; it <= maxIterations; ++it) {
         base::step(cancel, 0, 1);
         // Centre each axis, then scale the whole configuration to unit length.
@@ -252,31 +259,50 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
                 cd[e] = std::sqrt(d2);
             }
         ascending(cd, run.order, keys);
-        for (std::size_t r = 0; r < P; ++r)
-            rankOf[static_cast<std::size_t>(run.order[r])] = static_cast<std::int32_t>(r + 1);
-        for (std::size_t pair = 0; pair < P; ++pair) {
-            const std::int32_t rank = rankOf[pair], f = targets.first[pair], l = targets.last[pair];
-            disp[pair] = rank < f ? f - rank : rank > l ? l - rank : 0;
-        }
-        // Each row's sum over the other rows, in ascending order of the other
-        // row: pair order reaches row p's pairs (q, p), q < p, before its
-        // pairs (p, q), q > p. Pairs without displacement add 0 and are
-        // skipped, as are pairs at distance 0 (inverse taken as 0).
-        std::fill(sums.begin(), sums.end(), 0.0);
-        e = 0;
-        for (std::int32_t p = 1; p <= M; ++p) {
-            double* sp = &sums[at(p - 1) * at(D)];
-            for (std::int32_t q = p + 1; q <= M; ++q, ++e) {
-                const double w = disp[e];
-                if (w == 0 || cd[e] == 0)
-                    continue;
-                const double inv = 1 / cd[e];
-                double* sq = &sums[at(q - 1) * at(D)];
-                for (std::int32_t k = 1; k <= D; ++k) {
-                    sp[k - 1] += w * (old[q][k] - old[p][k]) * inv;
-                    sq[k - 1] += w * (old[p][k] - old[q][k]) * inv;
+        const double stress = rankstress(targets, run.order);
+        if (it > 1 && stress > keptStress) {
+            // Back to the start of the last move, with half the step.
+            s /= 2;
+            for (std::int32_t i = 1; i <= M; ++i)
+                for (std::int32_t k = 1; k <= D; ++k)
+                    old[i][k] = kept[i][k];
+            sums = keptSums;
+            run.order = keptOrder;
+        } else {
+            for (std::size_t r = 0; r < P; ++r)
+                rankOf[static_cast<std::size_t>(run.order[r])] = static_cast<std::int32_t>(r + 1);
+            for (std::size_t pair = 0; pair < P; ++pair) {
+                const std::int32_t rank = rankOf[pair], f = targets.first[pair], l = targets.last[pair];
+                disp[pair] = rank < f ? f - rank : rank > l ? l - rank : 0;
+            }
+            // Each row's sum over the other rows, in ascending order of the
+            // other row: pair order reaches row p's pairs (q, p), q < p,
+            // before its pairs (p, q), q > p. Pairs without displacement add
+            // 0 and are skipped, as are pairs at distance 0 (inverse taken
+            // as 0).
+            std::fill(sums.begin(), sums.end(), 0.0);
+            e = 0;
+            for (std::int32_t p = 1; p <= M; ++p) {
+                double* sp = &sums[at(p - 1) * at(D)];
+                for (std::int32_t q = p + 1; q <= M; ++q, ++e) {
+                    const double w = disp[e];
+                    if (w == 0 || cd[e] == 0)
+                        continue;
+                    const double inv = 1 / cd[e];
+                    double* sq = &sums[at(q - 1) * at(D)];
+                    for (std::int32_t k = 1; k <= D; ++k) {
+                        sp[k - 1] += w * (old[q][k] - old[p][k]) * inv;
+                        sq[k - 1] += w * (old[p][k] - old[q][k]) * inv;
+                    }
                 }
             }
+            keptStress = stress;
+            // The copies a later refused move returns to.
+            for (std::int32_t i = 1; i <= M; ++i)
+                for (std::int32_t k = 1; k <= D; ++k)
+                    kept[i][k] = old[i][k];
+            keptSums = sums;
+            keptOrder = run.order;
         }
         double moved = 0;
         for (std::int32_t p = 1; p <= M; ++p)
@@ -286,8 +312,10 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
                 moved += delta * delta;
             }
         run.iterations = it;
-        if (std::sqrt(moved / M) < kTolerance)
+        if (std::sqrt(moved / M) < kTolerance) {
+            run.converged = true;
             break;
+        }
     }
     run.stress = rankstress(targets, run.order);
     return run;
@@ -398,6 +426,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.envn = E;
     r.ncols = Nd;
     r.stress = best;
+    r.iterations = kept.iterations;
+    r.capped = !kept.converged;
     const std::size_t P = targets.first.size();
     r.shep1.assign(P + 1, 0.0);
     r.shep2.assign(P + 1, 0.0);

@@ -66,11 +66,14 @@ Targets targetranks(const TarrayDD& carr, std::int32_t M);
 
 // One run from `start` ([1..M][1..D]): the configuration after the last move,
 // the obtained ranks of the last iteration (pair at rank r: order[r - 1]),
-// the iterations made and whether the points coincided.
+// the iterations made, whether the last move was below the tolerance (not
+// stopped by the cap) and whether the points coincided. A move that raised
+// the rank stress is taken back and made again with half the step.
 struct Run {
     TarrayDD conf;
     std::vector<std::int32_t> order;
     std::int32_t iterations = 0;
+    bool converged = false;
     bool coincided = false;
     double stress = 0;
 };
@@ -89,6 +92,8 @@ struct Result {
     TarrayE shep1, shep2;       // [1..P] target (first) rank and obtained rank
     double stress = 0;
     std::int32_t bestRun = 0;
+    std::int32_t iterations = 0; // of the kept run
+    bool capped = false;         // the kept run stopped at the iteration cap
     double r2[4] = {};          // [1..3]; NaN without spread
     TarrayDD envcorr;           // [1..envn][1..D]; NaN without spread
     TarrayDD colscores;         // [1..ncols][1..D]; NaN for a column summing to 0

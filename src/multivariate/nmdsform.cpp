@@ -114,6 +114,10 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
         if (k == 2)
             Label6 = caption;
     }
+    capLabel = ui::named(new QLabel(labels), "capLabel");
+    capLabel->setWordWrap(true);
+    capLabel->setVisible(false);
+    table->addWidget(capLabel, 5, 0, 1, 2);
     graphsetButton2 = shep.add(ui::pushButton("Graph settings", "graphsetButton2", shep.page));
     graphsetButton2->setEnabled(false);
     graph::connectGraphSettings(graphsetButton2, grc2);
@@ -272,6 +276,8 @@ void TnmdsForm::plotshepard()
     const bool third = shown && r.D == 3;
     R2Label[2]->setVisible(third);
     Label6->setVisible(third);
+    capLabel->setText(QString("Stopped at the cap of %1 iterations without converging").arg(r.iterations));
+    capLabel->setVisible(shown && r.capped);
     graph::setscale(*grc2);
     if (shown)
         graph::adddots(*grc2, r.shep1, r.shep2, kBlack, false);

@@ -69,6 +69,7 @@ private:
     QLabel* stressLabel = nullptr;
     QLabel* R2Label[3] = {};
     QLabel* Label6 = nullptr;
+    QLabel* capLabel = nullptr; // shown when the kept run stopped at the iteration cap
     ui::ResultGrid* Grid1 = nullptr;
     QComboBox* dataCombo = nullptr;
     ui::ResultGrid* Grid2 = nullptr;

@@ -254,8 +254,16 @@ TEST(Nmds, FirstRunFollowsTheTranscription)
     const nm::Targets targets = nm::targetranks(carr, 20);
     const TarrayDD start = nm::classicalstart(carr, 20, 2);
     const auto ref = mvtest::table("nmds_run_r.csv");
+    // The last iteration is the one whose move fell below the tolerance.
+    int last = 0;
+    for (const auto& row : ref.rows)
+        last = std::max(last, static_cast<int>(row[0]));
+    ASSERT_GT(last, 10);
+    const nm::Run full = nm::mds(targets, 20, 2, start, nm::kMaxIterations);
+    EXPECT_EQ(full.iterations, last);
+    EXPECT_TRUE(full.converged);
     double sign[3] = {0, 1, 1};
-    for (const int iterations : {1, 10, 50}) {
+    for (const int iterations : {1, 10, last}) {
         const nm::Run run = nm::mds(targets, 20, 2, start, iterations);
         if (iterations == 1)
             for (int k = 1; k <= 2; ++k) {
@@ -278,14 +286,31 @@ TEST(Nmds, FirstRunFollowsTheTranscription)
     }
 }
 
+// The rank stress of the obtained ranks `order` (pair at rank r: order[r - 1]).
+double stressOfOrder(const nm::Targets& t, const std::vector<int>& order)
+{
+    double num = 0, den = 0;
+    for (std::size_t r = 1; r <= order.size(); ++r) {
+        const double e = t.first[static_cast<std::size_t>(order[r - 1])] - static_cast<double>(r);
+        num += e * e;
+        den += static_cast<double>(r) * static_cast<double>(r);
+    }
+    return std::sqrt(num / den);
+}
+
 // The rank-image iteration in its plain matrix form: full distance matrices,
 // a stable sort of the pair distances, and each row's move summed over all
 // rows in order.
 nm::Run plainMds(const nm::Targets& targets, int M, int D, TarrayDD x, int maxIterations)
 {
     nm::Run run;
-    const double s = 1.0 / (static_cast<double>(M) * M * M);
+    double s = 1.0 / (static_cast<double>(M) * M * M);
     const std::size_t P = targets.first.size();
+    // The configuration, move sums, ranks and stress of the last kept move.
+    TarrayDD keptOld;
+    std::vector<double> keptSums;
+    std::vector<int> keptOrder;
+    double keptStress = 0;
     for (int it = 1; it <= maxIterations; ++it) {
         double ss = 0;
         for (int k = 1; k <= D; ++k) {
@@ -318,29 +343,46 @@ nm::Run plainMds(const nm::Targets& targets, int M, int D, TarrayDD x, int maxIt
         std::stable_sort(run.order.begin(), run.order.end(), [&](int a, int b) {
             return cd[static_cast<std::size_t>(a)] < cd[static_cast<std::size_t>(b)];
         });
-        std::vector<double> disp(P);
-        for (std::size_t r = 1; r <= P; ++r) {
-            const auto pair = static_cast<std::size_t>(run.order[r - 1]);
-            const int rank = static_cast<int>(r), f = targets.first[pair], l = targets.last[pair];
-            disp[pair] = rank < f ? f - rank : rank > l ? l - rank : 0;
+        const double stress = stressOfOrder(targets, run.order);
+        std::vector<double> sums(static_cast<std::size_t>(M * D));
+        if (it > 1 && stress > keptStress) {
+            s /= 2;
+            old = keptOld;
+            sums = keptSums;
+            run.order = keptOrder;
+        } else {
+            std::vector<double> disp(P);
+            for (std::size_t r = 1; r <= P; ++r) {
+                const auto pair = static_cast<std::size_t>(run.order[r - 1]);
+                const int rank = static_cast<int>(r), f = targets.first[pair], l = targets.last[pair];
+                disp[pair] = rank < f ? f - rank : rank > l ? l - rank : 0;
+            }
+            std::size_t e = 0;
+            for (int p = 1; p <= M; ++p)
+                for (int q = p + 1; q <= M; ++q, ++e)
+                    w[p][q] = w[q][p] = disp[e];
+            for (int p = 1; p <= M; ++p)
+                for (int k = 1; k <= D; ++k)
+                    for (int q = 1; q <= M; ++q)
+                        sums[static_cast<std::size_t>((p - 1) * D + k - 1)] +=
+                            w[p][q] * (old[q][k] - old[p][k]) * inv[p][q];
+            keptOld = old;
+            keptSums = sums;
+            keptOrder = run.order;
+            keptStress = stress;
         }
-        std::size_t e = 0;
-        for (int p = 1; p <= M; ++p)
-            for (int q = p + 1; q <= M; ++q, ++e)
-                w[p][q] = w[q][p] = disp[e];
         double moved = 0;
         for (int p = 1; p <= M; ++p)
             for (int k = 1; k <= D; ++k) {
-                double sum = 0;
-                for (int q = 1; q <= M; ++q)
-                    sum += w[p][q] * (old[q][k] - old[p][k]) * inv[p][q];
-                const double delta = -s * sum;
+                const double delta = -s * sums[static_cast<std::size_t>((p - 1) * D + k - 1)];
                 x[p][k] = old[p][k] + delta;
                 moved += delta * delta;
             }
         run.iterations = it;
-        if (std::sqrt(moved / M) < nm::kTolerance)
+        if (std::sqrt(moved / M) < nm::kTolerance) {
+            run.converged = true;
             break;
+        }
     }
     run.conf = x;
     return run;
@@ -373,12 +415,79 @@ TEST(Nmds, RunsEqualThePlainMatrixFormExactly)
             const nm::Run got = nm::mds(targets, c.M, c.D, c.start, iterations);
             const nm::Run want = plainMds(targets, c.M, c.D, c.start, iterations);
             EXPECT_EQ(got.iterations, want.iterations) << c.M << " " << iterations;
+            EXPECT_EQ(got.converged, want.converged) << c.M << " " << iterations;
             EXPECT_EQ(got.order, want.order) << c.M << " " << iterations;
             for (int i = 1; i <= c.M; ++i)
                 for (int k = 1; k <= c.D; ++k)
                     EXPECT_EQ(got.conf[i][k], want.conf[i][k]) << c.M << " " << iterations << " " << i << " " << k;
         }
     }
+}
+
+// The rank stress of a configuration's distances against the targets.
+double rankStressOf(const nm::Targets& t, const TarrayDD& conf, int M, int D)
+{
+    std::vector<double> cd;
+    for (int p = 1; p <= M; ++p)
+        for (int q = p + 1; q <= M; ++q) {
+            double d2 = 0;
+            for (int k = 1; k <= D; ++k)
+                d2 += (conf[p][k] - conf[q][k]) * (conf[p][k] - conf[q][k]);
+            cd.push_back(std::sqrt(d2));
+        }
+    std::vector<int> order(cd.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return cd[static_cast<std::size_t>(a)] < cd[static_cast<std::size_t>(b)]; });
+    return stressOfOrder(t, order);
+}
+
+TEST(Nmds, ConvergesBelowTheCapAtLeastAsWellAsMonoMds)
+{
+    // Dune and varespec from classical scaling: the fixed step alone circles
+    // until the cap; with the step halved after a move that raised the stress
+    // the run stops below the cap, its rank stress no worse than that of
+    // monoMDS's configuration from the same start.
+    const auto ref = mvtest::table("nmds_mono_r.csv");
+    struct Case {
+        const char* file;
+        int M, N;
+    };
+    const Case cases[] = {{"dune.csv", 20, 30}, {"vare_cover.csv", 24, 44}};
+    for (int c = 1; c <= 2; ++c) {
+        const Case& k = cases[c - 1];
+        const TarrayDD x = mvtest::matrixOf(mvtest::table(k.file), k.N);
+        TarrayDD carr;
+        numlib::braycurtisdist(x, carr, k.M, k.N);
+        const nm::Targets targets = nm::targetranks(carr, k.M);
+        TarrayDD mono(k.M + 1, 3);
+        for (const auto& row : ref.rows)
+            if (static_cast<int>(row[0]) == c && row[1] > 0)
+                mono[static_cast<int>(row[1])][static_cast<int>(row[2])] = row[3];
+        const nm::Run run = nm::mds(targets, k.M, 2, nm::classicalstart(carr, k.M, 2), nm::kMaxIterations);
+        EXPECT_TRUE(run.converged) << k.file;
+        EXPECT_LT(run.iterations, 100) << k.file;
+        EXPECT_LE(run.stress, rankStressOf(targets, mono, k.M, 2)) << k.file;
+    }
+
+    // The window's result says when its kept run stopped at the cap.
+    nm::Input in;
+    in.M = 20;
+    in.N = 30;
+    in.arr = mvtest::matrixOf(mvtest::table("dune.csv"), 30);
+    base::platformRandom().setSeed(4);
+    in.starts = nm::drawstarts(20, 2, nm::kRuns);
+    nm::Options options;
+    options.index = numlib::kBrayCurtis;
+    const nm::Result full = nm::compute(in, options);
+    ASSERT_TRUE(full.ok);
+    EXPECT_FALSE(full.capped);
+    EXPECT_LT(full.iterations, nm::kMaxIterations);
+    options.maxIterations = 3;
+    const nm::Result capped = nm::compute(in, options);
+    ASSERT_TRUE(capped.ok);
+    EXPECT_TRUE(capped.capped);
+    EXPECT_EQ(capped.iterations, 3);
 }
 
 } // namespace nmds_test

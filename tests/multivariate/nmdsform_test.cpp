@@ -85,6 +85,8 @@ TEST_F(NmdsWindow, BeforeComputeThenTwoAndThreeDimensions)
     ASSERT_TRUE(idle(form));
     ASSERT_TRUE(form->computed());
     EXPECT_NE(label(form, "stressLabel"), "0");
+    // The kept run converged below the iteration cap.
+    EXPECT_TRUE(control<QLabel>(form, "capLabel")->isHidden());
     EXPECT_EQ(form->shepard()->grobjects.size(), 190u);
     EXPECT_TRUE(control<QComboBox>(form, "dataCombo")->isEnabled());
     const auto* scores = control<ui::ResultGrid>(form, "Grid1");

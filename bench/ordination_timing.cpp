@@ -1,0 +1,114 @@
+// Whole-process timings of non-metric MDS, detrended correspondence analysis
+// and Ripley's K on tables in binary files (rows of little-endian doubles),
+// one case per run; the peer runs on the same files
+// (tests/reference/bench_ordination.R):
+//   ordination_timing counts FILE ROWS COLS SEED   Poisson counts along one gradient
+//   ordination_timing points FILE N SEED           N uniform points in the unit square
+//   ordination_timing nmds FILE ROWS COLS          the window's analysis: Bray-Curtis, two
+//                                                  dimensions, 11 runs (starts drawn with seed 1)
+//   ordination_timing dca FILE ROWS COLS           detrending by 26 segments, four axes
+//   ordination_timing ripley FILE N                the data's K (100 distances, isotropic
+//                                                  edge correction), no envelope
+// One thread. Prints the seconds taken, a check figure and the peak resident size.
+
+#include "binarytable.h"
+
+#include "base/parallel.h"
+#include "base/platformrandom.h"
+#include "geometry/ripley.h"
+#include "multivariate/detrend.h"
+#include "multivariate/nmds.h"
+#include "numlib/distances.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+void writeValues(const char* file, int rows, int cols, unsigned seed, bool counts)
+{
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<double> uniform;
+    std::FILE* f = std::fopen(file, "wb");
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            double v = uniform(gen);
+            if (counts) {
+                // Each column peaks at its own place along the rows.
+                const double mean = 3 * std::exp(-std::pow(i / double(rows) - j / double(cols), 2) / 0.02);
+                std::poisson_distribution<int> poisson(mean + 0.05);
+                v = poisson(gen);
+            }
+            std::fwrite(&v, sizeof v, 1, f);
+        }
+    std::fclose(f);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string what = argc > 1 ? argv[1] : "";
+    if (what == "counts" && argc == 6) {
+        writeValues(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), static_cast<unsigned>(std::atoi(argv[5])), true);
+        return 0;
+    }
+    if (what == "points" && argc == 5) {
+        writeValues(argv[2], std::atoi(argv[3]), 2, static_cast<unsigned>(std::atoi(argv[4])), false);
+        return 0;
+    }
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: see the head of ordination_timing.cpp\n");
+        return 2;
+    }
+    base::setParallelThreads(1);
+    const int rows = std::atoi(argv[3]);
+    const int cols = what == "ripley" ? 2 : argc > 4 ? std::atoi(argv[4]) : 0;
+    const TarrayDD a = benchdata::readTable(argv[2], rows, cols);
+    const auto t0 = std::chrono::steady_clock::now();
+    double check = 0;
+    if (what == "nmds") {
+        namespace nm = multivariate::nmds;
+        nm::Input in;
+        in.arr = a;
+        in.M = rows;
+        in.N = cols;
+        base::platformRandom().setSeed(1);
+        in.starts = nm::drawstarts(rows, 2, nm::kRuns);
+        nm::Options o;
+        o.index = numlib::kBrayCurtis;
+        const nm::Result r = nm::compute(in, o);
+        check = r.stress;
+        std::printf("best run %d, %d iterations%s, ", r.bestRun, r.iterations, r.capped ? " (cap)" : "");
+    } else if (what == "dca") {
+        multivariate::detrend::Input in{a, rows, cols};
+        const auto r = multivariate::detrend::compute(in, {});
+        check = r.eig[1];
+    } else if (what == "ripley") {
+        TarrayE x(static_cast<std::size_t>(rows) + 1, 0.0), y(static_cast<std::size_t>(rows) + 1, 0.0);
+        for (int i = 1; i <= rows; ++i) {
+            x[static_cast<std::size_t>(i)] = a[i][1];
+            y[static_cast<std::size_t>(i)] = a[i][2];
+        }
+        const auto s = geometry::ripley::setup(x, y, rows);
+        const auto& p = s.pattern;
+        TarrayE kd;
+        geometry::ripley::computeripley(p.vec1, p.vec2, kd, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+        check = kd[geometry::ripley::BINS];
+    } else {
+        std::fprintf(stderr, "unknown case %s\n", what.c_str());
+        return 2;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    std::printf("%s %d x %d: %.3f s, check %.17g, peak %.1f MB\n", what.c_str(), rows, cols, seconds, check,
+                static_cast<double>(use.ru_maxrss) / 1024.0);
+    return 0;
+}
