@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace multivariate::detrend {
 
@@ -31,14 +32,19 @@ double hundredths(double x) { return std::trunc(100 * x); }
 
 } // namespace
 
-void QUIKIN(const TarrayDD& dcarr, std::int32_t MMAX, std::int32_t NMAX, std::int32_t NDAT, std::int32_t& MM,
+namespace {
+
+// The sparse arrays of QUIKIN from value(m, j), the abundance of species m
+// (1..NMAX) in sample j (1..MMAX).
+template <typename Value>
+void quikin(const Value& value, std::int32_t MMAX, std::int32_t NMAX, std::int32_t NDAT, std::int32_t& MM,
             std::int32_t& N, TarrayI& IDAT, TarrayE& QIDAT, TarrayI& IX4, TarrayI& IEND, TarrayI& INFLAG,
             std::int32_t& err)
 {
     std::int64_t positives = 0;
-    for (std::int32_t m = 1; m <= NMAX; ++m)
-        for (std::int32_t j = 1; j <= MMAX; ++j)
-            positives += dcarr[m][j] > 0;
+    for (std::int32_t j = 1; j <= MMAX; ++j)
+        for (std::int32_t m = 1; m <= NMAX; ++m)
+            positives += value(m, j) > 0;
     MM = 0;
     N = 0;
     if (positives > NDAT) {
@@ -56,7 +62,7 @@ void QUIKIN(const TarrayDD& dcarr, std::int32_t MMAX, std::int32_t NMAX, std::in
         bool any = false;
         if (j <= MMAX) {
             for (std::int32_t m = 1; m <= NMAX && !any; ++m)
-                any = dcarr[m][j] > 0;
+                any = value(m, j) > 0;
             if (!any)
                 continue;
         }
@@ -66,7 +72,7 @@ void QUIKIN(const TarrayDD& dcarr, std::int32_t MMAX, std::int32_t NMAX, std::in
         IX4[at(j)] = count + 1;
         p = j;
         for (std::int32_t m = 1; m <= NMAX; ++m) {
-            const double v = dcarr[m][j];
+            const double v = value(m, j);
             if (!(v > 0))
                 continue;
             N = std::max(N, m);
@@ -88,6 +94,16 @@ void QUIKIN(const TarrayDD& dcarr, std::int32_t MMAX, std::int32_t NMAX, std::in
         INFLAG[at(l)] = m;
     }
     MM = l;
+}
+
+} // namespace
+
+void QUIKIN(const TarrayDD& dcarr, std::int32_t MMAX, std::int32_t NMAX, std::int32_t NDAT, std::int32_t& MM,
+            std::int32_t& N, TarrayI& IDAT, TarrayE& QIDAT, TarrayI& IX4, TarrayI& IEND, TarrayI& INFLAG,
+            std::int32_t& err)
+{
+    quikin([&dcarr](std::int32_t m, std::int32_t j) { return dcarr[m][j]; }, MMAX, NMAX, NDAT, MM, N, IDAT, QIDAT,
+           IX4, IEND, INFLAG, err);
 }
 
 void XMAXMI(const TarrayE& X, double& AXMAX, double& AXMIN, std::int32_t M)
@@ -492,19 +508,30 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     Result res;
     const std::int32_t dcaN = in.rows, dcaM = in.cols;
     // Missing cells take their column's mean; a column without any present
-    // value stays missing, and missing cells are absent.
-    TarrayDD filled(dcaN + 1, dcaM + 1);
-    for (std::int32_t j = 1; j <= dcaN; ++j)
-        for (std::int32_t m = 1; m <= dcaM; ++m)
-            filled[j][m] = in.arr[j][m];
-    numlib::fillmissingmean(filled);
-    // Species by samples.
-    TarrayDD dcarr(dcaM + 1, dcaN + 1);
+    // value stays missing, and missing cells are absent. The sparse arrays
+    // are read from the selection itself, species by samples.
+    TarrayE mean(at(dcaM) + 1, MISSING), sum(at(dcaM) + 1, 0.0);
+    std::vector<std::int32_t> count(at(dcaM) + 1, 0);
+    bool gaps = false;
     for (std::int32_t j = 1; j <= dcaN; ++j)
         for (std::int32_t m = 1; m <= dcaM; ++m) {
-            const double v = filled[j][m];
-            dcarr[m][j] = v == MISSING ? 0 : v;
+            const double v = in.arr[j][m];
+            if (v != MISSING) {
+                sum[at(m)] += v;
+                ++count[at(m)];
+            } else {
+                gaps = true;
+            }
         }
+    for (std::int32_t m = 1; gaps && m <= dcaM; ++m)
+        if (count[at(m)] > 0)
+            mean[at(m)] = sum[at(m)] / count[at(m)];
+    const auto value = [&](std::int32_t m, std::int32_t j) {
+        double v = in.arr[j][m];
+        if (v == MISSING)
+            v = mean[at(m)];
+        return v == MISSING ? 0.0 : v;
+    };
     const std::int32_t IRA = options.detrending ? 0 : 1;
     const std::int32_t MK = segmentsplus4(options.segments);
     const std::int32_t IRESC = IRA == 0 ? 4 : 0;
@@ -513,7 +540,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     std::int32_t MI = 0, N = 0, err = 0;
     TarrayI IDAT, IX4, IEND, INFLAG;
     TarrayE QIDAT;
-    QUIKIN(dcarr, dcaN, dcaM, kMaxEntries, MI, N, IDAT, QIDAT, IX4, IEND, INFLAG, err);
+    quikin(value, dcaN, dcaM, kMaxEntries, MI, N, IDAT, QIDAT, IX4, IEND, INFLAG, err);
     if (err != 0) {
         res.error = kNoSpace;
         return res;

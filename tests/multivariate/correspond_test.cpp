@@ -7,6 +7,7 @@
 
 #include "multivariate/correspond.h"
 #include "multivariate/detrend.h"
+#include "numlib/descstat.h"
 #include "numlib/reportwriter.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,38 @@ TEST(DetrendedCorrespondence, RowsAndColumnsWithoutPositiveValuesDropOut)
             EXPECT_EQ(r.rowscores[i < 6 ? i : i + 1][k], base.rowscores[i][k]);
         for (int j = 1; j <= 30; ++j)
             EXPECT_EQ(r.colscores[j][k], base.colscores[j][k]);
+    }
+}
+
+TEST(DetrendedCorrespondence, MissingCellsTakeTheirColumnMeanAsInAFilledTable)
+{
+    // Dune with gaps (column 5 wholly missing) against the same table with
+    // each gap filled beforehand by its column's mean (0 for column 5): the
+    // same results bit for bit.
+    TarrayDD gappy = dune();
+    for (int i = 1; i <= 20; ++i)
+        for (int j = 1; j <= 30; ++j)
+            if (j == 5 || (i * 7 + j * 3) % 11 == 0)
+                gappy[i][j] = MISSING;
+    TarrayDD filled = gappy;
+    numlib::fillmissingmean(filled);
+    for (int i = 1; i <= 20; ++i)
+        for (int j = 1; j <= 30; ++j)
+            if (filled[i][j] == MISSING)
+                filled[i][j] = 0;
+    for (const bool detrending : {true, false}) {
+        const dca::Result a = dca::compute({gappy, 20, 30}, {detrending, 26});
+        const dca::Result b = dca::compute({filled, 20, 30}, {detrending, 26});
+        ASSERT_TRUE(a.ok);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(a.eig[k], b.eig[k]) << k;
+        for (int k = 1; k <= 3; ++k) {
+            for (int i = 1; i <= 20; ++i)
+                EXPECT_EQ(a.rowscores[i][k], b.rowscores[i][k]) << i << " " << k;
+            for (int j = 1; j <= 30; ++j)
+                EXPECT_EQ(a.colscores[j][k], b.colscores[j][k]) << j << " " << k;
+        }
+        EXPECT_EQ(a.colscores[5][1], MISSING);
     }
 }
 
