@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace geometry::ripley {
@@ -120,11 +121,28 @@ void computeripley(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const 
         t[i] = corners(vec1[i], vec2[i], minx, maxx, miny, maxy);
     const double last = dist[BINS];
     const double step = last / BINS;
+    // A pair whose squared distance exceeds `far` (last^2 and more than its
+    // rounding) is at `last` or beyond, and so is one whose x or y differ by
+    // `last` or more (the rounded root of a rounded square gives back the
+    // number): neither needs its root. The pairs are still visited in order,
+    // so each class sums the same weights in the same order.
+    // (Far below any coordinate's spread the squares underflow: no pruning.)
+    const bool prune = last > 1e-150;
+    const double near = prune ? last : std::numeric_limits<double>::infinity();
+    const double far = prune ? last * last * (1 + 1e-12) : std::numeric_limits<double>::infinity();
     for (std::int32_t i = 1; i <= N; ++i) {
         const double x = vec1[i], y = vec2[i];
         for (std::int32_t j = i + 1; j <= N; ++j) {
-            const double dx = vec1[j] - x, dy = vec2[j] - y;
-            const double c = std::sqrt(dx * dx + dy * dy);
+            const double dx = vec1[j] - x;
+            if (!(std::abs(dx) < near))
+                continue;
+            const double dy = vec2[j] - y;
+            if (!(std::abs(dy) < near))
+                continue;
+            const double c2 = dx * dx + dy * dy;
+            if (c2 > far)
+                continue;
+            const double c = std::sqrt(c2);
             if (!(c < last))
                 continue;
             std::int32_t m = std::clamp(static_cast<std::int32_t>(c / step) + 1, 1, BINS);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <vector>
 
 namespace ripley_test {
 
@@ -97,6 +98,70 @@ TEST(RipleyK, EdgeCases)
     // A point on the left edge has half its circle outside: weight 2.
     EXPECT_NEAR(rp::edgeweight(0, 50, 10, 0, 100, 0, 100), 2.0, 1e-12);
     EXPECT_NEAR(rp::edgeweight(50, 50, 10, 0, 100, 0, 100), 1.0, 0.0);
+}
+
+// K from every pair in order: each pair's distance taken as its root, its
+// class found by a walk up the distances, its two weights added to the class.
+TarrayE everyPair(const rp::Pattern& p)
+{
+    TarrayE bucket(rp::BINS + 2, 0.0), kd(rp::BINS + 1, 0.0);
+    for (int i = 1; i <= p.N; ++i)
+        for (int j = i + 1; j <= p.N; ++j) {
+            const double dx = p.vec1[j] - p.vec1[i], dy = p.vec2[j] - p.vec2[i];
+            const double c = std::sqrt(dx * dx + dy * dy);
+            if (!(c < p.dist[rp::BINS]))
+                continue;
+            int m = 1;
+            while (!(c < p.dist[m]))
+                ++m;
+            bucket[m] += rp::edgeweight(p.vec1[i], p.vec2[i], c, p.minx, p.maxx, p.miny, p.maxy) +
+                         rp::edgeweight(p.vec1[j], p.vec2[j], c, p.minx, p.maxx, p.miny, p.maxy);
+        }
+    double sum = 0.0;
+    for (int m = 1; m <= rp::BINS; ++m) {
+        sum += bucket[m];
+        kd[m] = sum / ((p.N / p.A) * p.N);
+    }
+    return kd;
+}
+
+TEST(RipleyK, PairsSkippedByTheirOffsetsLeaveKExactlyAsEveryPairGivesIt)
+{
+    // spatstat's patterns, 600 uniform points, a clustered pattern with
+    // repeated points, and points exactly the last distance apart along x
+    // and along y.
+    std::vector<std::pair<TarrayE, TarrayE>> sets;
+    for (const auto& [set, xy] : patterns())
+        sets.push_back(xy);
+    numlib::setrandomseed(-77);
+    TarrayE ux{0}, uy{0}, cx{0}, cy{0};
+    for (int i = 1; i <= 600; ++i) {
+        ux.push_back(numlib::randomuniform());
+        uy.push_back(3 * numlib::randomuniform());
+        const double r = i % 7 == 0 ? 0 : 0.02 * numlib::randomuniform();
+        cx.push_back(i % 5 + r);
+        cy.push_back(i % 3 + r * 0.5);
+    }
+    sets.push_back({ux, uy});
+    sets.push_back({cx, cy});
+    for (const auto& [x, y] : sets) {
+        const rp::Pattern p = patternOf(x, y);
+        TarrayE kd;
+        rp::computeripley(p.vec1, p.vec2, kd, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+        const TarrayE want = everyPair(p);
+        for (int m = 1; m <= rp::BINS; ++m)
+            ASSERT_EQ(kd[m], want[m]) << p.N << " points, m " << m;
+    }
+    rp::Pattern edge = patternOf({0, 0, 4, 2, 2, 0}, {0, 0, 0, 1, 3, 3});
+    edge.dist.assign(rp::BINS + 1, 0.0);
+    for (int m = 1; m <= rp::BINS; ++m)
+        edge.dist[m] = m * 0.02; // the last distance 2 exactly
+    TarrayE kd;
+    rp::computeripley(edge.vec1, edge.vec2, kd, edge.dist, edge.N, edge.A, edge.minx, edge.maxx, edge.miny,
+                      edge.maxy);
+    const TarrayE want = everyPair(edge);
+    for (int m = 1; m <= rp::BINS; ++m)
+        EXPECT_EQ(kd[m], want[m]) << m;
 }
 
 TEST(RipleyK, EnvelopeIsTheTenthAnd390thOf400)
