@@ -86,7 +86,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const std::int64_t count = distperm::countPermutations(
         N, group, [M](TarrayI& g) { distperm::fisheryates(g, M); },
         [&](const TarrayI& g) { return distperm::atleast(statistic(r.ranks, g, M, c.nW, c.nB, c.T), r.R); }, steps);
-    r.p = distperm::pvalue(count, N);
+    r.p = numlib::montecarlop(count, N);
 
     numlib::ReportWriter w;
     w.text("<b>ANOSIM</b><br><br><b>Permutation <i>N</i>:</b>").tab(150).num(N, 4).br();
@@ -107,7 +107,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             N, labels, [s](TarrayI& l) { distperm::transpositions(l, s, s); },
             [&](const TarrayI& l) { return distperm::atleast(statistic(ranks, l, s, pc.nW, pc.nB, pc.T), R); },
             steps);
-        distperm::storepair(r.pairwise, a, b, distperm::pvalue(hits, N), R);
+        distperm::storepair(r.pairwise, a, b, numlib::montecarlop(hits, N), R);
     });
     distperm::markpairs(r.pairwise);
     r.ok = true;

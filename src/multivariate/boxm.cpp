@@ -5,6 +5,7 @@
 #include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
+#include "numlib/teststat.h"
 
 #include <cmath>
 #include <limits>
@@ -169,7 +170,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         count += distperm::atleast((n - g) * std::log(d) - pass.L, res.M);
         base::step(progress, k, options.replicates);
     }
-    res.pmc = distperm::pvalue(count, options.replicates);
+    res.pmc = numlib::montecarlop(count, options.replicates);
 
     numlib::ReportWriter w;
     w.text("<b>Box\u00b4s <i>M</i> test</b><br><br>");

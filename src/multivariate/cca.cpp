@@ -5,6 +5,7 @@
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -464,8 +465,8 @@ Permutation permutation(const Result& r, std::int32_t R, const base::ProgressCal
             ++tracecount;
     }
     for (std::int32_t k = 1; k <= K; ++k)
-        t.pvec[uz(k)] = static_cast<double>(counts[uz(k)] + 1) / (R + 1);
-    t.tracep = static_cast<double>(tracecount + 1) / (R + 1);
+        t.pvec[uz(k)] = numlib::montecarlop(counts[uz(k)], R);
+    t.tracep = numlib::montecarlop(tracecount, R);
     return t;
 }
 

@@ -4,7 +4,6 @@
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
-#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,11 +130,6 @@ void transpositions(TarrayI& v, std::int32_t m, std::int32_t T)
         const auto l = 1 + static_cast<std::int32_t>(std::trunc(u2 * m));
         std::swap(v[static_cast<std::size_t>(j)], v[static_cast<std::size_t>(l)]);
     }
-}
-
-double pvalue(std::int64_t count, std::int64_t N)
-{
-    return numlib::montecarlop(count, N);
 }
 
 Pairwise newpairwise(std::int32_t k)

@@ -94,8 +94,6 @@ inline bool atleast(double permuted, double observed)
 {
     return permuted >= observed - kExtremeTolerance * (observed < 0 ? -observed : observed);
 }
-// (count + 1) / (N + 1).
-double pvalue(std::int64_t count, std::int64_t N);
 
 // The pairwise results of k groups: p (kNotTested until computed),
 // Bonferroni p, the statistic and the sequential Bonferroni marks.

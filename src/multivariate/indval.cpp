@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "multivariate/distperm.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +126,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     for (std::int32_t k = 1; k <= g; ++k)
         for (std::int32_t j = 1; j <= N; ++j)
             if (!absent[static_cast<std::size_t>(j)])
-                r.p[k][j] = distperm::pvalue(static_cast<std::int64_t>(counts[k][j]), perms);
+                r.p[k][j] = numlib::montecarlop(static_cast<std::int64_t>(counts[k][j]), perms);
     r.ok = true;
     return r;
 }

@@ -5,6 +5,7 @@
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,7 +196,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             return distperm::atleast(R, r.R);
         },
         steps);
-    r.p = distperm::pvalue(count, N);
+    r.p = numlib::montecarlop(count, N);
 
     numlib::ReportWriter w;
     w.text("<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b>").tab(200).text(std::to_string(N)).br();

@@ -5,6 +5,7 @@
 #include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
+#include "numlib/teststat.h"
 
 #include <vector>
 
@@ -133,7 +134,7 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
                 base::step(progress, s + 1, patterns);
         }
         if (r.exact) {
-            r.pexact = static_cast<double>(count + 1) / static_cast<double>(patterns + 1);
+            r.pexact = numlib::montecarlop(count, patterns);
             w.text("<b>Exact <i>p</i> (same):</b>").tab(120).num(r.pexact, 4).br();
         }
     }

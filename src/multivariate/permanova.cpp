@@ -3,6 +3,7 @@
 #include "base/refusals.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
+#include "numlib/teststat.h"
 
 #include <cmath>
 #include <limits>
@@ -116,7 +117,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
                     distperm::fisheryates(g, M);
             },
             [&](const TarrayI& g) { return distperm::atleast(pseudoF(dostat(D, g, sizes, M, a, k)), r.F); }, steps);
-        r.p = distperm::pvalue(count, N);
+        r.p = numlib::montecarlop(count, N);
     } else {
         r.F = r.p = kNaN;
     }
@@ -160,7 +161,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
                 }
             },
             [&](const TarrayI& l) { return distperm::atleast(pairF(dostat(Dp, l, sizes, n, a, 2)), F); }, steps);
-        distperm::storepair(r.pairwise, g1, g2, distperm::pvalue(hits, N), F);
+        distperm::storepair(r.pairwise, g1, g2, numlib::montecarlop(hits, N), F);
     });
     distperm::markpairs(r.pairwise);
     r.ok = true;

@@ -6,6 +6,7 @@
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
+#include "numlib/teststat.h"
 
 #include <cmath>
 #include <limits>
@@ -90,7 +91,7 @@ double permutationp(OneWay& oneway, const TarrayE& z, TarrayI& labels, std::int3
         if (r % kQueryEvery == 0)
             base::step(progress, at, 100);
     }
-    return static_cast<double>(hits + 1) / (static_cast<double>(permutations) + 1.0);
+    return numlib::montecarlop(hits, permutations);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
 #include "numlib/random.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +141,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
                     ++counts[uz(l)];
         }
         for (std::int32_t l = 1; l <= res.pmin; ++l)
-            res.p[uz(l)] = static_cast<double>(counts[uz(l)] + 1) / (res.valid + 1);
+            res.p[uz(l)] = numlib::montecarlop(counts[uz(l)], res.valid);
     }
 
     if (options.correlation) {

@@ -7,6 +7,7 @@
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,7 +271,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
                 ++count;
         }
         r.permutations = R;
-        r.p = static_cast<double>(count + 1) / (R + 1);
+        r.p = numlib::montecarlop(count, R);
     }
     r.report = report(r);
     base::step(progress, 100, 100);

@@ -66,7 +66,7 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
     std::int64_t count = 0;
     for (std::int32_t j = 1; j <= N; ++j)
         count += distperm::atleast(std::min(1.0, S[static_cast<std::size_t>(j)] / L), out.R);
-    out.p = distperm::pvalue(count, N);
+    out.p = numlib::montecarlop(count, N);
     return true;
 }
 

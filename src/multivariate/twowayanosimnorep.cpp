@@ -74,7 +74,7 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
         count += distperm::atleast(agreement(Q), rho);
         steps.step();
     }
-    p = distperm::pvalue(count, N);
+    p = numlib::montecarlop(count, N);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "multivariate/twowaypermanova.h"
 
 #include "numlib/reportwriter.h"
+#include "numlib/teststat.h"
 
 #include <cmath>
 #include <limits>
@@ -122,9 +123,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             cab += distperm::atleast(f.fab, r.fab);
             steps.step();
         }
-        r.pa = distperm::pvalue(ca, N);
-        r.pb = distperm::pvalue(cb, N);
-        r.pab = distperm::pvalue(cab, N);
+        r.pa = numlib::montecarlop(ca, N);
+        r.pb = numlib::montecarlop(cb, N);
+        r.pab = numlib::montecarlop(cab, N);
     }
 
     numlib::ReportWriter w;

@@ -177,7 +177,7 @@ TEST(DistancePermutation, MachineryCases)
         }
     numlib::setrandomseed(-2);
     EXPECT_DOUBLE_EQ(an::compute(fromRows<an::Input>(rows, labels, 3), {9999}).p, 0.0001);
-    EXPECT_DOUBLE_EQ(dp::pvalue(0, 9999), 0.0001);
+    EXPECT_DOUBLE_EQ(numlib::montecarlop(0, 9999), 0.0001);
     EXPECT_TRUE(dp::atleast(1 - 1e-12, 1));
     EXPECT_FALSE(dp::atleast(1 - 1e-6, 1));
 }
@@ -237,7 +237,7 @@ double serialAnosimP(const an::Input& in, int N)
         dp::fisheryates(group, M);
         count += dp::atleast(an::statistic(ranks, group, M, nW, nB, T), R);
     }
-    return dp::pvalue(count, N);
+    return numlib::montecarlop(count, N);
 }
 
 TEST(DistancePermutation, AllCoresCountAsTheSerialLoop)

@@ -14,6 +14,7 @@
 #include "numlib/distances.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
+#include "numlib/teststat.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
         const mantel::Result r = mantel::compute(part, {500});
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.R, R);
-        EXPECT_EQ(r.p, multivariate::distperm::pvalue(count, 500)) << blocks;
+        EXPECT_EQ(r.p, numlib::montecarlop(count, 500)) << blocks;
     }
 }
 
