@@ -1,6 +1,7 @@
 #include "diversity/divttestform.h"
 
 #include "diversity/divttest.h"
+#include "numlib/records.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -26,15 +27,8 @@ void TdivttestForm::execute()
     if (ui::refused(refusal))
         return;
     divttest::Input input;
-    const auto present = [](const numlib::Tcolumn& c) {
-        TarrayE x(1, 0.0);
-        for (int i = 1; i <= c.nall; ++i)
-            if (c.vec[static_cast<std::size_t>(i)] != MISSING)
-                x.push_back(c.vec[static_cast<std::size_t>(i)]);
-        return x;
-    };
-    input.x1 = present(*list[0]);
-    input.x2 = present(*list[1]);
+    input.x1 = numlib::presentvalues(*list[0]);
+    input.x2 = numlib::presentvalues(*list[1]);
     input.name1 = list[0]->name;
     input.name2 = list[1]->name;
     columns.reset();

@@ -1,10 +1,10 @@
 #include "geometry/circoneform.h"
 
-#include "geometry/columndata.h"
 #include "geometry/selectcolumns.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "numlib/random.h"
+#include "numlib/records.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/reportview.h"
@@ -25,7 +25,6 @@
 
 namespace co = geometry::circone;
 namespace cr = geometry::circrose;
-namespace cd = geometry::columndata;
 
 namespace {
 
@@ -163,9 +162,10 @@ bool TcirconeForm::recompute()
             numlib::Tcolumn column;
             column.nall = static_cast<int>(values.size()) - 1;
             column.vec = values;
-            const cd::PresentValues present = cd::presentvalues(column);
+            TarrayI rows;
+            const TarrayE present = numlib::presentvalues(column, &rows);
             TaskResult out;
-            out.result = co::compute(present.vec, present.origrow, options, progress);
+            out.result = co::compute(present, rows, options, progress);
             out.report = co::report(out.result);
             return out;
         },

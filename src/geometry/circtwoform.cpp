@@ -1,8 +1,8 @@
 #include "geometry/circtwoform.h"
 
 #include "base/refusals.h"
-#include "geometry/columndata.h"
 #include "geometry/selectcolumns.h"
+#include "numlib/records.h"
 #include "ui/dialogs.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -10,7 +10,6 @@
 #include <QCheckBox>
 
 namespace ct = geometry::circtwo;
-namespace cd = geometry::columndata;
 
 TcirctwoForm::TcirctwoForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -29,13 +28,14 @@ void TcirctwoForm::execute()
     numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(*this, 2, base::kTwoColumns);
     if (!fetched)
         return;
-    const cd::PresentValues a = cd::presentvalues(*fetched->columnlist[0]);
-    const cd::PresentValues b = cd::presentvalues(*fetched->columnlist[1]);
-    if (a.n < 2 || b.n < 2) {
+    // Element 0 is unused: at least two values means a size of three.
+    const TarrayE a = numlib::presentvalues(*fetched->columnlist[0]);
+    const TarrayE b = numlib::presentvalues(*fetched->columnlist[1]);
+    if (a.size() < 3 || b.size() < 3) {
         ui::Dialogs::error(base::kMoreThanOneValue);
         return;
     }
-    m_input = {a.vec, b.vec, fetched->columnlist[0]->name, fetched->columnlist[1]->name};
+    m_input = {a, b, fetched->columnlist[0]->name, fetched->columnlist[1]->name};
     m_columns = std::move(fetched);
     compute();
     show();

@@ -11,22 +11,6 @@ bool present(const numlib::Tcolumn& c, int i)
 
 } // namespace
 
-PresentValues presentvalues(const numlib::Tcolumn& column)
-{
-    PresentValues out;
-    out.vec.assign(column.nall + 1, 0.0);
-    out.origrow.assign(column.nall + 1, 0);
-    for (int i = 1; i <= column.nall; ++i)
-        if (present(column, i)) {
-            ++out.n;
-            out.vec[out.n] = column.vec[i];
-            out.origrow[out.n] = i;
-        }
-    out.vec.resize(out.n + 1);
-    out.origrow.resize(out.n + 1);
-    return out;
-}
-
 Pairs completepairs(const numlib::Tcolumn& a, const numlib::Tcolumn& b)
 {
     Pairs out;

@@ -1,8 +1,8 @@
 #include "geometry/quadratcountform.h"
 
-#include "geometry/columndata.h"
 #include "geometry/quadratcount.h"
 #include "geometry/selectcolumns.h"
+#include "numlib/records.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -22,8 +22,7 @@ void TquadratcountForm::execute()
     numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(*this, 1, base::kOneColumn);
     if (!fetched)
         return;
-    const geometry::columndata::PresentValues present = geometry::columndata::presentvalues(*fetched->columnlist[0]);
-    TarrayE values(present.vec.begin(), present.vec.begin() + present.n + 1);
+    const TarrayE values = numlib::presentvalues(*fetched->columnlist[0]);
     if (const std::string e = qc::check(values); !e.empty()) {
         ui::showError(e);
         return;

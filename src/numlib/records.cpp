@@ -108,14 +108,19 @@ void disposeforest(std::unique_ptr<Forest>& forest)
     forest.reset();
 }
 
-TarrayE presentvalues(const Tcolumn& col)
+TarrayE presentvalues(const Tcolumn& col, TarrayI* rows)
 {
     TarrayE v(1, 0.0);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(col.nall, 0)) + 1, col.vec.size());
     v.reserve(n);
+    if (rows)
+        rows->assign(1, 0);
     for (std::size_t k = 1; k < n; ++k)
-        if (col.vec[k] != MISSING)
+        if (col.vec[k] != MISSING) {
             v.push_back(col.vec[k]);
+            if (rows)
+                rows->push_back(static_cast<std::int32_t>(k));
+        }
     return v;
 }
 

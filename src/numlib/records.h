@@ -184,8 +184,9 @@ struct contraT {
 using contraP = std::unique_ptr<contraT>;
 
 // The column's values other than the missing value, in row order, 1-based
-// (element 0 unused); reads at most nall elements.
-TarrayE presentvalues(const Tcolumn& col);
+// (element 0 unused); reads at most nall elements. With rows, each value's
+// 1-based row in the column goes to (*rows)[1..n] (element 0 is 0).
+TarrayE presentvalues(const Tcolumn& col, TarrayI* rows = nullptr);
 
 // Column `column` (1-based) of the array's rows 1..numrows, 1-based (element
 // 0 unused), MISSING kept; empty when the array has fewer columns.

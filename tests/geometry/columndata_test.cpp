@@ -2,6 +2,7 @@
 // by position within each span.
 
 #include "geometry/columndata.h"
+#include "numlib/records.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,10 @@ TEST(ColumnData, PresentValuesAndPairs)
 {
     const auto a = column("a", {0, 10, MISSING, 30, 40, MISSING});
     const auto b = column("b", {0, MISSING, 2, 3, 4, 5});
-    const cd::PresentValues p = cd::presentvalues(*a);
-    EXPECT_EQ(p.n, 3);
-    EXPECT_EQ(p.vec, (TarrayE{0, 10, 30, 40}));
-    EXPECT_EQ(p.origrow, (TarrayI{0, 1, 3, 4}));
+    TarrayI rows;
+    EXPECT_EQ(numlib::presentvalues(*a, &rows), (TarrayE{0, 10, 30, 40}));
+    EXPECT_EQ(rows, (TarrayI{0, 1, 3, 4}));
+    EXPECT_EQ(numlib::presentvalues(*a), (TarrayE{0, 10, 30, 40}));
 
     const cd::Pairs pairs = cd::completepairs(*a, *b);
     EXPECT_TRUE(pairs.error.empty());
