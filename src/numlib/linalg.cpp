@@ -632,6 +632,32 @@ bool ludecomp(TarrayDD& a, int n, TarrayI& indx, double& d)
     return true;
 }
 
+void lubksb(const TarrayDD& a, int n, const TarrayI& indx, TarrayE& b)
+{
+    // Forward substitution skips the leading zeros of the permuted b.
+    int start = 0;
+    for (int i = 1; i <= n; ++i) {
+        const int p = indx[static_cast<std::size_t>(i)];
+        double s = b[static_cast<std::size_t>(p)];
+        b[static_cast<std::size_t>(p)] = b[static_cast<std::size_t>(i)];
+        if (start != 0) {
+            const double* ai = a.row(i);
+            for (int j = start; j < i; ++j)
+                s -= ai[j] * b[static_cast<std::size_t>(j)];
+        } else if (s != 0.0) {
+            start = i;
+        }
+        b[static_cast<std::size_t>(i)] = s;
+    }
+    for (int i = n; i >= 1; --i) {
+        const double* ai = a.row(i);
+        double s = b[static_cast<std::size_t>(i)];
+        for (int j = i + 1; j <= n; ++j)
+            s -= ai[j] * b[static_cast<std::size_t>(j)];
+        b[static_cast<std::size_t>(i)] = s / ai[i];
+    }
+}
+
 bool pseudoinverse(TarrayDD& a, int n, TarrayDD& ainv, int& rank)
 {
     setlength(ainv, n + 1, n + 1);

@@ -60,6 +60,10 @@ void gaussjordan(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool silent);
 // a is entirely zero.
 bool ludecomp(TarrayDD& a, int n, TarrayI& indx, double& d);
 
+// Solves A x = b for the LU decomposition of ludecomp in a (1-based, n x n)
+// with its row exchanges indx; b[1..n] is replaced by x.
+void lubksb(const TarrayDD& a, int n, const TarrayI& indx, TarrayE& b);
+
 // Moore-Penrose pseudo-inverse V diag(1/w) U' of the n x n matrix a. Singular
 // values w[j] <= n eps max(w) count as zero; rank receives the number kept.
 // ainv is set to (n + 1) x (n + 1); a is replaced by U. Returns false, with

@@ -126,29 +126,6 @@ TarrayE nonLocalMeans(const TarrayE& vec, std::int32_t n, std::int32_t B, std::i
 
 } // namespace
 
-void lubksb(const TarrayDD& a, std::int32_t n, const TarrayI& indx, TarrayE& b)
-{
-    std::int32_t start = 0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t p = indx[at(i)];
-        double s = b[at(p)];
-        b[at(p)] = b[at(i)];
-        if (start != 0) {
-            for (std::int32_t j = start; j < i; ++j)
-                s -= a[at(i)][at(j)] * b[at(j)];
-        } else if (s != 0.0) {
-            start = i;
-        }
-        b[at(i)] = s;
-    }
-    for (std::int32_t i = n; i >= 1; --i) {
-        double s = b[at(i)];
-        for (std::int32_t j = i + 1; j <= n; ++j)
-            s -= a[at(i)][at(j)] * b[at(j)];
-        b[at(i)] = s / a[at(i)][at(i)];
-    }
-}
-
 bool savgol(TarrayE& c, std::int32_t np, std::int32_t nl, std::int32_t nr, std::int32_t ld, std::int32_t m)
 {
     TarrayDD a(at(m + 2), at(m + 2));
@@ -168,7 +145,7 @@ bool savgol(TarrayE& c, std::int32_t np, std::int32_t nl, std::int32_t nr, std::
         return false;
     TarrayE b(at(m + 2), 0.0);
     b[at(ld + 1)] = 1.0;
-    lubksb(a, m + 1, indx, b);
+    numlib::lubksb(a, m + 1, indx, b);
     c.assign(at(np + 1), 0.0);
     for (std::int32_t k = -nl; k <= nr; ++k) {
         double s = b[1], power = 1.0;

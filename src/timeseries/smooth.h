@@ -37,10 +37,6 @@ struct Result {
     std::string error;    // kSingularSavgol, else empty
 };
 
-// Solves A x = b for the LU decomposition of ludecomp in a (1-based, n x n)
-// with its row exchanges indx; b[1..n] is replaced by x.
-void lubksb(const TarrayDD& a, std::int32_t n, const TarrayI& indx, TarrayE& b);
-
 // Savitzky-Golay coefficients c[1..np] for nl points left and nr right,
 // derivative ld, polynomial order m, in wrap-around order (c[1] offset 0,
 // c[1 + k] offset -k, c[np + 1 - k] offset +k). False when the normal matrix
