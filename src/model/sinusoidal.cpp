@@ -7,6 +7,7 @@
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
 #include "numlib/linalg.h"
+#include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@
 namespace model::sinusoidal {
 
 namespace {
-
-
-std::string general(double v, int digits)
-{
-    return std::isfinite(v) ? base::formatGeneral(v, digits) : std::string("NA");
-}
 
 // The trial period j of the coarse scan: from R down in equal steps of frequency.
 double coarsePeriod(double range, std::int32_t n, double j)
@@ -242,31 +237,31 @@ Result compute(const Data& data, const Options& options, const Periods& pers,
     r.a = work.a;
     const FitStats& s = r.stats;
     const std::int32_t k = r.mma - 1, u = p.n - k - 1;
-    r.chi2Label = general(s.chisq, 5);
-    r.akaikeLabel = u > 0 ? general(s.chisq + 2.0 * k + 2.0 * k * (k + 1.0) / u, 5) : "NA";
+    r.chi2Label = numlib::num(s.chisq, 5);
+    r.akaikeLabel = u > 0 ? numlib::num(s.chisq + 2.0 * k + 2.0 * k * (k + 1.0) / u, 5) : "NA";
     // Equal y are fitted exactly; rounding must not turn 0/0 into a number.
     const bool flat = curvefit::allEqual(p.y, p.n);
-    r.r2Label = flat || s.sst == 0.0 ? "NA" : general(s.r2, 5);
+    r.r2Label = flat || s.sst == 0.0 ? "NA" : numlib::num(s.r2, 5);
     const std::int32_t df1 = r.mma - 1, df2 = p.n - r.mma;
     if (df2 <= 0)
         r.pLabel = "NA";
     else if (flat || s.chisq == 0.0)
         r.pLabel = "0";
     else
-        r.pLabel = general(numlib::incbeta(df2 / 2.0, df1 / 2.0, df2 / (df2 + df1 * s.F)), 5);
-    r.constLabel = general(r.a[1], 4);
+        r.pLabel = numlib::num(numlib::incbeta(df2 / 2.0, df1 / 2.0, df2 / (df2 + df1 * s.F)), 5);
+    r.constLabel = numlib::num(r.a[1], 4);
     std::int32_t j = 2;
     for (std::int32_t h = 1; h <= options.numharms; ++h) {
         const auto hk = static_cast<std::size_t>(h);
         double amp = 0.0;
         if (options.phase == Phase::Free) {
             amp = std::hypot(r.a[j], r.a[j + 1]);
-            r.ampLabel[hk] = general(amp, 4);
-            r.phaseLabel[hk] = general(std::atan2(r.a[j + 1], r.a[j]), 4);
+            r.ampLabel[hk] = numlib::num(amp, 4);
+            r.phaseLabel[hk] = numlib::num(std::atan2(r.a[j + 1], r.a[j]), 4);
             j += 2;
         } else {
             amp = std::fabs(r.a[j]);
-            r.ampLabel[hk] = general(r.a[j], 4);
+            r.ampLabel[hk] = numlib::num(r.a[j], 4);
             j += 1;
         }
         r.frequency.push_back(1.0 / r.pers[hk]);

@@ -1,6 +1,7 @@
 #include "stratigraphy/rangeconf.h"
 
 #include "base/format.h"
+#include "numlib/reportwriter.h"
 #include "numlib/roots.h"
 
 #include <array>
@@ -18,8 +19,6 @@ constexpr std::array<double, 3> kBrackets = {7, 29, 150};
 // Solow's extension factors C / (1 - C).
 constexpr std::array<double, 3> kSolow = {4, 19, 99};
 
-std::string num(double v) { return base::formatGeneral(v, 5); }
-
 // One block of three lines; the last closed by two line breaks when `gap`.
 template <typename Pair>
 void block(std::string& out, const char* heading, bool gap, Pair pair)
@@ -27,7 +26,7 @@ void block(std::string& out, const char* heading, bool gap, Pair pair)
     out += heading;
     for (std::size_t c = 0; c < kLevels.size(); ++c) {
         const auto [a, b] = pair(c);
-        out += kLabels[c] + num(a) + ", " + num(b) + ")<br>";
+        out += kLabels[c] + numlib::num(a) + ", " + numlib::num(b) + ")<br>";
         if (gap && c + 1 == kLevels.size())
             out += "<br>";
     }
