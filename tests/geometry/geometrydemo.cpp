@@ -7,6 +7,7 @@
 // circ-arrow-axial.png (the axial arrow plot) and circ-stats.png (the
 // Statistics tab), /tmp by default; then quits.
 
+#include "common/demo.h"
 #include "circdata.h"
 
 #include "geometry/circoneform.h"
@@ -29,13 +30,11 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     const auto sets = circdata::angleSets();
     const int c = shell::kFirstDataCol;

@@ -7,6 +7,7 @@
 // expansion colours, vectors and links), lmk-scree.png (broken stick, bootstrap bars) and
 // lmk-links.png (the editor with three panels), /tmp by default; then quits.
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "base/format.h"
@@ -29,13 +30,11 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     const auto t = testutil::readRefTable(testutil::dataPath("geometry/landmarks_data.csv"));
     const int c = shell::kFirstDataCol;

@@ -6,6 +6,7 @@
 // spat2-planes-area.png and spat2-planes-angle.png (planes, density map and
 // contours on both nets) and spat2-coordtrans.png (quakes as UTM-WGS84).
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "geometry/coordtransform.h"
@@ -47,13 +48,11 @@ void fill(shell::Document& doc, int col, const char* name, const std::vector<dou
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    geometry::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, geometry::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     std::vector<double> trend, plunge, lat, lon;
     for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/spherical_samples.csv")).rows)

@@ -7,6 +7,7 @@
 // k-means and k-medoids windows on iris; DBSCAN of faithful with its
 // k-distance graph.
 
+#include "common/demo.h"
 #include "common/controls.h"
 #include "common/dialogscript.h"
 #include "common/tolerance.h"
@@ -59,13 +60,11 @@ std::string number(double v)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    multivariate::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, multivariate::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
     const int c = shell::kFirstDataCol;
     const int r0 = shell::kFirstDataRow;
     doc.sheet.setRowCount(r0 + 1010);

@@ -8,6 +8,7 @@
 // broken stick, the summary, the sphericity report and the 3-D scatter with
 // its biplot vectors (species colours and symbols); then quits.
 
+#include "common/demo.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "demoshots.h"
@@ -35,13 +36,11 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    multivariate::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, multivariate::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     const auto iris = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
     const char* species[] = {"", "setosa", "versicolor", "virginica"};

@@ -12,6 +12,7 @@
 // branch and bound) as parsimony-cladogram.png, parsimony-phylogram.png,
 // parsimony-strict.png, parsimony-majority.png and parsimony-lengths.png.
 
+#include "common/demo.h"
 #include "common/tolerance.h"
 
 #include "base/format.h"
@@ -59,13 +60,11 @@ void settle(F* form)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    multivariate::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, multivariate::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
     const int c = shell::kFirstDataCol;
     const int r0 = shell::kFirstDataRow;
     const auto wm = testutil::readRefTable(ORVO_TEST_DATA "/numlib/distances_data_woodmouse.csv");

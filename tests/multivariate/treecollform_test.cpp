@@ -2,6 +2,7 @@
 // both views, and a collection changed behind its back.
 
 #include "common/controls.h"
+#include "common/trees.h"
 #include "common/windowtest.h"
 
 #include "multivariate/registration.h"
@@ -16,24 +17,9 @@ namespace treecollform_test {
 
 using testutil::control;
 
-numlib::nodeP leaf(const std::string& name, double length)
-{
-    auto* n = new numlib::nodeT;
-    n->leafname = name;
-    n->branchlength = length;
-    return n;
-}
+using testutil::trees::join;
 
-numlib::nodeP join(numlib::nodeP a, numlib::nodeP b, double length)
-{
-    auto* n = new numlib::nodeT;
-    n->left = a;
-    n->right = b;
-    a->parent = n;
-    b->parent = n;
-    n->branchlength = length;
-    return n;
-}
+numlib::nodeP leaf(const std::string& name, double length) { return testutil::trees::leaf(0, length, name); }
 
 // ((tag:0.1234, b:0):0.5, c:1): the first leaf names the tree.
 numlib::treeP tree(const std::string& tag)

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace numlib;
+using testutil::matrixOf;
 using testutil::RefMatrices;
 using testutil::WorstRow;
 
@@ -24,21 +25,6 @@ const RefMatrices& eigenCases()
 {
     static const RefMatrices cases = testutil::readRefMatrices("numlib/eigen_ref.csv");
     return cases;
-}
-
-TarrayDD matrixOf(std::initializer_list<std::initializer_list<double>> rows)
-{
-    const int n = static_cast<int>(rows.size());
-    const int m = static_cast<int>(rows.begin()->size());
-    TarrayDD a(n + 1, m + 1);
-    int i = 1;
-    for (const auto& r : rows) {
-        int j = 1;
-        for (double x : r)
-            a[i][j++] = x;
-        ++i;
-    }
-    return a;
 }
 
 // Checks sorted eigenvalues d and vectors v of a against R's values and vectors:

@@ -18,6 +18,7 @@ namespace linalgtest {
 namespace {
 
 using namespace numlib;
+using testutil::matrixOf;
 using testutil::RefMatrices;
 using testutil::WorstRow;
 
@@ -31,21 +32,6 @@ const RefMatrices& linsysCases()
 {
     static const RefMatrices cases = testutil::readRefMatrices("numlib/linsys_ref.csv");
     return cases;
-}
-
-TarrayDD matrixOf(std::initializer_list<std::initializer_list<double>> rows)
-{
-    const int n = static_cast<int>(rows.size());
-    const int m = static_cast<int>(rows.begin()->size());
-    TarrayDD a(n + 1, m + 1);
-    int i = 1;
-    for (const auto& r : rows) {
-        int j = 1;
-        for (double x : r)
-            a[i][j++] = x;
-        ++i;
-    }
-    return a;
 }
 
 void expectMatrixNear(const std::string& name, const TarrayDD& actual, const TarrayDD& expected, int rows, int cols,

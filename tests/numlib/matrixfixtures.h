@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -47,6 +48,22 @@ inline RefMatrices readRefMatrices(const std::string& relative)
         r.m[static_cast<int>(row[ci])][std::max(1, static_cast<int>(row[cj]))] = row[cv];
     }
     return out;
+}
+
+// A 1-based matrix from its rows.
+inline TarrayDD matrixOf(std::initializer_list<std::initializer_list<double>> rows)
+{
+    const int n = static_cast<int>(rows.size());
+    const int m = static_cast<int>(rows.begin()->size());
+    TarrayDD a(n + 1, m + 1);
+    int i = 1;
+    for (const auto& r : rows) {
+        int j = 1;
+        for (double x : r)
+            a[i][j++] = x;
+        ++i;
+    }
+    return a;
 }
 
 inline double maxAbs(const TarrayDD& a, int rows, int cols)

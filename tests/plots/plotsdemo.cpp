@@ -20,6 +20,7 @@
 // "Colored+lighted" and at exaggeration 2, and a torus as a parametric
 // surface; then quits.
 
+#include "common/demo.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
 
@@ -114,13 +115,11 @@ void fill(shell::Document& doc, const testutil::RefTable& table, const std::vect
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    plots::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, plots::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
     const auto menu = [main](const char* name) { main->menuBar()->findChild<QAction*>(name)->trigger(); };
     const auto shot = [&](QWidget* form, const char* name) {
         form->move(40, 40);

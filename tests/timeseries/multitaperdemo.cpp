@@ -6,6 +6,7 @@
 // with the three confidence curves) and <folder>/walsh-plot.png (/tmp by
 // default); then quits.
 
+#include "common/demo.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
 
@@ -29,13 +30,11 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    timeseries::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, timeseries::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     const auto series = testutil::readRefTable(ORVO_TEST_DATA "/timeseries/series.csv");
     const int c = shell::kFirstDataCol;

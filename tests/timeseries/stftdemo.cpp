@@ -9,6 +9,7 @@
 // It writes stft-hanning.png, stft-multitaper.png, fir-log.png, fir-data.png
 // smooth.png, arma.png and timetrans.png into the folder (/tmp by default); then quits.
 
+#include "common/demo.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "demosheet.h"
@@ -41,13 +42,11 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    timeseries::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, timeseries::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     // A chirp from 0.02 to 0.4 cycles per sample over 2,000 samples.
     const int n = 2000;

@@ -6,6 +6,7 @@
 // default): the periodogram with both dashed lines, and REDFIT with Monte
 // Carlo, the theoretical AR(1) and the 95 % lines, the expander open; then quits.
 
+#include "common/demo.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
 
@@ -31,13 +32,11 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    timeseries::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, timeseries::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     const auto series = testutil::readRefTable(ORVO_TEST_DATA "/timeseries/series.csv");
     const int c = shell::kFirstDataCol;

@@ -7,6 +7,7 @@
 // It writes wavelet.png, wavelet-filter.png, wwz.png and eventperiodicity.png
 // into the folder (/tmp by default); then quits.
 
+#include "common/demo.h"
 #include "common/controls.h"
 #include "demosheet.h"
 #include "seriesdata.h"
@@ -36,13 +37,11 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    timeseries::registerWindows();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("/tmp");
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    shell::Document& doc = main->document();
+    testutil::Demo demo(argc, argv, timeseries::registerWindows);
+    QApplication& app = demo.app;
+    const QString& folder = demo.folder;
+    TmainForm* main = demo.main;
+    shell::Document& doc = demo.doc();
 
     const int c = shell::kFirstDataCol;
     const auto put = [&doc](int col, const char* name, const std::vector<double>& v) {

@@ -2,6 +2,7 @@
 // document behind the main window's seam.
 
 #include "common/dialogscript.h"
+#include "common/windowtest.h"
 #include "sampleform.h"
 
 #include "base/messages.h"
@@ -33,13 +34,7 @@ using ui::DialogKind;
 
 namespace {
 
-// The main window as far as the windows see it: its document's selection contract.
-class DocumentMain : public ui::MainServices {
-public:
-    shell::Document doc;
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
-};
+using testutil::DocumentMain;
 
 class SampleForm : public ::testing::Test {
 protected:

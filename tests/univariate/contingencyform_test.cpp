@@ -4,6 +4,7 @@
 #include "common/controls.h"
 #include "common/dialogscript.h"
 #include "common/tolerance.h"
+#include "common/windowtest.h"
 
 #include "base/format.h"
 #include "base/messages.h"
@@ -39,12 +40,7 @@ using ui::DialogKind;
 
 namespace {
 
-class DocumentMain : public ui::MainServices {
-public:
-    shell::Document doc;
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
-};
+using testutil::DocumentMain;
 
 const std::vector<int> kMtcars = {1, 8, 2, 2, 4, 1, 12, 0, 2};
 // A 4 x 10 table of total 120 whose exact test takes a noticeable time.

@@ -3,6 +3,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/windowtest.h"
 
 #include "base/messages.h"
 #include "numlib/windowtext.h"
@@ -30,12 +31,7 @@ using ui::DialogKind;
 
 namespace {
 
-class DocumentMain : public ui::MainServices {
-public:
-    shell::Document doc;
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
-};
+using testutil::DocumentMain;
 
 class TwoByTwoWindows : public ::testing::Test {
 protected:
