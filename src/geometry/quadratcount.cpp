@@ -5,6 +5,7 @@
 #include "numlib/distrib.h"
 #include "numlib/random.h"
 #include "numlib/specfun.h"
+#include "numlib/teststat.h"
 
 #include <cmath>
 #include <vector>
@@ -96,7 +97,7 @@ bool permutation(Result& r, std::int32_t replicates, const base::ProgressCallbac
         if (rep % 100 == 0 && !base::reportProgress(progress, rep, replicates))
             return false;
     }
-    r.ppermut = (count + 1) / 10000.0;
+    r.ppermut = numlib::montecarlop(count, replicates);
     return true;
 }
 

@@ -168,7 +168,7 @@ double montecarl(const TarrayII& arrI, int rows, int cols, std::int64_t n, doubl
         if (chisqof(table, m.expected, rows, cols) >= chisqorg)
             ++count;
     }
-    return static_cast<double>(count + 1) / static_cast<double>(n + 1);
+    return numlib::montecarlop(count, n);
 }
 
 double expectedchisq(const TarrayDD& arr, int rows)
@@ -225,7 +225,7 @@ double montecarl_exp(const TarrayDD& arr, int rows, std::int64_t n, const base::
         if (x >= x0)
             ++count;
     }
-    return static_cast<double>(count + 1) / static_cast<double>(n + 1);
+    return numlib::montecarlop(count, n);
 }
 
 Result computeTests(const Input& input, const Options& options, const base::ProgressCallback& progress)

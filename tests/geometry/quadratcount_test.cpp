@@ -108,7 +108,7 @@ TEST(QuadratCounts, PermutationDrawsThePlatformSequence)
             Q += x * x;
         count += std::abs(qc::morisita(r.n, static_cast<double>(total), Q) - 1) > std::abs(r.Id - 1);
     }
-    EXPECT_EQ(r.ppermut, (count + 1) / 10000.0);
+    EXPECT_EQ(r.ppermut, (count + 1) / 1000.0);
 }
 
 } // namespace quadratcount_test
