@@ -61,7 +61,6 @@ std::string number(double v)
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, multivariate::registerWindows);
-    QApplication& app = demo.app;
     const QString& folder = demo.folder;
     TmainForm* main = demo.main;
     shell::Document& doc = demo.doc();
