@@ -22,12 +22,15 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,35 @@ void writeValues(const char* file, int rows, int cols, unsigned seed, bool count
             std::fwrite(&v, sizeof v, 1, f);
         }
     std::fclose(f);
+}
+
+// Spearman's correlation of a and b (average ranks for ties).
+double spearman(const std::vector<double>& a, const std::vector<double>& b)
+{
+    const auto ranks = [](const std::vector<double>& v) {
+        std::vector<std::size_t> order(v.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return v[i] < v[j]; });
+        std::vector<double> r(v.size());
+        for (std::size_t i = 0; i < order.size();) {
+            std::size_t j = i;
+            while (j + 1 < order.size() && v[order[j + 1]] == v[order[i]])
+                ++j;
+            for (std::size_t k = i; k <= j; ++k)
+                r[order[k]] = (static_cast<double>(i + j) / 2) + 1;
+            i = j + 1;
+        }
+        return r;
+    };
+    const std::vector<double> ra = ranks(a), rb = ranks(b);
+    const double mean = (static_cast<double>(a.size()) + 1) / 2;
+    double c = 0, va = 0, vb = 0;
+    for (std::size_t i = 0; i < ra.size(); ++i) {
+        c += (ra[i] - mean) * (rb[i] - mean);
+        va += (ra[i] - mean) * (ra[i] - mean);
+        vb += (rb[i] - mean) * (rb[i] - mean);
+    }
+    return c / std::sqrt(va * vb);
 }
 
 } // namespace
@@ -85,7 +117,16 @@ int main(int argc, char** argv)
         o.index = numlib::kBrayCurtis;
         const nm::Result r = nm::compute(in, o);
         check = r.stress;
-        std::printf("best run %d, %d iterations%s, ", r.bestRun, r.iterations, r.capped ? " (cap)" : "");
+        std::vector<double> fitted, given;
+        for (int p = 1; p <= rows; ++p)
+            for (int q = p + 1; q <= rows; ++q) {
+                const double dx = r.vec[1][static_cast<std::size_t>(p)] - r.vec[1][static_cast<std::size_t>(q)];
+                const double dy = r.vec[2][static_cast<std::size_t>(p)] - r.vec[2][static_cast<std::size_t>(q)];
+                fitted.push_back(std::sqrt(dx * dx + dy * dy));
+                given.push_back(r.carr[p][q]);
+            }
+        std::printf("best run %d, %d iterations%s, spearman %.4f, ", r.bestRun, r.iterations,
+                    r.capped ? " (cap)" : "", spearman(fitted, given));
     } else if (what == "dca") {
         multivariate::detrend::Input in{a, rows, cols};
         const auto r = multivariate::detrend::compute(in, {});
