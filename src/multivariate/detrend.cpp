@@ -605,7 +605,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         for (std::int32_t i = 1; i <= MI; ++i)
             res.rowscores[INFLAG[at(i)]][k] = hundredths(X[at(i)] / AIDOT[at(i)]);
     }
-    res.ok = true;
     return res;
 }
 

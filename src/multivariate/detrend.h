@@ -85,8 +85,7 @@ struct Input {
 };
 
 struct Result {
-    bool ok = false;        // false: the input stage failed (error says why)
-    std::string error;      // "No more space for data"
+    std::string error;      // "No more space for data"; empty: the results hold
     std::string warning;    // the failed axis's message; the results are still shown
     double eig[5] = {};     // [1..4]; NaN for a failed axis and those after it
     // Integer scores of axes 1..3 per selection row and column; MISSING for a

@@ -123,7 +123,7 @@ void TdetrendForm::run(std::shared_ptr<numlib::Tmyarray> record)
 
 void TdetrendForm::show(dca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.ok) {
+    if (!result.error.empty()) {
         if (!computed)
             hide();
         return;

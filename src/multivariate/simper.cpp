@@ -131,7 +131,6 @@ Result compute(const Input& in, const Options& options)
         }
         r.grid.push_back(std::move(row));
     }
-    r.ok = true;
     return r;
 }
 

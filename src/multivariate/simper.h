@@ -36,8 +36,7 @@ struct Options {
 };
 
 struct Result {
-    bool ok = false;
-    std::string error;
+    std::string error;                         // empty: the figures hold
     double delta = 0;                          // the overall average
     std::vector<double> contribution;          // [1..n], per taxon
     std::vector<std::int32_t> order;           // taxa by decreasing contribution

@@ -101,7 +101,7 @@ void TsimperForm::compute()
     options.measure = static_cast<simper::Measure>(distCombo->currentIndex());
     ui::runOperation(this, [&] {
         const simper::Result r = simper::compute(simperInput(*m_record), options);
-        if (!r.ok) {
+        if (!r.error.empty()) {
             ui::showError(r.error);
             return;
         }

@@ -227,7 +227,7 @@ TEST(DetrendedCorrespondence, DuneAndVarespecEqualDecorana)
     };
     for (const Case c : {Case{10, true, 26}, Case{11, true, 10}, Case{12, true, 46}, Case{13, false, 26}}) {
         const dca::Result r = dca::compute({d, 20, 30}, {c.detrending, c.segments});
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.error.empty());
         EXPECT_EQ(r.warning, "");
         for (int k = 1; k <= 4; ++k)
             EXPECT_NEAR(r.eig[k], ref(c.kase, 1, k), 1e-5) << c.kase << " axis " << k;
@@ -267,7 +267,7 @@ TEST(DetrendedCorrespondence, RowsAndColumnsWithoutPositiveValuesDropOut)
             wider[i][j] = i == 6 || j == 31 ? (i + j) % 2 == 0 ? -1.0 : 0.0 : d[from][j];
         }
     const dca::Result r = dca::compute({wider, 21, 31}, {});
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty());
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(r.eig[k], base.eig[k]);
     for (int k = 1; k <= 3; ++k) {
@@ -299,7 +299,7 @@ TEST(DetrendedCorrespondence, MissingCellsTakeTheirColumnMeanAsInAFilledTable)
     for (const bool detrending : {true, false}) {
         const dca::Result a = dca::compute({gappy, 20, 30}, {detrending, 26});
         const dca::Result b = dca::compute({filled, 20, 30}, {detrending, 26});
-        ASSERT_TRUE(a.ok);
+        ASSERT_TRUE(a.error.empty());
         for (int k = 1; k <= 4; ++k)
             EXPECT_EQ(a.eig[k], b.eig[k]) << k;
         for (int k = 1; k <= 3; ++k) {
@@ -336,14 +336,14 @@ TEST(DetrendedCorrespondence, CapacityFailuresAndFlatAxes)
             over[i][j] = 1;
     over[1001][1] = 1;
     const dca::Result refused = dca::compute({over, 1001, 1000}, {});
-    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.error.empty());
     EXPECT_EQ(refused.error, dca::kNoSpace);
 
     // Nothing positive: axis 1 fails and every score is missing.
     TarrayDD empty(5, 3);
     empty[2][1] = -3;
     const dca::Result none = dca::compute({empty, 4, 2}, {});
-    EXPECT_TRUE(none.ok);
+    EXPECT_TRUE(none.error.empty());
     EXPECT_EQ(none.warning, "Eigenanalysis failed for axis 1");
     EXPECT_TRUE(std::isnan(none.eig[1]) && std::isnan(none.eig[4]));
 
@@ -354,7 +354,7 @@ TEST(DetrendedCorrespondence, CapacityFailuresAndFlatAxes)
             same[i][j] = j;
     for (const bool detrending : {true, false}) {
         const dca::Result flat = dca::compute({same, 5, 3}, {detrending, 26});
-        ASSERT_TRUE(flat.ok);
+        ASSERT_TRUE(flat.error.empty());
         for (int k = 1; k <= 4 && !std::isnan(flat.eig[k]); ++k)
             EXPECT_TRUE(std::isfinite(flat.eig[k])) << k;
         for (int i = 1; i <= 5; ++i)

@@ -295,7 +295,7 @@ TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
     o.a = 2;
     o.b = 3;
     const simper::Result r = simper::compute(in, o);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(nearRel(r.delta, ref(9, 0), 1e-6));
     for (int i = 1; i <= 30; ++i)
         EXPECT_NEAR(r.contribution[static_cast<std::size_t>(i)], ref(9, i, 1), 1e-6 * ref(9, 0)) << i;
@@ -319,7 +319,7 @@ TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
     simper::Options pool;
     pool.pool = true;
     const simper::Result pooled = simper::compute(two, pool);
-    ASSERT_TRUE(pooled.ok);
+    ASSERT_TRUE(pooled.error.empty()) << pooled.error;
     EXPECT_NEAR(pooled.delta, r.delta, 1e-12 * r.delta);
     for (int i = 1; i <= 30; ++i)
         EXPECT_NEAR(pooled.contribution[static_cast<std::size_t>(i)], r.contribution[static_cast<std::size_t>(i)], 1e-12);
