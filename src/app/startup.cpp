@@ -7,6 +7,7 @@
 #include "shell/mainwindow/importsettingsform.h"
 #include "shell/mainwindow/mainform.h"
 #include "stratigraphy/stratchartform.h"
+#include "ui/screenarea.h"
 #include "ui/windowregistry.h"
 
 #include <QWidget>
@@ -61,6 +62,7 @@ StartupWindows::StartupWindows(std::function<TmainForm*()> makeMain)
         // The items on start-up windows are enabled once those exist.
         static_cast<TmainForm*>(main)->refreshMenu();
         main->show();
+        ui::fitMainWindow(static_cast<TmainForm*>(main));
     }
 }
 

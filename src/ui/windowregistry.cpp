@@ -1,5 +1,7 @@
 #include "ui/windowregistry.h"
 
+#include "ui/screenarea.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -22,6 +24,7 @@ void WindowRegistry::add(QWidget* window, const QString& className)
         if (e.window == window)
             return;
     m_entries.push_back({window, className});
+    keepOnScreen(window);
 }
 
 std::vector<QWidget*> WindowRegistry::windows() const

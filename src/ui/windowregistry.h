@@ -15,6 +15,7 @@ public:
     static WindowRegistry& instance();
 
     // Adds a window under its class name; it leaves the list when destroyed.
+    // From then on the window is kept on screen (ui/screenarea.h).
     void add(QWidget* window, const QString& className);
     // The live windows, oldest first.
     std::vector<QWidget*> windows() const;

@@ -26,6 +26,7 @@
 #include "ui/analysisform.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
+#include "ui/screenarea.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
 
@@ -282,8 +283,11 @@ class Sweep {
 public:
     // closeAtOnce: each window is closed right after its menu item, while it
     // may still compute, instead of computing and pressing Compute.
-    explicit Sweep(bool closeAtOnce = false) : m_closeAtOnce(closeAtOnce)
+    // area: the screen's available geometry; every window, once computed,
+    // must lie inside it.
+    explicit Sweep(bool closeAtOnce = false, QRect area = {}) : m_closeAtOnce(closeAtOnce), m_area(area)
     {
+        ui::setAvailableArea(area);
         qputenv("ORVO_OFFLINE", "1");
         registerEverything();
         ui::installDialogSink();
@@ -314,6 +318,7 @@ public:
         closeWindows();
         m_windows.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::setAvailableArea({});
     }
 
     // Every row of the menu table is an enabled menu item, except the one the
@@ -333,6 +338,8 @@ public:
         }
         return faults;
     }
+
+    TmainForm* mainWindow() const { return m_main; }
 
     // Runs every window item on one sheet; gives the faults found.
     std::vector<std::string> run(const SheetCase& sheet)
@@ -405,6 +412,8 @@ private:
                 fault = settle();
                 if (fault.empty())
                     fault = pressCompute();
+                if (fault.empty())
+                    fault = offScreen();
             }
         } catch (const std::exception& e) {
             fault = std::string("exception: ") + e.what();
@@ -468,6 +477,26 @@ private:
         return {};
     }
 
+    // The first visible window that does not lie wholly inside the area.
+    std::string offScreen() const
+    {
+        if (m_area.isEmpty())
+            return {};
+        std::vector<QWidget*> windows = openWindows();
+        windows.push_back(m_main);
+        for (QWidget* w : windows) {
+            const QRect frame = w->frameGeometry();
+            if (w->isVisible() && !m_area.contains(frame)) {
+                const auto text = [](const QRect& r) {
+                    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " +
+                           std::to_string(r.x()) + "," + std::to_string(r.y());
+                };
+                return std::string(w->metaObject()->className()) + " " + text(frame) + " outside " + text(m_area);
+            }
+        }
+        return {};
+    }
+
     // Presses each visible, enabled compute button of the open windows once.
     std::string pressCompute()
     {
@@ -511,6 +540,7 @@ private:
     QTimer m_watchdog;
     std::vector<std::string> m_foreignModals;
     bool m_closeAtOnce = false;
+    QRect m_area;
 };
 
 TEST(MenuSweepItems, EveryItemIsEnabledButTheOneDisabledByDesign)
@@ -542,6 +572,42 @@ TEST(MenuSweepClosing, EveryWindowClosesWhileComputing)
     Sweep sweep(true);
     for (const std::string& fault : sweep.run(kSheets[1]))
         ADD_FAILURE() << fault;
+}
+
+// Every window, opened and computed on a small sheet, lies inside the
+// screen's available geometry, at two screen sizes; the main window too,
+// wide enough for every menu of its menu bar.
+class OnScreen : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(OnScreen, EveryWindowLiesInsideTheScreen)
+{
+    const QRect area(QPoint(0, 0), GetParam());
+    Sweep sweep(false, area);
+    // The main window in the screen's lower right corner: windows opened
+    // beside it must come back onto the screen.
+    QWidget* main = sweep.mainWindow();
+    main->move(area.right() - main->frameGeometry().width(), area.bottom() - main->frameGeometry().height());
+    for (const std::string& fault : sweep.run(kSheets[1]))
+        ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnScreen, ::testing::Values(QSize(1600, 1000), QSize(1280, 800)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+TEST(OnScreenMain, TheMainWindowShowsEveryMenu)
+{
+    for (const QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
+        const QRect area(QPoint(0, 0), size);
+        Sweep sweep(false, area);
+        QMenuBar* bar = sweep.mainWindow()->menuBar();
+        EXPECT_TRUE(area.contains(sweep.mainWindow()->frameGeometry()));
+        for (QAction* action : bar->actions()) {
+            const QRect item = bar->actionGeometry(action);
+            EXPECT_TRUE(bar->rect().contains(item)) << action->text().toStdString() << " at " << size.width() << ": " << item.x() << "+" << item.width() << " in " << bar->width();
+        }
+    }
 }
 
 } // namespace menusweep_test

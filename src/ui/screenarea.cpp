@@ -1,0 +1,174 @@
+#include "ui/screenarea.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+QRect& areaOverride()
+{
+    static QRect area;
+    return area;
+}
+
+// The decorations a window manager adds around a window: measured once the
+// window has them, guessed before its first show (none on the offscreen
+// platforms, which have no window manager).
+QMargins frameMargins(const QWidget* w)
+{
+    const QRect frame = w->frameGeometry();
+    const QRect inner = w->geometry();
+    if (w->testAttribute(Qt::WA_WState_Created) && frame != inner)
+        return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                frame.bottom() - inner.bottom()};
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return {};
+    return {4, 30, 4, 4};
+}
+
+// The window's frame as it will be on screen.
+QRect outerRect(const QWidget* w)
+{
+    return QRect(w->pos(), w->size().grownBy(frameMargins(w)));
+}
+
+// Gives `w` the frame `frame` (decorations included).
+void applyFrame(QWidget* w, const QRect& frame)
+{
+    const QMargins m = frameMargins(w);
+    const QSize inner = frame.marginsRemoved(m).size();
+    if (inner != w->size())
+        w->resize(inner.expandedTo(QSize(1, 1)));
+    if (frame.topLeft() != w->pos())
+        w->move(frame.topLeft());
+}
+
+// The window whose right edge new windows open beside: the window's owner.
+const QWidget* anchorOf(const QWidget* w)
+{
+    const QWidget* owner = w->parentWidget();
+    return owner ? owner->window() : nullptr;
+}
+
+class ScreenKeeper : public QObject {
+public:
+    explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || m_busy)
+            return false;
+        if (event->type() == QEvent::Show) {
+            m_busy = true;
+            if (!m_placed)
+                place();
+            else
+                keepInside();
+            m_placed = true;
+            m_busy = false;
+        } else if (event->type() == QEvent::Resize && m_window->isVisible()) {
+            m_busy = true;
+            keepInside();
+            m_busy = false;
+        }
+        return false;
+    }
+
+private:
+    // The first show: beside the owner, each new window a step lower than
+    // the one before, then inside the area.
+    void place()
+    {
+        const QRect area = availableArea(m_window);
+        QRect frame = outerRect(m_window);
+        if (const QWidget* anchor = anchorOf(m_window); anchor && anchor->isVisible()) {
+            static int cascade = 0;
+            const QRect owner = anchor->frameGeometry();
+            const int step = 24 * (cascade++ % 8);
+            frame.moveTopLeft(QPoint(owner.right() + 1 + step, owner.top() + step));
+            if (frame.right() > area.right())
+                frame.moveRight(area.right());
+        }
+        applyFrame(m_window, fitInside(frame, area));
+    }
+
+    void keepInside()
+    {
+        const QRect frame = outerRect(m_window);
+        const QRect fitted = fitInside(frame, availableArea(m_window));
+        if (fitted != frame)
+            applyFrame(m_window, fitted);
+    }
+
+    QPointer<QWidget> m_window;
+    bool m_placed = false;
+    bool m_busy = false;
+};
+
+} // namespace
+
+QRect availableArea(const QWidget* near)
+{
+    if (!areaOverride().isEmpty())
+        return areaOverride();
+    QScreen* screen = near ? near->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void setAvailableArea(const QRect& area)
+{
+    areaOverride() = area;
+}
+
+QRect fitInside(QRect frame, const QRect& area)
+{
+    if (area.isEmpty())
+        return frame;
+    frame.setWidth(std::min(frame.width(), area.width()));
+    frame.setHeight(std::min(frame.height(), area.height()));
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    return frame;
+}
+
+void keepOnScreen(QWidget* window)
+{
+    if (!window || window->findChild<ScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    new ScreenKeeper(window);
+}
+
+void fitMainWindow(QMainWindow* main)
+{
+    keepOnScreen(main);
+    // The menu bar lays its items out once shown; the last item's right
+    // edge is the width every menu needs.
+    const QMenuBar* bar = main->menuBar();
+    int right = 0;
+    for (QAction* action : bar->actions())
+        if (action->isVisible())
+            right = std::max(right, bar->actionGeometry(action).right());
+    const int wanted = main->width() + std::max(0, right + 1 + bar->contentsMargins().right() + 8 - bar->width());
+    const QSize room = availableArea(main).size().shrunkBy(frameMargins(main));
+    main->resize(QSize(wanted, main->height()).boundedTo(room));
+}
+
+} // namespace ui

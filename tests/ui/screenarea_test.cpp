@@ -1,0 +1,57 @@
+// Windows kept inside the screen's available geometry: placed beside their
+// owner on the first show, shrunk and moved back when they grow.
+
+#include "ui/screenarea.h"
+#include "ui/windowregistry.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct FitCase {
+    QRect frame;
+    QRect expected;
+};
+
+TEST(ScreenArea, FitInsideMovesAndShrinksOnlyAsFarAsNeeded)
+{
+    const QRect area(0, 0, 1280, 800);
+    const FitCase cases[] = {
+        {QRect(100, 100, 600, 400), QRect(100, 100, 600, 400)}, // inside: unchanged
+        {QRect(980, 100, 734, 600), QRect(546, 100, 734, 600)}, // past the right edge
+        {QRect(200, 473, 600, 734), QRect(200, 66, 600, 734)}, // past the bottom
+        {QRect(-50, -20, 300, 200), QRect(0, 0, 300, 200)}, // above and left
+        {QRect(500, 300, 1500, 900), QRect(0, 0, 1280, 800)}, // larger than the screen
+    };
+    for (const FitCase& c : cases)
+        EXPECT_EQ(ui::fitInside(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
+}
+
+// A registered window beside an owner at the screen's right edge opens on
+// screen and stays there when it grows past the screen.
+TEST(ScreenArea, RegisteredWindowOpensAndStaysInside)
+{
+    const QRect area(0, 0, 1280, 800);
+    ui::setAvailableArea(area);
+    auto owner = std::make_unique<QWidget>();
+    owner->setGeometry(700, 400, 560, 380);
+    owner->show();
+    auto* window = new QWidget(owner.get(), Qt::Window);
+    ui::WindowRegistry::instance().add(window, "Window");
+    window->resize(734, 734);
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    EXPECT_EQ(window->size(), QSize(734, 734));
+    window->resize(900, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    EXPECT_EQ(window->frameGeometry().height(), 800); // shrunk to the screen, no further
+    ui::setAvailableArea({});
+}
+
+} // namespace
