@@ -110,7 +110,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         distperm::storepair(r.pairwise, a, b, numlib::montecarlop(hits, N), R);
     });
     distperm::markpairs(r.pairwise);
-    r.ok = true;
     return r;
 }
 

@@ -41,8 +41,7 @@ double statistic(const std::vector<double>& ranks, const TarrayI& labels, std::i
                  std::int32_t nB, double T);
 
 struct Result {
-    bool ok = false;
-    std::string error;
+    std::string error; // empty: the figures hold
     std::int32_t N = 0;
     double rW = 0, rB = 0, R = 0, p = 1;
     std::string report;           // HTML

@@ -80,7 +80,7 @@ void TanosimForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutatio
 
 void TanosimForm::show(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.ok)
+    if (!result.error.empty())
         return;
     m_result = std::move(result);
     showresult(m_result.report, &m_result.pairwise, std::move(record));

@@ -127,7 +127,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         for (std::int32_t j = 1; j <= N; ++j)
             if (!absent[static_cast<std::size_t>(j)])
                 r.p[k][j] = numlib::montecarlop(static_cast<std::int64_t>(counts[k][j]), perms);
-    r.ok = true;
     return r;
 }
 

@@ -31,8 +31,7 @@ struct Options {
 };
 
 struct Result {
-    bool ok = false;
-    std::string error;
+    std::string error; // empty: the figures hold
     // NaN for a species absent from every row.
     TarrayDD A, B, IV, p;          // (g + 1) x (N + 1)
 };

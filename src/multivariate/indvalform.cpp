@@ -150,7 +150,7 @@ void TindvalForm::execute()
             return indval::compute(input, {}, progress);
         },
         [this, record](indval::Result result) {
-            if (!result.ok)
+            if (!result.error.empty())
                 return;
             m_result = std::move(result);
             m_record = record;

@@ -203,7 +203,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     w.text(r.partial ? "<b>Partial correlation <i>R</i>:</b>" : "<b>Correlation <i>R</i>:</b>").tab(200).num(r.R, 4).br();
     w.text("<b><i>p</i> (uncorr; onetailed):</b>").tab(200).num(r.p, 4).br();
     r.report = std::move(w).str();
-    r.ok = true;
     return r;
 }
 

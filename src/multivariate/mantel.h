@@ -61,8 +61,7 @@ struct Options {
 };
 
 struct Result {
-    bool ok = false;
-    std::string error;
+    std::string error; // empty: the figures hold
     std::int32_t N = 0;
     bool partial = false;        // three blocks
     double r12 = 0, r13 = 0, r23 = 0;

@@ -111,7 +111,7 @@ void TmantelForm::compute()
             return r;
         },
         [this](mantel::Result result) {
-            if (!result.ok)
+            if (!result.error.empty())
                 return;
             m_result = std::move(result);
             HTMLText1->setText(m_result.report);

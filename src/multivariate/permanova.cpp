@@ -164,7 +164,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         distperm::storepair(r.pairwise, g1, g2, numlib::montecarlop(hits, N), F);
     });
     distperm::markpairs(r.pairwise);
-    r.ok = true;
     return r;
 }
 

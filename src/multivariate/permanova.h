@@ -47,8 +47,7 @@ Sums dostat(const std::vector<double>& D, const TarrayI& labels, const TarrayI& 
             std::int32_t subjects, std::int32_t groups);
 
 struct Result {
-    bool ok = false;
-    std::string error;
+    std::string error; // empty: the figures hold
     bool uncheckRepeated = false;   // the repeated-measures refusal clears the option
     std::int32_t N = 0;
     bool repeated = false;

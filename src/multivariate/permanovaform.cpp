@@ -51,7 +51,7 @@ void TpermanovaForm::start(std::shared_ptr<numlib::Tmyarray> record, int permuta
 
 void TpermanovaForm::show(permanova::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.ok) {
+    if (!result.error.empty()) {
         if (result.uncheckRepeated)
             repmeasCheck->setChecked(false);
         return;

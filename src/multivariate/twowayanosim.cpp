@@ -98,7 +98,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     w.text("<b><i>R</i>:</b>").tab(150).num(r.B.R, 5).br();
     w.text("<b><i>p</i> (same):</b>").tab(150).num(r.B.p, 5).br();
     r.report = std::move(w).str();
-    r.ok = true;
     return r;
 }
 

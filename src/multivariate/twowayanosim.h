@@ -45,8 +45,7 @@ struct FactorTest {
 };
 
 struct Result {
-    bool ok = false;
-    std::string error;
+    std::string error; // empty: the figures hold
     std::int32_t N = 0;
     FactorTest A, B;                 // A within the levels of B, B within the levels of A
     std::string report;              // HTML

@@ -173,7 +173,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     w.text("<b><i>R</i>:</b>").tab(150).num(r.rhoB, 5).br();
     w.text("<b><i>p</i> (same):</b>").tab(150).num(r.pB, 5).text("<br><br>");
     r.report = std::move(w).str();
-    r.ok = true;
     return r;
 }
 

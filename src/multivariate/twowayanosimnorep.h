@@ -31,8 +31,7 @@ struct Options {
 };
 
 struct Result {
-    bool ok = false;
-    std::string error;
+    std::string error; // empty: the figures hold
     std::int32_t N = 0;
     double rhoA = 0, pA = 1;         // factor A across the levels of B
     double rhoB = 0, pB = 1;         // factor B across the levels of A

@@ -42,7 +42,7 @@ TwoWayWork twowaywork(Compute compute, In input, Options options)
         auto r = compute(input, options, progress);
         if (!r.error.empty())
             base::showError(r.error);
-        return TwoWayOutcome{r.ok, std::move(r.report)};
+        return TwoWayOutcome{r.error.empty(), std::move(r.report)};
     };
 }
 

@@ -147,7 +147,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     row("Total", r.sst, 5, r.dft);
     w.br();
     r.report = std::move(w).str();
-    r.ok = true;
     return r;
 }
 

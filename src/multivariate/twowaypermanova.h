@@ -29,8 +29,7 @@ struct Options {
 };
 
 struct Result {
-    bool ok = false;
-    std::string error;
+    std::string error; // empty: the figures hold
     std::int32_t N = 0;
     double ssa = 0, ssb = 0, ssab = 0, ssr = 0, sst = 0;
     std::int32_t dfa = 0, dfb = 0, dfab = 0, dfr = 0, dft = 0;

@@ -94,11 +94,11 @@ TEST(DistancePermutation, DuneAnosimAndPermanovaEqualVegan)
         }
         numlib::setrandomseed(-2);
         const an::Result ar = an::compute(a, {9999});
-        ASSERT_TRUE(ar.ok) << ar.error;
+        ASSERT_TRUE(ar.error.empty()) << ar.error;
         EXPECT_TRUE(testutil::nearRel(ar.R, ref(1, 1), 1e-9)) << ar.R;
         EXPECT_NEAR(ar.p, ref(1, 2), 0.01);
         const pm::Result pr = pm::compute(p, {9999, false});
-        ASSERT_TRUE(pr.ok) << pr.error;
+        ASSERT_TRUE(pr.error.empty()) << pr.error;
         EXPECT_TRUE(testutil::nearRel(pr.F, ref(2, 1), 1e-9)) << pr.F;
         EXPECT_TRUE(testutil::nearRel(pr.sst, ref(2, 4), 1e-9));
         EXPECT_TRUE(testutil::nearRel(pr.ssw, ref(2, 5), 1e-9));
@@ -188,7 +188,7 @@ TEST(DistancePermutation, RepeatedMeasuresSums)
     pm::Input in = inputOf<pm::Input>(t, 5, 5, 3);
     numlib::setrandomseed(-2);
     const pm::Result r = pm::compute(in, {999, true});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(testutil::nearRel(r.sst, ref(3, 4), 1e-9));
     EXPECT_TRUE(testutil::nearRel(r.ssw, ref(3, 5), 1e-9));
     EXPECT_TRUE(testutil::nearRel(r.sse, ref(3, 6), 1e-9));
@@ -209,7 +209,7 @@ TEST(DistancePermutation, RepeatedMeasuresSums)
     // A pair whose rows coincide within groups: F "NA", p 1.
     const pm::Result pair = pm::compute(
         fromRows<pm::Input>({{1}, {1}, {5}, {5}, {2}, {9}}, {0, 1, 1, 2, 2, 3, 3}, 3), {99, false});
-    ASSERT_TRUE(pair.ok) << pair.error;
+    ASSERT_TRUE(pair.error.empty()) << pair.error;
     EXPECT_TRUE(std::isnan(pair.pairwise.stat[2][1]));
     EXPECT_EQ(pair.pairwise.pvals[2][1], 1);
 }
@@ -319,7 +319,7 @@ TEST(DistancePermutation, AllCoresCountAsTheSerialLoop)
             base::setParallelThreads(th);
             numlib::setrandomseed(-8);
             const mt::Result r = mt::compute(in, {999});
-            ASSERT_TRUE(r.ok) << r.error;
+            ASSERT_TRUE(r.error.empty()) << r.error;
             p.push_back(r.p);
         }
         EXPECT_EQ(p[1], p[0]) << partial;

@@ -237,7 +237,7 @@ TEST_F(PermutationWindow, PermanovaMixedBusyAndQuitting)
     EXPECT_EQ(asked, 1);
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(asked, 1); // the pairwise matrices use the same choices
-    EXPECT_TRUE(form->result().ok);
+    EXPECT_TRUE(form->result().error.empty());
     numlib::setmixedchooser(previous);
 
     // Busy: a second execute does nothing; quitting cancels the task.

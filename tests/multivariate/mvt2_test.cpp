@@ -67,7 +67,7 @@ TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
                  block(mvt2data::matrix(chem, 0, 14), 14, numlib::kEuclidean)};
     numlib::setrandomseed(5);
     const mantel::Result r = mantel::compute(in, {99999});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(nearRel(r.R, ref.rows[0][1], 1e-9)) << r.R;
     EXPECT_NEAR(r.p, ref.rows[0][2], 0.01);
     EXPECT_EQ(r.report, "<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"200\">99999<br>"
@@ -77,7 +77,7 @@ TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
 
     in.blocks.push_back(block(mvt2data::matrix(chem, pH, 1), 1, 0));
     const mantel::Result partial = mantel::compute(in, {99999});
-    ASSERT_TRUE(partial.ok) << partial.error;
+    ASSERT_TRUE(partial.error.empty()) << partial.error;
     EXPECT_TRUE(nearRel(partial.R, ref.rows[1][1], 1e-9)) << partial.R;
     EXPECT_NEAR(partial.p, ref.rows[1][2], 0.01);
     EXPECT_NE(partial.report.find("<b>Partial correlation <i>R</i>:</b><ind x=\"200\">0.213<br>"), std::string::npos);
@@ -123,7 +123,7 @@ TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
         }
         numlib::setrandomseed(-3);
         const mantel::Result r = mantel::compute(part, {500});
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.error.empty()) << r.error;
         EXPECT_EQ(r.R, R);
         EXPECT_EQ(r.p, numlib::montecarlop(count, 500)) << blocks;
     }
@@ -138,7 +138,7 @@ TEST(Mantel, PerfectCorrelationsAndFailures)
     twice.blocks = {block(mvt2data::matrix(spec, 0, 44), 44, numlib::kBrayCurtis),
                     block(mvt2data::matrix(spec, 0, 44), 44, numlib::kBrayCurtis)};
     const mantel::Result one = mantel::compute(twice, {999});
-    ASSERT_TRUE(one.ok);
+    ASSERT_TRUE(one.error.empty()) << one.error;
     EXPECT_NEAR(one.R, 1, 1e-12);
     EXPECT_LE(one.p, 2.0 / 1000);
 
@@ -155,7 +155,7 @@ TEST(Mantel, PerfectCorrelationsAndFailures)
     partial.M = 6;
     partial.blocks = {userblock(6, tri, 25), userblock(6, other, 25), userblock(6, reversed, 24)};
     const mantel::Result zero = mantel::compute(partial, {99});
-    ASSERT_TRUE(zero.ok);
+    ASSERT_TRUE(zero.error.empty()) << zero.error;
     EXPECT_NEAR(zero.r13, -1, 1e-12);
     EXPECT_EQ(zero.R, 0);
     for (const auto& [r13, r23] : std::vector<std::pair<double, double>>{{1, 0.5}, {-1, 0.5}, {0.3, -1}, {0.2, 1}})
@@ -239,7 +239,7 @@ TEST(TwowayAnosim, CrabsAgreeWithVegan)
     const twa::Input in = twoway(mvt2data::matrix(crabs, 2, 5), 5, mvt2data::labels(mvt2data::column(crabs, 0)),
                                       mvt2data::labels(mvt2data::column(crabs, 1)));
     const twa::Result r = twa::compute(in, {999});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     // vegan on dist(): without gaps the index's distances are dist()'s to
     // the last bit, so the same ties.
     for (const auto& row : ref.rows) {
@@ -261,7 +261,7 @@ TEST(TwowayAnosim, SmallDesignsAndRefusals)
         x[i][1] = v[i];
     const TarrayI a{0, 1, 1, 2, 2, 1, 1, 2, 2}, b{0, 1, 1, 1, 1, 2, 2, 2, 2};
     const twa::Result r = twa::compute(twoway(x, 1, a, b), {99});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     for (const auto* t : {&r.A, &r.B}) {
         ASSERT_EQ(t->levels.size(), 2u);
         for (const auto& level : t->levels)
@@ -335,7 +335,7 @@ TEST(TwowayAnosimNorep, AgreementStatistic)
             b.push_back(y);
         }
     const twn::Result r = twn::compute(twoway(x, 1, a, b), {99});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.rhoA, 1);
 }
 
@@ -354,7 +354,7 @@ TEST(TwowayAnosimNorep, AgreesWithTheTranscription)
     }
     numlib::setrandomseed(9);
     const twn::Result r = twn::compute(twoway(x, 3, a, b), {9999});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_NEAR(r.rhoA, t.rows[20][2], 1e-12);
     EXPECT_NEAR(r.pA, t.rows[20][3], 0.02);
     EXPECT_NEAR(r.rhoB, t.rows[21][2], 1e-12);
@@ -450,7 +450,7 @@ TEST(Indval, DuneByManagementAgreesWithLabdsv)
     numlib::setrandomseed(1);
     const indval::Result r =
         indval::compute(indvalInput(mvt2data::matrix(dune, 0, 30), 30, mvt2data::labels(mvt2data::column(dune, 30))));
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     for (int j = 1; j <= 30; ++j)
         for (int k = 1; k <= 4; ++k) {
             EXPECT_TRUE(nearRel(r.IV[k][j], ref.rows[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(k - 1)],
@@ -476,7 +476,7 @@ TEST(Indval, OneGroupSpeciesAbsentSpeciesAndRefusals)
         x[i][3] = i;
     }
     const indval::Result r = indval::compute(indvalInput(x, 3, labels), {999});
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ((std::vector<double>{r.IV[1][1], r.IV[2][1], r.IV[3][1]}), (std::vector<double>{0, 100, 0}));
     EXPECT_EQ(r.A[2][1], 1);
     EXPECT_EQ(r.B[2][1], 1);

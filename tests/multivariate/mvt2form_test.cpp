@@ -320,7 +320,7 @@ TEST_F(Mvt2Window, IndvalGridChartAndMessages)
     EXPECT_EQ(form->windowTitle(), "Indicator species");
     EXPECT_EQ(form->helpPage(), "indval.html");
     const auto& r = form->result();
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(form->Grid1->cellText(0, 2), "BF");
     EXPECT_EQ(form->Grid1->cellText(1, 0), "Achimill");
     EXPECT_EQ(form->Grid1->cellText(1, 2), "38.57");

@@ -63,7 +63,7 @@ TEST(TwowayPermanova, CrabsAgreeWithAdonis2)
     data.nameA = "sp";
     data.nameB = "sex";
     const tw::Result r = tw::compute(data, tw::Options{});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     std::ifstream ref(testutil::dataPath("multivariate/twowaypermanova_r.tsv"));
     std::vector<std::vector<std::string>> want;
     while (std::getline(ref, line)) {
@@ -97,7 +97,7 @@ TEST(TwowayPermanova, SmallDesignsAndRefusals)
     const std::vector<std::vector<double>> eight = {{1, 2}, {2, 1}, {4, 4}, {5, 3}, {7, 1}, {6, 2}, {3, 8}, {2, 9}};
     const TarrayI a{0, 1, 1, 1, 1, 2, 2, 2, 2}, b{0, 1, 1, 2, 2, 1, 1, 2, 2};
     const tw::Result r = tw::compute(design(eight, a, b), tw::Options{99});
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ((std::vector<int>{r.dfa, r.dfb, r.dfab, r.dfr, r.dft}), (std::vector<int>{1, 1, 1, 4, 7}));
     EXPECT_NEAR(r.ssa + r.ssb + r.ssab + r.ssr, r.sst, 1e-12 * r.sst);
     EXPECT_GE(r.pa, 1.0 / 100);
@@ -105,7 +105,7 @@ TEST(TwowayPermanova, SmallDesignsAndRefusals)
     // identical rows within every cell: no residual, so no F and no p
     const std::vector<std::vector<double>> same = {{1, 2}, {1, 2}, {4, 4}, {4, 4}, {7, 1}, {7, 1}, {3, 8}, {3, 8}};
     const tw::Result z = tw::compute(design(same, a, b), tw::Options{99});
-    ASSERT_TRUE(z.ok);
+    ASSERT_TRUE(z.error.empty()) << z.error;
     EXPECT_TRUE(std::isnan(z.fa) && std::isnan(z.pb) && std::isnan(z.pab));
     EXPECT_NE(z.report.find("<ind x=\"320\">NA<ind x=\"400\">NA"), std::string::npos);
 
