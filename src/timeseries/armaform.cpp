@@ -6,6 +6,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
@@ -28,11 +29,6 @@
 namespace arma = timeseries::arma;
 
 namespace {
-
-std::string armaText(double v, int digits)
-{
-    return std::isfinite(v) ? base::formatGeneral(v, digits) : std::string("NA");
-}
 
 std::int32_t readArmaInteger(const QLineEdit* edit)
 {
@@ -216,15 +212,15 @@ void TarmaForm::compute()
             m_result = std::move(a);
             const arma::Analysis& r = *m_result;
             if (r.intervention) {
-                magLabel->setText(QString::fromStdString(armaText(r.magnitude, 4)));
-                errLabel->setText(QString::fromStdString(armaText(r.stderror, 4)));
-                deltaLabel->setText(QString::fromStdString(armaText(r.delta, 4)));
+                magLabel->setText(QString::fromStdString(numlib::num(r.magnitude, 4)));
+                errLabel->setText(QString::fromStdString(numlib::num(r.stderror, 4)));
+                deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
             } else {
                 for (QLabel* l : {magLabel, errLabel, deltaLabel})
                     l->setText("-");
             }
-            lhoodLabel->setText(QString::fromStdString(armaText(-0.5 * r.am2ll, 4)));
-            akaLabel->setText(QString::fromStdString(armaText(r.am2ll + 2.0 * (r.p + r.q), 4)));
+            lhoodLabel->setText(QString::fromStdString(numlib::num(-0.5 * r.am2ll, 4)));
+            akaLabel->setText(QString::fromStdString(numlib::num(r.am2ll + 2.0 * (r.p + r.q), 4)));
             filltables();
             columnsplot();
         },
@@ -242,7 +238,7 @@ void TarmaForm::filltables()
             return heads[c];
         if (c == 0)
             return std::to_string(row);
-        return armaText(c == 1 ? r->e[static_cast<std::size_t>(row)] : r->indicator[static_cast<std::size_t>(row)], 6);
+        return numlib::num(c == 1 ? r->e[static_cast<std::size_t>(row)] : r->indicator[static_cast<std::size_t>(row)], 6);
     });
     Grid2->beginUpdate();
     Grid2->clearCells();
@@ -250,15 +246,15 @@ void TarmaForm::filltables()
     Grid2->setCell(0, 0, "AR");
     Grid2->setCell(1, 0, "MA");
     for (std::int32_t i = 1; i <= r->p; ++i)
-        Grid2->setCell(0, i, armaText(r->alpha[static_cast<std::size_t>(i)], 6));
+        Grid2->setCell(0, i, numlib::num(r->alpha[static_cast<std::size_t>(i)], 6));
     for (std::int32_t i = 1; i <= r->q; ++i)
-        Grid2->setCell(1, i, armaText(r->beta[static_cast<std::size_t>(i)], 6));
+        Grid2->setCell(1, i, numlib::num(r->beta[static_cast<std::size_t>(i)], 6));
     Grid2->endUpdate();
     Grid3->setCellSource(2, arma::kDecaySteps + 1, [r](int c, int row) -> std::string {
         if (row == 0)
             return c == 0 ? "Delta" : "SE";
         const auto o = static_cast<std::size_t>(row);
-        return armaText(c == 0 ? r->deltavec[o] : r->sevec[o], 6);
+        return numlib::num(c == 0 ? r->deltavec[o] : r->sevec[o], 6);
     });
 }
 
