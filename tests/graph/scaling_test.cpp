@@ -278,3 +278,45 @@ TEST(Mantexp, SplitsIntoMantissaAndExponent)
         EXPECT_EQ(e, 0);
     }
 }
+
+// A net (a polar grid), a ternary plot or a plot asked for equal units stays
+// round at every page shape: one unit has one length on both axes, and the
+// ranges asked for are all shown.
+TEST(Setscale, EqualAspectKeepsCirclesRound)
+{
+    const std::pair<int, int> shapes[] = {{620, 734}, {900, 400}, {400, 900}};
+    for (int kind = 0; kind < 3; ++kind) {
+        for (const auto& [w, h] : shapes) {
+            grcontext g = sized(w, h);
+            g.polargrid = kind == 0;
+            g.ternary = kind == 1;
+            g.equalaspect = kind == 2;
+            g.xscalestart = -1;
+            g.xscaleend = 1;
+            g.yscalestart = -1;
+            g.yscaleend = 1;
+            setscale(g);
+            EXPECT_DOUBLE_EQ(g.scalex, g.scaley) << kind << " at " << w << "x" << h;
+            EXPECT_LE(g.xscalestart, -1);
+            EXPECT_GE(g.xscaleend, 1);
+            EXPECT_LE(g.yscalestart, -1);
+            EXPECT_GE(g.yscaleend, 1);
+            // The unit circle's horizontal and vertical diameters in pixels.
+            double x1 = -1, y1 = 0, x2 = 1, y2 = 0, x3 = 0, y3 = -1, x4 = 0, y4 = 1;
+            worldtopixel(g, x1, y1);
+            worldtopixel(g, x2, y2);
+            worldtopixel(g, x3, y3);
+            worldtopixel(g, x4, y4);
+            EXPECT_NEAR(x2 - x1, y3 - y4, 1e-9) << kind << " at " << w << "x" << h;
+            // Setting the scale again changes nothing.
+            const double xs = g.xscalestart, ys = g.yscalestart;
+            setscale(g);
+            EXPECT_DOUBLE_EQ(g.xscalestart, xs);
+            EXPECT_DOUBLE_EQ(g.yscalestart, ys);
+        }
+    }
+    // Other plots fill the page.
+    grcontext g = sized(900, 400);
+    setscale(g);
+    EXPECT_NE(g.scalex, g.scaley);
+}

@@ -124,6 +124,10 @@ struct grcontext {
     bool centerAx = false;
     bool colors = true;
     bool polargrid = false;
+    // One unit the same length on both axes whatever the page's shape (maps
+    // and other plots whose axes share a unit); nets with a polar grid and
+    // ternary plots always keep it.
+    bool equalaspect = false;
     bool colorscale = false;
     bool ternary = false;
     bool legend = false;

@@ -20,6 +20,19 @@ void setscale(grcontext& g)
         g.scalex = g.width / (g.xscaleend - g.xscalestart);
     if (g.yscaleend != g.yscalestart)
         g.scaley = g.height / (g.yscaleend - g.yscalestart);
+    if ((g.equalaspect || g.polargrid || g.ternary) && g.scalex > 0 && g.scaley > 0 && g.scalex != g.scaley) {
+        // The axis with more pixels per unit shows a wider range about its
+        // middle, so that a unit has one length on the page.
+        const double s = std::min(g.scalex, g.scaley);
+        double& start = g.scalex > s ? g.xscalestart : g.yscalestart;
+        double& end = g.scalex > s ? g.xscaleend : g.yscaleend;
+        const double middle = (start + end) / 2;
+        const double half = (g.scalex > s ? g.width : g.height) / s / 2;
+        start = middle - half;
+        end = middle + half;
+        g.scalex = s;
+        g.scaley = s;
+    }
     if (g.scalehook)
         g.scalehook(g);
 }
