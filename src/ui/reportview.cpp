@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDesktopServices>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -364,6 +365,10 @@ void ReportView::setText(const QString& mini)
     m_raw = mini;
     document()->setUndoRedoEnabled(false);
     fillReportDocument(*document(), mini);
+    // A new text is read from its first line.
+    moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 QString ReportView::plainText() const

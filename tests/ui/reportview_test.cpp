@@ -1,6 +1,8 @@
 #include "ui/reportview.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -160,3 +162,23 @@ TEST(ReportView, BlocksForLinesRulesAndParagraphs)
 }
 
 } // namespace
+
+// A long text set into a short view, and again after it was scrolled, opens
+// at its first line.
+TEST(ReportView, NewTextOpensAtItsFirstLine)
+{
+    ui::ReportView view;
+    view.resize(300, 110);
+    view.show();
+    QString text;
+    for (int k = 1; k <= 40; ++k)
+        text += QString("Line %1\n").arg(k);
+    view.setText(text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.setText(text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view.textCursor().position(), 0);
+}
