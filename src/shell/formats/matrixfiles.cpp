@@ -245,6 +245,12 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
     };
     std::size_t k = 0;
     if (interleaved) {
+        if (taxa < 1 && !rows.empty()) {
+            // No taxa to take the blocks of lines: every line is one too many.
+            out.problem = "The file has more lines than its " + std::to_string(taxa) + " taxa of "
+                          + std::to_string(chars) + " characters";
+            return out;
+        }
         if (rows.size() < static_cast<std::size_t>(taxa)) {
             out.problem = "The file has " + std::to_string(rows.size()) + " taxa where the first line says " + std::to_string(taxa);
             return out;

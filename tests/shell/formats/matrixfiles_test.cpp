@@ -130,6 +130,9 @@ TEST(MatrixFiles, NtsysAndPhylipRefusals)
         {"phylip counts beyond the text", true, "2 10\na         A\n", ReadStatus::Failed,
             "The number of states 20 is more than the file can hold"},
         {"phylip header", true, "x 4\n", ReadStatus::Failed, "'x' is not a valid integer value"},
+        // No taxa for the lines that follow: this once read the lines in blocks of none, for ever; now the
+        // lines are read past as lines after the last taxon are, and the matrix is empty.
+        {"phylip no taxa", true, "0 4\nname      ACGT\nother     A-GT\n", ReadStatus::Success, ""},
     };
     for (const auto& c : cases) {
         Draft d;
