@@ -9,18 +9,7 @@
 #                          some reflected, scaled, shifted, noise sd 0.001; x1, y1, z1, ...
 #   lm3d_procgpa_mean.csv  procGPA(lm3d, reflect = TRUE)$mshape
 suppressPackageStartupMessages(library(shapes))
-out <- "tests/data/shell"
-hdr <- function(call) c(
-  paste0("# Source: R ", R.version$major, ".", R.version$minor, ", shapes ", packageVersion("shapes")),
-  paste0("# Call: ", call))
-writeTable <- function(m, file, call, names) {
-  con <- file(file.path(out, file), "w")
-  writeLines(hdr(call), con)
-  writeLines(paste(names, collapse = ","), con)
-  for (i in seq_len(nrow(m)))
-    writeLines(paste(trimws(formatC(m[i, ], digits = 17, format = "g")), collapse = ","), con)
-  close(con)
-}
+source("tests/reference/landmark_tables.R")
 bySpecimen <- function(a) {           # k x m x n array to n rows of k * m values
   n <- dim(a)[3]
   t(sapply(seq_len(n), function(i) as.vector(t(a[, , i]))))

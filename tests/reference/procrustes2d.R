@@ -12,18 +12,7 @@
 #                              fitted coordinates x1, y1, ..., x8, y8 ($rotated)
 #   <set>_procgpa_mshape.csv   the mean shape ($mshape), one landmark per row
 suppressPackageStartupMessages(library(shapes))
-out <- "tests/data/shell"
-hdr <- function(call) c(
-  paste0("# Source: R ", R.version$major, ".", R.version$minor, ", shapes ", packageVersion("shapes")),
-  paste0("# Call: ", call))
-writeTable <- function(m, file, call, names) {
-  con <- file(file.path(out, file), "w")
-  writeLines(hdr(call), con)
-  writeLines(paste(names, collapse = ","), con)
-  for (i in seq_len(nrow(m)))
-    writeLines(paste(trimws(formatC(m[i, ], digits = 17, format = "g")), collapse = ","), con)
-  close(con)
-}
+source("tests/reference/landmark_tables.R")
 bySpecimen <- function(a) t(sapply(seq_len(dim(a)[3]), function(i) as.vector(t(a[, , i]))))
 coords <- as.vector(t(outer(1:8, c("x", "y"), function(i, a) paste0(a, i))))
 
