@@ -13,6 +13,8 @@
 // tests/reference/firstrun.sh runs these interleaved with the SciPy and pandas
 // peers (tests/reference/firstrun_peers.py).
 
+#include "opentext.h"
+
 #include "base/parallel.h"
 #include "base/textcodec.h"
 #include "numlib/distances.h"
@@ -66,26 +68,7 @@ int open(const char* path)
 {
     const auto t0 = Clock::now();
     auto doc = std::make_unique<shell::Document>();
-    std::optional<shell::SheetSnapshot> result;
-    {
-        std::string text;
-        std::vector<std::string_view> lines;
-        {
-            std::string bytes;
-            if (shell::readDataFile(path, bytes) != shell::FileLoad::Ok) {
-                std::fprintf(stderr, "cannot read %s\n", path);
-                return 1;
-            }
-            text = base::decodeMoved(std::move(bytes));
-            lines = base::lineViews(text);
-        }
-        const shell::SheetSnapshot old = doc->sheet.snapshot();
-        shell::Document scratch;
-        scratch.sheet.restore(old);
-        std::string message;
-        if (shell::importText(scratch, lines, shell::importLayout(0, 0), shell::FieldSeparator::Tab, message))
-            result = scratch.sheet.snapshot();
-    }
+    std::optional<shell::SheetSnapshot> result = benchdata::importTextFile(path, *doc);
     if (!result)
         return 1;
     {

@@ -7,6 +7,7 @@
 #include "shell/formats/filereaders.h"
 #include "shell/formats/nativefile.h"
 #include "shell/formats/textimport.h"
+#include "opentext.h"
 #include "shell/document/selection.h"
 
 #include <benchmark/benchmark.h>
@@ -269,23 +270,7 @@ void BM_OpenTextFile(benchmark::State& state)
         const double before = residentBytes();
         auto doc = std::make_unique<shell::Document>();
         state.ResumeTiming();
-        std::optional<shell::SheetSnapshot> result;
-        {
-            std::string text;
-            std::vector<std::string_view> lines;
-            {
-                std::string bytes;
-                shell::readDataFile(path, bytes);
-                text = base::decodeMoved(std::move(bytes));
-                lines = base::lineViews(text);
-            }
-            const shell::SheetSnapshot old = doc->sheet.snapshot();
-            shell::Document scratch;
-            scratch.sheet.restore(old);
-            std::string message;
-            if (shell::importText(scratch, lines, shell::importLayout(0, 0), shell::FieldSeparator::Tab, message))
-                result = scratch.sheet.snapshot();
-        }
+        std::optional<shell::SheetSnapshot> result = benchdata::importTextFile(path, *doc);
         if (result) {
             const shell::SheetUpdate update(doc->sheet);
             doc->sheet.restore(*result);
