@@ -240,6 +240,17 @@ public:
             options);
     }
 
+    // A handler that does nothing while a run is busy: option changes and
+    // redraws must not read what the running task is still writing.
+    template <typename F>
+    auto whenIdle(F f)
+    {
+        return [this, f = std::move(f)] {
+            if (!processing())
+                f();
+        };
+    }
+
     // The graph settings button, added where the window attaches a graph.
     QPushButton* addGraphSettingsButton(const QString& caption, const QString& name, std::function<void()> open);
 

@@ -166,6 +166,11 @@ TEST(RunPath, CancelEndsTheRunAndASecondRunWaitsForTheFirst)
     EXPECT_FALSE(w.execute());
     EXPECT_FALSE(w.execute(true));
     EXPECT_EQ(w.fetches, fetches);
+    // Option handlers wait too.
+    int redraws = 0;
+    auto redraw = w.form->whenIdle([&] { ++redraws; });
+    redraw();
+    EXPECT_EQ(redraws, 0);
 
     ASSERT_TRUE(w.form->cancelButton()->isVisible());
     w.form->cancelButton()->click();
@@ -173,6 +178,8 @@ TEST(RunPath, CancelEndsTheRunAndASecondRunWaitsForTheFirst)
     EXPECT_TRUE(w.sawCancel);
     EXPECT_EQ(w.report->text(), "4 from 2");
     EXPECT_EQ(w.shown, 1);
+    redraw();
+    EXPECT_EQ(redraws, 1);
 
     // The next run goes through.
     w.gateOpen = true;
