@@ -88,14 +88,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         [&](const TarrayI& g) { return distperm::atleast(statistic(r.ranks, g, M, c.nW, c.nB, c.T), r.R); }, steps);
     r.p = numlib::montecarlop(count, N);
 
-    numlib::ReportWriter w;
-    w.text("<b>ANOSIM</b><br><br><b>Permutation <i>N</i>:</b>").tab(150).num(N, 4).br();
-    w.text("<b>Mean rank within:</b>").tab(150).num(r.rW, 4).br();
-    w.text("<b>Mean rank between:</b>").tab(150).num(r.rB, 4).br();
-    w.text("<b><i>R</i>:</b>").tab(150).num(r.R, 4).br();
-    w.text("<b><i>p</i> (same):</b>").tab(150).num(r.p, 4).br();
-    r.report = std::move(w).str();
-
     // Pairs of groups, each on its own rows with transposition shuffles.
     distperm::forpairs(in.data, in.labels, k, [&](std::int32_t a, std::int32_t b, std::int32_t s, TarrayDD& d,
                                                   TarrayI& labels) {
@@ -124,6 +116,17 @@ TarrayE boxvalues(const Result& r, const TarrayI& labels, std::int32_t n, std::i
                 values.push_back(r.ranks[e]);
         }
     return values;
+}
+
+std::string report(const Result& r)
+{
+    numlib::ReportWriter w;
+    w.text("<b>ANOSIM</b><br><br><b>Permutation <i>N</i>:</b>").tab(150).num(r.N, 4).br();
+    w.text("<b>Mean rank within:</b>").tab(150).num(r.rW, 4).br();
+    w.text("<b>Mean rank between:</b>").tab(150).num(r.rB, 4).br();
+    w.text("<b><i>R</i>:</b>").tab(150).num(r.R, 4).br();
+    w.text("<b><i>p</i> (same):</b>").tab(150).num(r.p, 4).br();
+    return std::move(w).str();
 }
 
 } // namespace multivariate::anosim

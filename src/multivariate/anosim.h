@@ -44,13 +44,15 @@ struct Result {
     std::string error; // empty: the figures hold
     std::int32_t N = 0;
     double rW = 0, rB = 0, R = 0, p = 1;
-    std::string report;           // HTML
     std::vector<double> ranks;    // the ranked lower triangle of all rows
     distperm::Pairwise pairwise;  // statistic: R of each pair
 };
 
 // The whole test; progress over the main and then the pairwise permutations.
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
+
+// The report (mini-HTML) of a result that holds.
+std::string report(const Result& r);
 
 // The box plots' values: ranks of the pairs of different labels (group 0),
 // or of pairs both labelled g.

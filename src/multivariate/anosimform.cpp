@@ -83,7 +83,7 @@ void TanosimForm::show(anosim::Result result, std::shared_ptr<numlib::Tmyarray> 
     if (!result.error.empty())
         return;
     m_result = std::move(result);
-    showresult(m_result.report, &m_result.pairwise, std::move(record));
+    showresult(anosim::report(m_result), &m_result.pairwise, std::move(record));
     columnsplot();
 }
 

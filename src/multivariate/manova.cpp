@@ -151,7 +151,6 @@ Fit fit(const Input& in)
     int err = 0;
     numlib::gaussjordan(f.covWinv, p, rhs, 1, err, true);
     f.inverted = err == 0;
-    f.ok = true;
     return f;
 }
 
@@ -214,19 +213,6 @@ Result test(const Fit& f, std::int32_t c)
         r.pP = 0;
     }
 
-    numlib::ReportWriter w;
-    const auto row = [&](const char* left, const std::string& lv, const char* right, const std::string& rv) {
-        w.text(left).tab(100).text(lv).tab(200).text(right).tab(300).text(rv).br();
-    };
-    row("<b>Wilks\u00b4 lambda:</b>", numlib::num(r.wilks, 4), "<b>Pillai trace:</b>", numlib::num(r.V, 4));
-    row("<b>df1:</b>", numlib::num(r.df1, 4), "<b>df1:</b>", numlib::num(r.df1P, 4));
-    row("<b>df2:</b>", numlib::num(r.df2, 4), "<b>df2:</b>", numlib::num(r.df2P, 4));
-    row("<b><i>F</i>:</b>", r.wilksError ? "error" : numlib::num(r.F, 4), "<b><i>F</i>:</b>",
-        r.big ? "Big" : numlib::num(r.FP, 4));
-    row("<b><i>p</i> (same):</b>", r.wilksError ? "error" : numlib::num(r.pW, 4), "<b><i>p</i> (same):</b>",
-        numlib::num(r.pP, 4));
-    r.report = std::move(w).str();
-
     r.pvals = TarrayDD(k + 1, k + 1);
     r.d2 = TarrayDD(k + 1, k + 1);
     TarrayDD tested(k + 1, k + 1);
@@ -268,6 +254,22 @@ numlib::pairwise::Cells cells(const Result& r, std::int32_t k, int mode)
             cell.color = paint ? pw::kSignificant : pw::kPlain;
         }
     return out;
+}
+
+std::string report(const Result& r)
+{
+    numlib::ReportWriter w;
+    const auto row = [&](const char* left, const std::string& lv, const char* right, const std::string& rv) {
+        w.text(left).tab(100).text(lv).tab(200).text(right).tab(300).text(rv).br();
+    };
+    row("<b>Wilks\u00b4 lambda:</b>", numlib::num(r.wilks, 4), "<b>Pillai trace:</b>", numlib::num(r.V, 4));
+    row("<b>df1:</b>", numlib::num(r.df1, 4), "<b>df1:</b>", numlib::num(r.df1P, 4));
+    row("<b>df2:</b>", numlib::num(r.df2, 4), "<b>df2:</b>", numlib::num(r.df2P, 4));
+    row("<b><i>F</i>:</b>", r.wilksError ? "error" : numlib::num(r.F, 4), "<b><i>F</i>:</b>",
+        r.big ? "Big" : numlib::num(r.FP, 4));
+    row("<b><i>p</i> (same):</b>", r.wilksError ? "error" : numlib::num(r.pW, 4), "<b><i>p</i> (same):</b>",
+        numlib::num(r.pP, 4));
+    return std::move(w).str();
 }
 
 } // namespace multivariate::manova

@@ -33,8 +33,7 @@ struct Input {
 
 // What does not depend on the constraints.
 struct Fit {
-    bool ok = false;
-    std::string error;
+    std::string error;       // empty: the fit holds
     std::vector<std::string> warnings;
     std::int32_t N = 0, p = 0, k = 0;
     TarrayE eval;            // [1..p], descending, negatives 0
@@ -52,7 +51,6 @@ struct Result {
     bool big = false;                    // V / s >= 1
     TarrayDD pvals, d2;                  // (k + 1) x (k + 1), kUntested for pairs not tested
     numlib::pairwise::Marks marks;       // sequential Bonferroni, tested pairs only
-    std::string report;                  // HTML
 };
 
 // The refusal text of a selection, empty when it can be tested.
@@ -61,6 +59,8 @@ std::string check(const Input& in);
 Fit fit(const Input& in);
 // The statistics with c constraints.
 Result test(const Fit& f, std::int32_t c);
+// The statistics' report (mini-HTML).
+std::string report(const Result& r);
 
 // With d the difference of the two groups' means: d2 = d' invCov d and
 // t2 = d2 ma mb / (ma + mb).

@@ -59,7 +59,7 @@ void TmanovaForm::execute()
             fit = manova::fit(in);
             for (const std::string& warning : fit.warnings)
                 base::showError(warning);
-        }) || !fit.ok)
+        }) || !fit.error.empty())
         return;
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
     m_fit = std::move(fit);
@@ -83,21 +83,21 @@ void TmanovaForm::execute()
 
 void TmanovaForm::compute_p()
 {
-    if (!m_fit.ok || processing())
+    if (!m_record || processing())
         return;
     ui::runOperation(this, [this] {
         manova::Result r = manova::test(m_fit, constraintSpin->value());
         for (const std::string& warning : r.warnings)
             base::showError(warning);
         m_result = std::move(r);
-        HTMLText1->setText(m_result.report);
+        HTMLText1->setText(manova::report(m_result));
         fillstringgrid();
     });
 }
 
 void TmanovaForm::fillstringgrid()
 {
-    if (!m_fit.ok || m_result.pvals.empty())
+    if (!m_record || m_result.pvals.empty())
         return;
     const int k = m_fit.k;
     const auto cells = manova::cells(m_result, k, pairwiseCombo->currentIndex());

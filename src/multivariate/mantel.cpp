@@ -197,13 +197,16 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         },
         steps);
     r.p = numlib::montecarlop(count, N);
+    return r;
+}
 
+std::string report(const Result& r)
+{
     numlib::ReportWriter w;
-    w.text("<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b>").tab(200).text(std::to_string(N)).br();
+    w.text("<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b>").tab(200).text(std::to_string(r.N)).br();
     w.text(r.partial ? "<b>Partial correlation <i>R</i>:</b>" : "<b>Correlation <i>R</i>:</b>").tab(200).num(r.R, 4).br();
     w.text("<b><i>p</i> (uncorr; onetailed):</b>").tab(200).num(r.p, 4).br();
-    r.report = std::move(w).str();
-    return r;
+    return std::move(w).str();
 }
 
 } // namespace multivariate::mantel

@@ -66,7 +66,6 @@ struct Result {
     bool partial = false;        // three blocks
     double r12 = 0, r13 = 0, r23 = 0;
     double R = 0, p = 1;
-    std::string report;          // HTML
 };
 
 // Standardises the strict lower triangle of c (mean 0, standard deviation 1
@@ -85,5 +84,8 @@ bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const St
                     TarrayDD& d);
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
+
+// The report (mini-HTML) of a result that holds.
+std::string report(const Result& r);
 
 } // namespace multivariate::mantel

@@ -114,7 +114,7 @@ void TmantelForm::compute()
             if (!result.error.empty())
                 return;
             m_result = std::move(result);
-            HTMLText1->setText(m_result.report);
+            HTMLText1->setText(mantel::report(m_result));
         },
         run);
 }

@@ -122,16 +122,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.F = r.p = kNaN;
     }
 
-    numlib::ReportWriter w;
-    w.text("<b>PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b>").tab(200).num(N, 4).br();
-    w.text("<b>Total sum of squares:</b>").tab(200).num(r.sst, 4).br();
-    w.text("<b>Within-group sum of squares:</b>").tab(200).num(r.ssw, 4).br();
-    if (options.repeated)
-        w.text("<b>Error sum of squares:</b>").tab(200).num(r.sse, 4).br();
-    w.text("<b><i>F</i>:</b>").tab(200).num(r.F, 4).br();
-    w.text("<b><i>p</i> (same):</b>").tab(200).num(r.p, 4).br();
-    r.report = std::move(w).str();
-
     distperm::forpairs(in.data, in.labels, k, [&](std::int32_t g1, std::int32_t g2, std::int32_t n, TarrayDD& d,
                                                   TarrayI& labels) {
         const std::vector<double> Dp = distperm::squaredtriangle(d, n);
@@ -165,6 +155,19 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     });
     distperm::markpairs(r.pairwise);
     return r;
+}
+
+std::string report(const Result& r)
+{
+    numlib::ReportWriter w;
+    w.text("<b>PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b>").tab(200).num(r.N, 4).br();
+    w.text("<b>Total sum of squares:</b>").tab(200).num(r.sst, 4).br();
+    w.text("<b>Within-group sum of squares:</b>").tab(200).num(r.ssw, 4).br();
+    if (r.repeated)
+        w.text("<b>Error sum of squares:</b>").tab(200).num(r.sse, 4).br();
+    w.text("<b><i>F</i>:</b>").tab(200).num(r.F, 4).br();
+    w.text("<b><i>p</i> (same):</b>").tab(200).num(r.p, 4).br();
+    return std::move(w).str();
 }
 
 } // namespace multivariate::permanova

@@ -53,10 +53,12 @@ struct Result {
     bool repeated = false;
     double sst = 0, ssw = 0, sse = 0;
     double F = 0, p = 1;            // NaN when the design leaves no error term
-    std::string report;             // HTML
     distperm::Pairwise pairwise;    // statistic: F of each pair (NaN when its ssw is 0)
 };
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
+
+// The report (mini-HTML) of a result that holds.
+std::string report(const Result& r);
 
 } // namespace multivariate::permanova

@@ -57,5 +57,5 @@ void TpermanovaForm::show(permanova::Result result, std::shared_ptr<numlib::Tmya
         return;
     }
     m_result = std::move(result);
-    showresult(m_result.report, &m_result.pairwise, std::move(record));
+    showresult(permanova::report(m_result), &m_result.pairwise, std::move(record));
 }

@@ -273,7 +273,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.permutations = R;
         r.p = numlib::montecarlop(count, R);
     }
-    r.report = report(r);
     base::step(progress, 100, 100);
     return r;
 }

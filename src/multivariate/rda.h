@@ -66,7 +66,6 @@ struct Result {
     double sumeig = 0;        // sum of all canonical and residual eigenvalues
     double R2 = 0, R2adj = 0, Fstat = 0, p = 0;
     std::int32_t permutations = 0; // run (0 when the test is not defined)
-    std::string report;       // the "Statistics" report (mini-HTML)
 };
 
 // The whole analysis with its permutation test (drawing from the platform

@@ -85,7 +85,7 @@ void TrdaForm::show(rda::Result result, std::shared_ptr<numlib::Tmyarray> record
 {
     m_record = std::move(record);
     m_result = std::make_shared<const rda::Result>(std::move(result));
-    HTMLText1->setText(QString::fromStdString(m_result->report));
+    HTMLText1->setText(QString::fromStdString(rda::report(*m_result)));
     cform::fillAxisCombos(pc1Combo, pc2Combo, m_result->numaxes);
     scatplot();
     fillgrid1();

@@ -86,19 +86,21 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const std::int32_t N = options.permutations;
     r.N = N;
     distperm::Progress steps(progress, static_cast<std::int64_t>(N) * (in.na + in.nb));
-    if (!testfactor(in, in.a, in.b, in.nb, kOneRowB, N, steps, r.A, r.error) ||
-        !testfactor(in, in.b, in.a, in.na, kOneRowA, N, steps, r.B, r.error))
-        return r;
+    if (testfactor(in, in.a, in.b, in.nb, kOneRowB, N, steps, r.A, r.error))
+        testfactor(in, in.b, in.a, in.na, kOneRowA, N, steps, r.B, r.error);
+    return r;
+}
 
+std::string report(const Result& r, const Input& in)
+{
     numlib::ReportWriter w;
-    w.text("<b>Two-way ANOSIM</b><br><br><b>Permutation <i>N</i>:</b>").tab(150).text(std::to_string(N));
+    w.text("<b>Two-way ANOSIM</b><br><br><b>Permutation <i>N</i>:</b>").tab(150).text(std::to_string(r.N));
     w.text("<br><br><b>Factor ").plain(in.nameA).text("</b><br>");
     w.text("<b><i>R</i>:</b>").tab(150).num(r.A.R, 5).br();
     w.text("<b><i>p</i> (same):</b>").tab(150).num(r.A.p, 5).text("<br><br><b>Factor ").plain(in.nameB).text("</b><br>");
     w.text("<b><i>R</i>:</b>").tab(150).num(r.B.R, 5).br();
     w.text("<b><i>p</i> (same):</b>").tab(150).num(r.B.p, 5).br();
-    r.report = std::move(w).str();
-    return r;
+    return std::move(w).str();
 }
 
 } // namespace multivariate::twowayanosim

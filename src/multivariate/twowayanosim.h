@@ -48,12 +48,14 @@ struct Result {
     std::string error; // empty: the figures hold
     std::int32_t N = 0;
     FactorTest A, B;                 // A within the levels of B, B within the levels of A
-    std::string report;              // HTML
 };
 
 // The refusal text of a selection, empty when it can be tested.
 std::string check(const Input& in);
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
+
+// The report (mini-HTML) of a result that holds, its factors named from `in`.
+std::string report(const Result& r, const Input& in);
 
 } // namespace multivariate::twowayanosim

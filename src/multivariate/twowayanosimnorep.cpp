@@ -161,19 +161,21 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const std::int32_t N = options.permutations;
     r.N = N;
     distperm::Progress steps(progress, 2 * static_cast<std::int64_t>(N));
-    if (!testfactor(in, in.a, in.b, in.na, in.nb, N, steps, r.rhoA, r.pA, r.error) ||
-        !testfactor(in, in.b, in.a, in.nb, in.na, N, steps, r.rhoB, r.pB, r.error))
-        return r;
+    if (testfactor(in, in.a, in.b, in.na, in.nb, N, steps, r.rhoA, r.pA, r.error))
+        testfactor(in, in.b, in.a, in.nb, in.na, N, steps, r.rhoB, r.pB, r.error);
+    return r;
+}
 
+std::string report(const Result& r, const Input& in)
+{
     numlib::ReportWriter w;
     w.text("<b>Two-way ANOSIM without replicates</b><br><br><b>Permutation <i>N</i>:</b>").tab(150);
-    w.text(std::to_string(N)).text("<br><br><b>Factor ").plain(in.nameA).text("</b><br>");
+    w.text(std::to_string(r.N)).text("<br><br><b>Factor ").plain(in.nameA).text("</b><br>");
     w.text("<b><i>R</i>:</b>").tab(150).num(r.rhoA, 5).br();
     w.text("<b><i>p</i> (same):</b>").tab(150).num(r.pA, 5).text("<br><br><b>Factor ").plain(in.nameB).text("</b><br>");
     w.text("<b><i>R</i>:</b>").tab(150).num(r.rhoB, 5).br();
     w.text("<b><i>p</i> (same):</b>").tab(150).num(r.pB, 5).text("<br><br>");
-    r.report = std::move(w).str();
-    return r;
+    return std::move(w).str();
 }
 
 } // namespace multivariate::twowayanosimnorep

@@ -35,7 +35,6 @@ struct Result {
     std::int32_t N = 0;
     double rhoA = 0, pA = 1;         // factor A across the levels of B
     double rhoB = 0, pB = 1;         // factor B across the levels of A
-    std::string report;              // HTML
 };
 
 // The refusal text of a selection, empty when it can be tested.
@@ -64,5 +63,8 @@ void reorderedtriangle(const TarrayDD& square, const TarrayI& pi, std::int32_t L
                        std::vector<double>& ranks);
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
+
+// The report (mini-HTML) of a result that holds, its factors named from `in`.
+std::string report(const Result& r, const Input& in);
 
 } // namespace multivariate::twowayanosimnorep

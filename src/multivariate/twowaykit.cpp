@@ -83,7 +83,7 @@ void TwoWayTestKit::compute()
     const ui::RunOptions run = permtestrun(data);
     ui::runTask(this, work(*m_record, std::move(data), *count),
                 [this](TwoWayOutcome outcome) {
-                    if (outcome.ok)
+                    if (outcome.error.empty())
                         HTMLText1->setText(outcome.report);
                 },
                 run);

@@ -25,7 +25,7 @@ namespace multivariate {
 
 // What a two-way test's task hands back to its window.
 struct TwoWayOutcome {
-    bool ok = false;
+    std::string error;     // empty: the report holds
     std::string report;    // HTML
 };
 using TwoWayWork = std::function<TwoWayOutcome(const base::ProgressCallback&)>;
@@ -34,15 +34,18 @@ using TwoWayWork = std::function<TwoWayOutcome(const base::ProgressCallback&)>;
 // group columns' levels and titles.
 distperm::TwoWayData twowayinput(const numlib::Tmyarray& record, distperm::Data data);
 
-// A test's task: compute, show its error, hand back the report.
+// A test's task: compute, show its error, hand back the report that the
+// test's own report(result, input) writes.
 template <typename Compute, typename In, typename Options>
 TwoWayWork twowaywork(Compute compute, In input, Options options)
 {
     return [compute, input = std::move(input), options](const base::ProgressCallback& progress) {
-        auto r = compute(input, options, progress);
-        if (!r.error.empty())
+        const auto r = compute(input, options, progress);
+        if (!r.error.empty()) {
             base::showError(r.error);
-        return TwoWayOutcome{r.error.empty(), std::move(r.report)};
+            return TwoWayOutcome{r.error, {}};
+        }
+        return TwoWayOutcome{{}, report(r, input)};
     };
 }
 

@@ -128,8 +128,13 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.pab = numlib::montecarlop(cab, N);
     }
 
+    return r;
+}
+
+std::string report(const Result& r, const Input& in)
+{
     numlib::ReportWriter w;
-    w.text("<b>Two-way PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b>").tab(100).text(std::to_string(N));
+    w.text("<b>Two-way PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b>").tab(100).text(std::to_string(r.N));
     w.text("<br><br>");
     w.text("<b>Source<ind x=\"100\">Sum of sqrs<ind x=\"180\">df<ind x=\"220\">");
     w.text("Mean square<ind x=\"320\"><i>F</i><ind x=\"400\"><i>p</i></b><br>");
@@ -146,8 +151,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     w.tab(220).num(r.msr, 5).br();
     row("Total", r.sst, 5, r.dft);
     w.br();
-    r.report = std::move(w).str();
-    return r;
+    return std::move(w).str();
 }
 
 } // namespace multivariate::twowaypermanova

@@ -36,12 +36,14 @@ struct Result {
     double msa = 0, msb = 0, msab = 0, msr = 0;
     double fa = 0, fb = 0, fab = 0;  // NaN when the residual mean square is 0
     double pa = 0, pb = 0, pab = 0;  // NaN likewise (no permutations then)
-    std::string report;              // HTML
 };
 
 // The refusal text of a selection, empty when it can be tested.
 std::string check(const Input& in);
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
+
+// The report (mini-HTML) of a result that holds, its factors named from `in`.
+std::string report(const Result& r, const Input& in);
 
 } // namespace multivariate::twowaypermanova

@@ -111,7 +111,7 @@ TEST(DistancePermutation, DuneAnosimAndPermanovaEqualVegan)
                 EXPECT_GT(pr.pairwise.pvals[r][c], 0);
             }
     }
-    const std::string report = an::compute(inputOf<an::Input>(t, 30, 30, 4), {9999}).report;
+    const std::string report = an::report(an::compute(inputOf<an::Input>(t, 30, 30, 4), {9999}));
     EXPECT_EQ(report.substr(0, report.find("<ind x=\"150\">", 60)),
               "<b>ANOSIM</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"150\">9999<br><b>Mean rank within:</b>");
 }
@@ -196,7 +196,7 @@ TEST(DistancePermutation, RepeatedMeasuresSums)
     for (int a = 1; a <= 3; ++a)
         for (int b = 1; b < a; ++b)
             EXPECT_TRUE(testutil::nearRel(r.pairwise.stat[a][b], ref(3, 3, a, b), 1e-9)) << a << b;
-    EXPECT_NE(r.report.find("<b>Error sum of squares:</b>"), std::string::npos);
+    EXPECT_NE(pm::report(r).find("<b>Error sum of squares:</b>"), std::string::npos);
 
     // Unequal groups are refused with repeated measures.
     const pm::Result unequal =

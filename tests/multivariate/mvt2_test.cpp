@@ -70,7 +70,7 @@ TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(nearRel(r.R, ref.rows[0][1], 1e-9)) << r.R;
     EXPECT_NEAR(r.p, ref.rows[0][2], 0.01);
-    EXPECT_EQ(r.report, "<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"200\">99999<br>"
+    EXPECT_EQ(mantel::report(r), "<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"200\">99999<br>"
                         "<b>Correlation <i>R</i>:</b><ind x=\"200\">0.1821<br>"
                         "<b><i>p</i> (uncorr; onetailed):</b><ind x=\"200\">" +
                             numlib::num(r.p, 4) + "<br>");
@@ -80,7 +80,7 @@ TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
     ASSERT_TRUE(partial.error.empty()) << partial.error;
     EXPECT_TRUE(nearRel(partial.R, ref.rows[1][1], 1e-9)) << partial.R;
     EXPECT_NEAR(partial.p, ref.rows[1][2], 0.01);
-    EXPECT_NE(partial.report.find("<b>Partial correlation <i>R</i>:</b><ind x=\"200\">0.213<br>"), std::string::npos);
+    EXPECT_NE(mantel::report(partial).find("<b>Partial correlation <i>R</i>:</b><ind x=\"200\">0.213<br>"), std::string::npos);
 }
 
 // The permutations read matrix 1 through the objects' order; the count equals
@@ -249,7 +249,7 @@ TEST(TwowayAnosim, CrabsAgreeWithVegan)
     }
     EXPECT_EQ(r.A.levels.size(), 2u);
     EXPECT_GE(r.A.p, 1.0 / 1000);
-    EXPECT_NE(r.report.find("<b>Factor A</b><br><b><i>R</i>:</b><ind x=\"150\">0.10309<br>"), std::string::npos);
+    EXPECT_NE(twa::report(r, in).find("<b>Factor A</b><br><b><i>R</i>:</b><ind x=\"150\">0.10309<br>"), std::string::npos);
 }
 
 TEST(TwowayAnosim, SmallDesignsAndRefusals)
@@ -353,13 +353,14 @@ TEST(TwowayAnosimNorep, AgreesWithTheTranscription)
             x[i][j] = row[static_cast<std::size_t>(j + 1)];
     }
     numlib::setrandomseed(9);
-    const twn::Result r = twn::compute(twoway(x, 3, a, b), {9999});
+    const twn::Input in = twoway(x, 3, a, b);
+    const twn::Result r = twn::compute(in, {9999});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_NEAR(r.rhoA, t.rows[20][2], 1e-12);
     EXPECT_NEAR(r.pA, t.rows[20][3], 0.02);
     EXPECT_NEAR(r.rhoB, t.rows[21][2], 1e-12);
     EXPECT_NEAR(r.pB, t.rows[21][3], 0.02);
-    EXPECT_TRUE(r.report.starts_with("<b>Two-way ANOSIM without replicates</b><br><br><b>Permutation <i>N</i>:</b>"
+    EXPECT_TRUE(twn::report(r, in).starts_with("<b>Two-way ANOSIM without replicates</b><br><br><b>Permutation <i>N</i>:</b>"
                                      "<ind x=\"150\">9999<br><br><b>Factor A</b><br><b><i>R</i>:</b><ind x=\"150\">"));
 
     // A missing combination replaced by a repeated one, then the refusals.

@@ -148,7 +148,7 @@ TEST(Manova, IrisAgreesWithR)
 {
     const Iris iris;
     const manova::Fit f = manova::fit(manova::Input{iris.x, 150, 4, iris.species, 3});
-    ASSERT_TRUE(f.ok) << f.error;
+    ASSERT_TRUE(f.error.empty()) << f.error;
     const manova::Result r = manova::test(f, 0);
     const double got[] = {r.wilks, r.F, r.df1, r.df2, r.V, r.FP, r.df1P, r.df2P};
     for (int i = 1; i <= 8; ++i)
@@ -158,7 +158,7 @@ TEST(Manova, IrisAgreesWithR)
             EXPECT_TRUE(nearRel(r.d2[i][j], ref(5, i, j), 1e-9)) << i << j;
             EXPECT_TRUE(nearRel(r.pvals[i][j], ref(6, i, j), 1e-5)) << i << j;
         }
-    EXPECT_NE(r.report.find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.02344<ind x=\"200\"><b>Pillai trace:</b>"
+    EXPECT_NE(manova::report(r).find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.02344<ind x=\"200\"><b>Pillai trace:</b>"
                             "<ind x=\"300\">1.192<br>"),
               std::string::npos);
 
@@ -187,12 +187,12 @@ TEST(Manova, NoEffectUntestedPairsAndRefusals)
         x[i][2] = v[i - 1][1];
     }
     const manova::Fit f = manova::fit(manova::Input{x, 8, 2, TarrayI{0, 1, 1, 1, 1, 2, 2, 2, 2}, 2});
-    ASSERT_TRUE(f.ok);
+    ASSERT_TRUE(f.error.empty()) << f.error;
     EXPECT_EQ(f.warnings, (std::vector<std::string>{manova::kFailed}));
     const manova::Result r = manova::test(f, 0);
     EXPECT_EQ(r.wilks, 1);
     EXPECT_TRUE(r.wilksError);
-    EXPECT_NE(r.report.find("<b><i>F</i>:</b><ind x=\"100\">error<ind x=\"200\">"), std::string::npos);
+    EXPECT_NE(manova::report(r).find("<b><i>F</i>:</b><ind x=\"100\">error<ind x=\"200\">"), std::string::npos);
     EXPECT_EQ(r.pP, 1);
 
     // Groups of two rows with three variables: a pair of two such groups has
@@ -202,7 +202,7 @@ TEST(Manova, NoEffectUntestedPairsAndRefusals)
         for (int j = 1; j <= 3; ++j)
             y[i][j] = (i * 7 + j * 3) % 11 + (i > 6 ? 20 : 0) + j * (i % 3);
     const manova::Fit g = manova::fit(manova::Input{y, 10, 3, TarrayI{0, 1, 1, 2, 2, 3, 3, 3, 3, 3, 3}, 3});
-    ASSERT_TRUE(g.ok);
+    ASSERT_TRUE(g.error.empty()) << g.error;
     const manova::Result u = manova::test(g, 0);
     EXPECT_EQ(u.pvals[2][1], manova::kUntested);
     EXPECT_EQ(u.d2[2][1], manova::kUntested);

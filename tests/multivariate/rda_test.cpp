@@ -121,7 +121,7 @@ TEST(RdaTest, UndefinedStatistics)
     EXPECT_TRUE(std::isnan(r.Fstat));
     EXPECT_TRUE(std::isnan(r.p));
     EXPECT_EQ(r.permutations, 0);
-    EXPECT_NE(r.report.find("n=999:</b>" + numlib::ind(100) + "NA<br>"), std::string::npos);
+    EXPECT_NE(rda::report(r).find("n=999:</b>" + numlib::ind(100) + "NA<br>"), std::string::npos);
     // Every residual axis is empty: its type-2 site scores are undefined.
     const rda::Scores s = rda::scores(r, true, false);
     EXPECT_TRUE(std::isnan(s.sites[1][r.numaxes + 1]));

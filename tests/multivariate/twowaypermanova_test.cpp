@@ -88,7 +88,7 @@ TEST(TwowayPermanova, CrabsAgreeWithAdonis2)
             EXPECT_NEAR(p[k], std::stod(want[k][4]), 0.01) << want[k][0];
         }
     }
-    EXPECT_NE(r.report.find("<b>sex</b><ind x=\"100\">314.881<ind x=\"180\">1<ind x=\"220\">314.88"), std::string::npos);
+    EXPECT_NE(tw::report(r, data).find("<b>sex</b><ind x=\"100\">314.881<ind x=\"180\">1<ind x=\"220\">314.88"), std::string::npos);
 }
 
 TEST(TwowayPermanova, SmallDesignsAndRefusals)
@@ -104,10 +104,11 @@ TEST(TwowayPermanova, SmallDesignsAndRefusals)
 
     // identical rows within every cell: no residual, so no F and no p
     const std::vector<std::vector<double>> same = {{1, 2}, {1, 2}, {4, 4}, {4, 4}, {7, 1}, {7, 1}, {3, 8}, {3, 8}};
-    const tw::Result z = tw::compute(design(same, a, b), tw::Options{99});
+    const tw::Input sameIn = design(same, a, b);
+    const tw::Result z = tw::compute(sameIn, tw::Options{99});
     ASSERT_TRUE(z.error.empty()) << z.error;
     EXPECT_TRUE(std::isnan(z.fa) && std::isnan(z.pb) && std::isnan(z.pab));
-    EXPECT_NE(z.report.find("<ind x=\"320\">NA<ind x=\"400\">NA"), std::string::npos);
+    EXPECT_NE(tw::report(z, sameIn).find("<ind x=\"320\">NA<ind x=\"400\">NA"), std::string::npos);
 
     struct Case {
         const char* what;
