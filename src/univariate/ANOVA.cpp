@@ -493,14 +493,14 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
     Result out;
     out.oneway = oneway(input, options, progress);
     out.kruskal = kruskal(input);
-    if (out.ok()) {
+    if (out.ok())
         out.residuals = residuals(out.oneway);
-        out.anovaReport = report(out.oneway);
-    } else {
-        out.anovaReport = kFailed;
-    }
-    out.kruskalReport = report(out.kruskal);
     return out;
+}
+
+std::string anovaReport(const Result& r)
+{
+    return r.ok() ? report(r.oneway) : std::string(kFailed);
 }
 
 std::string bayesphrase(double lnB)

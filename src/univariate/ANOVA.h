@@ -90,7 +90,6 @@ struct Result {
     Oneway oneway;
     Kruskal kruskal;
     Residuals residuals; // only when the ANOVA succeeded
-    std::string anovaReport, kruskalReport;
     bool ok() const { return oneway.error.empty(); }
 };
 
@@ -102,6 +101,8 @@ Residuals residuals(const Oneway& r);
 
 std::string report(const Oneway& r);
 std::string report(const Kruskal& r);
+// The ANOVA tab's report: that of the one-way test, or kFailed when it stopped.
+std::string anovaReport(const Result& r);
 // The Bayes factor's phrase, chosen from ln B.
 std::string bayesphrase(double lnB);
 

@@ -137,8 +137,8 @@ void TANOVAForm::deliver(an::Result r)
     const an::Result& res = *m_result;
     const std::vector<std::string>& names = m_input->names;
     m_anovaOK = res.ok();
-    anova_HTMLText->setText(res.anovaReport);
-    kruskal_HTMLText->setText(res.kruskalReport);
+    anova_HTMLText->setText(an::anovaReport(res));
+    kruskal_HTMLText->setText(an::report(res.kruskal));
     shapeGrid(Grid2, names);
     shapeGrid(Grid3, names);
     fillmannwhit();

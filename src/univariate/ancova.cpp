@@ -142,7 +142,6 @@ Result compute(const Input& in)
         res.groupsGrid.push_back({in.groups[ug].yName, numlib::num(res.meanY[ug], 5), numlib::num(res.adjMean[ug], 5),
                                   numlib::num(res.slope[ug], 5)});
     }
-    res.report = report(res);
     return res;
 }
 

@@ -73,7 +73,7 @@ bool TancovaForm::run(const ac::Input& input)
         return false;
     }
     m_result = std::move(result);
-    ancova_HTMLText->setText(m_result->report);
+    ancova_HTMLText->setText(ac::report(*m_result));
     if (grc.start()) {
         grc->plotcallback = [this] { columnsplot(); };
     }

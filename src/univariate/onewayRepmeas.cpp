@@ -379,9 +379,6 @@ Result compute(const Table& t, const Options& options, const base::ProgressCallb
     computeAnova(t, options, base::progressShare(progress, 0.0, 0.3), res);
     computeFriedman(t, res);
     computeWilcoxon(t, base::progressShare(progress, 0.3, 1.0), res);
-    if (res.anovaError.empty())
-        res.anovaReport = anovaReport(res);
-    res.friedmanReport = friedmanReport(res);
     return res;
 }
 

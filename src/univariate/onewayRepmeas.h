@@ -54,7 +54,6 @@ struct Result {
     Anova anova;
     Friedman friedman;
     Wilcoxon wilcoxon;
-    std::string anovaReport, friedmanReport; // anovaReport empty with anovaError
     std::vector<std::string> names;          // the treatments
     int k = 0;
 };
@@ -73,6 +72,7 @@ std::vector<std::pair<double, double>> friedmanDistribution(int k, int n, std::v
 // The exact p of chi2t for the tabulated sizes (k = 3, n = 3..9; k = 4, n = 3..7).
 std::optional<double> friedmanExact(int k, int n, double chi2t);
 
+// The reports (mini-HTML); the ANOVA's only without anovaError.
 std::string anovaReport(const Result& r);
 std::string friedmanReport(const Result& r);
 

@@ -86,13 +86,13 @@ void TonewayrepmeasForm::deliver(owr::Result r)
     m_result = std::move(r);
     const owr::Result& res = *m_result;
     if (res.anovaError.empty()) {
-        anova_HTMLText->setText(res.anovaReport);
+        anova_HTMLText->setText(owr::anovaReport(res));
         pgrid::shapeGrid(Grid1, res.names);
         pgrid::writeCells(Grid1, univariate::posthoc::tukeycells(res.anova.tukeyQ, res.anova.tukeyP, res.k));
     } else if (first) {
         anova_HTMLText->setText("");
     }
-    friedman_HTMLText->setText(res.friedmanReport);
+    friedman_HTMLText->setText(owr::friedmanReport(res));
     pgrid::shapeGrid(Grid2, res.names);
     fillwilcox();
 }

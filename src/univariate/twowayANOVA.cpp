@@ -327,7 +327,6 @@ Result compute(const Input& in, const Options& options)
     res.bN = bN;
     if (!isNested)
         res.posthoc = posthocgrid(res, options.posthoc);
-    res.report = report(res, in);
     return res;
 }
 

@@ -98,7 +98,7 @@ bool TtwowayANOVAForm::compute(const std::shared_ptr<const tw::Input>& input)
     }
     m_input = input;
     m_result = std::move(result);
-    anova_HTMLText->setText(m_result->report);
+    anova_HTMLText->setText(tw::report(*m_result, *input));
     Grid2->setVisible(m_result->posthoc.shown);
     if (m_result->posthoc.shown)
         writePostHoc(Grid2, m_result->posthoc);

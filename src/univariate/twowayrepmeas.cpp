@@ -149,7 +149,6 @@ Result compute(const Input& in)
     res.means.aNames = in.aNames;
     res.means.bNames = in.bNames;
     res.means.dataName = in.dataName;
-    res.report = report(res);
     return res;
 }
 

@@ -50,7 +50,6 @@ struct Result {
     double ssTotal = 0.0;
     int dfTotal = 0;
     meansgraph::MeansTable means;
-    std::string report;
     bool ok() const { return error.empty(); }
 };
 

@@ -39,7 +39,7 @@ void TtwowayrepmeasForm::execute()
     }
     m_input = std::move(selection.input);
     m_result = std::move(result);
-    anova_HTMLText->setText(m_result->report);
+    anova_HTMLText->setText(rm::report(*m_result));
     m_plot->setMeans(m_result->means);
     columnsplot();
     show();

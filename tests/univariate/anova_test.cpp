@@ -203,7 +203,7 @@ TEST(Anova, PlantGrowthReport)
 {
     const an::Result r = an::compute(referenceSet(1), quick());
     ASSERT_TRUE(r.ok());
-    const std::string& s = r.anovaReport;
+    const std::string s = an::anovaReport(r);
     EXPECT_EQ(fieldAfter(s, "Between groups:"), "3.76634");
     EXPECT_EQ(fieldAfter(s, "Between groups:", 1), "2");
     EXPECT_EQ(fieldAfter(s, "Between groups:", 3), "4.846");
@@ -223,7 +223,7 @@ TEST(Anova, PlantGrowthReport)
 
     EXPECT_TRUE(nearRel(r.residuals.W, ref(1, "sw_W"), 1e-4));
     EXPECT_TRUE(nearRel(r.residuals.pW, ref(1, "sw_p"), 1e-3));
-    EXPECT_EQ(r.kruskalReport,
+    EXPECT_EQ(an::report(r.kruskal),
               "<b>Kruskal-Wallis test for equal medians</b><br><br><b><i>H</i> (<i>chi</i><sup>2</sup>):</b><ind "
               "x=\"150\">7.986<br><b><i>H<sub>c</sub></i> (tie corrected):</b><ind x=\"150\">7.988<br><b><i>p</i> "
               "(same):</b><ind x=\"150\">0.01842<br><br>There is a significant difference between sample medians<br>");
@@ -282,7 +282,7 @@ TEST(Anova, LargeEffectBayesFactorInLogs)
     EXPECT_TRUE(nearRel(r.oneway.lnB, ref(4, "lnbf_bf"), 1e-6));
     const std::string written = numlib::formatfromlog(r.oneway.lnB, 4);
     EXPECT_NE(written.find("E318"), std::string::npos);
-    EXPECT_NE(r.anovaReport.find("<b>Bayes factor:</b> " + written + " (decisive evidence for unequal means)<br>"),
+    EXPECT_NE(an::anovaReport(r).find("<b>Bayes factor:</b> " + written + " (decisive evidence for unequal means)<br>"),
               std::string::npos);
 }
 
@@ -375,9 +375,9 @@ TEST(Anova, UnusableSamples)
     // One value: the ANOVA stops, Kruskal-Wallis still runs.
     const an::Result one = an::compute(inputOf({{1, 2, 3}, {4}}), quick());
     EXPECT_EQ(one.oneway.error, an::kOneValue);
-    EXPECT_EQ(one.anovaReport, "ANOVA failed");
+    EXPECT_EQ(an::anovaReport(one), "ANOVA failed");
     EXPECT_EQ(one.kruskal.k, 2);
-    EXPECT_NE(one.kruskalReport.find("<b><i>p</i> (same):</b>"), std::string::npos);
+    EXPECT_NE(an::report(one.kruskal).find("<b><i>p</i> (same):</b>"), std::string::npos);
     // Seven values 0.7: their variance is not exactly 0, but they are all equal.
     const an::Input sevens = inputOf({{1, 2, 3}, {0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}});
     EXPECT_EQ(an::oneway(sevens, quick()).error, an::kNoVariance);

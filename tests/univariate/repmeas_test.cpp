@@ -132,8 +132,7 @@ TEST(Repmeas, EdgeTables)
         rows.push_back({0.7, 1.0 + i, 2.0 * i});
     const owr::Result flat = owr::compute(fromRows(rows), {.permutations = 99});
     EXPECT_EQ(flat.anovaError, owr::kNoVariance);
-    EXPECT_TRUE(flat.anovaReport.empty());
-    EXPECT_FALSE(flat.friedmanReport.empty());
+    EXPECT_FALSE(owr::friedmanReport(flat).empty());
 }
 
 TEST(Repmeas, FriedmanAgainstR)

@@ -46,7 +46,8 @@ TEST(TwowayAnova, BalancedFixedAndRandomEffectsMatchR)
 {
     for (const std::string setName : {"warpbreaks", "toothgrowth"}) {
         SCOPED_TRACE(setName);
-        const tw::Result r = run(twowayInput(twowaytest::set(setName)), tw::Model::Fixed);
+        const tw::Input in = twowayInput(twowaytest::set(setName));
+        const tw::Result r = run(in, tw::Model::Fixed);
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_TRUE(r.balanced);
         const double ss[] = {r.ssA, r.ssB, r.ssAB, r.ssW};
@@ -60,11 +61,13 @@ TEST(TwowayAnova, BalancedFixedAndRandomEffectsMatchR)
             EXPECT_TRUE(nearRel(f[i]->F, ref(setName, "F" + std::to_string(i + 1)), 1e-10));
             EXPECT_TRUE(nearRel(f[i]->p, ref(setName, "p" + std::to_string(i + 1)), 1e-7));
         }
-        EXPECT_EQ(r.report.find("unbalanced"), std::string::npos);
-        EXPECT_EQ(r.report.find("<b>FIXED-EFFECTS TWO-WAY ANOVA</b><br><br>"), 0u);
+        const std::string text = tw::report(r, in);
+        EXPECT_EQ(text.find("unbalanced"), std::string::npos);
+        EXPECT_EQ(text.find("<b>FIXED-EFFECTS TWO-WAY ANOVA</b><br><br>"), 0u);
     }
 
-    const tw::Result rnd = run(twowayInput(twowaytest::set("warpbreaks")), tw::Model::Random);
+    const tw::Input wb = twowayInput(twowaytest::set("warpbreaks"));
+    const tw::Result rnd = run(wb, tw::Model::Random);
     ASSERT_TRUE(rnd.ok());
     EXPECT_TRUE(nearRel(rnd.fA.F, ref("warpbreaks", "randomF1"), 1e-10));
     EXPECT_TRUE(nearRel(rnd.fA.p, ref("warpbreaks", "randomp1"), 1e-7));
@@ -77,8 +80,9 @@ TEST(TwowayAnova, BalancedFixedAndRandomEffectsMatchR)
     EXPECT_TRUE(nearRel(rnd.varB, ref("warpbreaks", "varB"), 1e-10));
     EXPECT_TRUE(nearRel(rnd.varAB, ref("warpbreaks", "varAB"), 1e-10));
     EXPECT_TRUE(nearRel(rnd.varE, ref("warpbreaks", "varE"), 1e-10));
-    EXPECT_NE(rnd.report.find("<b>Var(wool x tension):</b>" + numlib::ind(150) + "42.411"), std::string::npos);
-    EXPECT_NE(rnd.report.find("<b>Var(wool):</b>" + numlib::ind(150) + "-1.8786"), std::string::npos);
+    const std::string text = tw::report(rnd, wb);
+    EXPECT_NE(text.find("<b>Var(wool x tension):</b>" + numlib::ind(150) + "42.411"), std::string::npos);
+    EXPECT_NE(text.find("<b>Var(wool):</b>" + numlib::ind(150) + "-1.8786"), std::string::npos);
 }
 
 // Unbalanced crossed designs: type II sums of squares as car::Anova with sum contrasts.
@@ -88,7 +92,7 @@ TEST(TwowayAnova, UnbalancedDesignGivesTypeTwoSums)
     const tw::Result r = run(in, tw::Model::Fixed);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_FALSE(r.balanced);
-    EXPECT_EQ(r.report.find("<b>FIXED-EFFECTS TWO-WAY ANOVA (unbalanced, Model II)</b>"), 0u);
+    EXPECT_EQ(tw::report(r, in).find("<b>FIXED-EFFECTS TWO-WAY ANOVA (unbalanced, Model II)</b>"), 0u);
     const double ss[] = {r.ssA, r.ssB, r.ssAB};
     const tw::FTest* f[] = {&r.fA, &r.fB, &r.fAB};
     for (int i = 0; i < 3; ++i) {
@@ -102,7 +106,7 @@ TEST(TwowayAnova, UnbalancedDesignGivesTypeTwoSums)
     const tw::Result rnd = run(in, tw::Model::Random);
     ASSERT_TRUE(rnd.ok());
     EXPECT_FALSE(rnd.components);
-    EXPECT_NE(rnd.report.find("<br>Unbalanced design (unequal N), components of variance not available<br>"),
+    EXPECT_NE(tw::report(rnd, in).find("<br>Unbalanced design (unequal N), components of variance not available<br>"),
               std::string::npos);
 }
 
@@ -125,15 +129,17 @@ TEST(TwowayAnova, NestedLayoutsGiveOneTable)
         shuffled.value[i] = unique.value[order[i]];
     }
     for (const twowaytest::Rows* rows : std::initializer_list<const twowaytest::Rows*>{&wb, &unique, &shuffled}) {
-        const tw::Result r = run(twowayInput(*rows), tw::Model::NestedFixed);
+        const tw::Input in = twowayInput(*rows);
+        const tw::Result r = run(in, tw::Model::NestedFixed);
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_TRUE(nearRel(r.ssB, ref("warpbreaks", "nestedssB"), 1e-10));
         EXPECT_EQ(r.dfB, 4);
         EXPECT_TRUE(nearRel(r.fB.F, ref("warpbreaks", "nestedFB"), 1e-10));
         EXPECT_TRUE(nearRel(r.fB.p, ref("warpbreaks", "nestedpB"), 1e-7));
         EXPECT_FALSE(r.posthoc.shown);
-        EXPECT_NE(r.report.find("<b>tension(wool):</b>"), std::string::npos);
-        EXPECT_EQ(r.report.find("Interaction"), std::string::npos);
+        const std::string text = tw::report(r, in);
+        EXPECT_NE(text.find("<b>tension(wool):</b>"), std::string::npos);
+        EXPECT_EQ(text.find("Interaction"), std::string::npos);
         const tw::Result rnd = run(twowayInput(*rows), tw::Model::NestedRandom);
         EXPECT_TRUE(nearRel(rnd.fA.F, ref("warpbreaks", "nestedrandomFA"), 1e-10));
         EXPECT_TRUE(nearRel(rnd.fA.p, ref("warpbreaks", "nestedrandompA"), 1e-7));
@@ -151,6 +157,7 @@ TEST(TwowayAnova, RowsLeftOutAndRefusedDesigns)
 {
     // An unknown label or a missing value leaves its row out.
     tw::Input in = twowayInput(twowaytest::set("warpbreaks"));
+    const tw::Input fullIn = in;
     const tw::Result full = run(in, tw::Model::Fixed);
     in.values.push_back(1000.0);
     in.a.push_back(MISSING_LABEL);
@@ -165,7 +172,7 @@ TEST(TwowayAnova, RowsLeftOutAndRefusedDesigns)
     ASSERT_TRUE(withUnused.ok());
     EXPECT_EQ(withUnused.r, 2);
     EXPECT_EQ(withUnused.c, 3);
-    EXPECT_EQ(withUnused.report, full.report);
+    EXPECT_EQ(tw::report(withUnused, in), tw::report(full, fullIn));
 
     struct Case {
         std::vector<double> values;
@@ -208,16 +215,17 @@ TEST(TwowayAnova, ZeroDenominatorIsNA)
     EXPECT_TRUE(r.fB.na);
     EXPECT_FALSE(r.fAB.na);
     const std::string na = numlib::ind(350) + "NA" + numlib::ind(450) + "NA<br>";
-    EXPECT_NE(r.report.find("<b>A:</b>" + numlib::ind(100) + "18" + numlib::ind(200) + "1" + numlib::ind(250) + "18" + na),
+    const std::string text = tw::report(r, t);
+    EXPECT_NE(text.find("<b>A:</b>" + numlib::ind(100) + "18" + numlib::ind(200) + "1" + numlib::ind(250) + "18" + na),
               std::string::npos)
-        << r.report;
+        << text;
 }
 
 // Group titles and level names are text, never tags.
 TEST(TwowayAnova, TitlesKeepTheirText)
 {
-    const tw::Result r = run(twowayInput(twowaytest::set("warpbreaks"), "a<b", "c<i>"), tw::Model::Random);
-    const std::string text = numlib::htmltotext(r.report);
+    const tw::Input in = twowayInput(twowaytest::set("warpbreaks"), "a<b", "c<i>");
+    const std::string text = numlib::htmltotext(tw::report(run(in, tw::Model::Random), in));
     EXPECT_NE(text.find("a<b:"), std::string::npos);
     EXPECT_NE(text.find("Var(a<b x c<i>):"), std::string::npos);
 }
@@ -335,8 +343,9 @@ TEST(TwowayRepeatedMeasures, MatchesRWithinSubjectStrata)
     }
     EXPECT_EQ(r.dfTotal, 239);
     // No title, no break after the last line.
-    EXPECT_EQ(r.report.find("<b>" + numlib::ind(100) + "Sum of sqrs"), 0u);
-    EXPECT_TRUE(r.report.ends_with("<b>Total:</b>" + numlib::ind(100) + numlib::num(r.ssTotal, 6) + numlib::ind(200) + "239"));
+    const std::string text = rm::report(r);
+    EXPECT_EQ(text.find("<b>" + numlib::ind(100) + "Sum of sqrs"), 0u);
+    EXPECT_TRUE(text.ends_with("<b>Total:</b>" + numlib::ind(100) + numlib::num(r.ssTotal, 6) + numlib::ind(200) + "239"));
     EXPECT_EQ(r.means.r, 3);
     EXPECT_EQ(r.means.c, 5);
 }
@@ -377,10 +386,11 @@ TEST(TwowayRepeatedMeasures, IncompleteDesignsAreRefused)
     EXPECT_EQ(r.ABS.df, 2);
     EXPECT_EQ(r.dfTotal, 11);
     EXPECT_TRUE(r.fA.na);
-    EXPECT_NE(r.report.find("<b>Factor A:</b>" + numlib::ind(100) + "300" + numlib::ind(200) + "1" + numlib::ind(250) +
-                            "300" + numlib::ind(350) + "NA" + numlib::ind(450) + "NA<br>"),
+    const std::string text = rm::report(r);
+    EXPECT_NE(text.find("<b>Factor A:</b>" + numlib::ind(100) + "300" + numlib::ind(200) + "1" + numlib::ind(250) +
+                        "300" + numlib::ind(350) + "NA" + numlib::ind(450) + "NA<br>"),
               std::string::npos)
-        << r.report;
+        << text;
 }
 
 ac::Input ancovaInput(const twowaytest::Rows& rows)
@@ -430,7 +440,7 @@ TEST(Ancova, AdjustedMeansAndSlopesMatchR)
     const ac::Result w = ac::compute(ancovaInput(twowaytest::set("whiteside")));
     EXPECT_EQ(w.groupsGrid[0], (std::vector<std::string>{"", "Mean", "Adjusted mean", "Slope"}));
     EXPECT_EQ(w.groupsGrid[1][0], "Before");
-    EXPECT_NE(w.report.find("<b>Adj. mean:</b>" + numlib::ind(100)), std::string::npos);
+    EXPECT_NE(ac::report(w).find("<b>Adj. mean:</b>" + numlib::ind(100)), std::string::npos);
 }
 
 TEST(Ancova, DataChecks)
@@ -460,7 +470,7 @@ TEST(Ancova, DataChecks)
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.N, 4);
     EXPECT_TRUE(r.slopes.na);
-    EXPECT_NE(r.report.find("<b><i>F</i> :</b>" + numlib::ind(100) + "NA<br>"), std::string::npos);
+    EXPECT_NE(ac::report(r).find("<b><i>F</i> :</b>" + numlib::ind(100) + "NA<br>"), std::string::npos);
 }
 
 } // namespace
