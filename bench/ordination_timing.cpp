@@ -7,9 +7,10 @@
 //   ordination_timing nmds FILE ROWS COLS          the window's analysis: Bray-Curtis, two
 //                                                  dimensions, 11 runs (starts drawn with seed 1)
 //   ordination_timing dca FILE ROWS COLS           detrending by 26 segments, four axes
-//   ordination_timing ripley FILE N                the data's K (100 distances, isotropic
-//                                                  edge correction), no envelope
-// One thread. Prints the seconds taken, a check figure and the peak resident size.
+//   ordination_timing ripley FILE N [all]          the data's K (100 distances, isotropic
+//                                                  edge correction), no envelope; "all": on
+//                                                  every core
+// One thread unless told. Prints the seconds taken, a check figure and the peak resident size.
 
 #include "binarytable.h"
 
@@ -99,7 +100,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: see the head of ordination_timing.cpp\n");
         return 2;
     }
-    base::setParallelThreads(1);
+    const bool allCores = what == "ripley" && argc > 4 && std::string(argv[4]) == "all";
+    if (!allCores)
+        base::setParallelThreads(1);
     const int rows = std::atoi(argv[3]);
     const int cols = what == "ripley" ? 2 : argc > 4 ? std::atoi(argv[4]) : 0;
     const TarrayDD a = benchdata::readTable(argv[2], rows, cols);

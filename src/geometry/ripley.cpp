@@ -108,57 +108,171 @@ double edgeweight(double x, double y, double c, double minx, double maxx, double
     return weight(corners(x, y, minx, maxx, miny, maxy), x, y, c, minx, maxx, miny, maxy);
 }
 
-void computeripley(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N,
-                   double A, double minx, double maxx, double miny, double maxy)
+namespace {
+
+// A point with the terms its edge weights share: its distances to the four
+// edges (each as x - minx and so on, the same roundings as in weight) and the
+// squares of those distances.
+struct Near {
+    double x, y;
+    double L, R, B, T;
+    double L2, R2, B2, T2;
+    Corners t;
+};
+
+// weight() with the point's own terms taken from p; the same operations in
+// the same order, and the arc cosine only where an edge's own angle counts.
+inline double nearweight(const Near& p, double c, double minx, double maxx, double miny, double maxy)
+{
+    double a = 0.0;
+    if (p.x - c < minx) {
+        const double s = std::sqrt(c * c - p.L2);
+        const bool up = p.y + s > maxy, down = p.y - s < miny;
+        const double e = up && down ? 0.0 : std::acos(p.L / c);
+        a += (up ? p.t.LU : e) + (down ? p.t.LD : e);
+    }
+    if (p.x + c > maxx) {
+        const double s = std::sqrt(c * c - p.R2);
+        const bool up = p.y + s > maxy, down = p.y - s < miny;
+        const double e = up && down ? 0.0 : std::acos(p.R / c);
+        a += (up ? p.t.RU : e) + (down ? p.t.RD : e);
+    }
+    if (p.y - c < miny) {
+        const double s = std::sqrt(c * c - p.B2);
+        const bool left = p.x - s < minx, right = p.x + s > maxx;
+        const double e = left && right ? 0.0 : std::acos(p.B / c);
+        a += (left ? p.t.BL : e) + (right ? p.t.BR : e);
+    }
+    if (p.y + c > maxy) {
+        const double s = std::sqrt(c * c - p.T2);
+        const bool left = p.x - s < minx, right = p.x + s > maxx;
+        const double e = left && right ? 0.0 : std::acos(p.T / c);
+        a += (left ? p.t.TL : e) + (right ? p.t.TR : e);
+    }
+    return kTwoPi / (kTwoPi - a);
+}
+
+// Rows of the pair loop a block: the blocks depend on N alone, so the sums
+// come out the same on any number of threads.
+std::int32_t rowsPerBlock(std::int32_t N)
+{
+    return std::max<std::int32_t>(32, (N + 127) / 128);
+}
+
+void ripleyPairs(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N,
+                 double A, double minx, double maxx, double miny, double maxy, bool threaded)
 {
     // Each pair's weights go into the class of the first distance above the
     // pair's; the running sum over the classes gives K. Pairs at the last
     // distance or beyond are never counted, so their weights are not needed.
     kd.assign(BINS + 1, 0.0);
-    TarrayE bucket(BINS + 2, 0.0);
-    std::vector<Corners> t(static_cast<std::size_t>(N) + 1);
-    for (std::int32_t i = 1; i <= N; ++i)
-        t[i] = corners(vec1[i], vec2[i], minx, maxx, miny, maxy);
+    // The points sorted by x (ties by their order; missing values last), so
+    // a row's partners closer than the last distance along x follow it.
+    std::vector<std::int32_t> order(static_cast<std::size_t>(N));
+    for (std::int32_t i = 0; i < N; ++i)
+        order[static_cast<std::size_t>(i)] = i + 1;
+    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        const bool na = std::isnan(vec1[a]), nb = std::isnan(vec1[b]);
+        if (na != nb)
+            return nb;
+        if (!na && vec1[a] != vec1[b])
+            return vec1[a] < vec1[b];
+        return a < b;
+    });
+    std::vector<Near> pts(static_cast<std::size_t>(N));
+    for (std::int32_t k = 0; k < N; ++k) {
+        const double x = vec1[order[static_cast<std::size_t>(k)]], y = vec2[order[static_cast<std::size_t>(k)]];
+        Near& q = pts[static_cast<std::size_t>(k)];
+        q.x = x;
+        q.y = y;
+        q.L = x - minx;
+        q.R = maxx - x;
+        q.B = y - miny;
+        q.T = maxy - y;
+        q.L2 = q.L * q.L;
+        q.R2 = q.R * q.R;
+        q.B2 = q.B * q.B;
+        q.T2 = q.T * q.T;
+        q.t = corners(x, y, minx, maxx, miny, maxy);
+    }
     const double last = dist[BINS];
     const double step = last / BINS;
     // A pair whose squared distance exceeds `far` (last^2 and more than its
-    // rounding) is at `last` or beyond, and so is one whose x or y differ by
+    // rounding) is at `last` or beyond, and so is one whose x differ by
     // `last` or more (the rounded root of a rounded square gives back the
-    // number): neither needs its root. The pairs are still visited in order,
-    // so each class sums the same weights in the same order.
+    // number): neither needs its root. In x order the rest of a row's
+    // partners are all that far once one is.
     // (Far below any coordinate's spread the squares underflow: no pruning.)
     const bool prune = last > 1e-150;
     const double near = prune ? last : std::numeric_limits<double>::infinity();
     const double far = prune ? last * last * (1 + 1e-12) : std::numeric_limits<double>::infinity();
-    for (std::int32_t i = 1; i <= N; ++i) {
-        const double x = vec1[i], y = vec2[i];
-        for (std::int32_t j = i + 1; j <= N; ++j) {
-            const double dx = vec1[j] - x;
-            if (!(std::abs(dx) < near))
-                continue;
-            const double dy = vec2[j] - y;
-            if (!(std::abs(dy) < near))
-                continue;
-            const double c2 = dx * dx + dy * dy;
-            if (c2 > far)
-                continue;
-            const double c = std::sqrt(c2);
-            if (!(c < last))
-                continue;
-            std::int32_t m = std::clamp(static_cast<std::int32_t>(c / step) + 1, 1, BINS);
-            while (m > 1 && c < dist[m - 1])
-                --m;
-            while (!(c < dist[m]))
-                ++m;
-            bucket[m] += weight(t[i], x, y, c, minx, maxx, miny, maxy)
-                         + weight(t[j], vec1[j], vec2[j], c, minx, maxx, miny, maxy);
+    const std::int32_t rows = rowsPerBlock(N);
+    const std::int32_t blocks = (N + rows - 1) / rows;
+    const std::size_t width = BINS + 2;
+    std::vector<double> sums(static_cast<std::size_t>(blocks) * width, 0.0);
+    auto block = [&](std::int32_t b) {
+        double* bucket = sums.data() + static_cast<std::size_t>(b) * width;
+        std::vector<std::int32_t> close;
+        std::vector<double> square;
+        const std::int32_t first = b * rows, stop = std::min(N, first + rows);
+        std::int32_t end = first + 1;
+        for (std::int32_t i = first; i < stop; ++i) {
+            const Near& p = pts[static_cast<std::size_t>(i)];
+            end = std::max(end, i + 1);
+            while (end < N && pts[static_cast<std::size_t>(end)].x - p.x < near)
+                ++end;
+            // The squared distances of the row's partners in the x window,
+            // then those under `far`, without a branch per partner.
+            const auto span = static_cast<std::size_t>(end - i - 1);
+            square.resize(span);
+            close.resize(span);
+            for (std::size_t k = 0; k < span; ++k) {
+                const Near& q = pts[static_cast<std::size_t>(i) + 1 + k];
+                const double dx = q.x - p.x, dy = q.y - p.y;
+                square[k] = dx * dx + dy * dy;
+            }
+            std::size_t found = 0;
+            for (std::size_t k = 0; k < span; ++k) {
+                close[found] = static_cast<std::int32_t>(k);
+                found += square[k] <= far ? 1 : 0;
+            }
+            for (std::size_t f = 0; f < found; ++f) {
+                const std::size_t k = static_cast<std::size_t>(close[f]);
+                const double c = std::sqrt(square[k]);
+                if (!(c < last))
+                    continue;
+                std::int32_t m = std::clamp(static_cast<std::int32_t>(c / step) + 1, 1, BINS);
+                while (m > 1 && c < dist[m - 1])
+                    --m;
+                while (!(c < dist[m]))
+                    ++m;
+                bucket[m] += nearweight(p, c, minx, maxx, miny, maxy)
+                             + nearweight(pts[static_cast<std::size_t>(i) + 1 + k], c, minx, maxx, miny, maxy);
+            }
         }
-    }
+    };
+    if (threaded)
+        base::parallelFor(blocks, block);
+    else
+        for (std::int32_t b = 0; b < blocks; ++b)
+            block(b);
+    TarrayE bucket(BINS + 2, 0.0);
+    for (std::int32_t b = 0; b < blocks; ++b)
+        for (std::int32_t m = 1; m <= BINS; ++m)
+            bucket[m] += sums[static_cast<std::size_t>(b) * width + static_cast<std::size_t>(m)];
     double sum = 0.0;
     for (std::int32_t m = 1; m <= BINS; ++m) {
         sum += bucket[m];
         kd[m] = sum / ((N / A) * N);
     }
+}
+
+} // namespace
+
+void computeripley(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N,
+                   double A, double minx, double maxx, double miny, double maxy)
+{
+    ripleyPairs(vec1, vec2, kd, dist, N, A, minx, maxx, miny, maxy, true);
 }
 
 void envelope(std::vector<double>& table, std::int32_t replicates, std::int32_t bins, std::int32_t lo,
@@ -210,7 +324,8 @@ std::vector<double> simulate(const Pattern& p, std::int32_t patterns, const base
         p.N, p.minx, p.maxx, p.miny, p.maxy, patterns,
         [&](std::int32_t r, const TarrayE& x, const TarrayE& y) {
             TarrayE kdb;
-            computeripley(x, y, kdb, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+            // The patterns themselves run side by side: each one's pairs in turn.
+            ripleyPairs(x, y, kdb, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy, false);
             std::copy(kdb.begin(), kdb.end(), out.begin() + static_cast<std::ptrdiff_t>((r - 1) * stride));
         },
         progress);

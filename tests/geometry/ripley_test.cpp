@@ -3,6 +3,7 @@
 
 #include "geometry/ripley.h"
 
+#include "base/parallel.h"
 #include "common/tolerance.h"
 #include "numlib/random.h"
 
@@ -125,11 +126,11 @@ TarrayE everyPair(const rp::Pattern& p)
     return kd;
 }
 
-TEST(RipleyK, PairsSkippedByTheirOffsetsLeaveKExactlyAsEveryPairGivesIt)
+// spatstat's patterns, 600 uniform points, a clustered pattern with
+// repeated points (ties in x and y), and 3,000 uniform points in a long
+// rectangle.
+std::vector<std::pair<TarrayE, TarrayE>> testSets()
 {
-    // spatstat's patterns, 600 uniform points, a clustered pattern with
-    // repeated points, and points exactly the last distance apart along x
-    // and along y.
     std::vector<std::pair<TarrayE, TarrayE>> sets;
     for (const auto& [set, xy] : patterns())
         sets.push_back(xy);
@@ -144,13 +145,27 @@ TEST(RipleyK, PairsSkippedByTheirOffsetsLeaveKExactlyAsEveryPairGivesIt)
     }
     sets.push_back({ux, uy});
     sets.push_back({cx, cy});
-    for (const auto& [x, y] : sets) {
+    TarrayE lx{0}, ly{0};
+    for (int i = 1; i <= 3000; ++i) {
+        lx.push_back(10 * numlib::randomuniform());
+        ly.push_back(numlib::randomuniform());
+    }
+    sets.push_back({lx, ly});
+    return sets;
+}
+
+TEST(RipleyK, PairsSkippedOrReorderedGiveEveryPairsKToRounding)
+{
+    // Each pair's weights are the plain loop's; only the order of the sums
+    // differs (sorted by x, in blocks), so K agrees to rounding. Points
+    // exactly the last distance apart along x and along y are not counted.
+    for (const auto& [x, y] : testSets()) {
         const rp::Pattern p = patternOf(x, y);
         TarrayE kd;
         rp::computeripley(p.vec1, p.vec2, kd, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
         const TarrayE want = everyPair(p);
         for (int m = 1; m <= rp::BINS; ++m)
-            ASSERT_EQ(kd[m], want[m]) << p.N << " points, m " << m;
+            ASSERT_NEAR(kd[m], want[m], 1e-13 * std::abs(want[m])) << p.N << " points, m " << m;
     }
     rp::Pattern edge = patternOf({0, 0, 4, 2, 2, 0}, {0, 0, 0, 1, 3, 3});
     edge.dist.assign(rp::BINS + 1, 0.0);
@@ -162,6 +177,22 @@ TEST(RipleyK, PairsSkippedByTheirOffsetsLeaveKExactlyAsEveryPairGivesIt)
     const TarrayE want = everyPair(edge);
     for (int m = 1; m <= rp::BINS; ++m)
         EXPECT_EQ(kd[m], want[m]) << m;
+}
+
+TEST(RipleyK, TheDataSKIsTheSameOnOneThreadAndOnEight)
+{
+    const int threads = base::parallelThreads();
+    for (const auto& [x, y] : testSets()) {
+        const rp::Pattern p = patternOf(x, y);
+        TarrayE one, eight;
+        base::setParallelThreads(1);
+        rp::computeripley(p.vec1, p.vec2, one, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+        base::setParallelThreads(8);
+        rp::computeripley(p.vec1, p.vec2, eight, p.dist, p.N, p.A, p.minx, p.maxx, p.miny, p.maxy);
+        for (int m = 1; m <= rp::BINS; ++m)
+            ASSERT_EQ(one[m], eight[m]) << p.N << " points, m " << m;
+    }
+    base::setParallelThreads(threads);
 }
 
 TEST(RipleyK, EnvelopeIsTheTenthAnd390thOf400)
