@@ -34,7 +34,7 @@ struct Result {
     bool ok = false;            // false: zero variance on X (the message went to the sink)
     std::int32_t M = 0, N = 0;  // specimens, columns (independent variable included)
     TarrayDD arr;               // [1..M][1..N] the selection with every missing cell filled by its column mean
-    model::linmultivar::Result reg; // fits per coordinate (entry j - 1 for coordinate j), H, E, T, R2, MSE, report
+    model::linmultivar::Result reg; // fits per coordinate (entry j - 1 for coordinate j), H, E, T, R2, MSE
     double minsco = 0, maxsco = 0;  // range of the independent variable in arr
     ValueRange range;
     TarrayE meanshape;          // [1..N - 1] the configuration predicted at the midrange

@@ -116,7 +116,7 @@ void geometry::LandmarkRegressionKit::showResult(std::unique_ptr<Shown> shown)
     const llr::Result& r = m_shown->result;
     regviews::fillVariates(m_page, *m_shown->orgarr);
     indvarLabel->setText(QString::fromStdString(m_shown->orgarr->colnames[0]));
-    stat_HTMLText->setText(r.reg.report);
+    stat_HTMLText->setText(model::linmultivar::report(r.reg));
     {
         // The new range only after the new reference shape exists.
         const QSignalBlocker block(scoreSpin);

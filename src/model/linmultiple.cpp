@@ -75,6 +75,8 @@ Result compute(numlib::Tmyarray& a)
     const bool tests = df2 > 0 && sse > 0.0;
     const double s2 = tests ? sse / df2 : NAN;
     if (p > 0 && tests) {
+        r.df1 = df1;
+        r.df2 = df2;
         r.F = (r.R2 / p) / ((1.0 - r.R2) / df2);
         r.pF = numlib::incbeta(df2 / 2.0, df1 / 2.0, df2 / (df2 + df1 * r.F));
         if (r.pF > 1.0)
@@ -107,17 +109,7 @@ Result compute(numlib::Tmyarray& a)
     const auto name = [&](std::int32_t j) {
         return j - 1 < static_cast<std::int32_t>(a.colnames.size()) ? a.colnames[static_cast<std::size_t>(j - 1)] : std::string();
     };
-    numlib::ReportWriter w;
-    w.text("<b>Dependent variable:</b>").tab(140).plain(name(1)).br();
-    w.text("<b><i>N</i>:</b>").tab(140).text(std::to_string(n)).br();
-    w.text("<b>Multiple <i>R</i>:</b>").tab(140).text(r.R2 >= 0.0 ? numlib::num(std::sqrt(r.R2)) : "NA").br();
-    w.text("<b>Multiple <i>R</i><sup>2</sup>:</b>").tab(140).num(r.R2).br();
-    w.text("<b>Multiple <i>R</i><sup>2</sup> adj.:</b>").tab(140).num(r.adjR2).text("<br><br>");
-    w.text("<b>ANOVA</b><br>");
-    w.text("<b><i>F</i></b>:").tab(140).num(r.F).br();
-    w.text("<b>df1, df2</b>:").tab(140).text(p > 0 && tests ? std::to_string(df1) + ", " + std::to_string(df2) : "NA").br();
-    w.text("<b><i>p</i></b>:").tab(140).num(r.pF).br();
-    r.report = std::move(w).str();
+    r.yname = name(1);
     r.grid.assign(static_cast<std::size_t>(p) + 2, std::vector<std::string>(6));
     const char* const heads[] = {"", "Coeff.", "Std.err.", "t", "p", "R^2"};
     for (std::size_t c = 0; c < 6; ++c)
@@ -134,6 +126,21 @@ Result compute(numlib::Tmyarray& a)
     }
     r.ok = true;
     return r;
+}
+
+std::string report(const Result& r)
+{
+    numlib::ReportWriter w;
+    w.text("<b>Dependent variable:</b>").tab(140).plain(r.yname).br();
+    w.text("<b><i>N</i>:</b>").tab(140).text(std::to_string(r.n)).br();
+    w.text("<b>Multiple <i>R</i>:</b>").tab(140).text(r.R2 >= 0.0 ? numlib::num(std::sqrt(r.R2)) : "NA").br();
+    w.text("<b>Multiple <i>R</i><sup>2</sup>:</b>").tab(140).num(r.R2).br();
+    w.text("<b>Multiple <i>R</i><sup>2</sup> adj.:</b>").tab(140).num(r.adjR2).text("<br><br>");
+    w.text("<b>ANOVA</b><br>");
+    w.text("<b><i>F</i></b>:").tab(140).num(r.F).br();
+    w.text("<b>df1, df2</b>:").tab(140).text(r.df1 > 0 ? std::to_string(r.df1) + ", " + std::to_string(r.df2) : "NA").br();
+    w.text("<b><i>p</i></b>:").tab(140).num(r.pF).br();
+    return std::move(w).str();
 }
 
 } // namespace model::linmultiple

@@ -27,10 +27,13 @@ struct Result {
     std::int32_t n = 0, p = 0;
     std::vector<double> beta, se, t, pvals, r2; // [0] the constant, [k] column k + 1
     double R2 = NAN, adjR2 = NAN, F = NAN, pF = NAN;
-    std::string report;
+    std::int32_t df1 = 0, df2 = 0; // of F; 0 without F
+    std::string yname;             // the dependent column's name
     numlib::TextGrid grid; // [row][column]
 };
 // The fit of arr (missing cells replaced by their column's mean first).
 Result compute(numlib::Tmyarray& arr);
+// The report (mini-HTML) of a fit.
+std::string report(const Result& r);
 
 } // namespace model::linmultiple

@@ -31,7 +31,7 @@ void TlinmultipleForm::execute()
     if (!ui::runOperation(this, [&] { r = mr::compute(*fetched); }) || !r.ok)
         return;
     arr = std::move(fetched);
-    stat_HTMLText->setText(r.report);
+    stat_HTMLText->setText(mr::report(r));
     Grid1->setCells(r.grid);
     show();
 }

@@ -170,6 +170,13 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
                 m.p = 2.0 - m.p;
         }
     }
+    r.ok = true;
+    return r;
+}
+
+std::string report(const Result& r)
+{
+    const Manova& m = r.manova;
     numlib::ReportWriter w;
     w.text("<b>Overall statistics</b><br><b><i>R</i><sup>2</sup>:</b>").tab(100).num(r.R2, 4).br();
     w.text("<b>MSE:</b>").tab(100).num(r.MSE, 4).text("<br><br>");
@@ -187,9 +194,7 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
     } else {
         w.text("<b>FAILED</b>");
     }
-    r.report = std::move(w).str();
-    r.ok = true;
-    return r;
+    return std::move(w).str();
 }
 
 } // namespace model::linmultivar

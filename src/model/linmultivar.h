@@ -44,7 +44,6 @@ struct Result {
     TarrayDD H, E, T;          // [1..p][1..p]
     double R2 = NAN, MSE = NAN;
     Manova manova;
-    std::string report;
 };
 
 // The refusal of a selection (x in column 1, dependents after it), or "".
@@ -52,5 +51,7 @@ std::string check(const numlib::Tmyarray& arr, MissingX missing = MissingX::Leav
 // arr[1..M][1..N]: x in column 1; missing dependent cells are replaced by
 // their column's mean (over all rows) in place.
 Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing = MissingX::LeaveOut);
+// The "Overall statistics" and MANOVA report (mini-HTML) of a fit.
+std::string report(const Result& r);
 
 } // namespace model::linmultivar

@@ -71,7 +71,7 @@ void TlinmultivarForm::execute()
     shown->orgarr = std::move(fetched);
     m_shown = std::move(shown);
     views::fillVariates(m_page, *m_shown->orgarr);
-    stat_HTMLText->setText(m_shown->result.report);
+    stat_HTMLText->setText(mv::report(m_shown->result));
     columnsplot();
     filltable();
     show();

@@ -168,33 +168,13 @@ Result finish(const curvefit::Pairs& pairs, Fit fit, Bootstrap boot, bool bootst
     Result r;
     r.fit = std::move(fit);
     r.boot = std::move(boot);
-    const Fit& f = r.fit;
-    if (f.failed) {
-        r.report = kFailedReport;
+    if (r.fit.failed)
         return r;
-    }
-    const std::int32_t k = f.order;
-    numlib::ReportWriter w;
-    w.text("<b>Polynomial regression, order " + std::to_string(k) + "</b><br><br>");
-    w.text("<b>chi<sup>2</sup>:</b>").tab(100).text(f.chi2Label + "<br>");
-    w.text("<b>Akaike ICc:</b>").tab(100).text(f.aiccLabel + "<br>");
-    w.text("<b>Akaike IC:</b>").tab(100).text(numlib::num(f.aic));
-    w.text("<br><b>R<sup>2</sup>:</b>").tab(100).text(f.r2Label + "<br>");
-    w.text("<b><i>F</i>:</b>").tab(100).text(f.FLabel + "<br>");
-    w.text("<b><i>p</i>:</b>").tab(100).text(f.pLabel + "<br><br>");
     const bool intervals = bootstrapAsked && r.boot.ok;
-    for (std::int32_t i = 0; i <= k; ++i) {
-        w.text("<b>a<sub>" + std::to_string(i) + "</sub>:</b>").tab(100).text(numlib::num(f.a[i + 1], 6));
-        if (intervals) {
-            const curvefit::Interval& c = r.boot.intervals[static_cast<std::size_t>(i)];
-            w.tab(200).text("(" + numlib::num(c.lo, 6) + ", " + numlib::num(c.hi, 6) + ")");
-        }
-        w.text("<br>");
-    }
-    w.text("<br><b>Equation:</b> " + f.equation + "<br>");
-    r.report = w.str();
     if (!intervals)
         r.boot = Bootstrap{};
+    const Fit& f = r.fit;
+    const std::int32_t k = f.order;
     r.t = curvefit::curveabscissae(pairs.minx, pairs.maxx);
     r.curve.assign(r.t.size(), 0.0);
     for (std::int32_t l = 1; l <= curvefit::kCurvePoints; ++l)
@@ -215,6 +195,33 @@ Result compute(const curvefit::Pairs& pairs, const Options& options, const base:
     if (!f.failed && options.bootstrap)
         b = bootstrap(pairs, f, progress);
     return finish(pairs, std::move(f), std::move(b), options.bootstrap);
+}
+
+std::string report(const Result& r)
+{
+    const Fit& f = r.fit;
+    if (f.failed)
+        return kFailedReport;
+    const std::int32_t k = f.order;
+    numlib::ReportWriter w;
+    w.text("<b>Polynomial regression, order " + std::to_string(k) + "</b><br><br>");
+    w.text("<b>chi<sup>2</sup>:</b>").tab(100).text(f.chi2Label + "<br>");
+    w.text("<b>Akaike ICc:</b>").tab(100).text(f.aiccLabel + "<br>");
+    w.text("<b>Akaike IC:</b>").tab(100).text(numlib::num(f.aic));
+    w.text("<br><b>R<sup>2</sup>:</b>").tab(100).text(f.r2Label + "<br>");
+    w.text("<b><i>F</i>:</b>").tab(100).text(f.FLabel + "<br>");
+    w.text("<b><i>p</i>:</b>").tab(100).text(f.pLabel + "<br><br>");
+    const bool intervals = r.boot.ok;
+    for (std::int32_t i = 0; i <= k; ++i) {
+        w.text("<b>a<sub>" + std::to_string(i) + "</sub>:</b>").tab(100).text(numlib::num(f.a[i + 1], 6));
+        if (intervals) {
+            const curvefit::Interval& c = r.boot.intervals[static_cast<std::size_t>(i)];
+            w.tab(200).text("(" + numlib::num(c.lo, 6) + ", " + numlib::num(c.hi, 6) + ")");
+        }
+        w.text("<br>");
+    }
+    w.text("<br><b>Equation:</b> " + f.equation + "<br>");
+    return w.str();
 }
 
 } // namespace model::polynomial

@@ -69,14 +69,16 @@ Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit);
 struct Result {
     Fit fit;
     Bootstrap boot;              // ok only when asked for and complete
-    std::string report;
     TarrayE t, curve;            // the fitted curve at the 200 abscissae
     // The "Residuals" grid: rows of x, y, f(x), residual.
     std::vector<std::array<std::string, 4>> grid;
 };
-// The report, curve and grid of a fit and its bootstrap.
+// The curve and grid of a fit and its bootstrap.
 Result finish(const curvefit::Pairs& pairs, Fit fit, Bootstrap boot, bool bootstrapAsked);
 // fit, bootstrap when asked, finish.
 Result compute(const curvefit::Pairs& pairs, const Options& options, const base::ProgressCallback& progress = {});
+// The report (mini-HTML): the statistics, the coefficients with their
+// intervals when the bootstrap holds, and the equation.
+std::string report(const Result& r);
 
 } // namespace model::polynomial

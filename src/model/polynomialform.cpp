@@ -104,7 +104,7 @@ void TpolynomialForm::deliver(pm::Result r)
     r2Label->setText(QString::fromStdString(f.r2Label));
     FLabel->setText(QString::fromStdString(f.FLabel));
     pLabel->setText(QString::fromStdString(f.pLabel));
-    stats_HTMLText->setText(m_shown->result.report);
+    stats_HTMLText->setText(pm::report(m_shown->result));
     const auto& rows = m_shown->result.grid;
     Grid1->beginUpdate();
     Grid1->setSize(4, static_cast<int>(rows.size()) + 1);

@@ -109,8 +109,8 @@ TEST_F(LandmarkRegression, RawVertebraeOnLogSizeEqualR)
     EXPECT_TRUE(nearRel(m.p, ref(1, 2, 5, 0), 1e-6));
     EXPECT_TRUE(nearRel(r.reg.R2, ref(1, 2, 6, 0), 1e-9));
     EXPECT_TRUE(nearRel(r.reg.MSE, ref(1, 2, 7, 0), 1e-9));
-    EXPECT_NE(r.reg.report.find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.002313<br>"), std::string::npos)
-        << r.reg.report;
+    EXPECT_NE(model::linmultivar::report(r.reg).find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.002313<br>"), std::string::npos)
+        << model::linmultivar::report(r.reg);
     // The reference shape is the prediction at the midrange.
     const double mid = (r.minsco + r.maxsco) / 2;
     EXPECT_EQ(r.range.value, mid);
@@ -129,7 +129,7 @@ TEST_F(LandmarkRegression, SingularAndTooSmallManovaFail)
     llr::Result r = llr::compute(g.arr, g.M, g.N);
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.reg.manova.reached);
-    EXPECT_NE(r.reg.report.find("<b>MANOVA</b><br><b>FAILED</b>"), std::string::npos) << r.reg.report;
+    EXPECT_NE(model::linmultivar::report(r.reg).find("<b>MANOVA</b><br><b>FAILED</b>"), std::string::npos) << model::linmultivar::report(r.reg);
     EXPECT_TRUE(shown().empty());
 
     // Three rows, one landmark: df2 = 0.
@@ -140,7 +140,7 @@ TEST_F(LandmarkRegression, SingularAndTooSmallManovaFail)
             small[i][j] = cells[i - 1][j - 1];
     r = llr::compute(small, 3, 3);
     ASSERT_TRUE(r.ok);
-    EXPECT_NE(r.reg.report.find("<b>FAILED</b>"), std::string::npos);
+    EXPECT_NE(model::linmultivar::report(r.reg).find("<b>FAILED</b>"), std::string::npos);
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown().back(), "Need two more cases than variables for MANOVA");
 

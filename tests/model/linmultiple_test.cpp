@@ -91,9 +91,8 @@ TEST(MultipleRegression, EqualsLm)
         stats.addRel(name + " adjR2", r.adjR2, f[3]);
         stats.addRel(name + " F", r.F, f[4]);
         stats.addRel(name + " p", r.pF, f[7], 1e-300);
-        EXPECT_NE(r.report.find("<b>df1, df2</b>:<ind x=\"140\">" + std::to_string(static_cast<int>(f[5])) + ", " +
-                                std::to_string(static_cast<int>(f[6])) + "<br>"),
-                  std::string::npos);
+        EXPECT_EQ(r.df1, static_cast<int>(f[5])) << name;
+        EXPECT_EQ(r.df2, static_cast<int>(f[6])) << name;
     }
     EXPECT_TRUE(table.check());
     EXPECT_TRUE(pvalues.check());
@@ -102,7 +101,8 @@ TEST(MultipleRegression, EqualsLm)
     // The stackloss report and grid as shown.
     numlib::Tmyarray a = dataset(1);
     const mr::Result r = mr::compute(a);
-    EXPECT_EQ(r.report.substr(0, r.report.find("<b>Multiple <i>R</i><sup>2</sup>:")),
+    const std::string text = mr::report(r);
+    EXPECT_EQ(text.substr(0, text.find("<b>Multiple <i>R</i><sup>2</sup>:")),
               "<b>Dependent variable:</b><ind x=\"140\">stack.loss<br><b><i>N</i>:</b><ind x=\"140\">21<br>"
               "<b>Multiple <i>R</i>:</b><ind x=\"140\">0.95581<br>");
     EXPECT_EQ(r.grid[1], (std::vector<std::string>{"Constant", "-39.92", "11.896", "-3.3557", "0.0037503", ""}));
@@ -143,7 +143,8 @@ TEST(MultipleRegression, EdgeCases)
     const mr::Result rs = mr::compute(single);
     ASSERT_TRUE(rs.ok);
     EXPECT_EQ(rs.grid[1][1], "2.75");
-    EXPECT_NE(rs.report.find("<b><i>F</i></b>:<ind x=\"140\">NA"), std::string::npos);
+    EXPECT_TRUE(std::isnan(rs.F));
+    EXPECT_EQ(rs.df1, 0);
     // A perfect fit: coefficients and R^2 stand, errors and F are NA.
     numlib::Tmyarray perfect = small({{2, 4, 2, 4}, {-0.5, 0.5, -0.5, 0.5}}); // exact in binary
     const mr::Result rp = mr::compute(perfect);

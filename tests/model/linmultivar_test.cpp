@@ -97,12 +97,12 @@ TEST(MultivariateRegression, EdgeCases)
                           {2.3, 1.1, 4.7, 3.2, 6.9, 8.4, 8.1, 9.8}});
     const mv::Result rs = mv::compute(sum, 8, 4);
     EXPECT_FALSE(rs.manova.reached);
-    EXPECT_NE(rs.report.find("<b>MANOVA</b><br><b>FAILED</b>"), std::string::npos);
+    EXPECT_NE(mv::report(rs).find("<b>MANOVA</b><br><b>FAILED</b>"), std::string::npos);
     // p = n - 1 dependent variables: the box and FAILED.
     TarrayDD wide = small({{1, 2, 3}, {2, 1, 4}, {1, 5, 2}});
     const mv::Result rw = mv::compute(wide, 3, 3);
     EXPECT_TRUE(rw.ok);
-    EXPECT_NE(rw.report.find("<b>FAILED</b>"), std::string::npos);
+    EXPECT_NE(mv::report(rw).find("<b>FAILED</b>"), std::string::npos);
     // Seven x values of 0.7.
     TarrayDD flat = small({{0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {1, 2, 3, 4, 5, 6, 7}});
     EXPECT_FALSE(mv::compute(flat, 7, 2).ok);

@@ -77,7 +77,7 @@ TEST(Polynomial, TreesTextsAsShown)
     EXPECT_EQ(r.fit.FLabel, "350.46");
     EXPECT_EQ(r.fit.pLabel, "1.5232E-20");
     EXPECT_EQ(r.fit.equation, "0.2545x2-2.092x+10.79");
-    EXPECT_EQ(r.report,
+    EXPECT_EQ(pm::report(r),
               "<b>Polynomial regression, order 2</b><br><br>"
               "<b>chi<sup>2</sup>:</b><ind x=\"100\">311.38<br>"
               "<b>Akaike ICc:</b><ind x=\"100\">318.27<br>"
@@ -139,11 +139,11 @@ TEST(Polynomial, EdgeCasesOfTheStatistics)
         EXPECT_EQ(r.fit.FLabel, expected(c.F, "F"));
         EXPECT_EQ(r.fit.pLabel, expected(c.p, "p"));
         // The report's Akaike IC is "NA" exactly when AICc is.
-        EXPECT_EQ(contains(r.report, "<b>Akaike IC:</b><ind x=\"100\">NA"), std::string(c.aicc) == "NA");
+        EXPECT_EQ(contains(pm::report(r), "<b>Akaike IC:</b><ind x=\"100\">NA"), std::string(c.aicc) == "NA");
         EXPECT_EQ(r.grid.size(), static_cast<std::size_t>(pairs.n));
         // Coefficients a0..ak and no more.
-        EXPECT_TRUE(contains(r.report, "<b>a<sub>" + std::to_string(c.order) + "</sub>:"));
-        EXPECT_FALSE(contains(r.report, "<b>a<sub>" + std::to_string(c.order + 1) + "</sub>:"));
+        EXPECT_TRUE(contains(pm::report(r), "<b>a<sub>" + std::to_string(c.order) + "</sub>:"));
+        EXPECT_FALSE(contains(pm::report(r), "<b>a<sub>" + std::to_string(c.order + 1) + "</sub>:"));
         if (pairs.n <= c.order + 1) { // passes through every point
             for (int i = 1; i <= pairs.n; ++i)
                 EXPECT_NEAR(pm::polyvalue(r.fit.a, c.order, pairs.x[i]), pairs.y[i], 1e-9);
@@ -258,8 +258,8 @@ TEST(Polynomial, BootstrapRepeatsFromOneGeneratorStateAndAgreesWithBoot)
         EXPECT_EQ(r1.boot.intervals[i].hi, r2.boot.intervals[i].hi);
     }
     EXPECT_NE(r1.boot.intervals[0].lo, r3.boot.intervals[0].lo);
-    EXPECT_EQ(r1.report, r2.report);
-    EXPECT_TRUE(contains(r1.report, "<ind x=\"200\">("));
+    EXPECT_EQ(pm::report(r1), pm::report(r2));
+    EXPECT_TRUE(contains(pm::report(r1), "<ind x=\"200\">("));
     // Against boot.ci(type = "basic") with R = 1999: two bootstrap runs differ
     // by Monte Carlo error, about 0.1 replicate standard deviations at these ranks.
     const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/curvefit_boot_r.csv"));
@@ -291,8 +291,8 @@ TEST(Polynomial, BootstrapAtTheAttemptCap)
     EXPECT_FALSE(boot.ok);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{cf::kBootstrapFailed});
     const pm::Result r = pm::finish(pairs, fit, std::move(boot), true);
-    EXPECT_FALSE(contains(r.report, "<ind x=\"200\">"));
-    EXPECT_TRUE(contains(r.report, "<b>a<sub>2</sub>:</b><ind x=\"100\">0.254538<br>"));
+    EXPECT_FALSE(contains(pm::report(r), "<ind x=\"200\">"));
+    EXPECT_TRUE(contains(pm::report(r), "<b>a<sub>2</sub>:</b><ind x=\"100\">0.254538<br>"));
     EXPECT_FALSE(r.boot.ok);
     EXPECT_EQ(r.grid.size(), 31u);
 }
