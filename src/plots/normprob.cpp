@@ -59,7 +59,6 @@ Output build(graph::grcontext& g, const numlib::Tcolumns& columns, bool groupdat
     const TarrayCol colours = plotdata::seriesColours(g, count);
     graph::setscale(g);
     Output out;
-    out.report = "<b>Correlation coefficient</b><br><br>";
     int rows = 100;
     for (const auto& column : columns.columnlist)
         rows = std::max(rows, column->n + 1);
@@ -81,8 +80,7 @@ Output build(graph::grcontext& g, const numlib::Tcolumns& columns, bool groupdat
             out.grid[static_cast<std::size_t>(i)][c + 1] = base::formatGeneral(s.y[static_cast<std::size_t>(i)], 6);
         }
         const Fit f = fit(s);
-        out.report += numlib::reporttext(column.name) + "<ind x=\"80\">" +
-                      (f.fitted ? base::formatGeneral(f.r, 4) : std::string("N/A")) + "<br>";
+        out.correlations.push_back({column.name, f.fitted, f.r});
         if (f.fitted) {
             const double lo = s.x[1], hi = s.x[static_cast<std::size_t>(s.n)];
             graph::addline(g, lo, f.intercept + f.slope * lo, hi, f.intercept + f.slope * hi, 2, colour,
@@ -105,6 +103,15 @@ Output build(graph::grcontext& g, const numlib::Tcolumns& columns, bool groupdat
     }
     graph::autoscale(g, true, true);
     return out;
+}
+
+std::string report(const Output& out)
+{
+    std::string text = "<b>Correlation coefficient</b><br><br>";
+    for (const Correlation& c : out.correlations)
+        text += numlib::reporttext(c.name) + "<ind x=\"80\">" + (c.fitted ? base::formatGeneral(c.r, 4) : std::string("N/A")) +
+                "<br>";
+    return text;
 }
 
 } // namespace plots::normprob

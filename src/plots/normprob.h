@@ -33,12 +33,22 @@ Fit fit(const Scores& s);
 inline constexpr const char* kZeroX = "Zero standard deviation on X";
 inline constexpr const char* kZeroY = "Zero standard deviation on Y";
 
+// A sample's correlation of values and normal order statistic medians.
+struct Correlation {
+    std::string name;      // the sample's column
+    bool fitted = false;   // false: N/A
+    double r = 0;
+};
+
 struct Output {
-    std::string report;    // the mini-HTML correlation report
+    std::vector<Correlation> correlations; // in column order
     numlib::TextGrid grid; // header row, then the pairs; at least 100 rows
 };
 
 // `groupdata`: the samples are the groups of one column, drawn as dots.
 Output build(graph::grcontext& g, const numlib::Tcolumns& columns, bool groupdata);
+
+// The correlation report (mini-HTML).
+std::string report(const Output& out);
 
 } // namespace plots::normprob

@@ -44,5 +44,5 @@ void TnormprobForm::build(graph::GraphHandle& graph)
     const normprob::Output out = normprob::build(graph, *columns, groupdata);
     Grid->clearCells();
     Grid->setCells(out.grid);
-    HTMLText1->setText(out.report);
+    HTMLText1->setText(normprob::report(out));
 }

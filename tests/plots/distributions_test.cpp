@@ -524,8 +524,8 @@ TEST(NormalPlot, FaithfulWaitingMatchesSciPyProbplot)
         EXPECT_EQ(out.grid[i][0], base::formatGeneral(s.x[i], 6));
     }
     EXPECT_TRUE(osm.check());
-    EXPECT_EQ(out.report, "<b>Correlation coefficient</b><br><br>waiting<ind x=\"80\">" +
-                              base::formatGeneral(ref.rows[0][3], 4) + "<br>");
+    EXPECT_EQ(plots::normprob::report(out), "<b>Correlation coefficient</b><br><br>waiting<ind x=\"80\">" +
+                                                base::formatGeneral(ref.rows[0][3], 4) + "<br>");
     EXPECT_EQ(out.grid[0], (std::vector<std::string>{"NOSM", "waiting"}));
     EXPECT_EQ(out.grid.size(), 273u);
     const auto line = objectsOf(g, otype::Line);
@@ -545,9 +545,11 @@ TEST(NormalPlot, UnfittedSamplesMessagesAndOwnRowAttributes)
         out = plots::normprob::build(g, columns, false);
     }
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Zero standard deviation on Y"});
-    EXPECT_NE(out.report.find("a&lt;b<ind x=\"80\">"), std::string::npos);
-    EXPECT_NE(out.report.find("one<ind x=\"80\">N/A<br>"), std::string::npos);
-    EXPECT_NE(out.report.find("flat<ind x=\"80\">N/A<br>"), std::string::npos);
+    ASSERT_EQ(out.correlations.size(), 3u);
+    EXPECT_TRUE(out.correlations[0].fitted);
+    EXPECT_FALSE(out.correlations[1].fitted);
+    EXPECT_FALSE(out.correlations[2].fitted);
+    EXPECT_NE(plots::normprob::report(out).find("a&lt;b<ind x=\"80\">"), std::string::npos);
     EXPECT_EQ(objectsOf(g, otype::Line).size(), 1u);
     EXPECT_EQ(out.grid.size(), 100u);
     EXPECT_TRUE(g.legend);
