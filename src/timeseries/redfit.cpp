@@ -443,7 +443,8 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
     Flags flags;
     const std::optional<double> tau = gettau(input.t, input.x, np, options.n50, flags);
     if (!tau) {
-        base::showError("Error in GETTAU");
+        r.error = kGettauFailed;
+        base::showError(r.error);
         return r;
     }
     r.tau = *tau;
@@ -519,12 +520,14 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
     r.fac90 = numlib::chi2quantile(r.dof, 0.1, err) / r.dof;
     r.fac95 = numlib::chi2quantile(r.dof, 0.05, err) / r.dof;
     r.fac99 = numlib::chi2quantile(r.dof, 0.01, err) / r.dof;
-    if (err != 0)
+    if (err == 0) {
+        r.alcrit = 1.0 / g.nseg;
+        r.faccrit = numlib::chi2quantile(r.dof, r.alcrit, err) / r.dof;
+    }
+    if (err != 0) {
+        r.error = numlib::kGetchi2NoConvergence;
         return r;
-    r.alcrit = 1.0 / g.nseg;
-    r.faccrit = numlib::chi2quantile(r.dof, r.alcrit, err) / r.dof;
-    if (err != 0)
-        return r;
+    }
 
     int previous = 0;
     r.runs = 0;
@@ -538,7 +541,6 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
     runsInterval(nout, r.runsLo, r.runsHi);
     r.runsApply = options.iwin == 0 && options.ofac == 1.0 && options.n50 == 1 && options.mctest;
     r.bandwidth = winbw(options.iwin, r.freq[2] - r.freq[1], options.ofac);
-    r.ok = true;
     return r;
 }
 

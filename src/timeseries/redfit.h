@@ -124,8 +124,10 @@ struct Options {
 };
 
 struct Result {
-    bool ok = false;
-    std::string error;      // the refusal shown before anything is computed
+    // Empty: the figures hold. Otherwise the refusal (which the window shows
+    // before computing) or the failure that stopped the run (its message
+    // already went to the message sink); tau holds when the run got past it.
+    std::string error;
     bool mctest = false;
     int iwin = 0;
     double ofac = 0;
@@ -143,6 +145,8 @@ struct Result {
     std::int32_t runs = 0, runsLo = 0, runsHi = 0;
 };
 
+inline constexpr const char* kGettauFailed = "Error in GETTAU";
+
 // The refusal of settings the estimator cannot work with, or "".
 std::string check(const Input& input, const Options& options);
 
@@ -150,7 +154,7 @@ std::string check(const Input& input, const Options& options);
 using SurrogateSource = std::function<void(std::int32_t r, TarrayE& red)>;
 
 // One computation. Estimator messages go to the message sink; a failed
-// persistence estimate shows "Error in GETTAU" and gives ok false. Progress
+// persistence estimate shows kGettauFailed and sets it as the error. Progress
 // every 100 runs; a cancel request throws base::Cancelled.
 Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress = {},
                const SurrogateSource& surrogates = {});

@@ -162,7 +162,7 @@ void TredfitForm::compute()
 
 void TredfitForm::show(redfit::Result result)
 {
-    if (!result.ok) {
+    if (!result.error.empty()) {
         // A chi-square failure leaves the earlier results but the new tau.
         if (result.tau > 0)
             tauLabel->setText(general(result.tau, 5));

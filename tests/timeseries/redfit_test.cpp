@@ -265,7 +265,7 @@ TEST(RedfitCompute, MonteCarloLevelsAreOrderStatisticsOverCorr)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     const redfit::Result r = redfit::compute(in, opt, {}, source);
-    ASSERT_TRUE(r.ok) << testing::PrintToString(sink.texts());
+    ASSERT_TRUE(r.error.empty()) << r.error << testing::PrintToString(sink.texts());
     ASSERT_EQ(r.ci80.size(), static_cast<std::size_t>(r.nout) + 1);
 
     const redfit::Spectrum spectrum(in.t, in.np, opt.ofac, 1.0, opt.n50, opt.iwin);
@@ -311,7 +311,7 @@ TEST(RedfitCompute, SameGeneratorStateGivesTheSameResult)
     const redfit::Result a = redfit::compute(in, opt);
     base::platformRandom().setSeed(20261214u);
     const redfit::Result b = redfit::compute(in, opt);
-    ASSERT_TRUE(a.ok);
+    ASSERT_TRUE(a.error.empty()) << a.error;
     EXPECT_EQ(a.gxxc, b.gxxc);
     EXPECT_EQ(a.ci95, b.ci95);
     EXPECT_EQ(a.tau, b.tau);
