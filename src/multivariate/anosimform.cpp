@@ -3,7 +3,6 @@
 #include "base/colors.h"
 #include "base/messages.h"
 #include "graph/core/boxhistogram.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/permtestpages.h"
 #include "ui/controls.h"
@@ -28,10 +27,8 @@ TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestForm(owner, "R 
     setHelpPage("anosim.html");
     resize(560, 420);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage box = addSidePage("Box plot", PaintBox1);
+    PaintBox1 = grc.build(*this, "Box plot", {}, QSize(381, 346));
+    const ui::SidePage box = grc.side();
     outlierCheck = box.add(ui::checkBox("Outliers", "outlierCheck", box.page));
     connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     auto* method = box.add(ui::groupBox("Quartile method", "GroupBox1", box.page));
@@ -43,13 +40,11 @@ TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestForm(owner, "R 
             if (on)
                 columnsplot();
         });
-    graphsetButton = box.add(ui::pushButton("Graph settings", "graphsetButton", box.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 
-TanosimForm::~TanosimForm() { graph::freegraph(grc); }
+TanosimForm::~TanosimForm() = default;
 
 std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
 {
@@ -91,11 +86,10 @@ void TanosimForm::columnsplot()
 {
     if (!m_record)
         return;
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabels = true;
         grc->ylabeltext = "Ranked distance";
-        graphsetButton->setEnabled(true);
     }
     const int k = m_result.pairwise.k;
     const TarrayI labels = multivariate::permtestlabels(*m_record);

@@ -3,7 +3,7 @@
 // index, the table of pairwise tests, and box plots of the ranked distances
 // between groups and within each group.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/anosim.h"
 #include "multivariate/permtestpages.h"
 #include "numlib/records.h"
@@ -44,5 +44,5 @@ private:
     graph::ImagePlotBox* PaintBox1 = nullptr;
 
     multivariate::anosim::Result m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

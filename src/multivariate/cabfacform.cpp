@@ -4,7 +4,6 @@
 #include "base/format.h"
 #include "base/messages.h"
 #include "graph/core/seriesbuilders.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/calibration.h"
 #include "multivariate/constrainedkit.h"
@@ -57,8 +56,8 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     saveButton->setEnabled(false);
     connect(saveButton, &QPushButton::clicked, this, &TcabfacForm::saveButtonClick);
 
-    PaintBox1 = cform::plotBox(this, "PaintBox1", QSize(437, 343));
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    PaintBox1 = multivariate::buildPlotPage(grc1, *this, "Scatter plot", {}, QSize(437, 343));
+    const ui::SidePage scatter = grc1.side();
     scatter.add(new QLabel("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(new QLabel("Y axis:", scatter.page));
@@ -68,9 +67,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     mstCheck = scatter.add(ui::checkBox("Min. spanning tree", "mstCheck", scatter.page));
     labelsCheck = scatter.add(ui::checkBox("Row labels", "labelsCheck", scatter.page));
     grouplabelsCheck = scatter.add(ui::checkBox("Group labels", "grouplabelsCheck", scatter.page));
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc1);
+    graphsetButton = grc1.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
     for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
@@ -78,19 +75,17 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     factorsGrid = addGridPage("Factors", "factorsGrid");
 
-    PaintBox2 = cform::plotBox(this, "PaintBox2", QSize(437, 343));
-    const ui::SidePage scores = addSidePage("Score plot", PaintBox2);
+    PaintBox2 = multivariate::buildPlotPage(grc2, *this, "Score plot", {}, QSize(437, 343), "PaintBox2");
+    const ui::SidePage scores = grc2.side();
     scores.add(new QLabel("Component", scores.page));
     compoCombo = scores.add(ui::comboBox("compoCombo", {}, scores.page));
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    graphsetButton2 = scores.add(ui::pushButton("Graph settings", "graphsetButton2", scores.page));
-    graphsetButton2->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton2, grc2);
+    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     scoresGrid = addGridPage("Scores", "scoresGrid");
 
-    PaintBox3 = cform::plotBox(this, "PaintBox3", QSize(437, 343));
-    const ui::SidePage recon = addSidePage("Reconstruction plot", PaintBox3);
+    PaintBox3 = multivariate::buildPlotPage(grc3, *this, "Reconstruction plot", {}, QSize(437, 343), "PaintBox3");
+    const ui::SidePage recon = grc3.side();
     recon.add(new QLabel("Cross validation:", recon.page));
     crossvalCombo = recon.add(
         ui::comboBox("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"}, recon.page));
@@ -106,20 +101,13 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     r2Label = recon.add(ui::named(new QLabel(recon.page), "r2Label"));
     recon.add(new QLabel("RMSE:", recon.page));
     rmsepLabel = recon.add(ui::named(new QLabel(recon.page), "rmsepLabel"));
-    graphsetButton3 = recon.add(ui::pushButton("Graph settings", "graphsetButton3", recon.page));
-    graphsetButton3->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton3, grc3);
+    graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
 
     reconGrid = addGridPage("Reconstruction", "reconGrid");
     TabControl1()->setCurrentIndex(0);
 }
 
-TcabfacForm::~TcabfacForm()
-{
-    graph::freegraph(grc1);
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
-}
+TcabfacForm::~TcabfacForm() = default;
 
 void TcabfacForm::execute()
 {
@@ -271,15 +259,10 @@ void TcabfacForm::columnsplot1()
 {
     if (!m_model || !m_record || pc1Combo->count() == 0)
         return;
-    if (!grc1) {
-        grc1 = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc1.start([this] { columnsplot1(); })) {
         grc1->axes = true;
         grc1->centerAx = true;
         grc1->frame = false;
-        grc1->plotcallback = [this] { columnsplot1(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc1);
     }
     const int i = pc1Combo->currentIndex() + 1, j = pc2Combo->currentIndex() + 1;
     grc1->xlabeltext = "Factor " + std::to_string(i);
@@ -313,16 +296,11 @@ void TcabfacForm::columnsplot2()
 {
     if (!m_model || !m_record || compoCombo->count() == 0)
         return;
-    if (!grc2) {
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+    if (grc2.start([this] { columnsplot2(); })) {
         grc2->axes = true;
         grc2->centerAx = true;
         grc2->xlabels = true;
         grc2->ylabeltext = "Score";
-        grc2->plotcallback = [this] { columnsplot2(); };
-        graphsetButton2->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc2);
     }
     const cabfac::Prepared& p = *m_prepared;
     const int k = compoCombo->currentIndex() + 1;
@@ -361,16 +339,11 @@ void TcabfacForm::columnsplot3()
         multivariate::calibration::buildplot(scratch, p.env, m_recon, p.m, multivariate::pcoplots::rowsOf(*m_record), o, r);
     if (ui::refused(error))
         return;
-    if (!grc3) {
-        grc3 = graph::newgraph(nullptr, PaintBox3, this);
+    if (grc3.start([this] { columnsplot3(); })) {
         grc3->axes = true;
         grc3->xlabels = false;
         grc3->xlabeltext = std::string(cform::entryOf(m_record->colnames, 0));
         grc3->ylabeltext = "Reconstructed";
-        grc3->plotcallback = [this] { columnsplot3(); };
-        graphsetButton3->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc3);
     }
     graph::setscale(*grc3);
     graph::appendobjects(*grc3, scratch.grobjects);

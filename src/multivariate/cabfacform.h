@@ -5,7 +5,7 @@
 // environmental first column the reconstruction plot with its
 // cross-validation and the reconstruction table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/cabfac.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -86,7 +86,7 @@ private:
     graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     graph::ImagePlotBox* PaintBox3 = nullptr;
-    graph::grcontextP grc1, grc2, grc3;
+    graph::PlotPage grc1, grc2, grc3;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::cabfac::Prepared> m_prepared;

@@ -1,6 +1,5 @@
 #include "multivariate/calibrationkit.h"
 
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/calibration.h"
 #include "multivariate/constrainedkit.h"
@@ -24,9 +23,8 @@ namespace multivariate::calibrationkit {
 CalibrationPlot::CalibrationPlot(ui::AnalysisForm& form, std::function<void()> replot)
     : m_form(form), m_replot(std::move(replot))
 {
-    m_box = constrainedkit::plotBox(&form, "PaintBox1", QSize(469, 416));
-    m_page = form.addSidePage("Plot", m_box);
-    m_grc.attach(form, m_box);
+    m_box = buildPlotPage(m_grc, form, "Plot", {}, QSize(469, 416));
+    m_page = m_grc.side();
     m_labels = m_page.add(ui::checkBox("Row labels", "labelsCheck", m_page.page));
     m_ellipses = m_page.add(ui::checkBox("95% ellipses", "ellipseCheck", m_page.page));
     m_hulls = m_page.add(ui::checkBox("Convex hulls", "convexCheck", m_page.page));
@@ -38,8 +36,7 @@ CalibrationPlot::~CalibrationPlot() = default;
 
 std::vector<QLabel*> CalibrationPlot::finish(const std::vector<std::pair<QString, QString>>& labels)
 {
-    m_settings = m_page.add(ui::pushButton("Graph settings", "graphsetButton1", m_page.page));
-    m_grc.useSettingsButton(m_settings);
+    m_settings = m_grc.addSettingsButton("graphsetButton1");
     m_page.add(new QLabel("R2:", m_page.page));
     m_r2 = m_page.add(ui::named(new QLabel(m_page.page), "r2Label"));
     std::vector<QLabel*> out;

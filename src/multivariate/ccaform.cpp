@@ -1,7 +1,6 @@
 #include "multivariate/ccaform.h"
 
 #include "base/messages.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/constrainedkit.h"
 #include "multivariate/constrainedplots.h"
@@ -34,7 +33,7 @@ TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("cca.html");
     resize(620, 470);
 
-    const cform::ScatterPage scatter = cform::addScatterPage(*this, QSize(410, 374));
+    const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(410, 374));
     PaintBox1 = scatter.box;
     pc1Combo = scatter.pc1;
     pc2Combo = scatter.pc2;
@@ -49,9 +48,7 @@ TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    graphsetButton = scatter.page.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);
@@ -76,7 +73,7 @@ TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TccaForm::~TccaForm() { graph::freegraph(grc); }
+TccaForm::~TccaForm() = default;
 
 void TccaForm::execute()
 {
@@ -132,7 +129,7 @@ void TccaForm::scatplot()
 {
     if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    cform::preparegraph(grc, PaintBox1, this, graphsetButton, [this] { scatplot(); });
+    cform::preparegraph(grc, [this] { scatplot(); });
     const cca::Result& r = *m_result;
     const cca::Scores s = cca::scores(r, m_checks->checked("scalingCheck"));
     // Ordinary sites, then the mystery rows below them.

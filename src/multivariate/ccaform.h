@@ -3,7 +3,7 @@
 // sites and environmental variables, the score and eigenvalue tables, and the
 // permutation test of the eigenvalues.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/cca.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -71,5 +71,5 @@ private:
     std::shared_ptr<const multivariate::cca::Result> m_result;
     multivariate::cca::Permutation m_test;
     std::shared_ptr<const multivariate::cca::Result> m_tested; // the result m_test belongs to
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

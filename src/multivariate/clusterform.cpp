@@ -6,7 +6,6 @@
 #include "base/messages.h"
 #include "base/platformrandom.h"
 #include "base/format.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/indexmatrix.h"
 #include "numlib/distances.h"
@@ -43,6 +42,7 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
     const auto frame = multivariate::treeplot::addScrolledTree(this, 180);
     ScrollBox1 = frame.scroll;
     PaintBox1 = frame.paint;
+    grc.attach(*this, PaintBox1);
     QWidget* panel = frame.panel;
     QVBoxLayout* col = frame.column;
     col->addWidget(new QLabel("Algorithm", panel));
@@ -91,8 +91,7 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
     savematButton = ui::pushButton("Save matrix", "savematButton", panel);
     col->addWidget(saveButton);
     col->addWidget(savematButton);
-    graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
-    col->addWidget(graphsetButton);
+    graphsetButton = grc.addSettingsButton("graphsetButton", col);
     col->addStretch(1);
 
     // Everything that reads or redraws the tree waits while a run goes on.
@@ -121,13 +120,9 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
     });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
     connect(savematButton, &QPushButton::clicked, this, [this] { savematButtonClick(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] {
-        if (grc && !processing())
-            graph::opengraphsettings(*grc);
-    });
 }
 
-TclusterForm::~TclusterForm() { graph::freegraph(grc); }
+TclusterForm::~TclusterForm() = default;
 
 void TclusterForm::execute()
 {
@@ -221,6 +216,9 @@ void TclusterForm::dendroplot()
     run.progress = true;
     if (o.index == numlib::kMixed)
         run.mixedTypes = m_data->datatypes;
+    // The graph exists before the first run, so that "Graph settings" (a
+    // compute control) is enabled again when the run ends.
+    ensureGraph();
     const bool flipWas = flipCheck->isEnabled();
     flipCheck->setEnabled(false);
     const bool started = ui::runTask(
@@ -244,19 +242,18 @@ void TclusterForm::ensureGraph()
 {
     if (grc)
         return;
-    grc = graph::newgraph(nullptr, PaintBox1, this);
+    grc.start([this] {
+        if (m_options.twoway)
+            plotpagetwoway();
+        else
+            plotpage();
+    });
     grc->frame = false;
     grc->axes = true;
     grc->fixedlabels = true;
     grc->filledpoly = true;
     grc->scrollbox = true;
     grc->vertfontrotation = 90;
-    grc->plotcallback = [this] {
-        if (m_options.twoway)
-            plotpagetwoway();
-        else
-            plotpage();
-    };
 }
 
 void TclusterForm::show(cl::Result result, cl::Options options, bool firstRun)

@@ -3,7 +3,7 @@
 // (or the two-way display) in a scroll box with zoom, the cophenetic
 // correlation and the bootstrap with a progress bar.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/cluster.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -85,5 +85,5 @@ private:
     double m_maxrlabelwidth = 0;
     double m_zoom = 1;
     bool m_everShown = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

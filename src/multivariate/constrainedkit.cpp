@@ -31,20 +31,11 @@ std::optional<Fetched> fetchAndAsk(const Question& question)
     return Fetched{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), *M};
 }
 
-graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name, QSize bitmap)
-{
-    auto* box = ui::named(new graph::ImagePlotBox(owner), name);
-    box->resizeBitmap(bitmap);
-    box->setMinimumSize(200, 200);
-    return box;
-}
-
-ScatterPage addScatterPage(ui::AnalysisForm& form, QSize bitmap)
+ScatterPage addScatterPage(ui::AnalysisForm& form, graph::PlotPage& plot, QSize bitmap)
 {
     ScatterPage s;
-    s.box = plotBox(&form, "PaintBox1", bitmap);
-    s.page = form.addSidePage("Scatter plot", s.box);
-    s.page.page->setObjectName("TabItemScatter");
+    s.box = buildPlotPage(plot, form, "Scatter plot", "TabItemScatter", bitmap);
+    s.page = plot.side();
     s.page.add(new QLabel("X axis:", s.page.page));
     s.pc1 = s.page.add(ui::comboBox("pc1Combo", {}, s.page.page));
     s.page.add(new QLabel("Y axis:", s.page.page));
@@ -111,20 +102,14 @@ constrainedplots::Triplot triplotOptions(const PlotChecks& checks, const QComboB
     return o;
 }
 
-void preparegraph(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, QPushButton* settings,
-                  std::function<void()> replot)
+void preparegraph(graph::PlotPage& plot, std::function<void()> replot)
 {
-    if (!grc) {
-        grc = graph::newgraph(nullptr, box, owner);
-        grc->axes = true;
-        grc->centerAx = true;
-        grc->frame = false;
-        grc->plotcallback = std::move(replot);
-        settings->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
+    if (plot.start(std::move(replot))) {
+        plot->axes = true;
+        plot->centerAx = true;
+        plot->frame = false;
     }
-    graph::setscale(*grc);
+    graph::setscale(*plot);
 }
 
 TarrayDD stackrows(const TarrayDD& a, int na, const TarrayDD& b, int nb, int K)

@@ -5,7 +5,7 @@
 // check boxes.
 
 #include "base/messages.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/constrainedplots.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/records.h"
@@ -82,18 +82,15 @@ void execute(ui::AnalysisForm* form, const Question& question, Split split, Comp
                 {.random = random, .progress = true});
 }
 
-// A plot box named `name` with a bitmap of the given size.
-graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name, QSize bitmap);
-
-// The "Scatter plot" page: the plot box with a bitmap of the given size, and
-// "X axis:" and "Y axis:" with their lists at the top of its column.
+// The "Scatter plot" page of `plot`: the plot box with a bitmap of the given
+// size, and "X axis:" and "Y axis:" with their lists at the top of its column.
 struct ScatterPage {
     graph::ImagePlotBox* box = nullptr;
     ui::SidePage page;
     QComboBox* pc1 = nullptr;
     QComboBox* pc2 = nullptr;
 };
-ScatterPage addScatterPage(ui::AnalysisForm& form, QSize bitmap);
+ScatterPage addScatterPage(ui::AnalysisForm& form, graph::PlotPage& plot, QSize bitmap);
 
 // The triplot's check boxes: rows, their labels, ellipses, hulls, column
 // dots and labels, the arrows under `arrowsCaption`, "Scaling Type 2", then
@@ -115,9 +112,8 @@ constrainedplots::Triplot triplotOptions(const PlotChecks& checks, const QComboB
                                          const char* arrowsBox);
 
 // The triplot's graph, made on first use (axes through the origin, no
-// frame, its settings button enabled) or emptied, then scaled.
-void preparegraph(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, QPushButton* settings,
-                  std::function<void()> replot);
+// frame) or emptied, then scaled.
+void preparegraph(graph::PlotPage& plot, std::function<void()> replot);
 
 // The rows of a (1..na) then of b (1..nb) over columns 1..K.
 TarrayDD stackrows(const TarrayDD& a, int na, const TarrayDD& b, int nb, int K);

@@ -1,7 +1,6 @@
 #include "multivariate/correspondform.h"
 
 #include "base/messages.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
@@ -34,7 +33,7 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
     summaryGrid->setDefaultRowHeight(20);
     summaryGrid->parentWidget()->setObjectName("TabItemSummary");
 
-    const multivariate::AxisScatterPage axes = multivariate::addAxisScatterPage(*this, QSize(384, 354));
+    const multivariate::AxisScatterPage axes = multivariate::addAxisScatterPage(*this, grc, QSize(384, 354));
     const ui::SidePage& scatter = axes.page;
     PaintBox1 = axes.plot;
     pc1Combo = axes.pc1;
@@ -42,9 +41,7 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
     scatter.add(new QLabel("Biplot scaling:", scatter.page));
     scaleCombo = scatter.add(ui::comboBox("scaleCombo", {"Row principal", "Column principal"}, scatter.page));
     m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(scaleCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -71,22 +68,17 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
     const ui::SidePage relay = addSidePage("Relay plot", ScrollBox1);
     relay.page->setObjectName("TabItemRelay");
     setPageSource(relay.page, PaintBox2, PaintBox2);
+    grc2.attach(*this, PaintBox2, relay);
     invertCheck = relay.add(ui::checkBox("Invert relay axis", "invertCheck", relay.page));
     logCheck = relay.add(ui::checkBox("Log relay", "logCheck", relay.page));
     for (QCheckBox* box : {invertCheck, logCheck})
         connect(box, &QCheckBox::toggled, this, [this] { relayplot(); });
-    graphsetButton2 = relay.add(ui::pushButton("Graph settings", "graphsetButton2", relay.page));
-    graphsetButton2->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton2, grc2);
+    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     TabControl1()->setCurrentIndex(1);
 }
 
-TcorrespondForm::~TcorrespondForm()
-{
-    graph::freegraph(grc);
-    graph::freegraph(grc2);
-}
+TcorrespondForm::~TcorrespondForm() = default;
 
 ca::Scaling TcorrespondForm::scaling() const
 {
@@ -196,11 +188,10 @@ void TcorrespondForm::columnsplot()
 {
     if (!computed || !m_record || pc1Combo->count() == 0)
         return;
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
         grc->centerAx = true;
         grc->frame = false;
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
     const ca::Result& r = m_result;
@@ -226,11 +217,10 @@ void TcorrespondForm::relayplot()
 {
     if (!computed || !m_record)
         return;
-    if (graph::preparegraph(grc2, PaintBox2, this, [this] { relayplot(); })) {
+    if (grc2.start([this] { relayplot(); })) {
         grc2->frame = false;
         grc2->axes = true;
         grc2->scrollbox = true;
-        graphsetButton2->setEnabled(true);
     }
     ca::addrelay(*grc2, m_result, m_record->colnames,
                  {scaling(), invertCheck->isChecked(), logCheck->isChecked()});

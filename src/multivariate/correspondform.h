@@ -3,7 +3,7 @@
 // rows and columns in either biplot scaling, the two score tables and the
 // relay plot of every column along the first axis, which scrolls sideways.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/correspond.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -70,5 +70,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::correspond::Result m_result;
     bool computed = false;
-    graph::grcontextP grc, grc2;
+    graph::PlotPage grc, grc2;
 };

@@ -1,7 +1,6 @@
 #include "multivariate/dbscanform.h"
 
 #include "graph/core/builders.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/clusterdistance.h"
 #include "multivariate/constrainedkit.h"
@@ -49,17 +48,12 @@ TdbscanForm::TdbscanForm(QWidget* owner) : ui::AnalysisForm(owner)
                        static_cast<QWidget*>(corrCombo), static_cast<QWidget*>(computeButton)})
         registerComputeControl(w);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(368, 334));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Kdist graph", PaintBox1);
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc1);
+    PaintBox1 = grc1.build(*this, "Kdist graph", {}, QSize(368, 334));
+    graphsetButton = grc1.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 
-TdbscanForm::~TdbscanForm() { graph::freegraph(grc1); }
+TdbscanForm::~TdbscanForm() = default;
 
 void TdbscanForm::execute()
 {
@@ -149,11 +143,10 @@ void TdbscanForm::columnsplot()
 {
     if (m_result.kdist.size() < 2)
         return;
-    if (graph::preparegraph(grc1, PaintBox1, this, [this] { columnsplot(); })) {
+    if (grc1.start([this] { columnsplot(); })) {
         grc1->axes = true;
         grc1->xlabeltext = "K-distance rank";
         grc1->ylabeltext = "K-distance";
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc1);
     graph::addseriesline(*grc1, m_result.kdist, 1, 0xFF0000FFu, graph::DashStyle::Solid, false);

@@ -3,7 +3,7 @@
 // table of clusters; the sorted k-distance graph on its own page. The
 // distance matrices are computed in worker tasks.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/dbscan.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -55,5 +55,5 @@ private:
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::dbscan::Result m_result;
-    graph::grcontextP grc1;
+    graph::PlotPage grc1;
 };

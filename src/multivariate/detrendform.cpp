@@ -1,7 +1,6 @@
 #include "multivariate/detrendform.h"
 
 #include "base/messages.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/correspond.h"
 #include "multivariate/pcoplots.h"
@@ -37,11 +36,8 @@ TdetrendForm::TdetrendForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("dca.html");
     resize(561, 430);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(392, 364));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("TabItemScatter");
+    PaintBox1 = multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(392, 364));
+    const ui::SidePage scatter = grc.side();
     detrendCheck = scatter.add(ui::checkBox("Detrending", "detrendCheck", scatter.page, true));
     Label1 = scatter.add(ui::named(new QLabel("Segments", scatter.page), "Label1"));
     MKSpin = scatter.add(ui::spinBox("MKSpin", 2, 99, 26, scatter.page));
@@ -63,9 +59,7 @@ TdetrendForm::TdetrendForm(QWidget* owner) : ui::AnalysisForm(owner)
     axisCheck = scatter.add(ui::checkBox("Axes 2+3", "axisCheck", scatter.page));
     connect(axisCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
 
     Grid1 = addGridPage("Row scores", "Grid1");
     Grid1->setDefaultColWidth(120);
@@ -78,7 +72,7 @@ TdetrendForm::TdetrendForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TdetrendForm::~TdetrendForm() { graph::freegraph(grc); }
+TdetrendForm::~TdetrendForm() = default;
 
 void TdetrendForm::execute()
 {
@@ -163,9 +157,8 @@ void TdetrendForm::columnsplot()
 {
     if (!computed || !m_record)
         return;
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
     const bool second = axisCheck->isChecked();

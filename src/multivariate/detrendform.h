@@ -3,7 +3,7 @@
 // axes, the scatter of samples and species on axes 1 and 2 or 2 and 3, and
 // the integer scores of axes 1 to 3 in two tables.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/detrend.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -60,5 +60,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::detrend::Result m_result;
     bool computed = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -4,7 +4,6 @@
 #include "graph/core/boxhistogram.h"
 #include "graph/core/lines.h"
 #include "graph/core/texts.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/constrainedkit.h"
 #include "multivariate/ordscatter.h"
@@ -46,8 +45,8 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("discriminant.html");
     resize(600, 430);
 
-    PaintBox1 = cform::plotBox(this, "PaintBox1", QSize(381, 346));
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    PaintBox1 = multivariate::buildPlotPage(grc, *this, "Plot", {}, QSize(381, 346));
+    const ui::SidePage plot = grc.side();
     plot.add(new QLabel("X axis:", plot.page));
     pc1Combo = plot.add(ui::comboBox("pc1Combo", {}, plot.page));
     Label3 = plot.add(ui::named(new QLabel("Y axis:", plot.page), "Label3"));
@@ -59,9 +58,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
     grouplabelsCheck = plot.add(ui::checkBox("Group labels", "grouplabelsCheck", plot.page));
     binsLabel = plot.add(ui::named(new QLabel("Bins:", plot.page), "binsLabel"));
     binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 10, plot.page));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
     eigenBox = plot.add(ui::named(new QWidget(plot.page), "eigenBox"));
     auto* box = new QGridLayout(eigenBox);
     box->setContentsMargins(0, 4, 0, 0);
@@ -112,7 +109,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TdiscrimForm::~TdiscrimForm() { graph::freegraph(grc); }
+TdiscrimForm::~TdiscrimForm() = default;
 
 void TdiscrimForm::execute()
 {
@@ -204,13 +201,8 @@ void TdiscrimForm::columnsplot()
 {
     if (!m_result || !m_record)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
     }
     const discrim::Result& r = *m_result;
     const numlib::Tmyarray& rec = *m_record;

@@ -4,7 +4,7 @@
 // eigenvalue box, and the tables of scores, loadings, classification,
 // confusion and centroids.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/discrim.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -80,5 +80,5 @@ private:
     std::shared_ptr<const multivariate::discrim::Result> m_result;
     int numbins = 10;
     double startbin = 0, endbin = 0;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -7,7 +7,6 @@
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -104,10 +103,8 @@ TindvalForm::TindvalForm(QWidget* owner) : ui::AnalysisForm(owner)
         "ComboBox1", {"IndVal (%)", "p(raw)", "p(Bonferroni)", "Specificity A", "Fidelity B"}, numbers.page));
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(480, 414));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
+    PaintBox1 = grc.build(*this, "Plot", {}, QSize(480, 414));
+    const ui::SidePage plot = grc.side();
     auto* significance = plot.add(ui::groupBox("Significance", "GroupBox1", plot.page));
     auto* column = new QVBoxLayout(significance);
     pcrossRadio = ui::added(column, ui::radioButton("p>0.05 crossed", "pcrossRadio", significance));
@@ -121,13 +118,11 @@ TindvalForm::TindvalForm(QWidget* owner) : ui::AnalysisForm(owner)
         });
     bonfCheck = plot.add(ui::checkBox("Bonferroni correction", "bonfCheck", plot.page));
     connect(bonfCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 
-TindvalForm::~TindvalForm() { graph::freegraph(grc); }
+TindvalForm::~TindvalForm() = default;
 
 void TindvalForm::execute()
 {
@@ -205,9 +200,8 @@ void TindvalForm::columnsplot()
 {
     if (!m_record)
         return;
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
-        graphsetButton->setEnabled(true);
     }
     const multivariate::IndvalMarks marks = pcrossRadio->isChecked()   ? multivariate::IndvalMarks::Crossed
                                             : pblankRadio->isChecked() ? multivariate::IndvalMarks::Blank

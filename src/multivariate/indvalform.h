@@ -3,7 +3,7 @@
 // specificities and fidelities per group and species, and the chart of
 // circles with the significance marks.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/indval.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -60,5 +60,5 @@ public:
 private:
     multivariate::indval::Result m_result;
     std::shared_ptr<const numlib::Tmyarray> m_record;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -1,7 +1,6 @@
 #include "multivariate/isomapform.h"
 
 #include "base/messages.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
@@ -30,7 +29,7 @@ TisomapForm::TisomapForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(640, 495);
 
     // Scatter plot with the options of the computation.
-    const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, QSize(461, 429));
+    const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, grc, QSize(461, 429));
     const ui::SidePage& scatter = top.page;
     PaintBox1 = top.plot;
     corrCombo = top.corrCombo;
@@ -39,14 +38,13 @@ TisomapForm::TisomapForm(QWidget* owner) : ui::AnalysisForm(owner)
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TisomapForm::recompute);
-    m_checks = multivariate::addScatterFoot(scatter, [this] { columnsplot(); }, graphsetButton);
-    graph::connectGraphSettings(graphsetButton, grc);
+    m_checks = multivariate::addScatterFoot(grc, [this] { columnsplot(); }, graphsetButton);
 
     Grid1 = multivariate::addScoresPage(*this);
     TabControl1()->setCurrentIndex(0);
 }
 
-TisomapForm::~TisomapForm() { graph::freegraph(grc); }
+TisomapForm::~TisomapForm() = default;
 
 void TisomapForm::execute()
 {
@@ -114,19 +112,16 @@ void TisomapForm::fillscores()
 
 void TisomapForm::columnsplot()
 {
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
-        grc->plotcallback = [this] { columnsplot(); };
+    // The scatter has no graph (and no settings) before the first result.
+    if (!grc && !computed)
+        return;
+    if (grc.start([this] { columnsplot(); }))
         grc->axes = true;
-    } else {
-        graph::cleargraph(*grc);
-    }
     grc->xlabeltext = "Coordinate 1";
     grc->ylabeltext = "Coordinate 2";
     graph::setscale(*grc);
     if (!computed || !m_record)
         return;
-    graphsetButton->setEnabled(true);
     const int n = m_result.n;
     TarrayE x(static_cast<std::size_t>(n) + 1, 0.0), y(static_cast<std::size_t>(n) + 1, 0.0);
     for (int i = 1; i <= n; ++i) {

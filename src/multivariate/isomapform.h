@@ -2,7 +2,7 @@
 // The ISOMAP window: the scatter plot of the two coordinates with the index,
 // the number of neighbours and the plot options, and the coordinate table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/isomap.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -55,5 +55,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
     multivariate::isomap::Result m_result;
     bool computed = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -5,7 +5,6 @@
 #include "graph/core/boxhistogram.h"
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/calibration.h"
 #include "multivariate/calibrationkit.h"
@@ -75,14 +74,11 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(computeButton, &QPushButton::clicked, this, &TmatForm::compute);
     rmsepLabel = m_plot->finish({{"RMSEP:", "rmsepLabel"}})[0];
 
-    PaintBox2 = cform::plotBox(this, "PaintBox2", QSize(469, 416));
-    const ui::SidePage dissim = addSidePage("Dissimilarities", PaintBox2);
-    graphsetButton2 = dissim.add(ui::pushButton("Graph settings", "graphsetButton2", dissim.page));
-    graphsetButton2->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton2, grc2);
+    PaintBox2 = multivariate::buildPlotPage(grc2, *this, "Dissimilarities", {}, QSize(469, 416), "PaintBox2");
+    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
-    PaintBox3 = cform::plotBox(this, "PaintBox3", QSize(469, 416));
-    const ui::SidePage semi = addSidePage("Semivariogram", PaintBox3);
+    PaintBox3 = multivariate::buildPlotPage(grc3, *this, "Semivariogram", {}, QSize(469, 416), "PaintBox3");
+    const ui::SidePage semi = grc3.side();
     semi.add(new QLabel("Model:", semi.page));
     modelCombo = semi.add(ui::comboBox("modelCombo", mat::kModelNames, semi.page));
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -122,9 +118,7 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(optimButton, &QPushButton::clicked, this, &TmatForm::optimize);
     semi.add(new QLabel("SSerror:", semi.page));
     r2matLabel = semi.add(ui::named(new QLabel(semi.page), "r2matLabel"));
-    graphsetButton3 = semi.add(ui::pushButton("Graph settings", "graphsetButton3", semi.page));
-    graphsetButton3->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton3, grc3);
+    graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
 
     Grid1 = addGridPage("Reconstructions", "Grid1");
     Grid1->setFixedColumn(false);
@@ -132,11 +126,7 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TmatForm::~TmatForm()
-{
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
-}
+TmatForm::~TmatForm() = default;
 
 graph::GraphHandle* TmatForm::graph1() const { return m_plot->graph(); }
 
@@ -275,16 +265,11 @@ void TmatForm::plotdistances()
 {
     if (!m_computed)
         return;
-    if (!grc2) {
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+    if (grc2.start([this] { plotdistances(); })) {
         grc2->axes = true;
         grc2->xlabels = false;
         grc2->xlabeltext = "Distance";
         grc2->ylabeltext = "Frequency";
-        grc2->plotcallback = [this] { plotdistances(); };
-        graphsetButton2->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc2);
     }
     graph::setscale(*grc2);
     const TarrayE& v = m_computed->moddist_vec;
@@ -298,14 +283,9 @@ void TmatForm::semiplot()
 {
     if (!m_computed || m_semi.pairsN < 1)
         return;
-    if (!grc3) {
-        grc3 = graph::newgraph(nullptr, PaintBox3, this);
+    if (grc3.start([this] { semiplot(); })) {
         grc3->axes = true;
         grc3->xlabeltext = "Distance";
-        grc3->plotcallback = [this] { semiplot(); };
-        graphsetButton3->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc3);
     }
     const bool semivariogram = semiRadio->isChecked();
     grc3->ylabeltext = semivariogram ? "Variance" : "Number of point pairs";

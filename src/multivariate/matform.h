@@ -4,7 +4,7 @@
 // dissimilarities, the semivariogram with its model, the reconstructions and
 // the cross-validation.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/mat.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -101,5 +101,5 @@ private:
     std::shared_ptr<const multivariate::mat::Distances> m_computed; // those of the results shown
     std::shared_ptr<const multivariate::mat::Result> m_result;
     multivariate::mat::Semivariogram m_semi;
-    graph::grcontextP grc2, grc3;
+    graph::PlotPage grc2, grc3;
 };

@@ -1,7 +1,6 @@
 #include "multivariate/neighjoinform.h"
 
 #include "base/format.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/treefiles.h"
 #include "multivariate/treeplotframe.h"
@@ -35,6 +34,7 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
     const auto frame = multivariate::treeplot::addScrolledTree(this, 170);
     ScrollBox1 = frame.scroll;
     PaintBox1 = frame.paint;
+    grc.attach(*this, PaintBox1);
     QWidget* panel = frame.panel;
     QVBoxLayout* col = frame.column;
     col->addWidget(new QLabel("Similarity index", panel));
@@ -57,8 +57,7 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
     col->addWidget(saveButton);
     addcollectionButton = ui::pushButton("Add to collection", "addcollectionButton", panel);
     col->addWidget(addcollectionButton);
-    graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
-    col->addWidget(graphsetButton);
+    graphsetButton = grc.addSettingsButton("graphsetButton", col);
     col->addStretch(1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{recomputeButton, flipCheck, saveButton, addcollectionButton})
@@ -70,10 +69,9 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
     });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
     connect(addcollectionButton, &QPushButton::clicked, this, [this] { addcollectionButtonClick(); });
-    graph::connectGraphSettings(graphsetButton, grc);
 }
 
-TneighjoinForm::~TneighjoinForm() { graph::freegraph(grc); }
+TneighjoinForm::~TneighjoinForm() = default;
 
 void TneighjoinForm::execute()
 {
@@ -160,14 +158,12 @@ void TneighjoinForm::replot()
 {
     if (m_tree.root < 0 || !m_data)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start()) {
         grc->frame = false;
         grc->axes = false;
         grc->fixedlabels = true;
         grc->scrollbox = true;
     }
-    graph::cleargraph(*grc);
     const bool rotated = flipCheck->isChecked();
     grc->vertfontrotation = rotated ? 0 : 90;
     graph::setscale(*grc);

@@ -4,7 +4,7 @@
 // with bootstrap percentages, drawn as a phylogram upright or rotated; the
 // tree saved as a Nexus file or added to the document's tree collection.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/neighjoin.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -56,5 +56,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_data;
     multivariate::neighjoin::Tree m_tree;
     std::int32_t m_bootn = 0;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -4,7 +4,6 @@
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/texts.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
@@ -53,11 +52,8 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("nmds.html");
     resize(700, 500);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(521, 434));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("TabItemScatter");
+    PaintBox1 = multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(521, 434));
+    const ui::SidePage scatter = grc.side();
     scatter.add(new QLabel("Similarity index", scatter.page));
     corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
     corrCombo->setMaxVisibleItems(24);
@@ -83,9 +79,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::PlotChecks::scatterBoxes({{"Column scores (WA)", "speciesCheck"}}),
         [this] { plotplot(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     Grid1->setDefaultColWidth(100);
@@ -96,11 +90,9 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     dataCombo->setEnabled(false);
     connect(dataCombo, &QComboBox::currentIndexChanged, this, [this] { fillscores(); });
 
-    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
-    PaintBox2->resizeBitmap(QSize(521, 434));
-    PaintBox2->setMinimumSize(200, 200);
-    const ui::SidePage shep = addSidePage("Shepard plot", PaintBox2);
-    shep.page->setObjectName("TabItemShepard");
+    PaintBox2 =
+        multivariate::buildPlotPage(grc2, *this, "Shepard plot", "TabItemShepard", QSize(521, 434), "PaintBox2");
+    const ui::SidePage shep = grc2.side();
     auto* labels = shep.add(new QWidget(shep.page));
     auto* table = new QGridLayout(labels);
     table->setContentsMargins(0, 0, 0, 0);
@@ -118,9 +110,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     capLabel->setWordWrap(true);
     capLabel->setVisible(false);
     table->addWidget(capLabel, 5, 0, 1, 2);
-    graphsetButton2 = shep.add(ui::pushButton("Graph settings", "graphsetButton2", shep.page));
-    graphsetButton2->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton2, grc2);
+    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     Grid2 = addGridPage("Variance", "Grid2");
     Grid2->setDefaultColWidth(80);
@@ -130,11 +120,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     plotshepard();
 }
 
-TnmdsForm::~TnmdsForm()
-{
-    graph::freegraph(grc);
-    graph::freegraph(grc2);
-}
+TnmdsForm::~TnmdsForm() = default;
 
 void TnmdsForm::execute()
 {
@@ -214,7 +200,10 @@ void TnmdsForm::show(nmds::Result result, std::shared_ptr<numlib::Tmyarray> reco
 
 void TnmdsForm::plotplot()
 {
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { plotplot(); }))
+    // The scatter has no graph (and no settings) before the first result.
+    if (!grc && !m_computed)
+        return;
+    if (grc.start([this] { plotplot(); }))
         grc->axes = true;
     const bool second = ax23Radio->isChecked();
     grc->xlabeltext = second ? "Coordinate 2" : "Coordinate 1";
@@ -222,7 +211,6 @@ void TnmdsForm::plotplot()
     graph::setscale(*grc);
     if (!m_computed || !m_record)
         return;
-    graphsetButton->setEnabled(true);
     const nmds::Result& r = m_result;
     const int kx = second ? 2 : 1, ky = kx + 1;
     const TarrayE& x = r.vec[kx];
@@ -262,11 +250,10 @@ void TnmdsForm::plotplot()
 
 void TnmdsForm::plotshepard()
 {
-    if (graph::preparegraph(grc2, PaintBox2, this, [this] { plotshepard(); })) {
+    if (grc2.start([this] { plotshepard(); })) {
         grc2->axes = true;
         grc2->xlabeltext = "Target rank";
         grc2->ylabeltext = "Obtained rank";
-        graphsetButton2->setEnabled(true);
     }
     const bool shown = m_computed;
     const nmds::Result& r = m_result;

@@ -4,7 +4,7 @@
 // plot with the stress and each axis's R², the score tables and the
 // distances of the rows from their group centroids.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/nmds.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -78,5 +78,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
     multivariate::nmds::Result m_result;
     bool m_computed = false;
-    graph::grcontextP grc, grc2;
+    graph::PlotPage grc, grc2;
 };

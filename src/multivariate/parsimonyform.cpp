@@ -5,7 +5,6 @@
 #include "graph/core/scaling.h"
 #include "graph/core/seriesbuilders.h"
 #include "graph/core/texts.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/parsimonyconsensus.h"
 #include "multivariate/treedraw.h"
@@ -38,14 +37,6 @@ namespace {
 
 constexpr std::uint32_t kStateRed = 0xffff0000u;
 constexpr std::uint32_t kSupportBlack = 0xff000000u;
-
-graph::ImagePlotBox* paintBox(const QString& name, QWidget* parent)
-{
-    auto* box = ui::named(new graph::ImagePlotBox(parent), name);
-    box->resizeBitmap(QSize(392, 343));
-    box->setMinimumSize(200, 150);
-    return box;
-}
 
 // A number box's whole value; empty text or a fraction is truncated, text that is no number gives nullopt.
 std::optional<long long> truncated(const QLineEdit* edit)
@@ -115,8 +106,8 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->addTab(searchPage, "Search");
 
     // Trees
-    PaintBox1 = paintBox("PaintBox1", this);
-    const ui::SidePage trees = addSidePage("Trees", PaintBox1);
+    PaintBox1 = grc1.build(*this, "Trees", {}, QSize(392, 343));
+    const ui::SidePage trees = grc1.side();
     trees.add(new QLabel("Number of trees:", trees.page));
     nmptLabel = trees.add(ui::named(new QLabel("0", trees.page), "nmptLabel"));
     trees.add(new QLabel("View tree no.:", trees.page));
@@ -137,26 +128,22 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     riLabel = trees.add(ui::named(new QLabel(trees.page), "riLabel"));
     savenexusButton = trees.add(ui::pushButton("Save Nexus file", "savenexusButton", trees.page));
     addcollectionButton = trees.add(ui::pushButton("Add to coll.", "addcollectionButton", trees.page));
-    graphsetButton = trees.add(ui::pushButton("Graph settings", "graphsetButton", trees.page));
+    graphsetButton = grc1.addSettingsButton();
 
     // Consensus
-    PaintBox2 = paintBox("PaintBox2", this);
-    const ui::SidePage consensus = addSidePage("Consensus", PaintBox2);
+    PaintBox2 = grc2.build(*this, "Consensus", {}, QSize(392, 343), "PaintBox2");
+    const ui::SidePage consensus = grc2.side();
     QGroupBox* kind = consensus.add(ui::groupBox("Consensus", "GroupBox4", consensus.page));
     auto* kinds = new QVBoxLayout(kind);
     strictRadio = ui::added(kinds, ui::radioButton("Strict", "strictRadio", kind, true));
     majorityRadio = ui::added(kinds, ui::radioButton("Majority", "majorityRadio", kind));
-    graphsetButton2 = consensus.add(ui::pushButton("Graph settings", "graphsetButton2", consensus.page));
+    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     // Lengths
-    PaintBox3 = paintBox("PaintBox3", this);
-    const ui::SidePage lengths = addSidePage("Lengths", PaintBox3);
-    graphsetButton3 = lengths.add(ui::pushButton("Graph settings", "graphsetButton3", lengths.page));
+    PaintBox3 = grc3.build(*this, "Lengths", {}, QSize(392, 343), "PaintBox3");
+    graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
     TabControl1()->setCurrentIndex(0);
 
-    graph::connectGraphSettings(graphsetButton, grc1);
-    graph::connectGraphSettings(graphsetButton2, grc2);
-    graph::connectGraphSettings(graphsetButton3, grc3);
     for (QWidget* w : std::initializer_list<QWidget*>{
              exhaustiveRadio, branchboundRadio, nniRadio, sprRadio, tbrRadio, unorderedRadio, orderedRadio, bootNumber,
              bremerNumber, reorderNumber, seedNumber, computeButton, savenexusButton})
@@ -189,12 +176,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     enableTreeControls();
 }
 
-TparsimonyForm::~TparsimonyForm()
-{
-    graph::freegraph(grc1);
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
-}
+TparsimonyForm::~TparsimonyForm() = default;
 
 ps::Search TparsimonyForm::search() const
 {
@@ -220,9 +202,9 @@ void TparsimonyForm::enableTreeControls()
     for (QWidget* w : std::initializer_list<QWidget*>{treeSpin, branchCheck, phyloCheck, charCombo,
                                                       addcollectionButton, strictRadio, majorityRadio})
         w->setEnabled(trees && !m_running);
-    graphsetButton->setEnabled(grc1 != nullptr && !m_running);
-    graphsetButton2->setEnabled(grc2 != nullptr && !m_running);
-    graphsetButton3->setEnabled(grc3 != nullptr && !m_running);
+    graphsetButton->setEnabled(grc1 && !m_running);
+    graphsetButton2->setEnabled(grc2 && !m_running);
+    graphsetButton3->setEnabled(grc3 && !m_running);
 }
 
 void TparsimonyForm::execute()
@@ -238,7 +220,7 @@ void TparsimonyForm::execute()
     m_rownames = fetched->rownames;
     m_rowcolors = fetched->rowcolors;
     m_computed = m_boot = havehisto = false;
-    for (graph::grcontextP* g : {&grc1, &grc2, &grc3})
+    for (graph::PlotPage* g : {&grc1, &grc2, &grc3})
         if (*g) {
             graph::cleargraph(**g);
             graph::drawgraph(**g);
@@ -367,15 +349,11 @@ void TparsimonyForm::treeplot()
 {
     if (m_running || treeCount() == 0)
         return;
-    if (!grc1) {
-        grc1 = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc1.start([this] { treeplot(); })) {
         grc1->axes = false;
         grc1->frame = false;
         grc1->fixedlabels = true;
         grc1->vertfontrotation = 45;
-        grc1->plotcallback = [this] { treeplot(); };
-    } else {
-        graph::cleargraph(*grc1);
     }
     auto& g = *grc1;
     graph::setscale(g);
@@ -471,15 +449,11 @@ void TparsimonyForm::ctreeplot()
 {
     if (m_running || treeCount() == 0)
         return;
-    if (!grc2) {
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+    if (grc2.start([this] { ctreeplot(); })) {
         grc2->axes = false;
         grc2->frame = false;
         grc2->fixedlabels = true;
         grc2->vertfontrotation = 45;
-        grc2->plotcallback = [this] { ctreeplot(); };
-    } else {
-        graph::cleargraph(*grc2);
     }
     const ps::Consensus c = ps::strictconsensus(m_engine->forest, majorityRadio->isChecked());
     ps::ctreeplot(*grc2, c, m_engine->M, m_rownames, m_rowcolors);
@@ -498,13 +472,9 @@ void TparsimonyForm::plotlengths()
             lo = std::min(lo, i);
             hi = i;
         }
-    if (!grc3) {
-        grc3 = graph::newgraph(nullptr, PaintBox3, this);
+    if (grc3.start([this] { plotlengths(); })) {
         grc3->axes = true;
         grc3->frame = true;
-        grc3->plotcallback = [this] { plotlengths(); };
-    } else {
-        graph::cleargraph(*grc3);
     }
     auto& g = *grc3;
     g.xlabeltext = "Tree length";

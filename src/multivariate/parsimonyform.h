@@ -4,7 +4,7 @@
 // the random generators, and the found trees, their consensus and the
 // histogram of tree lengths on three views.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/parsimony.h"
 #include "ui/analysisform.h"
 
@@ -92,5 +92,5 @@ private:
     bool m_boot = false;     // its bootstrap ran
     bool havehisto = false;
     bool m_running = false;  // a Compute's task works on the engine
-    graph::grcontextP grc1, grc2, grc3;
+    graph::PlotPage grc1, grc2, grc3;
 };

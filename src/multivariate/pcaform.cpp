@@ -1,7 +1,6 @@
 #include "multivariate/pcaform.h"
 
 #include "base/messages.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pca3dtab.h"
 #include "multivariate/pcaplots.h"
@@ -78,11 +77,8 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recompute);
 
     // Scatter plot.
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(471, 404));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
-    scatter.page->setObjectName("TabItemScatter");
+    PaintBox1 = multivariate::buildPlotPage(grc1, *this, "Scatter plot", "TabItemScatter", QSize(471, 404));
+    const ui::SidePage scatter = grc1.side();
     scatter.add(label("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(label("Y axis:", scatter.page));
@@ -102,16 +98,14 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     triplotCheck = m_checks->box("triplotCheck");
     triplotCheck->setEnabled(false);
     connect(m_scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
+    graphsetButton = grc1.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
 
     // Loadings plot.
-    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
-    PaintBox2->resizeBitmap(QSize(471, 404));
-    PaintBox2->setMinimumSize(200, 200);
-    const ui::SidePage loadings = addSidePage("Loadings plot", PaintBox2);
-    loadings.page->setObjectName("TabItemLoadingsplot");
+    PaintBox2 = multivariate::buildPlotPage(grc2, *this, "Loadings plot", "TabItemLoadingsplot", QSize(471, 404),
+                                            "PaintBox2");
+    const ui::SidePage loadings = grc2.side();
     auto* values = loadings.add(ui::groupBox("Values", "valuesGroup", loadings.page));
     new QVBoxLayout(values);
     coeffRadio = ui::added(values->layout(), ui::radioButton("Coefficients", "coeffRadio", values, true));
@@ -124,28 +118,14 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     loadings.add(label("Component", loadings.page));
     compoCombo = loadings.add(ui::comboBox("compoCombo", {}, loadings.page));
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(false); });
-    graphsetButton2 = loadings.add(ui::pushButton("Graph settings", "graphsetButton2", loadings.page));
+    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     // Scree plot.
-    PaintBox3 = ui::named(new graph::ImagePlotBox(this), "PaintBox3");
-    PaintBox3->resizeBitmap(QSize(471, 404));
-    PaintBox3->setMinimumSize(200, 200);
-    const ui::SidePage scree = addSidePage("Scree plot", PaintBox3);
-    scree.page->setObjectName("TabItemScree");
+    PaintBox3 = multivariate::buildPlotPage(grc3, *this, "Scree plot", "TabItemScree", QSize(471, 404), "PaintBox3");
+    const ui::SidePage scree = grc3.side();
     brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
-    graphsetButton3 = scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page));
-
-    // "Graph settings" waits for its plot.
-    const std::pair<QPushButton*, graph::grcontextP TpcaForm::*> settings[] = {
-        {graphsetButton, &TpcaForm::grc1}, {graphsetButton2, &TpcaForm::grc2}, {graphsetButton3, &TpcaForm::grc3}};
-    for (const auto& [button, member] : settings) {
-        button->setEnabled(false);
-        connect(button, &QPushButton::clicked, this, [this, member] {
-            if (auto& grc = this->*member)
-                graph::opengraphsettings(*grc);
-        });
-    }
+    graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);
@@ -166,12 +146,7 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TpcaForm::~TpcaForm()
-{
-    graph::freegraph(grc1);
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
-}
+TpcaForm::~TpcaForm() = default;
 
 std::optional<TpcaForm::Counts> TpcaForm::readCounts(const numlib::Tmyarray& record) const
 {
@@ -320,27 +295,14 @@ void TpcaForm::filloadtable()
     Grid2->endUpdate();
 }
 
-void TpcaForm::prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, void (TpcaForm::*replot)())
-{
-    if (grc) {
-        graph::cleargraph(*grc);
-        return;
-    }
-    grc = graph::newgraph(nullptr, box, this);
-    grc->plotcallback = [this, replot] { (this->*replot)(); };
-}
-
 void TpcaForm::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    const bool created = !grc1;
-    prepare(grc1, PaintBox1, &TpcaForm::columnsplot1);
-    if (created) {
+    if (grc1.start([this] { columnsplot1(); })) {
         grc1->axes = true;
         grc1->centerAx = true;
         grc1->frame = false;
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc1);
     const numlib::Tmyarray& rec = *m_record;
@@ -365,12 +327,8 @@ void TpcaForm::columnsplot2(bool loadtable)
 {
     if (!m_record || compoCombo->count() == 0)
         return;
-    const bool created = !grc2;
-    prepare(grc2, PaintBox2, &TpcaForm::replot2);
-    if (created) {
+    if (grc2.start([this] { replot2(); }))
         grc2->centerAx = true;
-        graphsetButton2->setEnabled(true);
-    }
     graph::setscale(*grc2);
     plots::buildloadings(*grc2, m_result, m_record->colnames, compoCombo->currentIndex() + 1, corrRadio->isChecked());
     graph::autoscale(*grc2, true, true);
@@ -386,13 +344,10 @@ void TpcaForm::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
-    const bool created = !grc3;
-    prepare(grc3, PaintBox3, &TpcaForm::columnsplot3);
-    if (created) {
+    if (grc3.start([this] { columnsplot3(); })) {
         grc3->axes = true;
         grc3->xlabeltext = "Component";
         grc3->ylabeltext = "Eigenvalue %";
-        graphsetButton3->setEnabled(true);
     }
     graph::setscale(*grc3);
     plots::buildscree(*grc3, m_result, brstickCheck->isChecked());

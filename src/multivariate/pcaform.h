@@ -3,7 +3,7 @@
 // the scatter, loadings and scree plots, the score and loading tables, the
 // sphericity report, and a tab for the 3-D scatter.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/pca.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -74,7 +74,6 @@ private:
     void fillscoretable();
     void filloadtable();
     void fillcomponentlists();
-    void prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, void (TpcaForm::*replot)());
     void replot2() { columnsplot2(false); }
 
     QComboBox* matrixCombo = nullptr;
@@ -107,5 +106,5 @@ private:
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::pca::Result m_result;
-    graph::grcontextP grc1, grc2, grc3;
+    graph::PlotPage grc1, grc2, grc3;
 };

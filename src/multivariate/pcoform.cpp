@@ -1,7 +1,6 @@
 #include "multivariate/pcoform.h"
 
 #include "base/messages.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
@@ -48,7 +47,7 @@ TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TpcoForm::recompute);
 
     // Scatter plot.
-    const multivariate::AxisScatterPage axes = multivariate::addAxisScatterPage(*this, QSize(381, 346));
+    const multivariate::AxisScatterPage axes = multivariate::addAxisScatterPage(*this, grc, QSize(381, 346));
     const ui::SidePage& scatter = axes.page;
     PaintBox1 = axes.plot;
     pc1Combo = axes.pc1;
@@ -58,9 +57,7 @@ TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillscores(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);
@@ -68,7 +65,7 @@ TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TpcoForm::~TpcoForm() { graph::freegraph(grc); }
+TpcoForm::~TpcoForm() = default;
 
 void TpcoForm::execute()
 {
@@ -152,11 +149,10 @@ void TpcoForm::columnsplot()
 {
     if (!m_record)
         return;
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); })) {
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
         grc->centerAx = true;
         grc->frame = false;
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
     // No axis reached the threshold: the plot stays empty.

@@ -2,7 +2,7 @@
 // The principal coordinates window: the eigenvalue table with the index and
 // exponent, the scatter plot of two coordinates, and the score table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/pco.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -61,5 +61,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
     std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection the next computation uses
     multivariate::pco::Result m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -3,7 +3,6 @@
 #include "base/messages.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/core/colormaps.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/permtestpages.h"
 #include "numlib/distances.h"
@@ -43,17 +42,12 @@ TpermdispForm::TpermdispForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
 
     // Box plot.
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(545, 314));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage box = addSidePage("Box plot", PaintBox1);
-    graphsetButton = box.add(ui::pushButton("Graph settings", "graphsetButton", box.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    PaintBox1 = grc.build(*this, "Box plot", {}, QSize(545, 314));
+    graphsetButton = grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 
-TpermdispForm::~TpermdispForm() { graph::freegraph(grc); }
+TpermdispForm::~TpermdispForm() = default;
 
 void TpermdispForm::execute()
 {
@@ -147,17 +141,12 @@ void TpermdispForm::columnsplot()
 {
     if (!m_hasResult)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabels = true;
         grc->filledpoly = true;
         grc->ylabeltext = "Dist. to centroid";
         grc->discretecolorscheme = 1;
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
     }
     const numlib::Tmyarray& rec = *m_record;
     const int pg = rec.numgroups1;

@@ -3,7 +3,7 @@
 // and index, the table of pairwise tests, and the box plots of the distances
 // to the group centroids.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/permdisp.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -55,5 +55,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::permdisp::Result m_result;
     bool m_hasResult = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

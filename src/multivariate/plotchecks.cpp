@@ -2,6 +2,7 @@
 
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/imageplotbox.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/resultgrid.h"
@@ -99,14 +100,19 @@ correspond::ScatterFlags PlotChecks::rowColumnFlags() const
     return flags;
 }
 
-AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap)
+graph::ImagePlotBox* buildPlotPage(graph::PlotPage& plot, ui::AnalysisForm& form, const QString& caption,
+                                   const QString& pageName, const QSize& bitmap, const QString& boxName)
+{
+    graph::ImagePlotBox* box = plot.build(form, caption, pageName, bitmap, boxName);
+    box->setMinimumSize(200, 200);
+    return box;
+}
+
+AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap)
 {
     AxisScatterPage s;
-    s.plot = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
-    s.plot->resizeBitmap(bitmap);
-    s.plot->setMinimumSize(200, 200);
-    s.page = form.addSidePage("Scatter plot", s.plot);
-    s.page.page->setObjectName("TabItemScatter");
+    s.plot = buildPlotPage(scatter, form, "Scatter plot", "TabItemScatter", bitmap);
+    s.page = scatter.side();
     s.page.add(new QLabel("X axis:", s.page.page));
     s.pc1 = s.page.add(ui::comboBox("pc1Combo", {}, s.page.page));
     s.page.add(new QLabel("Y axis:", s.page.page));
@@ -114,26 +120,22 @@ AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap)
     return s;
 }
 
-IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, const QSize& bitmap)
+IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap)
 {
     IndexScatterPage s;
-    s.plot = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
-    s.plot->resizeBitmap(bitmap);
-    s.plot->setMinimumSize(200, 200);
-    s.page = form.addSidePage("Scatter plot", s.plot);
-    s.page.page->setObjectName("scatterTabItem");
+    s.plot = buildPlotPage(scatter, form, "Scatter plot", "scatterTabItem", bitmap);
+    s.page = scatter.side();
     s.page.add(new QLabel("Similarity index", s.page.page));
     s.corrCombo = s.page.add(ui::comboBox("corrCombo", numlib::kDistanceNames, s.page.page));
     s.corrCombo->setMaxVisibleItems(24);
     return s;
 }
 
-std::unique_ptr<PlotChecks> addScatterFoot(const ui::SidePage& page, std::function<void()> replot,
+std::unique_ptr<PlotChecks> addScatterFoot(graph::PlotPage& scatter, std::function<void()> replot,
                                            QPushButton*& graphsetButton)
 {
-    auto checks = std::make_unique<PlotChecks>(page, PlotChecks::scatterBoxes(), std::move(replot));
-    graphsetButton = page.add(ui::pushButton("Graph settings", "graphsetButton", page.page));
-    graphsetButton->setEnabled(false);
+    auto checks = std::make_unique<PlotChecks>(scatter.side(), PlotChecks::scatterBoxes(), std::move(replot));
+    graphsetButton = scatter.addSettingsButton();
     return checks;
 }
 

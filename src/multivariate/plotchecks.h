@@ -23,6 +23,7 @@ class QWidget;
 
 namespace graph {
 class ImagePlotBox;
+class PlotPage;
 struct GraphHandle;
 }
 namespace ui {
@@ -66,29 +67,36 @@ private:
     std::vector<QCheckBox*> m_boxes;
 };
 
-// The "Scatter plot" page of an ordination window (TabItemScatter): the plot
-// PaintBox1 with a bitmap of `bitmap`, and the "X axis:" and "Y axis:" lists
-// pc1Combo and pc2Combo at the top of the page's column.
+// The page `caption` of `plot` (object name `pageName`) with the box
+// `boxName` of a bitmap of `bitmap`; the box keeps at least 200 by 200 pixels.
+graph::ImagePlotBox* buildPlotPage(graph::PlotPage& plot, ui::AnalysisForm& form, const QString& caption,
+                                   const QString& pageName, const QSize& bitmap,
+                                   const QString& boxName = "PaintBox1");
+
+// The "Scatter plot" page of an ordination window (TabItemScatter) on
+// `scatter`: the plot PaintBox1 with a bitmap of `bitmap`, and the "X axis:"
+// and "Y axis:" lists pc1Combo and pc2Combo at the top of the page's column.
 struct AxisScatterPage {
     ui::SidePage page;
     graph::ImagePlotBox* plot = nullptr;
     QComboBox* pc1 = nullptr;
     QComboBox* pc2 = nullptr;
 };
-AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, const QSize& bitmap);
+AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap);
 
 // The "Scatter plot" page of a two-coordinate ordination window
-// (scatterTabItem): the plot PaintBox1 with a bitmap of `bitmap` and the
-// "Similarity index" list corrCombo of the 25 indices at the top of its column.
+// (scatterTabItem) on `scatter`: the plot PaintBox1 with a bitmap of
+// `bitmap` and the "Similarity index" list corrCombo of the 25 indices at the
+// top of its column.
 struct IndexScatterPage {
     ui::SidePage page;
     graph::ImagePlotBox* plot = nullptr;
     QComboBox* corrCombo = nullptr;
 };
-IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, const QSize& bitmap);
+IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap);
 // The foot of that page's column: the plot boxes (redrawing with `replot`)
-// and the disabled "Graph settings" button graphsetButton.
-std::unique_ptr<PlotChecks> addScatterFoot(const ui::SidePage& page, std::function<void()> replot,
+// and the page's "Graph settings" button graphsetButton.
+std::unique_ptr<PlotChecks> addScatterFoot(graph::PlotPage& scatter, std::function<void()> replot,
                                            QPushButton*& graphsetButton);
 // The "Scores" page (scoresTabItem) with its table Grid1 of 80-pixel columns.
 ui::ResultGrid* addScoresPage(ui::AnalysisForm& form);

@@ -3,7 +3,6 @@
 #include "base/messages.h"
 #include "graph/core/groupoverlays.h"
 #include "graph/core/seriesbuilders.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/constrainedkit.h"
 #include "multivariate/ordscatter.h"
@@ -56,8 +55,8 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     summary.add(new QLabel("Squared covar %:", summary.page));
     sqcovarLabel = summary.add(ui::named(new QLabel(summary.page), "sqcovarLabel"));
 
-    PaintBox1 = cform::plotBox(this, "PaintBox1", QSize(381, 346));
-    const ui::SidePage scatter = addSidePage("Scatter plot", PaintBox1);
+    PaintBox1 = multivariate::buildPlotPage(grc, *this, "Scatter plot", {}, QSize(381, 346));
+    const ui::SidePage scatter = grc.side();
     scatter.add(new QLabel("X axis:", scatter.page));
     xaxisCombo = scatter.add(ui::comboBox("xaxisCombo", {}, scatter.page));
     xblockCombo = scatter.add(ui::comboBox("xblockCombo", {"Block 1", "Block 2"}, scatter.page));
@@ -69,9 +68,7 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     convexCheck = scatter.add(ui::checkBox("Convex hulls", "convexCheck", scatter.page));
     mstCheck = scatter.add(ui::checkBox("Min. spanning tree", "mstCheck", scatter.page));
     labelsCheck = scatter.add(ui::checkBox("Row labels", "labelsCheck", scatter.page));
-    graphsetButton = scatter.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
     for (QComboBox* combo : {xaxisCombo, xblockCombo, yaxisCombo, yblockCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck})
@@ -80,8 +77,8 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(90);
 
-    PaintBox2 = cform::plotBox(this, "PaintBox2", QSize(381, 346));
-    const ui::SidePage loadings = addSidePage("Loadings plot", PaintBox2);
+    PaintBox2 = multivariate::buildPlotPage(grc2, *this, "Loadings plot", {}, QSize(381, 346), "PaintBox2");
+    const ui::SidePage loadings = grc2.side();
     auto* block = loadings.add(ui::groupBox("Block", "blockGroup", loadings.page));
     new QVBoxLayout(block);
     block1Radio = ui::added(block->layout(), ui::radioButton("1", "block1Radio", block, true));
@@ -94,19 +91,13 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     loadings.add(new QLabel("Axis:", loadings.page));
     axisCombo = loadings.add(ui::comboBox("axisCombo", {}, loadings.page));
     connect(axisCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    graphsetButton2 = loadings.add(ui::pushButton("Graph settings", "graphsetButton2", loadings.page));
-    graphsetButton2->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton2, grc2);
+    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     Grid2 = addGridPage("Loadings", "Grid2");
     TabControl1()->setCurrentIndex(0);
 }
 
-TplsForm::~TplsForm()
-{
-    graph::freegraph(grc);
-    graph::freegraph(grc2);
-}
+TplsForm::~TplsForm() = default;
 
 void TplsForm::execute()
 {
@@ -212,13 +203,8 @@ void TplsForm::columnsplot()
 {
     if (!m_result || !m_record || xaxisCombo->count() == 0 || yaxisCombo->count() == 0)
         return;
-    if (!grc) {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc);
     }
     graph::setscale(*grc);
     const pls::Result& r = *m_result;
@@ -258,15 +244,10 @@ void TplsForm::columnsplot2()
 {
     if (!m_result || !m_record || axisCombo->count() == 0)
         return;
-    if (!grc2) {
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
+    if (grc2.start([this] { columnsplot2(); })) {
         grc2->axes = true;
         grc2->centerAx = true;
         grc2->xlabels = true;
-        grc2->plotcallback = [this] { columnsplot2(); };
-        graphsetButton2->setEnabled(true);
-    } else {
-        graph::cleargraph(*grc2);
     }
     const pls::Result& r = *m_result;
     const int k = axisCombo->currentIndex() + 1;

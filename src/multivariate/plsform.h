@@ -3,7 +3,7 @@
 // the scatter of the cases' scores, the score table, the loadings plot and
 // the loading table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/pls.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -78,5 +78,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::pls::Result> m_result;
     TarrayDD m_distmat; // built when the spanning tree is first drawn
-    graph::grcontextP grc, grc2;
+    graph::PlotPage grc, grc2;
 };

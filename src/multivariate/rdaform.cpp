@@ -1,7 +1,6 @@
 #include "multivariate/rdaform.h"
 
 #include "base/messages.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/constrainedkit.h"
 #include "multivariate/constrainedplots.h"
@@ -33,7 +32,7 @@ TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("rda.html");
     resize(680, 530);
 
-    const cform::ScatterPage scatter = cform::addScatterPage(*this, QSize(470, 432));
+    const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(470, 432));
     PaintBox1 = scatter.box;
     pc1Combo = scatter.pc1;
     pc2Combo = scatter.pc2;
@@ -52,9 +51,7 @@ TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    graphsetButton = scatter.page.add(ui::pushButton("Graph settings", "graphsetButton", scatter.page.page));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);
@@ -64,7 +61,7 @@ TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TrdaForm::~TrdaForm() { graph::freegraph(grc); }
+TrdaForm::~TrdaForm() = default;
 
 bool TrdaForm::type2() const { return m_checks->checked("scalingCheck"); }
 bool TrdaForm::fitted() const { return m_checks->checked("fittedCheck"); }
@@ -96,7 +93,7 @@ void TrdaForm::scatplot()
 {
     if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    cform::preparegraph(grc, PaintBox1, this, graphsetButton, [this] { scatplot(); });
+    cform::preparegraph(grc, [this] { scatplot(); });
     const rda::Result& r = *m_result;
     const rda::Scores s = rda::scores(r, type2(), fitted());
     // With fitted site scores the mystery rows have none.

@@ -3,7 +3,7 @@
 // explanatory variables, the score and eigenvalue tables, and the report of
 // the overall test.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/rda.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -62,5 +62,5 @@ private:
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::rda::Result> m_result;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

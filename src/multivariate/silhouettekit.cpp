@@ -1,6 +1,5 @@
 #include "multivariate/silhouettekit.h"
 
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
@@ -14,13 +13,11 @@ namespace multivariate::silhouettekit {
 
 SilhouettePages::SilhouettePages(ui::AnalysisForm& form) : m_form(form)
 {
-    m_box = constrainedkit::plotBox(&form, "PaintBox1", QSize(368, 334));
-    const ui::SidePage plot = form.addSidePage("Silhouette", m_box);
+    m_box = buildPlotPage(m_grc, form, "Silhouette", {}, QSize(368, 334));
+    const ui::SidePage& plot = m_grc.side();
     m_labels = plot.add(ui::checkBox("Row labels", "ylabelsCheck", plot.page));
     QObject::connect(m_labels, &QCheckBox::toggled, &form, [this] { plotsilhouette(); });
-    m_grc.attach(form, m_box);
-    m_settings = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
-    m_grc.useSettingsButton(m_settings);
+    m_settings = m_grc.addSettingsButton();
     m_grid = form.addGridPage("Silh. table", "silhouetteGrid");
 }
 

@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/treedraw.h"
 #include "ui/controls.h"
@@ -35,10 +34,8 @@ TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("treecoll.html");
     resize(631, 409);
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(392, 343));
-    PaintBox1->setMinimumSize(200, 150);
-    const ui::SidePage trees = addSidePage("Trees", PaintBox1);
+    PaintBox1 = grc1.build(*this, "Trees", {}, QSize(392, 343));
+    const ui::SidePage trees = grc1.side();
     trees.add(new QLabel("Number of trees:", trees.page));
     numtreesLabel = trees.add(ui::named(new QLabel("0", trees.page), "numtreesLabel"));
     trees.add(new QLabel("View tree no.:", trees.page));
@@ -49,8 +46,7 @@ TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
     phyloCheck = trees.add(ui::checkBox("Phylogram", "phyloCheck", trees.page));
     deleteoneButton = trees.add(ui::pushButton("Delete from collection", "deleteoneButton", trees.page));
     deleteallButton = trees.add(ui::pushButton("Clear collection", "deleteallButton", trees.page));
-    graphsetButton1 = trees.add(ui::pushButton("Graph settings", "graphsetButton1", trees.page));
-    graph::connectGraphSettings(graphsetButton1, grc1);
+    graphsetButton1 = grc1.addSettingsButton("graphsetButton1");
     auto* consensus = new QWidget(this);
     TabControl1()->addTab(consensus, "Consensus");
     TabControl1()->setTabEnabled(1, false);
@@ -72,7 +68,6 @@ TtreecollForm::~TtreecollForm()
 {
     if (m_doc)
         m_doc->removeListener(this);
-    graph::freegraph(grc1);
 }
 
 numlib::Forest* TtreecollForm::forest() const
@@ -117,13 +112,11 @@ void TtreecollForm::treesChanged()
 
 void TtreecollForm::treeplot()
 {
-    if (!grc1) {
-        grc1 = graph::newgraph(nullptr, PaintBox1, this);
+    if (!grc1 && grc1.start([this] { buildTree(); })) {
         grc1->axes = false;
         grc1->frame = false;
         grc1->fixedlabels = true;
         grc1->vertfontrotation = 45;
-        grc1->plotcallback = [this] { buildTree(); };
     }
     buildTree();
     graph::drawgraph(*grc1);

@@ -4,7 +4,7 @@
 // all. It listens to the document, so a collection changed elsewhere (a file
 // opened, trees added or deleted) is shown at once.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "shell/document/document.h"
 #include "ui/analysisform.h"
 
@@ -47,7 +47,7 @@ private:
     void buildTree();
     numlib::Forest* forest() const;
 
-    graph::grcontextP grc1;
+    graph::PlotPage grc1;
     shell::Document* m_doc = nullptr;
     bool m_ownChange = false;
 };

@@ -2,7 +2,6 @@
 
 #include "base/format.h"
 #include "base/messages.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/distances.h"
@@ -32,7 +31,7 @@ TumapForm::TumapForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("umap.html");
     resize(640, 495);
 
-    const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, QSize(461, 429));
+    const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, grc, QSize(461, 429));
     const ui::SidePage& scatter = top.page;
     PaintBox1 = top.plot;
     corrCombo = top.corrCombo;
@@ -58,14 +57,13 @@ TumapForm::TumapForm(QWidget* owner) : ui::AnalysisForm(owner)
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TumapForm::recompute);
-    m_checks = multivariate::addScatterFoot(scatter, [this] { columnsplot(); }, graphsetButton);
-    graph::connectGraphSettings(graphsetButton, grc);
+    m_checks = multivariate::addScatterFoot(grc, [this] { columnsplot(); }, graphsetButton);
 
     Grid1 = multivariate::addScoresPage(*this);
     TabControl1()->setCurrentIndex(0);
 }
 
-TumapForm::~TumapForm() { graph::freegraph(grc); }
+TumapForm::~TumapForm() = default;
 
 void TumapForm::execute()
 {
@@ -146,14 +144,16 @@ void TumapForm::show(umap::Result result, std::shared_ptr<numlib::Tmyarray> reco
 
 void TumapForm::columnsplot()
 {
-    if (graph::preparegraph(grc, PaintBox1, this, [this] { columnsplot(); }))
+    // The scatter has no graph (and no settings) before the first result.
+    if (!grc && !m_computed)
+        return;
+    if (grc.start([this] { columnsplot(); }))
         grc->axes = true;
     grc->xlabeltext = "Coordinate 1";
     grc->ylabeltext = "Coordinate 2";
     graph::setscale(*grc);
     if (!m_computed || !m_record)
         return;
-    graphsetButton->setEnabled(true);
     const int n = m_record->numrows;
     TarrayE x(static_cast<std::size_t>(n) + 1, 0.0), y(x.size(), 0.0);
     for (int i = 1; i <= n; ++i) {

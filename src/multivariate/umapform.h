@@ -3,7 +3,7 @@
 // or UMAP with the index, the neighbour counts and the plot options, and the
 // coordinate table.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "multivariate/umap.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -63,5 +63,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
     multivariate::umap::Result m_result;
     bool m_computed = false;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
 };

@@ -52,6 +52,12 @@ void PlotPage::attach(ui::AnalysisForm& form, ImagePlotBox* box)
     m_box = box;
 }
 
+void PlotPage::attach(ui::AnalysisForm& form, ImagePlotBox* box, const ui::SidePage& side)
+{
+    attach(form, box);
+    m_side = side;
+}
+
 QVBoxLayout* PlotPage::addPanel(int width)
 {
     auto* panel = add(new QWidget(m_side.page));

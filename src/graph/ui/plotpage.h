@@ -47,6 +47,9 @@ public:
                         const QString& boxName);
     // The graph of a paint box the window places itself (no tab, no column).
     void attach(ui::AnalysisForm& form, ImagePlotBox* box);
+    // The same on a side page the window built around its box (a scroll
+    // area, say): the page's column is the options column.
+    void attach(ui::AnalysisForm& form, ImagePlotBox* box, const ui::SidePage& side);
 
     ImagePlotBox* box() const { return m_box; }
     // The tab (null for a box placed by the window) and its options column.
