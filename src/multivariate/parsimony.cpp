@@ -580,7 +580,7 @@ void Engine::countevaluation()
     ++numtrees;
 }
 
-std::int32_t Engine::poollength(const numlib::treeT& tree)
+void Engine::loadpool(const numlib::treeT& tree)
 {
     rebuildpool();
     Pool& p = *m_pool;
@@ -606,6 +606,12 @@ std::int32_t Engine::poollength(const numlib::treeT& tree)
     const std::int32_t r = place(*tree.root->right, p.root);
     p.at(p.root).left = l;
     p.at(p.root).right = r;
+}
+
+std::int32_t Engine::poollength(const numlib::treeT& tree)
+{
+    loadpool(tree);
+    Pool& p = *m_pool;
     const std::int32_t length = p.rootlength() + (ordered ? Nsingletons_wagner : Nsingletons);
     p.releasetree();
     return length;

@@ -174,6 +174,10 @@ public:
 
     // The pool's length of a search-form tree, for checking the fast path.
     std::int32_t poollength(const numlib::treeT& tree);
+    // Every tree one pass of rearrangements (swapm 1 NNI, 2 SPR, 3 TBR) of a
+    // search-form tree offers to the keeping rule, in stored form and in the
+    // order offered; nothing is kept. The caller owns the trees.
+    numlib::Forest rearrangements(const numlib::treeT& tree, std::int32_t swapm);
 
     // The search trees (parsimonypool.h).
     struct Pool;
@@ -194,6 +198,7 @@ private:
         std::int32_t made = -1;
     } m_pending;
     bool m_precomputed = false;          // exhaustive: the complete tree's length is m_length
+    numlib::Forest* m_offered = nullptr; // rearrangements: every offered tree goes here instead
     bool fastjoin() const { return !ordered && joinbybranch; }
     void materialize();
     void dematerialize();
@@ -203,11 +208,13 @@ private:
 
     void computeNabsent();
     void rebuildpool();
+    void loadpool(const numlib::treeT& tree);
     void countevaluation();
     void pending();
     void finishtree(std::int32_t length);
     bool alreadyinforest();
     void store();
+    numlib::treeP storedcopy();
     void tryall(std::int32_t k);
     void heutryall();
     void rearrange();

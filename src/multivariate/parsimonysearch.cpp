@@ -243,6 +243,13 @@ void Engine::tryall(std::int32_t k)
 
 void Engine::finishtree(std::int32_t length)
 {
+    if (m_offered) {
+        materialize();
+        m_length = length;
+        m_offered->push_back(storedcopy());
+        dematerialize();
+        return;
+    }
     if (!branchbound && !heurist) {
         if (m_precomputed)
             countevaluation();
@@ -287,9 +294,14 @@ bool Engine::alreadyinforest()
 
 void Engine::store()
 {
-    ParsimonyPool& p = *m_pool;
     ++numshortest;
     label(Label::Stored, numshortest);
+    forest.push_back(storedcopy());
+}
+
+numlib::treeP Engine::storedcopy()
+{
+    ParsimonyPool& p = *m_pool;
     auto* tree = new numlib::treeT;
     tree->length = m_length;
     numlib::nodeP root = numlib::allocnode(0, 0);
@@ -306,7 +318,7 @@ void Engine::store()
     top->parent = root;
     set_taxasets(*root);
     tree->root = root;
-    forest.push_back(tree);
+    return tree;
 }
 
 void Engine::heuristic(std::int32_t swapm, std::int32_t reorderings)
@@ -336,6 +348,28 @@ void Engine::heuristic(std::int32_t swapm, std::int32_t reorderings)
         permutate();
     }
     label(Label::Evaluated, numtrees);
+}
+
+numlib::Forest Engine::rearrangements(const numlib::treeT& tree, std::int32_t swapm)
+{
+    swapmethod = swapm;
+    branchbound = false;
+    heurist = true;
+    numlib::Forest offered;
+    loadpool(tree);
+    evaluate();
+    m_offered = &offered;
+    try {
+        rearrange();
+    } catch (...) {
+        m_offered = nullptr;
+        disposetrees(offered);
+        m_pool->releasetree();
+        throw;
+    }
+    m_offered = nullptr;
+    m_pool->releasetree();
+    return offered;
 }
 
 void Engine::heutryall()

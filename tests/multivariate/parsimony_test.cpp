@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -534,6 +535,102 @@ TEST(ParsimonyHeuristic, LaurasiatherianSubset)
     EXPECT_GE(spr.lengths.front(), 3185);
     std::cout << "[ info ] 12 taxa, 9 reorderings: NNI " << nni.lengths.front() << ", SPR " << spr.lengths.front()
               << "\n";
+}
+
+// The tree below a node as Newick with each node's children ordered by their
+// least taxon: one text per unrooted topology when taxon 1 stands first.
+std::pair<int, std::string> canonicalNewick(const nodeT& node)
+{
+    if (!node.left)
+        return {node.taxon, std::to_string(node.taxon)};
+    auto a = canonicalNewick(*node.left);
+    auto b = canonicalNewick(*node.right);
+    if (b < a)
+        std::swap(a, b);
+    return {a.first, "(" + a.second + "," + b.second + ")"};
+}
+
+struct RearrangeCase {
+    std::string start;  // stored form, the children of the search-form root in their slots
+    std::vector<std::string> nni, spr;
+    std::size_t sprDistinct = 0;  // distinct SPR trees other than the start tree
+};
+
+std::map<int, RearrangeCase> rearrangeCases()
+{
+    std::ifstream in(testutil::dataPath("multivariate/parsimony_rearrange.txt"));
+    std::map<int, RearrangeCase> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::stringstream ss(line);
+        std::string kind, text;
+        int k = 0;
+        ss >> kind >> k;
+        RearrangeCase& c = out[k];
+        if (kind == "count") {
+            std::size_t nni = 0, spr = 0;
+            ss >> nni >> spr >> c.sprDistinct;
+            EXPECT_EQ(c.nni.size(), nni) << "tree " << k;
+            EXPECT_EQ(c.spr.size(), spr) << "tree " << k;
+            continue;
+        }
+        ss >> text;
+        if (kind == "tree")
+            c.start = text;
+        else
+            (kind == "nni" ? c.nni : c.spr).push_back(text);
+    }
+    return out;
+}
+
+// One pass of rearrangements offers exactly the trees an enumeration of the
+// moves gives (prunings at every node, leaves included; regrafts above inner
+// nodes only), in the same order, whichever way the lengths are found.
+TEST(ParsimonyHeuristic, RearrangementsAsEnumerated)
+{
+    const auto cases = rearrangeCases();
+    ASSERT_GE(cases.size(), 10u);
+    const struct {
+        bool ordered;
+        bool joinbybranch;
+    } models[] = {{false, true}, {false, false}, {true, false}};
+    for (const auto& [k, c] : cases) {
+        numlib::treeP start = storedTree(c.start);
+        const std::string self = "(1," + canonicalNewick(*start->root->right).second + ")";
+        Engine::tosearchform(*start);
+        const int m = static_cast<int>(std::count(c.start.begin(), c.start.end(), ',')) + 1;
+        auto e = engineFor(randomMatrix(m, 12, 3, static_cast<unsigned>(k)));
+        for (const auto& model : models) {
+            e->ordered = model.ordered;
+            e->joinbybranch = model.joinbybranch;
+            for (const int swap : {1, 2, 3}) {
+                numlib::Forest offered = e->rearrangements(*start, swap);
+                std::vector<std::string> got;
+                for (const numlib::treeP t : offered) {
+                    EXPECT_EQ(t->root->left->taxon, 1);
+                    got.push_back("(1," + canonicalNewick(*t->root->right).second + ")");
+                }
+                disposetrees(offered);
+                const auto& want = swap == 1 ? c.nni : c.spr;
+                EXPECT_EQ(got.size(), want.size()) << "tree " << k << " swap " << swap << " ordered " << model.ordered;
+                for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+                    if (got[i] != want[i]) {
+                        ADD_FAILURE() << "tree " << c.start << " swap " << swap << " ordered " << model.ordered
+                                      << " joinbybranch " << model.joinbybranch << ": rearrangement " << i
+                                      << " is " << got[i] << ", expected " << want[i];
+                        break;
+                    }
+                if (swap != 1) {
+                    std::set<std::string> distinct(got.begin(), got.end());
+                    distinct.erase(self);
+                    EXPECT_EQ(distinct.size(), c.sprDistinct) << "tree " << k;
+                }
+            }
+        }
+        numlib::disposetree(start);
+    }
 }
 
 // Lengths found from branch sets give the searches of trees built and
