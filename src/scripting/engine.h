@@ -78,7 +78,8 @@ struct EngineOptions {
     char decimalSeparator = '.';     // for numbers read from and written as text
     std::size_t maxArrayElements = 100'000'000; // larger arrays are "Out of memory"
     std::size_t maxStringBytes = std::size_t(1) << 30; // longer strings are "Out of memory"
-    // What all arrays of one run may hold together (elements of 16 bytes);
+    // What all arrays and strings of one run may hold together (array
+    // elements of 16 bytes, strings by their length and a small record);
     // beyond it "Out of memory".
     std::size_t maxRunBytes = std::size_t(2) << 30;
 };

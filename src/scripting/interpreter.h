@@ -55,7 +55,7 @@ struct RunState {
     std::uint64_t stepsAtPoll = 0;
     std::chrono::steady_clock::time_point lastPoll;
     bool polling = false;              // the host's poll is running
-    std::shared_ptr<MemoryCharge::Budget> budget; // what the run's arrays hold
+    std::shared_ptr<MemoryCharge::Budget> budget; // what the run's arrays and strings hold
     const char* stackBase = nullptr;   // the native stack where the run started
     std::size_t stackBudget = 0;       // how much of it calls may use
 

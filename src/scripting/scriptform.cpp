@@ -299,7 +299,8 @@ void TscriptForm::runSpeedButtonClick()
     if (lasterrorline >= 0)
         Memo1->setMarkedLine(-1);
     Scripter->setOptions(scripting::EngineOptions{.explicitVariables = false,
-                                                  .decimalSeparator = base::decimalSeparator()});
+                                                  .decimalSeparator = base::decimalSeparator(),
+                                                  .maxRunBytes = runBudget});
     Scripter->setSource(Memo1->toPlainText().toStdString());
     TscriptoutputForm& out = output();
     out.show();

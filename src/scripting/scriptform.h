@@ -49,6 +49,8 @@ public:
     scripting::ScriptEditor* Memo1 = nullptr;
     scripting::PascalHighlighter* MemoPascalStyler1 = nullptr;
     std::unique_ptr<scripting::Engine> Scripter;
+    // What the values of one run may hold together ("Out of memory" beyond).
+    std::size_t runBudget = scripting::EngineOptions{}.maxRunBytes;
     // The 0-based editor line with the error mark, -1 before the first error.
     int lasterrorline = -1;
     // The selection fetched during the current run, or null.

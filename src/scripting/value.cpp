@@ -245,7 +245,10 @@ std::string joinStrings(std::string_view a, std::string_view b)
 void Value::destroyOwned() noexcept
 {
     switch (kind_) {
-    case ValueKind::String: delete string_; break;
+    case ValueKind::String:
+        if (string_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete string_;
+        break;
     case ValueKind::Array:
         if (array_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete array_;
@@ -279,7 +282,10 @@ Value& Value::moveAssignOwned(Value&& o) noexcept
 void Value::copyOwned(const Value& o)
 {
     switch (o.kind_) {
-    case ValueKind::String: string_ = new std::string(*o.string_); break;
+    case ValueKind::String:
+        string_ = o.string_;
+        string_->refs.fetch_add(1, std::memory_order_relaxed);
+        break;
     case ValueKind::Array:
         array_ = o.array_;
         array_->refs.fetch_add(1, std::memory_order_relaxed);
@@ -544,8 +550,11 @@ Value binaryOp(Op op, const Value& a, const Value& b, char separator)
     switch (op) {
     case Op::Add: {
         const bool textA = a.kind() == ValueKind::String, textB = b.kind() == ValueKind::String;
-        if (textA && textB)
-            return Value(joinStrings(a.string(), b.string())); // no copies of the operands first
+        if (textA && textB) {
+            // charged before it is built; no copies of the operands first
+            MemoryCharge charge(StringData::bytesFor(a.string().size() + b.string().size()));
+            return Value(joinStrings(a.string(), b.string()), std::move(charge));
+        }
         if ((textA && b.kind() == ValueKind::Unassigned) || (textB && a.kind() == ValueKind::Unassigned))
             return Value(joinStrings(a.toText(separator), b.toText(separator)));
         return arithmetic(op, a, b, separator);

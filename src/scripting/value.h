@@ -2,9 +2,10 @@
 // The value that scripts compute with and that crosses between scripts and
 // the program: Unassigned, Null, a 64-bit integer, a real, a Boolean, a UTF-8
 // string, an array of 1 to 8 dimensions or a reference to a host object.
-// Arrays share their storage between copies until one of them is written
-// (copy on write), so assigning an array copies it as far as the script can
-// tell. Every failure is a RuntimeError with its message; no operation ever
+// Strings and arrays share their storage between copies: a string's text is
+// never changed in place, and an array is copied when one of its sharers is
+// written (copy on write), so assigning one copies it as far as the script
+// can tell. Every failure is a RuntimeError with its message; no operation ever
 // yields a NaN or an infinity.
 
 #include <atomic>
@@ -89,6 +90,17 @@ private:
     std::size_t m_bytes = 0;
 };
 
+// The storage of a string value: its text, never changed once made, so
+// copies share it; its charge is the length and this record.
+struct StringData {
+    static std::size_t bytesFor(std::size_t length) { return sizeof(StringData) + length; }
+    explicit StringData(std::string t) : charge(bytesFor(t.size())), text(std::move(t)) {}
+    StringData(std::string t, MemoryCharge c) : charge(std::move(c)), text(std::move(t)) {}
+    std::atomic<long> refs{1};
+    MemoryCharge charge;
+    const std::string text;
+};
+
 // The storage of an array: its bounds and the elements in row-major order.
 struct ArrayData {
     std::vector<Bound> bounds;
@@ -125,8 +137,14 @@ public:
     Value(int v) noexcept : Value(static_cast<std::int64_t>(v)) {}
     Value(double v) noexcept : kind_(ValueKind::Real), bits_(std::bit_cast<std::uint64_t>(v)) {}
     Value(bool v) noexcept : kind_(ValueKind::Boolean), bits_(v ? 1u : 0u) {}
-    Value(std::string v) : kind_(ValueKind::String), string_(new std::string(std::move(v))) {}
-    Value(const char* v) : kind_(ValueKind::String), string_(new std::string(v)) {}
+    // A string is charged to the run's budget ("Out of memory").
+    Value(std::string v) : kind_(ValueKind::String), string_(new StringData(std::move(v))) {}
+    Value(const char* v) : kind_(ValueKind::String), string_(new StringData(v)) {}
+    // A string whose length was charged before it was built.
+    Value(std::string v, MemoryCharge charge)
+        : kind_(ValueKind::String), string_(new StringData(std::move(v), std::move(charge)))
+    {
+    }
     Value(std::shared_ptr<HostObject> object)
         : kind_(ValueKind::Object), object_(new std::shared_ptr<HostObject>(std::move(object)))
     {
@@ -152,7 +170,7 @@ public:
     std::int64_t integer() const { return expect(ValueKind::Integer), std::bit_cast<std::int64_t>(bits_); }
     double real() const { return expect(ValueKind::Real), std::bit_cast<double>(bits_); }
     bool boolean() const { return expect(ValueKind::Boolean), bits_ != 0; }
-    const std::string& string() const { return expect(ValueKind::String), *string_; }
+    const std::string& string() const { return expect(ValueKind::String), string_->text; }
     const std::shared_ptr<HostObject>& object() const { return expect(ValueKind::Object), *object_; }
 
     // Conversions. Text: an integer as its digits, a real in general format
@@ -237,7 +255,7 @@ private:
     union {
         std::uint64_t bits_; // an integer, a real or a Boolean (0 or 1); 0 for the others
         // Owned kinds live on the heap, so that a value takes 16 bytes.
-        std::string* string_;
+        StringData* string_; // shared by copies, counted
         SharedArray* array_; // shared by copies, counted
         std::shared_ptr<HostObject>* object_;
     };

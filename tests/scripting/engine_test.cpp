@@ -411,6 +411,37 @@ TEST(ScriptEngine, OneMemoryBudgetForTheWholeRun)
     EXPECT_EQ(host.run(cases[1].script), "fits");
 }
 
+// Strings draw on the same budget by their length, long before their own cap
+// of 1 GiB: a doubling string stops where it and its double would not fit.
+TEST(ScriptEngine, StringsShareTheRunsBudget)
+{
+    Host host;
+    scripting::EngineOptions o;
+    o.maxRunBytes = 100u << 20; // 104,857,600 bytes
+    host.engine.setOptions(o);
+    const Case cases[] = {
+        // 64 MiB held, 128 MiB more asked for
+        {"s := 'x'; while true do s := s + s", "error: Out of memory @1:32"},
+        {"s := 'x'; try while true do s := s + s except textout(Length(s)) end", "67108864"},
+        // 48 MB of array beside: 32 MiB held, 64 MiB refused
+        {"a := VarArrayCreate([1, 3000000], varDouble);\n"
+         "s := 'x'; try while true do s := s + s except textout(Length(s)) end",
+            "33554432"},
+        // copies share the text until one is changed
+        {"s := 'x'; for i := 1 to 25 do s := s + s;\nt := s; u := s; v := s; textout(Length(v));\n"
+         "t[1] := 'y'; u[1] := 'y';\nv[1] := 'y'",
+            "33554432|error: Out of memory @4:1"},
+        // a string given up returns its share
+        {"s := 'x'; for i := 1 to 26 do s := s + s; s := '';\n"
+         "a := VarArrayCreate([1, 6000000], varDouble); textout('fits')",
+            "fits"},
+        {"a := VarArrayCreate([1, 6000000], varDouble);\ns := 'x'; for i := 1 to 24 do s := s + s",
+            "error: Out of memory @2:38"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host.run(c.script), c.expected) << c.script;
+}
+
 TEST(ScriptEngine, RandomDrawsThePlatformSequenceOrRefusesWhenLeased)
 {
     base::platformRandom().setSeed(1234);

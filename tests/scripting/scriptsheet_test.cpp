@@ -80,6 +80,27 @@ TEST_F(ScriptRun, SnapshotRoutinesAndCellWrites)
     EXPECT_EQ(run("spreadsheet_set(1, -1, 'x');", true), QStringList{"Cell outside the sheet; Line 1"});
 }
 
+// A string that outgrows the run's memory budget ends the run with "Out of
+// memory" before the write that would take it reaches the sheet.
+TEST_F(ScriptRun, OutOfMemoryLeavesTheSheetAlone)
+{
+    column(1, "v", std::vector<double>{1, 2, 3});
+    main.doc.undosave(false);
+    main.doc.dirtyflag = false;
+    const int undoBefore = main.doc.undopt();
+    form->runBudget = 1u << 20;
+    // 512 KiB held, 1 MiB more asked for
+    EXPECT_EQ(run("s := 'x'; for i := 1 to 19 do s := s + s;\nspreadsheet_set(1, 1, s + s);", true),
+        QStringList{"Out of memory; Line 2"});
+    EXPECT_EQ(std::string(main.doc.sheet.text(shell::kFirstDataCol, shell::kFirstDataRow)), "1");
+    EXPECT_FALSE(main.doc.dirtyflag);
+    EXPECT_EQ(main.doc.undopt(), undoBefore);
+    // The same write within the budget goes through.
+    form->runBudget = 4u << 20;
+    EXPECT_TRUE(run("s := 'x'; for i := 1 to 19 do s := s + s;\nspreadsheet_set(1, 1, s + s);").isEmpty());
+    EXPECT_EQ(main.doc.sheet.text(shell::kFirstDataCol, shell::kFirstDataRow).size(), std::size_t{1} << 20);
+}
+
 TEST_F(ScriptRun, GroupsAndAFailedFetch)
 {
     column(1, "g", std::vector<std::string>{"b", "a", "b"}, "Group");
