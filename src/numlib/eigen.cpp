@@ -276,7 +276,7 @@ bool householderStart(double* ai, int l, double& h, double& ei)
 // the classic column formulation is formed row by row with its terms in the
 // same order. Each row's update is followed at once by its share of the next
 // step's sums, while the row is in cache.
-void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
+void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch, const base::PumpCallback& pump)
 {
     const RowKernels& kernels = rowKernels();
     for (int i = 1; i <= n; ++i) {
@@ -290,6 +290,7 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch)
     bool startedActive = false;
     double startedH = 0.0;
     for (int i = n; i >= 2; --i) {
+        base::pumpEvents(pump);
         const int l = i - 1;
         double h = 0.0;
         double* ai = a.row(i);
@@ -493,7 +494,7 @@ __attribute__((target("avx512f"))) void groupUpdateAvx512(const double* w, int k
 // Q minus the earlier ones' w_t s_t', so its row s_j = u_j'Q - sum over t < j
 // of (u_j'w_t) s_t, and the group costs two passes over Q instead of one per
 // reflector.
-void accumulateTransformation(TarrayDD& a, int n, double* d)
+void accumulateTransformation(TarrayDD& a, int n, double* d, const base::PumpCallback& pump)
 {
 #ifdef NUMLIB_EIGEN_X86
     static const bool wide = __builtin_cpu_supports("avx512f");
@@ -504,6 +505,7 @@ void accumulateTransformation(TarrayDD& a, int n, double* d)
     std::vector<double> s;
     std::vector<double> cross;
     for (int i0 = 1; i0 <= n; i0 += kReflectorGroup) {
+        base::pumpEvents(pump);
         const int i1 = std::min(n, i0 + kReflectorGroup - 1);
         const int m = i1 - 1;
         group.clear();
@@ -622,7 +624,7 @@ constexpr int kQlColumnBlock = 64;
 // runs 16 columns at once, bit for bit as one by one; with AVX-512, 64
 // columns, two sweeps per pass and fused multiply-adds (the vectors then
 // differ from one by one in the last bits; d and e are never touched).
-void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
+void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n, const base::PumpCallback& pump)
 {
     const auto rotate = rowKernels().rotateRows;
 #ifdef NUMLIB_EIGEN_X86
@@ -643,6 +645,7 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
         }
         const std::ptrdiff_t stride = z.rowlength();
         for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
+            base::pumpEvents(pump);
             const int width = std::min(kQlColumnBlock, n - k0 + 1);
             for (std::size_t w = 0; w < sweeps.size(); ++w) {
                 const auto [first, length] = sweeps[w];
@@ -711,6 +714,7 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n)
     }
 #endif
     for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
+        base::pumpEvents(pump);
         const int width = std::min(kQlColumnBlock, n - k0 + 1);
         for (const QlRotation& r : rotations)
             rotate(z.row(r.i) + k0, z.row(r.i + 1) + k0, r.c, r.s, width);
@@ -731,7 +735,7 @@ void scaleByPowerOfTwo(double* x, int n, int exponent)
 // first so that each rotation combines two rows. On return row j of z is the
 // eigenvector of d[j]. The rotations do not feed back into d and e, so they
 // are gathered and applied to z in column blocks.
-void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool silent)
+void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool silent, const base::PumpCallback& pump)
 {
     transposeSquare(z, n);
     for (int i = 2; i <= n; ++i)
@@ -764,6 +768,7 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
     const double tiny = std::isfinite(norm) ? eps * eps * eps * eps * norm : 0.0;
     iterations = 0;
     for (int l = 1; l <= n; ++l) {
+        base::pumpEvents(pump);
         iterations = 0;
         for (;;) {
             int m = l;
@@ -781,7 +786,7 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
             g = d[m] - d[l] + e[l] / (g + (g >= 0.0 ? r : -r));
             if (iterations == kEigenMaxIterations || std::isnan(g)) {
                 iterations = kEigenMaxIterations;
-                applyRotations(rotations, z, n);
+                applyRotations(rotations, z, n, pump);
                 scaleByPowerOfTwo(d, n, -exponent);
                 if (!silent)
                     base::showError(kEigenNotConverged);
@@ -789,7 +794,7 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
             }
             ++iterations;
             if (rotations.size() + static_cast<std::size_t>(m - l) > kQlRotationBuffer)
-                applyRotations(rotations, z, n);
+                applyRotations(rotations, z, n, pump);
             double s = 1.0;
             double c = 1.0;
             double p = 0.0;
@@ -821,7 +826,7 @@ void tridiagql(double* d, double* e, int n, TarrayDD& z, int& iterations, bool s
             e[m] = 0.0;
         }
     }
-    applyRotations(rotations, z, n);
+    applyRotations(rotations, z, n, pump);
     scaleByPowerOfTwo(d, n, -exponent);
 }
 
@@ -836,7 +841,8 @@ void swapColumns(TarrayDD& m, int rows, int i, int k)
 
 } // namespace
 
-void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool silent)
+void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool silent,
+              const base::PumpCallback& pump)
 {
     assert(a.length() > n && a.rowlength() > n);
     assert(v.length() > n && v.rowlength() > n);
@@ -861,10 +867,10 @@ void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool
     const double flushable = std::numeric_limits<double>::min() / (eps * eps * eps * eps);
     {
         const FlushToZero flush(largest >= flushable);
-        tridiagonalize(a, n, d.data(), e, scratch);
+        tridiagonalize(a, n, d.data(), e, scratch, pump);
     }
-    accumulateTransformation(a, n, d.data());
-    tridiagql(d.data(), e, n, a, iterations, silent);
+    accumulateTransformation(a, n, d.data(), pump);
+    tridiagql(d.data(), e, n, a, iterations, silent, pump);
     copyTransposed(a, v, n);
 }
 

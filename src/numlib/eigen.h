@@ -23,8 +23,12 @@ inline constexpr int kEigenMaxIterations = 100000;
 // it receives v[i][j] = a[j][i]. iterations is 0 after success; when one
 // eigenvalue has not split off after 100000 iterations (or the input holds a
 // NaN) it is 100000, d holds the estimates so far and "Eigenanalysis did not
-// converge" goes to the message sink unless silent.
-void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool silent);
+// converge" goes to the message sink unless silent. pump (empty: off) runs
+// once per row of the reduction, per group of 32 rows of the accumulation,
+// per eigenvalue of the iteration and per block of 64 columns the gathered
+// rotations are applied to; it may throw to end the work.
+void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool silent,
+              const base::PumpCallback& pump = {});
 
 // Cyclic Jacobi rotations. d (length >= n + 1) and v (>= (n + 1) x (n + 1))
 // are allocated by the caller. Reads the diagonal and strict upper triangle of

@@ -469,7 +469,7 @@ void svbacksubext(const TarrayEE& u, const TarrayE& w, const TarrayEE& v, int m,
     svbacksub(u, w, v, m, n, mp, np, b, x);
 }
 
-void gaussjordan(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool silent)
+void gaussjordan(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool silent, const base::PumpCallback& pump)
 {
     assert(a.length() > n && a.rowlength() > n);
     assert(m <= 0 || (b.length() > n && b.rowlength() > m));
@@ -490,6 +490,7 @@ void gaussjordan(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool silent)
     int irow = 0;
     int icol = 0;
     for (int pass = 1; pass <= n; ++pass) {
+        base::pumpEvents(pump);
         double big = 0.0;
         bool found = false;
         for (int j = 1; j <= n; ++j) {

@@ -49,8 +49,10 @@ void svbacksubext(const TarrayEE& u, const TarrayE& w, const TarrayEE& v, int m,
 //   (e.g. NaN entries);
 //   "Error in Gauss - ill conditioned matrix" when a pivot is not larger than
 //   10 n eps times the largest |element| of the input.
-// The messages go to the message sink unless silent.
-void gaussjordan(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool silent);
+// The messages go to the message sink unless silent. pump (empty: off) runs
+// once per pivot pass; it may throw to end the work.
+void gaussjordan(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool silent,
+                 const base::PumpCallback& pump = {});
 
 // Crout LU decomposition with partial pivoting and implicit row scaling of the
 // row-permuted a (L below the diagonal with unit diagonal, U on and above).

@@ -178,7 +178,9 @@ void invProc(CallContext& call)
     m = algebraMatrix(m);
     TarrayDD b(n + 1, 2);
     int err = 0;
-    numlib::gaussjordan(m, static_cast<int>(n), b, 1, err, false);
+    // each pivot pass works on the whole matrix
+    const auto pass = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    numlib::gaussjordan(m, static_cast<int>(n), b, 1, err, false, [pass] { workDone(pass); });
     if (err != 0)
         return;
     call.setResult(matrixValue(m, n, n));
@@ -250,7 +252,9 @@ void eigProc(CallContext& call)
     TarrayDD v(n + 1, n + 1);
     int iterations = 0;
     const int order = static_cast<int>(n);
-    numlib::eigensym(s, order, d, v, iterations, false);
+    // a row of the reduction or an eigenvalue of the iteration at a time
+    const auto row = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    numlib::eigensym(s, order, d, v, iterations, false, [row] { workDone(row); });
     numlib::eigensort(d, v, order);
     call.setResult(decompositionValue(v, d, n));
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -432,5 +433,71 @@ TEST(LinearAlgebra, ConcurrentCallsGiveTheSameResults)
 }
 
 } // namespace
+
+// The inverse and the symmetric eigenanalysis call their pump at least once
+// per row (pivot pass or eigenvalue) and give the same bits with it as
+// without; a pump that throws ends the work at that call.
+TEST(LongRoutines, PumpOncePerRowSameResultsAndAThrowEndsThem)
+{
+    struct Stop {};
+    const struct {
+        const char* name;
+        int minimumCalls;  // per row of the matrix
+        // runs the routine on a copy of a; returns the results side by side
+        std::function<std::vector<double>(TarrayDD a, int n, const base::PumpCallback& pump)> run;
+    } routines[] = {
+        {"gaussjordan", 1,
+            [](TarrayDD a, int n, const base::PumpCallback& pump) {
+                TarrayDD b(n + 1, 2);
+                for (int i = 1; i <= n; ++i)
+                    b[i][1] = i;
+                int err = 0;
+                gaussjordan(a, n, b, 1, err, true, pump);
+                EXPECT_EQ(err, 0);
+                std::vector<double> out;
+                for (int i = 1; i <= n; ++i) {
+                    out.insert(out.end(), a.row(i) + 1, a.row(i) + n + 1);
+                    out.push_back(b[i][1]);
+                }
+                return out;
+            }},
+        {"eigensym", 2,  // the reduction and the iteration
+            [](TarrayDD a, int n, const base::PumpCallback& pump) {
+                TarrayE d;
+                TarrayDD v(n + 1, n + 1);
+                int iterations = 0;
+                eigensym(a, n, d, v, iterations, true, pump);
+                EXPECT_EQ(iterations, 0);
+                std::vector<double> out(d.begin() + 1, d.end());
+                for (int i = 1; i <= n; ++i)
+                    out.insert(out.end(), v.row(i) + 1, v.row(i) + n + 1);
+                return out;
+            }},
+    };
+    for (const int n : {3, 40, 150}) {
+        // symmetric, diagonally dominant
+        TarrayDD a(n + 1, n + 1);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= i; ++j)
+                a[i][j] = a[j][i] = i == j ? 2.0 * n : std::sin(i * 7.0 + j * 3.0);
+        for (const auto& r : routines) {
+            SCOPED_TRACE(std::string(r.name) + ", order " + std::to_string(n));
+            int calls = 0;
+            const std::vector<double> with = r.run(a, n, [&] { ++calls; });
+            EXPECT_GE(calls, r.minimumCalls * n);
+            EXPECT_EQ(with, r.run(a, n, {}));
+            for (const int stopAt : {1, n}) {
+                int made = 0;
+                EXPECT_THROW(r.run(a, n,
+                                 [&] {
+                                     if (++made == stopAt)
+                                         throw Stop{};
+                                 }),
+                    Stop);
+                EXPECT_EQ(made, stopAt);
+            }
+        }
+    }
+}
 
 } // namespace linalgtest

@@ -361,6 +361,11 @@ TEST(ScriptEngine, LongOperationsStopAtStop)
         {"m := array(200, 200);\narm;\np := arrmult(m, m)", "matrix product"},
         {"m := array(300, 300);\narm;\nc := cov(m)", "covariance matrix"},
         {"m := array(400, 400);\narm;\nd := svd(m)", "singular value decomposition"},
+        {"m := array(400, 400);\nfor i := 1 to 400 do for j := 1 to 400 do m[i, j] := 1 / (i + j);\n"
+         "for i := 1 to 400 do m[i, i] := 400;\narm;\nd := inv(m)",
+            "inverse"},
+        {"m := array(400, 400);\nfor i := 1 to 400 do for j := 1 to 400 do m[i, j] := 1 / (i + j);\narm;\nd := eig(m)",
+            "symmetric eigenanalysis"},
     };
     for (const Case& c : cases) {
         Host host;
@@ -368,6 +373,8 @@ TEST(ScriptEngine, LongOperationsStopAtStop)
         host.engine.registerRoutine("arrmult", 2, ResultKind::Variant, scripting::arrmultProc);
         host.engine.registerRoutine("cov", 1, ResultKind::Variant, scripting::covProc);
         host.engine.registerRoutine("svd", 1, ResultKind::Variant, scripting::svdProc);
+        host.engine.registerRoutine("inv", 1, ResultKind::Variant, scripting::invProc);
+        host.engine.registerRoutine("eig", 1, ResultKind::Variant, scripting::eigProc);
         bool armed = false;
         int pollsArmed = 0;
         host.engine.registerRoutine("arm", 0, ResultKind::None, [&](CallContext&) { armed = true; });
