@@ -6,7 +6,7 @@
 //   clustering_timing dbscan FILE ROWS COLS EPS MINPTS   the window's run (Euclidean)
 //   clustering_timing dbscan-matrix FILE ROWS COLS EPS MINPTS   the same on the distance matrix
 //   clustering_timing upgma FILE ROWS COLS          UPGMA tree on Euclidean distances
-//   clustering_timing umap FILE ROWS COLS ITERATIONS   UMAP, 15 neighbours, min dist 0.2
+//   clustering_timing umap FILE ROWS COLS ITERATIONS   UMAP, 15 neighbours, min dist 0.2, spectral start
 //   clustering_timing kmeans FILE ROWS COLS K      Lloyd from rows 1..K
 //   clustering_timing anosim FILE ROWS COLS GROUPS N   one-way ANOSIM (with its pairwise tests),
 //   clustering_timing permanova FILE ROWS COLS GROUPS N   PERMANOVA: Bray-Curtis of the

@@ -6,9 +6,12 @@
 #include "numlib/indexdist.h"
 #include "numlib/levenberg.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace multivariate::umap {
@@ -27,48 +30,42 @@ double kvalue(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, std::int
 }
 
 
-// Rows handled together by one call of the parallel loop, and the part of Z
-// (columns by rows) they share while it stays in cache.
-constexpr std::int32_t kRowBlock = 32;
-constexpr std::int32_t kColumnBlock = 128;
-constexpr std::int32_t kInnerBlock = 128;
+// Columns of Z formed together for all rows, and rows per call of the
+// parallel loop.
+constexpr std::int32_t kBand = 64;
+constexpr std::int32_t kRows = 16;
 
-// The running sums Q[i][l] (rows i0.., columns l0..) go on over m = m0..m1:
-// Q[i][l] += (1 - P[i][m]) Z[m][l], m ascending. Four rows by four columns
-// are held in registers over the whole stretch of m; the sums are the same
-// as entry by entry.
-// wt[(m - 1) kRowBlock + r] holds 1 - P[i0 + r][m].
-void addProducts(const double* wt, const TarrayDD& Z, TarrayDD& Q, std::int32_t i0, std::int32_t rows,
-                 std::int32_t l0, std::int32_t cols, std::int32_t m0, std::int32_t m1)
+// t[c] := sum over the row's kept entries e, in order, of value[e] Z[column[e]][c]
+// for the band's kBand columns (band row m at band + (m - 1) kBand). Both forms
+// add the same products in the same order, so they give the same sums.
+void bandProductPlain(const double* value, const std::int32_t* column, std::size_t count, const double* band,
+                      double* t)
 {
-    if (rows == 4 && cols == 4) {
-        double s[4][4];
-        for (std::int32_t r = 0; r < 4; ++r)
-            for (std::int32_t c = 0; c < 4; ++c)
-                s[r][c] = Q[i0 + r][l0 + c];
-        for (std::int32_t m = m0; m <= m1; ++m) {
-            const double* z = &Z[m][l0];
-            const double z0 = z[0], z1 = z[1], z2 = z[2], z3 = z[3];
-            const double* w = wt + static_cast<std::ptrdiff_t>(m - 1) * kRowBlock;
-            for (std::int32_t r = 0; r < 4; ++r) {
-                s[r][0] += w[r] * z0;
-                s[r][1] += w[r] * z1;
-                s[r][2] += w[r] * z2;
-                s[r][3] += w[r] * z3;
-            }
-        }
-        for (std::int32_t r = 0; r < 4; ++r)
-            for (std::int32_t c = 0; c < 4; ++c)
-                Q[i0 + r][l0 + c] = s[r][c];
-        return;
+    std::fill(t, t + kBand, 0.0);
+    for (std::size_t e = 0; e < count; ++e) {
+        const double p = value[e];
+        const double* z = band + at(column[e] - 1) * kBand;
+        for (std::int32_t c = 0; c < kBand; ++c)
+            t[c] += p * z[c];
     }
-    for (std::int32_t r = 0; r < rows; ++r)
-        for (std::int32_t c = 0; c < cols; ++c) {
-            double sum = Q[i0 + r][l0 + c];
-            for (std::int32_t m = m0; m <= m1; ++m)
-                sum += wt[static_cast<std::ptrdiff_t>(m - 1) * kRowBlock + r] * Z[m][l0 + c];
-            Q[i0 + r][l0 + c] = sum;
+}
+
+__attribute__((target("avx"))) void bandProductAvx(const double* value, const std::int32_t* column,
+                                                   std::size_t count, const double* band, double* t)
+{
+    for (std::int32_t h = 0; h < kBand; h += 32) {
+        __m256d acc[8];
+        for (auto& v : acc)
+            v = _mm256_setzero_pd();
+        for (std::size_t e = 0; e < count; ++e) {
+            const __m256d p = _mm256_set1_pd(value[e]);
+            const double* z = band + at(column[e] - 1) * kBand + h;
+            for (int v = 0; v < 8; ++v)
+                acc[v] = _mm256_add_pd(acc[v], _mm256_mul_pd(p, _mm256_loadu_pd(z + 4 * v)));
         }
+        for (int v = 0; v < 8; ++v)
+            _mm256_storeu_pd(t + h + 4 * v, acc[v]);
+    }
 }
 
 } // namespace
@@ -175,88 +172,188 @@ TarrayDD SpectralEmbedding(const TarrayDD& dist, std::int32_t n, std::int32_t n_
     return y;
 }
 
-Gradient::Gradient(const TarrayDD& P, std::int32_t n, double a, double b)
-    : m_P(P), m_n(n), m_a(a), m_b(b), m_Z(n + 1, n + 1), m_Q(n + 1, n + 1)
+TarrayE bandwidths(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, double target,
+                   const base::ProgressCallback& progress)
+{
+    TarrayE sigma(at(n) + 1, 0.0);
+    constexpr std::int32_t kChunk = 256;
+    for (std::int32_t from = 1; from <= n; from += kChunk) {
+        base::step(progress, from - 1, n);
+        const std::int32_t rows = std::min(kChunk, n - from + 1);
+        base::parallelFor(rows, [&](std::int32_t r) {
+            sigma[at(from + r)] = sigma_binary_search(dist, rho, n, from + r, target);
+        });
+    }
+    base::step(progress, n, n);
+    return sigma;
+}
+
+Memberships sparse(const TarrayDD& P, std::int32_t n)
+{
+    Memberships m;
+    m.n = n;
+    m.first.assign(at(n) + 2, 0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        m.first[at(i)] = m.size();
+        for (std::int32_t j = 1; j <= n; ++j)
+            if (P[i][j] >= kKeep) {
+                m.column.push_back(j);
+                m.value.push_back(P[i][j]);
+            }
+    }
+    m.first[at(n) + 1] = m.size();
+    return m;
+}
+
+Memberships memberships(const TarrayDD& dist, const TarrayE& rho, const TarrayE& sigma, std::int32_t n)
+{
+    std::vector<std::vector<std::pair<std::int32_t, double>>> rows(at(n) + 1);
+    base::parallelFor(n, [&](std::int32_t r) {
+        const std::int32_t i = r + 1;
+        auto& row = rows[at(i)];
+        for (std::int32_t j = 1; j <= n; ++j) {
+            const double rij = std::exp(-std::max(0.0, dist[i][j] - rho[at(i)]) / sigma[at(i)]);
+            const double rji = std::exp(-std::max(0.0, dist[j][i] - rho[at(j)]) / sigma[at(j)]);
+            const double p = (rij + rji) / 2;
+            if (p >= kKeep)
+                row.emplace_back(j, p);
+        }
+    });
+    Memberships m;
+    m.n = n;
+    m.first.assign(at(n) + 2, 0);
+    std::size_t total = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        total += rows[at(i)].size();
+    m.column.reserve(total);
+    m.value.reserve(total);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        m.first[at(i)] = m.size();
+        for (const auto& [j, p] : rows[at(i)]) {
+            m.column.push_back(j);
+            m.value.push_back(p);
+        }
+        std::vector<std::pair<std::int32_t, double>>().swap(rows[at(i)]);
+    }
+    m.first[at(n) + 1] = m.size();
+    return m;
+}
+
+Gradient::Gradient(Memberships P, std::int32_t n, double a, double b)
+    : m_P(std::move(P)), m_n(n), m_a(a), m_b(b), m_band(at(n) * kBand), m_zsum(kBand), m_sums(at(n) + 1)
 {
 }
 
-void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G)
+void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G) { sweep(Y, &G, nullptr); }
+
+double Gradient::cost(const TarrayDD& Y)
+{
+    double c = 0;
+    sweep(Y, nullptr, &c);
+    return c;
+}
+
+double Gradient::evaluateWithCost(const TarrayDD& Y, TarrayDD& G)
+{
+    double c = 0;
+    sweep(Y, &G, &c);
+    return c;
+}
+
+// The repulsive part of row i needs Q[i][l] = sum over m of (1 - P[i][m]) Z[l][m]
+// = zsum[l] - sum over the kept m of P[i][m] Z[l][m], and of Q's row only its
+// sum and its products with the row's W and coordinate differences. The
+// columns are taken a band at a time: the band of Z (all m) and its column
+// sums are formed once, then every row adds the band's share to its sums.
+// Each row's sums run over the bands in order and each product over m
+// ascending, whatever thread does the work.
+void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
 {
     const std::int32_t n = m_n;
+    const double a = m_a, b = m_b;
+    std::fill(m_sums.begin(), m_sums.end(), Sums{});
     const auto sq = [&Y](std::int32_t i, std::int32_t j) {
         const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2];
         return d1 * d1 + d2 * d2;
     };
-    for (std::int32_t i = 1; i <= n; ++i)
-        for (std::int32_t j = 1; j <= n; ++j)
-            m_Z[i][j] = 1 / (sq(i, j) + 0.001);
-    const std::int32_t blocks = (n + kRowBlock - 1) / kRowBlock;
-    base::parallelFor(blocks, [&](std::int32_t block) {
-        const std::int32_t first = block * kRowBlock + 1, last = std::min(n, first + kRowBlock - 1);
-        // Q[i][l] = sum over m of (1 - P[i][m]) Z[m][l], m ascending. The
-        // rows of the block share each stretch of a row of Z while it is in
-        // cache; every entry still adds its terms in the same order.
-        std::vector<double> wt(at(n) * kRowBlock);
-        for (std::int32_t m = 1; m <= n; ++m)
-            for (std::int32_t i = first; i <= last; ++i)
-                wt[at(m - 1) * kRowBlock + at(i - first)] = 1 - m_P[i][m];
-        for (std::int32_t i = first; i <= last; ++i)
-            std::fill(&m_Q[i][1], &m_Q[i][1] + n, 0.0);
-        for (std::int32_t l0 = 1; l0 <= n; l0 += kColumnBlock) {
-            const std::int32_t l1 = std::min(n, l0 + kColumnBlock - 1);
-            for (std::int32_t m0 = 1; m0 <= n; m0 += kInnerBlock) {
-                const std::int32_t m1 = std::min(n, m0 + kInnerBlock - 1);
-                for (std::int32_t i = first; i <= last; i += 4)
-                    for (std::int32_t l = l0; l <= l1; l += 4)
-                        addProducts(&wt[at(i - first)], m_Z, m_Q, i, std::min(4, last - i + 1), l,
-                                    std::min(4, l1 - l + 1), m0, m1);
-            }
+    static const auto product = __builtin_cpu_supports("avx") ? bandProductAvx : bandProductPlain;
+    const std::int32_t tasks = (n + kRows - 1) / kRows;
+    for (std::int32_t l0 = 1; l0 <= n; l0 += kBand) {
+        const std::int32_t cols = std::min(kBand, n - l0 + 1);
+        if (G) {
+            base::parallelFor(tasks, [&](std::int32_t task) {
+                const std::int32_t last = std::min(n, (task + 1) * kRows);
+                for (std::int32_t m = task * kRows + 1; m <= last; ++m) {
+                    double* z = &m_band[at(m - 1) * kBand];
+                    for (std::int32_t c = 0; c < cols; ++c)
+                        z[c] = 1 / (sq(l0 + c, m) + 0.001);
+                }
+            });
+            // Column sums over m ascending, eight columns (a cache line) per call.
+            base::parallelFor((cols + 7) / 8, [&](std::int32_t part) {
+                const std::int32_t c0 = part * 8, c1 = std::min(cols, c0 + 8);
+                double sums[8] = {};
+                for (std::int32_t m = 1; m <= n; ++m) {
+                    const double* z = &m_band[at(m - 1) * kBand];
+                    for (std::int32_t c = c0; c < c1; ++c)
+                        sums[c - c0] += z[c];
+                }
+                for (std::int32_t c = c0; c < c1; ++c)
+                    m_zsum[at(c)] = sums[c - c0];
+            });
         }
-        for (std::int32_t i = first; i <= last; ++i) {
-            double* q = &m_Q[i][1];
-            q[i - 1] = 0;
-            double sum = 0;
-            for (std::int32_t l = 0; l < n; ++l)
-                sum += q[l];
-            // A row without weight stays 0.
-            if (sum != 0)
-                for (std::int32_t l = 0; l < n; ++l)
-                    q[l] /= sum;
-            double g1 = 0, g2 = 0;
-            for (std::int32_t j = 1; j <= n; ++j) {
-                const double s = sq(i, j);
-                const double W = 1 / (1 + m_a * std::pow(s, m_b));
-                const double F = std::pow(s + 1e-8, m_b - 1) * (m_a * m_P[i][j]) - q[j - 1];
-                g1 += (Y[i][1] - Y[j][1]) * F * W;
-                g2 += (Y[i][2] - Y[j][2]) * F * W;
+        base::parallelFor(tasks, [&](std::int32_t task) {
+            const std::int32_t last = std::min(n, (task + 1) * kRows);
+            double t[kBand];
+            for (std::int32_t i = task * kRows + 1; i <= last; ++i) {
+                const std::size_t begin = m_P.first[at(i)], end = m_P.first[at(i) + 1];
+                if (G)
+                    product(m_P.value.data() + begin, m_P.column.data() + begin, end - begin, m_band.data(), t);
+                std::size_t e = static_cast<std::size_t>(
+                    std::lower_bound(m_P.column.begin() + static_cast<std::ptrdiff_t>(begin),
+                                     m_P.column.begin() + static_cast<std::ptrdiff_t>(end), l0) -
+                    m_P.column.begin());
+                Sums& s = m_sums[at(i)];
+                for (std::int32_t c = 0; c < cols; ++c) {
+                    const std::int32_t l = l0 + c;
+                    const double d1 = Y[i][1] - Y[l][1], d2 = Y[i][2] - Y[l][2];
+                    const double s2 = d1 * d1 + d2 * d2;
+                    const double W = 1 / (1 + a * std::pow(s2, b));
+                    double p = 0;
+                    if (e < end && m_P.column[e] == l)
+                        p = m_P.value[e++];
+                    if (cost)
+                        s.cost += p == 0 ? -std::log(1 - W + 0.01)
+                                         : -p * std::log(W + 0.01) - (1 - p) * std::log(1 - W + 0.01);
+                    if (G && l != i) {
+                        const double q = m_zsum[at(c)] - t[c];
+                        s.rowsum += q;
+                        s.h1 += d1 * q * W;
+                        s.h2 += d2 * q * W;
+                        if (p != 0) {
+                            const double attract = std::pow(s2 + 1e-8, b - 1) * (a * p);
+                            s.a1 += d1 * attract * W;
+                            s.a2 += d2 * attract * W;
+                        }
+                    }
+                }
             }
-            G[i][1] = 2 * m_b * g1;
-            G[i][2] = 2 * m_b * g2;
+        });
+    }
+    if (G)
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const Sums& s = m_sums[at(i)];
+            // A row without weight leaves its repulsive sums undivided (they are 0).
+            const double r = s.rowsum != 0 ? s.rowsum : 1;
+            (*G)[i][1] = 2 * b * (s.a1 - s.h1 / r);
+            (*G)[i][2] = 2 * b * (s.a2 - s.h2 / r);
         }
-    });
-}
-
-double Gradient::cost(const TarrayDD& Y)
-{
-    // The terms are formed row by row on the cores into the work matrix of Z
-    // (free between gradients) and then added in one order.
-    const std::int32_t n = m_n;
-    const std::int32_t blocks = (n + kRowBlock - 1) / kRowBlock;
-    base::parallelFor(blocks, [&](std::int32_t block) {
-        const std::int32_t first = block * kRowBlock + 1, last = std::min(n, first + kRowBlock - 1);
-        for (std::int32_t i = first; i <= last; ++i)
-            for (std::int32_t j = 1; j <= n; ++j) {
-                const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2];
-                const double q = 1 / (1 + m_a * std::pow(d1 * d1 + d2 * d2, m_b));
-                const double p = m_P[i][j];
-                m_Z[i][j] = -p * std::log(q + 0.01) - (1 - p) * std::log(1 - q + 0.01);
-            }
-    });
-    double total = 0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        for (std::int32_t j = 1; j <= n; ++j)
-            total += m_Z[i][j];
-    return total;
+    if (cost) {
+        double total = 0;
+        for (std::int32_t i = 1; i <= n; ++i)
+            total += m_sums[at(i)].cost;
+        *cost = total;
+    }
 }
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
@@ -278,30 +375,33 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
                 lo = std::min(lo, r.dist[i][j]);
         rho[at(i)] = lo;
     }
-    TarrayDD R(n + 1, n + 1);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const double sigma = sigma_binary_search(r.dist, rho, n, i, options.umapN);
-        for (std::int32_t j = 1; j <= n; ++j)
-            R[i][j] = std::exp(-std::max(0.0, r.dist[i][j] - rho[at(i)]) / sigma);
-    }
-    TarrayDD P(n + 1, n + 1);
-    for (std::int32_t i = 1; i <= n; ++i)
-        for (std::int32_t j = 1; j <= n; ++j)
-            P[i][j] = (R[i][j] + R[j][i]) / 2;
+    // Shares of the progress bar: the bandwidths, the spectral start, the steps.
+    const double spectralFrom = 0.05, stepsFrom = options.umap ? 0.25 : 1.0;
+    const TarrayE sigma = bandwidths(r.dist, rho, n, options.umapN, base::progressShare(progress, 0, spectralFrom));
+    Memberships P = memberships(r.dist, rho, sigma, n);
     find_ab(r.a, r.b, options.minDist);
-    r.y = SpectralEmbedding(r.dist, n, options.embedN, options.kernel, progress);
+    r.y = SpectralEmbedding(r.dist, n, options.embedN, options.kernel,
+                            base::progressShare(progress, spectralFrom, stepsFrom));
     if (options.umap) {
-        r.costs.assign(at(options.iterations) + 1, 0.0);
-        Gradient gradient(P, n, r.a, r.b);
+        const base::Portion steps(progress, stepsFrom, 1.0);
+        const std::int32_t T = options.iterations;
+        r.costs.assign(at(T) + 1, 0.0);
+        Gradient gradient(std::move(P), n, r.a, r.b);
         TarrayDD G(n + 1, 3);
-        for (std::int32_t it = 1; it <= options.iterations; ++it) {
-            base::step(progress, it - 1, options.iterations);
-            gradient.evaluate(r.y, G);
+        // The cost after step t is taken in the sweep of the gradient of step t + 1.
+        for (std::int32_t it = 1; it <= T; ++it) {
+            steps.step(it - 1, T);
+            if (it == 1)
+                gradient.evaluate(r.y, G);
+            else
+                r.costs[at(it - 1)] = gradient.evaluateWithCost(r.y, G) / 100000;
             for (std::int32_t i = 1; i <= n; ++i)
                 for (std::int32_t k = 1; k <= 2; ++k)
                     r.y[i][k] -= 1.0 * G[i][k];
-            r.costs[at(it)] = gradient.cost(r.y) / 100000;
         }
+        if (T >= 1)
+            r.costs[at(T)] = gradient.cost(r.y) / 100000;
+        steps.step(T, T);
     }
     r.ok = true;
     return r;

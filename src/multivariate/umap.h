@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace multivariate::umap {
 
@@ -40,21 +41,58 @@ double sigma_binary_search(const TarrayDD& dist, const TarrayE& rho, std::int32_
 TarrayDD SpectralEmbedding(const TarrayDD& dist, std::int32_t n, std::int32_t n_neighb, bool kernel,
                            const base::ProgressCallback& progress = {});
 
-// The work of the gradient steps, allocated once.
+// The symmetric memberships the gradient uses: for each row the columns,
+// ascending, whose membership is at least kKeep, with their values. Smaller
+// ones (exp of large distances) are left out: the repulsive sums they enter
+// are formed as (sum of all Z) - (sum of P Z), and the dropped terms add up to
+// less than kKeep times the first sum, below a tenth of its rounding unit.
+inline constexpr double kKeep = 1e-17;
+
+struct Memberships {
+    std::int32_t n = 0;
+    std::vector<std::size_t> first;    // row i's entries: first[i] .. first[i + 1] - 1 (i = 1..n)
+    std::vector<std::int32_t> column;
+    std::vector<double> value;
+    std::size_t size() const { return value.size(); }
+};
+
+// The kept entries of a dense symmetric [1..n][1..n] membership matrix.
+Memberships sparse(const TarrayDD& P, std::int32_t n);
+
+// The bandwidths of all rows for `target` (sigma_binary_search row by row).
+TarrayE bandwidths(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, double target,
+                   const base::ProgressCallback& progress = {});
+
+// The kept entries of the symmetrised memberships (R[i][j] + R[j][i]) / 2,
+// R[i][j] = exp(-max(0, dist[i][j] - rho[i]) / sigma[i]), formed row by row.
+Memberships memberships(const TarrayDD& dist, const TarrayE& rho, const TarrayE& sigma, std::int32_t n);
+
+// The gradient and the cost of the embedding. Nothing of size n x n is kept:
+// the plane's similarities are formed from Y as they are needed, a band of
+// columns of Z at a time, and each row's sums run in one fixed order, so the
+// results are the same on any number of threads.
 class Gradient {
 public:
-    Gradient(const TarrayDD& P, std::int32_t n, double a, double b);
-    // G := the gradient at Y ([1..n][1..2]); the product (1 - P) Z is split
-    // by rows among the cores, each entry summed in one order.
+    Gradient(Memberships P, std::int32_t n, double a, double b);
+    // G := the gradient at Y ([1..n][1..2]).
     void evaluate(const TarrayDD& Y, TarrayDD& G);
-    // The sum of the cross-entropy terms at Y (uses the work matrices).
+    // The sum of the cross-entropy terms at Y.
     double cost(const TarrayDD& Y);
+    // Both at Y in one sweep; returns the cost.
+    double evaluateWithCost(const TarrayDD& Y, TarrayDD& G);
 
 private:
-    const TarrayDD& m_P;
+    void sweep(const TarrayDD& Y, TarrayDD* G, double* cost);
+
+    struct Sums {
+        double rowsum = 0, h1 = 0, h2 = 0, a1 = 0, a2 = 0, cost = 0;
+    };
+    Memberships m_P;
     std::int32_t m_n;
     double m_a, m_b;
-    TarrayDD m_Z, m_Q;
+    std::vector<double> m_band;  // Z[m][l] for m = 1..n and the band's columns l
+    std::vector<double> m_zsum;  // the band's column sums of Z
+    std::vector<Sums> m_sums;    // per row
 };
 
 struct Options {

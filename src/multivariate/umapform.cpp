@@ -111,21 +111,30 @@ void TumapForm::recompute()
     options.umapN = *umapN;
     options.minDist = *minDist;
     options.iterations = *iterations;
-    const auto record = m_fetched;
-    umap::Input input;
-    input.arr = record->arr;
-    input.n = record->numrows;
-    input.dims = record->numcolumns;
-    input.datatypes = record->datatypes;
-    input.owner = this;
+    struct Run {
+        umap::Input input;
+        umap::Options options;
+        std::shared_ptr<numlib::Tmyarray> record;
+    };
+    Run job;
+    job.record = m_fetched;
+    job.input.arr = job.record->arr;
+    job.input.n = job.record->numrows;
+    job.input.dims = job.record->numcolumns;
+    job.input.datatypes = job.record->datatypes;
+    job.input.owner = this;
+    job.options = options;
     ui::RunOptions run;
     run.random = options.index == numlib::kRaupCrick;
+    run.progress = true;
     if (options.index == numlib::kMixed)
-        run.mixedTypes = record->datatypes;
+        run.mixedTypes = job.record->datatypes;
+    // A task with progress per step and Cancel: a cancelled run keeps what the window shows.
+    const auto record = job.record;
     ui::runTask(
         this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            return umap::compute(input, options, progress);
+        [job = std::move(job)](const base::ProgressCallback& progress) {
+            return umap::compute(job.input, job.options, progress);
         },
         [this, record](umap::Result result) { show(std::move(result), record); }, run);
 }

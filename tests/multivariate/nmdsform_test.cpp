@@ -53,6 +53,18 @@ protected:
         }
         select(1, 31, 20);
     }
+    // The four measurements of iris, selected.
+    void iris()
+    {
+        const auto t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
+        for (int k = 0; k < 4; ++k) {
+            std::vector<double> v;
+            for (const auto& row : t.rows)
+                v.push_back(row[static_cast<std::size_t>(k)]);
+            column(k + 1, t.columns[static_cast<std::size_t>(k)], v);
+        }
+        select(1, 4, 150);
+    }
     static QString label(const QWidget* form, const char* name) { return control<QLabel>(form, name)->text(); }
 };
 
@@ -189,14 +201,7 @@ TEST_F(NmdsWindow, QuittingDuringALargeComputationEndsCleanly)
 
 TEST_F(NmdsWindow, UmapProposesCountsAndComputesOnCompute)
 {
-    const auto t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
-    for (int k = 0; k < 4; ++k) {
-        std::vector<double> v;
-        for (const auto& row : t.rows)
-            v.push_back(row[static_cast<std::size_t>(k)]);
-        column(k + 1, t.columns[static_cast<std::size_t>(k)], v);
-    }
-    select(1, 4, 150);
+    iris();
     testutil::ScriptedDialogs script;
     auto* form = choose<TumapForm>(multivariate::registerWindows);
     ASSERT_TRUE(form && form->isVisible());
@@ -228,6 +233,35 @@ TEST_F(NmdsWindow, UmapProposesCountsAndComputesOnCompute)
     form->execute();
     EXPECT_FALSE(form->computed());
     EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST_F(NmdsWindow, UmapCancelKeepsTheShownResult)
+{
+    iris();
+    auto* form = choose<TumapForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    control<QRadioButton>(form, "umapRadio")->setChecked(true);
+    control<QLineEdit>(form, "iterEdit")->setText("3");
+    form->recompute();
+    ASSERT_TRUE(idle(form));
+    ASSERT_TRUE(form->computed());
+    const TarrayDD shown = form->result().y;
+    const std::string table = control<ui::ResultGrid>(form, "Grid1")->toText();
+
+    // A run far longer than the test: the progress bar and Cancel show, and
+    // Cancel ends it with the earlier coordinates, table and costs kept.
+    control<QLineEdit>(form, "iterEdit")->setText("1000000");
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(form->processing());
+    EXPECT_TRUE(form->cancelButton()->isVisible());
+    form->cancelRun();
+    ASSERT_TRUE(idle(form));
+    EXPECT_TRUE(form->computed());
+    EXPECT_EQ(form->result().costs.size(), 4u);
+    for (int i = 1; i <= 150; ++i)
+        for (int k = 1; k <= 2; ++k)
+            EXPECT_EQ(form->result().y[i][k], shown[i][k]);
+    EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->toText(), table);
 }
 
 TEST_F(NmdsWindow, UmapUnderMixedAndRaupCrick)

@@ -8,11 +8,15 @@
 
 #include "base/parallel.h"
 #include "multivariate/umap.h"
+#include "numlib/distances.h"
+#include "numlib/indexdist.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -75,7 +79,7 @@ TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
     options.umap = true;
     options.embedN = um::proposeEmbed(in.n);
     options.umapN = 15;
-    options.iterations = 5;
+    options.iterations = 20;
     const int threads = base::parallelThreads();
     base::setParallelThreads(1);
     const um::Result one = um::compute(in, options);
@@ -85,6 +89,10 @@ TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
     const um::Result eight = um::compute(in, options);
     base::setParallelThreads(threads);
     ASSERT_TRUE(one.ok);
+    for (int it = 1; it <= options.iterations; ++it) {
+        EXPECT_EQ(one.costs[static_cast<std::size_t>(it)], two.costs[static_cast<std::size_t>(it)]) << it;
+        EXPECT_EQ(one.costs[static_cast<std::size_t>(it)], eight.costs[static_cast<std::size_t>(it)]) << it;
+    }
     for (int i = 1; i <= in.n; ++i)
         for (int k = 1; k <= 2; ++k) {
             EXPECT_EQ(one.y[i][k], two.y[i][k]);
@@ -182,7 +190,7 @@ TEST(Umap, SpectralEmbeddingAndGradientEqualR)
     for (int i = 1; i <= n; ++i)
         for (int k = 1; k <= 2; ++k)
             Y[i][k] = ref(1, 1, i, k);
-    um::Gradient gradient(P, n, 1.27116, 1.07245);
+    um::Gradient gradient(um::sparse(P, n), n, 1.27116, 1.07245);
     gradient.evaluate(Y, G);
     for (int i = 1; i <= n; ++i)
         for (int k = 1; k <= 2; ++k)
@@ -190,30 +198,26 @@ TEST(Umap, SpectralEmbeddingAndGradientEqualR)
     EXPECT_TRUE(testutil::nearRel(gradient.cost(Y), ref(1, 3, 0, 0), 1e-10));
 }
 
-TEST(Umap, GradientEqualsThePlainProductExactly)
+// The gradient and the cost by the dense formulas, entry by entry: the
+// product Q = (1 - P) Z summed over m ascending, each row of Q divided by its
+// sum, the n x n matrices formed in full.
+struct Dense {
+    TarrayDD G;
+    double cost = 0;
+};
+
+Dense dense(const TarrayDD& P, const TarrayDD& Y, int n, double a, double b)
 {
-    // More rows than one block of rows or columns of the product, an odd count:
-    // the gradient and the cost must equal the plain row-by-row formulas bit
-    // for bit, each product entry summed over m ascending.
-    const int n = 301;
-    TarrayDD P(n + 1, n + 1), Y(n + 1, 3), G(n + 1, 3);
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j)
-            P[i][j] = i == j ? 0.0 : std::fmod(0.37 * i * j + 0.11 * (i + j), 1.0);
-        Y[i][1] = std::sin(0.7 * i);
-        Y[i][2] = std::cos(1.3 * i) + 0.01 * i;
-    }
-    const double a = 1.27116, b = 1.07245;
     TarrayDD Z(n + 1, n + 1);
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) {
             const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2];
             Z[i][j] = 1 / (d1 * d1 + d2 * d2 + 0.001);
         }
-    TarrayDD want(n + 1, 3);
-    double cost = 0;
+    Dense out{TarrayDD(n + 1, 3), 0.0};
+    std::vector<double> q(static_cast<std::size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
-        std::vector<double> q(static_cast<std::size_t>(n) + 1, 0.0);
+        std::fill(q.begin(), q.end(), 0.0);
         for (int l = 1; l <= n; ++l)
             for (int m = 1; m <= n; ++m)
                 q[static_cast<std::size_t>(l)] += (1 - P[i][m]) * Z[m][l];
@@ -221,6 +225,8 @@ TEST(Umap, GradientEqualsThePlainProductExactly)
         double sum = 0;
         for (int l = 1; l <= n; ++l)
             sum += q[static_cast<std::size_t>(l)];
+        if (sum == 0)
+            sum = 1;
         double g1 = 0, g2 = 0;
         for (int j = 1; j <= n; ++j) {
             const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2], s = d1 * d1 + d2 * d2;
@@ -228,17 +234,173 @@ TEST(Umap, GradientEqualsThePlainProductExactly)
             const double F = std::pow(s + 1e-8, b - 1) * (a * P[i][j]) - q[static_cast<std::size_t>(j)] / sum;
             g1 += d1 * F * W;
             g2 += d2 * F * W;
-            cost += -P[i][j] * std::log(W + 0.01) - (1 - P[i][j]) * std::log(1 - W + 0.01);
+            out.cost += -P[i][j] * std::log(W + 0.01) - (1 - P[i][j]) * std::log(1 - W + 0.01);
         }
-        want[i][1] = 2 * b * g1;
-        want[i][2] = 2 * b * g2;
+        out.G[i][1] = 2 * b * g1;
+        out.G[i][2] = 2 * b * g2;
     }
-    um::Gradient gradient(P, n, a, b);
-    gradient.evaluate(Y, G);
+    return out;
+}
+
+// The largest difference of two coordinate tables relative to the largest
+// absolute value of the first.
+double relativeGap(const TarrayDD& x, const TarrayDD& y, int n)
+{
+    double gap = 0, scale = 0;
     for (int i = 1; i <= n; ++i)
-        for (int k = 1; k <= 2; ++k)
-            EXPECT_EQ(G[i][k], want[i][k]) << i << " " << k;
-    EXPECT_EQ(gradient.cost(Y), cost);
+        for (int k = 1; k <= 2; ++k) {
+            gap = std::max(gap, std::fabs(x[i][k] - y[i][k]));
+            scale = std::max(scale, std::fabs(x[i][k]));
+        }
+    return gap / scale;
+}
+
+// Rows of `x` with ties (values to one decimal) around `groups` centres,
+// drawn from a fixed seed; the last row repeats the first.
+TarrayDD clustered(int n, int dims, int groups, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    const auto uniform = [&gen] { return static_cast<double>(gen()) / 4294967296.0; };
+    std::vector<double> centre(static_cast<std::size_t>(groups * dims));
+    for (double& c : centre)
+        c = 10 * uniform();
+    TarrayDD x(n + 1, dims + 1);
+    for (int i = 1; i < n; ++i)
+        for (int k = 1; k <= dims; ++k)
+            x[i][k] = std::round(10 * (centre[static_cast<std::size_t>((i % groups) * dims + k - 1)] +
+                                       2 * (uniform() - 0.5))) / 10;
+    for (int k = 1; k <= dims; ++k)
+        x[n][k] = x[1][k];
+    return x;
+}
+
+TEST(Umap, GradientAndCostEqualTheDenseFormulas)
+{
+    // At a few positions: memberships with entries of every size (including
+    // ones below the kept threshold), a zero diagonal, and the memberships of
+    // real data with a repeated row. More rows than one band of columns.
+    const int n = 301;
+    const double a = 1.27116, b = 1.07245;
+    TarrayDD synthetic(n + 1, n + 1), fromData(n + 1, n + 1), Y(n + 1, 3);
+    const TarrayDD x = clustered(n, 3, 4, 7);
+    TarrayDD d(n + 1, n + 1);
+    int err = 0;
+    numlib::distbyindex(numlib::kEuclidean, x, d, n, 3, err);
+    ASSERT_EQ(err, 0);
+    TarrayE rho(static_cast<std::size_t>(n) + 1, 2147483647.0), sigma(rho.size(), 0.0);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            d[i][j] *= d[i][j];
+            if (j != i)
+                rho[static_cast<std::size_t>(i)] = std::min(rho[static_cast<std::size_t>(i)], d[i][j]);
+        }
+    for (int i = 1; i <= n; ++i)
+        sigma[static_cast<std::size_t>(i)] = um::sigma_binary_search(d, rho, n, i, 15);
+    const auto R = [&](int i, int j) {
+        return std::exp(-std::max(0.0, d[i][j] - rho[static_cast<std::size_t>(i)]) / sigma[static_cast<std::size_t>(i)]);
+    };
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            synthetic[i][j] = i == j ? 0.0 : std::pow(std::fmod(0.37 * i * j + 0.11 * (i + j), 1.0), 40);
+            fromData[i][j] = (R(i, j) + R(j, i)) / 2;
+        }
+        Y[i][1] = std::sin(0.7 * i);
+        Y[i][2] = std::cos(1.3 * i) + 0.01 * i;
+    }
+    const um::Memberships kept = um::memberships(d, rho, sigma, n);
+    ASSERT_LT(kept.size(), static_cast<std::size_t>(n) * n); // some memberships are left out
+    struct Case {
+        const char* name;
+        const TarrayDD& P;
+        um::Memberships sparse;
+    };
+    const Case cases[] = {{"synthetic", synthetic, um::sparse(synthetic, n)},
+                          {"data", fromData, um::sparse(fromData, n)},
+                          {"data, row by row", fromData, kept}};
+    for (const Case& c : cases) {
+        const Dense want = dense(c.P, Y, n, a, b);
+        um::Gradient gradient(c.sparse, n, a, b);
+        TarrayDD G(n + 1, 3), H(n + 1, 3);
+        gradient.evaluate(Y, G);
+        EXPECT_LT(relativeGap(want.G, G, n), 1e-13) << c.name;
+        EXPECT_TRUE(testutil::nearRel(gradient.cost(Y), want.cost, 1e-14)) << c.name;
+        EXPECT_EQ(gradient.evaluateWithCost(Y, H), gradient.cost(Y)) << c.name;
+        for (int i = 1; i <= n; ++i)
+            for (int k = 1; k <= 2; ++k)
+                EXPECT_EQ(H[i][k], G[i][k]) << c.name;
+    }
+}
+
+TEST(Umap, EmbeddingFollowsTheDenseSteps)
+{
+    // The whole computation against the steps of the dense formulas from the
+    // same start: real data with a repeated row, counts full of ties under
+    // Bray-Curtis, and clustered rows with ties and a repeated row. Steps of
+    // a constant rate 1 roughly double a difference each time (one unit in
+    // the last place of one starting coordinate grows to 1e-3 of the layout
+    // in 50 steps of the dense formulas themselves), so the two runs are
+    // compared over 12 steps, where rounding has grown to about 1e-11.
+    struct Case {
+        const char* name;
+        TarrayDD x;
+        int n, dims, index, umapN;
+    };
+    um::Input iris = irisInput();
+    const int n1 = iris.n + 1;
+    TarrayDD irisPlus(n1 + 1, 5);
+    for (int i = 1; i <= n1; ++i)
+        for (int k = 1; k <= 4; ++k)
+            irisPlus[i][k] = iris.arr[i <= iris.n ? i : 1][k];
+    const auto dune = mvtest::table("dune.csv");
+    const Case cases[] = {
+        {"iris and a repeated row", irisPlus, n1, 4, numlib::kEuclidean, 15},
+        {"dune, Bray-Curtis", mvtest::matrixOf(dune, 30), 20, 30, numlib::kBrayCurtis, um::proposeUmap(20)},
+        {"clustered with ties", clustered(200, 3, 5, 11), 200, 3, numlib::kEuclidean, 15},
+    };
+    for (const Case& c : cases) {
+        um::Input in;
+        in.arr = c.x;
+        in.n = c.n;
+        in.dims = c.dims;
+        um::Options o;
+        o.index = c.index;
+        o.umap = true;
+        o.embedN = um::proposeEmbed(c.n);
+        o.umapN = c.umapN;
+        o.iterations = 12;
+        const um::Result r = um::compute(in, o);
+        ASSERT_TRUE(r.ok) << c.name;
+
+        // The dense run: the full membership matrix and the dense gradient.
+        const int n = c.n;
+        TarrayE rho(static_cast<std::size_t>(n) + 1, 2147483647.0);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                if (j != i)
+                    rho[static_cast<std::size_t>(i)] = std::min(rho[static_cast<std::size_t>(i)], r.dist[i][j]);
+        TarrayDD Rm(n + 1, n + 1), P(n + 1, n + 1);
+        for (int i = 1; i <= n; ++i) {
+            const double sigma = um::sigma_binary_search(r.dist, rho, n, i, c.umapN);
+            for (int j = 1; j <= n; ++j)
+                Rm[i][j] = std::exp(-std::max(0.0, r.dist[i][j] - rho[static_cast<std::size_t>(i)]) / sigma);
+        }
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                P[i][j] = (Rm[i][j] + Rm[j][i]) / 2;
+        TarrayDD y = um::SpectralEmbedding(r.dist, n, o.embedN, false);
+        std::vector<double> costs;
+        for (int it = 1; it <= o.iterations; ++it) {
+            const Dense step = dense(P, y, n, r.a, r.b);
+            for (int i = 1; i <= n; ++i)
+                for (int k = 1; k <= 2; ++k)
+                    y[i][k] -= step.G[i][k];
+            costs.push_back(dense(P, y, n, r.a, r.b).cost / 100000);
+        }
+        EXPECT_LT(relativeGap(y, r.y, n), 1e-9) << c.name;
+        for (int it = 1; it <= o.iterations; ++it)
+            EXPECT_TRUE(testutil::nearRel(r.costs[static_cast<std::size_t>(it)], costs[static_cast<std::size_t>(it - 1)], 1e-9))
+                << c.name << " " << it;
+    }
 }
 
 } // namespace umap_test

@@ -5,7 +5,7 @@
 #   Rscript tests/reference/bench_clustering.R upgma FILE ROWS COLS
 #       fastcluster::hclust(dist(x), "average")
 #   Rscript tests/reference/bench_clustering.R umap FILE ROWS COLS ITERATIONS
-#       uwot::umap, 15 neighbours, min_dist 0.2, n_epochs ITERATIONS, one thread
+#       uwot::umap, 15 neighbours, min_dist 0.2, n_epochs ITERATIONS, spectral start, one thread
 #   Rscript tests/reference/bench_clustering.R anosim|permanova FILE ROWS COLS GROUPS N
 #       vegan::anosim or vegan::adonis2 (one factor) on vegdist(abs(x)) (Bray-Curtis), rows
 #       labelled 1..GROUPS in turn, N permutations, one core; and, as anosim-pairs, ANOSIM with
@@ -38,7 +38,7 @@ if (what == "dbscan") {
 } else if (what == "umap") {
   suppressMessages(library(uwot))
   t <- system.time(y <- uwot::umap(x, n_neighbors = 15, min_dist = 0.2, n_epochs = as.integer(args[5]),
-                                   n_threads = 1, n_sgd_threads = 1))
+                                   init = "spectral", n_threads = 1, n_sgd_threads = 1))
   cat(sprintf("umap %d x %d: %.3f s\n", rows, cols, t[["elapsed"]]))
 }
 if (what %in% c("anosim", "anosim-pairs", "permanova")) {
