@@ -5,7 +5,9 @@
 #include "base/textcodec.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/output.h"
+#include "geometry/webmercator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -376,6 +378,75 @@ void receivebounds(MapBackend& map, MapState& state, const MapBounds& bounds)
         state.legend->Coordinate = bounds.SouthWest;
         map.EndUpdate();
     }
+}
+
+std::string checkcoordinates(const numlib::Tmyarray& arr)
+{
+    if (arr.numcolumns < 2)
+        return {};
+    const auto column = [&](int j) {
+        return j - 1 < static_cast<int>(arr.colnames.size()) ? arr.colnames[static_cast<std::size_t>(j - 1)]
+                                                             : std::string();
+    };
+    const auto refusal = [&](const char* what, double value, int j, const char* range) {
+        return std::string(what) + " " + ftostr(value) + " in column \"" + column(j) + "\" is outside " + range
+               + ". The first data column must hold the latitudes and the second the longitudes, in decimal "
+                 "degrees.";
+    };
+    for (int i = 1; i <= arr.numrows; ++i) {
+        if (!drawable(arr, i))
+            continue;
+        const double lat = arr.arr[i][1], lon = arr.arr[i][2];
+        if (!(lat >= -90.0 && lat <= 90.0))
+            return refusal("Latitude", lat, 1, "-90 to 90");
+        if (!(lon >= kMinLongitude && lon <= kMaxLongitude))
+            return refusal("Longitude", lon, 2, "-180 to 360");
+    }
+    return {};
+}
+
+std::optional<Fit> fitview(const numlib::Tmyarray& arr, int width, int height, int margin)
+{
+    namespace wm = geometry::webmercator;
+    std::vector<double> lons;
+    double top = 0, bottom = 0;
+    for (int i = 1; i <= arr.numrows; ++i) {
+        if (!drawable(arr, i))
+            continue;
+        // World pixels at zoom 0; y grows southwards.
+        const wm::Pixel p = wm::project(arr.arr[i][1], arr.arr[i][2], 0);
+        top = lons.empty() ? p.y : std::min(top, p.y);
+        bottom = lons.empty() ? p.y : std::max(bottom, p.y);
+        lons.push_back(wm::wraplongitude(arr.arr[i][2]) + 180.0);
+    }
+    if (lons.empty())
+        return std::nullopt;
+    // The arc that leaves out the widest gap between neighbouring longitudes.
+    std::sort(lons.begin(), lons.end());
+    double gap = lons.front() + 360.0 - lons.back();
+    double west = lons.front();
+    for (std::size_t k = 1; k < lons.size(); ++k)
+        if (lons[k] - lons[k - 1] > gap) {
+            gap = lons[k] - lons[k - 1];
+            west = lons[k];
+        }
+    const double span = 360.0 - gap; // degrees
+    const double size0 = wm::worldsize(0);
+    const double spanx = span / 360.0 * size0, spany = bottom - top;
+    const double roomx = std::max(1, width - 2 * margin), roomy = std::max(1, height - 2 * margin);
+    Fit fit;
+    fit.zoom = 1;
+    for (int z = kMaxFitZoom; z >= 1; --z) {
+        const double scale = std::ldexp(1.0, z);
+        if (spanx * scale <= roomx && spany * scale <= roomy) {
+            fit.zoom = z;
+            break;
+        }
+    }
+    double unused = 0;
+    wm::unproject(0, (top + bottom) / 2, 0, fit.latitude, unused);
+    fit.longitude = wm::wraplongitude(west + span / 2 - 180.0);
+    return fit;
 }
 
 } // namespace geometry::fncmaps

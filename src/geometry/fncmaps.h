@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,5 +131,29 @@ void replot(MapBackend& map, MapState& state, const numlib::Tmyarray* arr, bool 
 
 // The bounds event: stores the south-west corner and moves the legend there.
 void receivebounds(MapBackend& map, MapState& state, const MapBounds& bounds);
+
+// The accepted coordinates: latitudes -90..90, longitudes -180..360 (0..360
+// maps are common around the Pacific).
+inline constexpr double kMinLongitude = -180.0;
+inline constexpr double kMaxLongitude = 360.0;
+
+// Empty when every drawable row's latitude (data column 1) and longitude
+// (data column 2) lie in the accepted ranges; otherwise the message for the
+// first that does not, naming its value, its column and the expected order.
+std::string checkcoordinates(const numlib::Tmyarray& arr);
+
+// A view that shows every drawable row: its centre and zoom level.
+struct Fit {
+    double latitude = 0;
+    double longitude = 0;
+    int zoom = 0;
+};
+// The highest zoom level from 1 to kMaxFitZoom at which the rows' extent,
+// with `margin` pixels around it, fits a view of width x height pixels
+// (level 1 when none does), centred on that extent. Longitudes are taken
+// over the narrowest arc that holds them all, so rows on both sides of 180
+// degrees stay together. None without a drawable row.
+inline constexpr int kMaxFitZoom = 10;
+std::optional<Fit> fitview(const numlib::Tmyarray& arr, int width, int height, int margin);
 
 } // namespace geometry::fncmaps

@@ -2,10 +2,12 @@
 
 #include "geometry/mapcanvas.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QSettings>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -18,6 +20,9 @@ QSettings programSettings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "Orvo", "Orvo");
 }
+
+// Pixels kept free around the data when the view is fitted to it.
+constexpr int kFitMargin = 24;
 
 QSlider* trackBar(const QString& name, int lo, int hi, int value, QWidget* parent)
 {
@@ -169,6 +174,25 @@ void TfncmapsForm::execute()
     if (numlib::TmyarrayP fetched = fetchArray()) {
         arr = std::move(fetched);
         m_havedata = arr->numcolumns >= 2;
+        if (m_havedata) {
+            const std::string refusal = fm::checkcoordinates(*arr);
+            if (!refusal.empty()) {
+                ui::Dialogs::error(QString::fromStdString(refusal));
+                m_havedata = false;
+            }
+        }
+    }
+    // The view fits the data: the map's size is known once the layout has run.
+    std::optional<fm::Fit> fit;
+    if (m_havedata) {
+        if (QLayout* l = layout())
+            l->activate();
+        fit = fm::fitview(*arr, Maps1->width(), Maps1->height(), kFitMargin);
+    }
+    if (fit) {
+        const QSignalBlocker block(TrackBar1);
+        TrackBar1->setValue(fit->zoom);
+        Maps1->setCenter(fit->latitude, fit->longitude);
     }
     replot();
     Maps1->SetZoomLevel(TrackBar1->value());

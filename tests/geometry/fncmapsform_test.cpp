@@ -5,6 +5,8 @@
 // ORVO_OFFLINE). No test makes a network request.
 
 #include "common/dialogscript.h"
+#include "common/tolerance.h"
+#include "base/format.h"
 #include "common/windowtest.h"
 
 #include "geometry/fncmapsform.h"
@@ -134,8 +136,10 @@ TEST_F(MapWindow, SizeZoomLabelsAndModes)
         f->plusButton->click();
     EXPECT_EQ(f->TrackBar1->value(), 18);
     EXPECT_EQ(f->Maps1->zoomLevel(), 18);
+    // Compute fits the view again: the five places lie within 2 degrees.
     f->execute();
-    EXPECT_EQ(f->Maps1->zoomLevel(), 2);
+    EXPECT_EQ(f->Maps1->zoomLevel(), f->TrackBar1->value());
+    EXPECT_GE(f->Maps1->zoomLevel(), 6);
 
     f->bubbleRadio->setChecked(true);
     EXPECT_EQ(f->Maps1->circles().size(), 5u);
@@ -147,6 +151,97 @@ TEST_F(MapWindow, SizeZoomLabelsAndModes)
     f->lineRadio->setChecked(true);
     EXPECT_TRUE(f->Maps1->polygons().empty());
     EXPECT_EQ(f->Maps1->polylines().size(), 1u);
+}
+
+// Compute fits the view to the drawn rows: every row lies inside the map,
+// at a zoom level that is not the world view where the rows are close.
+TEST_F(MapWindow, ComputeFitsTheViewToEveryRow)
+{
+    std::vector<std::string> quakeLat, quakeLon;
+    for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/map_quakes.csv")).rows) {
+        quakeLat.push_back(base::formatGeneral(row[0], 15));
+        quakeLon.push_back(base::formatGeneral(row[1], 15));
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> lat, lon;
+        int minZoom, maxZoom;
+    };
+    const Case cases[] = {
+        {"R's quakes, longitudes 165 to 188", quakeLat, quakeLon, 4, 10},
+        {"both sides of 180 degrees", {"-17", "-18", "-17.5"}, {"179.5", "-179.5", "180.2"}, 6, 10},
+        {"both sides of 0 written 0..360", {"51.5", "48.9", "50"}, {"359.9", "2.35", "0.5"}, 4, 10},
+        {"one place", {"59.91"}, {"10.75"}, 10, 10},
+        {"three continents", {"60", "-40", "0", "35"}, {"-150", "170", "0", "139"}, 1, 2},
+        {"a missing latitude is not drawn", {"10", "", "11"}, {"20", "-170", "21"}, 6, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        column(1, "lat", c.lat);
+        column(2, "long", c.lon);
+        const int rows = static_cast<int>(c.lat.size());
+        select(1, 2, rows);
+        auto* f = open<TfncmapsForm>();
+        ASSERT_TRUE(f->havedata());
+        const geometry::MapCanvas* map = f->Maps1;
+        EXPECT_EQ(map->zoomLevel(), f->TrackBar1->value());
+        EXPECT_GE(map->zoomLevel(), c.minZoom);
+        EXPECT_LE(map->zoomLevel(), c.maxZoom);
+        int drawn = 0;
+        for (int i = 0; i < rows; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (c.lat[k].empty())
+                continue;
+            ++drawn;
+            const QPointF p = map->pixelOf(std::stod(c.lat[k]), std::stod(c.lon[k]));
+            EXPECT_TRUE(QRectF(map->rect()).contains(p)) << c.lat[k] << " " << c.lon[k] << " at " << p.x() << ", "
+                                                         << p.y() << " of " << map->width() << " x " << map->height();
+        }
+        EXPECT_EQ(static_cast<int>(map->markers().size()), drawn);
+        f->close();
+    }
+}
+
+// Coordinates outside the world are refused with the value, the column and
+// the order expected; the map then stays empty. The limits themselves pass.
+TEST_F(MapWindow, RefusesCoordinatesOutsideTheWorld)
+{
+    const std::string order =
+        ". The first data column must hold the latitudes and the second the longitudes, in decimal degrees.";
+    struct Case {
+        std::string lat, lon;
+        std::string message; // empty: accepted
+    };
+    const Case cases[] = {
+        {"-178", "-17.8", "Latitude -178 in column \"lat\" is outside -90 to 90" + order},
+        {"90.5", "10", "Latitude 90.5 in column \"lat\" is outside -90 to 90" + order},
+        {"-90.01", "10", "Latitude -90.01 in column \"lat\" is outside -90 to 90" + order},
+        {"10", "360.5", "Longitude 360.5 in column \"long\" is outside -180 to 360" + order},
+        {"10", "-181", "Longitude -181 in column \"long\" is outside -180 to 360" + order},
+        {"90", "-180", ""},
+        {"-90", "360", ""},
+        {"-21", "181.62", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lat + " " + c.lon);
+        column(1, "lat", std::vector<std::string>{"-18.1", c.lat});
+        column(2, "long", std::vector<std::string>{"178.4", c.lon});
+        select(1, 2, 2);
+        const auto errors = script.texts(DialogKind::Error).size();
+        if (!c.message.empty())
+            script.expect(DialogKind::Error);
+        auto* f = open<TfncmapsForm>();
+        if (c.message.empty()) {
+            EXPECT_TRUE(f->havedata());
+            EXPECT_EQ(f->Maps1->markers().size(), 2u);
+        } else {
+            ASSERT_EQ(script.texts(DialogKind::Error).size(), errors + 1);
+            EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), c.message);
+            EXPECT_FALSE(f->havedata());
+            EXPECT_TRUE(f->Maps1->markers().empty());
+        }
+        f->close();
+    }
 }
 
 TEST_F(MapWindow, PieLegendFollowsTheViewsCornerAndCopyTakesThePicture)
