@@ -1,7 +1,8 @@
 // Opens the map view from the main window's menu on three tables, for a look
 // under Xvfb (a manual check, not run by CTest):
 //   ORVO_OFFLINE=1 xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/geometry/mapdemo [folder]
-// It writes <folder>/spat6-quakes.png (R's quakes around Fiji as labelled
+// It writes <folder>/spat6-quakes-fit.png (R's quakes as symbols, the view
+// as the window chose it), spat6-quakes.png (the same quakes as labelled
 // bubbles at zoom 5), spat6-pies.png (five rows of three counts with the
 // legend in the lower-left corner), spat6-polygons.png and spat6-lines.png
 // (two groups).
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     fill(main, {{"lat", "", lat}, {"long", "", lon}, {"mag", "", mag}}, names,
          std::vector<std::string>(lat.size(), "#FFC04000"));
     open();
+    shoot("spat6-quakes-fit.png");
     map->bubbleRadio->setChecked(true);
     map->labelsCheck->setChecked(true);
     map->bubbleComboTrackBar->setValue(60);

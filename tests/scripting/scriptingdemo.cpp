@@ -4,7 +4,8 @@
 // runs a script that draws points, their convex hull, an ellipse and a
 // histogram and shows the Graphic tab; "iris" reads the selected iris
 // measurements, prints the column means and draws the first two columns as
-// symbols with their convex hull (both tabs pictured). With a second argument (a folder) it
+// symbols with their convex hull (both tabs pictured); "rose" draws a rose of
+// twelve directions in an output window twice as wide as high. With a second argument (a folder) it
 // saves pictures of both windows there and quits; otherwise it stays open.
 
 #include "scripting/scripteditor.h"
@@ -45,6 +46,10 @@ const char* kDrawScript = "// Points, their hull, an ellipse and a histogram\n"
                           "drawpoints(x, y, red);\n"
                           "drawellipse(3, 2.7, 1.6, 0.9, 0.4, green);\n"
                           "drawtext(1.2, 4.6, 'ten points', black);\n";
+
+const char* kRoseScript = "// A rose of twelve directions\n"
+                          "cleargraphic;\n"
+                          "drawrose([10, 20, 25, 40, 95, 100, 200, 210, 215, 300, 350, 355], 8, false, false);\n";
 
 const char* kIrisScript = "// Column means of the selection, and sepal width against length\n"
                           "a := spreadsheet_array;\n"
@@ -98,7 +103,12 @@ int main(int argc, char** argv)
     answers.expect(ui::DialogKind::Error);
     if (what == "iris")
         loadIris(*main);
-    form->Memo1->setPlainText(what == "error" ? kErrorScript : what == "iris" ? kIrisScript : kDrawScript);
+    form->Memo1->setPlainText(what == "error"  ? kErrorScript
+                              : what == "iris" ? kIrisScript
+                              : what == "rose" ? kRoseScript
+                                               : kDrawScript);
+    if (what == "rose")
+        out->resize(900, 450);
     QTimer::singleShot(200, [&] {
         form->runSpeedButtonClick();
         out->TabControl1->setCurrentIndex(what == "error" ? 0 : 1);

@@ -1,10 +1,10 @@
 // Opens the unitary associations window from the main window's menu on four
 // small sections, loads a marker-bed table, and grabs the Run page, the section
 // similarities and the marker table, then computes and grabs the association
-// table (discontinuities shown) and the maximal cliques, for a look under Xvfb
+// table (discontinuities shown; also with "Transpose" checked) and the maximal cliques, for a look under Xvfb
 // (a manual check, not run by CTest):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/stratigraphy/stratigraphydemo [folder]
-// It writes <folder>/ua-run.png, ua-secsim.png, ua-markers.png, ua-table.png
+// It writes <folder>/ua-run.png, ua-secsim.png, ua-markers.png, ua-table.png, ua-table-transposed.png,
 // ua-cliques.png, then the plots (ua-cliquegraph.png, ua-biostrat.png,
 // ua-cumulative.png, ua-repro.png), the contradictions and the details of the
 // first one (ua-contradictions.png, ua-details.png) (/tmp by default).
@@ -114,6 +114,9 @@ int main(int argc, char** argv)
         form->grab().save(QDir(folder).filePath(name));
     };
     grabResult(4, form->TabControl4, 0, "ua-table.png");
+    form->transposeCheck->setChecked(true);
+    grabResult(4, form->TabControl4, 0, "ua-table-transposed.png");
+    form->transposeCheck->setChecked(false);
     grabResult(2, form->TabControlCliques, 0, "ua-cliques.png");
     grabResult(0, form->TabControl2, 0, "ua-computed.png");
 
