@@ -18,6 +18,14 @@ namespace anosim = multivariate::anosim;
 
 namespace {
 
+// The sheet's name of group g, or "Group g" where it has none.
+std::string groupname(const numlib::Tmyarray& record, int g)
+{
+    const auto k = static_cast<std::size_t>(g - 1);
+    if (k < record.group1names.size() && !record.group1names[k].empty())
+        return record.group1names[k];
+    return "Group " + std::to_string(g);
+}
 
 } // namespace
 
@@ -98,7 +106,7 @@ void TanosimForm::columnsplot()
     graph::setscale(*grc);
     const int method = interpRadio->isChecked() ? 1 : 0;
     for (int g = 0; g <= k; ++g) {
-        grc->xlabelstringlist.push_back(g == 0 ? std::string("Between") : "Group " + std::to_string(g));
+        grc->xlabelstringlist.push_back(g == 0 ? std::string("Between") : groupname(*m_record, g));
         TarrayE values = anosim::boxvalues(m_result, labels, m_record->numrows, g);
         graph::addboxplot(*grc, values, g + 1, 1, method, false, outlierCheck->isChecked(), false, base::kTan);
     }

@@ -106,10 +106,10 @@ TEST_F(PermutationWindow, AnosimOnDuneReportTableAndBoxPlots)
             }
     }
 
-    // Box plots: "Between" and one per group; the options redraw without a test.
+    // Box plots: "Between" and one per group under the sheet's group names;
+    // the options redraw without a test.
     ASSERT_NE(form->graph(), nullptr);
-    EXPECT_EQ(form->graph()->xlabelstringlist,
-              (StringList{"Between", "Group 1", "Group 2", "Group 3", "Group 4"}));
+    EXPECT_EQ(form->graph()->xlabelstringlist, (StringList{"Between", "SF", "BF", "HF", "NM"}));
     EXPECT_EQ(form->graph()->xscaleend, 6);
     const std::size_t objects = form->graph()->grobjects.size();
     control<QCheckBox>(form, "outlierCheck")->setChecked(true);
