@@ -154,6 +154,7 @@ void TscriptoutputForm::cleartext()
 void TscriptoutputForm::cleargraphic()
 {
     graph::cleargraph(*grc);
+    grc->equalaspect = false;
 }
 
 void TscriptoutputForm::render()
@@ -299,6 +300,9 @@ void TscriptoutputForm::drawboxplot(TarrayE x, double xpos, bool outliers)
 void TscriptoutputForm::drawrose(const TarrayE& x, int nbins, bool equalarea, bool kde)
 {
     graph::addrose(*grc, x, nbins, equalarea, false, true, true, kde, false);
+    // A rose is round: one unit has one length on both axes from now until
+    // the graphic is cleared.
+    grc->equalaspect = true;
 }
 
 void TscriptoutputForm::drawmatrix(const TarrayDD& a, int m, int n, bool interpol)

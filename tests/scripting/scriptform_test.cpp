@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -344,6 +345,39 @@ TEST_F(ScriptRun, DrawingRoutinesAddTheirObjects)
         SCOPED_TRACE(c.script);
         c.check(*this);
     }
+}
+
+// A rose stays round whatever the output window's shape: one unit has one
+// length on both axes and the rose stays wholly in view; after cleargraphic
+// other drawings fill the page again.
+TEST_F(ScriptRun, ARoseStaysRoundAtEveryWindowShape)
+{
+    ASSERT_TRUE(run("cleargraphic;\n"
+                    "drawrose([10, 20, 25, 40, 95, 100, 200, 210, 215, 300, 350, 355], 8, false, false);")
+                    .isEmpty());
+    out->TabControl1->setCurrentIndex(1);
+    const graph::grcontext& g = *out->grc;
+    const double x0 = g.xscalestart, x1 = g.xscaleend, y0 = g.yscalestart, y1 = g.yscaleend;
+    const QSize shapes[] = {{900, 450}, {450, 900}, {640, 640}, {1200, 420}};
+    for (const QSize& shape : shapes) {
+        out->resize(shape);
+        out->layout()->activate();
+        QCoreApplication::processEvents();
+        const QSize box = out->PaintBox1->size();
+        SCOPED_TRACE(std::to_string(box.width()) + " x " + std::to_string(box.height()));
+        EXPECT_EQ(g.bitmapwidth, box.width());
+        EXPECT_EQ(g.bitmapheight, box.height());
+        EXPECT_DOUBLE_EQ(g.scalex, g.scaley);
+        EXPECT_LE(g.xscalestart, x0);
+        EXPECT_GE(g.xscaleend, x1);
+        EXPECT_LE(g.yscalestart, y0);
+        EXPECT_GE(g.yscaleend, y1);
+    }
+    out->resize(900, 450);
+    out->layout()->activate();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(run("cleargraphic; drawpoints([0, 1], [0, 1], red);").isEmpty());
+    EXPECT_NE(g.scalex, g.scaley);
 }
 
 TEST_F(ScriptRun, HistogramOfAMatrixUsesItsFirstColumn)
