@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -236,6 +237,32 @@ TEST_F(CircWindows, OneSampleReportPlotAndTask)
     if (std::system("command -v qpdf > /dev/null 2>&1") == 0) {
         EXPECT_EQ(std::system(("qpdf --check '" + dir.file("rose.pdf") + "' > /dev/null 2>&1").c_str()), 0);
     }
+}
+
+// The rose and the arrow plot are round under every grid type, the grid
+// "None" included, whatever the window's shape.
+TEST_F(CircWindows, RoseIsRoundAtEveryWindowShapeAndGrid)
+{
+    column(1, "a", std::vector<std::string>{"10", "20", "25", "40", "95", "100", "200", "210", "215", "300"});
+    select(1, 1, 10);
+    auto* f = choose<TcirconeForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(f));
+    f->TabControl1()->setCurrentIndex(0);
+    const QSize shapes[] = {{620, 734}, {1100, 560}, {560, 1000}};
+    for (QRadioButton* plot : {f->roseRadio, f->arrowRadio})
+        for (QRadioButton* grid : {f->noneRadio, f->coarseRadio, f->fineRadio})
+            for (const QSize& shape : shapes) {
+                plot->setChecked(true);
+                grid->setChecked(true);
+                f->resize(shape);
+                f->layout()->activate();
+                QCoreApplication::processEvents();
+                const graph::grcontext& g = *f->graph();
+                SCOPED_TRACE(plot->text().toStdString() + ", " + grid->text().toStdString() + " at "
+                             + std::to_string(shape.width()) + " x " + std::to_string(shape.height()));
+                EXPECT_EQ(g.bitmapwidth, f->PaintBox1->width());
+                EXPECT_DOUBLE_EQ(g.scalex, g.scaley);
+            }
 }
 
 TEST_F(CircWindows, RepeatableFromStart)
