@@ -3,6 +3,8 @@
 #include "base/format.h"
 #include "graph/core/output.h"
 
+#include <utility>
+
 namespace stratigraphy::uatable {
 
 int presentCount(const unitary::IntMatrix& uaarray, int u, int N)
@@ -43,10 +45,13 @@ struct Element {
 
 } // namespace
 
-std::string svg(const std::vector<std::string>& headers, const unitary::IntMatrix& uaarray, int U, bool discontinuities)
+std::string svg(const std::vector<std::string>& headers, const unitary::IntMatrix& uaarray, int U, bool discontinuities,
+                bool transposed)
 {
     const int taxa = static_cast<int>(headers.size());
     const int C = taxa + 3, R = U + 1;
+    // Laid out with associations as rows; transposed, every line and cell is
+    // mirrored about the diagonal (x and y exchanged) and the texts move.
     const int W = (C - 3) * 20 + 110, H = R * 20 + 80;
     std::string out;
     const auto end = [&](const char* ending) { out += std::string(ending) + "\r\n"; };
@@ -54,37 +59,46 @@ std::string svg(const std::vector<std::string>& headers, const unitary::IntMatri
         .attr("xmlns", "http://www.w3.org/2000/svg")
         .attr("version", "1.2")
         .attr("xmlns:xlink", "http://www.w3.org/1999/xlink")
-        .attr("viewBox", "0 0 " + std::to_string(W) + ' ' + std::to_string(H))
+        .attr("viewBox", "0 0 " + std::to_string(transposed ? H : W) + ' ' + std::to_string(transposed ? W : H))
         .attr("width", "100%")
         .attr("height", "100%");
     end(">");
     const auto line = [&](int x1, int y1, int x2, int y2, const char* width) {
+        if (transposed) {
+            std::swap(x1, y1);
+            std::swap(x2, y2);
+        }
         Element(out, "line").attr("x1", x1).attr("y1", y1).attr("x2", x2).attr("y2", y2).attr("stroke-width", width).attr("stroke", "black");
         end(" />");
     };
     for (int i = 1; i <= C - 3; ++i) {
         const int X = i * 20 + 100;
         line(X, 100, X, H, "0.5");
-        Element(out, "text")
-            .attr("transform", "translate(" + std::to_string(i * 20 + 97) + ",96),rotate(90)")
-            .attr("font-size", "12")
-            .attr("fill", "black")
-            .attr("font-family", "Arial")
-            .attr("text-anchor", "end");
+        Element text(out, "text");
+        if (transposed)
+            text.attr("x", "96").attr("y", i * 20 + 104);
+        else
+            text.attr("transform", "translate(" + std::to_string(i * 20 + 97) + ",96),rotate(90)");
+        text.attr("font-size", "12").attr("fill", "black").attr("font-family", "Arial").attr("text-anchor", "end");
         out += '>' + graph::xmlescape(headers[unitary::ix(i - 1)]);
         end("</text>");
     }
     for (int i = 1; i <= R - 1; ++i) {
         const int u = U - i + 1;
         line(110, i * 20 + 90, W, i * 20 + 90, "0.5");
-        Element(out, "text").attr("x", "85").attr("y", i * 20 + 95).attr("font-size", "16").attr("fill", "black").attr("font-family", "Arial");
+        Element text(out, "text");
+        if (transposed)
+            text.attr("x", i * 20 + 90).attr("y", "100").attr("text-anchor", "middle");
+        else
+            text.attr("x", "85").attr("y", i * 20 + 95);
+        text.attr("font-size", "16").attr("fill", "black").attr("font-family", "Arial");
         out += '>' + std::to_string(u);
         end("</text>");
         for (int j = 1; j <= C - 3; ++j) {
             const std::int32_t v = uaarray[u][j];
             const int A = j * 20 + 92, B = i * 20 + 82;
             const auto rect = [&](const char* fill) {
-                Element(out, "rect").attr("x", A).attr("y", B).attr("width", "16").attr("height", "16").attr("fill", fill).attr("stroke", "none");
+                Element(out, "rect").attr("x", transposed ? B : A).attr("y", transposed ? A : B).attr("width", "16").attr("height", "16").attr("fill", fill).attr("stroke", "none");
                 end(" />");
             };
             if (v == unitary::kUaPresent || (v == unitary::kUaCompleted && !discontinuities)) {

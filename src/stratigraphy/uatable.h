@@ -19,7 +19,11 @@ std::string appearanceText(const unitary::IntMatrix& uaarray, int u, int N);
 // The SVG of the table (lines ended CR LF, no XML declaration): `headers`
 // the taxon columns' header texts in table order, uaarray in the same order,
 // U associations (the highest on the first row); value-3 cells as crosses
-// when `discontinuities`, else as present. Names are escaped.
-std::string svg(const std::vector<std::string>& headers, const unitary::IntMatrix& uaarray, int U, bool discontinuities);
+// when `discontinuities`, else as present. Names are escaped. `transposed`
+// exchanges rows and columns: one row per taxon (its name at the left), one
+// column per association (the highest first); every line and cell is the
+// untransposed one mirrored about the diagonal.
+std::string svg(const std::vector<std::string>& headers, const unitary::IntMatrix& uaarray, int U, bool discontinuities,
+                bool transposed);
 
 } // namespace stratigraphy::uatable

@@ -544,11 +544,14 @@ void TunitaryForm::uasaveButtonClick()
     const auto answer = ui::Dialogs::saveFile("Save as SVG", "SVG|*.svg", QString(), {}, "svg");
     if (!answer)
         return;
+    // The taxa's names as the table shows them: the header row, or the first
+    // column when transposed.
+    const bool transposed = transposeCheck->isChecked();
     std::vector<std::string> headers;
-    for (int c = 3; c < uaGrid->colCount(); ++c)
-        headers.push_back(uaGrid->cellText(c, 0));
-    const std::string text =
-        stratigraphy::uatable::svg(headers, m_state->uaarray, m_state->uaM, observedCheck->isChecked());
+    for (int k = 3; k < (transposed ? uaGrid->rowCount() : uaGrid->colCount()); ++k)
+        headers.push_back(transposed ? uaGrid->cellText(0, k) : uaGrid->cellText(k, 0));
+    const std::string text = stratigraphy::uatable::svg(headers, m_state->uaarray, m_state->uaM,
+                                                        observedCheck->isChecked(), transposed);
     const base::FileContent file{answer->path.toStdString(), text};
     if (const auto failure = base::replaceFiles({&file, 1}))
         ui::Dialogs::error(qs("Could not write " + failure->path + ": " + failure->reason));

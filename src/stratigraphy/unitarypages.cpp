@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <utility>
 
 namespace ua = stratigraphy::unitary;
 namespace uatables = stratigraphy::uatables;
@@ -277,16 +278,36 @@ void TunitaryForm::drawUAtable()
         return;
     ua::UaState& s = *m_state;
     const int U = s.uaM, N = s.uaN;
+    // Column c, row r of the table; transposed, rows and columns exchange.
+    const bool transposed = transposeCheck->isChecked();
+    const auto put = [this, transposed](int c, int r, const std::string& text) {
+        if (transposed)
+            uaGrid->setCell(r, c, text);
+        else
+            uaGrid->setCell(c, r, text);
+    };
     uaGrid->beginUpdate();
-    uaGrid->setSize(N + 3, U + 1);
-    uaGrid->setDefaultColWidth(20);
-    uaGrid->setColWidth(0, 32);
-    uaGrid->setColWidth(1, 32);
-    uaGrid->setColWidth(2, 40);
-    uaGrid->setRow0Height(dictCheck->isChecked() ? 128 : 80);
-    uaGrid->setCell(0, 0, "UA");
-    uaGrid->setCell(1, 0, "N");
-    uaGrid->setCell(2, 0, "D");
+    uaGrid->clearCells();
+    if (transposed) {
+        uaGrid->setSize(U + 1, N + 3);
+        uaGrid->setDefaultColWidth(44);
+        uaGrid->setColWidth(0, dictCheck->isChecked() ? 200 : 140);
+        uaGrid->setColWidth(1, 44);
+        uaGrid->setColWidth(2, 44);
+        uaGrid->setRow0Height(24);
+        for (int c = 0; c <= U; ++c)
+            uaGrid->setRow0TextAngle(c, 0);
+    } else {
+        uaGrid->setSize(N + 3, U + 1);
+        uaGrid->setDefaultColWidth(20);
+        uaGrid->setColWidth(0, 32);
+        uaGrid->setColWidth(1, 32);
+        uaGrid->setColWidth(2, 40);
+        uaGrid->setRow0Height(dictCheck->isChecked() ? 128 : 80);
+    }
+    put(0, 0, "UA");
+    put(1, 0, "N");
+    put(2, 0, "D");
     s.uaarray = s.uar2;
     std::vector<std::string> headers;
     for (int t = 1; t <= N; ++t)
@@ -299,17 +320,18 @@ void TunitaryForm::drawUAtable()
         headers = std::move(sorted);
     }
     for (int t = 1; t <= N; ++t) {
-        uaGrid->setCell(t + 2, 0, headers[ua::ix(t - 1)]);
-        uaGrid->setRow0TextAngle(t + 2, 90);
+        put(t + 2, 0, headers[ua::ix(t - 1)]);
+        if (!transposed)
+            uaGrid->setRow0TextAngle(t + 2, 90);
     }
     for (int u = 1; u <= U; ++u) {
         const int r = U - u + 1;
-        uaGrid->setCell(0, r, std::to_string(u));
-        uaGrid->setCell(1, r, std::to_string(stratigraphy::uatable::presentCount(s.uaarray, u, N)));
+        put(0, r, std::to_string(u));
+        put(1, r, std::to_string(stratigraphy::uatable::presentCount(s.uaarray, u, N)));
         if (u >= 2)
-            uaGrid->setCell(2, r, stratigraphy::uatable::appearanceText(s.uaarray, u, N));
+            put(2, r, stratigraphy::uatable::appearanceText(s.uaarray, u, N));
         for (int t = 1; t <= N; ++t)
-            uaGrid->setCell(t + 2, r, s.uaarray[u][t] >= 2 ? "1" : "0");
+            put(t + 2, r, s.uaarray[u][t] >= 2 ? "1" : "0");
     }
     uaGrid->endUpdate();
 }
@@ -639,6 +661,8 @@ void TunitaryForm::paintCells()
     const QColor black(0, 0, 0), gray(0x80, 0x80, 0x80), white(255, 255, 255);
     uaGrid->setCellPainter([this, fill, black, gray, white](QPainter& p, const QRect& rect, int c, int r) {
         const ua::UaState& s = *m_state;
+        if (transposeCheck->isChecked())
+            std::swap(c, r);
         if (!s.computed || r < 1 || r > s.uaM || c < 3 || c > s.uaN + 2)
             return;
         const std::int32_t v = s.uaarray[s.uaM - r + 1][c - 2];

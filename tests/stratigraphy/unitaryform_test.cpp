@@ -634,7 +634,7 @@ TEST_F(UnitaryCompute, AThresholdThatIsNoWholeNumberStartsNothing)
     form->mergeEdit->setText("1.5");
     script.expect(DialogKind::Error);
     form->goButton->click();
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Gk merge threshold");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Gk merge threshold: enter a whole number");
     EXPECT_FALSE(form->processing());
     EXPECT_EQ(form->reshorLabel->text(), "7");
     EXPECT_TRUE(form->goButton->isEnabled());
@@ -661,6 +661,30 @@ TEST_F(UnitaryCompute, TheTableOptionsAndItsSvg)
     form->sortCheck->setChecked(true);
     EXPECT_EQ(form->uaGrid->toText(), sorted);
 
+    // "Transpose" exchanges rows and columns, on screen and in Copy; unchecked,
+    // the table is back as it was.
+    const ui::ResultGrid* grid = form->uaGrid;
+    const int cols = grid->colCount(), rows = grid->rowCount();
+    std::vector<std::string> cells;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            cells.push_back(grid->cellText(c, r));
+    form->transposeCheck->setChecked(true);
+    ASSERT_EQ(grid->colCount(), rows);
+    ASSERT_EQ(grid->rowCount(), cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            EXPECT_EQ(grid->cellText(r, c), cells[static_cast<std::size_t>(r * cols + c)]) << c << ", " << r;
+    EXPECT_EQ(grid->cellText(0, 3), "T1");
+    EXPECT_EQ(grid->row0TextAngle(1), 0);
+    showTab(form, 4, form->TabControl4, 0);
+    form->copyButtonClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), grid->toText());
+    EXPECT_NE(grid->toText(), sorted);
+    form->transposeCheck->setChecked(false);
+    EXPECT_EQ(grid->toText(), sorted);
+    EXPECT_EQ(grid->row0TextAngle(3), 90);
+
     // Names that XML must escape.
     dictMain.doc.sheet.setText(shell::kFirstDataCol + 1, shell::kNameRow, "a<b");
     dictMain.doc.sheet.setText(shell::kFirstDataCol + 2, shell::kNameRow, "c&d");
@@ -681,6 +705,24 @@ TEST_F(UnitaryCompute, TheTableOptionsAndItsSvg)
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(texts, 4 + form->state().uaM);
     EXPECT_NE(text.find("a&#60;b"), std::string::npos);
+
+    // Saved transposed: the taxa's names at the left, none rotated.
+    form->transposeCheck->setChecked(true);
+    const std::string turnedPath = dir.file("turned.svg");
+    script.expect(DialogKind::SaveFile, true, QString::fromStdString(turnedPath));
+    form->uasaveButtonClick();
+    const std::string turned = testutil::readFile(turnedPath);
+    EXPECT_NE(turned.find("text-anchor=\"end\">a&#60;b</text>"), std::string::npos) << turned;
+    EXPECT_NE(turned.find("<text x=\"96\""), std::string::npos);
+    EXPECT_EQ(turned.find("rotate"), std::string::npos);
+    const auto count = [](const std::string& svg, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(turned, "<rect "), count(text, "<rect "));
+    EXPECT_EQ(count(turned, "<line "), count(text, "<line "));
 }
 
 TEST_F(UnitaryCompute, CopyTakesWhatEveryInnerTabShows)
