@@ -10,6 +10,12 @@ namespace {
 constexpr std::uint32_t kOpaqueBlue = 0xFF0000FFu;
 }
 
+std::string unequalcounts(std::int32_t outline, std::int32_t points, std::int32_t expected)
+{
+    return "The outlines must have equal point counts: outline " + std::to_string(outline) + " has "
+           + std::to_string(points) + " points where the selection holds " + std::to_string(expected);
+}
+
 std::string check(const TarrayDD& arr, std::int32_t M, std::int32_t columns, const Checks& checks)
 {
     if (columns < 20)
@@ -20,10 +26,19 @@ std::string check(const TarrayDD& arr, std::int32_t M, std::int32_t columns, con
         return base::kTwoRowsRequired;
     if (checks.maxColumns && columns > kMaxColumns)
         return kTooManyColumns;
-    for (std::int32_t i = 1; i <= M; ++i)
-        for (std::int32_t j = 1; j <= columns; ++j)
-            if (arr[i][j] == MISSING)
-                return base::kMissingNotSupported;
+    for (std::int32_t i = 1; i <= M; ++i) {
+        std::int32_t last = columns;
+        while (last >= 1 && arr[i][last] == MISSING)
+            --last;
+        bool gap = false;
+        for (std::int32_t j = 1; j <= last && !gap; ++j)
+            gap = arr[i][j] == MISSING;
+        // Whole points and nothing after them: a shorter outline.
+        if (!gap && last < columns && last >= 2 && last % 2 == 0)
+            return unequalcounts(i, last / 2, columns / 2);
+        if (gap || last < columns)
+            return base::kMissingNotSupported;
+    }
     return {};
 }
 

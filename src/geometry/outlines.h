@@ -26,8 +26,11 @@ struct Checks {
 };
 
 // The first refusal of the selection arr[1..M][1..columns], in order: fewer
-// than 20 columns, an odd number, then the checks asked for, then a missing
-// cell ("Missing values not supported"). Empty when accepted.
+// than 20 columns, an odd number, then the checks asked for, then, row by
+// row, an outline with fewer points than the columns hold (whole x, y pairs
+// followed only by empty cells: unequalcounts) or a missing cell ("Missing
+// values not supported"). Empty when accepted.
+std::string unequalcounts(std::int32_t outline, std::int32_t points, std::int32_t expected);
 std::string check(const TarrayDD& arr, std::int32_t M, std::int32_t columns, const Checks& checks);
 
 // The coefficients of harmonics 1..H (a, b, c, d from index 1), the

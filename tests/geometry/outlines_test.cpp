@@ -126,8 +126,25 @@ TEST(Outlines, ChecksInOrderAndARepeatedPoint)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ol::check(arr, c.M, c.columns, c.checks), c.expected) << c.columns;
-    arr[2][7] = MISSING;
-    EXPECT_EQ(ol::check(arr, 2, 20, {}), base::kMissingNotSupported);
+    // Empty cells: a shorter outline (whole points, then nothing) or missing values.
+    const struct {
+        std::vector<std::int32_t> empty; // columns of row 2 left empty
+        std::string expected;
+    } gaps[] = {
+        {{7}, base::kMissingNotSupported},
+        {{19, 20}, "The outlines must have equal point counts: outline 2 has 9 points where the selection holds 10"},
+        {{13, 14, 15, 16, 17, 18, 19, 20},
+         "The outlines must have equal point counts: outline 2 has 6 points where the selection holds 10"},
+        {{20}, base::kMissingNotSupported},           // an x without its y
+        {{5, 19, 20}, base::kMissingNotSupported},    // a gap before the end
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, base::kMissingNotSupported},
+    };
+    for (const auto& g : gaps) {
+        TarrayDD a(3, 21);
+        for (const std::int32_t j : g.empty)
+            a[2][j] = MISSING;
+        EXPECT_EQ(ol::check(a, 2, 20, {}), g.expected) << g.empty.size();
+    }
 
     // A last point that repeats the first: a step of length 0.
     TarrayDD square(2, 21);
