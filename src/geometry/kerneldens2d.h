@@ -13,7 +13,7 @@
 
 namespace geometry::kerneldens2d {
 
-inline constexpr const char* kInvalidRadius = "Invalid value for radius";
+inline constexpr const char* kInvalidRadius = "Invalid value for radius: enter a number greater than 0";
 
 enum class Kernel : std::int32_t { gaussian, paraboloid, triangular, uniform };
 
@@ -27,7 +27,7 @@ void boundgridding(const TarrayE& x, const TarrayE& y, std::int32_t n, double& m
 
 // The default radius: the x extent over 20.
 double defaultradius(const TarrayE& x, std::int32_t n);
-// The radius text as a positive number, or none ("Invalid value for radius").
+// The radius text as a positive number, or none (kInvalidRadius).
 std::optional<double> readradius(const std::string& text);
 
 struct Input {

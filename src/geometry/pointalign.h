@@ -13,8 +13,8 @@
 
 namespace geometry::pointalign {
 
-inline constexpr const char* kInvalidRadius = "Invalid value for radius";
-inline constexpr const char* kInvalidAlpha = "Invalid value for alpha";
+inline constexpr const char* kInvalidRadius = "Invalid value for radius: enter a number";
+inline constexpr const char* kInvalidAlpha = "Invalid value for alpha: enter a number";
 
 // The kept points (rows with both values) and their extents.
 struct Points {

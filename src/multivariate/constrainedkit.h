@@ -44,7 +44,7 @@ struct Question {
 
 // The selection and the count typed in the input dialog; nothing when the
 // fetch failed, after Cancel or an empty answer (silently), or for a text that
-// is not a whole number ("Invalid value for <name>").
+// is not a whole number ("Invalid value for <name>: enter a whole number").
 struct Fetched {
     std::shared_ptr<numlib::Tmyarray> record;
     int M = 0;

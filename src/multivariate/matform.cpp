@@ -139,14 +139,14 @@ std::optional<mat::Options> TmatForm::readOptions(bool withThreshold) const
     o.nretain = *nretain;
     const std::optional<double> jump = parseReal(jumpEdit);
     if (!jump) {
-        ui::Dialogs::error("Invalid value for Jump level");
+        ui::Dialogs::error("Invalid value for Jump level: enter a number");
         return std::nullopt;
     }
     o.jumplevel = *jump;
     if (withThreshold) {
         const std::optional<double> threshold = parseReal(distEdit);
         if (!threshold) {
-            ui::Dialogs::error("Invalid value for Dist. thresh.");
+            ui::Dialogs::error("Invalid value for Dist. thresh.: enter a number");
             return std::nullopt;
         }
         o.threshold = *threshold;

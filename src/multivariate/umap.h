@@ -20,7 +20,7 @@ namespace multivariate::umap {
 
 inline constexpr const char* kTooSmall = "At least 2 rows and 2 columns required";
 inline constexpr const char* kTooLarge = "UMAP handles maximum 10000 rows";
-inline constexpr const char* kInvalidMinDist = "Invalid value for Min dist";
+inline constexpr const char* kInvalidMinDist = "Invalid value for Min dist: enter a number";
 inline constexpr std::int32_t kMaxRows = 10000;
 
 // The proposed neighbour counts for n rows.

@@ -31,7 +31,7 @@ struct Options {
     int size = 100;           // node size 1..200 %
 };
 
-inline constexpr const char* kInvalidCutoff = "Invalid value for cutoff";
+inline constexpr const char* kInvalidCutoff = "Invalid value for cutoff: enter a number";
 
 // The similarity matrix of index 0..24 (messages shown); false when the
 // routine failed.

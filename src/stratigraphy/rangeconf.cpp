@@ -1,6 +1,7 @@
 #include "stratigraphy/rangeconf.h"
 
 #include "base/format.h"
+#include "base/invalidvalue.h"
 #include "numlib/reportwriter.h"
 #include "numlib/roots.h"
 
@@ -54,13 +55,13 @@ std::string straussReport(const std::string& N, const std::string& x1Text, const
 {
     const std::optional<std::int32_t> H = base::tryParseInteger(N);
     if (!H || *H < 2)
-        return "Invalid value for number of horizons<br>";
+        return base::invalidValue("number of horizons", base::wholeNumber(2, INT_MAX)) + "<br>";
     const std::optional<double> x1 = base::tryParseReal(x1Text, separator);
     if (!x1)
-        return "Invalid value for oldest occurrence date<br>";
+        return base::invalidValue("oldest occurrence date", "a number") + "<br>";
     const std::optional<double> x2 = base::tryParseReal(x2Text, separator);
     if (!x2)
-        return "Invalid value for youngest occurrence date<br>";
+        return base::invalidValue("youngest occurrence date", "a number") + "<br>";
     const double h = *H;
     const double w = *x2 - *x1;
     std::string out;
@@ -81,16 +82,16 @@ std::string solowReport(const std::string& y1Text, const std::string& y2Text, co
                         const std::string& ynText, char separator)
 {
     const std::array<std::pair<const std::string*, const char*>, 4> fields = {{
-        {&y1Text, "Invalid value for oldest occurrence date<br>"},
-        {&y2Text, "Invalid value for second oldest occurrence date<br>"},
-        {&ynm1Text, "Invalid value for second youngest occurrence date<br>"},
-        {&ynText, "Invalid value for youngest occurrence date<br>"},
+        {&y1Text, "oldest occurrence date"},
+        {&y2Text, "second oldest occurrence date"},
+        {&ynm1Text, "second youngest occurrence date"},
+        {&ynText, "youngest occurrence date"},
     }};
     std::array<double, 4> y{};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::optional<double> v = base::tryParseReal(*fields[i].first, separator);
         if (!v)
-            return fields[i].second;
+            return base::invalidValue(fields[i].second, "a number") + "<br>";
         y[i] = *v;
     }
     std::string out;

@@ -3,6 +3,7 @@
 #include "stratigraphy/stratchartpanel.h"
 
 #include "base/format.h"
+#include "base/invalidvalue.h"
 #include "graph/core/output.h"
 #include "graph/render/gifwriter.h"
 #include "graph/render/qtcanvas.h"
@@ -314,7 +315,8 @@ void TstratchartForm::addButtonClick()
     if (!m_columns)
         return;
     if (m_chart.chartwidth + 100 > kMaxSide) {
-        ui::Dialogs::error("Invalid value for Width");
+        ui::Dialogs::error(stratchartform::qs(base::invalidValue(
+            "Width", "narrower widths first (the chart may be at most " + std::to_string(kMaxSide) + " pixels wide)")));
         return;
     }
     addgraph();
@@ -336,7 +338,7 @@ void TstratchartForm::heightEditChange()
         return;
     const auto h = base::tryParseInteger(text.toStdString());
     if (!h || *h < 1 || *h > kMaxSide) {
-        ui::Dialogs::error("Invalid value for Chart height");
+        ui::Dialogs::error(stratchartform::qs(base::invalidValue("Chart height", base::wholeNumber(1, kMaxSide))));
         const QSignalBlocker block(heightEdit);
         heightEdit->setText(QString::number(m_chart.chartheight));
         return;
@@ -353,7 +355,7 @@ void TstratchartForm::levelEditChange(QLineEdit* edit, double& level, const QStr
         return;
     const auto v = base::tryParseReal(text.toStdString());
     if (!v) {
-        ui::Dialogs::error("Invalid value for " + name);
+        ui::Dialogs::error(stratchartform::qs(base::invalidValue(name.toStdString(), "a number")));
         const QSignalBlocker block(edit);
         edit->setText(stratchartform::qs(base::formatGeneral(level, 15)));
         return;
@@ -422,7 +424,9 @@ void TstratchartForm::widthEditChange(Tspanel* panel)
         return;
     const auto w = base::tryParseInteger(text.toStdString());
     if (!w || *w < 0 || m_chart.chartwidth - panel->graphwidth + static_cast<long long>(*w) > kMaxSide) {
-        ui::Dialogs::error("Invalid value for Width");
+        // The room the other columns leave.
+        const long long room = kMaxSide - (m_chart.chartwidth - panel->graphwidth);
+        ui::Dialogs::error(stratchartform::qs(base::invalidValue("Width", base::wholeNumber(0, room))));
         const QSignalBlocker block(panel->widthEdit);
         panel->widthEdit->setText(QString::number(panel->graphwidth));
         return;

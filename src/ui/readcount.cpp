@@ -1,5 +1,6 @@
 #include "ui/readcount.h"
 
+#include "base/invalidvalue.h"
 #include "ui/dialogs.h"
 
 #include <QLineEdit>
@@ -16,7 +17,7 @@ std::optional<int> readCount(const QString& text, int min, int max, const QStrin
     bool ok = false;
     const qlonglong value = digits ? t.toLongLong(&ok) : 0;
     if (!ok || value < min || value > max) {
-        Dialogs::error("Invalid value for " + name);
+        Dialogs::error(QString::fromStdString(base::invalidValue(name.toStdString(), base::wholeNumber(min, max))));
         return std::nullopt;
     }
     return static_cast<int>(value);

@@ -10,7 +10,8 @@ class QLineEdit;
 namespace ui {
 
 // The box's whole number when it lies in [min, max]; otherwise the error
-// "Invalid value for <name>" and nothing.
+// "Invalid value for <name>: enter a whole number from <min> to <max>" (see
+// base::wholeNumber for the forms without a bound) and nothing.
 std::optional<int> readCount(const QLineEdit* edit, int min, int max, const QString& name);
 // The same for a text.
 std::optional<int> readCount(const QString& text, int min, int max, const QString& name);

@@ -14,7 +14,7 @@ Result compute(const Options& o)
         return r;
     }
     if (o.n1 < 2 || o.n2 < 2) {
-        r.error = "Invalid value for sample size N";
+        r.error = "Invalid value for sample size N: enter a whole number of at least 2";
         return r;
     }
     try {

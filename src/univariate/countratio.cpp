@@ -1,6 +1,7 @@
 #include "univariate/countratio.h"
 
 #include "base/arrays.h"
+#include "base/invalidvalue.h"
 #include "numlib/descstat.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
@@ -26,7 +27,7 @@ Result compute(const Options& options)
     Result iv;
     const std::int64_t a = options.a, b = options.b, c = options.c;
     if (a < 0 || b < 0 || c < 0) {
-        iv.error = std::string("Invalid value for ") + (a < 0 ? "a" : b < 0 ? "b" : "c");
+        iv.error = base::invalidValue(a < 0 ? "a" : b < 0 ? "b" : "c", base::wholeNumber(0, INT_MAX));
         return iv;
     }
     if (b + c == 0) {

@@ -1,6 +1,7 @@
 #include "univariate/countratioform.h"
 
 #include "base/format.h"
+#include "base/invalidvalue.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -51,7 +52,7 @@ std::optional<univariate::countratio::Options> TcountratioForm::readOptions()
     for (int k = 0; k < 3; ++k) {
         const auto v = base::tryParseInteger(boxes[k].first->text().toStdString());
         if (!v || *v < 0) {
-            p_HTMLText->setText(std::string("Invalid value for ") + names[k] + "<br>");
+            p_HTMLText->setText(base::invalidValue(names[k], base::wholeNumber(0, INT_MAX)) + "<br>");
             return std::nullopt;
         }
         *boxes[k].second = *v;

@@ -248,7 +248,7 @@ BinomialResult binomtest(const Input& input, const BinomialOptions& options)
     BinomialResult r;
     // 0 and 1 leave no standard error of z; beyond them it has no square root.
     if (!(pi > 0.0 && pi < 1.0)) {
-        r.error = "Invalid value for proportion";
+        r.error = kInvalidProportion;
         return r;
     }
     const std::int32_t N = countOf(vec);

@@ -15,6 +15,10 @@
 
 namespace univariate::onesample {
 
+// The binomial test's refusal of a proportion it cannot test.
+inline constexpr const char* kInvalidProportion =
+    "Invalid value for proportion: enter a number greater than 0 and less than 1";
+
 // The tested column's present values in row order, values[1..N] (N >= 2).
 struct Input {
     TarrayE values;

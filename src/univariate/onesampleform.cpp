@@ -105,7 +105,7 @@ void TonesampleForm::run(Show show)
 void TonesampleForm::ttest()
 {
     run([this] {
-        if (const auto mean = readValue(meanEdit, t_HTMLText, "Invalid value for mean<br>"))
+        if (const auto mean = readValue(meanEdit, t_HTMLText, "Invalid value for mean: enter a number<br>"))
             t_HTMLText->setText(os::reportTtest(os::ttest(m_input, {*mean}), meanEdit->text().toStdString()));
     });
 }
@@ -113,7 +113,7 @@ void TonesampleForm::ttest()
 void TonesampleForm::wilcoxontest()
 {
     run([this] {
-        if (const auto median = readValue(medianEdit, wilcox_HTMLText, "Invalid value for median<br>"))
+        if (const auto median = readValue(medianEdit, wilcox_HTMLText, "Invalid value for median: enter a number<br>"))
             wilcox_HTMLText->setText(
                 os::reportWilcoxon(os::wilcoxontest(m_input, {*median}), medianEdit->text().toStdString()));
     });
@@ -122,7 +122,7 @@ void TonesampleForm::wilcoxontest()
 void TonesampleForm::singletest()
 {
     run([this] {
-        if (const auto value = readValue(singleEdit, single_HTMLText, "Invalid value for mean<br>"))
+        if (const auto value = readValue(singleEdit, single_HTMLText, "Invalid value for mean: enter a number<br>"))
             single_HTMLText->setText(os::reportSingle(os::singletest(m_input, {*value})));
     });
 }
@@ -130,7 +130,7 @@ void TonesampleForm::singletest()
 void TonesampleForm::binomtest()
 {
     run([this] {
-        if (const auto proportion = readValue(binomEdit, binom_HTMLText, "Invalid value for proportion<br>"))
+        if (const auto proportion = readValue(binomEdit, binom_HTMLText, (std::string(os::kInvalidProportion) + "<br>").c_str()))
             binom_HTMLText->setText(os::reportBinomial(os::binomtest(m_input, {*proportion})));
     });
 }

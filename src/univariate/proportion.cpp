@@ -25,11 +25,11 @@ Result compute(const Options& o)
 {
     Result r;
     if (o.observed < 0.0 || o.observed > 1.0)
-        r.error = "Invalid value for observed proportion";
+        r.error = kInvalidObserved;
     else if (o.hypothetical <= 0.0 || o.hypothetical >= 1.0)
-        r.error = "Invalid value for hypothetical proportion";
+        r.error = kInvalidHypothetical;
     else if (o.N < 2)
-        r.error = "Invalid value for sample size N";
+        r.error = kInvalidN;
     if (!r.error.empty())
         return r;
 

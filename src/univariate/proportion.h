@@ -8,6 +8,12 @@
 
 namespace univariate::proportion {
 
+// The refusals of the three boxes, saying what each accepts.
+inline constexpr const char* kInvalidObserved = "Invalid value for observed proportion: enter a number from 0 to 1";
+inline constexpr const char* kInvalidHypothetical =
+    "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1";
+inline constexpr const char* kInvalidN = "Invalid value for sample size N: enter a whole number of at least 2";
+
 // The three boxes, read by the window (its messages name the first bad box).
 struct Options {
     double observed = 0.0;      // observed proportion, 0 .. 1

@@ -57,12 +57,13 @@ std::optional<univariate::proportion::Options> TproportionForm::readOptions()
     const auto observed = base::tryParseReal(obsEdit->text().toStdString());
     const auto hypothetical = base::tryParseReal(hypEdit->text().toStdString());
     const auto N = base::tryParseInteger(nEdit->text().toStdString());
+    namespace pr = univariate::proportion;
     if (!observed)
-        p_HTMLText->setText("Invalid value for observed proportion<br>");
+        p_HTMLText->setText(std::string(pr::kInvalidObserved) + "<br>");
     else if (!hypothetical)
-        p_HTMLText->setText("Invalid value for hypothetical proportion<br>");
+        p_HTMLText->setText(std::string(pr::kInvalidHypothetical) + "<br>");
     else if (!N)
-        p_HTMLText->setText("Invalid value for sample size N<br>");
+        p_HTMLText->setText(std::string(pr::kInvalidN) + "<br>");
     if (!observed || !hypothetical || !N)
         return std::nullopt;
     o.observed = *observed;

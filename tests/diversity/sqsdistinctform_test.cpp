@@ -75,7 +75,7 @@ TEST_F(SqsDistinctWindows, SqsGridMessagesAndBusyState)
     control<QLineEdit>(form, "trialsEdit")->setText("0");
     control<QPushButton>(form, "computeButton")->click();
     EXPECT_EQ(more.texts(DialogKind::Error),
-              (QStringList{"Quota must be >0 and <1", "Quota must be >0 and <1", "Invalid value for Trials"}));
+              (QStringList{"Quota must be >0 and <1", "Quota must be >0 and <1", "Invalid value for Trials: enter a whole number from 1 to 1000000"}));
 
     // A quorum above the frequencies' sum ends the computation at that sample.
     testutil::ScriptedDialogs large;

@@ -58,7 +58,7 @@ TEST_F(KernelWindow, ComputeRadiusAndRedraws)
         f->radiusEdit->setText(text);
         script.expect(DialogKind::Error);
         EXPECT_FALSE(f->computeButtonClick());
-        EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for radius");
+        EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for radius: enter a number greater than 0");
         EXPECT_TRUE(f->computed());
         EXPECT_EQ(f->grid(), grid);
     }

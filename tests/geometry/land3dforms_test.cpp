@@ -118,7 +118,7 @@ TEST_F(Land3dWindows, PcaRefusalsAndTheOneLandmarkCase)
     control<QLineEdit>(form, "bootEdit")->setText("x");
     script.expect(DialogKind::Error);
     choose<Tlandpca3dForm>(geometry::registerWindows);
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Bootstrap N");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Bootstrap N: enter a whole number from 0 to 100000");
     EXPECT_FALSE(form->isVisible());
 
     // Three columns and two rows: one landmark, one component, one sphere,

@@ -71,7 +71,7 @@ TEST_F(PointalignWindow, DefaultsRefusalsAndAKeptRadius)
     f->alphaEdit->setText("0,1x");
     script.expect(DialogKind::Error);
     f->computeButton->click();
-    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for alpha");
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for alpha: enter a number");
     EXPECT_EQ(f->result()->numlines, 1);
     EXPECT_NEAR(firstLineLength(f), 100, 1e-9);
 
@@ -79,7 +79,7 @@ TEST_F(PointalignWindow, DefaultsRefusalsAndAKeptRadius)
     f->alphaEdit->setText("0.1");
     script.expect(DialogKind::Error);
     f->computeButton->click();
-    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for radius");
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for radius: enter a number");
     EXPECT_NEAR(firstLineLength(f), 100, 1e-9);
 
     // A refused run leaves the open window as it was.

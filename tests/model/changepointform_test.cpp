@@ -52,9 +52,9 @@ TEST_F(ChangepointWindow, RefusalsRunPlotsAndTables)
     struct Refusal {
         const char *nsims, *kmax, *message;
     };
-    for (const Refusal& r : {Refusal{"abc", "10", "Invalid value for Simulations"},
-                             Refusal{"1.5e5", "10", "Invalid value for Simulations"},
-                             Refusal{"60000", "x", "Invalid value for Max chpoints"},
+    for (const Refusal& r : {Refusal{"abc", "10", "Invalid value for Simulations: enter a whole number"},
+                             Refusal{"1.5e5", "10", "Invalid value for Simulations: enter a whole number"},
+                             Refusal{"60000", "x", "Invalid value for Max chpoints: enter a whole number"},
                              Refusal{"49999", "10", "Number of simulations must be at least 50000"}}) {
         f->NsimEdit->setText(r.nsims);
         f->chpmaxEdit->setText(r.kmax);

@@ -153,8 +153,8 @@ TEST_F(CalibrationWindow, ModernAnalogues)
     // Invalid counts and reals: their messages, nothing recomputed.
     const std::string shown = grid(form, "Grid2");
     const std::pair<const char*, const char*> bad[] = {
-        {"NanaEdit", "Invalid value for N analogs"}, {"jumpEdit", "Invalid value for Jump level"},
-        {"distEdit", "Invalid value for Dist. thresh."}};
+        {"NanaEdit", "Invalid value for N analogs: enter a whole number of at least 1"}, {"jumpEdit", "Invalid value for Jump level: enter a number"},
+        {"distEdit", "Invalid value for Dist. thresh.: enter a number"}};
     for (const auto& [name, message] : bad) {
         auto* edit = control<QLineEdit>(form, name);
         const QString keep = edit->text();

@@ -144,7 +144,7 @@ TEST_F(ConstrainedWindow, CcaRefusalsAndMessages)
         QString message;
     };
     const std::vector<Case> cases = {
-        {"not a number", "x", nullptr, "Invalid value for No. of environ. vars"},
+        {"not a number", "x", nullptr, "Invalid value for No. of environ. vars: enter a whole number"},
         {"more than the columns", "25", nullptr, "At least 2 rows, 2 envir. and 2 count data columns required"},
         {"mystery row above", "4", [](mvtest::Sheet& t) { for (int j = 1; j <= 4; ++j) t.arr[3][j] = MISSING; },
          "Mystery rows (all ? for environmental variables) must be at the bottom of the matrix"},
@@ -327,7 +327,7 @@ TEST_F(ConstrainedWindow, RdaRefusals)
     script.expect(DialogKind::TextInput, true, "three");
     script.expect(DialogKind::Error);
     auto* form = choose<TrdaForm>(multivariate::registerWindows);
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Invalid value for No. of explanatory vars"});
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Invalid value for No. of explanatory vars: enter a whole number"});
     EXPECT_FALSE(form->isVisible());
 }
 

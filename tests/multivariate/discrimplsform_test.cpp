@@ -189,7 +189,7 @@ TEST_F(DiscrimPlsWindow, PlsOnIris)
         s.expect(DialogKind::Error);
         control<QLineEdit>(form, "permutEdit")->setText("x");
         control<QPushButton>(form, "recomputeButton")->click();
-        EXPECT_EQ(s.texts(DialogKind::Error), QStringList{"Invalid value for Permutation N"});
+        EXPECT_EQ(s.texts(DialogKind::Error), QStringList{"Invalid value for Permutation N: enter a whole number from 0 to 1000000"});
     }
     for (const QString& answer : {QString("1"), QString("y")}) {
         testutil::ScriptedDialogs s;
@@ -198,7 +198,7 @@ TEST_F(DiscrimPlsWindow, PlsOnIris)
         form->execute();
         EXPECT_EQ(s.texts(DialogKind::Error),
                   QStringList{answer == "1" ? "At least 4 rows and 2+2 columns required"
-                                            : "Invalid value for Variables in first block"});
+                                            : "Invalid value for Variables in first block: enter a whole number"});
     }
     {
         testutil::ScriptedDialogs s;

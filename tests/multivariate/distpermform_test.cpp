@@ -213,7 +213,7 @@ TEST_F(PermutationWindow, RefusalsKeepEarlierResults)
     pm->execute();
     ASSERT_TRUE(idle(pm));
     EXPECT_EQ(script.texts(DialogKind::Error).mid(7),
-              (QStringList{"Invalid value for Permutation N", "Repeated measures requires equal N in each group",
+              (QStringList{"Invalid value for Permutation N: enter a whole number from 1 to 1000000", "Repeated measures requires equal N in each group",
                            "Zero within-group sum of squares", "A user-supplied matrix needs at least as many columns as rows",
                            "Error in distance computation"}));
     EXPECT_EQ(report(pm), shown);

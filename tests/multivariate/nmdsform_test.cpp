@@ -153,7 +153,7 @@ TEST_F(NmdsWindow, Refusals)
     form->recompute();
     EXPECT_EQ(script.texts(DialogKind::Error),
               (QStringList{"At least 2 rows and 2 columns required", "At least 2 rows and 3 columns required",
-                           "Invalid value for Environm. variabs"}));
+                           "Invalid value for Environm. variabs: enter a whole number from 0 to 1000000"}));
     EXPECT_FALSE(form->processing());
 }
 
@@ -215,7 +215,7 @@ TEST_F(NmdsWindow, UmapProposesCountsAndComputesOnCompute)
     control<QLineEdit>(form, "mindistEdit")->setText("x");
     script.expect(DialogKind::Error);
     form->recompute();
-    EXPECT_EQ(script.texts(DialogKind::Error).value(0), "Invalid value for Min dist");
+    EXPECT_EQ(script.texts(DialogKind::Error).value(0), "Invalid value for Min dist: enter a number");
     control<QLineEdit>(form, "mindistEdit")->setText("0,20");
     control<QLineEdit>(form, "iterEdit")->setText("3");
     control<QPushButton>(form, "recomputeButton")->click();

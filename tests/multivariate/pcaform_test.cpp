@@ -153,11 +153,11 @@ TEST_F(PcaWindow, RefusalsKeepTheWindowAsItWas)
         const char* bootn;
         const char* text;
     };
-    for (const Refusal& r : std::vector<Refusal>{{"-1", "0", "Invalid value for Suppl. vars"},
-                                                 {"5", "0", "Invalid value for Suppl. vars"},
-                                                 {"x", "0", "Invalid value for Suppl. vars"},
-                                                 {"0", "1000001", "Invalid value for Bootstrap N"},
-                                                 {"0", "-5", "Invalid value for Bootstrap N"},
+    for (const Refusal& r : std::vector<Refusal>{{"-1", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
+                                                 {"5", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
+                                                 {"x", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
+                                                 {"0", "1000001", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
+                                                 {"0", "-5", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
                                                  {"4", "0", "Total variance is zero"}}) {
         control<QLineEdit>(form, "envirEdit")->setText(r.envn);
         control<QLineEdit>(form, "bootEdit")->setText(r.bootn);

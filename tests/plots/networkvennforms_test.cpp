@@ -68,7 +68,7 @@ TEST_F(NetworkVennWindow, NetworkRecomputesOnlyWhenItShould)
 
     script.expect(DialogKind::Error);
     control<QLineEdit>(form, "cutoffEdit")->setText("abc");
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for cutoff");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for cutoff: enter a number");
     EXPECT_EQ(form->cutoffValue(), 30);
 
     form->resize(800, 600);

@@ -44,10 +44,10 @@ TEST_F(RangeconfWindow, ComputesBothTabsAndCopiesTheActiveReport)
     // An invalid field: its line replaces the report; no box (none is scripted).
     form->NEdit->setText("5.5");
     form->computeButton->click();
-    EXPECT_EQ(form->p_HTMLText->text(), "Invalid value for number of horizons<br>");
+    EXPECT_EQ(form->p_HTMLText->text(), "Invalid value for number of horizons: enter a whole number of at least 2<br>");
     form->TabControl1()->setCurrentIndex(0);
     form->copyButtonClick();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Invalid value for number of horizons\r\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Invalid value for number of horizons: enter a whole number of at least 2\r\n");
 }
 
 } // namespace rangeconfform_test

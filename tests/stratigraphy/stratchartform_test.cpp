@@ -107,7 +107,7 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
     EXPECT_EQ(form->chartwidth(), 60 + 100 + 150 + 100);
     // A width that does not read keeps the old one.
     type(p1->widthEdit, "wide");
-    EXPECT_EQ(script.texts(DialogKind::Error).value(0), "Invalid value for Width");
+    EXPECT_EQ(script.texts(DialogKind::Error).value(0), "Invalid value for Width: enter a whole number from 0 to 32507");
     EXPECT_EQ(p1->graphwidth, 150);
     EXPECT_EQ(p1->widthEdit->text(), "150");
 
@@ -136,7 +136,7 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
     EXPECT_EQ(form->chartheight(), 375);
     EXPECT_EQ(form->bottomlevelEdit->text(), "0");
     EXPECT_EQ(script.texts(DialogKind::Error).mid(1),
-              QStringList({"Invalid value for Chart height", "Invalid value for Bottom level"}));
+              QStringList({"Invalid value for Chart height: enter a whole number from 1 to 32767", "Invalid value for Bottom level: enter a number"}));
     type(form->heightEdit, "300");
     EXPECT_EQ(form->bitmap().height(), 300);
 

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
+
 namespace {
 
 TEST(PrintRect, PlacesThePictureAndKeepsItOnThePage)
@@ -59,10 +62,32 @@ TEST(ReadCount, AcceptsWholeNumbersInRangeOnly)
         EXPECT_EQ(ui::readCount(&edit, 1, 100000, "Bootstrap N"), c.value) << c.text;
     }
     EXPECT_EQ(script.texts(ui::DialogKind::Error).size(), errors);
-    EXPECT_EQ(script.texts(ui::DialogKind::Error).value(0), "Invalid value for Bootstrap N");
+    EXPECT_EQ(script.texts(ui::DialogKind::Error).value(0), "Invalid value for Bootstrap N: enter a whole number from 1 to 100000");
     script.expect(ui::DialogKind::Error);
     EXPECT_EQ(ui::readCount("-3", -5, -1, "shift"), -3);
     EXPECT_EQ(ui::readCount("-6", -5, -1, "shift"), std::nullopt);
+    EXPECT_EQ(script.texts(ui::DialogKind::Error).last(), "Invalid value for shift: enter a whole number from -5 to -1");
+}
+
+// The refusal names the range the box takes; a bound at the type's limit is left unsaid.
+TEST(ReadCount, TheRefusalSaysWhatIsAccepted)
+{
+    const struct {
+        int min, max;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {1, 1000000, "3000000", "Invalid value for N: enter a whole number from 1 to 1000000"},
+        {0, INT_MAX, "-1", "Invalid value for N: enter a whole number of at least 0"},
+        {INT_MIN, 10, "11", "Invalid value for N: enter a whole number of at most 10"},
+        {INT_MIN, INT_MAX, "x", "Invalid value for N: enter a whole number"},
+    };
+    testutil::ScriptedDialogs script;
+    for (const auto& c : cases) {
+        script.expect(ui::DialogKind::Error);
+        EXPECT_EQ(ui::readCount(c.text, c.min, c.max, "N"), std::nullopt);
+        EXPECT_EQ(script.texts(ui::DialogKind::Error).last(), c.message);
+    }
 }
 
 } // namespace

@@ -227,7 +227,7 @@ TEST_F(SampleForm, AnOverflowInsideTheTaskGivesOneErrorBox)
     script.expect(DialogKind::Error);
     form->repeatEdit->setText("many");
     form->recomputeButton->click();
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Repetitions");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Repetitions: enter a whole number from 1 to 1000000000");
     EXPECT_FALSE(form->processing());
 }
 

@@ -293,7 +293,7 @@ TEST_F(ContingencyWindow, PermutationCountIsCheckedWhenARunStarts)
         testutil::control<QLineEdit>(f, "permEdit")->setText(text);
         script.expect(DialogKind::Error);
         f->execute();
-        EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Permutation N") << text;
+        EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Permutation N: enter a whole number of at least 0") << text;
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(f->arr(), nullptr);
     }

@@ -158,10 +158,10 @@ TEST(CountRatio, BadCountsGiveTheirLine)
         Options options;
         const char* report;
     } cases[] = {
-        {{-1, 50, 50}, "Invalid value for a<br>"},
-        {{50, -1, 50}, "Invalid value for b<br>"},
-        {{50, 50, -1}, "Invalid value for c<br>"},
-        {{-1, -1, -1}, "Invalid value for a<br>"},
+        {{-1, 50, 50}, "Invalid value for a: enter a whole number of at least 0<br>"},
+        {{50, -1, 50}, "Invalid value for b: enter a whole number of at least 0<br>"},
+        {{50, 50, -1}, "Invalid value for c: enter a whole number of at least 0<br>"},
+        {{-1, -1, -1}, "Invalid value for a: enter a whole number of at least 0<br>"},
         {{50, 0, 0}, "b+c must be > 0<br>"},
     };
     for (const Case& c : cases) {

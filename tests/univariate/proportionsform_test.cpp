@@ -147,13 +147,13 @@ TEST_F(ProportionWindows, CountRatioReportLines)
     struct Case {
         const char *a, *b, *c, *report;
     } cases[] = {
-        {"2.5", "50", "50", "Invalid value for a<br>"},
-        {"50", "-1", "50", "Invalid value for b<br>"},
-        {"50", "50", "x", "Invalid value for c<br>"},
-        {"-1", "x", "x", "Invalid value for a<br>"},
+        {"2.5", "50", "50", "Invalid value for a: enter a whole number of at least 0<br>"},
+        {"50", "-1", "50", "Invalid value for b: enter a whole number of at least 0<br>"},
+        {"50", "50", "x", "Invalid value for c: enter a whole number of at least 0<br>"},
+        {"-1", "x", "x", "Invalid value for a: enter a whole number of at least 0<br>"},
         {"50", "0", "0", "b+c must be > 0<br>"},
-        {"", "1", "1", "Invalid value for a<br>"},
-        {"50", "0", "2.5", "Invalid value for c<br>"},
+        {"", "1", "1", "Invalid value for a: enter a whole number of at least 0<br>"},
+        {"50", "0", "2.5", "Invalid value for c: enter a whole number of at least 0<br>"},
     };
     for (const Case& c : cases) {
         form->aEdit->setText(c.a);

@@ -191,12 +191,12 @@ TEST_F(TwosampleWindow, BadCountsGiveTheirBoxAndNoTask)
         const char* text;
         const char* message;
     } cases[] = {
-        {box(f, "permEdit"), button(f, "computeButton"), "", "Invalid value for Permutation N"},
-        {box(f, "bootEdit"), button(f, "computeButton"), "0", "Invalid value for Bootstrap N"},
-        {box(f, "F_permEdit"), button(f, "F_computeButton"), "-1", "Invalid value for Permutation N"},
-        {box(f, "mann_permEdit"), button(f, "mann_computeButton"), "12.5", "Invalid value for Permutation N"},
-        {box(f, "ks_permEdit"), button(f, "ks_computeButton"), "2147483648", "Invalid value for Permutation N"},
-        {box(f, "CV_bootEdit"), button(f, "cvar_computeButton"), "1000001", "Invalid value for Bootstrap N"},
+        {box(f, "permEdit"), button(f, "computeButton"), "", "Invalid value for Permutation N: enter a whole number of at least 0"},
+        {box(f, "bootEdit"), button(f, "computeButton"), "0", "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000"},
+        {box(f, "F_permEdit"), button(f, "F_computeButton"), "-1", "Invalid value for Permutation N: enter a whole number of at least 0"},
+        {box(f, "mann_permEdit"), button(f, "mann_computeButton"), "12.5", "Invalid value for Permutation N: enter a whole number of at least 0"},
+        {box(f, "ks_permEdit"), button(f, "ks_computeButton"), "2147483648", "Invalid value for Permutation N: enter a whole number of at least 0"},
+        {box(f, "CV_bootEdit"), button(f, "cvar_computeButton"), "1000001", "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000"},
     };
     for (const auto& c : cases) {
         const QString old = c.edit->text();

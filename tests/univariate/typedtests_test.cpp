@@ -66,8 +66,8 @@ TEST(Fandt, DocumentedExampleAndErrorLines)
     } cases[] = {
         {{10, 4, 10, 12, 0, 10}, "Invalid value (negative or zero) for variance<br>"},
         {{10, -1, 1, 12, 4, 10}, "Invalid value (negative or zero) for variance<br>"},
-        {{10, 4, 1, 12, 4, 10}, "Invalid value for sample size N<br>"},
-        {{10, 4, 10, 12, 4, -5}, "Invalid value for sample size N<br>"},
+        {{10, 4, 1, 12, 4, 10}, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {{10, 4, 10, 12, 4, -5}, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(report(compute(c.in)), c.line) << c.in.mean1 << " " << c.in.var1 << " " << c.in.n1 << " " << c.in.mean2
@@ -141,12 +141,12 @@ TEST(Proportion, RoundingEndsAndErrorLines)
         univariate::proportion::Options in;
         const char* line;
     } cases[] = {
-        {{1.2, 10, 0.5}, "Invalid value for observed proportion<br>"},
-        {{-0.1, 1, 1}, "Invalid value for observed proportion<br>"},
-        {{0.3, 10, 1}, "Invalid value for hypothetical proportion<br>"},
-        {{0.3, 10, 0}, "Invalid value for hypothetical proportion<br>"},
-        {{0.3, 1, 0.5}, "Invalid value for sample size N<br>"},
-        {{0, 0, 0.5}, "Invalid value for sample size N<br>"},
+        {{1.2, 10, 0.5}, "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
+        {{-0.1, 1, 1}, "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
+        {{0.3, 10, 1}, "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
+        {{0.3, 10, 0}, "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
+        {{0.3, 1, 0.5}, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {{0, 0, 0.5}, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(report(compute(c.in)), c.line) << c.in.observed << " " << c.in.N << " " << c.in.hypothetical;

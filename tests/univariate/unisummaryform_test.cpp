@@ -188,7 +188,7 @@ TEST_F(UnisummaryWindow, AFailedExecuteOrCountKeepsTheTable)
         form->bootnEdit->setText(count);
         script.expect(DialogKind::Error);
         form->bootCheck->setChecked(true);
-        EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Bootstrap N") << count;
+        EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000") << count;
         EXPECT_FALSE(form->processing());
         EXPECT_EQ(form->univarGrid->toText(), before);
         form->bootCheck->setChecked(false);
