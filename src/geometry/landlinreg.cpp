@@ -52,7 +52,8 @@ Result compute(const TarrayDD& arr, std::int32_t M, std::int32_t N)
     r.arr = arr;
     numlib::fillmissingmean(r.arr);
     r.reg = model::linmultivar::compute(r.arr, M, N, model::linmultivar::MissingX::Filled);
-    if (!r.reg.ok)
+    r.error = r.reg.error;
+    if (!r.error.empty())
         return r;
     r.minsco = r.maxsco = r.arr[1][1];
     for (std::int32_t i = 2; i <= M; ++i) {
@@ -63,7 +64,6 @@ Result compute(const TarrayDD& arr, std::int32_t M, std::int32_t N)
     r.meanshape.assign(static_cast<std::size_t>(N), 0.0);
     for (std::int32_t j = 1; j <= N - 1; ++j)
         r.meanshape[static_cast<std::size_t>(j)] = predicted(r, j, r.range.value);
-    r.ok = true;
     return r;
 }
 

@@ -31,7 +31,7 @@ ValueRange valueRange(double minsco, double maxsco);
 double valueStep(double w);
 
 struct Result {
-    bool ok = false;            // false: zero variance on X (the message went to the sink)
+    std::string error;          // the regression's (zero variance on X, sent to the sink): nothing else holds
     std::int32_t M = 0, N = 0;  // specimens, columns (independent variable included)
     TarrayDD arr;               // [1..M][1..N] the selection with every missing cell filled by its column mean
     model::linmultivar::Result reg; // fits per coordinate (entry j - 1 for coordinate j), H, E, T, R2, MSE

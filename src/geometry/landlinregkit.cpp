@@ -96,7 +96,7 @@ void geometry::LandmarkRegressionKit::execute()
             return llr::compute(arr, M, N);
         },
         [this, shared, wasShown](llr::Result result) {
-            if (!result.ok) {
+            if (!result.error.empty()) {
                 if (!wasShown)
                     hide();
                 return;

@@ -80,7 +80,8 @@ Result compute(numlib::Tmyarray& a, std::int32_t m)
     std::iota(xcols.begin(), xcols.end(), m + 1);
     const lsfit::Fit full = lsfit::fit(a.arr, n, xcols, ycols);
     if (!full.ok) {
-        base::showError(kNotInvertible);
+        r.error = kNotInvertible;
+        base::showError(r.error);
         return r;
     }
     const auto name = [&](std::int32_t j) {
@@ -236,7 +237,6 @@ Result compute(numlib::Tmyarray& a, std::int32_t m)
             cell(row, 2) = cell(row, 5) = "error";
         }
     }
-    r.ok = true;
     return r;
 }
 

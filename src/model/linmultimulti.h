@@ -26,7 +26,7 @@ inline constexpr const char* kTooFewCases = "Need two more cases than variables 
 std::string check(const numlib::Tmyarray& arr, std::int32_t depn);
 
 struct Result {
-    bool ok = false; // false: the full model could not be solved (message sent)
+    std::string error; // kNotInvertible (sent to the sink): the full model could not be solved
     double lambda = NAN, F = NAN, p = NAN, df2 = NAN;
     std::int32_t df1 = 0;
     // The labels beside "Wilks' lambda:", "F:", "df1:", "df2:", "p(regression)".

@@ -51,7 +51,7 @@ void TlinmultimultiForm::execute()
     if (ui::refused(refusal))
         return;
     mm::Result r;
-    if (!ui::runOperation(this, [&] { r = mm::compute(*fetched, *depn); }) || !r.ok)
+    if (!ui::runOperation(this, [&] { r = mm::compute(*fetched, *depn); }) || !r.error.empty())
         return;
     lambdaLabel->setText(QString::fromStdString(r.lambdaLabel));
     FLabel->setText(QString::fromStdString(r.FLabel));

@@ -54,7 +54,8 @@ Result compute(numlib::Tmyarray& a)
         xcols.push_back(j);
     const lsfit::Fit fit = lsfit::fit(a.arr, n, xcols, {1});
     if (!fit.ok) {
-        base::showError(kNotInvertible);
+        r.error = kNotInvertible;
+        base::showError(r.error);
         return r;
     }
     double sst = 0.0;
@@ -65,7 +66,8 @@ Result compute(numlib::Tmyarray& a)
     for (std::int32_t i = 2; i <= n && flat; ++i)
         flat = y[i] == y[1];
     if (sst == 0.0 || flat) {
-        base::showError(kAllEqual);
+        r.error = kAllEqual;
+        base::showError(r.error);
         return r;
     }
     const std::int32_t df1 = p, df2 = n - p - 1;
@@ -124,7 +126,6 @@ Result compute(numlib::Tmyarray& a)
         row[4] = numlib::num(r.pvals[kk]);
         row[5] = k == 0 ? "" : numlib::num(r.r2[kk]);
     }
-    r.ok = true;
     return r;
 }
 

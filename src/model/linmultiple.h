@@ -23,7 +23,7 @@ inline constexpr const char* kNoValidData = "No valid data in column ";
 std::string check(const numlib::Tmyarray& arr);
 
 struct Result {
-    bool ok = false; // false: the message went to the sink, nothing to show
+    std::string error; // empty: the figures hold; otherwise the message (sent to the sink), nothing to show
     std::int32_t n = 0, p = 0;
     std::vector<double> beta, se, t, pvals, r2; // [0] the constant, [k] column k + 1
     double R2 = NAN, adjR2 = NAN, F = NAN, pF = NAN;

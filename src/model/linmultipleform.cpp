@@ -28,7 +28,7 @@ void TlinmultipleForm::execute()
     if (!fetched)
         return;
     mr::Result r;
-    if (!ui::runOperation(this, [&] { r = mr::compute(*fetched); }) || !r.ok)
+    if (!ui::runOperation(this, [&] { r = mr::compute(*fetched); }) || !r.error.empty())
         return;
     arr = std::move(fetched);
     stat_HTMLText->setText(mr::report(r));

@@ -85,7 +85,8 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
         x[k] = arr[rows[static_cast<std::size_t>(k - 1)]][1];
     const double sdx = numlib::stdevvec(x);
     if (sdx == 0.0 || allEqual(x, n)) {
-        base::showError(kZeroVarX);
+        r.error = kZeroVarX;
+        base::showError(r.error);
         return r;
     }
     bool flatY = false;
@@ -170,7 +171,6 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
                 m.p = 2.0 - m.p;
         }
     }
-    r.ok = true;
     return r;
 }
 

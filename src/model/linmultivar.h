@@ -38,7 +38,7 @@ struct Manova {
 };
 
 struct Result {
-    bool ok = false; // false: zero variance on X (the message went to the sink)
+    std::string error; // empty: the figures hold; kZeroVarX (sent to the sink): nothing to show
     std::int32_t n = 0; // rows taking part
     std::vector<VarFit> fits; // per dependent column
     TarrayDD H, E, T;          // [1..p][1..p]

@@ -66,7 +66,7 @@ void TlinmultivarForm::execute()
     auto shown = std::make_unique<Shown>();
     shown->arr = fetched->arr;
     const int M = fetched->numrows, N = fetched->numcolumns;
-    if (!ui::runOperation(this, [&] { shown->result = mv::compute(shown->arr, M, N); }) || !shown->result.ok)
+    if (!ui::runOperation(this, [&] { shown->result = mv::compute(shown->arr, M, N); }) || !shown->result.error.empty())
         return;
     shown->orgarr = std::move(fetched);
     m_shown = std::move(shown);

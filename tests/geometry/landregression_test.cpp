@@ -84,7 +84,7 @@ TEST_F(LandmarkRegression, RawVertebraeOnLogSizeEqualR)
     ASSERT_EQ(s.N, 13);
     EXPECT_EQ(llr::check(s.M, s.N), "");
     const llr::Result r = llr::compute(s.arr, s.M, s.N);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(shown().empty());
     testutil::WorstRow fits("coordinate fits", 1e-9);
     testutil::WorstRow ps("p of r", 1e-6);
@@ -127,7 +127,7 @@ TEST_F(LandmarkRegression, SingularAndTooSmallManovaFail)
     const Set g = readSet(4);
     ASSERT_EQ(g.N, 17);
     llr::Result r = llr::compute(g.arr, g.M, g.N);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_FALSE(r.reg.manova.reached);
     EXPECT_NE(model::linmultivar::report(r.reg).find("<b>MANOVA</b><br><b>FAILED</b>"), std::string::npos) << model::linmultivar::report(r.reg);
     EXPECT_TRUE(shown().empty());
@@ -139,7 +139,7 @@ TEST_F(LandmarkRegression, SingularAndTooSmallManovaFail)
         for (int j = 1; j <= 3; ++j)
             small[i][j] = cells[i - 1][j - 1];
     r = llr::compute(small, 3, 3);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_NE(model::linmultivar::report(r.reg).find("<b>FAILED</b>"), std::string::npos);
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown().back(), "Need two more cases than variables for MANOVA");
@@ -148,7 +148,7 @@ TEST_F(LandmarkRegression, SingularAndTooSmallManovaFail)
     for (int i = 1; i <= 3; ++i)
         small[i][1] = 7;
     r = llr::compute(small, 3, 3);
-    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, model::linmultivar::kZeroVarX);
     EXPECT_EQ(shown().back(), "Zero variance on X");
 
     // A missing cell, the independent one included, takes its column's mean.
@@ -156,7 +156,7 @@ TEST_F(LandmarkRegression, SingularAndTooSmallManovaFail)
     small[2][1] = MISSING;
     small[3][2] = MISSING;
     r = llr::compute(small, 3, 3);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.arr[2][1], 4);
     EXPECT_EQ(r.arr[3][2], 0.3);
 }

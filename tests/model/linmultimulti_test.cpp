@@ -38,7 +38,7 @@ TEST(MultivariateMultiple, MtcarsEqualsLmAndAnova)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     const mm::Result r = mm::compute(a, 2);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(sink.messages.empty());
     const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/multreg_multimulti_r.csv"));
     const auto cell = [&](int row, int col) { return r.grid.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col)); };
@@ -83,13 +83,13 @@ TEST(MultivariateMultiple, EdgeCases)
     // One independent variable: the overall lambda is that of its row.
     numlib::Tmyarray one = mtcars({"mpg", "qsec", "wt"});
     const mm::Result r1 = mm::compute(one, 2);
-    ASSERT_TRUE(r1.ok);
+    ASSERT_TRUE(r1.error.empty()) << r1.error;
     EXPECT_EQ(r1.grid[2][1], r1.lambdaLabel);
     EXPECT_EQ(r1.df2Label, "29"); // n - 1 - m
     // One dependent variable: lambda = 1 - R^2 and the F of its row.
     numlib::Tmyarray dep = mtcars({"mpg", "wt", "hp", "disp"});
     const mm::Result rd = mm::compute(dep, 1);
-    ASSERT_TRUE(rd.ok);
+    ASSERT_TRUE(rd.error.empty()) << rd.error;
     EXPECT_EQ(rd.FLabel, rd.grid[7][2]); // the row p + 3 + 1
     // More independent variables than rows, and a column of zeros.
     numlib::Tmyarray few = mtcars({"mpg", "wt", "hp"});
@@ -100,7 +100,7 @@ TEST(MultivariateMultiple, EdgeCases)
         zeros.arr[i][4] = 0.0;
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
-    EXPECT_FALSE(mm::compute(zeros, 2).ok);
+    EXPECT_EQ(mm::compute(zeros, 2).error, mm::kNotInvertible);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{mm::kNotInvertible});
 }
 

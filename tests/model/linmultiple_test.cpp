@@ -72,7 +72,7 @@ TEST(MultipleRegression, EqualsLm)
         numlib::Tmyarray a = dataset(set);
         ASSERT_EQ(mr::check(a), "");
         const mr::Result r = mr::compute(a);
-        ASSERT_TRUE(r.ok) << set;
+        ASSERT_TRUE(r.error.empty()) << set << r.error;
         const std::string name = "set " + std::to_string(set);
         for (const auto& row : coef.rows) {
             if (static_cast<int>(row[0]) != set)
@@ -117,17 +117,17 @@ TEST(MultipleRegression, EdgeCases)
     // One independent variable: the simple line, F = t^2, R^2 in the grid.
     numlib::Tmyarray one = small({{1, 3, 2, 5, 4, 6}, {1, 2, 3, 4, 5, 6}});
     const mr::Result r1 = mr::compute(one);
-    ASSERT_TRUE(r1.ok);
+    ASSERT_TRUE(r1.error.empty()) << r1.error;
     EXPECT_NEAR(r1.F, r1.t[1] * r1.t[1], 1e-10 * r1.F);
     EXPECT_NEAR(r1.r2[1], r1.R2, 1e-14);
     // A column of zeros, and collinear columns.
     numlib::Tmyarray zeros = small({{1, 3, 2, 5, 4}, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}});
-    EXPECT_FALSE(mr::compute(zeros).ok);
+    EXPECT_EQ(mr::compute(zeros).error, mr::kNotInvertible);
     numlib::Tmyarray collinear = small({{1, 3, 2, 5, 4, 7}, {1, 2, 3, 4, 5, 6}, {2, 4, 6, 8, 10, 12}});
-    EXPECT_FALSE(mr::compute(collinear).ok);
+    EXPECT_EQ(mr::compute(collinear).error, mr::kNotInvertible);
     // All dependent values equal, compared as values.
     numlib::Tmyarray flat = small({{0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {1, 2, 3, 4, 5, 6, 7}});
-    EXPECT_FALSE(mr::compute(flat).ok);
+    EXPECT_EQ(mr::compute(flat).error, mr::kAllEqual);
     EXPECT_EQ(sink.texts(), (std::vector<std::string>{mr::kNotInvertible, mr::kNotInvertible, mr::kAllEqual}));
     // Missing cells count as their column's mean; an empty column is refused.
     const double M = MISSING;
@@ -141,14 +141,14 @@ TEST(MultipleRegression, EdgeCases)
     EXPECT_TRUE(std::isfinite(mr::compute(tight).F));
     numlib::Tmyarray single = small({{1, 3, 2, 5}});
     const mr::Result rs = mr::compute(single);
-    ASSERT_TRUE(rs.ok);
+    ASSERT_TRUE(rs.error.empty()) << rs.error;
     EXPECT_EQ(rs.grid[1][1], "2.75");
     EXPECT_TRUE(std::isnan(rs.F));
     EXPECT_EQ(rs.df1, 0);
     // A perfect fit: coefficients and R^2 stand, errors and F are NA.
     numlib::Tmyarray perfect = small({{2, 4, 2, 4}, {-0.5, 0.5, -0.5, 0.5}}); // exact in binary
     const mr::Result rp = mr::compute(perfect);
-    ASSERT_TRUE(rp.ok);
+    ASSERT_TRUE(rp.error.empty()) << rp.error;
     EXPECT_NEAR(rp.beta[1], 2.0, 1e-12);
     EXPECT_EQ(rp.grid[2][2], "NA");
 }

@@ -51,7 +51,7 @@ TEST(MultivariateRegression, EqualsLmAndManova)
                                         {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"}, M)
                               : columns("model/mtcars.csv", {"wt", "mpg", "qsec", "drat"}, M);
         const mv::Result r = mv::compute(a, M, 4);
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.error.empty()) << r.error;
         const std::string name = "set " + std::to_string(set);
         for (const auto& row : fits.rows) {
             if (static_cast<int>(row[0]) != set)
@@ -101,11 +101,11 @@ TEST(MultivariateRegression, EdgeCases)
     // p = n - 1 dependent variables: the box and FAILED.
     TarrayDD wide = small({{1, 2, 3}, {2, 1, 4}, {1, 5, 2}});
     const mv::Result rw = mv::compute(wide, 3, 3);
-    EXPECT_TRUE(rw.ok);
+    EXPECT_TRUE(rw.error.empty()) << rw.error;
     EXPECT_NE(mv::report(rw).find("<b>FAILED</b>"), std::string::npos);
     // Seven x values of 0.7.
     TarrayDD flat = small({{0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {1, 2, 3, 4, 5, 6, 7}});
-    EXPECT_FALSE(mv::compute(flat, 7, 2).ok);
+    EXPECT_EQ(mv::compute(flat, 7, 2).error, mv::kZeroVarX);
     EXPECT_EQ(sink.texts(), (std::vector<std::string>{mv::kTooFewCases, mv::kZeroVarX}));
     // A missing x leaves its row out; a missing y counts as the mean.
     const double M = MISSING;
