@@ -109,17 +109,14 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
         m_zoom = 1;
         dendroplot();
     });
-    connect(flipCheck, &QCheckBox::toggled, this, [this] { flipCheckChange(); });
-    connect(plusButton, &QPushButton::clicked, this, [this] {
-        if (!processing() && m_zoom < 1)
+    connect(flipCheck, &QCheckBox::toggled, this, whenIdle([this] { flipCheckChange(); }));
+    connect(plusButton, &QPushButton::clicked, this, whenIdle([this] {
+        if (m_zoom < 1)
             setZoom(m_zoom * 2);
-    });
-    connect(minusButton, &QPushButton::clicked, this, [this] {
-        if (!processing())
-            setZoom(m_zoom / 2);
-    });
-    connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
-    connect(savematButton, &QPushButton::clicked, this, [this] { savematButtonClick(); });
+    }));
+    connect(minusButton, &QPushButton::clicked, this, whenIdle([this] { setZoom(m_zoom / 2); }));
+    connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
+    connect(savematButton, &QPushButton::clicked, this, whenIdle([this] { savematButtonClick(); }));
 }
 
 TclusterForm::~TclusterForm() = default;
@@ -324,7 +321,7 @@ void TclusterForm::plotpagetwoway()
 
 void TclusterForm::saveButtonClick()
 {
-    if (processing() || !m_data || m_result.rows.root < 0)
+    if (!m_data || m_result.rows.root < 0)
         return;
     const auto answer = ui::Dialogs::saveFile("Save Nexus", {}, {});
     if (!answer)
@@ -336,7 +333,7 @@ void TclusterForm::saveButtonClick()
 
 void TclusterForm::savematButtonClick()
 {
-    if (processing() || !m_data || !m_options.twoway || m_result.rows.root < 0 || m_result.cols.root < 0)
+    if (!m_data || !m_options.twoway || m_result.rows.root < 0 || m_result.cols.root < 0)
         return;
     const auto answer = ui::Dialogs::saveFile("Save matrix", {}, {});
     if (!answer)
@@ -372,7 +369,7 @@ void TclusterForm::formResize()
 
 void TclusterForm::flipCheckChange()
 {
-    if (m_options.twoway || !grc || processing())
+    if (m_options.twoway || !grc)
         return;
     grc->vertfontrotation = flipCheck->isChecked() ? 0 : 90;
     plotpage();

@@ -41,7 +41,8 @@ public:
     graph::GraphHandle* graph() const { return grc.get(); }
     double zoom() const { return m_zoom; }
 
-    // "Save Nexus" and "Save matrix" (two-way only): nothing without a tree or while computing.
+    // "Save Nexus" and "Save matrix" (two-way only): nothing without a tree;
+    // their buttons wait while a run is busy.
     void saveButtonClick();
     void savematButtonClick();
 

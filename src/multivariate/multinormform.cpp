@@ -56,7 +56,7 @@ void TmultinormForm::execute()
 
 void TmultinormForm::compute()
 {
-    if (m_record && !processing())
+    if (m_record)
         start(m_record);
 }
 
@@ -65,19 +65,15 @@ void TmultinormForm::start(std::shared_ptr<const numlib::Tmyarray> record)
     const multinorm::Options options{groupCheck->isChecked()};
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [input = multinormInput(*record), options](const base::ProgressCallback& progress) {
+    startWith(
+        multinormInput(*record),
+        [options](const multinorm::Input& input, const base::ProgressCallback& progress) {
             multinorm::Result r = multinorm::compute(input, options, progress);
             for (const std::string& warning : r.warnings)
                 base::showError(warning);
-            if (!r.error.empty())
-                base::showError(r.error);
             return r;
         },
         [this, record](multinorm::Result result) {
-            if (!result.ok)
-                return;
             m_result = std::move(result);
             m_record = record;
             HTMLText->setText(m_result.report);

@@ -63,12 +63,9 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QWidget* w : std::initializer_list<QWidget*>{recomputeButton, flipCheck, saveButton, addcollectionButton})
         registerComputeControl(w);
     connect(recomputeButton, &QPushButton::clicked, this, [this] { rerun(); });
-    connect(flipCheck, &QCheckBox::toggled, this, [this] {
-        if (!processing())
-            replot();
-    });
-    connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
-    connect(addcollectionButton, &QPushButton::clicked, this, [this] { addcollectionButtonClick(); });
+    connect(flipCheck, &QCheckBox::toggled, this, whenIdle([this] { replot(); }));
+    connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
+    connect(addcollectionButton, &QPushButton::clicked, this, whenIdle([this] { addcollectionButtonClick(); }));
 }
 
 TneighjoinForm::~TneighjoinForm() = default;
@@ -192,7 +189,7 @@ void TneighjoinForm::formResize()
 
 void TneighjoinForm::saveButtonClick()
 {
-    if (processing() || m_tree.root < 0)
+    if (m_tree.root < 0)
         return;
     const auto answer = ui::Dialogs::saveFile("Save Nexus", {}, {});
     if (!answer)
@@ -203,7 +200,7 @@ void TneighjoinForm::saveButtonClick()
 
 void TneighjoinForm::addcollectionButtonClick()
 {
-    if (processing() || m_tree.root < 0 || !ui::mainForm())
+    if (m_tree.root < 0 || !ui::mainForm())
         return;
     shell::Document& doc = ui::mainForm()->document();
     numlib::Forest trees{nj::copytree_nj(m_tree)};

@@ -40,39 +40,29 @@ void TwaForm::execute()
 {
     std::shared_ptr<numlib::Tmyarray> record = calib::fetchChecked(*this);
     if (record)
-        run(std::move(record), !isVisible());
+        run(std::move(record));
 }
 
 void TwaForm::compute()
 {
-    if (m_record && !processing())
-        run(m_record, false);
+    if (m_record)
+        run(m_record);
 }
 
-void TwaForm::run(std::shared_ptr<numlib::Tmyarray> record, bool opened)
+void TwaForm::run(std::shared_ptr<numlib::Tmyarray> record)
 {
-    wa::Input input = calib::inputOf(*record);
     wa::Options options;
     options.tolWeighted = tolwCheck->isChecked();
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            wa::Result r = wa::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        calib::inputOf(*record),
+        [options](const wa::Input& input, const base::ProgressCallback& progress) {
+            return wa::compute(input, options, progress);
         },
-        [this, record, opened](wa::Result result) { show(std::move(result), record, opened); },
-        {.random = false, .progress = true});
+        [this, record](wa::Result result) { show(std::move(result), record); }, {.random = false, .progress = true});
 }
 
-void TwaForm::show(wa::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+void TwaForm::show(wa::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        if (opened)
-            hide();
-        return;
-    }
     m_record = std::move(record);
     m_result = std::make_shared<const wa::Result>(std::move(result));
     const wa::Result& r = *m_result;

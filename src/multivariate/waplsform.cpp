@@ -39,38 +39,29 @@ void TwaPLSForm::execute()
 {
     std::shared_ptr<numlib::Tmyarray> record = calib::fetchChecked(*this);
     if (record)
-        run(std::move(record), !isVisible());
+        run(std::move(record));
 }
 
 void TwaPLSForm::compute()
 {
-    if (m_record && !processing())
-        run(m_record, false);
+    if (m_record)
+        run(m_record);
 }
 
-void TwaPLSForm::run(std::shared_ptr<numlib::Tmyarray> record, bool opened)
+void TwaPLSForm::run(std::shared_ptr<numlib::Tmyarray> record)
 {
     wapls::Options options;
     options.ncomp = ncompSpin->value();
-    ui::runTask(
-        this,
-        [input = calib::inputOf(*record), options](const base::ProgressCallback& progress) {
-            wapls::Result r = wapls::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        calib::inputOf(*record),
+        [options](const wapls::Input& input, const base::ProgressCallback& progress) {
+            return wapls::compute(input, options, progress);
         },
-        [this, record, opened](wapls::Result result) { show(std::move(result), record, opened); },
-        {.random = false, .progress = true});
+        [this, record](wapls::Result result) { show(std::move(result), record); }, {.random = false, .progress = true});
 }
 
-void TwaPLSForm::show(wapls::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+void TwaPLSForm::show(wapls::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        if (opened)
-            hide();
-        return;
-    }
     m_record = std::move(record);
     m_result = std::make_shared<const wapls::Result>(std::move(result));
     const wapls::Result& r = *m_result;

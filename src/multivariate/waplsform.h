@@ -37,8 +37,8 @@ public:
     graph::GraphHandle* graph() const;
 
 private:
-    void run(std::shared_ptr<numlib::Tmyarray> record, bool opened);
-    void show(multivariate::wapls::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
+    void run(std::shared_ptr<numlib::Tmyarray> record);
+    void show(multivariate::wapls::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void filloptima();
 
     std::unique_ptr<multivariate::calibrationkit::CalibrationPlot> m_plot;
