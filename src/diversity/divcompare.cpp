@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "diversity/diversity.h"
+#include "numlib/replicates.h"
 #include "numlib/teststat.h"
 
 #include <cmath>
@@ -141,34 +142,57 @@ void permute(const Input& input, Result& r, const base::ProgressCallback& progre
     for (int k = 0; k < kStats; ++k)
         diff[static_cast<std::size_t>(k)] = std::fabs(r.observed1[static_cast<std::size_t>(k)] - r.observed2[static_cast<std::size_t>(k)]);
     std::array<std::int32_t, kStats> count{};
-    std::vector<double> x(static_cast<std::size_t>(rows) + 1);
-
-    for (std::int32_t t = 1; t <= kTables; ++t) {
-        numlib::randomtable(rows, 2, rowt, colt, jwork, matrix, key, ifault, ntotal, nrowm, ncolm, logfact);
-        if (ifault != 0) {
-            r.error = ifault == 5 ? "Error in permutation, N>200000" : "Error " + std::to_string(ifault) + " in permutation";
-            return;
-        }
-        Stats s[2];
-        for (int c = 0; c < 2; ++c) {
-            double nmax = 0.0;
+    // The random tables drawn in the serial order (both columns of each), the
+    // diversities of their columns on every core.
+    std::vector<char> hits(static_cast<std::size_t>(kTables) * kStats, 0);
+    bool failed = false;
+    numlib::eachReplicate(
+        kTables, 2 * rows,
+        [&](double* v) {
+            if (!failed)
+                numlib::randomtable(rows, 2, rowt, colt, jwork, matrix, key, ifault, ntotal, nrowm, ncolm, logfact);
+            failed = failed || ifault != 0;
             for (std::int32_t i = 1; i <= rows; ++i) {
-                x[static_cast<std::size_t>(i)] = matrix[i][c + 1];
-                nmax = std::max(nmax, x[static_cast<std::size_t>(i)]);
+                v[i] = failed ? 0.0 : matrix[i][1];
+                v[rows + i] = failed ? 0.0 : matrix[i][2];
             }
-            s[c] = statistics(x.data(), rows, N[c], nmax, r.options);
-            // Random tables keep 0 for Equitability with S <= 1 and for
-            // Fisher's alpha without a root.
-            if (!(s[c][sEquitability] == s[c][sEquitability]))
-                s[c][sEquitability] = 0.0;
-            if (std::isnan(s[c][sFisher]))
-                s[c][sFisher] = 0.0;
-        }
-        for (int k = 0; k < kStats; ++k)
-            if (std::fabs(s[0][static_cast<std::size_t>(k)] - s[1][static_cast<std::size_t>(k)]) >= diff[static_cast<std::size_t>(k)])
-                ++count[static_cast<std::size_t>(k)];
-        base::step(progress, t, kTables);
+        },
+        [&](std::int32_t t, const double* v) {
+            Stats st[2];
+            thread_local std::vector<double> x;
+            x.assign(static_cast<std::size_t>(rows) + 1, 0.0);
+            for (int c = 0; c < 2; ++c) {
+                double nmax = 0.0;
+                for (std::int32_t i = 1; i <= rows; ++i) {
+                    x[static_cast<std::size_t>(i)] = v[c * rows + i];
+                    nmax = std::max(nmax, x[static_cast<std::size_t>(i)]);
+                }
+                st[c] = statistics(x.data(), rows, N[c], nmax, r.options);
+                // Random tables keep 0 for Equitability with S <= 1 and for
+                // Fisher's alpha without a root.
+                if (!(st[c][sEquitability] == st[c][sEquitability]))
+                    st[c][sEquitability] = 0.0;
+                if (std::isnan(st[c][sFisher]))
+                    st[c][sFisher] = 0.0;
+            }
+            char* h = hits.data() + static_cast<std::size_t>(t) * kStats;
+            for (int k = 0; k < kStats; ++k)
+                h[k] = std::fabs(st[0][static_cast<std::size_t>(k)] - st[1][static_cast<std::size_t>(k)])
+                               >= diff[static_cast<std::size_t>(k)]
+                           ? 1
+                           : 0;
+        },
+        [&](std::int64_t done, std::int64_t total) {
+            base::step(progress, done, total);
+            return true;
+        });
+    if (failed) {
+        r.error = ifault == 5 ? "Error in permutation, N>200000" : "Error " + std::to_string(ifault) + " in permutation";
+        return;
     }
+    for (std::size_t t = 0; t < static_cast<std::size_t>(kTables); ++t)
+        for (int k = 0; k < kStats; ++k)
+            count[static_cast<std::size_t>(k)] += hits[t * kStats + static_cast<std::size_t>(k)];
     for (int k = 0; k < kStats; ++k) {
         const auto kk = static_cast<std::size_t>(k);
         r.p[kk] = std::isnan(diff[kk]) ? kNaN : numlib::montecarlop(count[kk], kTables);

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "numlib/descstat.h"
 #include "numlib/random.h"
+#include "numlib/replicates.h"
 #include "numlib/specfun.h"
 #include "numlib/roots.h"
 
@@ -254,24 +255,29 @@ void bootstrapone(const TarrayE& sample, ColumnResult& r, const Options& options
     std::vector<double> p(static_cast<std::size_t>(S) + 1, 0.0);
     for (std::int32_t i = 1; i <= S; ++i)
         p[static_cast<std::size_t>(i)] = sample[static_cast<std::size_t>(i)] / N;
-    std::vector<std::int64_t> c(static_cast<std::size_t>(S) + 1, 0);
-
-    for (std::int32_t rep = 1; rep <= B; ++rep) {
+    // The replicates drawn in the serial order, their statistics on every
+    // core, then kept in the replicates' order.
+    std::vector<std::array<double, kSeries>> values(static_cast<std::size_t>(B));
+    const auto draw = [&](double* c) {
         // One multinomial replicate of n individuals, taxon by taxon.
         std::int64_t m = r.n;
         double q = 0.0;
         for (std::int32_t i = 1; i <= S; ++i) {
             const double pi = p[static_cast<std::size_t>(i)];
             const std::int64_t ci = numlib::randombinomial(m, pi / (1.0 - q));
-            c[static_cast<std::size_t>(i)] = ci;
+            c[i] = static_cast<double>(ci);
             m -= ci;
             q += pi;
         }
+    };
+    const auto statistics = [&](std::int32_t rep, const double* c) {
+        std::array<double, kSeries>& row = values[static_cast<std::size_t>(rep)];
+        const auto keep = [&row](int k, double v) { row[static_cast<std::size_t>(k)] = v; };
         Classes cl;
         std::int64_t cmax = 0;
         double sumsq = 0.0, plnp = 0.0, sump2 = 0.0, sumcc1 = 0.0, lg = 0.0;
         for (std::int32_t i = 1; i <= S; ++i) {
-            const std::int64_t ci = c[static_cast<std::size_t>(i)];
+            const auto ci = static_cast<std::int64_t>(c[i]);
             if (ci < 1)
                 continue;
             const double x = static_cast<double>(ci);
@@ -310,20 +316,26 @@ void bootstrapone(const TarrayE& sample, ColumnResult& r, const Options& options
             even = acev > 0.0 ? std::exp(H) / acev : 0.0;
         else
             even = Sx > 0.0 ? std::exp(H) / Sx : 0.0;
-        store(sS, Sx);
-        store(sD, D);
-        store(sH, H);
-        store(sSimpson, 1.0 - D);
-        store(sJ, Sx > 1.0 ? H / std::log(Sx) : 0.0);
-        store(sBerger, static_cast<double>(cmax) / N);
-        store(sEven, even);
-        store(sBrill, (lnfact - lg) / N);
-        store(sChao, chao);
-        store(sIChao, ichao(cl, cstar, N));
-        store(sAce, acev);
-        store(sSquares, squares(Sx, cl.F1, sumsq, N));
-        base::step(progress, rep, B);
-    }
+        keep(sS, Sx);
+        keep(sD, D);
+        keep(sH, H);
+        keep(sSimpson, 1.0 - D);
+        keep(sJ, Sx > 1.0 ? H / std::log(Sx) : 0.0);
+        keep(sBerger, static_cast<double>(cmax) / N);
+        keep(sEven, even);
+        keep(sBrill, (lnfact - lg) / N);
+        keep(sChao, chao);
+        keep(sIChao, ichao(cl, cstar, N));
+        keep(sAce, acev);
+        keep(sSquares, squares(Sx, cl.F1, sumsq, N));
+    };
+    numlib::eachReplicate(B, S, draw, statistics, [&](std::int64_t done, std::int64_t total) {
+        base::step(progress, done, total);
+        return true;
+    });
+    for (const auto& row : values)
+        for (int k = 0; k < kSeries; ++k)
+            store(k, row[static_cast<std::size_t>(k)]);
 
     // The sorted series' values at the limit positions.
     std::array<Limits, kSeries> at{};

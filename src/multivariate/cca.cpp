@@ -1,10 +1,11 @@
 #include "multivariate/cca.h"
 
-#include "base/platformrandom.h"
+#include "base/messages.h"
 #include "multivariate/constrained.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/replicates.h"
 #include "numlib/teststat.h"
 
 #include <algorithm>
@@ -433,36 +434,63 @@ Permutation permutation(const Result& r, std::int32_t R, const base::ProgressCal
     double observedTrace = 0;
     for (std::int32_t k = 1; k <= K; ++k)
         observedTrace += observed[uz(k)];
-    TarrayDD X = r.X;
-    base::PlatformRandom& random = base::platformRandom();
+    // The rows' order after each permutation's swaps, drawn in the serial
+    // order; the fits on every core, each marking the axes (and, last, the
+    // trace) it reaches, or a failed decomposition.
+    TarrayI rows(uz(N) + 1);
+    for (std::int32_t n = 0; n <= N; ++n)
+        rows[uz(n)] = n;
+    const std::size_t marks = uz(K) + 2;
+    std::vector<char> hits(uz(R) * marks, 0);
+    // What a fit says goes out afterwards from this thread, in the serial order.
+    std::vector<std::vector<std::pair<base::MessageKind, std::string>>> said(uz(R));
+    numlib::eachReplicate(
+        R, N,
+        [&](double* v) { constrained::swaprows(rows, N, v); },
+        [&](std::int32_t rep, const double* v) {
+            thread_local TarrayDD X;
+            thread_local Fit permuted;
+            X.setlength(N + 1, M + 1);
+            for (std::int32_t n = 1; n <= N; ++n)
+                std::copy(r.X.row(static_cast<std::int32_t>(v[n])), r.X.row(static_cast<std::int32_t>(v[n])) + M + 1,
+                          X.row(n));
+            char* h = hits.data() + uz(rep) * marks;
+            base::RecordingSink sink;
+            base::ScopedMessageSink scope(sink);
+            const std::string e = fitenvironment(X, r.fi, r.fpp, Qsw, N, M, P, permuted, false);
+            if (e == kSvdFailed) {
+                h[0] = 1;
+                said[uz(rep)] = std::move(sink.messages);
+                return;
+            }
+            // A permutation cannot make a variable constant; should the
+            // standardisation refuse all the same, the fit explains nothing.
+            const TarrayE star = e.empty() ? smalleigen(permuted, M, P) : TarrayE(uz(M) + 1, 0.0);
+            said[uz(rep)] = std::move(sink.messages);
+            double sum = 0;
+            for (std::int32_t k = 1; k <= K; ++k) {
+                sum += star[uz(k)];
+                h[k] = atLeast(star[uz(k)], observed[uz(k)]) ? 1 : 0;
+            }
+            h[K + 1] = atLeast(sum, observedTrace) ? 1 : 0;
+        },
+        [&](std::int64_t done, std::int64_t total) {
+            base::step(progress, done, total);
+            return true;
+        });
     std::int64_t tracecount = 0;
     std::vector<std::int64_t> counts(uz(K) + 1, 0);
-    for (std::int32_t rep = 1; rep <= R; ++rep) {
-        if (rep % 100 == 0)
-            base::step(progress, rep, R);
-        for (std::int32_t n = 1; n <= N; ++n) {
-            const std::int32_t a = 1 + random.random(N);
-            const std::int32_t b = 1 + random.random(N);
-            if (a == b)
-                continue;
-            std::swap_ranges(X.row(a) + 1, X.row(a) + M + 1, X.row(b) + 1);
-        }
-        const std::string e = fitenvironment(X, r.fi, r.fpp, Qsw, N, M, P, fit, false);
-        if (e == kSvdFailed) {
+    for (std::int32_t rep = 0; rep < R; ++rep) {
+        const char* h = hits.data() + uz(rep) * marks;
+        for (const auto& [kind, text] : said[uz(rep)])
+            base::showMessage(kind, text);
+        if (h[0]) {
             t.error = kSvdFailed;
             return t;
         }
-        // A permutation cannot make a variable constant; should the
-        // standardisation refuse all the same, the fit explains nothing.
-        TarrayE star = e.empty() ? smalleigen(fit, M, P) : TarrayE(uz(M) + 1, 0.0);
-        double sum = 0;
-        for (std::int32_t k = 1; k <= K; ++k) {
-            sum += star[uz(k)];
-            if (atLeast(star[uz(k)], observed[uz(k)]))
-                ++counts[uz(k)];
-        }
-        if (atLeast(sum, observedTrace))
-            ++tracecount;
+        for (std::int32_t k = 1; k <= K; ++k)
+            counts[uz(k)] += h[k];
+        tracecount += h[K + 1];
     }
     for (std::int32_t k = 1; k <= K; ++k)
         t.pvec[uz(k)] = numlib::montecarlop(counts[uz(k)], R);

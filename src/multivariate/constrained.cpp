@@ -1,5 +1,10 @@
 #include "multivariate/constrained.h"
 
+#include "base/platformrandom.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace multivariate::constrained {
 
 Layout splitrows(const TarrayDD& arr, std::int32_t numrows, std::int32_t numcolumns, std::int32_t M,
@@ -70,6 +75,18 @@ std::string nameOf(const StringList& names, std::int32_t index1)
 {
     return index1 >= 1 && static_cast<std::size_t>(index1) <= names.size() ? names[static_cast<std::size_t>(index1 - 1)]
                                                                            : std::string();
+}
+
+void swaprows(TarrayI& rows, std::int32_t N, double* v)
+{
+    base::PlatformRandom& random = base::platformRandom();
+    for (std::int32_t n = 1; n <= N; ++n) {
+        const std::int32_t a = 1 + random.random(N);
+        const std::int32_t b = 1 + random.random(N);
+        if (a != b)
+            std::swap(rows[static_cast<std::size_t>(a)], rows[static_cast<std::size_t>(b)]);
+    }
+    std::copy(rows.begin() + 1, rows.begin() + N + 1, v + 1);
 }
 
 } // namespace multivariate::constrained

@@ -35,6 +35,11 @@ std::int32_t emptyColumn(const TarrayDD& b, std::int32_t n, std::int32_t m);
 // a (n x k) times the transpose of b (m x k): n x m.
 TarrayDD timestransposed(const TarrayDD& a, const TarrayDD& b, std::int32_t n, std::int32_t m, std::int32_t k);
 
+// The order of the rows after one permutation's N swaps of rows[1..N], each
+// of the positions 1 + random(N) and 1 + random(N) from the platform
+// generator; the order is drawn on and copied into v[1..N].
+void swaprows(TarrayI& rows, std::int32_t N, double* v);
+
 // Entry index1 - 1 of names, or "" beyond it.
 std::string nameOf(const StringList& names, std::int32_t index1);
 

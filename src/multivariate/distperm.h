@@ -125,35 +125,47 @@ private:
     std::int64_t m_done = 0;
 };
 
-// The permutations of a test on every core with the serial loop's count:
+// The permutations of a test on every core in the serial loop's order:
 // shuffle(state) advances `state` (integers, e.g. the labels) on the calling
 // thread, permutation after permutation, so the generator gives the serial
-// loop's numbers and `state` ends as it would; hit(permuted) says whether one
-// permutation counts and runs for a block of them at once on all cores (it
+// loop's numbers and `state` ends as it would; body(r, permuted) for
+// permutation r (0-based) runs for a block of them at once on all cores (it
 // must not draw random numbers). steps advances once per permutation.
-template <typename State, typename Shuffle, typename Hit>
-std::int64_t countPermutations(std::int32_t N, State& state, Shuffle&& shuffle, Hit&& hit, Progress& steps)
+template <typename State, typename Shuffle, typename Body>
+void eachPermutation(std::int32_t N, State& state, Shuffle&& shuffle, Body&& body, Progress& steps)
 {
     const auto size = static_cast<std::int32_t>(state.size());
-    std::int64_t count = 0;
     std::int32_t reported = 0;
-    numlib::countReplicates(
+    numlib::eachReplicate(
         N, size,
         [&](double* v) {
             shuffle(state);
             std::copy(state.begin(), state.end(), v + 1);
         },
-        [&](double* v) {
+        [&](std::int32_t r, double* v) {
             thread_local State permuted;
             permuted.assign(v + 1, v + 1 + size);
-            return hit(permuted);
+            body(r, static_cast<const State&>(permuted));
         },
-        count,
         [&](std::int64_t done, std::int64_t) {
             for (; reported < done; ++reported)
                 steps.step();
             return true;
         });
+}
+
+// eachPermutation counting the permutations that hit(permuted) accepts.
+template <typename State, typename Shuffle, typename Hit>
+std::int64_t countPermutations(std::int32_t N, State& state, Shuffle&& shuffle, Hit&& hit, Progress& steps)
+{
+    std::vector<char> hits(static_cast<std::size_t>(std::max(N, 0)), 0);
+    eachPermutation(
+        N, state, shuffle,
+        [&](std::int32_t r, const State& permuted) { hits[static_cast<std::size_t>(r)] = hit(permuted) ? 1 : 0; },
+        steps);
+    std::int64_t count = 0;
+    for (const char h : hits)
+        count += h;
     return count;
 }
 

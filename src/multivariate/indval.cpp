@@ -1,6 +1,7 @@
 #include "multivariate/indval.h"
 
 #include "base/messages.h"
+#include "base/parallel.h"
 #include "multivariate/distperm.h"
 #include "numlib/teststat.h"
 
@@ -73,19 +74,22 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         for (std::int32_t j = 1; j <= N; ++j)
             present[i][j] = in.x[i][j] > 0 ? 1.0 : 0.0;
 
-    TarrayDD S(g + 1, N + 1), P(g + 1, N + 1);
-    std::vector<double> T(static_cast<std::size_t>(N) + 1, 0.0);
-    // The group means' totals of the current sums; 0 for an absent species.
-    const auto totals = [&] {
+    // The group means' totals of the sums S into T; 0 for an absent species.
+    const auto totalsOf = [&](const TarrayDD& S, std::vector<double>& T) {
         std::fill(T.begin(), T.end(), 0.0);
         for (std::int32_t k = 1; k <= g; ++k)
             for (std::int32_t j = 1; j <= N; ++j)
                 T[static_cast<std::size_t>(j)] += S[k][j] / nk[static_cast<std::size_t>(k)];
     };
-    const auto indicator = [&](std::int32_t k, std::int32_t j) {
+    const auto indicatorOf = [&](const TarrayDD& S, const TarrayDD& P, const std::vector<double>& T, std::int32_t k,
+                                 std::int32_t j) {
         const double nkk = nk[static_cast<std::size_t>(k)];
         return S[k][j] / nkk / T[static_cast<std::size_t>(j)] * (P[k][j] / nkk) * 100;
     };
+    TarrayDD S(g + 1, N + 1), P(g + 1, N + 1);
+    std::vector<double> T(static_cast<std::size_t>(N) + 1, 0.0);
+    const auto totals = [&] { totalsOf(S, T); };
+    const auto indicator = [&](std::int32_t k, std::int32_t j) { return indicatorOf(S, P, T, k, j); };
 
     r.A = TarrayDD(g + 1, N + 1);
     r.B = TarrayDD(g + 1, N + 1);
@@ -110,19 +114,42 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             r.IV[k][j] = indicator(k, j);
         }
 
+    // The shuffles drawn in the serial order, a batch at a time; each fixed
+    // slice of a batch counts its own hits on some core. The counts are whole
+    // numbers, so their sums do not depend on the order.
     const std::int32_t perms = options.permutations;
-    TarrayDD counts(g + 1, N + 1);
+    constexpr std::int32_t batch = 256, slices = 16;
+    std::vector<TarrayI> drawn(static_cast<std::size_t>(std::min(batch, std::max(perms, 0))));
+    std::vector<TarrayDD> sliceCounts(slices, TarrayDD(g + 1, N + 1));
     distperm::Progress steps(progress, perms);
-    for (std::int32_t t = 1; t <= perms; ++t) {
-        distperm::fisheryates(labels, n);
-        groupsums(in, present, labels, S, P);
-        totals();
+    for (std::int32_t first = 0; first < perms; first += batch) {
+        const std::int32_t m = std::min(batch, perms - first);
+        for (std::int32_t b = 0; b < m; ++b) {
+            distperm::fisheryates(labels, n);
+            drawn[static_cast<std::size_t>(b)] = labels;
+        }
+        base::parallelFor(slices, [&](std::int32_t slice) {
+            TarrayDD Sl(g + 1, N + 1), Pl(g + 1, N + 1);
+            std::vector<double> Tl(static_cast<std::size_t>(N) + 1, 0.0);
+            TarrayDD& counts = sliceCounts[static_cast<std::size_t>(slice)];
+            for (std::int32_t b = slice * m / slices; b < (slice + 1) * m / slices; ++b) {
+                groupsums(in, present, drawn[static_cast<std::size_t>(b)], Sl, Pl);
+                totalsOf(Sl, Tl);
+                for (std::int32_t k = 1; k <= g; ++k)
+                    for (std::int32_t j = 1; j <= N; ++j)
+                        if (!absent[static_cast<std::size_t>(j)]
+                            && distperm::atleast(indicatorOf(Sl, Pl, Tl, k, j), r.IV[k][j]))
+                            counts[k][j] += 1;
+            }
+        });
+        for (std::int32_t b = 0; b < m; ++b)
+            steps.step();
+    }
+    TarrayDD counts(g + 1, N + 1);
+    for (const TarrayDD& c : sliceCounts)
         for (std::int32_t k = 1; k <= g; ++k)
             for (std::int32_t j = 1; j <= N; ++j)
-                if (!absent[static_cast<std::size_t>(j)] && distperm::atleast(indicator(k, j), r.IV[k][j]))
-                    counts[k][j] += 1;
-        steps.step();
-    }
+                counts[k][j] += c[k][j];
     for (std::int32_t k = 1; k <= g; ++k)
         for (std::int32_t j = 1; j <= N; ++j)
             if (!absent[static_cast<std::size_t>(j)])

@@ -1,11 +1,11 @@
 #include "multivariate/rda.h"
 
 #include "base/messages.h"
-#include "base/platformrandom.h"
 #include "multivariate/constrained.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/replicates.h"
 #include "numlib/reportwriter.h"
 #include "numlib/teststat.h"
 
@@ -252,24 +252,30 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.p = kUndefined;
     if (defined && residualDf && std::isfinite(r.Fstat)) {
         const std::int32_t R = options.permutations;
-        TarrayDD Ys = r.Y, Bs, Yhats;
-        base::PlatformRandom& random = base::platformRandom();
+        // The rows' order after each permutation's swaps, drawn in the serial
+        // order; the fits on every core.
+        TarrayI rows(uz(N) + 1);
+        for (std::int32_t n = 0; n <= N; ++n)
+            rows[uz(n)] = n;
         std::int64_t count = 0;
-        for (std::int32_t rep = 1; rep <= R; ++rep) {
-            if (rep % 100 == 0)
-                base::step(progress, rep, R);
-            for (std::int32_t n = 1; n <= N; ++n) {
-                const std::int32_t a = 1 + random.random(N);
-                const std::int32_t b = 1 + random.random(N);
-                if (a != b)
-                    std::swap_ranges(Ys.row(a) + 1, Ys.row(a) + P + 1, Ys.row(b) + 1);
-            }
-            multiply(G, Ys, M, N, P, Bs);
-            multiply(r.X, Bs, N, M, P, Yhats);
-            const double R2s = sumSquares(Yhats, N, P) / SStot;
-            if (pseudoF(R2s, M, P, N) >= r.Fstat)
-                ++count;
-        }
+        numlib::countReplicates(
+            R, N,
+            [&](double* v) { constrained::swaprows(rows, N, v); },
+            [&](const double* v) {
+                thread_local TarrayDD Ys, Bs, Yhats;
+                Ys.setlength(N + 1, P + 1);
+                for (std::int32_t n = 1; n <= N; ++n)
+                    std::copy(r.Y.row(static_cast<std::int32_t>(v[n])), r.Y.row(static_cast<std::int32_t>(v[n])) + P + 1,
+                              Ys.row(n));
+                multiply(G, Ys, M, N, P, Bs);
+                multiply(r.X, Bs, N, M, P, Yhats);
+                const double R2s = sumSquares(Yhats, N, P) / SStot;
+                return pseudoF(R2s, M, P, N) >= r.Fstat;
+            },
+            count, [&](std::int64_t done, std::int64_t total) {
+                base::step(progress, done, total);
+                return true;
+            });
         r.permutations = R;
         r.p = numlib::montecarlop(count, R);
     }

@@ -55,11 +55,12 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
         }
         lv.R = anosim::statistic(ranks, labels, s, lv.nW, lv.nB, T);
         R += lv.R;
-        for (std::int32_t j = 1; j <= N; ++j) {
-            distperm::transpositions(labels, s, M);
-            S[static_cast<std::size_t>(j)] += anosim::statistic(ranks, labels, s, lv.nW, lv.nB, T);
-            steps.step();
-        }
+        distperm::eachPermutation(
+            N, labels, [s, M](TarrayI& l) { distperm::transpositions(l, s, M); },
+            [&](std::int32_t j, const TarrayI& l) {
+                S[static_cast<std::size_t>(j) + 1] += anosim::statistic(ranks, l, s, lv.nW, lv.nB, T);
+            },
+            steps);
         out.levels.push_back(lv);
     }
     out.R = std::min(1.0, R / L);

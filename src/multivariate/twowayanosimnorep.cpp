@@ -1,6 +1,7 @@
 #include "multivariate/twowayanosimnorep.h"
 
 #include "numlib/distances.h"
+#include "numlib/replicates.h"
 #include "numlib/reportwriter.h"
 #include "numlib/teststat.h"
 
@@ -56,17 +57,53 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
     }
     rho = agreement(Q);
 
-    TarrayI pi(static_cast<std::size_t>(LX) + 1), inverse(static_cast<std::size_t>(LX) + 1);
+    TarrayI pi(static_cast<std::size_t>(LX) + 1);
     for (std::int32_t i = 0; i <= LX; ++i)
         pi[static_cast<std::size_t>(i)] = i;
     std::int64_t count = 0;
+    if (fast) {
+        // The level orders of each permutation drawn in the serial order,
+        // their blocks reordered and compared on every core.
+        std::vector<char> hits(static_cast<std::size_t>(N), 0);
+        std::int32_t reported = 0;
+        numlib::eachReplicate(
+            N, LX * LY,
+            [&](double* v) {
+                for (std::int32_t yl = 1; yl <= LY; ++yl) {
+                    distperm::transpositions(pi, LX, LX);
+                    std::copy(pi.begin() + 1, pi.end(), v + 1 + static_cast<std::ptrdiff_t>(yl - 1) * LX);
+                }
+            },
+            [&](std::int32_t r, double* v) {
+                thread_local std::vector<std::vector<double>> q;
+                thread_local TarrayI order, inv;
+                q.resize(static_cast<std::size_t>(LY));
+                order.assign(static_cast<std::size_t>(LX) + 1, 0);
+                for (std::int32_t yl = 1; yl <= LY; ++yl) {
+                    for (std::int32_t x = 1; x <= LX; ++x)
+                        order[static_cast<std::size_t>(x)] =
+                            static_cast<std::int32_t>(v[static_cast<std::ptrdiff_t>(yl - 1) * LX + x]);
+                    inv.assign(static_cast<std::size_t>(LX) + 1, 0);
+                    reorderedtriangle(squares[static_cast<std::size_t>(yl - 1)], order, LX, inv,
+                                      q[static_cast<std::size_t>(yl - 1)]);
+                }
+                hits[static_cast<std::size_t>(r)] = distperm::atleast(agreement(q), rho) ? 1 : 0;
+            },
+            [&](std::int64_t done, std::int64_t) {
+                for (; reported < done; ++reported)
+                    steps.step();
+                return true;
+            });
+        for (const char h : hits)
+            count += h;
+        p = numlib::montecarlop(count, N);
+        return true;
+    }
     for (std::int32_t i = 1; i <= N; ++i) {
         for (std::int32_t yl = 1; yl <= LY; ++yl) {
             distperm::transpositions(pi, LX, LX);
             auto& column = Q[static_cast<std::size_t>(yl - 1)];
-            if (fast) {
-                reorderedtriangle(squares[static_cast<std::size_t>(yl - 1)], pi, LX, inverse, column);
-            } else if (!rankedtriangle(in.data, positionrows(rows[static_cast<std::size_t>(yl - 1)], pi), column)) {
+            if (!rankedtriangle(in.data, positionrows(rows[static_cast<std::size_t>(yl - 1)], pi), column)) {
                 error = distperm::kDistanceError;
                 return false;
             }

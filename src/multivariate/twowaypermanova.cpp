@@ -115,13 +115,22 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.fab = observed.fab;
         std::int64_t ca = 0, cb = 0, cab = 0;
         distperm::Progress steps(progress, N);
-        for (std::int32_t i = 1; i <= N; ++i) {
-            distperm::fisheryates(perm, M);
-            const Fs f = fs(within(D, perm, in, nA, nB, nAB), nullptr);
-            ca += distperm::atleast(f.fa, r.fa);
-            cb += distperm::atleast(f.fb, r.fb);
-            cab += distperm::atleast(f.fab, r.fab);
-            steps.step();
+        // Three marks a permutation: which of the F values reach the observed.
+        std::vector<char> hits(3 * static_cast<std::size_t>(N), 0);
+        distperm::eachPermutation(
+            N, perm, [M](TarrayI& p) { distperm::fisheryates(p, M); },
+            [&](std::int32_t i, const TarrayI& p) {
+                const Fs f = fs(within(D, p, in, nA, nB, nAB), nullptr);
+                char* h = hits.data() + 3 * static_cast<std::size_t>(i);
+                h[0] = distperm::atleast(f.fa, r.fa) ? 1 : 0;
+                h[1] = distperm::atleast(f.fb, r.fb) ? 1 : 0;
+                h[2] = distperm::atleast(f.fab, r.fab) ? 1 : 0;
+            },
+            steps);
+        for (std::size_t i = 0; i < hits.size(); i += 3) {
+            ca += hits[i];
+            cb += hits[i + 1];
+            cab += hits[i + 2];
         }
         r.pa = numlib::montecarlop(ca, N);
         r.pb = numlib::montecarlop(cb, N);

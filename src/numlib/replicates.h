@@ -15,17 +15,16 @@
 
 namespace numlib {
 
-// Counts into `count` the replicates, `replicates` of them, that hit accepts.
-// draw(v) fills v[1..n] for one replicate (on the calling thread, replicate
-// after replicate, so the generators give the serial loop's numbers);
-// hit(v), which may change v, runs for a block of replicates on all cores.
-// progress(done, replicates) is asked after each block; false stops the
-// count, and false is returned.
-template <typename Draw, typename Hit>
-bool countReplicates(std::int32_t replicates, std::int32_t n, Draw&& draw, Hit&& hit, std::int64_t& count,
-                     const base::ProgressCallback& progress)
+// Runs body(r, v) for the replicates r = 0..replicates - 1. draw(v) fills
+// v[1..n] for one replicate (on the calling thread, replicate after
+// replicate, so the generators give the serial loop's numbers); body, which
+// may change v and must not draw random numbers, runs for a block of
+// replicates on all cores. progress(done, replicates) is asked after each
+// block; false stops the run, and false is returned.
+template <typename Draw, typename Body>
+bool eachReplicate(std::int32_t replicates, std::int32_t n, Draw&& draw, Body&& body,
+                   const base::ProgressCallback& progress)
 {
-    count = 0;
     if (replicates <= 0)
         return true;
     const auto stride = static_cast<std::size_t>(std::max(n, 0)) + 1;
@@ -36,7 +35,6 @@ bool countReplicates(std::int32_t replicates, std::int32_t n, Draw&& draw, Hit&&
     // Two blocks: the next one is drawn while the statistics of the last run.
     std::vector<double> draws[2] = {std::vector<double>(static_cast<std::size_t>(size) * stride),
                                     std::vector<double>(static_cast<std::size_t>(size) * stride)};
-    std::vector<char> hits(static_cast<std::size_t>(size));
     auto fill = [&](std::vector<double>& into, std::int32_t m) {
         for (std::int32_t k = 0; k < m; ++k)
             draw(into.data() + static_cast<std::size_t>(k) * stride);
@@ -45,25 +43,38 @@ bool countReplicates(std::int32_t replicates, std::int32_t n, Draw&& draw, Hit&&
     fill(draws[0], m);
     int current = 0;
     for (std::int32_t first = 0; first < replicates; first += size) {
-        const double* block0 = draws[current].data();
-        const std::function<void(std::int32_t)> body = [&, block0](std::int32_t k) {
-            double* v = const_cast<double*>(block0) + static_cast<std::size_t>(k) * stride;
-            hits[static_cast<std::size_t>(k)] = hit(v) ? 1 : 0;
+        double* block0 = draws[current].data();
+        const std::function<void(std::int32_t)> run1 = [&, block0, first](std::int32_t k) {
+            body(first + k, block0 + static_cast<std::size_t>(k) * stride);
         };
         base::ParallelRun run;
-        run.start(m, body);
+        run.start(m, run1);
         const std::int32_t next = std::min(size, replicates - first - size);
         if (next > 0)
             fill(draws[1 - current], next);
         run.wait();
-        for (std::int32_t k = 0; k < m; ++k)
-            count += hits[static_cast<std::size_t>(k)];
         if (!base::reportProgress(progress, first + m, replicates))
             return false;
         current = 1 - current;
         m = next;
     }
     return true;
+}
+
+// Counts into `count` the replicates, `replicates` of them, that hit accepts:
+// eachReplicate with hit(v) as the body.
+template <typename Draw, typename Hit>
+bool countReplicates(std::int32_t replicates, std::int32_t n, Draw&& draw, Hit&& hit, std::int64_t& count,
+                     const base::ProgressCallback& progress)
+{
+    count = 0;
+    std::vector<char> hits(static_cast<std::size_t>(std::max(replicates, 0)), 0);
+    const bool done = eachReplicate(
+        replicates, n, draw, [&](std::int32_t r, double* v) { hits[static_cast<std::size_t>(r)] = hit(v) ? 1 : 0; },
+        progress);
+    for (const char h : hits)
+        count += h;
+    return done;
 }
 
 } // namespace numlib

@@ -12,6 +12,7 @@
 #include "multivariate/pairhotel.h"
 #include "multivariate/simper.h"
 #include "numlib/random.h"
+#include "numlib/reportwriter.h"
 
 #include <gtest/gtest.h>
 
