@@ -11,6 +11,15 @@
 //   clustering_timing anosim FILE ROWS COLS GROUPS N   one-way ANOSIM (with its pairwise tests),
 //   clustering_timing permanova FILE ROWS COLS GROUPS N   PERMANOVA: Bray-Curtis of the
 //                                                  absolute values, rows labelled 1..GROUPS in turn
+//   clustering_timing anosim2 FILE ROWS COLS LA LB N    two-way ANOSIM and
+//   clustering_timing permanova2 FILE ROWS COLS LA LB N   two-way PERMANOVA, the same distances;
+//                                                  row i has A level 1 + (i - 1) % LA and B level
+//                                                  1 + (i - 1) / LA % LB
+//   clustering_timing indval FILE ROWS COLS GROUPS N   indicator values of the absolute values
+//   clustering_timing silhouette FILE ROWS COLS GROUPS   silhouettes of rows labelled 1..GROUPS
+//                                                  in turn, Euclidean distances
+//   clustering_timing mantel FILE ROWS COLS N      Mantel test of the Euclidean distances of
+//                                                  the first half of the columns against the rest
 // Add THREADS as the last argument to use that many threads (default 1).
 // Prints the seconds taken, a check figure and the peak resident size.
 
@@ -20,8 +29,13 @@
 #include "multivariate/anosim.h"
 #include "multivariate/cluster.h"
 #include "multivariate/dbscan.h"
+#include "multivariate/indval.h"
 #include "multivariate/kmeans.h"
+#include "multivariate/mantel.h"
 #include "multivariate/permanova.h"
+#include "multivariate/silhouette.h"
+#include "multivariate/twowayanosim.h"
+#include "multivariate/twowaypermanova.h"
 #include "multivariate/umap.h"
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
@@ -72,8 +86,9 @@ int main(int argc, char** argv)
     const int rows = std::atoi(argv[3]);
     const int cols = std::atoi(argv[4]);
     const bool twoArgs = what == "dbscan" || what == "dbscan-matrix";
-    const bool sevenArgs = twoArgs || what == "anosim" || what == "permanova";
-    const int extra = sevenArgs ? 7 : (what.rfind("upgma", 0) == 0 ? 5 : 6);
+    const bool sevenArgs = twoArgs || what == "anosim" || what == "permanova" || what == "indval";
+    const bool eightArgs = what == "anosim2" || what == "permanova2";
+    const int extra = eightArgs ? 8 : sevenArgs ? 7 : (what.rfind("upgma", 0) == 0 ? 5 : 6);
     base::setParallelThreads(argc > extra ? std::atoi(argv[extra]) : 1);
     const TarrayDD a = benchdata::readTable(argv[2], rows, cols);
     const auto t0 = std::chrono::steady_clock::now();
@@ -136,6 +151,78 @@ int main(int argc, char** argv)
             multivariate::permanova::Input in{data, labels, groups};
             check = multivariate::permanova::compute(in, {std::atoi(argv[6]), false}).p;
         }
+    } else if ((what == "anosim2" || what == "permanova2") && argc >= 8) {
+        const int la = std::atoi(argv[5]), lb = std::atoi(argv[6]);
+        multivariate::distperm::TwoWayData in;
+        in.data.arr = a;
+        for (int i = 1; i <= rows; ++i)
+            for (int k = 1; k <= cols; ++k)
+                in.data.arr[i][k] = std::fabs(a[i][k]);
+        in.data.n = rows;
+        in.data.ncols = cols;
+        in.data.index = numlib::kBrayCurtis;
+        in.numgroups = 2;
+        in.a.assign(static_cast<std::size_t>(rows) + 1, 0);
+        in.b.assign(static_cast<std::size_t>(rows) + 1, 0);
+        for (int i = 1; i <= rows; ++i) {
+            in.a[static_cast<std::size_t>(i)] = 1 + (i - 1) % la;
+            in.b[static_cast<std::size_t>(i)] = 1 + (i - 1) / la % lb;
+        }
+        in.na = la;
+        in.nb = lb;
+        numlib::setrandomseed(-1);
+        if (what == "anosim2") {
+            const auto r = multivariate::twowayanosim::compute(in, {std::atoi(argv[7])});
+            check = r.A.p + r.B.p / 1e3;
+        } else {
+            const auto r = multivariate::twowaypermanova::compute(in, {std::atoi(argv[7])});
+            check = r.pa + r.pb / 1e3 + r.pab / 1e6;
+        }
+    } else if (what == "indval" && argc >= 7) {
+        const int groups = std::atoi(argv[5]);
+        multivariate::indval::Input in;
+        in.x = a;
+        for (int i = 1; i <= rows; ++i)
+            for (int k = 1; k <= cols; ++k)
+                in.x[i][k] = std::fabs(a[i][k]);
+        in.n = rows;
+        in.N = cols;
+        in.g = groups;
+        in.labels.assign(static_cast<std::size_t>(rows) + 1, 0);
+        for (int i = 1; i <= rows; ++i)
+            in.labels[static_cast<std::size_t>(i)] = 1 + (i - 1) % groups;
+        numlib::setrandomseed(-1);
+        const auto r = multivariate::indval::compute(in, {std::atoi(argv[6])});
+        check = r.p[1][1];
+    } else if (what == "silhouette" && argc >= 6) {
+        const int groups = std::atoi(argv[5]);
+        TarrayI c(static_cast<std::size_t>(rows) + 1, 0);
+        for (int i = 1; i <= rows; ++i)
+            c[static_cast<std::size_t>(i)] = 1 + (i - 1) % groups;
+        const auto r = multivariate::silhouette::compute(c, rows, groups, [&](std::int32_t i, std::int32_t j) {
+            double s = 0;
+            for (int k = 1; k <= cols; ++k)
+                s += (a[i][k] - a[j][k]) * (a[i][k] - a[j][k]);
+            return std::sqrt(s);
+        });
+        check = r.average;
+    } else if (what == "mantel" && argc >= 6) {
+        multivariate::mantel::Input in;
+        in.M = rows;
+        const int half = cols / 2;
+        for (int b = 0; b < 2; ++b) {
+            multivariate::mantel::Block block;
+            block.N = b == 0 ? half : cols - half;
+            block.index = 0;
+            block.data.setlength(rows + 1, block.N + 1);
+            for (int i = 1; i <= rows; ++i)
+                for (int k = 1; k <= block.N; ++k)
+                    block.data[i][k] = a[i][b * half + k];
+            in.blocks.push_back(block);
+        }
+        numlib::setrandomseed(-1);
+        const auto r = multivariate::mantel::compute(in, {std::atoi(argv[5])});
+        check = r.R + r.p / 1e3;
     } else if (what == "umap" && argc >= 6) {
         multivariate::umap::Input in;
         in.arr = a;

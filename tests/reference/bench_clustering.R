@@ -10,6 +10,14 @@
 #       vegan::anosim or vegan::adonis2 (one factor) on vegdist(abs(x)) (Bray-Curtis), rows
 #       labelled 1..GROUPS in turn, N permutations, one core; and, as anosim-pairs, ANOSIM with
 #       the pairwise tests the Orvo run also makes
+#   Rscript tests/reference/bench_clustering.R anosim2|permanova2 FILE ROWS COLS LA LB N [CORES]
+#       vegan::anosim of each factor with the other as strata, or vegan::adonis2(d ~ A * B), on
+#       vegdist(abs(x)); row i has A level 1 + (i - 1) %% LA and B level 1 + (i - 1) %/% LA %% LB;
+#       N permutations on CORES cores (default 1)
+#   Rscript tests/reference/bench_clustering.R silhouette FILE ROWS COLS GROUPS
+#       cluster::silhouette of rows labelled 1..GROUPS in turn on dist(x)
+#   Rscript tests/reference/bench_clustering.R mantel FILE ROWS COLS N [CORES]
+#       vegan::mantel of dist() of the first half of the columns against the rest, N permutations
 # Prints the seconds of the call alone; time the whole process for its peak memory.
 args <- commandArgs(trailingOnly = TRUE)
 what <- args[1]
@@ -60,4 +68,35 @@ if (what %in% c("anosim", "anosim-pairs", "permanova")) {
     }
   })
   cat(sprintf("%s %d x %d: %.3f s, p %.4f\n", what, rows, cols, t[["elapsed"]], p))
+}
+if (what %in% c("anosim2", "permanova2")) {
+  suppressMessages(library(vegan))
+  la <- as.integer(args[5]); lb <- as.integer(args[6]); N <- as.integer(args[7])
+  cores <- if (length(args) >= 8) as.integer(args[8]) else 1L
+  i <- seq_len(rows) - 1
+  A <- factor(1 + i %% la); B <- factor(1 + (i %/% la) %% lb)
+  set.seed(1)
+  t <- system.time({
+    d <- vegdist(abs(x))
+    if (what == "anosim2") {
+      p <- c(anosim(d, A, permutations = N, strata = B, parallel = cores)$signif,
+             anosim(d, B, permutations = N, strata = A, parallel = cores)$signif)
+    } else {
+      p <- adonis2(d ~ A * B, permutations = N, parallel = cores)[["Pr(>F)"]][1:3]
+    }
+  })
+  cat(sprintf("%s %d x %d: %.3f s, p %s\n", what, rows, cols, t[["elapsed"]], paste(round(p, 4), collapse = " ")))
+} else if (what == "silhouette") {
+  suppressMessages(library(cluster))
+  g <- 1 + (seq_len(rows) - 1) %% as.integer(args[5])
+  t <- system.time(s <- silhouette(g, dist(x)))
+  cat(sprintf("silhouette %d x %d: %.3f s, average %.6f\n", rows, cols, t[["elapsed"]], mean(s[, 3])))
+} else if (what == "mantel") {
+  suppressMessages(library(vegan))
+  N <- as.integer(args[5])
+  cores <- if (length(args) >= 6) as.integer(args[6]) else 1L
+  h <- cols %/% 2
+  set.seed(1)
+  t <- system.time(m <- mantel(dist(x[, 1:h]), dist(x[, (h + 1):cols]), permutations = N, parallel = cores))
+  cat(sprintf("mantel %d x %d: %.3f s, r %.6f, p %.4f\n", rows, cols, t[["elapsed"]], m$statistic, m$signif))
 }
