@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace multivariate::cluster {
 
@@ -36,35 +41,32 @@ public:
     Linkage(const TarrayDD& cmat, std::int32_t M, bool average) : m_M(uz(M)), m_average(average) { copy(cmat); }
     Linkage(TarrayDD& cmat, std::int32_t M, bool average, bool inPlace) : m_M(uz(M)), m_average(average)
     {
-        if (inPlace && symmetric(cmat))
+        if (inPlace && symmetric(cmat)) {
             m_cells = &cmat;
-        else
+            m_base = cmat.row(0);
+            m_stride = static_cast<size_t>(cmat.row(1) - cmat.row(0));
+        } else
             copy(cmat);
     }
     double raw(std::int32_t a, std::int32_t b) const
     {
-        if (m_cells)
-            return a > b ? (*m_cells)[a + 1][b + 1] : (*m_cells)[b + 1][a + 1];
+        if (m_cells) {
+            // The cell's place from the larger and smaller slot without a
+            // branch, so that the reads of a scan overlap.
+            const auto hi = uz(std::max(a, b) + 1), lo = uz(std::min(a, b) + 1);
+            return m_base[hi * m_stride + lo];
+        }
         return m_v[uz(a) * m_M + uz(b)];
     }
-    // out[x] := raw(a, x) for every slot x other than a (out[a] unset): the
-    // lower triangle's part of a column is read in one walk down it.
-    void row(std::int32_t a, std::vector<double>& out) const
+    // raw(a, b) asked for ahead of its use.
+    void prefetch(std::int32_t a, std::int32_t b) const
     {
-        out.resize(m_M);
-        if (!m_cells) {
-            std::copy(m_v.begin() + static_cast<std::ptrdiff_t>(uz(a) * m_M),
-                      m_v.begin() + static_cast<std::ptrdiff_t>(uz(a + 1) * m_M), out.begin());
-            return;
-        }
-        const TarrayDD& c = *m_cells;
-        const double* r = c.row(a + 1);
-        for (std::int32_t x = 0; x < a; ++x)
-            out[uz(x)] = r[x + 1];
-        const auto M = static_cast<std::int32_t>(m_M);
-        for (std::int32_t x = a + 1; x < M; ++x)
-            out[uz(x)] = c.row(x + 1)[a + 1];
+        if (m_cells)
+            __builtin_prefetch(m_base + uz(std::max(a, b) + 1) * m_stride + uz(std::min(a, b) + 1));
     }
+    // Worked on in place: raw(a, x) for x < a is lower(a)[x], read in one run.
+    bool inPlace() const { return m_cells != nullptr; }
+    const double* lower(std::int32_t a) const { return m_cells->row(a + 1) + 1; }
     // The slot that holds a merged pair: in the triangle the later one, whose
     // row holds most of its linkages.
     std::int32_t keeps(std::int32_t a, std::int32_t b) const { return m_cells ? std::max(a, b) : a; }
@@ -73,11 +75,20 @@ public:
     void merge(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& live, std::int32_t keep)
     {
         if (m_cells) {
-            TarrayDD& c = *m_cells;
-            const auto cell = [&c](std::int32_t p, std::int32_t q) -> double& {
-                return p > q ? c.row(p + 1)[q + 1] : c.row(q + 1)[p + 1];
+            double* base = m_cells->row(0);
+            const size_t stride = m_stride;
+            const auto cell = [base, stride](std::int32_t p, std::int32_t q) -> double& {
+                return base[uz(std::max(p, q) + 1) * stride + uz(std::min(p, q) + 1)];
             };
-            for (const std::int32_t x : live) {
+            // The cells of the slots a few places on are asked for early: in
+            // the rows below a and b they lie a row apart each.
+            constexpr size_t kAhead = 8;
+            for (size_t q = 0; q < live.size(); ++q) {
+                if (q + kAhead < live.size()) {
+                    __builtin_prefetch(&cell(a, live[q + kAhead]));
+                    __builtin_prefetch(&cell(b, live[q + kAhead]));
+                }
+                const std::int32_t x = live[q];
                 if (x == a || x == b)
                     continue;
                 const double ax = cell(a, x), bx = cell(b, x);
@@ -146,6 +157,8 @@ private:
     size_t m_M;
     bool m_average;
     TarrayDD* m_cells = nullptr;
+    const double* m_base = nullptr; // m_cells' first cell and row length
+    size_t m_stride = 0;
     std::vector<double> m_v;
 };
 
@@ -160,7 +173,9 @@ struct PairState {
     std::vector<std::int32_t> best;   // per node id: best partner node id, -1 none
     std::vector<double> bestval;
     std::vector<double> second;       // per node id: at least the linkage of every other candidate
-    std::vector<double> rowbuf;       // the raw linkages of the slot being scanned
+    std::vector<std::int32_t> lslot;  // per list position: the slot of the node there
+    std::vector<double> lcount;       // per list position: its leaves
+    std::vector<std::int32_t> lgroup; // per list position: its group
 
     double L(std::int32_t a, std::int32_t b) const
     {
@@ -180,6 +195,56 @@ struct PairState {
             return tree.at(a).group == tree.at(b).group;
         default:
             return true;
+        }
+    }
+    // The list's slots, sizes and groups side by side, read by scan in order.
+    void refresh()
+    {
+        lslot.resize(list.size());
+        lcount.resize(list.size());
+        lgroup.resize(list.size());
+        for (size_t p = 0; p < list.size(); ++p) {
+            const Node& n = tree.at(list[p]);
+            lslot[p] = slot[uz(list[p])];
+            lcount[p] = n.nodesabove;
+            lgroup[p] = n.group;
+        }
+    }
+    // Every node's first scan at once, over a symmetric matrix worked on in
+    // place with the list in slot order: row i of the lower triangle read in
+    // one run gives node i its partners j < i in order and each such j its
+    // partner i, so every node meets its partners in list order, as scan
+    // takes them, with the same values.
+    void firstScans()
+    {
+        const auto k = static_cast<std::int32_t>(list.size());
+        const bool groups = constraint == Constraint::Groups;
+        const bool average = method == Method::Upgma;
+        auto consider = [this](std::int32_t a, std::int32_t c, double v) {
+            double& bv = bestval[uz(a)];
+            if (clearlyGreater(v, bv)) {
+                second[uz(a)] = std::max(second[uz(a)], bv);
+                bv = v;
+                best[uz(a)] = c;
+            } else {
+                second[uz(a)] = std::max(second[uz(a)], v);
+            }
+        };
+        for (std::int32_t a = 0; a < k; ++a) {
+            best[uz(a)] = -1;
+            bestval[uz(a)] = kNoPartner;
+            second[uz(a)] = kNoPartner;
+        }
+        for (std::int32_t i = 1; i < k; ++i) {
+            const double* r = link.lower(i);
+            const double ni = lcount[uz(i)];
+            for (std::int32_t j = 0; j < i; ++j) {
+                if (groups && lgroup[uz(i)] != lgroup[uz(j)])
+                    continue;
+                const double v = average ? r[j] / (ni * lcount[uz(j)]) : r[j];
+                consider(j, i, v);
+                consider(i, j, v);
+            }
         }
     }
     void scan(std::int32_t a)
@@ -202,14 +267,20 @@ struct PairState {
                 if (q >= 0 && q < static_cast<std::int32_t>(list.size()) && admissible(a, list[uz(q)]))
                     consider(list[uz(q)], L(a, list[uz(q)]));
         } else {
-            // The row of linkages read once, then taken in list order as L does.
-            link.row(slot[uz(a)], rowbuf);
+            // The live clusters' linkages alone, in list order as L takes them.
+            const std::int32_t sa = slot[uz(a)];
             const double na = tree.at(a).nodesabove;
-            for (const std::int32_t c : list) {
-                if (!admissible(a, c))
+            const std::int32_t ga = tree.at(a).group;
+            const bool groups = constraint == Constraint::Groups;
+            constexpr size_t kAhead = 8;
+            for (size_t p = 0; p < list.size(); ++p) {
+                if (p + kAhead < list.size())
+                    link.prefetch(sa, lslot[p + kAhead]);
+                const std::int32_t c = list[p];
+                if (c == a || (groups && lgroup[p] != ga))
                     continue;
-                const double raw = rowbuf[uz(slot[uz(c)])];
-                consider(c, method == Method::Upgma ? raw / (na * tree.at(c).nodesabove) : raw);
+                const double raw = link.raw(sa, lslot[p]);
+                consider(c, method == Method::Upgma ? raw / (na * lcount[p]) : raw);
             }
         }
         best[uz(a)] = b;
@@ -302,7 +373,7 @@ namespace {
 bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constraint)
 {
     const auto M = static_cast<std::int32_t>(tree.nodes.size());
-    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}, {}};
+    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     const size_t cap = uz(2 * M);
     st.slot.assign(cap, -1);
     st.pos.assign(cap, -1);
@@ -314,7 +385,10 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
         st.slot[uz(i)] = i;
         st.pos[uz(i)] = i;
     }
-    if (constraint != Constraint::Stratigraphic)
+    st.refresh();
+    if (constraint != Constraint::Stratigraphic && link.inPlace())
+        st.firstScans();
+    else if (constraint != Constraint::Stratigraphic)
         for (const std::int32_t a : st.list)
             st.scan(a);
 
@@ -379,6 +453,7 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
         st.list.swap(next);
         for (size_t p = 0; p < st.list.size(); ++p)
             st.pos[uz(st.list[p])] = static_cast<std::int32_t>(p);
+        st.refresh();
         if (constraint != Constraint::Stratigraphic) {
             for (const std::int32_t a : st.list) {
                 const std::int32_t b = st.best[uz(a)];
@@ -719,12 +794,35 @@ OptionCheck checkOptions(Options& o, bool bootValid, std::int32_t M, std::int32_
 
 namespace {
 
+// A large similarity matrix allocated here on large pages where the system
+// offers them: the pairing passes read its columns, a page apart each, and
+// the address translations of small pages would cost most of their time.
+void hugePages(TarrayDD& cmat, std::int32_t M)
+{
+#if defined(__linux__)
+    constexpr std::int32_t kLarge = 1000;
+    if (M < kLarge)
+        return;
+    cmat.setlength(M + 1, M + 1);
+    const auto begin = reinterpret_cast<std::uintptr_t>(cmat.row(0));
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t end = (begin + sizeof(double) * uz(M + 1) * uz(M + 1)) / page * page;
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)cmat;
+    (void)M;
+#endif
+}
+
 // The similarities of the rows of data and the method; false on errflag.
 bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Options& o, const Input& in, Tree& tree,
                TarrayDD& cmat, bool wantMatrix)
 {
     int errflag = 0;
     if (o.method != Method::Ward || wantMatrix) {
+        hugePages(cmat, M);
         numlib::simbyindex(o.index, data, cmat, M, N, errflag, false, in.datatypes, in.owner);
         if (errflag != 0)
             return false;

@@ -228,6 +228,12 @@ TEST(Cluster, FastPathsGiveThePlainTreesOnTies)
                 u[i][j] = i == j ? 1 : std::floor(numlib::randomuniform() * 5) / 5;
         fixtures.push_back({"asymmetric user similarity", numlib::kUserSimilarity, u, 20, 20});
     }
+    {
+        // a real table of small integer cover values
+        const auto t = mvtest::table("dune.csv");
+        fixtures.push_back({"dune Bray-Curtis", numlib::kBrayCurtis, mvtest::matrixOf(t, 30), 20, 30});
+        fixtures.push_back({"dune Euclidean", numlib::kEuclidean, mvtest::matrixOf(t, 30), 20, 30});
+    }
     for (const auto& f : fixtures) {
         TarrayDD cmat(f.M + 1, f.M + 1);
         int err = 0;
