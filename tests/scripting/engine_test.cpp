@@ -390,6 +390,38 @@ TEST(ScriptEngine, LongOperationsStopAtStop)
     }
 }
 
+// The inverse and the eigenanalysis count their own work (a pass or a row
+// of a matrix of order n is n x n elements), so a run asks its host at least
+// once per 8 x 65,536 elements of it: for order 300, every sixth row at most.
+TEST(ScriptEngine, MatrixRoutinesPollAsTheyWork)
+{
+    const struct {
+        const char* name;
+        void (*routine)(CallContext&);
+    } routines[] = {{"inv", scripting::invProc}, {"eig", scripting::eigProc}};
+    for (const auto& r : routines) {
+        Host host;
+        host.engine.registerRoutine("array", 2, ResultKind::Variant, scripting::arrayProc);
+        bool inside = false;
+        int polls = 0;
+        host.engine.registerRoutine("routine", 1, ResultKind::Variant, [&](CallContext& call) {
+            inside = true;
+            r.routine(call);
+            inside = false;
+        });
+        host.engine.poll = [&] {
+            polls += inside ? 1 : 0;
+            return false;
+        };
+        EXPECT_EQ(host.run("m := array(300, 300);\n"
+                           "for i := 1 to 300 do for j := 1 to 300 do m[i, j] := 1 / (i + j);\n"
+                           "for i := 1 to 300 do m[i, i] := 300;\nd := routine(m); textout('done')"),
+            "done")
+            << r.name;
+        EXPECT_GE(polls, 300 / 6) << r.name;
+    }
+}
+
 // All arrays of a run share one budget: beyond it "Out of memory", which the
 // script may catch; arrays given up return their share.
 TEST(ScriptEngine, OneMemoryBudgetForTheWholeRun)
