@@ -493,14 +493,14 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
     Result out;
     out.oneway = oneway(input, options, progress);
     out.kruskal = kruskal(input);
-    if (out.ok())
+    if (out.oneway.error.empty())
         out.residuals = residuals(out.oneway);
     return out;
 }
 
 std::string anovaReport(const Result& r)
 {
-    return r.ok() ? report(r.oneway) : std::string(kFailed);
+    return r.oneway.error.empty() ? report(r.oneway) : std::string(kFailed);
 }
 
 std::string bayesphrase(double lnB)

@@ -90,7 +90,6 @@ struct Result {
     Oneway oneway;
     Kruskal kruskal;
     Residuals residuals; // only when the ANOVA succeeded
-    bool ok() const { return oneway.error.empty(); }
 };
 
 Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress = {});

@@ -124,7 +124,7 @@ void TANOVAForm::execute()
         this,
         [input = m_input](const base::ProgressCallback& progress) {
             an::Result r = an::compute(*input, an::Options{}, progress);
-            if (!r.ok())
+            if (!r.oneway.error.empty())
                 base::showError(r.oneway.error);
             return r;
         },
@@ -136,7 +136,7 @@ void TANOVAForm::deliver(an::Result r)
     m_result = std::move(r);
     const an::Result& res = *m_result;
     const std::vector<std::string>& names = m_input->names;
-    m_anovaOK = res.ok();
+    m_anovaOK = res.oneway.error.empty();
     anova_HTMLText->setText(an::anovaReport(res));
     kruskal_HTMLText->setText(an::report(res.kruskal));
     shapeGrid(Grid2, names);

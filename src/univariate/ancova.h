@@ -55,7 +55,6 @@ struct Result {
     std::vector<double> intercept, slope;        // [0..k-1], least squares per group
     std::vector<double> minX, maxX;              // [0..k-1]
     numlib::TextGrid groupsGrid;                 // the "Groups" table
-    bool ok() const { return error.empty(); }
 };
 
 Result compute(const Input& input);

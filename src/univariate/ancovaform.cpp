@@ -68,7 +68,7 @@ bool TancovaForm::run(const ac::Input& input)
     if (!ui::runOperation(this, [&] { result = ac::compute(input); }))
         return false;
     ++m_computations;
-    if (!result.ok()) {
+    if (!result.error.empty()) {
         ui::showError(result.error);
         return false;
     }

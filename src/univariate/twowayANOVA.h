@@ -83,7 +83,6 @@ struct Result {
     std::vector<int> aN, bN;          // and their counts
     meansgraph::MeansTable means;
     PostHocGrid posthoc;
-    bool ok() const { return error.empty(); }
 };
 
 Result compute(const Input& input, const Options& options);

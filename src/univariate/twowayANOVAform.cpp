@@ -92,7 +92,7 @@ bool TtwowayANOVAForm::compute(const std::shared_ptr<const tw::Input>& input)
     tw::Result result;
     if (!ui::runOperation(this, [&] { result = tw::compute(*input, options); }))
         return false;
-    if (!result.ok()) {
+    if (!result.error.empty()) {
         ui::showError(result.error);
         return false;
     }

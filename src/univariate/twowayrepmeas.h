@@ -50,7 +50,6 @@ struct Result {
     double ssTotal = 0.0;
     int dfTotal = 0;
     meansgraph::MeansTable means;
-    bool ok() const { return error.empty(); }
 };
 
 Result compute(const Input& input);

@@ -33,7 +33,7 @@ void TtwowayrepmeasForm::execute()
     rm::Result result;
     if (!ui::runOperation(this, [&] { result = rm::compute(selection.input); }))
         return;
-    if (!result.ok()) {
+    if (!result.error.empty()) {
         ui::showError(result.error);
         return;
     }

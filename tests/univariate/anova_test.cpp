@@ -202,7 +202,7 @@ TEST(Anova, OnewayAgreesWithR)
 TEST(Anova, PlantGrowthReport)
 {
     const an::Result r = an::compute(referenceSet(1), quick());
-    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(r.oneway.error.empty()) << r.oneway.error;
     const std::string s = an::anovaReport(r);
     EXPECT_EQ(fieldAfter(s, "Between groups:"), "3.76634");
     EXPECT_EQ(fieldAfter(s, "Between groups:", 1), "2");
@@ -277,7 +277,7 @@ TEST(Anova, PairsAgreeWithR)
 TEST(Anova, LargeEffectBayesFactorInLogs)
 {
     const an::Result r = an::compute(referenceSet(4), {.permutations = 9});
-    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(r.oneway.error.empty()) << r.oneway.error;
     EXPECT_TRUE(nearRel(r.oneway.lnB, ref(4, "lnbf_mid"), 1e-6));
     EXPECT_TRUE(nearRel(r.oneway.lnB, ref(4, "lnbf_bf"), 1e-6));
     const std::string written = numlib::formatfromlog(r.oneway.lnB, 4);

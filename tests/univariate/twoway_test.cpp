@@ -48,7 +48,7 @@ TEST(TwowayAnova, BalancedFixedAndRandomEffectsMatchR)
         SCOPED_TRACE(setName);
         const tw::Input in = twowayInput(twowaytest::set(setName));
         const tw::Result r = run(in, tw::Model::Fixed);
-        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(r.error.empty()) << r.error;
         EXPECT_TRUE(r.balanced);
         const double ss[] = {r.ssA, r.ssB, r.ssAB, r.ssW};
         const int df[] = {r.dfA, r.dfB, r.dfAB, r.dfW};
@@ -68,7 +68,7 @@ TEST(TwowayAnova, BalancedFixedAndRandomEffectsMatchR)
 
     const tw::Input wb = twowayInput(twowaytest::set("warpbreaks"));
     const tw::Result rnd = run(wb, tw::Model::Random);
-    ASSERT_TRUE(rnd.ok());
+    ASSERT_TRUE(rnd.error.empty()) << rnd.error;
     EXPECT_TRUE(nearRel(rnd.fA.F, ref("warpbreaks", "randomF1"), 1e-10));
     EXPECT_TRUE(nearRel(rnd.fA.p, ref("warpbreaks", "randomp1"), 1e-7));
     EXPECT_TRUE(nearRel(rnd.fB.F, ref("warpbreaks", "randomF2"), 1e-10));
@@ -90,7 +90,7 @@ TEST(TwowayAnova, UnbalancedDesignGivesTypeTwoSums)
 {
     const tw::Input in = twowayInput(twowaytest::set("warpbreaks_unbalanced"));
     const tw::Result r = run(in, tw::Model::Fixed);
-    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_FALSE(r.balanced);
     EXPECT_EQ(tw::report(r, in).find("<b>FIXED-EFFECTS TWO-WAY ANOVA (unbalanced, Model II)</b>"), 0u);
     const double ss[] = {r.ssA, r.ssB, r.ssAB};
@@ -104,7 +104,7 @@ TEST(TwowayAnova, UnbalancedDesignGivesTypeTwoSums)
     }
     EXPECT_TRUE(nearRel(r.ssW, ref("warpbreaks_unbalanced", "ss4"), 1e-10));
     const tw::Result rnd = run(in, tw::Model::Random);
-    ASSERT_TRUE(rnd.ok());
+    ASSERT_TRUE(rnd.error.empty()) << rnd.error;
     EXPECT_FALSE(rnd.components);
     EXPECT_NE(tw::report(rnd, in).find("<br>Unbalanced design (unequal N), components of variance not available<br>"),
               std::string::npos);
@@ -131,7 +131,7 @@ TEST(TwowayAnova, NestedLayoutsGiveOneTable)
     for (const twowaytest::Rows* rows : std::initializer_list<const twowaytest::Rows*>{&wb, &unique, &shuffled}) {
         const tw::Input in = twowayInput(*rows);
         const tw::Result r = run(in, tw::Model::NestedFixed);
-        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(r.error.empty()) << r.error;
         EXPECT_TRUE(nearRel(r.ssB, ref("warpbreaks", "nestedssB"), 1e-10));
         EXPECT_EQ(r.dfB, 4);
         EXPECT_TRUE(nearRel(r.fB.F, ref("warpbreaks", "nestedFB"), 1e-10));
@@ -169,7 +169,7 @@ TEST(TwowayAnova, RowsLeftOutAndRefusedDesigns)
     in.a.push_back(2);
     in.b.push_back(3);
     const tw::Result withUnused = run(in, tw::Model::Fixed);
-    ASSERT_TRUE(withUnused.ok());
+    ASSERT_TRUE(withUnused.error.empty()) << withUnused.error;
     EXPECT_EQ(withUnused.r, 2);
     EXPECT_EQ(withUnused.c, 3);
     EXPECT_EQ(tw::report(withUnused, in), tw::report(full, fullIn));
@@ -209,7 +209,7 @@ TEST(TwowayAnova, ZeroDenominatorIsNA)
     t.aTitle = "A";
     t.bTitle = "B";
     const tw::Result r = run(t, tw::Model::Random);
-    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.ssAB, 0.0);
     EXPECT_TRUE(r.fA.na);
     EXPECT_TRUE(r.fB.na);
@@ -328,7 +328,7 @@ rm::Input repmeasInput(const twowaytest::Rows& rows)
 TEST(TwowayRepeatedMeasures, MatchesRWithinSubjectStrata)
 {
     const rm::Result r = rm::compute(repmeasInput(twowaytest::set("obk")));
-    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     const rm::Source* effects[] = {&r.A, &r.B, &r.AB};
     const rm::Source* errors[] = {&r.AS, &r.BS, &r.ABS};
     const rm::FTest* f[] = {&r.fA, &r.fB, &r.fAB};
@@ -379,7 +379,7 @@ TEST(TwowayRepeatedMeasures, IncompleteDesignsAreRefused)
                 small.values.push_back(10 * i + j + s); // additive: every interaction 0
             }
     const rm::Result r = rm::compute(small);
-    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.A.df, 1);
     EXPECT_EQ(r.AB.df, 1);
     EXPECT_EQ(r.AS.df, 2);
@@ -418,7 +418,7 @@ TEST(Ancova, AdjustedMeansAndSlopesMatchR)
     for (const std::string setName : {"whiteside", "mtcars"}) {
         SCOPED_TRACE(setName);
         const ac::Result r = ac::compute(ancovaInput(twowaytest::set(setName)));
-        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(r.error.empty()) << r.error;
         // The adjusted-means sum is a difference of sums of squares (mtcars: 0.0022 out
         // of 278): its error is bounded relative to the sums it comes from.
         EXPECT_TRUE(testutil::nearAbs(r.ssMeans, ref(setName, "ssMeans"), 1e-12 * r.ssTotal));
@@ -457,7 +457,7 @@ TEST(Ancova, DataChecks)
     const ac::Group noisy = group({1, 2, 3, 4, 5}, {2.1, 3.9, 6.2, 7.8, 10.3});
     // A first group exactly on a line is accepted.
     ac::Input line{{group({1, 2, 3, 4}, {3, 5, 7, 9}), noisy}, {}, {}};
-    EXPECT_TRUE(ac::compute(line).ok());
+    EXPECT_EQ(ac::compute(line).error, "");
     // Seven x values of 0.7: their corrected sum is not exactly 0.
     ac::Input equalX{{noisy, group(std::vector<double>(7, 0.7), {1, 2, 3, 4, 5, 6, 7})}, {}, {}};
     EXPECT_EQ(ac::compute(equalX).error, ac::kEqualX);
@@ -467,7 +467,7 @@ TEST(Ancova, DataChecks)
     // Two points per group: the slope test has no degrees of freedom.
     ac::Input small{{group({1, 2, MISSING}, {1, 3, 5}), group({1, 2, 3}, {2, 1, MISSING})}, {}, {}};
     const ac::Result r = ac::compute(small);
-    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.N, 4);
     EXPECT_TRUE(r.slopes.na);
     EXPECT_NE(ac::report(r).find("<b><i>F</i> :</b>" + numlib::ind(100) + "NA<br>"), std::string::npos);
