@@ -762,19 +762,31 @@ EqualSlopes equalslopes(const std::vector<Moments>& pairs)
     return out;
 }
 
-std::string comparetext(const Result& result, const Options& options)
+namespace {
+
+// The moments of the pairs that take part in the comparison of slopes.
+std::vector<Moments> comparable(const Result& result)
 {
     std::vector<Moments> pairs;
     for (const PairResult& p : result.pairs)
         if (p.momentsOK)
             pairs.push_back(p.moments);
-    if (pairs.size() < 2)
+    return pairs;
+}
+
+} // namespace
+
+std::string comparetext(const Result& result, const Options& options)
+{
+    if (comparable(result).size() < 2)
         return "Only one x-y pair given";
     numlib::ReportWriter w;
     switch (options.method) {
     case Method::RMA:
     case Method::MA: {
-        const CommonSlope c = commonslope(pairs, options.method == Method::RMA);
+        if (!result.commonSlope)
+            return {};
+        const CommonSlope& c = *result.commonSlope;
         w.text("<b>Common slope, initial estimate:</b> ").num(c.b0).br();
         if (c.converged)
             w.text("<b>Common slope, max likelihood:</b> ").num(c.m).br();
@@ -787,7 +799,9 @@ std::string comparetext(const Result& result, const Options& options)
     case Method::OLS: {
         if (options.zeroIntercept)
             return "Comparison of slopes not implemented for OLS with zero intercept";
-        const EqualSlopes e = equalslopes(pairs);
+        if (!result.equalSlopes)
+            return {};
+        const EqualSlopes& e = *result.equalSlopes;
         w.text("<b><i>F</i></sup>:</b> ").num(e.F).br();
         w.text("<b>p(same slope):</b> ").num(e.p).br();
         break;
@@ -1006,7 +1020,12 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
         }
         out.pairs.push_back(std::move(pr));
     }
-    out.compareText = comparetext(out, options);
+    if (const std::vector<Moments> moments = comparable(out); moments.size() >= 2) {
+        if (options.method == Method::RMA || options.method == Method::MA)
+            out.commonSlope = commonslope(moments, options.method == Method::RMA);
+        else if (options.method == Method::OLS && !options.zeroIntercept)
+            out.equalSlopes = equalslopes(moments);
+    }
     return out;
 }
 

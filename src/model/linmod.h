@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,11 +113,24 @@ struct PairResult {
     bool momentsOK = false;             // moments hold for the comparison of slopes
 };
 
+// The common slope of RMA or MA pairs.
+struct CommonSlope {
+    double b0 = 0.0, m = 0.0, chi2 = 0.0, p = 1.0;
+    bool converged = false;
+};
+// The F test of equal OLS slopes.
+struct EqualSlopes {
+    double F = 0.0, p = 1.0;
+};
+
 struct Result {
     std::vector<PairResult> pairs;
     // The "Residuals" grid: 4 columns per pair, numrows + 1 rows, row 0 the headers.
     std::vector<std::vector<std::string>> grid; // [column][row]
-    std::string compareText;                    // "Compare regressions"
+    // "Compare regressions" over the pairs whose moments hold, when there are
+    // two or more: RMA and MA the common slope, OLS without zero intercept the F test.
+    std::optional<CommonSlope> commonSlope;
+    std::optional<EqualSlopes> equalSlopes;
 };
 
 
@@ -210,18 +224,9 @@ double durbinexactp(const TarrayE& x, std::int32_t n, bool zero, double d);
 // normal, i = 1..M, A[1..M] ordered; N terms.
 double GRADSOL(const TarrayE& A, std::int32_t M, double C, std::int32_t N);
 
-// The text of "Compare regressions" from the pairs' moments.
+// The text of "Compare regressions" from the result's comparison of slopes.
 std::string comparetext(const Result& result, const Options& options);
-// The common slope of RMA or MA pairs.
-struct CommonSlope {
-    double b0 = 0.0, m = 0.0, chi2 = 0.0, p = 1.0;
-    bool converged = false;
-};
 CommonSlope commonslope(const std::vector<Moments>& pairs, bool rma);
-// The F test of equal OLS slopes.
-struct EqualSlopes {
-    double F = 0.0, p = 1.0;
-};
 EqualSlopes equalslopes(const std::vector<Moments>& pairs);
 
 // --- Plots --------------------------------------------------------------------------------

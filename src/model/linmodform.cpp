@@ -255,7 +255,7 @@ void TlinmodForm::deliver(lm::Result r, const lm::Options& options)
     fillresidualstats();
     columnsplot();
     columnsplot2();
-    compare_HTMLText->setText(res.compareText);
+    compare_HTMLText->setText(lm::comparetext(res, m_shown));
 }
 
 void TlinmodForm::fillstats()

@@ -222,11 +222,18 @@ TEST(Linmod, SlopeComparisonEqualsR)
             const lm::EqualSlopes e = lm::equalslopes(m);
             w.addRel("F", e.F, row[4]);
             w.addRel("F p", e.p, row[5]);
-            EXPECT_NE(r.compareText.find("<b><i>F</i></sup>:</b> 10.201<br><b>p(same slope):</b> 7.1901E-5<br>"),
+            ASSERT_TRUE(r.equalSlopes);
+            EXPECT_EQ(r.equalSlopes->F, e.F);
+            EXPECT_EQ(r.equalSlopes->p, e.p);
+            const std::string text = lm::comparetext(r, lm::Options{.method = method});
+            EXPECT_NE(text.find("<b><i>F</i></sup>:</b> 10.201<br><b>p(same slope):</b> 7.1901E-5<br>"),
                       std::string::npos)
-                << r.compareText;
+                << text;
         } else {
             const lm::CommonSlope c = lm::commonslope(m, method == lm::Method::RMA);
+            ASSERT_TRUE(r.commonSlope);
+            EXPECT_EQ(r.commonSlope->m, c.m);
+            EXPECT_EQ(r.commonSlope->chi2, c.chi2);
             w.addRel("b0", c.b0, row[1]);
             w.addRel("m", c.m, row[2]);
             EXPECT_EQ(c.converged, row[3] != 0.0);
@@ -252,7 +259,7 @@ TEST(Linmod, SlopeComparisonEqualsR)
     o.zeroIntercept = true;
     EXPECT_EQ(lm::comparetext(run(linmodInput({4, 5}), lm::Method::OLS, true), o),
               "Comparison of slopes not implemented for OLS with zero intercept");
-    EXPECT_EQ(run(linmodInput({1}), lm::Method::OLS, false).compareText, "Only one x-y pair given");
+    EXPECT_EQ(lm::comparetext(run(linmodInput({1}), lm::Method::OLS, false), lm::Options{}), "Only one x-y pair given");
 }
 
 TEST(Linmod, BootstrapLimitsAgreeWithBootAndRepeat)
