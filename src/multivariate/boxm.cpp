@@ -183,7 +183,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     else
         w.text("Monte Carlo test failed");
     res.report = std::move(w).str();
-    res.ok = true;
     return res;
 }
 

@@ -28,7 +28,6 @@ struct Options {
 };
 
 struct Result {
-    bool ok = false;
     std::string error;
     std::vector<std::string> warnings;   // shown, the computation went on
     double M = 0, F = 0, df1 = 0, df2 = 0, p = 1;  // F and p NaN when F <= 0

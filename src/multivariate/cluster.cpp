@@ -918,7 +918,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     }
     if (o.constraint == Constraint::Stratigraphic)
         stratigraphicOrder(res.rows);
-    res.ok = true;
     if (!o.twoway) {
         if (o.bootn > 0 && !bootstrap(in, o, res.rows, res.leaflevel, progress, sampler)) {
             res.bootStopped = true;

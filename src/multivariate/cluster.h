@@ -145,9 +145,8 @@ struct Input {
 };
 
 struct Result {
-    bool ok = false;             // false: errflag, no row tree
-    std::string error;           // text for an error box
-    Tree rows;                   // the row tree
+    std::string error;           // text for an error box (with a row tree when only the bootstrap or the column tree failed)
+    Tree rows;                   // the row tree (root -1 when it failed)
     Tree cols;                   // two-way: the column tree (root -1 when it failed)
     double leaflevel = 0;
     std::int32_t bootn = 0;

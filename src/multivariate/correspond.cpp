@@ -3,6 +3,7 @@
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/pointsymbols.h"
+#include "multivariate/routineerror.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
@@ -106,9 +107,11 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
     {
         TarrayDD work = u;
         int err = 0;
-        numlib::svdvalues(work, rows, cols, w, v, err, false);
-        if (err != 0)
+        const std::string failed = firstError([&] { numlib::svdvalues(work, rows, cols, w, v, err, false); });
+        if (err != 0) {
+            res.error = failed.empty() ? kDecompositionFailed : failed;
             return res;
+        }
     }
     base::step(progress, 1, 2);
     TarrayE inverse(at(cols) + 1, 0.0);
@@ -154,7 +157,6 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
     while (res.listed < it - 1 && eigenvalue(res, res.listed + 1) >= kAxisThreshold)
         ++res.listed;
     res.a = a;
-    res.ok = true;
     return res;
 }
 

@@ -22,6 +22,8 @@ inline constexpr const char* kAllZero = "Matrix is all zero";
 inline constexpr const char* kZeroRows = "Matrix contains all-zero rows";
 inline constexpr const char* kZeroColumns = "Matrix contains all-zero columns";
 inline constexpr const char* kInertiaZero = "Total inertia is zero";
+// The decomposition failed without a message of its own.
+inline constexpr const char* kDecompositionFailed = "Singular value decomposition failed";
 // Axes whose eigenvalue is below this are not offered in the axis lists.
 inline constexpr double kAxisThreshold = 1e-30;
 // The relay bitmap is never wider than the painter can address.
@@ -57,8 +59,7 @@ struct Input {
 };
 
 struct Result {
-    bool ok = false;        // false: nothing new to show
-    std::string error;      // text for an error box; empty when a routine showed its own
+    std::string error;      // text for an error box (a refusal or the failing routine's message); empty: the figures hold
     std::int32_t M = 0;
     std::int32_t N = 0;
     std::int32_t it = 0;    // min(M, N); axes 1 .. it - 1 are reported

@@ -122,9 +122,9 @@ void TcorrespondForm::execute()
 
 void TcorrespondForm::show(ca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.ok) {
+    if (!result.error.empty()) {
         // A decomposition that did not converge hides a window without results.
-        if (result.error.empty() && !computed)
+        if (result.error != ca::kInertiaZero && !computed)
             hide();
         return;
     }

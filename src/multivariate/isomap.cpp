@@ -1,6 +1,7 @@
 #include "multivariate/isomap.h"
 
 #include "multivariate/pco.h"
+#include "multivariate/routineerror.h"
 #include "numlib/indexdist.h"
 
 #include <algorithm>
@@ -88,9 +89,12 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     }
     int err = 0;
     r.dist = TarrayDD(n + 1, n + 1);
-    numlib::distbyindex(options.index, in.arr, r.dist, n, in.dims, err, false, in.datatypes, in.owner);
-    if (err != 0)
+    const std::string failed = firstError(
+        [&] { numlib::distbyindex(options.index, in.arr, r.dist, n, in.dims, err, false, in.datatypes, in.owner); });
+    if (err != 0) {
+        r.error = failed.empty() ? kDistanceFailed : failed;
         return r;
+    }
     base::step(progress, 1, 100);
 
     TarrayDD g = neighbourgraph(r.dist, n, options.k);
@@ -107,14 +111,18 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     }
     pco::transform(g, n);
     TarrayDD v;
-    if (!pco::eigenbysize(g, n, r.d, v, base::progressShare(progress, 0.5, 1.0)))
+    bool solved = false;
+    const std::string unsolved =
+        firstError([&] { solved = pco::eigenbysize(g, n, r.d, v, base::progressShare(progress, 0.5, 1.0)); });
+    if (!solved) {
+        r.error = unsolved.empty() ? pco::kAllZero : unsolved;
         return r;
+    }
     r.ordvecs = TarrayDD(n + 1, 3);
     for (std::int32_t i = 1; i <= n; ++i) {
         r.ordvecs[i][1] = v[i][1];
         r.ordvecs[i][2] = v[i][2];
     }
-    r.ok = true;
     return r;
 }
 

@@ -38,8 +38,7 @@ struct Input {
 };
 
 struct Result {
-    bool ok = false;       // false: nothing new to show
-    std::string error;     // text for an error box; empty when a routine showed its own
+    std::string error;     // text for an error box (a refusal or the failing routine's message); empty: the figures hold
     std::int32_t n = 0;
     TarrayDD dist;         // [1..n][1..n] the index distances (also the tree's)
     TarrayE d;             // [1..n] eigenvalues of the centred path matrix, descending

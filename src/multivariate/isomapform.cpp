@@ -63,7 +63,7 @@ void TisomapForm::execute()
 
 void TisomapForm::recompute()
 {
-    if (!m_fetched || processing())
+    if (!m_fetched)
         return;
     const auto k = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
     if (!k)
@@ -82,21 +82,16 @@ void TisomapForm::recompute()
     run.random = options.index == numlib::kRaupCrick;
     if (options.index == numlib::kMixed)
         run.mixedTypes = record->datatypes;
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            isomap::Result r = isomap::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::move(input),
+        [options](const isomap::Input& in, const base::ProgressCallback& progress) {
+            return isomap::compute(in, options, progress);
         },
         [this, record](isomap::Result result) { show(std::move(result), record); }, run);
 }
 
 void TisomapForm::show(isomap::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.ok)
-        return;
     m_record = std::move(record);
     m_result = std::move(result);
     computed = true;

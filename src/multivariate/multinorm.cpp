@@ -201,7 +201,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.omnibus ? w.num(r.pomnibus, 4) : w.text("N/A");
     w.br();
     r.report = std::move(w).str();
-    r.ok = true;
     return r;
 }
 

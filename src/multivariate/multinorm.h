@@ -29,7 +29,6 @@ struct Options {
 };
 
 struct Result {
-    bool ok = false;                     // exactly when error is empty
     std::string error;
     std::vector<std::string> warnings;   // shown, the computation went on
     double b1p = 0, A = 0, Ac = 0, b2p = 0, z = 0;

@@ -4,6 +4,7 @@
 #include "base/parallel.h"
 #include "base/platformrandom.h"
 #include "multivariate/pco.h"
+#include "multivariate/routineerror.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/indexdist.h"
@@ -380,9 +381,12 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     for (std::size_t j = at(E); j < in.datatypes.size(); ++j)
         types.push_back(in.datatypes[j]);
     int err = 0;
-    numlib::distbyindex(options.index, X, r.carr, M, Nd, err, false, types, in.owner);
-    if (err != 0)
+    const std::string failed =
+        firstError([&] { numlib::distbyindex(options.index, X, r.carr, M, Nd, err, false, types, in.owner); });
+    if (err != 0) {
+        r.error = failed.empty() ? kDistanceFailed : failed;
         return r;
+    }
     const Targets targets = targetranks(r.carr, M);
     const std::vector<double> starts = in.starts.empty() ? drawstarts(M, D, options.runs) : in.starts;
 
@@ -451,7 +455,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 
     axisstatistics(r, in.arr, X);
     base::step(progress, 100, 100);
-    r.ok = true;
     return r;
 }
 

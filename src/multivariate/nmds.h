@@ -84,8 +84,7 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
 TarrayDD classicalstart(const TarrayDD& carr, std::int32_t M, std::int32_t D);
 
 struct Result {
-    bool ok = false;
-    std::string error;          // a refusal; empty when a routine showed its own
+    std::string error;          // a refusal or the failing distance routine's message; empty: the figures hold
     std::int32_t M = 0, D = 2, envn = 0, ncols = 0;
     TarrayDD carr;              // [1..M][1..M] dissimilarities
     TarrayE vec[4];             // [1..3] the final coordinates [1..M]

@@ -141,7 +141,7 @@ void TnmdsForm::execute()
 
 void TnmdsForm::recompute()
 {
-    if (!m_fetched || processing())
+    if (!m_fetched)
         return;
     const auto envn = ui::readCount(envirEdit, 0, 1000000, "Environm. variabs");
     if (!envn)
@@ -173,21 +173,16 @@ void TnmdsForm::recompute()
             types.push_back(record->datatypes[j]);
         run.mixedTypes = types;
     }
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            nmds::Result r = nmds::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::move(input),
+        [options](const nmds::Input& in, const base::ProgressCallback& progress) {
+            return nmds::compute(in, options, progress);
         },
         [this, record](nmds::Result result) { show(std::move(result), record); }, run);
 }
 
 void TnmdsForm::show(nmds::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.ok)
-        return;
     m_record = std::move(record);
     m_result = std::move(result);
     m_computed = true;

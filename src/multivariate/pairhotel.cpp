@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "multivariate/distperm.h"
+#include "multivariate/routineerror.h"
 #include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
@@ -102,8 +103,12 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
             d[k][j] = in.x[first[static_cast<std::size_t>(k - 1)]][j] - in.x[second[static_cast<std::size_t>(k - 1)]][j];
     std::vector<double> sign(static_cast<std::size_t>(n) + 1, 1.0);
     T2 t2(n, p);
-    if (!t2.of(d, sign, r.T2))
+    bool inverted = false;
+    const std::string failed = firstError([&] { inverted = t2.of(d, sign, r.T2); });
+    if (!inverted) {
+        r.error = failed.empty() ? numlib::kGaussSingular : failed;
         return r;
+    }
     r.df1 = p;
     r.df2 = n - p;
     r.F = r.T2 * (n - p) / ((n - 1.0) * p);
@@ -139,7 +144,6 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
         }
     }
     r.report = std::move(w).str();
-    r.ok = true;
     return r;
 }
 

@@ -25,8 +25,7 @@ inline constexpr std::int32_t kExactPairs = 16;
 using Input = LabelledData;
 
 struct Result {
-    bool ok = false;         // false: the observed inversion failed (its message shown)
-    std::string error;
+    std::string error;       // the refusal, or the inversion's message; empty: the figures hold
     std::int32_t n = 0;      // pairs
     double T2 = 0, F = 0, p = 1;
     std::int32_t df1 = 0, df2 = 0;

@@ -1,5 +1,6 @@
 #include "multivariate/pco.h"
 
+#include "multivariate/routineerror.h"
 #include "numlib/eigen.h"
 #include "numlib/indexdist.h"
 
@@ -75,9 +76,12 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     }
     int errflag = 0;
     r.carr = TarrayDD(M + 1, M + 1);
-    numlib::distbyindex(options.index, in.arr, r.carr, M, in.N, errflag, false, in.datatypes, in.owner);
-    if (errflag != 0)
+    const std::string failed = firstError(
+        [&] { numlib::distbyindex(options.index, in.arr, r.carr, M, in.N, errflag, false, in.datatypes, in.owner); });
+    if (errflag != 0) {
+        r.error = failed.empty() ? kDistanceFailed : failed;
         return r;
+    }
     base::step(progress, 1, 10);
 
     const int c = options.exponent;
@@ -94,8 +98,13 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         }
     }
     transform(b, M);
-    if (!eigenbysize(b, M, r.d, r.v, base::progressShare(progress, 0.1, 1.0)))
+    bool solved = false;
+    const std::string unsolved =
+        firstError([&] { solved = eigenbysize(b, M, r.d, r.v, base::progressShare(progress, 0.1, 1.0)); });
+    if (!solved) {
+        r.error = unsolved.empty() ? kAllZero : unsolved;
         return r;
+    }
 
     r.sumabs = 0;
     for (std::int32_t k = 1; k <= M; ++k)
@@ -108,7 +117,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.listed = 0;
     while (r.listed < r.K && r.d[r.listed + 1] >= kAxisThreshold)
         ++r.listed;
-    r.ok = true;
     return r;
 }
 

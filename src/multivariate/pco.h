@@ -55,8 +55,7 @@ struct Input {
 };
 
 struct Result {
-    bool ok = false;          // false: nothing new to show
-    std::string error;        // text for an error box; empty when a routine showed its own
+    std::string error;        // empty when the figures hold; else the refusal or the failing routine's message
     std::int32_t M = 0;
     std::int32_t K = 0;       // rows of the eigenvalue table, min(M, N)
     std::int32_t listed = 0;  // leading axes with eigenvalue >= kAxisThreshold (at most K)
@@ -67,8 +66,9 @@ struct Result {
 };
 
 // The index's distances, B, its centring and eigenanalysis. A failing
-// distance routine or eigenanalysis has shown its message (ok false, error
-// empty); all eigenvalues zero gives kAllZero.
+// distance routine or eigenanalysis has sent its message, which is also the
+// error (kDistanceFailed or kAllZero where it sent none); all eigenvalues
+// zero gives kAllZero.
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
 
 // Coordinate of row i on axis k: v[i][k], times sqrt(d[k]) when scaled.

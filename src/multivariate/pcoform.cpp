@@ -79,7 +79,7 @@ void TpcoForm::execute()
 
 void TpcoForm::recompute()
 {
-    if (m_fetched && !processing())
+    if (m_fetched)
         compute(m_fetched);
 }
 
@@ -100,21 +100,16 @@ void TpcoForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     run.random = random;
     if (mixed)
         run.mixedTypes = record->datatypes;
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            pco::Result r = pco::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::move(input),
+        [options](const pco::Input& in, const base::ProgressCallback& progress) {
+            return pco::compute(in, options, progress);
         },
         [this, record](pco::Result result) { show(std::move(result), record); }, run);
 }
 
 void TpcoForm::show(pco::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.ok)
-        return;
     m_record = std::move(record);
     m_result = std::move(result);
     fillsummary();

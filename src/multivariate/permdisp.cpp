@@ -236,7 +236,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             r.bonfvals[g1][g2] = r.bonfvals[g2][g1] = bonf;
         }
     r.marks = numlib::pairwise::holmmarks(r.pvals, pg);
-    r.ok = true;
     return r;
 }
 

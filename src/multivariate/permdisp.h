@@ -47,9 +47,8 @@ struct Input {
 std::string check(const Input& in);
 
 struct Result {
-    bool ok = false;           // false: nothing new to show
-    std::string error;         // text for an error box
-    bool zeroVariance = false; // the report holds only kZeroVariance
+    std::string error;         // text for an error box; empty with the figures or zeroVariance
+    bool zeroVariance = false; // the report holds only kZeroVariance (no figures)
     std::string report;        // the report (HTML)
     std::int32_t K = 0;        // principal axes used
     TarrayE z;                 // [1..M] distance of each row to its group centroid

@@ -69,7 +69,7 @@ void TpermdispForm::execute()
 
 void TpermdispForm::compute()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     const auto count = ui::readCount(NEdit, 0, 2147483647, "Permutation N");
     if (!count)
@@ -93,13 +93,10 @@ void TpermdispForm::compute()
     run.progress = true;
     if (options.index == numlib::kMixed)
         run.mixedTypes = rec.datatypes;
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            permdisp::Result r = permdisp::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::move(input),
+        [options](const permdisp::Input& in, const base::ProgressCallback& progress) {
+            return permdisp::compute(in, options, progress);
         },
         [this](permdisp::Result result) { show(std::move(result)); }, run);
 }
@@ -110,8 +107,6 @@ void TpermdispForm::show(permdisp::Result result)
         HTMLText1->setText(QString::fromStdString(result.report));
         return;
     }
-    if (!result.ok)
-        return;
     m_result = std::move(result);
     m_hasResult = true;
     HTMLText1->setText(QString::fromStdString(m_result.report));

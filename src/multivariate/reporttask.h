@@ -23,26 +23,22 @@ inline LabelledData labelleddata(const numlib::Tmyarray& record)
     return d;
 }
 
-// Runs work(progress) as the task of `form`; its warnings and error are
-// shown; a result that is ok is kept in `kept`, its report put into `view`,
-// and the window shown.
+// Runs work(progress) as the task of `form` on the kit's run path; its
+// warnings and error are shown; a result without error is kept in `kept`,
+// its report put into `view`, and the window shown.
 template <typename Result, typename Work>
 void runreport(ui::AnalysisForm* form, ui::ReportView* view, Result& kept, Work work, ui::RunOptions run)
 {
-    ui::runTask(
-        form,
-        [work = std::move(work)](const base::ProgressCallback& progress) {
-            Result r = work(progress);
+    form->startWith(
+        std::move(work),
+        [](const Work& w, const base::ProgressCallback& progress) {
+            Result r = w(progress);
             if constexpr (requires { r.warnings; })
                 for (const std::string& warning : r.warnings)
                     base::showError(warning);
-            if (!r.error.empty())
-                base::showError(r.error);
             return r;
         },
         [form, view, &kept](Result result) {
-            if (!result.ok)
-                return;
             kept = std::move(result);
             view->setText(kept.report);
             form->show();

@@ -107,7 +107,7 @@ TEST(Cluster, AverageAndSingleLinkageAgreeWithR)
         Options o;
         o.method = method;
         const Result r = compute(inputOf(x, 50, 4), o);
-        ASSERT_TRUE(r.ok);
+        ASSERT_GE(r.rows.root, 0) << r.error;
         expectMerges(r.rows, kase, true, 0.0, -1.0);
         EXPECT_TRUE(r.cophDefined);
         EXPECT_NEAR(r.coph, clusterReference().at({kase, 3, 0, 0}), 1e-10);
@@ -120,7 +120,7 @@ TEST(Cluster, BrayCurtisLevelsAreOneMinusHeights)
     Options o;
     o.index = numlib::kBrayCurtis;
     const Result r = compute(inputOf(x, 20, 30), o);
-    ASSERT_TRUE(r.ok);
+    ASSERT_GE(r.rows.root, 0) << r.error;
     EXPECT_EQ(r.leaflevel, 1.0);
     expectMerges(r.rows, 4, true, 1.0, -1.0);
 }
@@ -131,7 +131,7 @@ TEST(Cluster, WardGivesTheMergesOfWardD2)
     o.method = Method::Ward;
     o.index = numlib::kBrayCurtis; // Ward forces Euclidean
     const Result r = compute(inputOf(usarrests(), 50, 4), o);
-    ASSERT_TRUE(r.ok);
+    ASSERT_GE(r.rows.root, 0) << r.error;
     EXPECT_EQ(r.leaflevel, 0.0);
     expectMerges(r.rows, 3, false, 0, 0);
 
@@ -156,7 +156,7 @@ TEST(Cluster, WardGivesTheMergesOfWardD2)
             for (int j = 1; j <= N; ++j)
                 z[i][j] = clusterReference().at({kase, 4, i, j});
         const Result rz = compute(inputOf(z, M, N), o);
-        ASSERT_TRUE(rz.ok);
+        ASSERT_GE(rz.rows.root, 0) << rz.error;
         expectMerges(rz.rows, kase, false, 0, 0);
     }
 }
@@ -299,7 +299,7 @@ TEST(Cluster, EdgeCases)
     two[2][1] = 3;
     two[2][2] = 4;
     Result r = compute(inputOf(two, 2, 2), Options{});
-    ASSERT_TRUE(r.ok);
+    ASSERT_GE(r.rows.root, 0) << r.error;
     EXPECT_DOUBLE_EQ(r.rows.at(r.rows.root).level, -5.0);
     EXPECT_FALSE(r.cophDefined);
 
@@ -334,7 +334,7 @@ TEST(Cluster, EdgeCases)
     o = Options{};
     o.index = numlib::kTamura;
     const Result tam = compute(inputOf(seq, 4, 6), o);
-    if (tam.ok) {
+    if (tam.rows.root >= 0) {
         EXPECT_EQ(tam.leaflevel, 0.0);
         EXPECT_LT(tam.rows.at(tam.rows.root).level, 0.0);
         EXPECT_TRUE(ourMerges(tam.rows).count({1, 2}));
@@ -345,7 +345,7 @@ TEST(Cluster, EdgeCases)
     o.method = Method::Ward;
     o.constraint = Constraint::Stratigraphic;
     const Result sw = compute(inputOf(x, 50, 4), o);
-    ASSERT_TRUE(sw.ok);
+    ASSERT_GE(sw.rows.root, 0) << sw.error;
     for (const Node& n : sw.rows.nodes)
         if (n.left >= 0) {
             EXPECT_LE(sw.rows.at(n.left).ordpos, sw.rows.at(n.right).ordpos);
@@ -362,7 +362,7 @@ TEST(Cluster, StratigraphicRunJoinsOnlyNeighbours)
     Options o;
     o.constraint = Constraint::Stratigraphic;
     const Result r = compute(inputOf(x, 30, 2), o);
-    ASSERT_TRUE(r.ok);
+    ASSERT_GE(r.rows.root, 0) << r.error;
     const auto order = leafOrder(r.rows);
     for (int p = 0; p < 30; ++p)
         EXPECT_EQ(order[static_cast<std::size_t>(p)], p + 1);
@@ -433,7 +433,7 @@ TEST(ClusterBootstrap, ReplayedSamplesGiveTheCountsOfR)
     Options o;
     o.bootn = 200;
     const Result r = compute(inputOf(usarrests(), 50, 4), o, {}, replay);
-    ASSERT_TRUE(r.ok);
+    ASSERT_GE(r.rows.root, 0) << r.error;
     std::map<std::set<int>, int> counts;
     std::vector<std::set<int>> below(r.rows.nodes.size());
     for (std::size_t v = 0; v < r.rows.nodes.size(); ++v) {
@@ -527,7 +527,7 @@ TEST(Cluster, TwoWayTreesAndScale)
     Options o;
     o.twoway = true;
     const Result r = compute(inputOf(x, 6, 4), o);
-    ASSERT_TRUE(r.ok);
+    ASSERT_GE(r.rows.root, 0) << r.error;
     ASSERT_GE(r.cols.root, 0);
     EXPECT_EQ(r.mincolscale, 1);
     EXPECT_EQ(r.maxcolscale, 9);

@@ -62,7 +62,7 @@ TEST(CorrespondenceAnalysis, CaithEigenvaluesAndScoresInBothScalings)
 {
     const TarrayDD caith = mvtest::matrixOf(mvtest::table("caith.csv"), 5);
     const ca::Result r = runCa(caith, 4, 5);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     ASSERT_EQ(r.it, 4);
     EXPECT_EQ(r.listed, 3);
     const char* percent[] = {"86.556", "13.07", "0.37338"};
@@ -96,7 +96,7 @@ TEST(CorrespondenceAnalysis, DuneBothWaysRoundEqualsCca)
     for (const bool transpose : {false, true}) {
         const int M = transpose ? 30 : 20, N = transpose ? 20 : 30;
         const ca::Result r = runCa(transpose ? transposed(d, 20, 30) : d, M, N);
-        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.error.empty()) << r.error;
         EXPECT_EQ(r.it, 20);
         EXPECT_EQ(r.listed, 19);
         const int kase = transpose ? 3 : 2;
@@ -110,7 +110,7 @@ TEST(CorrespondenceAnalysis, DuneBothWaysRoundEqualsCca)
 TEST(CorrespondenceAnalysis, ThreeByThreeGivesTwoAxesAndRefusalsComeInOrder)
 {
     const ca::Result r = runCa(fromRows({{5, 1, 2}, {1, 6, 3}, {2, 2, 7}}), 3, 3);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.listed, 2);
     EXPECT_NEAR(100 * (ca::eigenvalue(r, 1) + ca::eigenvalue(r, 2)) / r.total, 100, 1e-12);
 
@@ -135,12 +135,12 @@ TEST(CorrespondenceAnalysis, ThreeByThreeGivesTwoAxesAndRefusalsComeInOrder)
         EXPECT_EQ(check.stage, c.stage) << c.text;
         EXPECT_EQ(check.error, c.text);
         const ca::Result failed = ca::compute({a, 3, 3});
-        EXPECT_FALSE(failed.ok);
+        EXPECT_FALSE(failed.error.empty());
         EXPECT_EQ(failed.error, c.text);
     }
     // Proportional rows: no inertia at all.
     const ca::Result flat = runCa(fromRows({{1, 2, 3}, {2, 4, 6}, {3, 6, 9}}), 3, 3);
-    EXPECT_FALSE(flat.ok);
+    EXPECT_FALSE(flat.error.empty());
     EXPECT_EQ(flat.error, ca::kInertiaZero);
     // A missing cell takes its column's mean.
     const ca::Result filled = runCa(fromRows({{5, 1, 2}, {1, gap, 3}, {2, 2, 7}}), 3, 3);
@@ -151,7 +151,7 @@ TEST(CorrespondenceAnalysis, ThreeByThreeGivesTwoAxesAndRefusalsComeInOrder)
 TEST(CorrespondenceAnalysis, RelayLayoutIgnoresTheScalingAndMapsRowsOntoOneToHundred)
 {
     const ca::Result r = runCa(dune(), 20, 30);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     const ca::Relay row = ca::relay(r, {ca::Scaling::RowPrincipal, false, false});
     const ca::Relay col = ca::relay(r, {ca::Scaling::ColumnPrincipal, false, false});
     for (int i = 1; i <= 20; ++i)

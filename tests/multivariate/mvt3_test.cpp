@@ -52,7 +52,7 @@ TEST(Multinorm, IrisAgreesWithPsychAndTheTranscription)
     for (bool within : {false, true}) {
         multinorm::Input in{iris.x, 150, 4, iris.species, 3};
         const multinorm::Result r = multinorm::compute(in, {within});
-        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.error.empty()) << r.error;
         const int kase = within ? 2 : 1;
         const double got[] = {r.b1p, r.A, r.Ac, r.b2p, r.z, r.pskew, r.pcorrected, r.pkurt, r.Ep, r.pomnibus};
         for (int i = 1; i <= 10; ++i) {
@@ -70,7 +70,7 @@ TEST(Multinorm, SmallAndDegenerateData)
     // Seven rows: the omnibus test fails once, the Mardia lines stand.
     multinorm::Input seven{iris.x, 7, 4, iris.species, 1};
     const multinorm::Result r = multinorm::compute(seven, {});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_FALSE(r.omnibus);
     EXPECT_EQ(r.warnings, (std::vector<std::string>{multinorm::kOmnibusFailed}));
     EXPECT_NE(r.report.find("<b><i>E<sub>p</sub></i>:</b><ind x=\"100\">N/A<br>"), std::string::npos);
@@ -100,7 +100,7 @@ TEST(BoxM, IrisAgreesWithTheTranscription)
     const boxm::Input in{iris.x, 150, 4, iris.species, 3};
     numlib::setrandomseed(-7);
     const boxm::Result r = boxm::compute(in, {499});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(nearRel(r.M, ref(3, 1), 1e-9));
     EXPECT_TRUE(nearRel(r.F, ref(3, 2), 1e-9));
     EXPECT_EQ(r.df1, ref(3, 3));
@@ -136,7 +136,7 @@ TEST(BoxM, FailuresAndTheInvalidApproximation)
         four[i][2] = w[i - 1][1];
     }
     const boxm::Result na = boxm::compute(boxm::Input{four, 4, 2, TarrayI{0, 1, 1, 2, 2}, 2}, {19});
-    ASSERT_TRUE(na.ok) << na.error;
+    ASSERT_TRUE(na.error.empty()) << na.error;
     EXPECT_TRUE(std::isnan(na.F) && std::isnan(na.p));
     EXPECT_NE(na.report.find("<b><i>F</i>:</b><ind x=\"150\">NA<br>"), std::string::npos);
     EXPECT_FALSE(std::isnan(na.M));
@@ -234,7 +234,7 @@ TEST(PairedHotelling, SetosaHalvesAndTheExactTest)
     for (int i = 1; i <= 50; ++i)
         labels[static_cast<std::size_t>(i)] = i <= 25 ? 1 : 2;
     const pairhotel::Result r = pairhotel::compute(pairhotel::Input{iris.x, 50, 4, labels, 2});
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(nearRel(r.T2, ref(8, 1), 1e-9));
     EXPECT_TRUE(nearRel(r.F, ref(8, 2), 1e-9));
     EXPECT_EQ(r.df1, 4);
@@ -251,7 +251,7 @@ TEST(PairedHotelling, SetosaHalvesAndTheExactTest)
     const pairhotel::Result e = pairhotel::compute(pairhotel::Input{iris.x, 50, 4, sixteen, 3});
     EXPECT_EQ(e.error, pairhotel::kNotMarked);  // a third label
     const pairhotel::Result ex = pairhotel::compute(pairhotel::Input{iris.x, 41, 4, sixteen, 2});
-    ASSERT_TRUE(ex.ok) << ex.error;
+    ASSERT_TRUE(ex.error.empty()) << ex.error;
     EXPECT_TRUE(nearRel(ex.T2, ref(8, 6), 1e-9));
     ASSERT_TRUE(ex.exact);
     EXPECT_EQ(ex.pexact, ref(8, 7));

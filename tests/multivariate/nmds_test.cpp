@@ -115,11 +115,11 @@ TEST(Nmds, EdgeCases)
     // Two rows: one pair, no move, stress 0, the first run kept.
     base::platformRandom().setSeed(3);
     const nm::Result two = nm::compute(fromRows({{1, 2}, {3, 5}}), {});
-    ASSERT_TRUE(two.ok);
+    ASSERT_TRUE(two.error.empty()) << two.error;
     EXPECT_EQ(two.stress, 0);
     EXPECT_EQ(two.bestRun, 1);
     // The same in three dimensions runs (no third axis to start from).
-    EXPECT_TRUE(nm::compute(fromRows({{1, 2}, {3, 5}}), {0, 3}).ok);
+    EXPECT_TRUE(nm::compute(fromRows({{1, 2}, {3, 5}}), {0, 3}).error.empty());
 
     // All dissimilarities equal: every range is [1, P], one iteration per run.
     TarrayDD equal(5, 5);
@@ -166,7 +166,7 @@ TEST(Nmds, EdgeCases)
     // A data column summing to 0 has no column score.
     base::platformRandom().setSeed(3);
     const nm::Result zero = nm::compute(fromRows({{1, 0, 3}, {2, 0, 1}, {4, 0, 2}, {3, 0, 5}}), {});
-    ASSERT_TRUE(zero.ok);
+    ASSERT_TRUE(zero.error.empty()) << zero.error;
     EXPECT_TRUE(std::isnan(zero.colscores[2][1]));
     EXPECT_FALSE(std::isnan(zero.colscores[1][1]));
 }
@@ -187,7 +187,7 @@ TEST(Nmds, DuneAgreesWithMetaMdsAndIsoMds)
     const nm::Result serial = nm::compute(in, options);
     base::setParallelThreads(threads);
     const nm::Result r = nm::compute(in, options);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     // Parallel runs give the serial result.
     EXPECT_EQ(r.bestRun, serial.bestRun);
     for (int i = 1; i <= 20; ++i)
@@ -480,12 +480,12 @@ TEST(Nmds, ConvergesBelowTheCapAtLeastAsWellAsMonoMds)
     nm::Options options;
     options.index = numlib::kBrayCurtis;
     const nm::Result full = nm::compute(in, options);
-    ASSERT_TRUE(full.ok);
+    ASSERT_TRUE(full.error.empty()) << full.error;
     EXPECT_FALSE(full.capped);
     EXPECT_LT(full.iterations, nm::kMaxIterations);
     options.maxIterations = 3;
     const nm::Result capped = nm::compute(in, options);
-    ASSERT_TRUE(capped.ok);
+    ASSERT_TRUE(capped.error.empty()) << capped.error;
     EXPECT_TRUE(capped.capped);
     EXPECT_EQ(capped.iterations, 3);
 }

@@ -165,7 +165,7 @@ TEST_F(OrdinationWindow, IsomapProposesKAndComputesOnlyOnCompute)
     control<QLineEdit>(form, "embednEdit")->setText("50");
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(idle(form));
-    EXPECT_TRUE(form->result().ok);
+    EXPECT_TRUE(form->result().error.empty());
     EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->colCount(), 3);
     EXPECT_EQ(std::string(control<ui::ResultGrid>(form, "Grid1")->cellText(2, 0)), "Coord 2");
 }
@@ -185,7 +185,7 @@ TEST_F(OrdinationWindow, MixedAsksOnceBeforeTheTask)
     EXPECT_EQ(asked, 1);
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(form->result().ok);
+    EXPECT_TRUE(form->result().error.empty());
     numlib::setmixedchooser(previous);
 }
 
@@ -271,7 +271,7 @@ TEST_F(OrdinationWindow, BusyWhileComputingAndQuittingCancels)
     EXPECT_EQ(control<QLineEdit>(form, "embednEdit")->text(), "201");
     // Quitting: the task is cancelled and nothing reaches the window.
     ui::cancelAndWaitTasks();
-    EXPECT_FALSE(form->result().ok);
+    EXPECT_EQ(form->result().n, 0);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST(Pcoa, EurodistAsUserDistanceMatchesCmdscale)
     pco::Options o;
     o.index = numlib::kUserDistance;
     const auto r = pco::compute(in, o);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.K, 21);
     int negative = 0;
     for (int k = 1; k <= 21; ++k) {
@@ -82,7 +82,7 @@ TEST(Pcoa, DuneBrayCurtisForEachExponent)
         o.index = numlib::kBrayCurtis;
         o.exponent = exponents[c];
         const auto r = pco::compute(in, o);
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.error.empty()) << r.error;
         EXPECT_EQ(r.K, 20);
         for (int k = 1; k <= 20; ++k)
             EXPECT_NEAR(r.d[k], ref(2 + c, 1, k), 1e-10 * ref(2 + c, 1, 1)) << k;
@@ -109,7 +109,7 @@ TEST(Pcoa, FewerColumnsThanRowsListsOnlyNAxesAndScoresFollowThresholds)
         for (int j = 1; j <= 2; ++j)
             x[i][j] = p[i - 1][j - 1];
     const auto r = pco::compute(pcoInput(x, 6, 2), {});
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.K, 2);
     EXPECT_EQ(r.listed, 2);
     // The third eigenvalue is zero within rounding: its scaled score is 0.
@@ -131,8 +131,7 @@ TEST(Pcoa, IdenticalRowsAndFailingRoutines)
     for (int i = 1; i <= 3; ++i)
         same[i][1] = same[i][2] = 5;
     auto r = pco::compute(pcoInput(same, 3, 2), {});
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.empty());
+    EXPECT_EQ(r.error, numlib::kEigenDegenerate);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{numlib::kEigenDegenerate});
 
     // The user-supplied indices refuse a selection narrower than its rows.
@@ -141,7 +140,7 @@ TEST(Pcoa, IdenticalRowsAndFailingRoutines)
     pco::Options o;
     o.index = numlib::kUserDistance;
     r = pco::compute(pcoInput(narrow, 6, 4), o);
-    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, numlib::kUserMatrixTooNarrow);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{numlib::kUserMatrixTooNarrow});
 
     // A user matrix whose centred B is not zero but whose eigenvalues all
@@ -151,7 +150,6 @@ TEST(Pcoa, IdenticalRowsAndFailingRoutines)
     TarrayDD zeros(502, 502);
     o.index = numlib::kUserDistance;
     r = pco::compute(pcoInput(zeros, 501, 501), o);
-    EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, pco::kAllZero);
 }
 
@@ -226,7 +224,7 @@ TEST(Isomap, SwissRollMatchesVegan)
     isomap::Options o;
     o.k = 10;
     const auto r = isomap::compute(in, o);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_NEAR(r.d[1], ref(6, 1, 1), 1e-8 * ref(6, 1, 1));
     EXPECT_NEAR(r.d[2], ref(6, 1, 2), 1e-8 * ref(6, 1, 1));
     EXPECT_EQ(numlib::num(r.d[1], 7), "29872.64");
@@ -245,7 +243,7 @@ TEST(Isomap, AllNeighboursGiveThePrincipalCoordinates)
     isomap::Options o;
     o.k = 19;
     const auto r = isomap::compute(in, o);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     const auto p = pco::compute(pcoInput(in.arr, 20, 30), {});
     for (int k = 1; k <= 2; ++k)
         expectAxisUpToSign("axis", 20, [&](int i) { return isomap::plotted(r, i, k); },
@@ -314,7 +312,7 @@ TEST(Permdisp, IrisMatchesBetadisper)
     numlib::setrandomseed(-2);
     permdisp::Options o;
     const auto r = permdisp::compute(irisInput(), o);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.error.empty()) << r.error;
     const double want[7] = {r.ssb, double(r.df1), r.msb, r.F, r.ssw, double(r.df2), r.msw};
     for (int i = 0; i < 7; ++i)
         EXPECT_NEAR(want[i], ref(7, 3, i + 1), 1e-9 * std::fabs(ref(7, 3, i + 1))) << i;
@@ -346,7 +344,7 @@ TEST(Permdisp, NoPermutationsGivePOne)
     permdisp::Options o;
     o.permutations = 0;
     const auto r = permdisp::compute(irisInput(), o);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.p, 1.0);
     for (int g1 = 2; g1 <= 3; ++g1)
         for (int g2 = 1; g2 < g1; ++g2) {
@@ -371,7 +369,7 @@ TEST(Permdisp, DuneByManagementTakesThePositiveAxes)
     o.index = numlib::kBrayCurtis;
     o.permutations = 99;
     const auto r = permdisp::compute(in, o);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_NEAR(r.F, ref(8, 3, 1), 1e-9 * ref(8, 3, 1));
     EXPECT_EQ(numlib::num(r.F), "4.0438");
 }
@@ -403,7 +401,7 @@ TEST(Permdisp, RefusalsAndZeroVariance)
         base::ScopedMessageSink scope(quiet);
         r = permdisp::compute(same, {});
     }
-    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.empty());
     EXPECT_TRUE(r.zeroVariance);
     EXPECT_EQ(r.K, 0);
     EXPECT_EQ(r.report, permdisp::kZeroVariance);
@@ -452,7 +450,7 @@ TEST(Permdisp, PairWithoutWithinVarianceIsNotTested)
     permdisp::Options o;
     o.permutations = 99;
     const auto r = permdisp::compute(in, o);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(std::isnan(r.fvals[2][1]));
     EXPECT_TRUE(std::isnan(r.pvals[1][2]));
     EXPECT_TRUE(std::isnan(r.bonfvals[2][1]));
