@@ -7,6 +7,7 @@
 #include "numlib/specfun.h"
 #include "numlib/teststat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -153,22 +154,37 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     else
         res.F = res.p = kNaN;
 
+    // The reassignments drawn in the serial order, each one's M on some core;
+    // the count then stops, as the serial loop did, at the first one whose
+    // matrices fail (the reassignments after it were drawn all the same).
+    enum Outcome : char { kBelow, kHit, kFailed, kNotPositive };
+    const std::int32_t R = std::max(options.replicates, 0);
+    std::vector<char> outcome(static_cast<std::size_t>(R), kBelow);
+    distperm::Progress steps(progress, R);
+    distperm::eachPermutation(
+        R, labels, [n](TarrayI& l) { distperm::fisheryates(l, n); },
+        [&](std::int32_t k, const TarrayI& l) {
+            Pass mine(in);
+            double d = 0;
+            char& o = outcome[static_cast<std::size_t>(k)];
+            if (!mine.run(l) || !mine.pooled(d))
+                o = kFailed;
+            else if (d <= 0)
+                o = kNotPositive;
+            else
+                o = distperm::atleast((n - g) * std::log(d) - mine.L, res.M) ? kHit : kBelow;
+        },
+        steps);
     std::int64_t count = 0;
     res.montecarlo = true;
-    for (std::int32_t k = 1; k <= options.replicates; ++k) {
-        distperm::fisheryates(labels, n);
-        double d = 0;
-        if (!pass.run(labels) || !pass.pooled(d)) {
+    for (const char o : outcome) {
+        if (o == kFailed)
             res.warnings.push_back(kSingular);
+        if (o == kFailed || o == kNotPositive) {
             res.montecarlo = false;
             break;
         }
-        if (d <= 0) {
-            res.montecarlo = false;
-            break;
-        }
-        count += distperm::atleast((n - g) * std::log(d) - pass.L, res.M);
-        base::step(progress, k, options.replicates);
+        count += o == kHit ? 1 : 0;
     }
     res.pmc = numlib::montecarlop(count, options.replicates);
 

@@ -1,13 +1,15 @@
 // The permutation tests whose statistics run on every core: on the dune
 // table (integer cover values, many ties) with and without missing cells,
-// each p is the same on one thread and on eight, and the generator ends
-// where it does after the one-thread run.
+// varespec and iris, each p is the same on one thread and on eight, and the
+// generator ends where it does after the one-thread run.
 
 #include "constraineddata.h"
+#include "mvt2data.h"
 #include "pcoadata.h"
 #include "common/threads.h"
 
 #include "base/platformrandom.h"
+#include "multivariate/boxm.h"
 #include "multivariate/cca.h"
 #include "multivariate/indval.h"
 #include "multivariate/rda.h"
@@ -157,6 +159,31 @@ std::vector<Case> cases()
                        p.push_back(t.tracep);
                        p.push_back(static_cast<double>(base::platformRandom().random(1 << 30)));
                        return p;
+                   }});
+    out.push_back({"Box's M on iris", [] {
+                       const auto t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
+                       const multivariate::boxm::Input in{mvt2data::matrix(t, 0, 4), 150, 4,
+                                                          mvt2data::labels(mvt2data::column(t, 4)), 3};
+                       numlib::setrandomseed(-27);
+                       const auto r = multivariate::boxm::compute(in, {999});
+                       EXPECT_EQ(r.error, "");
+                       EXPECT_TRUE(r.montecarlo);
+                       return std::vector<double>{r.pmc, numlib::randomuniform()};
+                   }});
+    out.push_back({"Box's M stopped by a singular reassignment", [] {
+                       // A 0/1 column with one 1 in each group: most reassignments
+                       // leave a group without its 1, a zero row in its matrix.
+                       TarrayDD x(10, 3);
+                       for (int i = 1; i <= 9; ++i) {
+                           x[i][1] = (i * 37) % 11 + 0.5 * i;
+                           x[i][2] = i % 3 == 1 ? 1 : 0;
+                       }
+                       numlib::setrandomseed(-28);
+                       const auto r = multivariate::boxm::compute(
+                           multivariate::boxm::Input{x, 9, 2, TarrayI{0, 1, 1, 1, 2, 2, 2, 3, 3, 3}, 3}, {99});
+                       EXPECT_EQ(r.error, "");
+                       EXPECT_FALSE(r.montecarlo);
+                       return std::vector<double>{r.pmc, static_cast<double>(r.warnings.size()), 0.0};
                    }});
     return out;
 }
