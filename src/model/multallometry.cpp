@@ -69,9 +69,10 @@ bool coefficients(const TarrayDD& logs, std::int32_t M, std::int32_t N, std::vec
 Result compute(const TarrayDD& logs, std::int32_t M, std::int32_t N, const base::ProgressCallback& progress)
 {
     Result r;
-    if (!coefficients(logs, M, N, r.coeffs, &r.percent, false))
+    if (!coefficients(logs, M, N, r.coeffs, &r.percent, false)) {
+        r.error = numlib::kSvdNotConverged; // already sent to the sink by the decomposition
         return r;
-    r.ok = true;
+    }
     // Every row of every replicate drawn first, in the serial order.
     std::vector<std::int32_t> rows(static_cast<std::size_t>(kReplicates) * static_cast<std::size_t>(M));
     base::PlatformRandom& random = base::platformRandom();

@@ -30,7 +30,7 @@ bool coefficients(const TarrayDD& logs, std::int32_t M, std::int32_t N, std::vec
                   double* percent, bool silent);
 
 struct Result {
-    bool ok = false;                 // the coefficients hold
+    std::string error;               // empty: the coefficients hold; else the decomposition's message (sent to the sink)
     std::vector<double> coeffs;      // [0..N-1]
     double percent = 0.0;            // "Var. % on PC1"
     bool limits = false;             // the bootstrap limits hold

@@ -51,7 +51,7 @@ void TmultAllometryForm::execute()
     ui::runTask(
         this, [logs, M, N](const base::ProgressCallback& progress) { return ma::compute(*logs, M, N, progress); },
         [this, names, fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched))](ma::Result r) mutable {
-            if (!r.ok)
+            if (!r.error.empty())
                 return;
             arr = std::make_unique<numlib::Tmyarray>(std::move(*fetched));
             deliver(std::move(r), names);

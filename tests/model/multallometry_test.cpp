@@ -39,7 +39,7 @@ TEST(MultAllometry, CrabsEqualPrcomp)
     const auto M = static_cast<std::int32_t>(rows.size());
     base::platformRandom().setSeed(11);
     const ma::Result r = ma::compute(logs, M, 5);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     const testutil::RefTable ref = testutil::readRefTable(testutil::dataPath("model/multreg_allom_r.csv"));
     for (const auto& row : ref.rows) {
         const auto i = static_cast<int>(row[0]);
