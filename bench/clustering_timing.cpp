@@ -7,6 +7,7 @@
 //   clustering_timing dbscan-matrix FILE ROWS COLS EPS MINPTS   the same on the distance matrix
 //   clustering_timing upgma FILE ROWS COLS          UPGMA tree on Euclidean distances
 //   clustering_timing umap FILE ROWS COLS ITERATIONS   UMAP, 15 neighbours, min dist 0.2, spectral start
+//   clustering_timing umap-steps FILE ROWS COLS ITERATIONS   UMAP's gradient steps alone (their cost)
 //   clustering_timing kmeans FILE ROWS COLS K      Lloyd from rows 1..K
 //   clustering_timing anosim FILE ROWS COLS GROUPS N   one-way ANOSIM (with its pairwise tests),
 //   clustering_timing permanova FILE ROWS COLS GROUPS N   PERMANOVA: Bray-Curtis of the
@@ -43,6 +44,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -235,6 +237,40 @@ int main(int argc, char** argv)
         o.iterations = std::atoi(argv[5]);
         const auto r = multivariate::umap::compute(in, o);
         check = r.y[1][1];
+    } else if (what == "umap-steps" && argc >= 6) {
+        // The gradient steps alone, from the first two columns as the start:
+        // their time per step does not hang on where the points are.
+        namespace um = multivariate::umap;
+        TarrayDD d;
+        int err = 0;
+        numlib::distbyindex(numlib::kEuclidean, a, d, rows, cols, err);
+        TarrayE rho(static_cast<std::size_t>(rows) + 1, 2147483647.0);
+        for (int i = 1; i <= rows; ++i)
+            for (int j = 1; j <= rows; ++j) {
+                d[i][j] *= d[i][j];
+                if (j != i)
+                    rho[static_cast<std::size_t>(i)] = std::min(rho[static_cast<std::size_t>(i)], d[i][j]);
+            }
+        um::Memberships P = um::memberships(d, rho, um::bandwidths(d, rho, rows, 15), rows);
+        const double kept = static_cast<double>(P.size()) / rows;
+        d = TarrayDD();
+        double ca = 0, cb = 0;
+        um::find_ab(ca, cb, 0.2);
+        um::Gradient gradient(std::move(P), rows, ca, cb);
+        TarrayDD y(rows + 1, 3), G(rows + 1, 3);
+        for (int i = 1; i <= rows; ++i)
+            for (int k = 1; k <= 2; ++k)
+                y[i][k] = a[i][k];
+        const auto t1 = std::chrono::steady_clock::now();
+        const int steps = std::atoi(argv[5]);
+        for (int it = 1; it <= steps; ++it) {
+            check = gradient.evaluateWithCost(y, G);
+            for (int i = 1; i <= rows; ++i)
+                for (int k = 1; k <= 2; ++k)
+                    y[i][k] -= G[i][k];
+        }
+        std::printf("%.1f memberships kept per row, %.3f s per step, ", kept,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / steps);
     } else if (what == "kmeans" && argc >= 6) {
         const int k = std::atoi(argv[5]);
         std::vector<std::int32_t> start(static_cast<std::size_t>(k) + 1);

@@ -43,7 +43,11 @@ bool eigenbysize(TarrayDD& a, std::int32_t n, TarrayE& d, TarrayDD& v, const bas
     if (!useJacobi) {
         TarrayDD copy = a;
         int iterations = 0;
-        numlib::eigensym(copy, n, d, v, iterations, true);
+        // Progress by the routine's pump calls: about one per row in each of
+        // its two long stages.
+        std::int64_t calls = 0;
+        numlib::eigensym(copy, n, d, v, iterations, true,
+                         [&] { base::step(progress, std::min<std::int64_t>(++calls, 2 * n), 2 * n); });
         useJacobi = iterations == numlib::kEigenMaxIterations;
         if (useJacobi) {
             d.assign(n + 1, 0.0);

@@ -34,14 +34,17 @@ double kvalue(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, std::int
 // parallel loop.
 constexpr std::int32_t kBand = 64;
 constexpr std::int32_t kRows = 16;
+// The kept products of a block of kBlock rows are taken kChunk rows of the band
+// at a time, so that the block reuses each stretch of the band from the cache.
+constexpr std::int32_t kBlock = 64;
+constexpr std::int32_t kChunk = 1024;
 
-// t[c] := sum over the row's kept entries e, in order, of value[e] Z[column[e]][c]
-// for the band's kBand columns (band row m at band + (m - 1) kBand). Both forms
-// add the same products in the same order, so they give the same sums.
+// t[c] += value[e] Z[column[e]][c] for the entries e in order, for the band's
+// kBand columns (band row m at band + (m - 1) kBand). Every form adds the same
+// products in the same order, so they give the same sums.
 void bandProductPlain(const double* value, const std::int32_t* column, std::size_t count, const double* band,
                       double* t)
 {
-    std::fill(t, t + kBand, 0.0);
     for (std::size_t e = 0; e < count; ++e) {
         const double p = value[e];
         const double* z = band + at(column[e] - 1) * kBand;
@@ -55,8 +58,8 @@ __attribute__((target("avx"))) void bandProductAvx(const double* value, const st
 {
     for (std::int32_t h = 0; h < kBand; h += 32) {
         __m256d acc[8];
-        for (auto& v : acc)
-            v = _mm256_setzero_pd();
+        for (int v = 0; v < 8; ++v)
+            acc[v] = _mm256_loadu_pd(t + h + 4 * v);
         for (std::size_t e = 0; e < count; ++e) {
             const __m256d p = _mm256_set1_pd(value[e]);
             const double* z = band + at(column[e] - 1) * kBand + h;
@@ -65,6 +68,45 @@ __attribute__((target("avx"))) void bandProductAvx(const double* value, const st
         }
         for (int v = 0; v < 8; ++v)
             _mm256_storeu_pd(t + h + 4 * v, acc[v]);
+    }
+}
+
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void bandProductAvx512(const double* value, const std::int32_t* column,
+                                                         std::size_t count, const double* band, double* t)
+{
+    __m512d acc[8];
+    for (int v = 0; v < 8; ++v)
+        acc[v] = _mm512_loadu_pd(t + 8 * v);
+    for (std::size_t e = 0; e < count; ++e) {
+        const __m512d p = _mm512_set1_pd(value[e]);
+        const double* z = band + at(column[e] - 1) * kBand;
+        for (int v = 0; v < 8; ++v)
+            acc[v] = _mm512_add_pd(acc[v], _mm512_mul_pd(p, _mm512_loadu_pd(z + 8 * v)));
+    }
+    for (int v = 0; v < 8; ++v)
+        _mm512_storeu_pd(t + 8 * v, acc[v]);
+}
+
+// z[c] := Z[m][l0 + c] = 1 / (s + 0.001) for the band's kBand columns, from the
+// coordinates y1, y2 (padded beyond n) and row m's (ym1, ym2).
+void bandRowPlain(const double* y1, const double* y2, double ym1, double ym2, double* z)
+{
+    for (std::int32_t c = 0; c < kBand; ++c) {
+        const double d1 = y1[c] - ym1, d2 = y2[c] - ym2;
+        z[c] = 1 / (d1 * d1 + d2 * d2 + 0.001);
+    }
+}
+
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void bandRowAvx512(const double* y1, const double* y2, double ym1, double ym2,
+                                                     double* z)
+{
+    const __m512d m1 = _mm512_set1_pd(ym1), m2 = _mm512_set1_pd(ym2);
+    const __m512d one = _mm512_set1_pd(1.0), eps = _mm512_set1_pd(0.001);
+    for (int v = 0; v < kBand; v += 8) {
+        const __m512d d1 = _mm512_sub_pd(_mm512_loadu_pd(y1 + v), m1);
+        const __m512d d2 = _mm512_sub_pd(_mm512_loadu_pd(y2 + v), m2);
+        const __m512d s = _mm512_add_pd(_mm512_mul_pd(d1, d1), _mm512_mul_pd(d2, d2));
+        _mm512_storeu_pd(z + v, _mm512_div_pd(one, _mm512_add_pd(s, eps)));
     }
 }
 
@@ -162,6 +204,7 @@ TarrayDD SpectralEmbedding(const TarrayDD& dist, std::int32_t n, std::int32_t n_
             const double v = i == j ? d[at(i)] - A[i][i] : -A[i][j];
             L[i][j] = v / std::sqrt(d[at(i)]) / std::sqrt(d[at(j)]);
         }
+    A = TarrayDD(); // not needed past the Laplacian
     TarrayE values;
     TarrayDD V;
     pco::eigenbysize(L, n, values, V, progress);
@@ -240,7 +283,8 @@ Memberships memberships(const TarrayDD& dist, const TarrayE& rho, const TarrayE&
 }
 
 Gradient::Gradient(Memberships P, std::int32_t n, double a, double b)
-    : m_P(std::move(P)), m_n(n), m_a(a), m_b(b), m_band(at(n) * kBand), m_zsum(kBand), m_sums(at(n) + 1)
+    : m_P(std::move(P)), m_n(n), m_a(a), m_b(b), m_band(at(n) * kBand), m_zsum(kBand), m_sums(at(n) + 1),
+      m_y1(at(n) + 1 + kBand, 0.0), m_y2(at(n) + 1 + kBand, 0.0)
 {
 }
 
@@ -272,22 +316,23 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
     const std::int32_t n = m_n;
     const double a = m_a, b = m_b;
     std::fill(m_sums.begin(), m_sums.end(), Sums{});
-    const auto sq = [&Y](std::int32_t i, std::int32_t j) {
-        const double d1 = Y[i][1] - Y[j][1], d2 = Y[i][2] - Y[j][2];
-        return d1 * d1 + d2 * d2;
-    };
-    static const auto product = __builtin_cpu_supports("avx") ? bandProductAvx : bandProductPlain;
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    static const auto product = wide ? bandProductAvx512
+                                     : __builtin_cpu_supports("avx") ? bandProductAvx : bandProductPlain;
+    static const auto bandRow = wide ? bandRowAvx512 : bandRowPlain;
+    // The coordinates by column, padded with a band of zeros.
+    for (std::int32_t i = 1; i <= n; ++i) {
+        m_y1[at(i)] = Y[i][1];
+        m_y2[at(i)] = Y[i][2];
+    }
     const std::int32_t tasks = (n + kRows - 1) / kRows;
     for (std::int32_t l0 = 1; l0 <= n; l0 += kBand) {
         const std::int32_t cols = std::min(kBand, n - l0 + 1);
         if (G) {
             base::parallelFor(tasks, [&](std::int32_t task) {
                 const std::int32_t last = std::min(n, (task + 1) * kRows);
-                for (std::int32_t m = task * kRows + 1; m <= last; ++m) {
-                    double* z = &m_band[at(m - 1) * kBand];
-                    for (std::int32_t c = 0; c < cols; ++c)
-                        z[c] = 1 / (sq(l0 + c, m) + 0.001);
-                }
+                for (std::int32_t m = task * kRows + 1; m <= last; ++m)
+                    bandRow(&m_y1[at(l0)], &m_y2[at(l0)], Y[m][1], Y[m][2], &m_band[at(m - 1) * kBand]);
             });
             // Column sums over m ascending, eight columns (a cache line) per call.
             base::parallelFor((cols + 7) / 8, [&](std::int32_t part) {
@@ -302,13 +347,28 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
                     m_zsum[at(c)] = sums[c - c0];
             });
         }
-        base::parallelFor(tasks, [&](std::int32_t task) {
-            const std::int32_t last = std::min(n, (task + 1) * kRows);
-            double t[kBand];
-            for (std::int32_t i = task * kRows + 1; i <= last; ++i) {
+        base::parallelFor((n + kBlock - 1) / kBlock, [&](std::int32_t block) {
+            const std::int32_t from = block * kBlock + 1, last = std::min(n, from + kBlock - 1);
+            std::vector<double> products(G ? at(kBlock) * kBand : 0, 0.0);
+            if (G) {
+                // Each row's products over m ascending, a chunk of m at a time.
+                std::vector<std::size_t> next(at(kBlock));
+                for (std::int32_t i = from; i <= last; ++i)
+                    next[at(i - from)] = m_P.first[at(i)];
+                for (std::int32_t m0 = 1; m0 <= n; m0 += kChunk)
+                    for (std::int32_t i = from; i <= last; ++i) {
+                        const std::size_t begin = next[at(i - from)], end = m_P.first[at(i) + 1];
+                        std::size_t stop = begin;
+                        while (stop < end && m_P.column[stop] < m0 + kChunk)
+                            ++stop;
+                        product(m_P.value.data() + begin, m_P.column.data() + begin, stop - begin, m_band.data(),
+                                &products[at(i - from) * kBand]);
+                        next[at(i - from)] = stop;
+                    }
+            }
+            for (std::int32_t i = from; i <= last; ++i) {
                 const std::size_t begin = m_P.first[at(i)], end = m_P.first[at(i) + 1];
-                if (G)
-                    product(m_P.value.data() + begin, m_P.column.data() + begin, end - begin, m_band.data(), t);
+                const double* t = G ? &products[at(i - from) * kBand] : nullptr;
                 std::size_t e = static_cast<std::size_t>(
                     std::lower_bound(m_P.column.begin() + static_cast<std::ptrdiff_t>(begin),
                                      m_P.column.begin() + static_cast<std::ptrdiff_t>(end), l0) -

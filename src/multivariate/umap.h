@@ -93,6 +93,7 @@ private:
     std::vector<double> m_band;  // Z[m][l] for m = 1..n and the band's columns l
     std::vector<double> m_zsum;  // the band's column sums of Z
     std::vector<Sums> m_sums;    // per row
+    std::vector<double> m_y1, m_y2; // the coordinates by column
 };
 
 struct Options {

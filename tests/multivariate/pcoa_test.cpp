@@ -182,6 +182,28 @@ TEST(Pcoa, BothEigenPathsAgreeAroundTheSwitch)
         numlib::eigensort(d2, v2, n);
         for (int k = 1; k <= 5; ++k)
             EXPECT_NEAR(d1[k], d2[k], 1e-10 * d2[1]) << n << " " << k;
+
+        // Progress from the Householder path leaves its result as it was, and
+        // both paths stop when progress asks them to.
+        TarrayDD b3 = b, b4 = b;
+        TarrayE d3;
+        TarrayDD v3;
+        if (n > pco::kJacobiLimit) {
+            std::int64_t reports = 0, last = 0;
+            ASSERT_TRUE(pco::eigenbysize(b3, n, d3, v3, [&](std::int64_t done, std::int64_t all) {
+                ++reports;
+                EXPECT_GE(done, last);
+                EXPECT_LE(done, all);
+                last = done;
+                return true;
+            }));
+            EXPECT_GT(reports, n);
+            for (int k = 1; k <= n; ++k)
+                EXPECT_EQ(d3[k], d1[k]) << k;
+        }
+        EXPECT_THROW(pco::eigenbysize(b4, n, d3, v3, [](std::int64_t, std::int64_t) { return false; }),
+                     base::Cancelled)
+            << n;
     }
 }
 
