@@ -62,7 +62,15 @@ const QWidget* anchorOf(const QWidget* w)
 
 class ScreenKeeper : public QObject {
 public:
-    explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+    // Found again by this name: the class has no meta-object of its own, so a
+    // search by type would take any child of the window for it.
+    static constexpr const char* kName = "ScreenKeeper";
+
+    explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(kName);
+        window->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -151,7 +159,7 @@ QRect fitInside(QRect frame, const QRect& area)
 
 void keepOnScreen(QWidget* window)
 {
-    if (!window || window->findChild<ScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window || window->findChild<QObject*>(ScreenKeeper::kName, Qt::FindDirectChildrenOnly))
         return;
     new ScreenKeeper(window);
 }

@@ -32,25 +32,31 @@ TEST(ScreenArea, FitInsideMovesAndShrinksOnlyAsFarAsNeeded)
 }
 
 // A registered window beside an owner at the screen's right edge opens on
-// screen and stays there when it grows past the screen.
+// screen and stays there when it grows past the screen, whether or not it
+// has children when it is registered (as every real window has).
 TEST(ScreenArea, RegisteredWindowOpensAndStaysInside)
 {
     const QRect area(0, 0, 1280, 800);
     ui::setAvailableArea(area);
-    auto owner = std::make_unique<QWidget>();
-    owner->setGeometry(700, 400, 560, 380);
-    owner->show();
-    auto* window = new QWidget(owner.get(), Qt::Window);
-    ui::WindowRegistry::instance().add(window, "Window");
-    window->resize(734, 734);
-    window->show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(area.contains(window->frameGeometry()));
-    EXPECT_EQ(window->size(), QSize(734, 734));
-    window->resize(900, 1000);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(area.contains(window->frameGeometry()));
-    EXPECT_EQ(window->frameGeometry().height(), 800); // shrunk to the screen, no further
+    for (const bool withChild : {false, true}) {
+        SCOPED_TRACE(withChild ? "with a child" : "without children");
+        auto owner = std::make_unique<QWidget>();
+        owner->setGeometry(700, 400, 560, 380);
+        owner->show();
+        auto* window = new QWidget(owner.get(), Qt::Window);
+        if (withChild)
+            new QWidget(window);
+        ui::WindowRegistry::instance().add(window, withChild ? "Window with a child" : "Window");
+        window->resize(734, 734);
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(window->frameGeometry()));
+        EXPECT_EQ(window->size(), QSize(734, 734));
+        window->resize(900, 1000);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(window->frameGeometry()));
+        EXPECT_EQ(window->frameGeometry().height(), 800); // shrunk to the screen, no further
+    }
     ui::setAvailableArea({});
 }
 

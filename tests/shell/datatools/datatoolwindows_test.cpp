@@ -15,6 +15,7 @@
 #include "shell/mainwindow/registration.h"
 #include "shell/datatools/rowcolsymform.h"
 #include "shell/document/sheetlayout.h"
+#include "ui/screenarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -365,6 +366,9 @@ TEST_F(DataToolWindowsOnSheet, TwelveCountersKeysAndBeeps)
 {
     RecordingTones tones;
     base::setTonePlayer(&tones);
+    // a screen wide enough for the window's own width
+    ui::setAvailableArea(QRect(0, 0, 1600, 1000));
+    const std::unique_ptr<void, void (*)(void*)> screenBack(this, [](void*) { ui::setAvailableArea({}); });
     fill(4, 3, {std::vector<std::string>(12, "0")});
     select(4, 3, 15, 3);
     ASSERT_TRUE(form->runCommand("MenuItemCounter"));
