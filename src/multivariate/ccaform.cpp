@@ -98,7 +98,7 @@ void TccaForm::show(cca::Result result, std::shared_ptr<numlib::Tmyarray> record
 
 void TccaForm::permutation()
 {
-    if (!m_result || processing())
+    if (!m_result)
         return;
     bool ok = false;
     const int R = permEdit->text().trimmed().toInt(&ok);
@@ -106,18 +106,12 @@ void TccaForm::permutation()
         ui::Dialogs::error(cca::kIllegalPermutations);
         return;
     }
-    std::shared_ptr<const cca::Result> tested = m_result;
-    ui::runTask(
-        this,
-        [tested, R](const base::ProgressCallback& progress) {
-            cca::Permutation t = cca::permutation(*tested, R, progress);
-            if (!t.error.empty())
-                base::showError(t.error);
-            return t;
+    startWith(
+        m_result,
+        [R](const std::shared_ptr<const cca::Result>& tested, const base::ProgressCallback& progress) {
+            return cca::permutation(*tested, R, progress);
         },
-        [this, tested](cca::Permutation t) {
-            if (!t.error.empty())
-                return;
+        [this](cca::Permutation t, const std::shared_ptr<const cca::Result>& tested) {
             m_test = std::move(t);
             m_tested = tested;
             fillgrid3();

@@ -103,12 +103,12 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { algoComboChange(); });
     for (QRadioButton* r : {noneRadio, stratRadio, groupRadio})
         connect(r, &QRadioButton::toggled, this, [this] { groupRadioChange(); });
-    connect(recomputeButton, &QPushButton::clicked, this, [this] {
-        if (processing() || !m_data)
+    connect(recomputeButton, &QPushButton::clicked, this, whenIdle([this] {
+        if (!m_data)
             return;
         m_zoom = 1;
         dendroplot();
-    });
+    }));
     connect(flipCheck, &QCheckBox::toggled, this, whenIdle([this] { flipCheckChange(); }));
     connect(plusButton, &QPushButton::clicked, this, whenIdle([this] {
         if (m_zoom < 1)
@@ -148,11 +148,13 @@ void TclusterForm::algoComboChange()
 
 void TclusterForm::groupRadioChange()
 {
+    // Enabled by state: a run in progress keeps it off until the run ends.
     collapseCheck->setEnabled(groupRadio->isChecked() && !processing());
 }
 
 void TclusterForm::dendroplot()
 {
+    // Its own run path: a failed run empties the tree and gives rotation back.
     if (!m_data || processing())
         return;
     cl::Options o;

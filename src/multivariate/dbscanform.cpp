@@ -77,7 +77,7 @@ void TdbscanForm::proposeEpsilon(double largest)
 
 void TdbscanForm::maxdist()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int index = corrCombo->currentIndex();
@@ -96,7 +96,7 @@ void TdbscanForm::maxdist()
 
 void TdbscanForm::compute()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int index = corrCombo->currentIndex();

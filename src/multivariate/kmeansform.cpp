@@ -89,7 +89,7 @@ void TkmeansForm::execute()
 
 void TkmeansForm::run(int seed)
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     const bool opened = seed == -1 && !isVisible();
     const std::shared_ptr<const numlib::Tmyarray> record = m_record;

@@ -68,7 +68,7 @@ void TkmedoidsForm::execute()
 
 void TkmedoidsForm::compute()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int nc = std::min(groupSpin->value(), record->numrows);

@@ -104,7 +104,7 @@ void TknnForm::execute()
 
 void TknnForm::compute()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int index = corrCombo->currentIndex();

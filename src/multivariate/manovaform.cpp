@@ -83,7 +83,7 @@ void TmanovaForm::execute()
 
 void TmanovaForm::compute_p()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     ui::runOperation(this, [this] {
         manova::Result r = manova::test(m_fit, constraintSpin->value());

@@ -170,7 +170,7 @@ void TmatForm::execute()
 
 void TmatForm::newdistance()
 {
-    if (!m_data || processing())
+    if (!m_data)
         return;
     const int measure = corrCombo->currentIndex();
     std::shared_ptr<const mat::Data> data = m_data;

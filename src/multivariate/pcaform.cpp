@@ -173,6 +173,7 @@ void TpcaForm::execute()
 
 void TpcaForm::recompute()
 {
+    // Its own task, not the kit's: a failed run still writes the sphericity page.
     if (m_record && !processing())
         compute(m_record);
 }

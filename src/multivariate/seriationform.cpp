@@ -99,7 +99,7 @@ void TseriationForm::execute()
 
 void TseriationForm::compute()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     const numlib::Tmyarray& rec = *m_record;
     ser::Input input{rec.arr, rec.numrows, rec.numcolumns, rec.rownames, rec.colnames};

@@ -56,7 +56,7 @@ void TsimilarityForm::execute()
 
 void TsimilarityForm::recompute()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int entry = corrCombo->currentIndex();

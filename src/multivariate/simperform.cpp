@@ -92,7 +92,7 @@ void TsimperForm::execute()
 
 void TsimperForm::compute()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     simper::Options options;
     options.a = groupCombo1->currentIndex() + 1;

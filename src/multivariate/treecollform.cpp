@@ -77,8 +77,6 @@ numlib::Forest* TtreecollForm::forest() const
 
 void TtreecollForm::execute()
 {
-    if (processing())
-        return;
     readCollection();
     {
         const QSignalBlocker block(treeSpin);
