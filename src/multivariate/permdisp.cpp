@@ -5,9 +5,11 @@
 #include "multivariate/pco.h"
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
+#include "numlib/replicates.h"
 #include "numlib/reportwriter.h"
 #include "numlib/teststat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -17,8 +19,6 @@ namespace multivariate::permdisp {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// Permutations between two cancel queries.
-constexpr std::int32_t kQueryEvery = 256;
 
 // Sums of squares of a one-way layout of z[1..count] by labels 1..groups,
 // with the group sizes and the grand mean fixed; the means are scratch.
@@ -83,15 +83,30 @@ double permutationp(OneWay& oneway, const TarrayE& z, TarrayI& labels, std::int3
                     std::int32_t df2, double observed, std::int32_t permutations, const base::ProgressCallback& progress,
                     std::int64_t at)
 {
-    std::int64_t hits = 0;
-    for (std::int32_t r = 1; r <= permutations; ++r) {
-        shuffle(labels, count);
-        if (oneway.F(z, labels, count, df1, df2) >= observed)
-            ++hits;
-        if (r % kQueryEvery == 0)
+    // The shuffles drawn in the serial order, their F on every core.
+    std::vector<char> hits(static_cast<std::size_t>(std::max(permutations, 0)), 0);
+    numlib::eachReplicate(
+        permutations, count,
+        [&](double* v) {
+            shuffle(labels, count);
+            std::copy(labels.begin() + 1, labels.begin() + count + 1, v + 1);
+        },
+        [&](std::int32_t r, const double* v) {
+            thread_local TarrayI shuffled;
+            shuffled.assign(static_cast<std::size_t>(count) + 1, 0);
+            for (std::int32_t i = 1; i <= count; ++i)
+                shuffled[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(v[i]);
+            OneWay mine = oneway;
+            hits[static_cast<std::size_t>(r)] = mine.F(z, shuffled, count, df1, df2) >= observed ? 1 : 0;
+        },
+        [&](std::int64_t, std::int64_t) {
             base::step(progress, at, 100);
-    }
-    return numlib::montecarlop(hits, permutations);
+            return true;
+        });
+    std::int64_t found = 0;
+    for (const char h : hits)
+        found += h;
+    return numlib::montecarlop(found, permutations);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "multivariate/boxm.h"
 #include "multivariate/cca.h"
 #include "multivariate/indval.h"
+#include "multivariate/permdisp.h"
 #include "multivariate/rda.h"
 #include "multivariate/twowayanosim.h"
 #include "multivariate/twowayanosimnorep.h"
@@ -160,6 +161,26 @@ std::vector<Case> cases()
                        p.push_back(static_cast<double>(base::platformRandom().random(1 << 30)));
                        return p;
                    }});
+    for (const bool holes : {false, true})
+        out.push_back({holes ? "PERMDISP with missing cells" : "PERMDISP", [mg, holes] {
+                           multivariate::permdisp::Input in;
+                           in.arr = dune(holes);
+                           in.M = 20;
+                           in.N = 30;
+                           in.group = mg;
+                           in.pg = 4;
+                           in.groupnames = {"1", "2", "3", "4"};
+                           numlib::setrandomseed(-29);
+                           const auto r = multivariate::permdisp::compute(in, {0, 999});
+                           EXPECT_EQ(r.error, "");
+                           std::vector<double> p{r.p};
+                           for (int a = 1; a <= 4; ++a)
+                               for (int b = 1; b <= 4; ++b)
+                                   if (a != b)
+                                       p.push_back(r.pvals[a][b]);
+                           p.push_back(numlib::randomuniform());
+                           return p;
+                       }});
     out.push_back({"Box's M on iris", [] {
                        const auto t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
                        const multivariate::boxm::Input in{mvt2data::matrix(t, 0, 4), 150, 4,
