@@ -49,7 +49,7 @@ void TdivcompareForm::execute()
 
 void TdivcompareForm::compute()
 {
-    if (!m_input || processing())
+    if (!m_input)
         return;
     const dp::Options options{.unbiased = unbiasCheck->isChecked()};
     if (!ui::runOperation(this, [&] { m_result = dp::observe(*m_input, options); }))

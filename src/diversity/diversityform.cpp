@@ -199,7 +199,7 @@ void TdiversityForm::execute()
 
 void TdiversityForm::compute()
 {
-    if (!m_columns || processing())
+    if (!m_columns)
         return;
     const alpha::Options options = readOptions();
     if (auto input = samplesOf(*m_columns, options))

@@ -88,11 +88,9 @@ void TdivfamilyForm::execute()
 
 void TdivfamilyForm::bootdivfamily()
 {
-    if (processing())
-        return;
-    ui::runTask(
-        this,
-        [table = m_table, m = m, n = n](const base::ProgressCallback& progress) {
+    startWith(
+        m_table,
+        [m = m, n = n](const auto& table, const base::ProgressCallback& progress) {
             return profile::bootstrap(*table, m, n, progress);
         },
         [this](profile::Band band) {

@@ -144,12 +144,12 @@ void TrarefactForm::execute()
 
 void TrarefactForm::compute()
 {
-    if (!m_input || processing())
+    if (!m_input)
         return;
     const rf::Options options{.stepByOne = CheckBox1->isChecked()};
-    ui::runTask(
-        this,
-        [input = m_input, options](const base::ProgressCallback& progress) {
+    startWith(
+        m_input,
+        [options](const auto& input, const base::ProgressCallback& progress) {
             return rf::compute(*input, options, progress);
         },
         [this, names = arr->colnames](rf::Result result) {

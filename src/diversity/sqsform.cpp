@@ -62,7 +62,7 @@ void TsqsForm::execute()
 
 void TsqsForm::compute()
 {
-    if (!columns || processing())
+    if (!columns)
         return;
     const auto q = base::tryParseReal(quotaEdit->text().toStdString(), base::decimalSeparator());
     if (!q || *q <= 0.0 || *q >= 1.0) {

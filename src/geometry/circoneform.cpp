@@ -76,8 +76,7 @@ TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
     plotbinsEdit->setMaximumWidth(60);
     binsRow->addWidget(plotbinsEdit);
     panel->addLayout(binsRow);
-    graphsetButton = ui::added(panel, ui::pushButton("Graph settings", "graphsetButton", Panel4));
-    graphsetButton->setEnabled(false);
+    graphsetButton = grc.addSettingsButton("graphsetButton", panel);
 
     HTMLText1 = addReportPage("Statistics", "HTMLText1");
     HTMLText1->parentWidget()->setObjectName("TabItemStats");
@@ -101,7 +100,6 @@ TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
                 box->setChecked(!checked);
             }
         });
-    grc.useSettingsButton(graphsetButton);
 }
 
 TcirconeForm::~TcirconeForm() = default;
@@ -145,6 +143,7 @@ void TcirconeForm::execute()
 
 bool TcirconeForm::recompute()
 {
+    // The generator probe below would otherwise report this window's own run.
     if (processing() || !m_columns)
         return false;
     {

@@ -33,7 +33,6 @@ namespace views = geometry::shapepcaviews;
 
 using views::cacAxisTitle;
 using views::cacComponentName;
-using views::cacPlotBox;
 
 TefacacForm::TefacacForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -59,17 +58,10 @@ TefacacForm::TefacacForm(QWidget* owner) : ui::AnalysisForm(owner)
     layout.scatter = {.grouplabels = true, .biplot = true};
     layout.scoreStep = 0.01;
     m_views = views::addOutlineViews(
-        this, layout,
+        *this, layout,
         {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
     m_views.scatter.biplotCheck->setEnabled(false);
     TabControl1()->setCurrentIndex(0);
-}
-
-TefacacForm::~TefacacForm()
-{
-    graph::freegraph(grc1);
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
 }
 
 void TefacacForm::execute()
@@ -84,18 +76,15 @@ void TefacacForm::execute()
 
 void TefacacForm::recompute()
 {
-    if (!m_record || processing())
+    if (!m_record)
         return;
     ec::Options options;
     options.H = modesSpin->value();
     options.rotinv = rotCheck->isChecked();
-    ui::runTask(
-        this,
-        [input = multivariate::pca::inputOf(*m_record), options](const base::ProgressCallback& progress) {
-            ec::Result r = ec::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::pair{multivariate::pca::inputOf(*m_record), options},
+        [](const auto& in, const base::ProgressCallback& progress) {
+            return ec::compute(in.first, in.second, progress);
         },
         [this, record = m_record](ec::Result result) { show(std::move(result), record); }, {.progress = true});
 }
@@ -140,7 +129,7 @@ void TefacacForm::columnsplot1()
 {
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    const lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, m_views.PaintBox1, this, [this] { columnsplot1(); });
+    const lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const cac::Decomposition& dec = m_result.dec;
     const bool scaled = m_views.scatter.scaleCheck->isChecked();
     const auto [x, y] =
@@ -155,10 +144,9 @@ void TefacacForm::columnsplot2()
 {
     if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
-    if (views::prepare(grc2, m_views.PaintBox2, this, [this] { columnsplot2(); })) {
+    if (grc2.start([this] { columnsplot2(); })) {
         grc2->axes = false;
         grc2->filledpoly = true;
-        m_views.deform.graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc2);
     TarrayE a, b, c, d;
@@ -173,6 +161,6 @@ void TefacacForm::columnsplot3()
 {
     if (!drawable())
         return;
-    views::drawScree(grc3, m_views.PaintBox3, this, [this] { columnsplot3(); }, m_views.graphsetButton3, m_result.dec.d,
+    views::drawScree(grc3, [this] { columnsplot3(); }, m_result.dec.d,
                      m_result.numcomp - 1, m_result.total, m_views.brstickCheck->isChecked());
 }

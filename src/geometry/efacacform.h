@@ -6,7 +6,7 @@
 
 #include "geometry/efacac.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -28,7 +28,6 @@ class TefacacForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TefacacForm(QWidget* owner);
-    ~TefacacForm() override;
 
     // Fetches and checks the selection and shows the window; a refusal
     // leaves an open window as it was (a new one hidden).
@@ -64,5 +63,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_shown;  // the selection of the results shown
     geometry::efacac::Result m_result;
     bool m_showing = false;
-    graph::grcontextP grc1, grc2, grc3;
+    graph::PlotPage grc1, grc2, grc3;
 };

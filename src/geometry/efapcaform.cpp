@@ -34,7 +34,6 @@ namespace ep = geometry::efapca;
 namespace lpl = geometry::landplots;
 
 namespace views = geometry::shapepcaviews;
-using views::plotBox;
 
 TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -61,7 +60,7 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     layout.scoreStep = 0.01;
     layout.deformButton = "graphsetbutton2";
     const views::OutlineViews v = views::addOutlineViews(
-        this, layout,
+        *this, layout,
         {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
     PaintBox1 = v.PaintBox1;
     PaintBox2 = v.PaintBox2;
@@ -82,13 +81,6 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
-TefapcaForm::~TefapcaForm()
-{
-    graph::freegraph(grc1);
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
-}
-
 void TefapcaForm::execute()
 {
     numlib::TmyarrayP fetched = views::fetchOutlines(*this, false);
@@ -99,7 +91,7 @@ void TefapcaForm::execute()
 
 void TefapcaForm::recompute()
 {
-    if (m_record && !processing())
+    if (m_record)
         compute(m_record);
 }
 
@@ -115,13 +107,10 @@ void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.bootn = *bootn;
     groupsCombo->setEnabled(record->numgroups1 > 1);
     const bool boot = options.bootn > 0;
-    ui::runTask(
-        this,
-        [input = multivariate::pca::inputOf(*record), options](const base::ProgressCallback& progress) {
-            ep::Result r = ep::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::pair{multivariate::pca::inputOf(*record), options},
+        [](const auto& in, const base::ProgressCallback& progress) {
+            return ep::compute(in.first, in.second, progress);
         },
         [this, record, requested = options.bootn](ep::Result result) {
             show(std::move(result), record, requested);
@@ -171,12 +160,11 @@ void TefapcaForm::filloadtable()
                                                 [&r](int i, int j) { return r.V[i][j]; });
 }
 
-
 void TefapcaForm::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    lpl::ScatterOptions o = views::beginScatter(m_scatter, grc1, PaintBox1, this, [this] { columnsplot1(); });
+    lpl::ScatterOptions o = views::beginScatter(m_scatter, grc1, [this] { columnsplot1(); });
     const ep::Result& r = m_result;
     const bool scaled = scaleCheck->isChecked();
     const auto [x, y] =
@@ -192,10 +180,9 @@ void TefapcaForm::columnsplot2()
 {
     if (!m_record || shapeCombo->count() == 0)
         return;
-    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); })) {
+    if (grc2.start([this] { columnsplot2(); })) {
         grc2->axes = false;
         grc2->filledpoly = true;
-        graphsetbutton2->setEnabled(true);
     }
     graph::setscale(*grc2);
     TarrayE a, b, c, d;
@@ -212,6 +199,6 @@ void TefapcaForm::columnsplot3()
         return;
     const ep::Result& r = m_result;
     const bool bars = r.bootDone;
-    views::drawScree(grc3, PaintBox3, this, [this] { columnsplot3(); }, graphsetButton3, r.d, r.numcomp, r.total,
+    views::drawScree(grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total,
                      brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

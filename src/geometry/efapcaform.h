@@ -5,7 +5,7 @@
 
 #include "geometry/efapca.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -30,7 +30,6 @@ class TefapcaForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TefapcaForm(QWidget* owner);
-    ~TefapcaForm() override;
 
     // Fetches and checks the selection, then computes; a refusal or a failed
     // computation leaves the window as it was (a new one hidden).
@@ -79,5 +78,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;
     geometry::efapca::Result m_result;
     std::optional<TarrayDD> m_distmat;   // built when the spanning tree is first drawn
-    graph::grcontextP grc1, grc2, grc3;
+    graph::PlotPage grc1, grc2, grc3;
 };

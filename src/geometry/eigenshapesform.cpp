@@ -50,16 +50,9 @@ TeigenshapesForm::TeigenshapesForm(QWidget* owner) : ui::AnalysisForm(owner)
     views::OutlineViewsLayout layout;
     layout.loadings = false;
     m_views = views::addOutlineViews(
-        this, layout,
+        *this, layout,
         {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
     TabControl1()->setCurrentIndex(0);
-}
-
-TeigenshapesForm::~TeigenshapesForm()
-{
-    graph::freegraph(grc1);
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
 }
 
 void TeigenshapesForm::execute()
@@ -74,7 +67,7 @@ void TeigenshapesForm::execute()
 
 void TeigenshapesForm::recompute()
 {
-    if (m_record && !processing())
+    if (m_record)
         compute(m_record);
 }
 
@@ -83,13 +76,10 @@ void TeigenshapesForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     es::Options options;
     options.closed = closedCheck->isChecked();
     options.groups = static_cast<es::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    ui::runTask(
-        this,
-        [input = multivariate::pca::inputOf(*record), options](const base::ProgressCallback& progress) {
-            es::Result r = es::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::pair{multivariate::pca::inputOf(*record), options},
+        [](const auto& in, const base::ProgressCallback& progress) {
+            return es::compute(in.first, in.second, progress);
         },
         [this, record](es::Result result) { show(std::move(result), record); }, {.progress = true});
 }
@@ -133,7 +123,7 @@ void TeigenshapesForm::columnsplot1()
 {
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, m_views.PaintBox1, this, [this] { columnsplot1(); });
+    lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const es::Result& r = m_result;
     const bool scaled = m_views.scatter.scaleCheck->isChecked();
     const auto [x, y] =
@@ -149,10 +139,9 @@ void TeigenshapesForm::columnsplot2()
 {
     if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
-    if (views::prepare(grc2, m_views.PaintBox2, this, [this] { columnsplot2(); })) {
+    if (grc2.start([this] { columnsplot2(); })) {
         grc2->axes = false;
         grc2->filledpoly = true;
-        m_views.deform.graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc2);
     TarrayE x, y;
@@ -167,6 +156,6 @@ void TeigenshapesForm::columnsplot3()
 {
     if (!drawable())
         return;
-    views::drawScree(grc3, m_views.PaintBox3, this, [this] { columnsplot3(); }, m_views.graphsetButton3, m_result.d, m_result.numcomp,
+    views::drawScree(grc3, [this] { columnsplot3(); }, m_result.d, m_result.numcomp,
                      m_result.total, m_views.brstickCheck->isChecked());
 }

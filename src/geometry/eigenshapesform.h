@@ -5,7 +5,7 @@
 
 #include "geometry/eigenshapes.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -28,7 +28,6 @@ class TeigenshapesForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TeigenshapesForm(QWidget* owner);
-    ~TeigenshapesForm() override;
 
     // Fetches and checks the selection and computes; a refusal or a failed
     // computation leaves the window as it was (a new one hidden).
@@ -63,5 +62,5 @@ private:
     geometry::eigenshapes::Result m_result;
     std::optional<TarrayDD> m_distmat;          // built when the spanning tree is first drawn
     bool m_showing = false;
-    graph::grcontextP grc1, grc2, grc3;
+    graph::PlotPage grc1, grc2, grc3;
 };

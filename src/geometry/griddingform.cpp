@@ -39,12 +39,11 @@ QString text(double v, int digits)
 }
 
 // A plot box of 381 x 345 on a page with an option column at its right.
-ui::SidePage plotpage(ui::AnalysisForm& form, const QString& caption, graph::ImagePlotBox*& box, const QString& name)
+const ui::SidePage& plotpage(ui::AnalysisForm& form, const QString& caption, graph::PlotPage& page,
+                             const QString& name)
 {
-    box = ui::named(new graph::ImagePlotBox(&form), name);
-    box->resizeBitmap(QSize(381, 345));
-    box->setMinimumSize(200, 200);
-    return form.addSidePage(caption, box);
+    page.build(form, caption, QString(), QSize(381, 345), name)->setMinimumSize(200, 200);
+    return page.side();
 }
 
 } // namespace
@@ -88,7 +87,8 @@ TgriddingForm::TgriddingForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->addTab(settings, "Settings");
 
     // Semivariogram
-    const ui::SidePage semi = plotpage(*this, "Semivariogram", PaintBox1, "PaintBox1");
+    const ui::SidePage& semi = plotpage(*this, "Semivariogram", grc, "PaintBox1");
+    PaintBox1 = grc.box();
     auto* form = new QWidget(semi.page);
     auto* fields = new QGridLayout(form);
     fields->setContentsMargins(0, 0, 0, 0);
@@ -112,10 +112,12 @@ TgriddingForm::TgriddingForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* semiRadios = new QVBoxLayout(semiPlot);
     semiRadio = ui::added(semiRadios, ui::radioButton("Semivariogram", "semiRadio", semiPlot, true));
     countRadio = ui::added(semiRadios, ui::radioButton("Distance counts", "countRadio", semiPlot));
+    // Both settings buttons stay enabled and open nothing until a grid is computed.
     graphsetButton = semi.add(ui::pushButton("Graph settings", "graphsetButton", semi.page));
 
     // Plot
-    const ui::SidePage plot = plotpage(*this, "Plot", PaintBox2, "PaintBox2");
+    const ui::SidePage& plot = plotpage(*this, "Plot", grc2, "PaintBox2");
+    PaintBox2 = grc2.box();
     dataCheck = plot.add(ui::checkBox("Data points", "dataCheck", plot.page));
     labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
     contourCheck = plot.add(ui::checkBox("Contours", "contourCheck", plot.page));
@@ -183,12 +185,6 @@ TgriddingForm::TgriddingForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { openSettings(grc2); });
 }
 
-TgriddingForm::~TgriddingForm()
-{
-    graph::freegraph(grc);
-    graph::freegraph(grc2);
-}
-
 gr::Algorithm TgriddingForm::algorithm() const
 {
     if (splineRadio->isChecked())
@@ -247,7 +243,7 @@ void TgriddingForm::execute()
 
 bool TgriddingForm::compute()
 {
-    if (processing() || !arr)
+    if (!arr)
         return false;
     const auto rows = gr::readcount(rowEdit->text().trimmed().toStdString());
     if (!rows) {
@@ -279,9 +275,9 @@ bool TgriddingForm::compute()
     const bool crossval = crossvalCheck->isChecked();
     const gr::Trend trend = m_trend;
     const std::int32_t M = *rows, N = *columns;
-    return ui::runTask(
-        this,
-        [in = std::move(in), trend, M, N, crossval](const base::ProgressCallback& progress) {
+    return startWith(
+        std::move(in),
+        [trend, M, N, crossval](const gr::Input& in, const base::ProgressCallback& progress) {
             return std::make_shared<const gr::Result>(gr::computegrid(in, trend, M, N, crossval, progress));
         },
         [this](std::shared_ptr<const gr::Result> r) {
@@ -313,13 +309,7 @@ void TgriddingForm::columnsplot()
 
 void TgriddingForm::drawmap()
 {
-    if (grc2) {
-        graph::cleargraph(*grc2);
-    } else {
-        grc2 = graph::newgraph(nullptr, PaintBox2, this);
-        grc2->axes = true;
-        grc2->plotcallback = [this] { drawmap(); };
-    }
+    grc2.plot([this] { drawmap(); });
     graph::setscale(*grc2);
     grc2->xlabels = false;
     gr::PlotOptions o;
@@ -374,13 +364,9 @@ void TgriddingForm::semicolumnsplot()
     if (!arr)
         return;
     const bool counts = countRadio->isChecked();
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { semicolumnsplot(); })) {
         grc->axes = true;
         grc->xlabeltext = "Distance";
-        grc->plotcallback = [this] { semicolumnsplot(); };
     }
     grc->ylabeltext = counts ? "Number of point pairs" : "Variance";
     graph::setscale(*grc);
@@ -417,7 +403,7 @@ void TgriddingForm::optimButtonClick()
     });
 }
 
-void TgriddingForm::openSettings(graph::grcontextP& handle)
+void TgriddingForm::openSettings(const graph::PlotPage& handle)
 {
     if (m_computed && handle)
         graph::opengraphsettings(*handle);

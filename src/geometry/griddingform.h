@@ -7,7 +7,7 @@
 
 #include "geometry/gridding.h"
 #include "geometry/semivariogram.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -32,7 +32,6 @@ class TgriddingForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TgriddingForm(QWidget* owner);
-    ~TgriddingForm() override;
 
     void execute();
     // Checks the settings and starts the task; false when refused.
@@ -102,9 +101,9 @@ private:
     geometry::gridding::Algorithm algorithm() const;
     void parameterEdited(QLineEdit* edit, double& field, bool positive);
     void drawmap();
-    void openSettings(graph::grcontextP& handle);
+    void openSettings(const graph::PlotPage& handle);
 
-    graph::grcontextP grc, grc2;
+    graph::PlotPage grc, grc2;
     numlib::TmyarrayP arr;
     geometry::gridding::Points m_points;
     geometry::gridding::Trend m_trend;

@@ -60,22 +60,16 @@ ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(startCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     connect(smoothCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
 
-    PaintBox1 = views::plotBox(this, "PaintBox1");
-    const ui::SidePage shapes = addSidePage("Shapes", PaintBox1);
+    PaintBox1 = views::buildPage(grc1, *this, "Shapes", "PaintBox1");
+    const ui::SidePage& shapes = grc1.side();
     shapes.add(new QLabel("Shape:", shapes.page));
     shapeCombo = shapes.add(ui::comboBox("shapeCombo", {}, shapes.page));
     shapes.add(new QLabel("Modes:", shapes.page));
     modeSpin = shapes.add(ui::spinBox("modeSpin", 1, 23, 5, shapes.page));
-    graphsetButton = shapes.add(ui::pushButton("Graph settings", "graphsetButton", shapes.page));
+    graphsetButton = grc1.addSettingsButton();
     connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
     connect(modeSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
-    views::connectGraphSettings(this, {{graphsetButton, &grc1}});
     TabControl1()->setCurrentIndex(0);
-}
-
-ThangleForm::~ThangleForm()
-{
-    graph::freegraph(grc1);
 }
 
 void ThangleForm::execute()
@@ -109,7 +103,7 @@ void ThangleForm::execute()
     }
     m_outlines = std::move(outlines);
     // A new selection: the shape graph is made anew at its next drawing.
-    graph::freegraph(grc1);
+    grc1.free();
     {
         const QSignalBlocker block(shapeCombo);
         shapeCombo->clear();
@@ -123,16 +117,21 @@ void ThangleForm::execute()
 
 void ThangleForm::compute()
 {
-    if (!m_outlines || processing())
+    if (!m_outlines)
         return;
     static constexpr int kPasses[] = {0, 1, 5, 10, 20, 30};
     const int passes = kPasses[std::clamp(smoothCombo->currentIndex(), 0, 5)];
     const int start = startCombo->currentIndex();
     // "2nd" to "4th harmonic" normalise on harmonics 2 to 4; the "Match all" items on none.
     const int index = start >= 1 && start <= 3 ? start + 1 : 0;
-    ui::runTask(
-        this,
-        [outlines = m_outlines, passes, start, index](const base::ProgressCallback& progress) {
+    struct Job {
+        std::shared_ptr<const Outlines> outlines;
+        int passes, start, index;
+    };
+    startWith(
+        Job{m_outlines, passes, start, index},
+        [](const Job& job, const base::ProgressCallback& progress) {
+            const auto& [outlines, passes, start, index] = job;
             const hg::Quadrature q = hg::quadrature();
             hg::Flags flags;
             const auto M = static_cast<std::int32_t>(outlines->rows.size());
@@ -160,9 +159,9 @@ void ThangleForm::compute()
                 geometry::hanglematch::HTREE(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
             return std::shared_ptr<const Tables>(std::move(tables));
         },
-        [this, outlines = m_outlines](std::shared_ptr<const Tables> tables) {
+        [this](std::shared_ptr<const Tables> tables, const Job& job) {
             m_tables = std::move(tables);
-            m_shown = outlines;
+            m_shown = job.outlines;
             fillgrid();
             drawshape();
         },
@@ -210,10 +209,9 @@ void ThangleForm::drawshape()
         ui::showError(shape.error);
         return; // the page keeps its picture
     }
-    if (views::prepare(grc1, PaintBox1, this, [this] { drawshape(); })) {
+    if (grc1.start([this] { drawshape(); })) {
         grc1->axes = false;
         grc1->filledpoly = true;
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc1);
     grc1->title = "Shape " + std::to_string(r);

@@ -3,7 +3,7 @@
 // outline with the choice of starting-point normalisation and smoothing, and
 // one outline rebuilt from a chosen number of harmonics.
 
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -26,7 +26,6 @@ class ThangleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit ThangleForm(QWidget* owner);
-    ~ThangleForm() override;
 
     // Fetches and checks the selection, shows the window and computes; a
     // refused selection changes nothing (a new window stays hidden).
@@ -64,5 +63,5 @@ private:
     std::shared_ptr<const Outlines> m_outlines;
     std::shared_ptr<const Tables> m_tables;
     std::shared_ptr<const Outlines> m_shown; // the outlines the tables belong to
-    graph::grcontextP grc1;
+    graph::PlotPage grc1;
 };

@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "geometry/columndata.h"
 #include "geometry/selectcolumns.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "numlib/rotations.h"
 #include "ui/controls.h"
@@ -30,7 +29,8 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     QWidget* panel = nullptr;
     QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel);
+        geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel);
+    PaintBox1 = grc.box();
     column->addWidget(new QLabel("Kernel function", panel));
     functionCombo =
         ui::added(column, ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, panel));
@@ -51,9 +51,7 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : ui::AnalysisForm(owner)
     convexhullCheck = ui::added(column, ui::checkBox("Convex hulls", "convexhullCheck", panel));
     contourCheck = ui::added(column, ui::checkBox("Contours", "contourCheck", panel));
     cropCheck = ui::added(column, ui::checkBox("Crop to points", "cropCheck", panel));
-    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton", column);
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);
@@ -62,12 +60,7 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : ui::AnalysisForm(owner)
     registerComputeControl(computeButton);
     connect(computeButton, &QPushButton::clicked, this, [this] { computeButtonClick(); });
     for (QCheckBox* box : {dataCheck, labelsCheck, convexhullCheck, contourCheck, cropCheck})
-        connect(box, &QCheckBox::toggled, this, &Tkerneldens2dForm::columnsplot);
-}
-
-Tkerneldens2dForm::~Tkerneldens2dForm()
-{
-    graph::freegraph(grc);
+        connect(box, &QCheckBox::toggled, this, whenIdle([this] { columnsplot(); }));
 }
 
 void Tkerneldens2dForm::execute()
@@ -110,7 +103,7 @@ void Tkerneldens2dForm::execute()
 
 bool Tkerneldens2dForm::computeButtonClick()
 {
-    if (processing() || !m_columns)
+    if (!m_columns)
         return false;
     const std::int32_t M = rowNumberBox->value();
     const std::int32_t N = columnNumberBox->value();
@@ -122,9 +115,9 @@ bool Tkerneldens2dForm::computeButtonClick()
     kd::Input in = m_input;
     in.radius = *radius;
     in.kernel = static_cast<kd::Kernel>(functionCombo->currentIndex());
-    return ui::runTask(
-        this,
-        [in, M, N](const base::ProgressCallback& progress) {
+    return startWith(
+        std::move(in),
+        [M, N](const kd::Input& in, const base::ProgressCallback& progress) {
             TarrayDD grd;
             if (!kd::kerneldens(grd, M, N, in, progress))
                 grd.clear();
@@ -144,21 +137,15 @@ bool Tkerneldens2dForm::computeButtonClick()
 
 void Tkerneldens2dForm::columnsplot()
 {
-    if (!processing())
-        draw();
+    draw();
 }
 
 void Tkerneldens2dForm::draw()
 {
     if (!m_computed)
         return;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start(whenIdle([this] { columnsplot(); }))) {
         grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
     grc->xlabels = false;

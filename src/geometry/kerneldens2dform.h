@@ -4,7 +4,7 @@
 // image with contours, points, labels and group hulls, and as numbers.
 
 #include "geometry/kerneldens2d.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -25,13 +25,13 @@ class Tkerneldens2dForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit Tkerneldens2dForm(QWidget* owner);
-    ~Tkerneldens2dForm() override;
 
     void execute();
     // Reads the sizes, the radius and the kernel and starts the task; false
     // when refused or not started.
     bool computeButtonClick();
-    // Redraws, except while a run computes.
+    // Redraws; the option boxes and the graph settings call it only while no
+    // run computes.
     void columnsplot();
     void filltable();
 
@@ -58,7 +58,7 @@ private:
     // The plot from the last completed grid (also while the run that made it ends).
     void draw();
 
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     geometry::kerneldens2d::Input m_input;
     geometry::kerneldens2d::Look m_look;

@@ -28,12 +28,7 @@ namespace {
 
 constexpr const char* kThreeLandmarks = "At least six columns (three landmarks) must be selected";
 
-graph::ImagePlotBox* tpsPlotBox(QWidget* owner, const QString& name)
-{
-    graph::ImagePlotBox* box = views::plotBox(owner, name);
-    box->resizeBitmap(QSize(381, 369));
-    return box;
-}
+constexpr QSize kBitmap{381, 369};
 
 } // namespace
 
@@ -43,8 +38,8 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("landspline.html");
     resize(570, 470);
 
-    PaintBox1 = tpsPlotBox(this, "PaintBox1");
-    const ui::SidePage deform = addSidePage("Deformation", PaintBox1);
+    PaintBox1 = views::buildPage(grc, *this, "Deformation", "PaintBox1", kBitmap);
+    const ui::SidePage& deform = grc.side();
     deform.page->setObjectName("TabItemTPS");
     deform.add(new QLabel("From shape", deform.page));
     fromCombo = deform.add(ui::comboBox("fromCombo", {}, deform.page));
@@ -68,7 +63,7 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : ui::AnalysisForm(owner)
     extendyCheck = deform.add(ui::checkBox("Extend grid y", "extendyCheck", deform.page));
     for (QCheckBox* box : {strainCheck, extendxCheck, extendyCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    graphsetButton = deform.add(ui::pushButton("Graph settings", "graphsetButton", deform.page));
+    graphsetButton = grc.addSettingsButton();
     for (QComboBox* combo : {fromCombo, toCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] {
             columnsplot();
@@ -76,8 +71,8 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : ui::AnalysisForm(owner)
             warpscores();
         });
 
-    PaintBox2 = tpsPlotBox(this, "PaintBox2");
-    const ui::SidePage warps = addSidePage("Partial warps", PaintBox2);
+    PaintBox2 = views::buildPage(grc2, *this, "Partial warps", "PaintBox2", kBitmap);
+    const ui::SidePage& warps = grc2.side();
     warps.page->setObjectName("TabItemPartwarps");
     warps.add(new QLabel("Partial warp", warps.page));
     compoCombo = warps.add(ui::comboBox("compoCombo", {}, warps.page));
@@ -89,18 +84,11 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
     connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
     addControls(warps, "2", m_warp, [this] { columnsplot2(); });
-    GraphSetButton2 = warps.add(ui::pushButton("Graph settings", "GraphSetButton2", warps.page));
+    GraphSetButton2 = grc2.addSettingsButton("GraphSetButton2");
 
     Grid1 = addGridPage("Warp scores", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemScores");
-    views::connectGraphSettings(this, {{graphsetButton, &grc}, {GraphSetButton2, &grc2}});
     TabControl1()->setCurrentIndex(0);
-}
-
-TlandTPSForm::~TlandTPSForm()
-{
-    graph::freegraph(grc);
-    graph::freegraph(grc2);
 }
 
 void TlandTPSForm::execute()
@@ -179,10 +167,9 @@ void TlandTPSForm::columnsplot()
 {
     if (!m_arr || toCombo->currentIndex() < 0)
         return;
-    if (views::prepare(grc, PaintBox1, this, [this] { columnsplot(); })) {
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = false;
         grc->frame = false;
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
     m_deform.expansion->setEnabled(m_deform.grid->isChecked());
@@ -215,10 +202,9 @@ void TlandTPSForm::columnsplot2()
 {
     if (!m_arr)
         return;
-    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); })) {
+    if (grc2.start([this] { columnsplot2(); })) {
         grc2->axes = false;
         grc2->frame = false;
-        GraphSetButton2->setEnabled(true);
     }
     graph::setscale(*grc2);
     if (!m_spline) {

@@ -5,7 +5,7 @@
 // warp scores of every specimen.
 
 #include "geometry/landTPS.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -29,7 +29,6 @@ class TlandTPSForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TlandTPSForm(QWidget* owner);
-    ~TlandTPSForm() override;
 
     // Fetches and checks the selection, fills the lists, draws both plots and
     // the scores and shows the window; a refusal changes nothing.
@@ -72,5 +71,5 @@ private:
     TarrayDD m_Be;
     geometry::landTPS::PrincipalWarps m_warps;
     geometry::landTPS::Frame m_frame;
-    graph::grcontextP grc, grc2;
+    graph::PlotPage grc, grc2;
 };

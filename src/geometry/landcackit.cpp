@@ -35,7 +35,6 @@ namespace views = geometry::shapepcaviews;
 
 using views::cacAxisTitle;
 using views::cacComponentName;
-using views::cacPlotBox;
 
 namespace {
 
@@ -69,20 +68,20 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD) : ui::Anal
     summary.add(ui::named(new QLabel("CAC R2:", summary.page), "Label1"));
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
 
-    PaintBox1 = threeD ? views::plotBox(this, "PaintBox1") : cacPlotBox(this, "PaintBox1");
-    m_scatter = views::addScatterPage(this, PaintBox1, threeD ? "Scatter plot" : "Scatter", {.grouplabels = true},
-                                      [this] { columnsplot1(); });
+    const QSize bitmap = threeD ? views::kBitmap : views::kCacBitmap;
+    PaintBox1 = views::buildPage(grc1, *this, threeD ? "Scatter plot" : "Scatter", "PaintBox1", bitmap);
+    m_scatter = views::addScatterPage(grc1, {.grouplabels = true}, [this] { columnsplot1(); });
 
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     if (threeD) {
-        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, [this] { update3d(); });
+        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, whenIdle([this] { update3d(); }));
         compoCombo = m_view3d->compoCombo;
         eigenvalCheck = m_view3d->eigenvalCheck;
         scoreSpin = m_view3d->scoreSpin;
     } else {
-        PaintBox2 = cacPlotBox(this, "PaintBox2");
-        m_deform = views::addComponentDeformPage(this, PaintBox2, [this] { columnsplot2(); });
+        m_deform = views::addComponentDeformPage(*this, grc2, "PaintBox2", bitmap, [this] { columnsplot2(); });
+        PaintBox2 = grc2.box();
         compoCombo = m_deform.compoCombo;
         eigenvalCheck = m_deform.eigenvalCheck;
         scoreSpin = m_deform.scoreSpin;
@@ -90,19 +89,10 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD) : ui::Anal
 
     Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
-    PaintBox3 = threeD ? views::plotBox(this, "PaintBox3") : cacPlotBox(this, "PaintBox3");
-    std::tie(brstickCheck, graphsetButton3) = views::addScreePage(this, PaintBox3, [this] { columnsplot3(); });
-
-    views::connectGraphSettings(
-        this, {{m_scatter.graphsetButton, &grc1}, {m_deform.graphsetButton2, &grc2}, {graphsetButton3, &grc3}});
+    std::tie(brstickCheck, graphsetButton3) =
+        views::addScreePage(*this, grc3, "PaintBox3", bitmap, [this] { columnsplot3(); });
+    PaintBox3 = grc3.box();
     TabControl1()->setCurrentIndex(0);
-}
-
-geometry::LandmarkCacKit::~LandmarkCacKit()
-{
-    graph::freegraph(grc1);
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
 }
 
 void geometry::LandmarkCacKit::execute()
@@ -116,7 +106,7 @@ void geometry::LandmarkCacKit::execute()
 
 void geometry::LandmarkCacKit::recompute()
 {
-    if (m_record && !processing())
+    if (m_record)
         compute(m_record);
 }
 
@@ -124,13 +114,10 @@ void geometry::LandmarkCacKit::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     cac::Options options;
     options.logsizes = logCheck->isChecked();
-    ui::runTask(
-        this,
-        [input = inputOf(*record, m_threeD ? 3 : 2), options](const base::ProgressCallback& progress) {
-            cac::Result r = cac::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::pair{inputOf(*record, m_threeD ? 3 : 2), options},
+        [](const auto& in, const base::ProgressCallback& progress) {
+            return cac::compute(in.first, in.second, progress);
         },
         [this, record](cac::Result result) { show(std::move(result), record); });
     // The three-dimensional window shows no busy indicator.
@@ -188,7 +175,7 @@ void geometry::LandmarkCacKit::columnsplot1()
     if (!m_record || !drawable() || m_scatter.pc1Combo->count() == 0 || m_scatter.pc2Combo->count() == 0)
         return;
     const lpl::ScatterOptions o =
-        views::beginScatter(m_scatter, grc1, PaintBox1, this, [this] { columnsplot1(); });
+        views::beginScatter(m_scatter, grc1, [this] { columnsplot1(); });
     const cac::Decomposition& dec = m_result.dec;
     const bool scaled = m_scatter.scaleCheck->isChecked();
     const auto [x, y] =
@@ -211,8 +198,9 @@ std::vector<geometry::landview3d::Vec3> geometry::LandmarkCacKit::targets3d() co
 
 void geometry::LandmarkCacKit::update3d()
 {
-    // Nothing moves while a computation runs; its end rebuilds the scene.
-    if (!m_record || processing() || m_showing || compoCombo->count() == 0)
+    // Nothing moves while a result is shown (nor, through whenIdle, while a
+    // computation runs); the result's end rebuilds the scene.
+    if (!m_record || m_showing || compoCombo->count() == 0)
         return;
     m_view3d->move(targets3d());
 }
@@ -225,8 +213,7 @@ void geometry::LandmarkCacKit::columnsplot2()
     }
     if (!m_record || !drawable() || compoCombo->count() == 0)
         return;
-    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
-        m_deform.graphsetButton2->setEnabled(true);
+    grc2.start([this] { columnsplot2(); });
     const cac::Decomposition& dec = m_result.dec;
     const int c = compoCombo->currentIndex() + 1;
     TarrayE L(static_cast<std::size_t>(dec.N) + 1, 0.0);
@@ -252,6 +239,6 @@ void geometry::LandmarkCacKit::columnsplot3()
 {
     if (!m_record || !drawable())
         return;
-    views::drawScree(grc3, PaintBox3, this, [this] { columnsplot3(); }, graphsetButton3, m_result.dec.d,
+    views::drawScree(grc3, [this] { columnsplot3(); }, m_result.dec.d,
                      m_result.numcomp - 1, m_result.total, brstickCheck->isChecked());
 }

@@ -8,7 +8,7 @@
 #include "geometry/landview3d.h"
 #include "geometry/landplots.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -39,7 +39,6 @@ class LandmarkCacKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
     LandmarkCacKit(QWidget* owner, bool threeD);
-    ~LandmarkCacKit() override;
 
     // Fetches and checks the selection and computes; a refused selection or a
     // failed computation leaves the window, its record and what it shows as
@@ -58,7 +57,6 @@ public:
     graph::GraphHandle* graph3() const { return grc3.get(); }
     // The three-dimensional window's view (null in two dimensions).
     geometry::Landview3dPage* view3d() const { return m_view3d; }
-
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
@@ -96,7 +94,7 @@ private:
     bool m_showing = false;
     bool first = false;                    // the next deformation drawing follows a computation
     geometry::landplots::GridFrame m_frame;
-    graph::grcontextP grc1, grc2, grc3;
+    graph::PlotPage grc1, grc2, grc3;
 };
 
 } // namespace geometry

@@ -35,8 +35,8 @@ geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool thre
     setHelpPage(threeD ? "landlinreg3d.html" : "landlinreg.html");
     resize(555, 449);
 
-    PaintBox1 = views::plotBox(this, "PaintBox1");
-    m_page = regviews::addVariatePage(this, PaintBox1);
+    m_page = regviews::addVariatePage(*this, grc, views::kBitmap);
+    PaintBox1 = grc.box();
     connect(m_page.varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(m_page.labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 
@@ -45,36 +45,29 @@ geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool thre
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
 
     if (threeD) {
-        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Value, [this] {
+        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Value, whenIdle([this] {
             // A new value in the box replaces the exact one a computation set.
             if (scoreSpin->value() != m_spinValue)
                 m_value = m_spinValue = scoreSpin->value();
             update3d();
-        });
+        }));
         indvarLabel = m_view3d->indvarLabel;
         scoreSpin = m_view3d->scoreSpin;
     } else {
-        PaintBox2 = views::plotBox(this, "PaintBox2");
-        const ui::SidePage deform = addSidePage("Deformations", PaintBox2);
+        PaintBox2 = views::buildPage(grc2, *this, "Deformations", "PaintBox2");
+        const ui::SidePage& deform = grc2.side();
         m_grid = views::addGridControls(deform, [this] { columnsplot2(); });
         indvarLabel = deform.add(ui::named(new QLabel(deform.page), "indvarLabel"));
         scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
         scoreSpin->setDecimals(3);
-        graphsetButton2 = deform.add(ui::pushButton("Graph settings", "graphsetButton2", deform.page));
+        graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
         connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
             m_value = v;
             columnsplot2();
         });
     }
 
-    views::connectGraphSettings(this, {{m_page.graphsetButton, &grc}, {graphsetButton2, &grc2}});
     TabControl1()->setCurrentIndex(0);
-}
-
-geometry::LandmarkRegressionKit::~LandmarkRegressionKit()
-{
-    graph::freegraph(grc);
-    graph::freegraph(grc2);
 }
 
 void geometry::LandmarkRegressionKit::execute()
@@ -144,10 +137,7 @@ void geometry::LandmarkRegressionKit::columnsplot()
         return;
     const int k = m_page.varCombo->currentIndex() + 1;
     const auto& f = m_shown->result.reg.fits[static_cast<std::size_t>(k - 1)];
-    if (views::prepare(grc, PaintBox1, this, [this] { columnsplot(); })) {
-        grc->axes = true;
-        m_page.graphsetButton->setEnabled(true);
-    }
+    grc.plot([this] { columnsplot(); });
     graph::setscale(*grc);
     regviews::showFit(m_page, f);
     regviews::plotVariate(*grc, *m_shown->orgarr, m_shown->result.arr, f, k, m_page.labelsCheck->isChecked());
@@ -165,8 +155,8 @@ std::vector<geometry::landview3d::Vec3> geometry::LandmarkRegressionKit::targets
 
 void geometry::LandmarkRegressionKit::update3d()
 {
-    // Nothing moves while a computation runs; the next build shows its result.
-    if (processing() || !m_shown)
+    // The view's controls reach here only while no computation runs (whenIdle).
+    if (!m_shown)
         return;
     m_view3d->move(targets3d());
 }
@@ -180,8 +170,7 @@ void geometry::LandmarkRegressionKit::columnsplot2()
     if (!m_shown)
         return;
     const llr::Result& r = m_shown->result;
-    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
-        graphsetButton2->setEnabled(true);
+    grc2.start([this] { columnsplot2(); });
     graph::setscale(*grc2);
     // The predicted shape at v is the reference moved by (v - midrange) slopes.
     TarrayE slopes(static_cast<std::size_t>(r.N), 0.0);

@@ -8,7 +8,7 @@
 #include "geometry/landview3d.h"
 #include "geometry/landplots.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "model/linmultivarviews.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -41,7 +41,6 @@ class LandmarkRegressionKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
     LandmarkRegressionKit(QWidget* owner, bool threeD);
-    ~LandmarkRegressionKit() override;
 
     // Fetches and checks the selection and computes in a task; a refused
     // selection or a failed computation leaves an open window as it was and
@@ -57,7 +56,6 @@ public:
     graph::GraphHandle* graph2() const { return grc2.get(); }
     // The three-dimensional window's view (null in two dimensions).
     geometry::Landview3dPage* view3d() const { return m_view3d; }
-
 
 private:
     // The selection and its result, replaced together.
@@ -88,7 +86,7 @@ private:
     double m_value = 0;                    // the value drawn: the spin box's, or the exact midrange
     double m_spinValue = 0;                // the box's value when m_value was last set
     geometry::landplots::GridFrame m_frame;
-    graph::grcontextP grc, grc2;
+    graph::PlotPage grc, grc2;
 };
 
 } // namespace geometry

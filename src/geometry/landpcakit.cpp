@@ -35,7 +35,6 @@ namespace lp = geometry::landpca;
 namespace lpl = geometry::landplots;
 
 namespace views = geometry::shapepcaviews;
-using views::plotBox;
 
 geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
 {
@@ -61,9 +60,8 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::Anal
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkPcaKit::recompute);
 
-    PaintBox1 = plotBox(this, "PaintBox1");
-    m_scatter = views::addScatterPage(this, PaintBox1, "Scatter plot", {.grouplabels = true, .biplot = true},
-                                      [this] { columnsplot1(); });
+    PaintBox1 = views::buildPage(grc1, *this, "Scatter plot", "PaintBox1");
+    m_scatter = views::addScatterPage(grc1, {.grouplabels = true, .biplot = true}, [this] { columnsplot1(); });
     pc1Combo = m_scatter.pc1Combo;
     pc2Combo = m_scatter.pc2Combo;
     scaleCheck = m_scatter.scaleCheck;
@@ -75,12 +73,12 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::Anal
     Grid1 = views::addTablePage(this, "Scores", "Grid1");
 
     if (threeD) {
-        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, [this] { update3d(); });
+        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, whenIdle([this] { update3d(); }));
         compoCombo = m_view3d->compoCombo;
         scoreSpin = m_view3d->scoreSpin;
     } else {
-        PaintBox2 = plotBox(this, "PaintBox2");
-        m_deform = views::addComponentDeformPage(this, PaintBox2, [this] { columnsplot2(); });
+        m_deform = views::addComponentDeformPage(*this, grc2, "PaintBox2", views::kBitmap, [this] { columnsplot2(); });
+        PaintBox2 = grc2.box();
         compoCombo = m_deform.compoCombo;
         scoreSpin = m_deform.scoreSpin;
         graphsetButton2 = m_deform.graphsetButton2;
@@ -88,18 +86,10 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::Anal
 
     Grid2 = views::addTablePage(this, "Loadings", "Grid2");
 
-    PaintBox3 = plotBox(this, "PaintBox3");
-    std::tie(brstickCheck, graphsetButton3) = views::addScreePage(this, PaintBox3, [this] { columnsplot3(); });
-
-    views::connectGraphSettings(this, {{graphsetButton, &grc1}, {graphsetButton2, &grc2}, {graphsetButton3, &grc3}});
+    std::tie(brstickCheck, graphsetButton3) =
+        views::addScreePage(*this, grc3, "PaintBox3", views::kBitmap, [this] { columnsplot3(); });
+    PaintBox3 = grc3.box();
     TabControl1()->setCurrentIndex(0);
-}
-
-geometry::LandmarkPcaKit::~LandmarkPcaKit()
-{
-    graph::freegraph(grc1);
-    graph::freegraph(grc2);
-    graph::freegraph(grc3);
 }
 
 void geometry::LandmarkPcaKit::execute()
@@ -120,7 +110,7 @@ void geometry::LandmarkPcaKit::execute()
 
 void geometry::LandmarkPcaKit::recompute()
 {
-    if (m_record && !processing())
+    if (m_record)
         compute(m_record);
 }
 
@@ -136,13 +126,10 @@ void geometry::LandmarkPcaKit::compute(std::shared_ptr<numlib::Tmyarray> record)
     // The task works on its own copy of the selection.
     lp::Input input = multivariate::pca::inputOf(*record);
     const bool boot = options.bootn > 0;
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            lp::Result r = lp::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::pair{std::move(input), options},
+        [](const auto& in, const base::ProgressCallback& progress) {
+            return lp::compute(in.first, in.second, progress);
         },
         [this, record, requested = options.bootn](lp::Result result) {
             show(std::move(result), record, requested);
@@ -215,12 +202,11 @@ void geometry::LandmarkPcaKit::filloadtable()
                                                 [&r](int j, int k) { return r.V[j][k]; });
 }
 
-
 void geometry::LandmarkPcaKit::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    lpl::ScatterOptions o = views::beginScatter(m_scatter, grc1, PaintBox1, this, [this] { columnsplot1(); });
+    lpl::ScatterOptions o = views::beginScatter(m_scatter, grc1, [this] { columnsplot1(); });
     const lp::Result& r = m_result;
     const int c1 = o.cx, c2 = o.cy;
     const bool scaled = scaleCheck->isChecked();
@@ -261,8 +247,8 @@ std::vector<geometry::landview3d::Vec3> geometry::LandmarkPcaKit::targets3d() co
 
 void geometry::LandmarkPcaKit::update3d()
 {
-    // No update while a computation runs or its result is being shown.
-    if (processing() || m_showing || !m_record || compoCombo->count() == 0)
+    // No update while a result is being shown (the view's controls wait while a computation runs).
+    if (m_showing || !m_record || compoCombo->count() == 0)
         return;
     m_view3d->move(targets3d());
 }
@@ -275,8 +261,7 @@ void geometry::LandmarkPcaKit::columnsplot2()
     }
     if (!m_record || compoCombo->count() == 0)
         return;
-    if (views::prepare(grc2, PaintBox2, this, [this] { columnsplot2(); }))
-        graphsetButton2->setEnabled(true);
+    grc2.start([this] { columnsplot2(); });
     const lp::Result& r = m_result;
     const int c = compoCombo->currentIndex() + 1;
     const double d = r.d[static_cast<std::size_t>(c)];
@@ -305,6 +290,6 @@ void geometry::LandmarkPcaKit::columnsplot3()
         return;
     const lp::Result& r = m_result;
     const bool bars = r.bootn > 0 && r.bootDone;
-    views::drawScree(grc3, PaintBox3, this, [this] { columnsplot3(); }, graphsetButton3, r.d, r.numcomp, r.total,
+    views::drawScree(grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total,
                      brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

@@ -8,7 +8,7 @@
 #include "geometry/landview3d.h"
 #include "geometry/landplots.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -40,7 +40,6 @@ class LandmarkPcaKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
     LandmarkPcaKit(QWidget* owner, bool threeD);
-    ~LandmarkPcaKit() override;
 
     // Fetches the selection and computes; a refused selection or a failed
     // computation leaves the window, its record and what it shows as they were
@@ -60,7 +59,6 @@ public:
     graph::GraphHandle* graph1() const { return grc1.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
-
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
@@ -104,7 +102,7 @@ private:
     geometry::Landview3dPage* m_view3d = nullptr;
     std::vector<geometry::landview3d::Vec3> m_reference;
     geometry::landplots::GridFrame m_frame;
-    graph::grcontextP grc1, grc2, grc3;
+    graph::PlotPage grc1, grc2, grc3;
 };
 
 } // namespace geometry

@@ -3,7 +3,6 @@
 #include "geometry/selectcolumns.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/core/scaling.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
@@ -29,7 +28,8 @@ TneighbourForm::TneighbourForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     QWidget* panel = nullptr;
     QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel);
+        geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel);
+    PaintBox1 = grc.box();
     column->addWidget(new QLabel("Area estimation", panel));
     areaCombo = ui::added(column, ui::comboBox("areaCombo", {"Convex hull", "Smallest rectangle"}, panel));
     column->addWidget(new QLabel("Edge correction", panel));
@@ -37,9 +37,7 @@ TneighbourForm::TneighbourForm(QWidget* owner) : ui::AnalysisForm(owner)
     edgeCombo->setCurrentIndex(1);
     column->addWidget(new QLabel("Bins:", panel));
     binsSpin = ui::added(column, ui::spinBox("binsSpin", 1, 1000, 10, panel));
-    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton", column);
 
     HTMLText1 = addReportPage("Statistics", "HTMLText1");
     Grid1 = addGridPage("Distances/directions", "Grid1");
@@ -48,11 +46,6 @@ TneighbourForm::TneighbourForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(areaCombo, &QComboBox::currentIndexChanged, this, &TneighbourForm::compute);
     connect(edgeCombo, &QComboBox::currentIndexChanged, this, &TneighbourForm::compute);
     connect(binsSpin, &QSpinBox::valueChanged, this, &TneighbourForm::columnsplot);
-}
-
-TneighbourForm::~TneighbourForm()
-{
-    graph::freegraph(grc);
 }
 
 void TneighbourForm::execute()
@@ -97,17 +90,12 @@ void TneighbourForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { columnsplot(); })) {
         grc->grid = false;
         grc->axes = true;
         grc->xlabeltext = "Distance";
         grc->ylabeltext = "Frequency";
         grc->title = "Observed and expected nearest neighbour distances";
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
     nb::columnsplot(*grc, *m_result, binsSpin->value());

@@ -4,7 +4,7 @@
 // of the distances with the expected curve; computed on the GUI thread.
 
 #include "geometry/neighbour.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -26,7 +26,6 @@ class TneighbourForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TneighbourForm(QWidget* owner);
-    ~TneighbourForm() override;
 
     void execute();
     void compute();
@@ -44,7 +43,7 @@ public:
     const std::optional<geometry::neighbour::Result>& result() const { return m_result; }
 
 private:
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     TarrayE m_x, m_y;
     std::int32_t m_n = 0;

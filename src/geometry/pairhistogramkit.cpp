@@ -6,7 +6,6 @@
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
@@ -29,7 +28,8 @@ PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std:
     resize(620, 500);
     QWidget* panel = nullptr;
     QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel, "TabItemPlot");
+        geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel, "TabItemPlot");
+    PaintBox1 = grc.box();
     auto* binsRow = new QHBoxLayout;
     binsRow->addWidget(new QLabel("Bins:", panel));
     binsEdit = ui::lineEdit("binsEdit", panel, QString::number(defaultBins));
@@ -44,9 +44,7 @@ PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std:
     expLabel = ui::valueRow(values, 1, "Exp. dist:", "expLabel", panel);
     pLabel = ui::valueRow(values, 2, "p(random):", "pLabel", panel);
     column->addLayout(values);
-    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton", column);
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
@@ -56,11 +54,6 @@ PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std:
     connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     for (QCheckBox* box : {confCheck, meanCheck, residCheck})
         connect(box, &QCheckBox::toggled, this, &PairHistogramKit::columnsplot);
-}
-
-PairHistogramKit::~PairHistogramKit()
-{
-    graph::freegraph(grc);
 }
 
 void PairHistogramKit::execute()
@@ -82,12 +75,12 @@ void PairHistogramKit::execute()
 
 bool PairHistogramKit::compute()
 {
-    if (processing() || !m_columns)
+    if (!m_columns)
         return false;
     m_bins = ph::readbins(binsEdit->text().toStdString(), m_bins);
-    return ui::runTask(
-        this,
-        [pattern = m_pattern, statistic = m_statistic, bins = m_bins](const base::ProgressCallback& progress) {
+    return startWith(
+        m_pattern,
+        [statistic = m_statistic, bins = m_bins](const auto& pattern, const base::ProgressCallback& progress) {
             return ph::compute(pattern, statistic, bins, ph::kPatterns, progress);
         },
         [this](ph::Result r) {
@@ -108,16 +101,11 @@ void PairHistogramKit::columnsplot()
     if (!m_result)
         return;
     const ph::Result& r = *m_result;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabels = false;
         grc->xlabeltext = "Distance";
         grc->ylabeltext = "f(d)";
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
     const bool resid = residCheck->isChecked();

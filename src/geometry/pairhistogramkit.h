@@ -6,7 +6,7 @@
 // the last completed run.
 
 #include "geometry/pairhistogram.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -28,7 +28,6 @@ class PairHistogramKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
     PairHistogramKit(QWidget* owner, geometry::pairhistogram::Statistic statistic, std::int32_t defaultBins);
-    ~PairHistogramKit() override;
 
     void execute();
     // Starts a run; false when it did not start.
@@ -56,7 +55,7 @@ private:
     geometry::pairhistogram::Statistic m_statistic;
     std::int32_t m_defaultBins;
     std::int32_t m_bins;
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     geometry::pairhistogram::Pattern m_pattern;
     std::optional<geometry::pairhistogram::Result> m_result;

@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "geometry/selectcolumns.h"
 #include "graph/core/scaling.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -25,7 +24,8 @@ TpointalignForm::TpointalignForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("pointalign.html");
 
     QWidget* panel = nullptr;
-    QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel);
+    QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel);
+    PaintBox1 = grc.box();
     column->addWidget(new QLabel("Radius:", panel));
     radiusEdit = ui::added(column, ui::lineEdit("radiusEdit", panel));
     column->addWidget(new QLabel("Alpha:", panel));
@@ -33,19 +33,12 @@ TpointalignForm::TpointalignForm(QWidget* owner) : ui::AnalysisForm(owner)
     dispersionCheck = ui::added(column, ui::checkBox("Dispersion filter", "dispersionCheck", panel));
     computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
     registerComputeControl(computeButton);
-    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton", column);
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);
 
     connect(computeButton, &QPushButton::clicked, this, &TpointalignForm::computeButtonClick);
-}
-
-TpointalignForm::~TpointalignForm()
-{
-    graph::freegraph(grc);
 }
 
 void TpointalignForm::execute()
@@ -101,7 +94,7 @@ bool TpointalignForm::compute()
 
 void TpointalignForm::computeButtonClick()
 {
-    if (!columns || processing())
+    if (!columns)
         return;
     ui::runOperation(this, [this] {
         compute();
@@ -124,15 +117,10 @@ void TpointalignForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabels = false;
         grc->xlabeltext = "Distance";
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
     }
     graph::setscale(*grc);
     pa::columnsplot(*grc, m_points, *m_result);

@@ -4,7 +4,7 @@
 // the default radius and alpha 0.1, then by "Compute" with the edited values.
 
 #include "geometry/pointalign.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -25,7 +25,6 @@ class TpointalignForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TpointalignForm(QWidget* owner);
-    ~TpointalignForm() override;
 
     void execute();
     // Reads radius and alpha and finds the alignments; false after a refusal
@@ -47,7 +46,7 @@ public:
     const std::optional<geometry::pointalign::Result>& result() const { return m_result; }
 
 private:
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     numlib::TcolumnsP columns;
     geometry::pointalign::Points m_points;
     bool autoradius = false;

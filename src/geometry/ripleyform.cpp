@@ -5,7 +5,6 @@
 #include "geometry/selectcolumns.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
@@ -30,7 +29,8 @@ TripleyForm::TripleyForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     QWidget* panel = nullptr;
     QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(360, 380), panel, "TabItemPlot");
+        geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel, "TabItemPlot");
+    PaintBox1 = grc.box();
     column->addWidget(new QLabel("Plot style", panel));
     plotCombo = ui::added(column, ui::comboBox("plotCombo", {"Graph", "Points"}, panel));
     column->addWidget(new QLabel("Plot function", panel));
@@ -43,9 +43,7 @@ TripleyForm::TripleyForm(QWidget* owner) : ui::AnalysisForm(owner)
     areaRow->addWidget(areaEdit);
     column->addLayout(areaRow);
     computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
-    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton", column);
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
@@ -56,11 +54,6 @@ TripleyForm::TripleyForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(plotCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
     connect(curveCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
     connect(confCheck, &QCheckBox::toggled, this, &TripleyForm::columnsplot);
-}
-
-TripleyForm::~TripleyForm()
-{
-    graph::freegraph(grc);
 }
 
 void TripleyForm::execute()
@@ -81,14 +74,14 @@ void TripleyForm::execute()
 
 bool TripleyForm::compute()
 {
-    if (processing() || !m_columns)
+    if (!m_columns)
         return false;
     // An area that is not a positive number leaves the previous one.
     if (const auto a = base::tryParseReal(areaEdit->text().toStdString(), base::decimalSeparator()); a && *a > 0)
         m_pattern.A = *a;
-    return ui::runTask(
-        this,
-        [pattern = m_pattern](const base::ProgressCallback& progress) {
+    return startWith(
+        m_pattern,
+        [](const rp::Pattern& pattern, const base::ProgressCallback& progress) {
             return rp::compute(pattern, pattern.A, progress);
         },
         [this](rp::Result r) {
@@ -106,15 +99,10 @@ void TripleyForm::columnsplot()
     if (!m_result)
         return;
     const rp::Result& r = *m_result;
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabels = false;
         grc->xlabeltext = "Distance";
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
     }
     const int curve = curveCombo->currentIndex();
     static const char* const titles[] = {"K(d)", "L(d)", "L(d)-d"};

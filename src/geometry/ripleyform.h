@@ -5,7 +5,7 @@
 // redraw from the last completed run.
 
 #include "geometry/ripley.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -27,7 +27,6 @@ class TripleyForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TripleyForm(QWidget* owner);
-    ~TripleyForm() override;
 
     void execute();
     // Starts a run; false when it did not start.
@@ -50,7 +49,7 @@ public:
     const std::optional<geometry::ripley::Result>& result() const { return m_result; }
 
 private:
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     geometry::ripley::Pattern m_pattern;
     std::optional<geometry::ripley::Result> m_result;

@@ -2,6 +2,7 @@
 
 #include "geometry/columndata.h"
 #include "graph/ui/imageplotbox.h"
+#include "graph/ui/plotpage.h"
 #include "shell/document/selection.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
@@ -38,23 +39,15 @@ QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::funct
 {
     QCheckBox* box = ui::checkBox("Axial (orientations)", name, form.client());
     form.client()->layout()->addWidget(box);
-    QObject::connect(box, &QCheckBox::toggled, &form, [&form, changed = std::move(changed)] {
-        if (!form.processing())
-            changed();
-    });
+    QObject::connect(box, &QCheckBox::toggled, &form, form.whenIdle(std::move(changed)));
     return box;
 }
 
-QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::ImagePlotBox*& box, const QSize& size, QWidget*& panel,
+QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::PlotPage& page, const QSize& size, QWidget*& panel,
                          const QString& pageName)
 {
-    box = ui::named(new graph::ImagePlotBox(&form), "PaintBox1");
-    box->resizeBitmap(size);
-    box->setMinimumSize(200, 200);
-    const ui::SidePage plot = form.addSidePage("Plot", box);
-    if (!pageName.isEmpty())
-        plot.page->setObjectName(pageName);
-    panel = plot.add(new QWidget(plot.page));
+    page.build(form, "Plot", pageName, size)->setMinimumSize(200, 200);
+    panel = page.add(new QWidget(page.page()));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     return column;

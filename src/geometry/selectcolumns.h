@@ -17,7 +17,7 @@ class QVBoxLayout;
 class QWidget;
 
 namespace graph {
-class ImagePlotBox;
+class PlotPage;
 }
 
 namespace ui {
@@ -42,10 +42,10 @@ numlib::TcolumnsP fetchpairs(ui::AnalysisForm& form, columndata::Pairs& pairs);
 // window's client; `changed` runs on each toggle while the window is not busy.
 QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed);
 
-// The paint box PaintBox1 with a bitmap of `size` on a page "Plot" (its
-// widget named pageName when given) with an option panel at its right; the
-// panel's column layout is returned, the panel in `panel`.
-QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::ImagePlotBox*& box, const QSize& size, QWidget*& panel,
+// Builds `page` as "Plot" (its widget named pageName when given) with the
+// paint box PaintBox1 of a bitmap of `size` and an option panel at its right;
+// the panel's column layout is returned, the panel in `panel`.
+QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::PlotPage& page, const QSize& size, QWidget*& panel,
                          const QString& pageName = {});
 
 } // namespace geometry::selectcolumns

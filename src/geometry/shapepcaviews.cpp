@@ -2,7 +2,6 @@
 
 #include "geometry/outlines.h"
 #include "graph/core/scaling.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
@@ -21,10 +20,10 @@
 
 namespace geometry::shapepcaviews {
 
-graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name)
+graph::ImagePlotBox* buildPage(graph::PlotPage& page, ui::AnalysisForm& form, const QString& caption,
+                               const QString& name, QSize bitmap)
 {
-    auto* box = ui::named(new graph::ImagePlotBox(owner), name);
-    box->resizeBitmap(QSize(381, 346));
+    graph::ImagePlotBox* box = page.build(form, caption, QString(), bitmap, name);
     box->setMinimumSize(200, 200);
     return box;
 }
@@ -41,13 +40,6 @@ numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty)
     return fetched;
 }
 
-graph::ImagePlotBox* cacPlotBox(QWidget* owner, const QString& name)
-{
-    graph::ImagePlotBox* box = plotBox(owner, name);
-    box->resizeBitmap(QSize(394, 345));
-    return box;
-}
-
 QString cacComponentName(std::int32_t c)
 {
     return c == 1 ? QString("CAC") : QString("RSC %1").arg(c - 1);
@@ -56,17 +48,6 @@ QString cacComponentName(std::int32_t c)
 std::string cacAxisTitle(std::int32_t c)
 {
     return c == 1 ? "Commmon Allometric Component" : "Residual Shape Component " + std::to_string(c - 1);
-}
-
-bool prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, std::function<void()> replot)
-{
-    if (grc) {
-        graph::cleargraph(*grc);
-        return false;
-    }
-    grc = graph::newgraph(nullptr, box, owner);
-    grc->plotcallback = std::move(replot);
-    return true;
 }
 
 std::pair<QComboBox*, QComboBox*> addAxisLists(const ui::SidePage& page, const std::function<void()>& changed)
@@ -98,24 +79,10 @@ ui::ResultGrid* addTablePage(ui::AnalysisForm* form, const QString& caption, con
     return grid;
 }
 
-void connectGraphSettings(QWidget* owner, std::initializer_list<std::pair<QPushButton*, graph::grcontextP*>> buttons)
-{
-    for (const auto& [button, grc] : buttons) {
-        if (!button)
-            continue;
-        button->setEnabled(false);
-        QObject::connect(button, &QPushButton::clicked, owner, [grc = grc] {
-            if (*grc)
-                graph::opengraphsettings(**grc);
-        });
-    }
-}
-
-ScatterPage addScatterPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, const QString& caption,
-                           ScatterLayout layout, const std::function<void()>& changed)
+ScatterPage addScatterPage(graph::PlotPage& plot, ScatterLayout layout, const std::function<void()>& changed)
 {
     ScatterPage s;
-    const ui::SidePage page = form->addSidePage(caption, box);
+    const ui::SidePage& page = plot.side();
     std::tie(s.pc1Combo, s.pc2Combo) = addAxisLists(page, changed);
     const std::pair<QCheckBox* ScatterPage::*, std::pair<const char*, const char*>> boxes[] = {
         {&ScatterPage::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
@@ -132,20 +99,18 @@ ScatterPage addScatterPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, con
         s.*member = page.add(ui::checkBox(texts.first, texts.second, page.page));
         QObject::connect(s.*member, &QCheckBox::toggled, page.page, [changed] { changed(); });
     }
-    s.graphsetButton = page.add(ui::pushButton("Graph settings", "graphsetButton", page.page));
+    s.graphsetButton = plot.addSettingsButton("graphsetButton");
     return s;
 }
 
-geometry::landplots::ScatterOptions beginScatter(const ScatterPage& page, graph::grcontextP& grc,
-                                                 graph::ImagePlotBox* box, QWidget* owner,
+geometry::landplots::ScatterOptions beginScatter(const ScatterPage& page, graph::PlotPage& plot,
                                                  std::function<void()> replot)
 {
-    if (prepare(grc, box, owner, std::move(replot))) {
-        grc->axes = true;
-        grc->centerAx = true;
-        page.graphsetButton->setEnabled(true);
+    if (plot.start(std::move(replot))) {
+        plot->axes = true;
+        plot->centerAx = true;
     }
-    graph::setscale(*grc);
+    graph::setscale(*plot);
     geometry::landplots::ScatterOptions o;
     o.cx = page.pc1Combo->currentIndex() + 1;
     o.cy = page.pc2Combo->currentIndex() + 1;
@@ -195,11 +160,12 @@ void readGridControls(const GridControls& c, geometry::landplots::DeformOptions&
     o.gridlines = c.gridlinesSpin->value();
 }
 
-ComponentDeformPage addComponentDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
-                                           const std::function<void()>& changed)
+ComponentDeformPage addComponentDeformPage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& name,
+                                           QSize bitmap, const std::function<void()>& changed)
 {
     ComponentDeformPage d;
-    const ui::SidePage page = form->addSidePage("Deformations", box);
+    buildPage(plot, form, "Deformations", name, bitmap);
+    const ui::SidePage& page = plot.side();
     d.grid = addGridControls(page, changed);
     page.add(new QLabel("Component", page.page));
     d.compoCombo = page.add(ui::comboBox("compoCombo", {}, page.page));
@@ -208,15 +174,17 @@ ComponentDeformPage addComponentDeformPage(ui::AnalysisForm* form, graph::ImageP
     QObject::connect(d.eigenvalCheck, &QCheckBox::toggled, page.page, [changed] { changed(); });
     QObject::connect(d.scoreSpin, &QDoubleSpinBox::valueChanged, page.page, [changed] { changed(); });
     QObject::connect(d.compoCombo, &QComboBox::currentIndexChanged, page.page, [changed] { changed(); });
-    d.graphsetButton2 = page.add(ui::pushButton("Graph settings", "graphsetButton2", page.page));
+    d.graphsetButton2 = plot.addSettingsButton("graphsetButton2");
     return d;
 }
 
-OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, double step,
-                                       const QString& buttonName, const std::function<void()>& changed)
+OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& name,
+                                       QSize bitmap, double step, const QString& buttonName,
+                                       const std::function<void()>& changed)
 {
     OutlineDeformPage d;
-    const ui::SidePage page = form->addSidePage("Deformations", box);
+    buildPage(plot, form, "Deformations", name, bitmap);
+    const ui::SidePage& page = plot.side();
     page.add(new QLabel("Component:", page.page));
     d.shapeCombo = page.add(ui::comboBox("shapeCombo", {}, page.page));
     d.scoreSpin = addScoreSpin(page, step);
@@ -224,61 +192,51 @@ OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm* form, graph::ImagePlotB
     QObject::connect(d.shapeCombo, &QComboBox::currentIndexChanged, page.page, [changed] { changed(); });
     QObject::connect(d.scoreSpin, &QDoubleSpinBox::valueChanged, page.page, [changed] { changed(); });
     QObject::connect(d.eigenvalCheck, &QCheckBox::toggled, page.page, [changed] { changed(); });
-    d.graphsetButton = page.add(ui::pushButton("Graph settings", buttonName, page.page));
+    d.graphsetButton = plot.addSettingsButton(buttonName);
     return d;
 }
 
-std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
-                                                 const std::function<void()>& changed)
+std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& name,
+                                                 QSize bitmap, const std::function<void()>& changed)
 {
-    const ui::SidePage scree = form->addSidePage("Scree plot", box);
+    buildPage(plot, form, "Scree plot", name, bitmap);
+    const ui::SidePage& scree = plot.side();
     QCheckBox* brokenstick = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
     QObject::connect(brokenstick, &QCheckBox::toggled, scree.page, [changed] { changed(); });
-    return {brokenstick, scree.add(ui::pushButton("Graph settings", "graphsetButton3", scree.page))};
+    return {brokenstick, plot.addSettingsButton("graphsetButton3")};
 }
 
-OutlineViews addOutlineViews(ui::AnalysisForm* form, const OutlineViewsLayout& layout,
+OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& layout,
                              std::initializer_list<std::function<void()>> replots,
-                             std::initializer_list<graph::grcontextP*> graphs)
+                             std::initializer_list<graph::PlotPage*> pages)
 {
     const std::vector<std::function<void()>> replot(replots);
-    const std::vector<graph::grcontextP*> grc(graphs);
-    const auto box = [&](const char* name) {
-        graph::ImagePlotBox* b = plotBox(form, name);
-        b->resizeBitmap(layout.bitmap);
-        return b;
-    };
+    const std::vector<graph::PlotPage*> page(pages);
     OutlineViews v;
-    v.PaintBox1 = box("PaintBox1");
-    v.scatter = addScatterPage(form, v.PaintBox1, "Scatter plot", layout.scatter, replot[0]);
-    v.Grid1 = addTablePage(form, "Scores", "Grid1");
-    v.PaintBox2 = box("PaintBox2");
-    v.deform = addOutlineDeformPage(form, v.PaintBox2, layout.scoreStep, layout.deformButton, replot[1]);
+    v.PaintBox1 = buildPage(*page[0], form, "Scatter plot", "PaintBox1", layout.bitmap);
+    v.scatter = addScatterPage(*page[0], layout.scatter, replot[0]);
+    v.Grid1 = addTablePage(&form, "Scores", "Grid1");
+    v.deform = addOutlineDeformPage(form, *page[1], "PaintBox2", layout.bitmap, layout.scoreStep, layout.deformButton,
+                                    replot[1]);
+    v.PaintBox2 = page[1]->box();
     if (layout.loadings)
-        v.Grid2 = addTablePage(form, "Loadings", "Grid2");
-    v.PaintBox3 = box("PaintBox3");
-    std::tie(v.brstickCheck, v.graphsetButton3) = addScreePage(form, v.PaintBox3, replot[2]);
-    connectGraphSettings(form, {{v.scatter.graphsetButton, grc[0]},
-                                {v.deform.graphsetButton, grc[1]},
-                                {v.graphsetButton3, grc[2]}});
+        v.Grid2 = addTablePage(&form, "Loadings", "Grid2");
+    std::tie(v.brstickCheck, v.graphsetButton3) = addScreePage(form, *page[2], "PaintBox3", layout.bitmap, replot[2]);
+    v.PaintBox3 = page[2]->box();
     return v;
 }
 
-void drawScree(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, std::function<void()> replot,
-               QPushButton* button, const TarrayE& d, std::int32_t n, double total, bool brokenstick,
-               const TarrayE* lo, const TarrayE* hi)
+void drawScree(graph::PlotPage& page, std::function<void()> replot, const TarrayE& d, std::int32_t n, double total,
+               bool brokenstick, const TarrayE* lo, const TarrayE* hi)
 {
-    if (prepare(grc, box, owner, std::move(replot))) {
-        grc->axes = true;
-        button->setEnabled(true);
-    }
-    graph::setscale(*grc);
+    graph::GraphHandle& grc = page.plot(std::move(replot));
+    graph::setscale(grc);
     TarrayE p(static_cast<std::size_t>(n) + 1, 0.0);
     for (std::int32_t k = 1; k <= n; ++k)
         p[static_cast<std::size_t>(k)] = 100 * d[static_cast<std::size_t>(k)] / total;
-    geometry::landplots::columnsplot3(*grc, p, n, lo, hi, brokenstick);
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    geometry::landplots::columnsplot3(grc, p, n, lo, hi, brokenstick);
+    graph::setscale(grc);
+    graph::drawgraph(grc);
 }
 
 } // namespace geometry::shapepcaviews

@@ -1,9 +1,9 @@
 #pragma once
 // Pieces the shape principal components windows (landmarks, elliptic Fourier
-// coefficients) build their views from: the plot boxes and their graphs.
+// coefficients) build their views from: plot pages and their option columns.
 
 #include "geometry/landplots.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 
 #include <QSize>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include <initializer_list>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -33,8 +34,15 @@ struct SidePage;
 
 namespace geometry::shapepcaviews {
 
-// A plot box named `name` with a bitmap of 381 x 346 pixels.
-graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name);
+// The bitmap of the shape windows' plots, and of the common allometric
+// component windows' plots.
+inline constexpr QSize kBitmap{381, 346};
+inline constexpr QSize kCacBitmap{394, 345};
+
+// Builds `page` as the tab `caption` of `form` with a plot box named `name`
+// of `bitmap` pixels (at least 200 x 200 on screen).
+graph::ImagePlotBox* buildPage(graph::PlotPage& page, ui::AnalysisForm& form, const QString& caption,
+                               const QString& name, QSize bitmap = kBitmap);
 
 // The selection of an outline components window, fetched by `form` (nothing
 // while it is busy; a selection without a valid value accepted when
@@ -42,16 +50,10 @@ graph::ImagePlotBox* plotBox(QWidget* owner, const QString& name);
 // two-row and column-limit checks included); null when refused.
 numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty);
 
-// The common allometric component windows: a plot box of 394 x 345 pixels,
-// "CAC" for component 1 and "RSC k" for component k + 1, and their axis
+// The common allometric component windows: "CAC" for component 1 and "RSC k" for component k + 1, and their axis
 // titles ("Commmon" is the program's own spelling).
-graph::ImagePlotBox* cacPlotBox(QWidget* owner, const QString& name);
 QString cacComponentName(std::int32_t c);
 std::string cacAxisTitle(std::int32_t c);
-
-// Empties the graph, or at the first drawing creates it on `box` with
-// `replot` as its re-plot routine; true when it was created.
-bool prepare(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, std::function<void()> replot);
 
 // "X axis:" and "Y axis:" over their component lists (pc1Combo, pc2Combo);
 // `changed` runs when either changes.
@@ -62,10 +64,6 @@ QDoubleSpinBox* addScoreSpin(const ui::SidePage& page, double step);
 
 // A page of the form holding one table named `name`.
 ui::ResultGrid* addTablePage(ui::AnalysisForm* form, const QString& caption, const QString& name);
-
-// Each "Graph settings" button, disabled until its graph exists, opens the
-// preferences of its graph (a null button is skipped).
-void connectGraphSettings(QWidget* owner, std::initializer_list<std::pair<QPushButton*, graph::grcontextP*>> buttons);
 
 // The score plot's page: "X axis:" and "Y axis:" over pc1Combo and
 // pc2Combo, the check boxes "95% ellipses", "Convex hulls", "Min. spanning
@@ -87,13 +85,11 @@ struct ScatterLayout {
     bool grouplabels = false;
     bool biplot = false;
 };
-// `changed` runs when any control changes.
-ScatterPage addScatterPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, const QString& caption,
-                           ScatterLayout layout, const std::function<void()>& changed);
-// Empties the score graph, or creates it (axes through the origin, graph
-// settings enabled), and returns the check boxes' state for components c1, c2.
-geometry::landplots::ScatterOptions beginScatter(const ScatterPage& page, graph::grcontextP& grc,
-                                                 graph::ImagePlotBox* box, QWidget* owner,
+// Adds them to the built `page`; `changed` runs when any control changes.
+ScatterPage addScatterPage(graph::PlotPage& page, ScatterLayout layout, const std::function<void()>& changed);
+// Empties the score graph, or creates it (axes through the origin), and
+// returns the check boxes' state for components c1, c2.
+geometry::landplots::ScatterOptions beginScatter(const ScatterPage& controls, graph::PlotPage& page,
                                                  std::function<void()> replot);
 // x[i], y[i] := score(i, c), i = 1..M, for the chosen components.
 std::pair<TarrayE, TarrayE> scatterScores(std::int32_t M, std::int32_t c1, std::int32_t c2,
@@ -125,8 +121,9 @@ struct ComponentDeformPage {
     QDoubleSpinBox* scoreSpin = nullptr;
     QPushButton* graphsetButton2 = nullptr;
 };
-ComponentDeformPage addComponentDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
-                                           const std::function<void()>& changed);
+// Built as "Deformations" on `form` around the plot box `name`.
+ComponentDeformPage addComponentDeformPage(ui::AnalysisForm& form, graph::PlotPage& page, const QString& name,
+                                           QSize bitmap, const std::function<void()>& changed);
 
 // An outline deformation along a chosen component: "Component:" over
 // shapeCombo, "Score" in `step`s, "Eigenvalue scale" (eigenvalCheck) and
@@ -137,18 +134,20 @@ struct OutlineDeformPage {
     QCheckBox* eigenvalCheck = nullptr;
     QPushButton* graphsetButton = nullptr;
 };
-OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm* form, graph::ImagePlotBox* box, double step,
-                                       const QString& buttonName, const std::function<void()>& changed);
+// Built as "Deformations" on `form` around the plot box `name`.
+OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm& form, graph::PlotPage& page, const QString& name,
+                                       QSize bitmap, double step, const QString& buttonName,
+                                       const std::function<void()>& changed);
 
-// The page "Scree plot" around `box`: "Broken stick" (brstickCheck, running
-// `changed`) and "Graph settings" (graphsetButton3).
-std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm* form, graph::ImagePlotBox* box,
-                                                 const std::function<void()>& changed);
+// The page "Scree plot" around the plot box `name`: "Broken stick"
+// (brstickCheck, running `changed`) and "Graph settings" (graphsetButton3).
+std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm& form, graph::PlotPage& page, const QString& name,
+                                                 QSize bitmap, const std::function<void()>& changed);
 
 // The pages of an outline components window after its summary: "Scatter
 // plot" with the score table "Scores" (Grid1), "Deformations" of an outline,
 // with `loadings` the table "Loadings" (Grid2), and "Scree plot"; plot boxes
-// PaintBox1 to PaintBox3 of `bitmap`, each graph's settings button wired to it.
+// PaintBox1 to PaintBox3 of `bitmap` on the three plot pages.
 struct OutlineViewsLayout {
     QSize bitmap{381, 346};
     ScatterLayout scatter;
@@ -167,15 +166,14 @@ struct OutlineViews {
     QCheckBox* brstickCheck = nullptr;
     QPushButton* graphsetButton3 = nullptr;
 };
-OutlineViews addOutlineViews(ui::AnalysisForm* form, const OutlineViewsLayout& layout,
+OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& layout,
                              std::initializer_list<std::function<void()>> replots,
-                             std::initializer_list<graph::grcontextP*> graphs);
+                             std::initializer_list<graph::PlotPage*> pages);
 
 // The scree plot of the percentages 100 d[k] / total, k = 1..n, on the
-// graph (created with axes, its settings button enabled), with the broken
-// stick and the bars lo..hi when given; drawn.
-void drawScree(graph::grcontextP& grc, graph::ImagePlotBox* box, QWidget* owner, std::function<void()> replot,
-               QPushButton* button, const TarrayE& d, std::int32_t n, double total, bool brokenstick,
-               const TarrayE* lo = nullptr, const TarrayE* hi = nullptr);
+// page's graph (created with axes), with the broken stick and the bars
+// lo..hi when given; drawn.
+void drawScree(graph::PlotPage& page, std::function<void()> replot, const TarrayE& d, std::int32_t n, double total,
+               bool brokenstick, const TarrayE* lo = nullptr, const TarrayE* hi = nullptr);
 
 } // namespace geometry::shapepcaviews

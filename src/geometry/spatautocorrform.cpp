@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "geometry/selectcolumns.h"
 #include "graph/core/scaling.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -27,7 +26,8 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     setHelpPage("spatautocorr.html");
 
     QWidget* panel = nullptr;
-    QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(381, 345), panel);
+    QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, grc, QSize(381, 345), panel);
+    PaintBox1 = grc.box();
     column->addWidget(new QLabel("Bins:", panel));
     Edit1 = ui::added(column, ui::lineEdit("Edit1", panel, "10"));
     critCheck = ui::added(column, ui::checkBox("p<0.05 critical level", "critCheck", panel));
@@ -35,9 +35,7 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* radios = new QVBoxLayout(plotGroup);
     moranRadio = ui::added(radios, ui::radioButton("Moran's I", "moranRadio", plotGroup, true));
     countsRadio = ui::added(radios, ui::radioButton("Distance counts", "countsRadio", plotGroup));
-    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton", column);
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);
@@ -52,11 +50,6 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
         if (on)
             columnsplot();
     });
-}
-
-TspatautocorrForm::~TspatautocorrForm()
-{
-    graph::freegraph(grc);
 }
 
 void TspatautocorrForm::execute()
@@ -102,14 +95,9 @@ void TspatautocorrForm::columnsplot()
     if (!m_classes)
         return;
     const bool moran = moranRadio->isChecked();
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabeltext = "Distance";
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
     }
     grc->ylabeltext = moran ? "Moran I" : "Number of point pairs";
     graph::setscale(*grc);

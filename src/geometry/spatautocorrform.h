@@ -4,7 +4,7 @@
 // thread. A new class count recomputes the classes from the kept points.
 
 #include "geometry/spatautocorr.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "ui/analysisform.h"
 
 #include <optional>
@@ -25,7 +25,6 @@ class TspatautocorrForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TspatautocorrForm(QWidget* owner);
-    ~TspatautocorrForm() override;
 
     void execute();
     void calcbins();
@@ -48,7 +47,7 @@ public:
 private:
     void edited();
 
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     std::optional<geometry::spatautocorr::Data> m_data;
     std::optional<geometry::spatautocorr::Classes> m_classes;
     int m_computations = 0;

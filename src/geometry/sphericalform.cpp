@@ -2,7 +2,6 @@
 
 #include "geometry/columndata.h"
 #include "geometry/selectcolumns.h"
-#include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -27,7 +26,8 @@ TsphericalForm::TsphericalForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     QWidget* panel = nullptr;
     QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, PaintBox1, QSize(392, 412), panel);
+        geometry::selectcolumns::addplotpage(*this, grc, QSize(392, 412), panel);
+    PaintBox1 = grc.box();
 
     column->addWidget(new QLabel("Data format", panel));
     formatCombo = ui::added(column, ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, panel));
@@ -48,19 +48,12 @@ TsphericalForm::TsphericalForm(QWidget* owner) : ui::AnalysisForm(owner)
     ssLabel = ui::valueRow(values, 3, "S*:", "ssLabel", panel);
     pLabel = ui::valueRow(values, 4, "p(unif.):", "pLabel", panel);
     column->addLayout(values);
-    graphsetButton = ui::added(column, ui::pushButton("Graph settings", "graphsetButton", panel));
-    graphsetButton->setEnabled(false);
-    graph::connectGraphSettings(graphsetButton, grc);
+    graphsetButton = grc.addSettingsButton("graphsetButton", column);
 
     for (QComboBox* box : {formatCombo, projectCombo, smoothCombo})
         connect(box, &QComboBox::currentIndexChanged, this, &TsphericalForm::redraw);
     for (QCheckBox* box : {contourCheck, mapCheck, labelsCheck, meanCheck, planeCheck})
         connect(box, &QCheckBox::toggled, this, &TsphericalForm::redraw);
-}
-
-TsphericalForm::~TsphericalForm()
-{
-    graph::freegraph(grc);
 }
 
 void TsphericalForm::resizeEvent(QResizeEvent* event)
@@ -97,8 +90,7 @@ void TsphericalForm::execute()
     m_grid.reset();
     m_gridComputations = 0;
     // A new graph for every run: the previous settings are not kept.
-    graph::freegraph(grc);
-    graphsetButton->setEnabled(false);
+    grc.free();
     redraw();
     show();
 }
@@ -136,17 +128,12 @@ void TsphericalForm::columnsplot()
         ++m_gridComputations;
     }
 
-    if (grc) {
-        graph::cleargraph(*grc);
-    } else {
-        grc = graph::newgraph(nullptr, PaintBox1, this);
+    if (grc.start([this] { columnsplot(); })) {
         grc->axes = false;
         grc->polargrid = true;
         grc->frame = false;
         grc->title = "Stereoplot";
         grc->framecol = 0xFFFFFFFF;
-        grc->plotcallback = [this] { columnsplot(); };
-        graphsetButton->setEnabled(true);
         PaintBox1->setFixedHeight(PaintBox1->width() + 20);
     }
     graph::setscale(*grc);

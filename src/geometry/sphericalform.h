@@ -6,7 +6,7 @@
 // until the data, the projection or the smoothing change.
 
 #include "geometry/spherical.h"
-#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -26,7 +26,6 @@ class TsphericalForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TsphericalForm(QWidget* owner);
-    ~TsphericalForm() override;
 
     void execute();
     // Converts the stored pairs, computes the statistics and draws everything.
@@ -60,7 +59,7 @@ protected:
 private:
     void redraw();
 
-    graph::grcontextP grc;
+    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     geometry::spherical::Input m_input;
     geometry::spherical::RowLook m_look;

@@ -113,7 +113,7 @@ void TchangepointForm::execute()
 
 bool TchangepointForm::compute()
 {
-    if (processing() || !arr)
+    if (!arr)
         return false;
     constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
     const auto nsims = ui::readCount(NsimEdit, lo, hi, "Simulations");
@@ -127,9 +127,9 @@ bool TchangepointForm::compute()
         return false;
     }
     const cp::Options o{.nsims = *nsims, .kmax = *kmax};
-    return ui::runTask(
-        this,
-        [data = arr, o](const base::ProgressCallback& progress) {
+    return startWith(
+        arr,
+        [o](const auto& data, const base::ProgressCallback& progress) {
             return std::make_shared<const cp::Result>(
                 cp::computechangepoint(data->arr, data->numrows, data->numcolumns, o, progress));
         },

@@ -52,9 +52,10 @@ QPushButton* CurveFitKit::addGraphButton(QBoxLayout* column)
     return grc.addSettingsButton("graphsetButton", column);
 }
 
-void CurveFitKit::connectGraphButton(QAbstractButton* button)
+QPushButton* CurveFitKit::addGraphButton(const ui::SidePage& page)
 {
-    grc.useSettingsButton(button);
+    grc.attach(*this, PaintBox1, page);
+    return grc.addSettingsButton();
 }
 
 void CurveFitKit::drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot)

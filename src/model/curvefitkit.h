@@ -47,8 +47,8 @@ protected:
     // "Graph settings" (graphsetButton) at the foot of `column`: the plot's
     // preferences, disabled until the first plot.
     QPushButton* addGraphButton(QBoxLayout* column);
-    // A button of the window's own opens the plot's preferences.
-    void connectGraphButton(QAbstractButton* button);
+    // The same at the foot of `page`, the window's page around the plot box.
+    QPushButton* addGraphButton(const ui::SidePage& page);
     // Draws `plot` over the points of `data` (created on first use).
     void drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot);
     // Empties the plot (created on first use), lets build fill it, and draws it.

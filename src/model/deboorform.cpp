@@ -90,7 +90,7 @@ void TdeboorForm::execute()
 
 void TdeboorForm::compute()
 {
-    if (processing() || !m_data)
+    if (!m_data)
         return;
     ss::Fit f;
     if (ui::runOperation(this, [&] { f = ss::compute(*m_data, m_sf); }))
@@ -108,12 +108,11 @@ void TdeboorForm::showFit(ss::Fit f)
 
 void TdeboorForm::crossvalidate()
 {
-    if (processing() || !m_data)
+    if (!m_data)
         return;
-    const bool mono = monotoneCheck->isChecked();
-    ui::runTask(
-        this,
-        [data = m_data, mono](const base::ProgressCallback&) {
+    startWith(
+        m_data,
+        [mono = monotoneCheck->isChecked()](const auto& data, const base::ProgressCallback&) {
             return model::deboor::crossvalidate(data->red.x, data->red.y, data->red.dy, data->red.n, mono);
         },
         [this](double sf) {
@@ -125,9 +124,11 @@ void TdeboorForm::crossvalidate()
 
 void TdeboorForm::bootstrap()
 {
-    if (processing() || !m_data)
+    if (!m_data)
         return;
     const bool mono = monotoneCheck->isChecked();
+    // A failed bootstrap drops the previous bands, so its error is the
+    // window's to show rather than a refusal that keeps them.
     ui::runTask(
         this,
         [data = m_data, mono](const base::ProgressCallback& progress) { return ss::bootstrap(*data, mono, progress); },

@@ -27,7 +27,7 @@ TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345)
     linkCombo = plot.add(ui::comboBox("linkCombo", gl::kLinks, plot.page));
     labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    QPushButton* graphset = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    addGraphButton(plot);
     stats_HTMLText = addReportPage("Statistics", "stats_HTMLText");
     stats_HTMLText->parentWidget()->setObjectName("TabItemStats");
     TabControl1()->setCurrentIndex(0);
@@ -37,7 +37,6 @@ TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345)
     connect(linkCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     for (QCheckBox* c : {labelsCheck, flipCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connectGraphButton(graphset);
 }
 
 void TglimForm::execute()
@@ -57,7 +56,7 @@ void TglimForm::execute()
 
 bool TglimForm::compute()
 {
-    if (processing() || !m_data)
+    if (!m_data)
         return false;
     // Binomial is fitted with the logit link; the window's own change of the
     // link starts no computation.

@@ -81,7 +81,8 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* intCaption = plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
     m_slopeWidgets = {slopeCaption, slopeLabel, intCaption, intLabel};
-    QPushButton* graphset1 = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    grc.attach(*this, PaintBox1, plot);
+    grc.addSettingsButton();
 
     // Statistics, ANOVA
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
@@ -109,7 +110,8 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     PaintBox2 = plotBox("PaintBox2", this);
     const ui::SidePage plot2 = addSidePage("Plot residuals", PaintBox2);
     plot2.page->setObjectName("TabItemPlotresid");
-    QPushButton* graphset2 = plot2.add(ui::pushButton("Graph settings", "graphsetButton2", plot2.page));
+    grc2.attach(*this, PaintBox2, plot2);
+    grc2.addSettingsButton("graphsetButton2");
     auto* pairLabel3 = plot2.add(new QLabel("x-y pair:", plot2.page));
     pairCombo3 = plot2.add(ui::named(new QComboBox(plot2.page), "pairCombo3"));
     m_pairWidgets.push_back(pairLabel3);
@@ -142,10 +144,7 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QCheckBox* c : {zeroCheck, loglogCheck})
         connect(c, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* c : {confidenceCheck, forecastCheck, bootconfCheck, labelsCheck})
-        connect(c, &QCheckBox::toggled, this, [this] {
-            if (!processing())
-                columnsplot();
-        });
+        connect(c, &QCheckBox::toggled, this, whenIdle([this] { columnsplot(); }));
     connect(pairCombo, &QComboBox::currentIndexChanged, this, [this] { fillstats(); });
     connect(pairComboANOVA, &QComboBox::currentIndexChanged, this, [this] { fillanova(); });
     connect(pairCombo2, &QComboBox::currentIndexChanged, this, [this] { fillresidualstats(); });
@@ -153,10 +152,6 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(res_scatRadio, &QRadioButton::toggled, this, [this] { columnsplot2(); });
     for (QCheckBox* c : {normalCheck, kernelCheck, labelsCheck2})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    grc.attach(*this, PaintBox1);
-    grc.useSettingsButton(graphset1);
-    grc2.attach(*this, PaintBox2);
-    grc2.useSettingsButton(graphset2);
 }
 
 TlinmodForm::~TlinmodForm() = default;
@@ -206,7 +201,7 @@ void TlinmodForm::execute()
 
 void TlinmodForm::compute()
 {
-    if (processing() || !m_input)
+    if (!m_input)
         return;
     const lm::Options o = readOptions();
     const bool ols = o.method == lm::Method::OLS;
@@ -222,10 +217,12 @@ void TlinmodForm::compute()
         bootconfCheck->setChecked(false);
     }
     bootconfCheck->setEnabled(o.method != lm::Method::Prais);
-    ui::runTask(
-        this,
-        [input = m_input, o](const base::ProgressCallback& progress) { return lm::compute(*input, o, progress); },
-        [this, o](lm::Result r) { deliver(std::move(r), o); }, {.random = true, .progress = true});
+    startWith(
+        o,
+        [input = m_input](const lm::Options& o, const base::ProgressCallback& progress) {
+            return lm::compute(*input, o, progress);
+        },
+        [this](lm::Result r, const lm::Options& o) { deliver(std::move(r), o); }, {.random = true, .progress = true});
 }
 
 void TlinmodForm::deliver(lm::Result r, const lm::Options& options)

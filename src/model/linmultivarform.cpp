@@ -31,10 +31,8 @@ TlinmultivarForm::TlinmultivarForm(QWidget* owner) : ui::AnalysisForm(owner)
     setWindowTitle("Multivariate linear regression (1 independent, n dependent)");
     setHelpPage("linearmod-1indep.html");
     TabControl1()->setObjectName("TabControl1");
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(376, 345));
-    PaintBox1->setMinimumSize(200, 200);
-    m_page = views::addVariatePage(this, PaintBox1);
+    m_page = views::addVariatePage(*this, grc, QSize(376, 345));
+    PaintBox1 = grc.box();
     varCombo = m_page.varCombo;
     labelsCheck = m_page.labelsCheck;
     slopeLabel = m_page.slopeLabel;
@@ -52,8 +50,6 @@ TlinmultivarForm::TlinmultivarForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
-    grc.attach(*this, PaintBox1);
-    grc.useSettingsButton(m_page.graphsetButton);
 }
 
 TlinmultivarForm::~TlinmultivarForm() = default;

@@ -23,11 +23,11 @@ namespace model::linmultivarviews {
 
 namespace mv = model::linmultivar;
 
-VariatePage addVariatePage(ui::AnalysisForm* form, graph::ImagePlotBox* box)
+VariatePage addVariatePage(ui::AnalysisForm& form, graph::PlotPage& page, QSize bitmap)
 {
     VariatePage v;
-    const ui::SidePage plot = form->addSidePage("Plot", box);
-    plot.page->setObjectName("TabItemPlot");
+    page.build(form, "Plot", "TabItemPlot", bitmap)->setMinimumSize(200, 200);
+    const ui::SidePage& plot = page.side();
     plot.add(new QLabel("Variate", plot.page));
     v.varCombo = plot.add(ui::named(new QComboBox(plot.page), "varCombo"));
     v.labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
@@ -41,7 +41,7 @@ VariatePage addVariatePage(ui::AnalysisForm* form, graph::ImagePlotBox* box)
     v.errbLabel = ui::valueRow(grid, 3, "Stderr b:", "errbLabel", values);
     v.rLabel = ui::valueRow(grid, 4, "r:", "rLabel", values);
     v.pLabel = ui::valueRow(grid, 5, "p(uncorr.):", "pLabel", values);
-    v.graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    v.graphsetButton = page.addSettingsButton();
     return v;
 }
 

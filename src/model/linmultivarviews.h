@@ -5,10 +5,13 @@
 // predictions.
 
 #include "graph/core/grcontext.h"
+#include "graph/ui/plotpage.h"
 #include "model/linmultivar.h"
 #include "numlib/records.h"
 #include "numlib/reportwriter.h"
 #include "numlib/windowtext.h"
+
+#include <QSize>
 
 class QCheckBox;
 class QComboBox;
@@ -33,9 +36,9 @@ struct VariatePage {
     QPushButton* graphsetButton = nullptr;
 };
 
-// The "Plot" page around `box`: "Variate" over varCombo, "Labels", the six
-// values and "Graph settings".
-VariatePage addVariatePage(ui::AnalysisForm* form, graph::ImagePlotBox* box);
+// Builds `page` as "Plot" with the plot box PaintBox1 of `bitmap` pixels:
+// "Variate" over varCombo, "Labels", the six values and "Graph settings".
+VariatePage addVariatePage(ui::AnalysisForm& form, graph::PlotPage& page, QSize bitmap);
 // The names of columns 2..N in varCombo, the first chosen, without signals.
 void fillVariates(const VariatePage& page, const numlib::Tmyarray& a);
 // The values of one fit beside their captions.

@@ -64,7 +64,7 @@ void TloessForm::execute()
 
 void TloessForm::compute()
 {
-    if (processing() || !m_data)
+    if (!m_data)
         return;
     if (const auto f = base::tryParseReal(smoothEdit->text().toStdString()))
         m_smoothfact = *f;
@@ -75,9 +75,12 @@ void TloessForm::compute()
             deliver(m_data, std::move(r));
         return;
     }
-    ui::runTask(
-        this, [data = m_data, o](const base::ProgressCallback& progress) { return lo::compute(data->points, o, progress); },
-        [this, data = m_data](lo::Result r) { deliver(data, std::move(r)); }, {.random = true, .progress = true});
+    startWith(
+        m_data,
+        [o](const auto& data, const base::ProgressCallback& progress) {
+            return lo::compute(data->points, o, progress);
+        },
+        [this](lo::Result r, const auto& data) { deliver(data, std::move(r)); }, {.random = true, .progress = true});
 }
 
 void TloessForm::deliver(std::shared_ptr<const lo::Selection> data, lo::Result r)

@@ -107,13 +107,15 @@ void TmixtureForm::execute()
 
 bool TmixtureForm::compute()
 {
-    if (processing() || !m_data)
+    if (!m_data)
         return false;
     const std::int32_t g = groupSpin->value();
     const auto a = static_cast<mx::Distribution>(modelCombo->currentIndex() + 1);
-    return ui::runTask(
-        this,
-        [data = m_data, g, a](const base::ProgressCallback& progress) { return mx::compute(*data, g, a, progress); },
+    return startWith(
+        m_data,
+        [g, a](const auto& data, const base::ProgressCallback& progress) {
+            return mx::compute(*data, g, a, progress);
+        },
         [this, data = m_data](mx::Fit f) {
             if (data != m_data)
                 return;

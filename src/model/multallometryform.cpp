@@ -27,12 +27,11 @@ TmultAllometryForm::TmultAllometryForm(QWidget* owner) : ui::AnalysisForm(owner)
     plot.page->setObjectName("TabItemPlot");
     plot.add(new QLabel("Var. % on PC1:", plot.page));
     varLabel = plot.add(ui::named(new QLabel(plot.page), "varLabel"));
-    QPushButton* graphset = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    grc.addSettingsButton();
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
     TabControl1()->setCurrentIndex(0);
     resize(541, 409 + 40);
-    grc.useSettingsButton(graphset);
 }
 
 TmultAllometryForm::~TmultAllometryForm() = default;

@@ -124,7 +124,7 @@ void TnonlinearForm::execute()
 
 bool TnonlinearForm::compute()
 {
-    if (processing() || !pairs() || TableView1->currentRow() < 0)
+    if (!pairs() || TableView1->currentRow() < 0)
         return false;
     const nl::Options o{.model = TableView1->currentRow(),
                         .zero = zeroCheck->isChecked(),

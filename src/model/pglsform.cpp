@@ -69,7 +69,8 @@ TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
     slopeLabel = plot.add(ui::named(new QLabel(plot.page), "slopeLabel"));
     plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
-    QPushButton* graphset1 = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    grc.attach(*this, PaintBox1, plot);
+    grc.addSettingsButton();
 
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
@@ -80,13 +81,10 @@ TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
     yCheck = profiles.add(ui::checkBox("y", "yCheck", profiles.page));
     bothCheck = profiles.add(ui::checkBox("Both", "bothCheck", profiles.page));
     residCheck = profiles.add(ui::checkBox("Residuals", "residCheck", profiles.page, true));
-    QPushButton* graphset2 = profiles.add(ui::pushButton("Graph settings", "graphsetButton2", profiles.page));
+    grc2.attach(*this, PaintBox2, profiles);
+    grc2.addSettingsButton("graphsetButton2");
     TabControl1()->setCurrentIndex(0);
 
-    grc.attach(*this, PaintBox1);
-    grc.useSettingsButton(graphset1);
-    grc2.attach(*this, PaintBox2);
-    grc2.useSettingsButton(graphset2);
     for (QWidget* w : std::initializer_list<QWidget*>{treeSpin, lambdazeroRadio, lambdaoneRadio, lambdaoptimRadio})
         registerComputeControl(w);
     connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treeSpinChange(); });
@@ -151,6 +149,8 @@ void TPGLSForm::treeSpinChange()
 
 void TPGLSForm::compute()
 {
+    // The tree shown is switched before the GUI-thread fit, so the busy check
+    // comes before it.
     if (!arr || !m_rows || !m_doc || m_doc->treeCount() == 0 || processing())
         return;
     const auto k = static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1);
@@ -306,6 +306,7 @@ void TPGLSForm::treesChanged()
         treeSpin->setEnabled(false);
         return;
     }
+    // A compute control: it stays disabled while a run is busy.
     treeSpin->setEnabled(!processing());
     {
         const QSignalBlocker block(treeSpin);

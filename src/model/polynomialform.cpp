@@ -67,7 +67,7 @@ void TpolynomialForm::execute()
 
 bool TpolynomialForm::compute()
 {
-    if (processing() || !pairs())
+    if (!pairs())
         return false;
     const pm::Options o{.order = orderSpin->value(), .bootstrap = confCheck->isChecked()};
     pm::Fit fit;

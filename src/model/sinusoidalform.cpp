@@ -103,7 +103,7 @@ void TsinusoidalForm::execute()
 
 bool TsinusoidalForm::compute()
 {
-    if (processing() || !pairs())
+    if (!pairs())
         return false;
     const sn::Options o{.numharms = nCombo->currentIndex() + 1,
                         .phase = static_cast<sn::Phase>(phaseCombo->currentIndex()),
@@ -119,6 +119,8 @@ bool TsinusoidalForm::compute()
             typed[k] = base::tryParseReal(edits[k]->text().toStdString());
         sn::applyTyped(m_pers, typed);
     }
+    // A failed search shows its own text even beside another error, so the
+    // result's error is the window's to show.
     ui::runTask(
         this,
         [d = sn::Data{*pairs()}, o, pers = m_pers](const base::ProgressCallback& progress) {

@@ -75,6 +75,8 @@ bool TternaryForm::mapWanted() const
 
 void TternaryForm::solveWhenNeeded()
 {
+    // solveData marks the running solution: a start refused while busy must
+    // not replace it, so the busy check comes first.
     if (!mapWanted() || map || processing())
         return;
     auto data = std::make_shared<const numlib::Tmyarray>(*arr);

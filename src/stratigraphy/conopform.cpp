@@ -119,7 +119,7 @@ void TconopForm::clearOutputs()
 
 void TconopForm::goButtonClick()
 {
-    if (processing() || !m_arr)
+    if (!m_arr)
         return;
     std::vector<std::string> messages;
     const conop::ParameterTexts texts{coolstepsEdit->text().toStdString(), trialsEdit->text().toStdString(),

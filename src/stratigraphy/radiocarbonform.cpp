@@ -156,7 +156,7 @@ double TradiocarbonForm::get_sigma_deltaR()
 
 void TradiocarbonForm::recompute()
 {
-    if (processing() || !m_arr)
+    if (!m_arr)
         return;
     refText->setText(rc::citation(intcal20Radio->isChecked() ? rc::Curve::IntCal20 : rc::Curve::Marine20));
     const std::optional<rc::Options> o = readOptions();

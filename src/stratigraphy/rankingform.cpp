@@ -120,7 +120,7 @@ void TrankingForm::execute()
 
 void TrankingForm::goButtonClick()
 {
-    if (processing() || !m_arr)
+    if (!m_arr)
         return;
     const rasc::Thresholds t{Edit1->text().trimmed().toStdString(), Edit2->text().trimmed().toStdString(),
                              Edit3->text().trimmed().toStdString(), Edit4->text().trimmed().toStdString()};

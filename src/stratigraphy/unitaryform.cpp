@@ -422,7 +422,7 @@ std::string TunitaryForm::taxonName(int t) const
 
 void TunitaryForm::goButtonClick()
 {
-    if (processing() || !m_arr)
+    if (!m_arr)
         return;
     int threshold = 0;
     const QString text = mergeEdit->text().trimmed();

@@ -99,8 +99,8 @@ TarmaForm::TarmaForm(QWidget* owner) : ui::AnalysisForm(owner)
         registerComputeControl(w);
     connect(pSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
     connect(qSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
-    connect(firstNedit, &QLineEdit::editingFinished, this, &TarmaForm::firstNeditChange);
-    connect(lastNEdit, &QLineEdit::editingFinished, this, &TarmaForm::lastNEditChange);
+    connect(firstNedit, &QLineEdit::editingFinished, this, whenIdle([this] { firstNeditChange(); }));
+    connect(lastNEdit, &QLineEdit::editingFinished, this, whenIdle([this] { lastNEditChange(); }));
     for (QRadioButton* b : {RadioButton1, RadioButton2})
         connect(b, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
@@ -143,7 +143,7 @@ void TarmaForm::execute()
 
 void TarmaForm::firstNeditChange()
 {
-    if (!m_dat || processing())
+    if (!m_dat)
         return;
     const std::int32_t v = readArmaInteger(firstNedit);
     // A range of fewer than 4 values is refused as well.
@@ -159,7 +159,7 @@ void TarmaForm::firstNeditChange()
 
 void TarmaForm::lastNEditChange()
 {
-    if (!m_dat || processing())
+    if (!m_dat)
         return;
     const std::int32_t v = readArmaInteger(lastNEdit);
     if (v < 4 || v > m_n || v - m_first + 1 < 4) {
@@ -174,7 +174,7 @@ void TarmaForm::lastNEditChange()
 
 void TarmaForm::compute()
 {
-    if (!m_dat || processing())
+    if (!m_dat)
         return;
     arma::Options o;
     o.p = pSpin->value();
@@ -190,9 +190,9 @@ void TarmaForm::compute()
     }
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [dat = m_dat, n = m_n, o](const base::ProgressCallback& progress) {
+    startWith(
+        o,
+        [dat = m_dat, n = m_n](const arma::Options& o, const base::ProgressCallback& progress) {
             return std::make_shared<const arma::Analysis>(arma::analyse(*dat, n, o, progress));
         },
         [this](std::shared_ptr<const arma::Analysis> a) {

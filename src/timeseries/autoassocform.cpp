@@ -60,12 +60,14 @@ void TautoassocForm::execute()
 
 void TautoassocForm::compute()
 {
-    if (!m_data || processing())
+    if (!m_data)
         return;
     const bool norep = norepCheck->isChecked() && m_data->n <= aa::kMaxExact;
-    ui::runTask(
-        this,
-        [data = *m_data, norep](const base::ProgressCallback& progress) { return aa::compute(data, norep, progress); },
+    startWith(
+        *m_data,
+        [norep](const auto& data, const base::ProgressCallback& progress) {
+            return aa::compute(data, norep, progress);
+        },
         [this](aa::Result result) {
             m_result = std::move(result);
             ++m_deliveries;

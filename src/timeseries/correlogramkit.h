@@ -7,7 +7,6 @@
 #include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
-#include "ui/mainservices.h"
 #include "ui/refusals.h"
 #include "ui/tasks.h"
 
@@ -63,10 +62,8 @@ graph::GraphHandle& lagplot(graph::PlotPage& plot, const char* ytitle, std::func
 template <typename Result, typename Compute>
 std::optional<Result> fetchcomputed(ui::AnalysisForm& form, numlib::TcolumnsP& columns, Compute compute)
 {
-    if (form.processing() || !ui::mainForm())
-        return std::nullopt;
-    numlib::TcolumnsP fetched;
-    if (!ui::mainForm()->getcolumns(fetched))
+    numlib::TcolumnsP fetched = form.fetchColumns();
+    if (!fetched)
         return std::nullopt;
     Result r;
     if (!ui::runOperation(&form, [&] { r = compute(*fetched); }))

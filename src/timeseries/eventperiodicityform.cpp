@@ -89,7 +89,7 @@ void TpointspectrumForm::execute()
 
 void TpointspectrumForm::compute()
 {
-    if (!m_times || processing())
+    if (!m_times)
         return;
     eventperiodicity::Options options;
     options.shape = gamma3Radio->isChecked() ? 3 : gamma2Radio->isChecked() ? 2 : 1;
@@ -97,9 +97,9 @@ void TpointspectrumForm::compute()
     ui::RunOptions run;
     run.random = true;
     run.progress = true;
-    ui::runTask(
-        this,
-        [times = m_times, options](const base::ProgressCallback& progress) {
+    startWith(
+        m_times,
+        [options](const auto& times, const base::ProgressCallback& progress) {
             return eventperiodicity::compute(*times, static_cast<std::int32_t>(times->size()) - 1, options, progress);
         },
         [this](eventperiodicity::Result result) {

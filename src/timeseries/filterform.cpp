@@ -174,15 +174,15 @@ void TfilterForm::computeFilter()
 
 void TfilterForm::filterData()
 {
-    if (!m_vec || processing() || m_filter.h.empty())
+    if (!m_vec || m_filter.h.empty())
         return;
     if (m_filter.filterfailed)
         ui::Dialogs::warning(firfilter::kNotOptimal);
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [vec = m_vec, n = m_n, h = m_filter.h](const base::ProgressCallback& progress) {
+    startWith(
+        m_filter.h,
+        [vec = m_vec, n = m_n](const auto& h, const base::ProgressCallback& progress) {
             return std::make_shared<const TarrayE>(firfilter::filterData(*vec, n, h, progress));
         },
         [this](std::shared_ptr<const TarrayE> out) {

@@ -134,6 +134,8 @@ void TinsolationForm::execute()
 
 void TinsolationForm::computeButtonClick()
 {
+    // The orbital file is read on the GUI thread before the run starts, so the
+    // busy check comes before that reading.
     if (processing())
         return;
     insola();

@@ -74,7 +74,7 @@ void TmantelcorrForm::execute()
 
 void TmantelcorrForm::compute()
 {
-    if (m_data && !processing())
+    if (m_data)
         start(m_data);
 }
 

@@ -126,7 +126,7 @@ void Tmultitaper2Form::execute()
 
 void Tmultitaper2Form::compute()
 {
-    if (!m_values || processing())
+    if (!m_values)
         return;
     multitaper2::Options options;
     const std::optional<double> dt = base::tryParseReal(intervalEdit->text().toStdString());
@@ -144,9 +144,9 @@ void Tmultitaper2Form::compute()
     }
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [values = m_values, n = m_n, options](const base::ProgressCallback& progress) {
+    startWith(
+        options,
+        [values = m_values, n = m_n](const multitaper2::Options& options, const base::ProgressCallback& progress) {
             return multitaper2::compute(*values, n, options, progress);
         },
         [this](multitaper2::Result result) { show(std::move(result)); }, run);

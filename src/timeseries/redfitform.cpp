@@ -138,7 +138,7 @@ void TredfitForm::execute()
 
 void TredfitForm::compute()
 {
-    if (!m_input || processing())
+    if (!m_input)
         return;
     redfit::Options options;
     options.iwin = std::clamp(winCombo->currentIndex(), 0, redfit::kWindowCount - 1);
@@ -152,6 +152,8 @@ void TredfitForm::compute()
     ui::RunOptions run;
     run.random = true;
     run.progress = true;
+    // A chi-square failure still shows its new tau, so the result's error is
+    // the window's to handle.
     ui::runTask(
         this,
         [input = m_input, options](const base::ProgressCallback& progress) {

@@ -56,7 +56,7 @@ void TrunsForm::execute()
 
 void TrunsForm::compute()
 {
-    if (!m_values || processing())
+    if (!m_values)
         return;
     const runs::Preprocessing how = meanRadio->isChecked()   ? runs::Preprocessing::Mean
                                     : diffRadio->isChecked() ? runs::Preprocessing::Differences
@@ -64,9 +64,9 @@ void TrunsForm::compute()
     ui::RunOptions run;
     run.random = true;
     run.progress = true;
-    ui::runTask(
-        this,
-        [values = m_values, how](const base::ProgressCallback& progress) {
+    startWith(
+        m_values,
+        [how](const auto& values, const base::ProgressCallback& progress) {
             return runs::compute(*values, static_cast<std::int32_t>(values->size()) - 1, how, progress);
         },
         [this](const runs::Result& result) { HTMLText1->setText(runs::report(result)); }, run);

@@ -145,7 +145,7 @@ void TsmoothForm::enableControls()
 
 void TsmoothForm::lambdaEditChange()
 {
-    if (!m_vec || processing())
+    if (!m_vec)
         return;
     const std::optional<double> value = base::tryParseReal(lambdaEdit->text().toStdString());
     if (!value) {
@@ -159,7 +159,7 @@ void TsmoothForm::lambdaEditChange()
 void TsmoothForm::compute()
 {
     enableControls();
-    if (!m_vec || processing())
+    if (!m_vec)
         return;
     smooth::Options o;
     o.filter = static_cast<smooth::Filter>(filtertypeCombo->currentIndex());
@@ -169,9 +169,9 @@ void TsmoothForm::compute()
     o.lambda = m_lambda;
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [vec = m_vec, n = m_n, o](const base::ProgressCallback& progress) {
+    startWith(
+        o,
+        [vec = m_vec, n = m_n](const smooth::Options& o, const base::ProgressCallback& progress) {
             return std::make_shared<smooth::Result>(smooth::compute(*vec, n, o, progress));
         },
         [this](std::shared_ptr<smooth::Result> result) {

@@ -70,7 +70,7 @@ void TstftForm::execute()
 
 void TstftForm::compute()
 {
-    if (!m_vec || processing())
+    if (!m_vec)
         return;
     const std::int32_t w = stft::windowSize(winsizeCombo->currentIndex());
     if (m_n < w)
@@ -82,10 +82,11 @@ void TstftForm::compute()
         return;
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [vec = m_vec, n = m_n, item = winCombo->currentIndex(), size = m_winsize](
-            const base::ProgressCallback& progress) { return stft::compute(*vec, n, item, size, progress); },
+    startWith(
+        std::pair{winCombo->currentIndex(), m_winsize},
+        [vec = m_vec, n = m_n](const std::pair<int, std::int32_t>& window, const base::ProgressCallback& progress) {
+            return stft::compute(*vec, n, window.first, window.second, progress);
+        },
         [this](stft::Result result) {
             m_result = std::make_shared<const stft::Result>(std::move(result));
             columnsplot();

@@ -127,8 +127,6 @@ void TwaveletForm::execute()
 
 void TwaveletForm::computeButtonClick()
 {
-    if (processing())
-        return;
     const std::optional<double> lag = base::tryParseReal(lagEdit->text().toStdString());
     if (!lag) {
         ui::Dialogs::error("Invalid numerical value for lag");
@@ -154,7 +152,7 @@ void TwaveletForm::computeButtonClick()
 
 void TwaveletForm::compute()
 {
-    if (!m_vec || processing())
+    if (!m_vec)
         return;
     wavelet::Options options;
     options.basis = basisCombo->currentIndex();
@@ -162,9 +160,9 @@ void TwaveletForm::compute()
     options.lag = m_lag;
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [vec = m_vec, n = m_n, options](const base::ProgressCallback& progress) {
+    startWith(
+        options,
+        [vec = m_vec, n = m_n](const wavelet::Options& options, const base::ProgressCallback& progress) {
             return wavelet::compute(*vec, n, options, progress);
         },
         [this](wavelet::Result result) {

@@ -227,8 +227,10 @@ public:
             this,
             [shared, compute = std::move(compute)](const base::ProgressCallback& progress) {
                 auto r = compute(*shared, progress);
-                if (detail::hasError(r))
-                    base::showError(r.error);
+                if constexpr (requires { r.error; }) {
+                    if (detail::hasError(r))
+                        base::showError(r.error);
+                }
                 return r;
             },
             [this, shared, show = std::move(show), opened](auto result) mutable {

@@ -79,7 +79,7 @@ TANOVAForm::TANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
     WLabel = plot.add(ui::named(new QLabel(plot.page), "WLabel"));
     plot.add(new QLabel("p(normal)", plot.page));
     pLabel = plot.add(ui::named(new QLabel(plot.page), "pLabel"));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    graphsetButton = grc.addSettingsButton();
     for (QWidget* w : std::initializer_list<QWidget*>{startEdit, endEdit, binsSpin, normalCheck, kernelCheck})
         w->setEnabled(false);
 
@@ -104,7 +104,6 @@ TANOVAForm::TANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(startEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(startEdit, m_startbin); });
     connect(endEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(endEdit, m_endbin); });
-    grc.useSettingsButton(graphsetButton);
 }
 
 TANOVAForm::~TANOVAForm() = default;

@@ -28,7 +28,7 @@ TancovaForm::TancovaForm(QWidget* owner) : ui::AnalysisForm(owner)
     const ui::SidePage plot = grc.side();
     plot.page->setObjectName("TabItemPlot");
     labelsCheck = plot.add(ui::checkBox("Row labels", "labelsCheck", plot.page));
-    graphsetButton = plot.add(ui::pushButton("Graph settings", "graphsetButton", plot.page));
+    graphsetButton = grc.addSettingsButton();
 
     Grid1 = addGridPage("Groups", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemGroups");
@@ -36,7 +36,6 @@ TancovaForm::TancovaForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setCurrentIndex(0);
 
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    grc.useSettingsButton(graphsetButton);
 }
 
 TancovaForm::~TancovaForm() = default;

@@ -125,7 +125,7 @@ void TcontingencyForm::execute()
 
 bool TcontingencyForm::columnsplot()
 {
-    if (!m_data || processing())
+    if (!m_data)
         return false;
     if (expectedCheck->isChecked() && m_data->cols != 2) {
         ui::Dialogs::error(ct::kTwoColumnsRequired);
@@ -134,6 +134,8 @@ bool TcontingencyForm::columnsplot()
     const auto options = readOptions();
     if (!options)
         return false;
+    // A failed exact test still shows its report ("Not available"), so the
+    // result's error is the window's to show.
     return ui::runTask(
         this,
         [data = m_data, options = *options](const base::ProgressCallback& progress) {

@@ -199,20 +199,18 @@ std::optional<corr::Options> TcorrelationForm::readOptions() const
 
 void TcorrelationForm::recalc()
 {
-    if (!m_input || processing())
+    if (!m_input)
         return;
     const auto options = readOptions();
     if (!options)
         return;
-    ui::runTask(
-        this,
-        [input = m_input, options = *options](const base::ProgressCallback& progress) {
+    // A failed computation leaves the matrices, the table and the plot as they were.
+    startWith(
+        *options,
+        [input = m_input](const auto& options, const base::ProgressCallback& progress) {
             return corr::compute(*input, options, progress);
         },
         [this](corr::Result result) {
-            // A failed computation leaves the matrices, the table and the plot as they were.
-            if (ui::refused(result.error))
-                return;
             m_result = std::move(result);
             filltable();
             columnsplot();

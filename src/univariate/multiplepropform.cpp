@@ -28,8 +28,8 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
     flipCheck = plotPage.add(ui::checkBox("Flip axes", "flipCheck", plotPage.page));
     for (QCheckBox* check : {confidenceCheck, fenceCheck, flipCheck})
         connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    grc.attach(*this, PaintBox1);
-    grc.useSettingsButton(plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page)));
+    grc.attach(*this, PaintBox1, plotPage);
+    grc.addSettingsButton();
 
     // Numbers
     Grid1 = addGridPage("Numbers", "Grid1");

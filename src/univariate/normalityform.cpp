@@ -71,7 +71,7 @@ void TnormalityForm::execute()
 
 void TnormalityForm::compute()
 {
-    if (!columns || processing())
+    if (!columns)
         return;
     if (const auto options = readOptions())
         start(*options);

@@ -28,8 +28,8 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plotPage = addSidePage("Kaplan-Meier plot", PaintBox1);
     censorCheck = plotPage.add(ui::checkBox("Censoring marks", "censorCheck", plotPage.page));
-    grc.attach(*this, PaintBox1);
-    grc.useSettingsButton(plotPage.add(ui::pushButton("Graph settings", "graphsetButton", plotPage.page)));
+    grc.attach(*this, PaintBox1, plotPage);
+    grc.addSettingsButton();
     connect(censorCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 
     // Kaplan-Meier table

@@ -194,7 +194,7 @@ void TtwosampleForm::execute()
 
 void TtwosampleForm::recompute(Tab tab)
 {
-    if (!m_columns || processing())
+    if (!m_columns)
         return;
     if (const auto options = readOptions(tab))
         run(tab, *options);

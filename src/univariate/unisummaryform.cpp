@@ -92,7 +92,7 @@ std::optional<unisummary::Options> TunisummaryForm::readOptions() const
 
 void TunisummaryForm::compute()
 {
-    if (!m_columns || processing())
+    if (!m_columns)
         return;
     const auto options = readOptions();
     if (!options)

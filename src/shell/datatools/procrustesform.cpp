@@ -73,7 +73,7 @@ void TprocrustesForm::Radio3DChange()
 
 void TprocrustesForm::computeButtonClick()
 {
-    if (processing() || !arr)
+    if (!arr)
         return;
     if (m_revision.changed()) {
         execute();
