@@ -434,12 +434,12 @@ Result compute(const Input& in, const Options& o, const base::ProgressCallback& 
     TarrayDD dist;
     numlib::distbyindex(o.index, in.arr, dist, M, N, err, false, in.datatypes, in.owner);
     if (err != 0) {
-        base::showError(kIllConditioned);
+        res.error = kIllConditioned;
+        base::showError(res.error);
         return res;
     }
     res.tree = leaves(M, in.rownames, in.rowcolors);
     neighjoin(res.tree, dist, M, o.outgroup);
-    res.ok = true;
     if (res.bootn <= 0)
         return res;
     // the main tree's splits; a replicate counts once for each split it holds

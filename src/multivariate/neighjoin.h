@@ -94,7 +94,7 @@ struct Input {
 };
 
 struct Result {
-    bool ok = false;             // false: errflag set, no tree
+    std::string error;           // kIllConditioned (sent to the sink) when the distances failed: no tree
     Tree tree;
     std::int32_t bootn = 0;      // replicates asked for
     bool bootStopped = false;    // a replicate failed: counts of the replicates before it

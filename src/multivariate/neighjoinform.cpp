@@ -141,7 +141,7 @@ void TneighjoinForm::rerun()
 
 void TneighjoinForm::show(nj::Result result, bool firstRun)
 {
-    if (!result.ok) {
+    if (!result.error.empty()) {
         if (firstRun && m_tree.root < 0)
             hide();
         return;

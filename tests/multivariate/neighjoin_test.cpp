@@ -209,7 +209,7 @@ TEST(NeighjoinTree, AsApe)
         Options o;
         o.index = c.index;
         const Result r = compute(in, o);
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.error.empty()) << r.error;
         std::map<Split, double> want;
         for (const auto& row : refRows("split", c.kase)) {
             const auto [s, len] = splitAndValue(row.text);
@@ -248,7 +248,7 @@ TEST(NeighjoinBootstrap, ReplayedColumnsAsBootPhylo)
         o.bootn = 100;
         o.outgroup = outgroup;
         const Result r = compute(in, o, {}, [&](std::int32_t) { return drawn[next++]; });
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.error.empty()) << r.error;
         EXPECT_EQ(next, 100u);
         // every inner node's split and count
         std::map<Split, double> lengths;
@@ -427,7 +427,7 @@ TEST(TreeFiles, WrittenTreeReadsBack)
     Options o;
     o.outgroup = 4;
     const Result r = compute(in, o);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.error.empty()) << r.error;
     const std::string text = tf::nexusFile(tf::njTreeText(r.tree));
     shell::DocumentDraft draft;
     base::RecordingSink sink;
