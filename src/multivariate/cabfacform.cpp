@@ -54,7 +54,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(factorsSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
     saveButton = summary.add(ui::pushButton("Save transfer function", "saveButton", summary.page));
     saveButton->setEnabled(false);
-    connect(saveButton, &QPushButton::clicked, this, &TcabfacForm::saveButtonClick);
+    connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
 
     PaintBox1 = multivariate::buildPlotPage(grc1, *this, "Scatter plot", {}, QSize(437, 343));
     const ui::SidePage scatter = grc1.side();
@@ -90,7 +90,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     crossvalCombo = recon.add(
         ui::comboBox("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"}, recon.page));
     registerComputeControl(crossvalCombo);
-    connect(crossvalCombo, &QComboBox::currentIndexChanged, this, [this] { crossvalidate(); });
+    connect(crossvalCombo, &QComboBox::currentIndexChanged, this, whenIdle([this] { crossvalidate(); }));
     reconellipseCheck = recon.add(ui::checkBox("95% ellipses", "reconellipseCheck", recon.page));
     reconvexCheck = recon.add(ui::checkBox("Convex hulls", "reconvexCheck", recon.page));
     reconlabelsCheck = recon.add(ui::checkBox("Row labels", "reconlabelsCheck", recon.page));
@@ -168,7 +168,7 @@ void TcabfacForm::show(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr
 
 void TcabfacForm::compute()
 {
-    if (!m_prepared || processing())
+    if (!m_prepared)
         return;
     const cabfac::Prepared& p = *m_prepared;
     const int factors = factorsSpin->value();
@@ -217,7 +217,7 @@ void TcabfacForm::compute()
 
 void TcabfacForm::crossvalidate()
 {
-    if (!m_prepared || !m_model || !m_prepared->hasenv || !m_model->error.empty() || processing())
+    if (!m_prepared || !m_model || !m_prepared->hasenv || !m_model->error.empty())
         return;
     const auto cv = static_cast<cabfac::CrossValidation>(crossvalCombo->currentIndex());
     if (cv == cabfac::CrossValidation::None) {
@@ -412,7 +412,7 @@ void TcabfacForm::fillenv()
 
 void TcabfacForm::saveButtonClick()
 {
-    if (!m_model || !m_prepared || !m_prepared->hasenv || !m_model->error.empty() || processing())
+    if (!m_model || !m_prepared || !m_prepared->hasenv || !m_model->error.empty())
         return;
     const auto answer = ui::Dialogs::saveFile("Save transfer function", QString(), QString());
     if (!answer)

@@ -172,7 +172,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
             ctreeplot();
     });
     connect(addcollectionButton, &QPushButton::clicked, this, &TparsimonyForm::addcollectionButtonClick);
-    connect(savenexusButton, &QPushButton::clicked, this, &TparsimonyForm::savenexusButtonClick);
+    connect(savenexusButton, &QPushButton::clicked, this, whenIdle([this] { savenexusButtonClick(); }));
     enableTreeControls();
 }
 
@@ -507,7 +507,7 @@ void TparsimonyForm::addcollectionButtonClick()
 
 void TparsimonyForm::savenexusButtonClick()
 {
-    if (processing() || !m_engine)
+    if (!m_engine)
         return;
     const auto answer = ui::Dialogs::saveFile("Save Nexus file", "", "");
     if (!answer || answer->path.isEmpty())
