@@ -184,7 +184,7 @@ TEST(Cluster, FastPathsGiveThePlainTreesOnTies)
         int M, N;
     };
     std::vector<Fixture> fixtures;
-    numlib::setrandomseed(7);
+    numlib::setrandomseed(-7); // negative: the shuffle table too, whatever ran before
     {
         // small integers: many equal Manhattan distances
         TarrayDD x(41, 4);
