@@ -13,6 +13,7 @@
 #include <QFontComboBox>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -381,6 +382,8 @@ TEST_F(StratChartWindow, NativeFileRoundTrip)
     type(form->toplevelEdit, "55");
     const std::string text = shell::orvoText(main.doc);
     EXPECT_NE(text.find("<stratchart 420 -3 55 0 \"Segoe UI\" 11 7 >"), std::string::npos) << text;
+    // The panel is rebuilt: the old one is freed (its address may be reused).
+    const QPointer<Tspanel> old = p;
 
     // Reading it back through the document's link rebuilds the chart.
     {
@@ -398,7 +401,7 @@ TEST_F(StratChartWindow, NativeFileRoundTrip)
     EXPECT_EQ(form->leveltickSpinBox->value(), 7);
     EXPECT_EQ(form->chartwidth(), 60 + 100 + 130);
     Tspanel* q = form->graphs()[1];
-    EXPECT_NE(q, p);
+    EXPECT_TRUE(old.isNull() || old.data() != q);
     EXPECT_EQ(q->graphwidth, 130);
     EXPECT_EQ(q->titleEdit->text(), "Panel b");
     EXPECT_EQ(q->depthCombo->currentIndex(), 1);
