@@ -256,13 +256,16 @@ TEST(Axes, GoldenCategoryLabels)
     // The 20 characters shown of the long label need 120 pixels below the plot
     // and the title 49 under them: the plot keeps 58 of its 160 pixels.
     EXPECT_EQ(g.bottomMargin, 172);
-    EXPECT_NE(svg.find("<text x=\"57\" y=\"87.5\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
+    // "second" (36 pixels) 3 pixels left of the axis and 2 right of the y
+    // title's box (10 + 13) moves the axis to 64.
+    EXPECT_EQ(g.leftMargin, 64);
+    EXPECT_NE(svg.find("<text x=\"61\" y=\"87.5\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
                        "text-anchor=\"end\">first</text>"),
               std::string::npos);
     EXPECT_NE(svg.find("fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\" text-anchor=\"end\">third</text>"),
               std::string::npos);
     // Without a frame both axis lines are drawn.
-    EXPECT_NE(svg.find("<line x1=\"60\" y1=\"70\" x2=\"60\" y2=\"128\" stroke-width=\"1\" stroke=\"black\"/>"),
+    EXPECT_NE(svg.find("<line x1=\"64\" y1=\"70\" x2=\"64\" y2=\"128\" stroke-width=\"1\" stroke=\"black\"/>"),
               std::string::npos);
 }
 
@@ -561,4 +564,54 @@ TEST(Axes, GoldenCrowdedNumbersAreThinned)
     grcontext w = ranged(10, 10.5, 0, 1, 800, 300);
     const std::string all = drawsvg(w, wide);
     EXPECT_EQ(std::distance(std::sregex_iterator(all.begin(), all.end(), number), std::sregex_iterator()), marks);
+}
+
+// The left margin grows to the widest y number (or category label) and the
+// y title beside it, and only then; the numbers end 7 pixels left of the axis
+// and clear the title's box and the picture's edge; no axis text meets
+// another (x numbers under the lowest y number drop below it).
+TEST(Axes, LeftMarginGrowsToTheWidestNumberAndTheTitle)
+{
+    struct Case {
+        const char* name;
+        double x0, x1, y0, y1;
+        std::string title;
+        int margin; // the left margin expected
+    } const cases[] = {
+        {"short numbers under a title", 0, 4, 0, 1, "y", kLeftMargin},
+        {"five digits, no title", 0, 4, 0, 12000, "", kLeftMargin},
+        {"five digits under a title", 0, 4, 0, 12000, "Ranked distance", 62},
+        {"exponents, no title", 0, 4, 329700, 333600, "", 63},
+        {"exponents under a title", 0, 4, 329700, 333600, "Northing", 86},
+        {"exponents on both axes", 178600, 182200, 329700, 333600, "Northing", 86},
+    };
+    for (const Case& k : cases) {
+        grcontext g = ranged(k.x0, k.x1, k.y0, k.y1);
+        g.ylabeltext = k.title;
+        g.xlabeltext = "x";
+        std::vector<DrawnText> texts;
+        g.drawntexts = &texts;
+        RecordingCanvas c(400, 300);
+        ASSERT_EQ(drawgraph(g, c), DrawStatus::Complete) << k.name;
+        EXPECT_EQ(g.leftMargin, k.margin) << k.name;
+        EXPECT_EQ(g.width, 400 - k.margin - kRightMargin) << k.name;
+        const double floor = k.title.empty() ? 2 : 10 + 13 + 2;
+        int numbers = 0;
+        for (const DrawnText& t : texts) {
+            ASSERT_EQ(t.role, TextRole::Axis) << k.name;
+            EXPECT_GE(t.left, 0) << k.name << " " << t.text;
+            if (t.right == k.margin - 7) {
+                ++numbers;
+                EXPECT_GE(t.left, floor - 1e-9) << k.name << " " << t.text;
+            }
+            for (const DrawnText& u : texts) {
+                const double w = std::min(t.right, u.right) - std::max(t.left, u.left);
+                const double h = std::min(t.bottom, u.bottom) - std::max(t.top, u.top);
+                if (&t != &u) {
+                    EXPECT_FALSE(w > 2 && h > 2) << k.name << ": " << t.text << " meets " << u.text;
+                }
+            }
+        }
+        EXPECT_GT(numbers, 2) << k.name;
+    }
 }

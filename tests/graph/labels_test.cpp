@@ -49,27 +49,28 @@ std::pair<double, double> placed(const grcontext& g, const grobject& o)
 
 } // namespace
 
-TEST(Labels, LoneLabelGoesRightOfAndAboveItsAnchor)
+TEST(Labels, LoneLabelGoesRightOfItsAnchor)
 {
     grcontext g = tengraph();
     addlabel(g, 5, 5, "abc");
     RecordingCanvas c(400, 300);
     placelabels(g, c);
     const auto [x, y] = placed(g, g.grobjects[0]);
-    EXPECT_NEAR(x, 204, 1e-9); // anchor (200, 150)
-    EXPECT_NEAR(y, 146, 1e-9);
+    EXPECT_NEAR(x, 204, 1e-9); // anchor (200, 150); the text is centred on y
+    EXPECT_NEAR(y, 150, 1e-9);
     EXPECT_EQ(g.grobjects[0].x1r, 5); // the anchor stays
 }
 
-TEST(Labels, NearTheRightEdgeEndsFourPixelsLeftOfTheMargin)
+TEST(Labels, NearTheRightEdgeGoesLeftOfItsAnchor)
 {
     grcontext g = tengraph();
     addlabel(g, 9.9, 5, "abcdefghij"); // 60 pixels wide, anchor at 337.2
     RecordingCanvas c(400, 300);
     placelabels(g, c);
+    // Right of the anchor it would leave the plot area (which ends at 340).
     const auto [x, y] = placed(g, g.grobjects[0]);
-    EXPECT_NEAR(x, 400 - 60 - 60 - 4, 1e-9);
-    EXPECT_NEAR(y, 146, 1e-9);
+    EXPECT_NEAR(x, 337.2 - 4 - 60, 1e-9);
+    EXPECT_NEAR(y, 150, 1e-9);
 }
 
 TEST(Labels, TwoLabelsOnOneAnchor)
@@ -79,15 +80,14 @@ TEST(Labels, TwoLabelsOnOneAnchor)
     addlabel(g, 5, 5, "second");
     RecordingCanvas c(400, 300);
     placelabels(g, c);
-    // The first moves left: its 30-pixel box ends 4 pixels left of the anchor
-    // (200, 150), its top at 150 - 13 div 2.
+    // The first takes the place right of the anchor (200, 150); the second,
+    // 36 pixels wide, the place left of it.
     const auto [x1, y1] = placed(g, g.grobjects[0]);
-    EXPECT_NEAR(x1, 200 - 30 - 4, 1e-9);
-    EXPECT_NEAR(y1, 150 - 6, 1e-9);
-    // The second keeps its place 4 right of and 4 above the anchor.
+    EXPECT_NEAR(x1, 204, 1e-9);
+    EXPECT_NEAR(y1, 150, 1e-9);
     const auto [x2, y2] = placed(g, g.grobjects[1]);
-    EXPECT_NEAR(x2, 204, 1e-9);
-    EXPECT_NEAR(y2, 146, 1e-9);
+    EXPECT_NEAR(x2, 200 - 4 - 36, 1e-9);
+    EXPECT_NEAR(y2, 150, 1e-9);
 }
 
 TEST(Labels, MoreThanTwoHundredStayUnmoved)
@@ -130,8 +130,8 @@ TEST(Labels, LogAxisLabelLandsBesideItsAnchor)
     double ax = logfloor(100), ay = logfloor(10);
     worldtopixel(g, ax, ay);
     const auto [x, y] = placed(g, g.grobjects[0]);
-    EXPECT_NEAR(x, std::trunc(ax) + 4, 1e-9);
-    EXPECT_NEAR(y, std::trunc(ay) - 4, 1e-9);
+    EXPECT_NEAR(x, ax + 4, 1e-9);
+    EXPECT_NEAR(y, ay, 1e-9);
 }
 
 TEST(Labels, FixedLabelsAreNotPlacedByTheDrawing)

@@ -267,9 +267,10 @@ void ycategory(grcontext& g, Canvas& c, const std::string& text, double py, std:
 {
     const double tw = c.textWidth(text);
     const double th = c.textHeight(text);
-    axistext(g, c, {60 - tw - 3, py - 7, 57, py - 7 + th}, TextAlign::Leading, TextAlign::Leading, text,
-             svgtextelement(g, 57, py + 3, fillattr(colour), " text-anchor=\"end\"", xmlescape(text)),
-             60 - tw - 3, c.height() - py + 9 - th, colour);
+    const double L = g.leftMargin;
+    axistext(g, c, {L - tw - 3, py - 7, L - 3, py - 7 + th}, TextAlign::Leading, TextAlign::Leading, text,
+             svgtextelement(g, L - 3, py + 3, fillattr(colour), " text-anchor=\"end\"", xmlescape(text)),
+             L - tw - 3, c.height() - py + 9 - th, colour);
 }
 
 void ternarylabels(grcontext& g, Canvas& c)
@@ -321,7 +322,142 @@ std::uint32_t colourat(const TarrayCol& colours, int i)
     return i >= 0 && i < static_cast<int>(colours.size()) ? colours[static_cast<std::size_t>(i)] : kBlack;
 }
 
+// The y axis shows tick numbers (rather than category labels or nothing).
+bool showyticks(const grcontext& g)
+{
+    return !g.novertaxis && !g.ylabels && !(g.xlabels && g.flipaxes);
+}
+
+// The x axis shows tick numbers.
+bool showxticks(const grcontext& g)
+{
+    return !g.nohorizaxis && !(g.xlabels && !g.flipaxes);
+}
+
+// A tick in range: its value on the axis, the value shown and its text.
+struct TickText {
+    double v, u;
+    std::string text;
+};
+
+std::vector<TickText> yticktexts(const grcontext& g)
+{
+    std::vector<TickText> out;
+    const NiceTicks t = niceticks(g.yscalestart, g.yscaleend, g.mintick2);
+    foreachtick(t, g.mintick2, [&](double v) {
+        if (v < g.yscalestart || v > g.yscaleend)
+            return;
+        double u = g.negativey ? -v : v;
+        if (g.absolutey)
+            u = std::fabs(u);
+        if (iszerotick(v, t))
+            u = 0;
+        std::string text;
+        if (g.linearizey)
+            text = powertext(std::pow(2.0, u), t.decimals);
+        else if (g.logy)
+            text = powertext(std::pow(10.0, u), t.decimals);
+        else
+            text = ticktext(u, t);
+        out.push_back({v, u, std::move(text)});
+    });
+    return out;
+}
+
+// Numbers are shown at every k-th y tick, k the least that keeps them from
+// overlapping (the ticks stay).
+std::size_t yevery(const grcontext& g, Canvas& c, const std::vector<TickText>& ticks);
+
+// Pixels from the picture's left edge to the y title's left side, and the
+// least gap between the y tick labels and the title or the picture's edge.
+constexpr double kYTitleLeft = 10;
+constexpr double kYLabelGap = 2;
+// Text boxes are a line high; the foot of a box holds only the descenders,
+// so boxes of numbers may meet by this much.
+constexpr double kBoxSlack = 2;
+// Pixels between the y axis and the right end of its numbers, and of its
+// category labels.
+constexpr double kYTickTextOffset = 7;
+constexpr double kYCategoryOffset = 3;
+// The x numbers' top lies this far below the plot area.
+constexpr double kXTickTextOffset = 5;
+
+std::size_t yevery(const grcontext& g, Canvas& c, const std::vector<TickText>& ticks)
+{
+    if (ticks.size() < 2)
+        return 1;
+    const double spacing = std::fabs(g.scaley * (ticks[1].v - ticks[0].v));
+    const double need = c.textHeight("0") - kBoxSlack;
+    if (!(spacing > 0) || spacing >= need)
+        return 1;
+    return static_cast<std::size_t>(std::min(std::ceil(need / spacing), static_cast<double>(ticks.size())));
+}
+
 } // namespace
+
+std::vector<RectF> axisnumberboxes(const grcontext& g, Canvas& c)
+{
+    std::vector<RectF> out;
+    if (!g.centerAx || g.ternary)
+        return out;
+    const double H = c.height(), B = g.bottomMargin;
+    const double x0 = (0 - g.xscalestart) * g.scalex + g.leftMargin;
+    const double y0 = g.height - (0 - g.yscalestart) * g.scaley + kTopMargin;
+    if (showxticks(g)) {
+        const NiceTicks t = niceticks(g.xscalestart, g.xscaleend, g.mintick);
+        foreachtick(t, g.mintick, [&](double v) {
+            if (v < g.xscalestart || v > g.xscaleend || iszerotick(v, t))
+                return;
+            const std::string text = g.logx ? powertext(std::pow(10.0, v), t.decimals) : ticktext(v, t);
+            const double px = g.scalex * (v - g.xscalestart) + g.leftMargin;
+            const double tw = c.textWidth(text), th = c.textHeight(text);
+            out.push_back({px - tw / 2, y0 + 7, px + tw / 2, y0 + 7 + th});
+        });
+    }
+    if (showyticks(g)) {
+        const std::vector<TickText> ticks = yticktexts(g);
+        const std::size_t every = yevery(g, c, ticks);
+        for (std::size_t index = 0; index < ticks.size(); ++index) {
+            const TickText& tick = ticks[index];
+            if (tick.u == 0 || index % every != 0)
+                continue;
+            const double py = H - g.scaley * (tick.v - g.yscalestart) - B;
+            const double tw = c.textWidth(tick.text), th = c.textHeight(tick.text);
+            out.push_back({x0 - 7 - tw, py - th / 2, x0 - 7, py + th / 2});
+        }
+    }
+    return out;
+}
+
+int neededLeftMargin(const grcontext& g, Canvas& c)
+{
+    if (!g.axes || g.ternary)
+        return kLeftMargin;
+    double reach = 0;
+    if (showyticks(g)) {
+        const std::vector<TickText> ticks = yticktexts(g);
+        const std::size_t every = yevery(g, c, ticks);
+        for (std::size_t index = 0; index < ticks.size(); index += every)
+            if (!g.centerAx || ticks[index].u != 0)
+                reach = std::max(reach, kYTickTextOffset + c.textWidth(ticks[index].text));
+    }
+    // Centred axes: the y axis stands this far inside the plot area.
+    if (g.centerAx)
+        reach -= std::clamp((0 - g.xscalestart) * g.scalex, 0.0, static_cast<double>(g.width));
+    if (g.ylabels)
+        for (int i = 1; i <= g.N; ++i)
+            reach = std::max(reach, kYCategoryOffset + c.textWidth(categorytext(g.ylabelstringlist, i)));
+    if (g.xlabels && g.flipaxes)
+        for (int i = 1; i <= g.M; ++i)
+            reach = std::max(reach, kYCategoryOffset + c.textWidth(categorytext(g.xlabelstringlist, i)));
+    const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext;
+    const double start = title.empty() ? kYLabelGap : kYTitleLeft + c.textHeight(title) + kYLabelGap;
+    const double need = std::ceil(start + reach);
+    const int most = std::max(kLeftMargin, c.width() - kRightMargin - kMinPlotWidth);
+    if (!(need > kLeftMargin))
+        return kLeftMargin;
+    return need < most ? static_cast<int>(need) : most;
+}
 
 void drawgrid(grcontext& g, Canvas& c)
 {
@@ -337,7 +473,7 @@ void drawgrid(grcontext& g, Canvas& c)
     double power = 1;
     if (gridspan(g.xscalestart, g.xscaleend, false, jfrom, jto, power)) {
         for (std::int64_t j = jfrom; j <= jto; ++j) {
-            const double x = g.scalex * (static_cast<double>(j) * power - g.xscalestart) + kLeftMargin;
+            const double x = g.scalex * (static_cast<double>(j) * power - g.xscalestart) + g.leftMargin;
             c.drawLine({x, kTopMargin}, {x, H - B}, 1);
             if (s != nullptr)
                 s->writeln(gridsvg(x, kTopMargin, x, H - B));
@@ -351,12 +487,13 @@ void drawgrid(grcontext& g, Canvas& c)
     if (gridspan(g.yscalestart, g.yscaleend, true, jfrom, jto, power)) {
         for (std::int64_t j = jfrom; j <= jto; ++j) {
             const double y = H - g.scaley * (static_cast<double>(j) * power - g.yscalestart) - B;
-            c.drawLine({60, y}, {W - 60, y}, 1);
+            const double L = g.leftMargin;
+            c.drawLine({L, y}, {W - 60, y}, 1);
             if (s != nullptr)
-                s->writeln(gridsvg(60, y, W - 60, y));
+                s->writeln(gridsvg(L, y, W - 60, y));
             if (p != nullptr) {
                 std::string piece = "[5] 0 d 0.75 w 0.5 0.5 0.5 RG ";
-                pdftokens(piece, 60.0, H - y, "m", W - 60, H - y, "l", "S");
+                pdftokens(piece, L, H - y, "m", W - 60, H - y, "l", "S");
                 p->add(piece);
             }
         }
@@ -383,7 +520,7 @@ void drawsecondscale(grcontext& g, Canvas& c)
     if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
         return;
     if (top)
-        axisline(g, c, kLeftMargin, kTopMargin, W - kRightMargin, kTopMargin);
+        axisline(g, c, g.leftMargin, kTopMargin, W - kRightMargin, kTopMargin);
     else
         axisline(g, c, W - kRightMargin, kTopMargin, W - kRightMargin, H - g.bottomMargin);
     const int minor = top ? g.mintick : g.mintick2;
@@ -395,7 +532,7 @@ void drawsecondscale(grcontext& g, Canvas& c)
         const double tw = c.textWidth(text);
         const double th = c.textHeight(text);
         if (top) {
-            const double px = g.scalex * (v / f - g.xscalestart) + kLeftMargin;
+            const double px = g.scalex * (v / f - g.xscalestart) + g.leftMargin;
             axisline(g, c, px, kTopMargin - 5, px, kTopMargin);
             axistext(g, c, {px - tw / 2, kTopMargin - 7 - th, px + tw / 2, kTopMargin - 7}, TextAlign::Center,
                      TextAlign::Trailing, text, svgtextelement(g, px, kTopMargin - 9, kMiddleBlack, "", text),
@@ -423,8 +560,22 @@ constexpr double kLabelGap = 4;
 
 int neededBottomMargin(const grcontext& g, Canvas& c)
 {
-    if (!g.axes || g.ternary || !g.xlabels || g.flipaxes || g.M < 1)
+    if (!g.axes || g.ternary)
         return kBottomMargin;
+    const int most = std::max(kBottomMargin, c.height() - kTopMargin - kMinPlotHeight);
+    if (!g.xlabels || g.flipaxes || g.M < 1) {
+        // The x numbers (lowered by up to half a text height where they meet
+        // the lowest y number) stay clear of the x title below them.
+        const std::string& title = g.flipaxes ? g.ylabeltext : g.xlabeltext;
+        if (g.centerAx || !showxticks(g) || title.empty())
+            return kBottomMargin;
+        const double th = c.textHeight("0");
+        const double drop = std::max(0.0, std::ceil(th / 2 - kBoxSlack - kXTickTextOffset));
+        const double need = std::ceil(kTitleBand + 1 + kXTickTextOffset + drop + th);
+        if (!(need > kBottomMargin))
+            return kBottomMargin;
+        return need < most ? static_cast<int>(need) : most;
+    }
     // A label turns about its top-left corner, which lies w sin(a) below the
     // label row's top (3 pixels under the plot); the lowest corner of its box
     // decides how far it reaches.
@@ -438,7 +589,6 @@ int neededBottomMargin(const grcontext& g, Canvas& c)
     }
     const double below = g.xlabeltext.empty() ? kLabelGap : kTitleBand + kLabelGap;
     const double need = std::ceil(3 + reach + below);
-    const int most = std::max(kBottomMargin, c.height() - kTopMargin - kMinPlotHeight);
     if (!(need > kBottomMargin))
         return kBottomMargin;
     return need < most ? static_cast<int>(need) : most;
@@ -456,15 +606,16 @@ void drawaxes(grcontext& g, Canvas& c)
         return;
     }
     // Pixel position of world 0 on each axis (for centred axes).
-    const double x0 = (0 - g.xscalestart) * g.scalex + kLeftMargin;
+    const double L = g.leftMargin;
+    const double x0 = (0 - g.xscalestart) * g.scalex + L;
     const double y0 = g.height - (0 - g.yscalestart) * g.scaley + kTopMargin;
 
     // Axis lines.
     if (g.centerAx) {
         c.drawLine({x0, 70}, {x0, H - B}, 1);
-        c.drawLine({60, y0}, {W - 60, y0}, 1);
+        c.drawLine({L, y0}, {W - 60, y0}, 1);
         if (SvgWriter* s = svgout(g)) {
-            for (const RectF& l : {RectF{x0, 70, x0, H - B}, RectF{60, y0, W - 60, y0}}) {
+            for (const RectF& l : {RectF{x0, 70, x0, H - B}, RectF{L, y0, W - 60, y0}}) {
                 std::string e = "<line x1=\"";
                 appendsvgnum(e, l.left);
                 e += "\" y1=\"";
@@ -479,14 +630,14 @@ void drawaxes(grcontext& g, Canvas& c)
         }
         if (PdfWriter* p = pdfout(g)) {
             std::string piece = "0 0 0 RG 1 w ";
-            pdftokens(piece, x0, H - 70, "m", x0, B, "l", 60.0, H - y0, "m", W - 60, H - y0, "l", "S");
+            pdftokens(piece, x0, H - 70, "m", x0, B, "l", L, H - y0, "m", W - 60, H - y0, "l", "S");
             p->add(piece);
         }
     } else if (!g.frame) {
         if (!g.novertaxis)
-            axisline(g, c, 60, 70, 60, H - B);
+            axisline(g, c, L, 70, L, H - B);
         if (!g.nohorizaxis)
-            axisline(g, c, 60, H - B, W - 60, H - B);
+            axisline(g, c, L, H - B, W - 60, H - B);
     }
 
     // x category labels.
@@ -503,7 +654,7 @@ void drawaxes(grcontext& g, Canvas& c)
                     ycategory(g, c, text, py, kBlack);
                 continue;
             }
-            const double px = (position - g.xscalestart) * g.scalex + 60;
+            const double px = (position - g.xscalestart) * g.scalex + L;
             const double tw = c.textWidth(text);
             const double x = px - 8 - tw * std::cos(th) / 2;
             const double y = H - B + tw * std::sin(th) + 3;
@@ -524,7 +675,11 @@ void drawaxes(grcontext& g, Canvas& c)
 
     // x ticks and numbers, then the title, which a hidden axis or category
     // labels leave in place.
-    const bool xticks = !g.nohorizaxis && !(g.xlabels && !g.flipaxes);
+    const bool xticks = showxticks(g);
+    const bool yticks = showyticks(g);
+    const std::vector<TickText> ylist = yticks ? yticktexts(g) : std::vector<TickText>{};
+    // The x numbers of centred axes, which the y numbers near the origin give way to.
+    std::vector<RectF> centred;
     if (xticks) {
         const NiceTicks t = niceticks(g.xscalestart, g.xscaleend, g.mintick);
         // The ticks in range: position, value shown and its text.
@@ -541,7 +696,7 @@ void drawaxes(grcontext& g, Canvas& c)
                 u = std::fabs(u);
             if (iszerotick(v, t))
                 u = 0;
-            ticks.push_back({g.scalex * (v - g.xscalestart) + kLeftMargin, u,
+            ticks.push_back({g.scalex * (v - g.xscalestart) + L, u,
                              g.logx ? powertext(std::pow(10.0, u), t.decimals) : ticktext(u, t)});
         });
         // Numbers that would touch their neighbours are thinned: only every
@@ -558,6 +713,20 @@ void drawaxes(grcontext& g, Canvas& c)
         std::size_t every = 1;
         while (every < ticks.size() && !fits(every))
             ++every;
+        // Numbers that would meet a y number in the corner lower the row.
+        double drop = 0;
+        if (!g.centerAx) {
+            for (std::size_t index = 0; index < ticks.size(); index += every) {
+                const double half = c.textWidth(ticks[index].text) / 2;
+                for (const TickText& y : ylist) {
+                    const double py = H - g.scaley * (y.v - g.yscalestart) - B;
+                    const double right = L - kYTickTextOffset, left = right - c.textWidth(y.text);
+                    if (ticks[index].px - half < right && left < ticks[index].px + half)
+                        drop = std::max(drop, std::ceil(py + c.textHeight(y.text) / 2 - kBoxSlack
+                                                        - (H - B + kXTickTextOffset)));
+                }
+            }
+        }
         for (std::size_t index = 0; index < ticks.size(); ++index) {
             const double px = ticks[index].px, u = ticks[index].u;
             const std::string& text = ticks[index].text;
@@ -567,15 +736,18 @@ void drawaxes(grcontext& g, Canvas& c)
             if (!g.centerAx) {
                 axisline(g, c, px, H - B, px, H - B + 5);
                 if (number)
-                    axistext(g, c, {px - tw / 2, H - B + 5, px + tw / 2, H - B + 5 + th}, TextAlign::Center,
-                             TextAlign::Leading, text, svgtextelement(g, px, H - B + 16, kMiddleBlack, "", text),
-                             px - tw / 2, B - 16);
+                    axistext(g, c, {px - tw / 2, H - B + 5 + drop, px + tw / 2, H - B + 5 + drop + th},
+                             TextAlign::Center, TextAlign::Leading, text,
+                             svgtextelement(g, px, H - B + 16 + drop, kMiddleBlack, "", text), px - tw / 2,
+                             B - 16 - drop);
             } else if (u != 0) {
                 axisline(g, c, px, y0, px, y0 + 5);
-                if (number)
+                if (number) {
                     axistext(g, c, {px - tw / 2, y0 + 7, px + tw / 2, y0 + 7 + th}, TextAlign::Center,
                              TextAlign::Leading, text, svgtextelement(g, px, y0 + 16, kMiddleBlack, "", text),
                              px - tw / 2, H - y0 - 16);
+                    centred.push_back({px - tw / 2, y0 + 7, px + tw / 2, y0 + 7 + th});
+                }
             }
         }
     }
@@ -587,41 +759,35 @@ void drawaxes(grcontext& g, Canvas& c)
     }
 
     // y ticks and numbers, then the title.
-    const bool yticks = !g.novertaxis && !g.ylabels && !(g.xlabels && g.flipaxes);
-    if (yticks) {
-        const NiceTicks t = niceticks(g.yscalestart, g.yscaleend, g.mintick2);
-        foreachtick(t, g.mintick2, [&](double v) {
-            if (v < g.yscalestart || v > g.yscaleend)
-                return;
-            const double py = H - g.scaley * (v - g.yscalestart) - B;
-            double u = g.negativey ? -v : v;
-            if (g.absolutey)
-                u = std::fabs(u);
-            if (iszerotick(v, t))
-                u = 0;
-            std::string text;
-            if (g.linearizey)
-                text = powertext(std::pow(2.0, u), t.decimals);
-            else if (g.logy)
-                text = powertext(std::pow(10.0, u), t.decimals);
-            else
-                text = ticktext(u, t);
-            const double tw = c.textWidth(text);
-            const double th = c.textHeight(text);
-            if (!g.centerAx) {
-                axisline(g, c, 55, py, 60, py);
-                axistext(g, c, {53 - tw, py - th / 2, 53, py + th / 2}, TextAlign::Trailing, TextAlign::Center, text,
-                         svgtextelement(g, 52, py + 4, kEndBlack, "", text), 53 - tw, H - py - 4);
-            } else if (u != 0) {
-                axisline(g, c, x0 - 5, py, x0, py);
+    const std::size_t everyy = yevery(g, c, ylist);
+    for (std::size_t index = 0; index < ylist.size(); ++index) {
+        const TickText& tick = ylist[index];
+        const bool number = index % everyy == 0;
+        const double py = H - g.scaley * (tick.v - g.yscalestart) - B;
+        const std::string& text = tick.text;
+        const double tw = c.textWidth(text);
+        const double th = c.textHeight(text);
+        if (!g.centerAx) {
+            axisline(g, c, L - 5, py, L, py);
+            if (number)
+                axistext(g, c, {L - 7 - tw, py - th / 2, L - 7, py + th / 2}, TextAlign::Trailing,
+                         TextAlign::Center, text, svgtextelement(g, L - 8, py + 4, kEndBlack, "", text), L - 7 - tw,
+                         H - py - 4);
+        } else if (tick.u != 0) {
+            axisline(g, c, x0 - 5, py, x0, py);
+            const RectF box{x0 - 7 - tw, py - th / 2, x0 - 7, py + th / 2};
+            const bool free = std::none_of(centred.begin(), centred.end(), [&](const RectF& r) {
+                return std::min(r.right, box.right) - std::max(r.left, box.left) > kBoxSlack
+                    && std::min(r.bottom, box.bottom) - std::max(r.top, box.top) > kBoxSlack;
+            });
+            if (number && free)
                 axistext(g, c, {x0 - 7 - tw, py - th / 2, x0 - 7, py + th / 2}, TextAlign::Trailing,
                          TextAlign::Center, text, svgtextelement(g, x0 - 8, py + 4, kEndBlack, "", text),
                          x0 - 7 - tw, H - py - 4);
-            }
-        });
+        }
     }
     if (const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext; yticks || !title.empty())
-        rotatedtext(g, c, 10, (kTopMargin + H - B + c.textWidth(title)) / 2, -90, title, kBlack);
+        rotatedtext(g, c, kYTitleLeft, (kTopMargin + H - B + c.textWidth(title)) / 2, -90, title, kBlack);
 
     if (g.doublescale && g.doublescalefact > 0 && std::isfinite(g.doublescalefact) && !g.centerAx)
         drawsecondscale(g, c);

@@ -10,6 +10,7 @@
 #include "graph/core/grcontext.h"
 
 #include <string>
+#include <vector>
 
 namespace graph {
 
@@ -42,9 +43,19 @@ void drawaxes(grcontext& g, Canvas& canvas);
 
 // The bottom margin the axes need on this canvas: kBottomMargin, or more when
 // rotated x category labels would reach past the picture's bottom or, with an
-// x title, into the title. The plot area keeps at least kMinPlotHeight pixels;
+// x title, into the title, or when the x numbers would (a large font). The plot area keeps at least kMinPlotHeight pixels;
 // beyond that the labels get no more room.
 inline constexpr int kMinPlotHeight = 50;
 int neededBottomMargin(const grcontext& g, Canvas& canvas);
+
+// The boxes of the numbers that centred axes draw inside the plot area (none
+// for other axes, whose numbers lie outside it).
+std::vector<RectF> axisnumberboxes(const grcontext& g, Canvas& canvas);
+
+// The left margin the axes need on this canvas: kLeftMargin, or more when the
+// y numbers or category labels would reach the y title or the picture's left
+// edge. The plot area keeps at least kMinPlotWidth pixels.
+inline constexpr int kMinPlotWidth = 50;
+int neededLeftMargin(const grcontext& g, Canvas& canvas);
 
 } // namespace graph

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -74,16 +75,103 @@ void drawoutside(grcontext& g, int index, Canvas& c)
     }
 }
 
+// Passes every call on to the canvas underneath and records each text drawn,
+// with its box on the page, in the graph's list of drawn texts.
+class TextLogCanvas final : public Canvas {
+public:
+    TextLogCanvas(Canvas& inner, std::vector<DrawnText>& log) : m_c(inner), m_log(log) {}
+    TextRole role = TextRole::Object;
+
+    int width() const override { return m_c.width(); }
+    int height() const override { return m_c.height(); }
+    void setFont(const std::string& family, double size) override { m_c.setFont(family, size); }
+    void setStrokeColor(std::uint32_t argb) override { m_c.setStrokeColor(argb); }
+    void setStrokeThickness(double pixels) override { m_c.setStrokeThickness(pixels); }
+    void setStrokeDash(DashStyle dash) override { m_c.setStrokeDash(dash); }
+    void setFillColor(std::uint32_t argb) override { m_c.setFillColor(argb); }
+    void fillRect(const RectF& r, double opacity) override { m_c.fillRect(r, opacity); }
+    void drawRect(const RectF& r, double opacity) override { m_c.drawRect(r, opacity); }
+    void drawLine(PointF a, PointF b, double opacity) override { m_c.drawLine(a, b, opacity); }
+    void fillPath(const Path& path, double opacity) override { m_c.fillPath(path, opacity); }
+    void drawPath(const Path& path, double opacity) override { m_c.drawPath(path, opacity); }
+    void drawPolyline(const std::vector<PointF>& points, double opacity) override { m_c.drawPolyline(points, opacity); }
+    void fillPolygon(const std::vector<PointF>& points, double opacity) override { m_c.fillPolygon(points, opacity); }
+    void drawPolygon(const std::vector<PointF>& points, double opacity) override { m_c.drawPolygon(points, opacity); }
+    void fillEllipse(const RectF& r, double opacity) override { m_c.fillEllipse(r, opacity); }
+    void drawEllipse(const RectF& r, double opacity) override { m_c.drawEllipse(r, opacity); }
+    void fillText(const RectF& r, std::string_view text, TextAlign horizontal, TextAlign vertical,
+                  double opacity) override
+    {
+        m_c.fillText(r, text, horizontal, vertical, opacity);
+        if (text.find_first_not_of(' ') == std::string_view::npos)
+            return;
+        const double w = m_c.textWidth(text), h = m_c.textHeight(text);
+        const auto start = [](TextAlign a, double lo, double hi, double size) {
+            return a == TextAlign::Leading ? lo : a == TextAlign::Trailing ? hi - size : (lo + hi - size) / 2;
+        };
+        const double x = start(horizontal, r.left, r.right, w), y = start(vertical, r.top, r.bottom, h);
+        const Affine t = m_c.transform();
+        DrawnText d{1e300, 1e300, -1e300, -1e300, std::string(text), role};
+        for (const PointF p : {PointF{x, y}, PointF{x + w, y}, PointF{x, y + h}, PointF{x + w, y + h}}) {
+            const PointF q = t.map(p);
+            d.left = std::min(d.left, q.x);
+            d.right = std::max(d.right, q.x);
+            d.top = std::min(d.top, q.y);
+            d.bottom = std::max(d.bottom, q.y);
+        }
+        m_log.push_back(std::move(d));
+    }
+    double textWidth(std::string_view text) override { return m_c.textWidth(text); }
+    double textHeight(std::string_view text) override { return m_c.textHeight(text); }
+    void pushClip(const RectF& r) override { m_c.pushClip(r); }
+    void popClip() override { m_c.popClip(); }
+    void pushTransform(const Affine& t) override { m_c.pushTransform(t); }
+    void popTransform() override { m_c.popTransform(); }
+    Affine transform() const override { return m_c.transform(); }
+    void drawPicture(const Picture& picture, const RectF& source, const RectF& destination, bool smooth,
+                     double opacity) override
+    {
+        m_c.drawPicture(picture, source, destination, smooth, opacity);
+    }
+    void composeMatrix(const ArgbPicture& picture, const MatrixComposition& composition) override
+    {
+        m_c.composeMatrix(picture, composition);
+    }
+    std::vector<std::uint8_t> encodePng(const ArgbPicture& picture) override { return m_c.encodePng(picture); }
+    SizeI imageSymbolSize(int k) override { return m_c.imageSymbolSize(k); }
+    void drawImageSymbol(int k, const RectF& destination) override { m_c.drawImageSymbol(k, destination); }
+
+private:
+    Canvas& m_c;
+    std::vector<DrawnText>& m_log;
+};
+
 bool finiteScale(const grcontext& g)
 {
     return std::isfinite(g.xscalestart) && std::isfinite(g.xscaleend) && std::isfinite(g.yscalestart)
         && std::isfinite(g.yscaleend) && std::isfinite(g.scalex) && std::isfinite(g.scaley);
 }
 
+DrawStatus drawon(grcontext& g, Canvas& c, TextLogCanvas* log);
+
 } // namespace
 
 DrawStatus drawgraph(grcontext& g, Canvas& c)
 {
+    if (g.drawntexts == nullptr)
+        return drawon(g, c, nullptr);
+    TextLogCanvas log(c, *g.drawntexts);
+    return drawon(g, log, &log);
+}
+
+namespace {
+
+DrawStatus drawon(grcontext& g, Canvas& c, TextLogCanvas* log)
+{
+    const auto role = [log](TextRole r) {
+        if (log != nullptr)
+            log->role = r;
+    };
     const int matrices = static_cast<int>(std::count_if(g.grobjects.begin(), g.grobjects.end(),
                                                         [](const grobject& o) { return o.otyp == otype::Matrix; }));
     const int W = c.width();
@@ -97,8 +185,15 @@ DrawStatus drawgraph(grcontext& g, Canvas& c)
         return DrawStatus::TooSmall;
     if (!(g.xscalestart < g.xscaleend) || !(g.yscalestart < g.yscaleend) || !finiteScale(g))
         return DrawStatus::EmptyRange;
-    // Long rotated category labels take room from the plot area's height.
-    if (const int bottom = neededBottomMargin(g, c); bottom != g.bottomMargin) {
+    // Wide y numbers take room from the plot area's width, long rotated
+    // category labels from its height. A new width can widen a range of an
+    // equal-aspect graph, and so its numbers: a few rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        const int left = neededLeftMargin(g, c);
+        const int bottom = neededBottomMargin(g, c);
+        if (left == g.leftMargin && bottom == g.bottomMargin)
+            break;
+        g.leftMargin = left;
         g.bottomMargin = bottom;
         setscale(g);
     }
@@ -108,7 +203,7 @@ DrawStatus drawgraph(grcontext& g, Canvas& c)
     else if (pdfout(g) != nullptr)
         pdfbegin(g, W, H, matrices);
 
-    const RectF plot{static_cast<double>(kLeftMargin), static_cast<double>(kTopMargin),
+    const RectF plot{static_cast<double>(g.leftMargin), static_cast<double>(kTopMargin),
                      static_cast<double>(W - kRightMargin), static_cast<double>(H - g.bottomMargin)};
     RectF clip{0, 0, static_cast<double>(W), static_cast<double>(H)};
     if (g.frame) {
@@ -124,6 +219,7 @@ DrawStatus drawgraph(grcontext& g, Canvas& c)
 
     if (!g.fixedlabels)
         placelabels(g, c);
+    role(TextRole::Object);
 
     {
         // The bitmap is clipped to the plot area only with a frame; the
@@ -143,16 +239,20 @@ DrawStatus drawgraph(grcontext& g, Canvas& c)
     svgclipend(g);
     pdfclipend(g);
 
+    role(TextRole::Axis);
     if (g.colorscale)
         drawcolorscale(g, c);
     if (g.axes)
         drawaxes(g, c);
+    role(TextRole::Legend);
     if (g.legend)
         drawlegend(g, c);
+    role(TextRole::Category);
     for (int i = 0; i < static_cast<int>(g.grobjects.size()); ++i)
         if (g.grobjects[static_cast<std::size_t>(i)].tag == 10)
             drawoutside(g, i, c);
 
+    role(TextRole::Title);
     if (!g.title.empty() && !g.legend) {
         const double tw = c.textWidth(g.title);
         const double th = c.textHeight(g.title);
@@ -169,6 +269,8 @@ DrawStatus drawgraph(grcontext& g, Canvas& c)
         pdfend(g, matrices);
     return DrawStatus::Complete;
 }
+
+} // namespace
 
 // ---------------------------------------------------------------- label placement
 
@@ -261,6 +363,23 @@ void arrangelabels(int n, LabelTable& t, int canvaswidth, int canvasheight, int 
     }
 }
 
+namespace {
+
+double overlaparea(const RectF& a, const RectF& b)
+{
+    const double w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const double h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// How much of the box lies outside the area.
+double outsidearea(const RectF& box, const RectF& area)
+{
+    return box.width() * box.height() - overlaparea(box, area);
+}
+
+} // namespace
+
 void placelabels(grcontext& g, Canvas& c)
 {
     const int W = c.width();
@@ -276,47 +395,84 @@ void placelabels(grcontext& g, Canvas& c)
             continue;
         movable.push_back(i);
     }
-    const int n = static_cast<int>(movable.size());
-    if (n == 0 || n > kMaxMovableLabels)
+    const std::size_t n = movable.size();
+    if (n == 0 || n > static_cast<std::size_t>(kMaxMovableLabels))
         return;
-    LabelTable t(n);
-    int th = 8;
-    for (int k = 1; k <= n; ++k) {
-        const grobject& o = g.grobjects[static_cast<std::size_t>(movable[static_cast<std::size_t>(k - 1)])];
+    // Labels stay inside the plot area, where the drawer shows them, clear of
+    // the axes and their numbers outside it.
+    const RectF area{static_cast<double>(g.leftMargin), static_cast<double>(kTopMargin),
+                     static_cast<double>(W - kRightMargin), static_cast<double>(H - g.bottomMargin)};
+    // Inside the ranges the anchor lies in the plot area; the bound only
+    // keeps a scale left stale by the caller from giving absurd pixels.
+    constexpr double kFar = 1e6;
+    std::vector<PointF> anchors(n);
+    std::vector<double> widths(n);
+    double th = 8;
+    for (std::size_t k = 0; k < n; ++k) {
+        const grobject& o = g.grobjects[static_cast<std::size_t>(movable[k])];
         double px = g.logx ? logfloor(o.x1r) : o.x1r;
         double py = g.logy ? logfloor(o.y1r) : o.y1r;
         worldtopixel(g, px, py);
-        th = static_cast<int>(std::trunc(c.textHeight(o.text)));
-        const double tw = c.textWidth(o.text);
-        const std::size_t kk = static_cast<std::size_t>(k);
-        // Inside the ranges the anchor lies in the plot area; the bound only
-        // keeps a scale left stale by the caller from overflowing the table.
-        constexpr double kFar = 1e6;
-        t.ax[kk] = static_cast<int>(std::trunc(std::clamp(px, -kFar, kFar)));
-        t.ay[kk] = static_cast<int>(std::trunc(std::clamp(py, -kFar, kFar)));
-        t.lx[kk] = t.ax[kk] + 4;
-        t.ly[kk] = t.ay[kk] - 4;
-        if (t.lx[kk] > W - kRightMargin)
-            t.lx[kk] = static_cast<int>(std::trunc(std::max(W - kRightMargin - tw - 4, -kFar)));
-        if (t.ly[kk] < kTopMargin)
-            t.ly[kk] = kTopMargin;
-        t.w[kk] = static_cast<int>(std::trunc(std::min(tw, kFar)));
+        anchors[k] = {std::clamp(px, -kFar, kFar), std::clamp(py, -kFar, kFar)};
+        widths[k] = std::min(c.textWidth(o.text), kFar);
+        th = c.textHeight(o.text);
     }
-    arrangelabels(n, t, W, H, th);
-    for (int k = 1; k <= n; ++k) {
-        grobject& o = g.grobjects[static_cast<std::size_t>(movable[static_cast<std::size_t>(k - 1)])];
-        const std::size_t kk = static_cast<std::size_t>(k);
-        if (t.ly[kk] > 0) {
-            double x = t.lx[kk];
-            double y = t.ly[kk];
-            pixeltoworld(g, x, y);
-            // On a log axis the drawer takes logfloor of the stored position.
-            o.x1 = g.logx ? std::pow(10.0, x) : x;
-            o.y1 = g.logy ? std::pow(10.0, y) : y;
-        } else {
-            o.x1 = o.x1r;
-            o.y1 = o.y1r;
+    // What a label should not cover: every point (a small box about its
+    // anchor), the numbers of centred axes and the labels placed before it.
+    std::vector<RectF> obstacles;
+    constexpr double kPoint = 3;
+    for (const PointF& a : anchors)
+        obstacles.push_back({a.x - kPoint, a.y - kPoint, a.x + kPoint, a.y + kPoint});
+    if (g.axes)
+        for (const RectF& r : axisnumberboxes(g, c))
+            obstacles.push_back(r);
+    // Candidate boxes about the anchor, nearest first: right, left, above and
+    // below, then the corners; the same again farther out.
+    constexpr double kGap = 4;
+    constexpr int kRings = 4;
+    for (std::size_t k = 0; k < n; ++k) {
+        const PointF a = anchors[k];
+        const double w = widths[k];
+        RectF best{};
+        double bestcost = std::numeric_limits<double>::infinity();
+        for (int ring = 0; ring < kRings && bestcost > 0; ++ring) {
+            const double d = kGap + ring * th * 0.75;
+            const RectF candidates[] = {
+                {a.x + d, a.y - th / 2, a.x + d + w, a.y + th / 2},
+                {a.x - d - w, a.y - th / 2, a.x - d, a.y + th / 2},
+                {a.x - w / 2, a.y - d - th, a.x + w / 2, a.y - d},
+                {a.x - w / 2, a.y + d, a.x + w / 2, a.y + d + th},
+                {a.x + d, a.y - d - th, a.x + d + w, a.y - d},
+                {a.x + d, a.y + d, a.x + d + w, a.y + d + th},
+                {a.x - d - w, a.y - d - th, a.x - d, a.y - d},
+                {a.x - d - w, a.y + d, a.x - d, a.y + d + th},
+            };
+            for (const RectF& box : candidates) {
+                // Leaving the plot area weighs more than covering another text.
+                double cost = 4 * outsidearea(box, area);
+                for (const RectF& r : obstacles)
+                    cost += overlaparea(box, r);
+                // The label's own point lies outside each candidate by construction.
+                if (cost < bestcost) {
+                    bestcost = cost;
+                    best = box;
+                }
+                if (cost == 0)
+                    break;
+            }
         }
+        // Whatever the cost, the label ends up inside the plot area where it fits.
+        const double left = std::clamp(best.left, area.left, std::max(area.left, area.right - w));
+        const double top = std::clamp(best.top, area.top, std::max(area.top, area.bottom - th));
+        best = {left, top, left + w, top + th};
+        obstacles.push_back(best);
+        grobject& o = g.grobjects[static_cast<std::size_t>(movable[k])];
+        // The drawer puts the text's left end at (x1, y1), centred on y1.
+        double x = best.left;
+        double y = (best.top + best.bottom) / 2;
+        pixeltoworld(g, x, y);
+        o.x1 = g.logx ? std::pow(10.0, x) : x;
+        o.y1 = g.logy ? std::pow(10.0, y) : y;
     }
 }
 

@@ -23,7 +23,9 @@ enum class DrawStatus {
 };
 
 // Draws the graph completely; the caller has called setscale after the last
-// change of ranges or size. Records the canvas size as the bitmap size. An
+// change of ranges or size. Records the canvas size as the bitmap size, sets
+// the left and bottom margins the axes need (rescaling when they change) and,
+// when the graph has a list of drawn texts, appends each text drawn. An
 // exception of a drawer or writer reaches the caller with the clip restored.
 DrawStatus drawgraph(grcontext& g, Canvas& canvas);
 
@@ -31,8 +33,11 @@ DrawStatus drawgraph(grcontext& g, Canvas& canvas);
 void drawobject(grcontext& g, int index, Canvas& canvas);
 
 // Moves the movable labels (visible Txt objects whose anchor x1r, y1r lies in
-// the ranges) off their anchors and each other: sets their x1, y1. Nothing
-// moves when there are more than 200.
+// the ranges) off their anchors and each other: sets their x1, y1. Each label
+// takes the first of a few places about its anchor, nearest first, that
+// covers no point, no number of centred axes and no label placed before it,
+// inside the plot area; where none is free, the place covering least. Every
+// label stays shown. Nothing moves when there are more than 200.
 void placelabels(grcontext& g, Canvas& canvas);
 
 inline constexpr int kMaxMovableLabels = 200;

@@ -110,7 +110,7 @@ std::string pdfrotellipsepath(const grcontext& g, double rx, double ry, double a
 {
     constexpr double k = 0.551784;
     const double kx = k * rx, ky = k * ry;
-    const double CX = ((xl + xr) / 2 - g.xscalestart) * g.scalex + kLeftMargin;
+    const double CX = ((xl + xr) / 2 - g.xscalestart) * g.scalex + g.leftMargin;
     const double CY = ((yt + yb) / 2 - g.yscalestart) * g.scaley + g.bottomMargin;
     const double rad = angle * std::numbers::pi / 180;
     const double c = std::cos(rad), s = std::sin(rad);
@@ -182,7 +182,9 @@ void svgellipse(grcontext& g, double cx, double cy, double A, double B, double M
     appendsvgnum(e, A);
     e += "\" ry=\"";
     appendsvgnum(e, B);
-    e += "\" transform=\"translate(60,";
+    e += "\" transform=\"translate(";
+    appendsvgnum(e, g.leftMargin);
+    e += ',';
     appendsvgnum(e, g.height + kTopMargin);
     e += "),scale(";
     appendsvgnum(e, g.scalex);
@@ -265,7 +267,7 @@ void paintcolcircle(grcontext& g, int index, Canvas& c)
     c.setStrokeThickness(1);
     svgellipse(g, cx, cy, r, r, 0, stroke, o.transparent, fill, DashStyle::Solid, outline);
     if (pdfout(g) != nullptr) {
-        const double X = (cx - g.xscalestart) * g.scalex + kLeftMargin;
+        const double X = (cx - g.xscalestart) * g.scalex + g.leftMargin;
         const double Y = (cy - g.yscalestart) * g.scaley + g.bottomMargin;
         std::string T;
         pdftokens(T, std::cos(0.0), std::sin(0.0), -std::sin(0.0), std::cos(0.0), X, Y);

@@ -23,6 +23,7 @@ void copygraph(const grcontext& source, std::unique_ptr<grcontext>& destination)
     copy->pdf = false;
     copy->svgfile = nullptr;
     copy->pdffile = nullptr;
+    copy->drawntexts = nullptr;
     destination = std::move(copy);
 }
 

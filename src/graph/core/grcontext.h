@@ -54,12 +54,24 @@ inline constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kDefaultFrameColor = 0xFFADD8E6u;
 
 // Plot-area margins in pixels: the plot area runs from (60, 70) to (W - 60, H - 70).
-// The bottom margin grows beyond kBottomMargin when rotated x category labels
-// need more room (grcontext::bottomMargin).
+// The left margin grows beyond kLeftMargin when the y tick labels and title need
+// more room (grcontext::leftMargin), the bottom margin beyond kBottomMargin when
+// rotated x category labels or a large font do (grcontext::bottomMargin).
 inline constexpr int kLeftMargin = 60;
 inline constexpr int kTopMargin = 70;
 inline constexpr int kRightMargin = 60;
 inline constexpr int kBottomMargin = 70;
+
+// What a drawn text belongs to.
+enum class TextRole { Object, Axis, Legend, Category, Title };
+
+// A text as drawn on the canvas: its box in pixels (the bounding box of the
+// turned box for a turned text), its content and what it belongs to.
+struct DrawnText {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
+    TextRole role = TextRole::Object;
+};
 
 // One drawable object. Which fields a kind uses is given by its adder.
 struct grobject {
@@ -169,6 +181,12 @@ struct grcontext {
     // Bottom margin of the plot area in pixels: kBottomMargin, or the room the
     // x category labels need (set by drawgraph, used by setscale).
     int bottomMargin = kBottomMargin;
+    // Left margin of the plot area in pixels: kLeftMargin, or the room the y
+    // tick labels and the y title need (set by drawgraph, used by setscale).
+    int leftMargin = kLeftMargin;
+    // When set, each drawing appends the texts it draws (for checking the
+    // layout). Not owned; not copied by copygraph.
+    std::vector<DrawnText>* drawntexts = nullptr;
     // Called by setscale after the ranges or the size changed (the preferences
     // window shows the ranges through it). Not copied by copygraph.
     std::function<void(grcontext&)> scalehook;

@@ -71,14 +71,14 @@ int imagenumber(const grcontext& g, int index)
 // rows measured down from the top without the flip.
 RectF maskellipse(const grcontext& g)
 {
-    return {(-90 - g.xscalestart) * g.scalex + kLeftMargin, (-90 - g.yscalestart) * g.scaley + kTopMargin,
-            (90 - g.xscalestart) * g.scalex + kLeftMargin, (90 - g.yscalestart) * g.scaley + kTopMargin};
+    return {(-90 - g.xscalestart) * g.scalex + g.leftMargin, (-90 - g.yscalestart) * g.scaley + kTopMargin,
+            (90 - g.xscalestart) * g.scalex + g.leftMargin, (90 - g.yscalestart) * g.scaley + kTopMargin};
 }
 
 std::array<PointF, 3> masktriangle(const grcontext& g)
 {
-    return {PointF{kLeftMargin, g.height + kTopMargin}, PointF{g.scalex + kLeftMargin, g.height + kTopMargin},
-            PointF{0.5 * g.scalex + kLeftMargin, g.height - std::sqrt(3.0) / 2 * g.scaley + kTopMargin}};
+    return {PointF{static_cast<double>(g.leftMargin), g.height + kTopMargin}, PointF{g.scalex + g.leftMargin, g.height + kTopMargin},
+            PointF{0.5 * g.scalex + g.leftMargin, g.height - std::sqrt(3.0) / 2 * g.scaley + kTopMargin}};
 }
 
 void writeplaceholder(PdfWriter& pdf, int number)
@@ -132,7 +132,7 @@ bool matrixgeometry(const grcontext& g, const grobject& o, int W, int H, MatrixG
     // Nothing of the matrix inside the ranges (or a reversed rectangle).
     if (!(Rv > L) || !(Bv > T))
         return false;
-    const double left = kLeftMargin + dL, top = kTopMargin + dT;
+    const double left = g.leftMargin + dL, top = kTopMargin + dT;
     const double right = W - kRightMargin - dR, bottom = H - g.bottomMargin - dB;
     if (!(right > left) || !(bottom > top))
         return false;
@@ -253,7 +253,7 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
     c.composeMatrix(picture, composition);
 
     const int number = imagenumber(g, index);
-    const double width = W - kLeftMargin - kRightMargin - m.dL - m.dR;
+    const double width = W - g.leftMargin - kRightMargin - m.dL - m.dR;
     const double height = H - kTopMargin - g.bottomMargin - m.dT - m.dB;
     if (SvgWriter* s = svgout(g)) {
         ArgbPicture part(m.pw, m.ph);
@@ -284,7 +284,7 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
         e += "\" height=\"";
         appendsvgnum(e, height);
         e += "\" x=\"";
-        appendsvgnum(e, m.dL + kLeftMargin);
+        appendsvgnum(e, m.dL + g.leftMargin);
         e += "\" y=\"";
         appendsvgnum(e, m.dT + kTopMargin);
         e += "\"";
@@ -313,7 +313,7 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
             pdfadd(g, path);
         }
         std::string place;
-        pdftokens(place, width, 0.0, 0.0, height, m.dL + kLeftMargin, g.bottomMargin + m.dB, "cm",
+        pdftokens(place, width, 0.0, 0.0, height, m.dL + g.leftMargin, g.bottomMargin + m.dB, "cm",
                   "/Im" + std::to_string(number), "Do", "Q");
         pdfadd(g, place);
     }

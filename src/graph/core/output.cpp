@@ -492,8 +492,8 @@ namespace {
 // The plot area as "x y width height" in PDF units, y up from the bottom.
 std::string plotRectNumbers(const grcontext& g, int W, int H)
 {
-    return std::to_string(kLeftMargin) + " " + std::to_string(g.bottomMargin) + " "
-        + std::to_string(W - kLeftMargin - kRightMargin) + " " + std::to_string(H - kTopMargin - g.bottomMargin);
+    return std::to_string(g.leftMargin) + " " + std::to_string(g.bottomMargin) + " "
+        + std::to_string(W - g.leftMargin - kRightMargin) + " " + std::to_string(H - kTopMargin - g.bottomMargin);
 }
 
 } // namespace
@@ -509,8 +509,8 @@ void svgbegin(grcontext& g, int W, int H)
                + "\" height=\"" + std::to_string(H) + "\">");
     s->writeln("<defs>");
     s->writeln("  <clipPath id=\"cliprect\">");
-    s->writeln("    <rect x=\"" + std::to_string(kLeftMargin) + "\" y=\"" + std::to_string(kTopMargin)
-               + "\" width=\"" + std::to_string(W - kLeftMargin - kRightMargin) + "\" height=\""
+    s->writeln("    <rect x=\"" + std::to_string(g.leftMargin) + "\" y=\"" + std::to_string(kTopMargin)
+               + "\" width=\"" + std::to_string(W - g.leftMargin - kRightMargin) + "\" height=\""
                + std::to_string(H - kTopMargin - g.bottomMargin) + "\" />");
     s->writeln("  </clipPath>");
     s->writeln("</defs>");
@@ -521,8 +521,8 @@ void svgframe(grcontext& g, int W, int H)
     SvgWriter* s = svgout(g);
     if (s == nullptr)
         return;
-    s->writeln("<rect width=\"" + std::to_string(W - kLeftMargin - kRightMargin) + "\" height=\""
-               + std::to_string(H - kTopMargin - g.bottomMargin) + "\" x=\"" + std::to_string(kLeftMargin)
+    s->writeln("<rect width=\"" + std::to_string(W - g.leftMargin - kRightMargin) + "\" height=\""
+               + std::to_string(H - kTopMargin - g.bottomMargin) + "\" x=\"" + std::to_string(g.leftMargin)
                + "\" y=\"" + std::to_string(kTopMargin) + "\" stroke=\"black\" fill=\""
                + (g.blue ? svgrgb(g.framecol) : std::string("none")) + "\"/>");
 }

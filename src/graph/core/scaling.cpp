@@ -10,7 +10,7 @@ namespace graph {
 
 void setscale(grcontext& g)
 {
-    g.width = g.bitmapwidth - (kLeftMargin + kRightMargin);
+    g.width = g.bitmapwidth - (g.leftMargin + kRightMargin);
     g.height = g.bitmapheight - (kTopMargin + g.bottomMargin);
     if (g.width <= 0)
         g.width = 1;
@@ -158,13 +158,13 @@ void autoscale(grcontext& g, bool nicex, bool nicey)
 
 void worldtopixel(const grcontext& g, double& x, double& y)
 {
-    x = (x - g.xscalestart) * g.scalex + kLeftMargin;
+    x = (x - g.xscalestart) * g.scalex + g.leftMargin;
     y = g.height - (y - g.yscalestart) * g.scaley + kTopMargin;
 }
 
 void pixeltoworld(const grcontext& g, double& x, double& y)
 {
-    x = (x - kLeftMargin) / g.scalex + g.xscalestart;
+    x = (x - g.leftMargin) / g.scalex + g.xscalestart;
     y = (g.height + kTopMargin - y) / g.scaley + g.yscalestart;
 }
 

@@ -103,7 +103,7 @@ void paintcategory(grcontext& g, int index, Canvas& c, bool top)
     const double i = o.x1, n = o.x2;
     double x, y;
     if (top) {
-        x = i * (c.width() - 120.0) / (n + 1) + 58 - (h / 2) * std::sin(th);
+        x = i * (c.width() - g.leftMargin - 60.0) / (n + 1) + g.leftMargin - 2 - (h / 2) * std::sin(th);
         y = 64 - h * std::cos(th) / 2;
     } else {
         x = c.width() - 60 + h * std::cos(th) / 2;
