@@ -12,12 +12,20 @@
 // a window that only reads it is a failure. A second sweep closes each window
 // right after its menu item, while it may still compute.
 //
+// A third sweep draws every plot of every window once more after its Compute,
+// on the screen's bitmap and into SVG, and checks that no axis text, category
+// label, legend text or title overlaps another or leaves the picture.
+//
 // ORVO_SWEEP_ONLY=<component> limits the sweep to one menu item,
 // ORVO_SWEEP_SKIP=<component>,<component> leaves items out;
 // ORVO_SWEEP_VERBOSE=1 prints each step, the dialogs it raised and long
 // waits; ORVO_SWEEP_BUSY_MS=<ms> sets the busy limit.
 
 #include "app/registerall.h"
+#include "graph/core/drawgraph.h"
+#include "graph/render/qtcanvas.h"
+#include "graph/ui/graphhandle.h"
+#include "graph/ui/plotbox.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/mainwindow/mainform.h"
@@ -32,8 +40,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -42,7 +55,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <exception>
 #include <memory>
 #include <set>
@@ -341,11 +356,18 @@ public:
 
     TmainForm* mainWindow() const { return m_main; }
 
+    // A check of each open window after its Compute; gives a fault or nothing.
+    void setWindowCheck(std::function<std::string(QWidget*)> check) { m_check = std::move(check); }
+    // Items left out of the sweep.
+    void skip(std::set<std::string> components) { m_skip = std::move(components); }
+
     // Runs every window item on one sheet; gives the faults found.
     std::vector<std::string> run(const SheetCase& sheet)
     {
         std::vector<std::string> faults;
         for (const shell::MenuRow* row : windowItems()) {
+            if (m_skip.count(row->component))
+                continue;
             const std::string where = std::string(row->component) + " on " + sheet.name;
             if (verbose())
                 std::fprintf(stderr, "sweep: %s\n", where.c_str());
@@ -414,6 +436,9 @@ private:
                     fault = pressCompute();
                 if (fault.empty())
                     fault = offScreen();
+                for (QWidget* w : openWindows())
+                    if (fault.empty() && m_check)
+                        fault = m_check(w);
             }
         } catch (const std::exception& e) {
             fault = std::string("exception: ") + e.what();
@@ -541,6 +566,8 @@ private:
     std::vector<std::string> m_foreignModals;
     bool m_closeAtOnce = false;
     QRect m_area;
+    std::function<std::string(QWidget*)> m_check;
+    std::set<std::string> m_skip;
 };
 
 TEST(MenuSweepItems, EveryItemIsEnabledButTheOneDisabledByDesign)
@@ -609,5 +636,202 @@ TEST(OnScreenMain, TheMainWindowShowsEveryMenu)
         }
     }
 }
+
+} // namespace menusweep_test
+
+namespace menusweep_test {
+
+// --- The texts of the plots ---------------------------------------------------------------------
+
+// Texts may meet by this much: boxes are a line high, their foot holds only
+// the descenders.
+constexpr double kTouch = 2.0;
+
+bool checked(graph::TextRole role)
+{
+    // Point and other object labels are data, not layout: they are left out.
+    return role != graph::TextRole::Object;
+}
+
+std::string describe(const graph::DrawnText& t)
+{
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "\"%s\" at %.0f,%.0f-%.0f,%.0f", t.text.c_str(), t.left, t.top, t.right,
+                  t.bottom);
+    return buf;
+}
+
+// The first text that leaves the W x H picture or overlaps another checked text.
+std::string layoutFault(const std::vector<graph::DrawnText>& texts, int W, int H)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const graph::DrawnText& a = texts[i];
+        if (!checked(a.role))
+            continue;
+        if (a.left < -kTouch || a.top < -kTouch || a.right > W + kTouch || a.bottom > H + kTouch)
+            return describe(a) + " leaves the " + std::to_string(W) + "x" + std::to_string(H) + " picture";
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const graph::DrawnText& b = texts[j];
+            if (!checked(b.role))
+                continue;
+            const double w = std::min(a.right, b.right) - std::max(a.left, b.left);
+            const double h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            if (w > kTouch && h > kTouch)
+                return describe(a) + " overlaps " + describe(b);
+        }
+    }
+    return {};
+}
+
+QString unescape(QString s)
+{
+    static const QRegularExpression numeric("&#(\\d+);");
+    QRegularExpressionMatch m;
+    while ((m = numeric.match(s)).hasMatch())
+        s.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toInt()));
+    return s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
+}
+
+// The text elements of an SVG document, each boxed with the font's metrics at
+// its size: the baseline at y, the anchor at x, turned about the translation.
+// Roles come from the texts drawn in the same pass, matched in order by content.
+std::vector<graph::DrawnText> svgTexts(const QString& svg, const std::vector<graph::DrawnText>& drawn,
+                                       const graph::GraphHandle& g)
+{
+    static const QRegularExpression element("<text ([^>]*)>([^<]*)</text>");
+    static const QRegularExpression number("(x|y|font-size)=\"([-0-9.eE]+)\"");
+    static const QRegularExpression turn("translate\\(([-0-9.eE]+),([-0-9.eE]+)\\),rotate\\(([-0-9.eE]+)\\)");
+    std::vector<graph::DrawnText> out;
+    std::size_t next = 0;
+    auto it = element.globalMatch(svg);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString attributes = m.captured(1);
+        graph::DrawnText t;
+        t.text = unescape(m.captured(2)).toStdString();
+        if (t.text.find_first_not_of(' ') == std::string::npos)
+            continue;
+        double x = 0, y = 0, size = g.fontsize, angle = 0;
+        auto numbers = number.globalMatch(attributes);
+        while (numbers.hasNext()) {
+            const QRegularExpressionMatch n = numbers.next();
+            (n.captured(1) == "x" ? x : n.captured(1) == "y" ? y : size) = n.captured(2).toDouble();
+        }
+        if (const QRegularExpressionMatch r = turn.match(attributes); r.hasMatch()) {
+            x = r.captured(1).toDouble();
+            y = r.captured(2).toDouble();
+            angle = r.captured(3).toDouble();
+        }
+        const QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const QFontMetricsF fm(graph::QtCanvas::graphFont(g.font, size, probe), &probe);
+        const double w = fm.horizontalAdvance(QString::fromStdString(t.text));
+        double start = 0;
+        if (attributes.contains("text-anchor=\"middle\""))
+            start = -w / 2;
+        else if (attributes.contains("text-anchor=\"end\""))
+            start = -w;
+        const double a = angle * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+        t.left = t.top = 1e300;
+        t.right = t.bottom = -1e300;
+        for (const auto& [px, py] : {std::pair{start, -fm.ascent()}, std::pair{start + w, -fm.ascent()},
+                                     std::pair{start, fm.descent()}, std::pair{start + w, fm.descent()}}) {
+            const double qx = x + c * px - s * py, qy = y + s * px + c * py;
+            t.left = std::min(t.left, qx);
+            t.right = std::max(t.right, qx);
+            t.top = std::min(t.top, qy);
+            t.bottom = std::max(t.bottom, qy);
+        }
+        // Unmatched texts count as object labels.
+        for (std::size_t k = next; k < drawn.size(); ++k)
+            if (drawn[k].text == t.text) {
+                t.role = drawn[k].role;
+                next = k + 1;
+                break;
+            }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// The windows whose plots were checked.
+std::set<std::string> g_plotWindows;
+
+// Draws each graph of the window on its bitmap and into SVG with its texts
+// recorded; gives the first fault of their layout.
+std::string plotTextFault(QWidget* window)
+{
+    static QTemporaryDir dir;
+    for (graph::PlotBox* box : window->findChildren<graph::PlotBox*>()) {
+        graph::GraphHandle* g = box->graph();
+        if (!g || !g->bitmap || g->bitmap->isNull())
+            continue;
+        const std::string where = std::string(window->metaObject()->className()) + " " + box->objectName().toStdString();
+        std::vector<graph::DrawnText> texts;
+        g->drawntexts = &texts;
+        const graph::DrawStatus status = graph::drawgraph(*g);
+        g->drawntexts = nullptr;
+        if (status != graph::DrawStatus::Complete)
+            continue;
+        g_plotWindows.insert(window->metaObject()->className());
+        if (std::string fault = layoutFault(texts, g->bitmap->width(), g->bitmap->height()); !fault.empty()) {
+            if (verbose()) // the picture, for a look
+                g->bitmap->save(QDir::temp().filePath(QString::fromStdString(where).replace(' ', '-') + ".png"));
+            return where + " on screen: " + fault;
+        }
+        texts.clear();
+        const std::string file = dir.filePath("plot.svg").toStdString();
+        g->drawntexts = &texts;
+        const auto error = graph::exportgraph(*g, file, graph::ExportFormat::Svg);
+        g->drawntexts = nullptr;
+        if (error)
+            return where + " SVG: " + *error;
+        QFile f(QString::fromStdString(file));
+        if (!f.open(QIODevice::ReadOnly))
+            return where + ": no SVG written";
+        const QString svg = QString::fromUtf8(f.readAll());
+        const std::vector<graph::DrawnText> written = svgTexts(svg, texts, *g);
+        if (std::string fault = layoutFault(written, g->bitmap->width(), g->bitmap->height()); !fault.empty())
+            return where + " in SVG: " + fault;
+    }
+    return {};
+}
+
+// Every plot window's plots, as they come out of a Compute on the numeric
+// sheet and on a sheet of large coordinates (metres of a national grid, as
+// survey data come).
+class PlotTexts : public ::testing::TestWithParam<int> {};
+
+const SheetCase kLargeSheet = {"large coordinates", [](shell::Document& doc) {
+                                   fillNumeric(doc, 30, 5);
+                                   for (int k = 1; k <= 2; ++k)
+                                       for (int i = 0; i < 30; ++i) {
+                                           const int row = shell::kFirstDataRow + i;
+                                           const int col = shell::kFirstDataCol + k - 1;
+                                           const double v = (k == 1 ? 178600 : 329700) + ((i * 37 * k) % 29) * 130.5;
+                                           doc.sheet.setText(col, row, std::to_string(v));
+                                       }
+                                   select(doc, 5, 30);
+                               }};
+
+TEST_P(PlotTexts, NoAxisTextOrTitleOverlapsOrLeavesThePicture)
+{
+    const SheetCase& sheet = GetParam() < 0 ? kLargeSheet : kSheets[GetParam()];
+    g_plotWindows.clear();
+    Sweep sweep;
+    sweep.setWindowCheck(plotTextFault);
+    // Rarefaction of hundreds of thousands of individuals takes minutes.
+    if (GetParam() < 0)
+        sweep.skip({"MenuItemRarefactInd", "MenuItemSQS"});
+    for (const std::string& fault : sweep.run(sheet))
+        ADD_FAILURE() << fault;
+    // The check reached the plot windows (box plot, ordination; ANOSIM needs groups).
+    for (const char* window : {"TboxplotForm", "TpcoForm", GetParam() == 2 ? "TanosimForm" : "TboxplotForm"})
+        EXPECT_TRUE(g_plotWindows.count(window)) << window << " has no plot checked";
+    if (verbose())
+        std::fprintf(stderr, "plots of %zu windows checked\n", g_plotWindows.size());
+}
+
+// The numeric sheet, the one with a group column, and large coordinates.
+INSTANTIATE_TEST_SUITE_P(Sheets, PlotTexts, ::testing::Values(1, 2, -1));
 
 } // namespace menusweep_test
