@@ -4,6 +4,7 @@
 #include "graph/core/lines.h"
 #include "graph/core/texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace multivariate::constrainedplots {
@@ -24,7 +25,30 @@ void points(const TarrayDD& m, std::int32_t n, std::int32_t kx, std::int32_t ky,
     }
 }
 
+// The largest distance from the origin of points [1..n] on axes x and y.
+double reach(const TarrayDD& m, std::int32_t n, std::int32_t x, std::int32_t y)
+{
+    double most = 0;
+    if (x < 0 || y < 0 || x >= m.rowlength() || y >= m.rowlength())
+        return 0;
+    for (std::int32_t i = 1; i <= n && i < m.length(); ++i) {
+        const double d = std::hypot(m[i][x], m[i][y]);
+        if (std::isfinite(d))
+            most = std::max(most, d);
+    }
+    return most;
+}
+
 } // namespace
+
+double spreadamp(const TarrayDD& rows, std::int32_t nrows, const TarrayDD& columns, std::int32_t P, std::int32_t x,
+                 std::int32_t y)
+{
+    const double r = reach(rows, nrows, x, y), c = reach(columns, P, x, y);
+    if (!(r > 0) || !(c > 0))
+        return 1;
+    return std::max(0.5, std::round(2 * r / c) / 2);
+}
 
 void buildtriplot(graph::grcontext& g, const Scores& s, const ordscatter::Rows& rows, const StringList& colnames,
                   const Triplot& o)

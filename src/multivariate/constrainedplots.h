@@ -44,6 +44,13 @@ struct Scores {
     std::int32_t M = 0;
 };
 
+// The column amplification that spreads the column points about as far as
+// the rows on axes x and y: the ratio of the largest distances from the
+// origin of rows [1..nrows] and columns [1..P], rounded to a half, at least
+// 0.5; 1 when either set has no point off the origin.
+double spreadamp(const TarrayDD& rows, std::int32_t nrows, const TarrayDD& columns, std::int32_t P, std::int32_t x,
+                 std::int32_t y);
+
 // Adds the triplot to g (cleared and scaled by the caller) with the axis
 // titles "Axis x" and "Axis y".
 void buildtriplot(graph::grcontext& g, const Scores& s, const ordscatter::Rows& rows, const StringList& colnames,

@@ -22,6 +22,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace rda = multivariate::rda;
 namespace cform = multivariate::constrainedkit;
 namespace cplots = multivariate::constrainedplots;
@@ -84,6 +86,14 @@ void TrdaForm::show(rda::Result result, std::shared_ptr<numlib::Tmyarray> record
     m_result = std::make_shared<const rda::Result>(std::move(result));
     HTMLText1->setText(QString::fromStdString(rda::report(*m_result)));
     cform::fillAxisCombos(pc1Combo, pc2Combo, m_result->numaxes);
+    {
+        // The columns spread over the rows' room by default.
+        const rda::Scores s = rda::scores(*m_result, type2(), fitted());
+        const double amp = cplots::spreadamp(s.sites, m_result->N, s.responses, m_result->P, 1, 2);
+        const QSignalBlocker block(colSpin);
+        colSpin->setMaximum(std::max(colSpin->maximum(), amp));
+        colSpin->setValue(amp);
+    }
     scatplot();
     fillgrid1();
     fillgrid2();

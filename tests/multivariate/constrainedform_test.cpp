@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace constrainedform_test {
@@ -298,6 +300,20 @@ TEST_F(ConstrainedWindow, RdaOnVarespec)
     EXPECT_EQ(scores->cellText(0, r.P + 2), "Site");
     EXPECT_EQ(scores->cellText(0, mysteryRow + 1), "Explanatory");
 
+    // By default the column points spread as far from the origin as the rows
+    // (within the half step of the amplifier).
+    const auto reach = [&](bool columns) {
+        double most = 0;
+        for (const auto& o : form->graph()->grobjects)
+            if (o.otyp == graph::otype::Dot && (o.Color == plots::kColumnBlue) == columns)
+                most = std::max(most, std::hypot(o.x1, o.y1));
+        return most;
+    };
+    control<QCheckBox>(form, "fittedCheck")->setChecked(false);
+    const double amp = control<QDoubleSpinBox>(form, "colSpin")->value();
+    EXPECT_GT(amp, 1);
+    EXPECT_NEAR(reach(true), reach(false), 0.25 * reach(true) / amp);
+
     // The amplifiers scale the plot only.
     const std::string table = scores->toText();
     double before = 0;
@@ -310,7 +326,7 @@ TEST_F(ConstrainedWindow, RdaOnVarespec)
     for (const auto& o : form->graph()->grobjects)
         if (o.otyp == graph::otype::Dot && o.Color == plots::kColumnBlue)
             after = std::max(after, std::fabs(o.x1));
-    EXPECT_TRUE(testutil::nearRel(after, 3 * before, 1e-12));
+    EXPECT_TRUE(testutil::nearRel(after, 3 * before / amp, 1e-12));
     EXPECT_EQ(scores->toText(), table);
     EXPECT_EQ(count(*form->graph(), graph::otype::Line, plots::kArrowGreen), 3);
 
