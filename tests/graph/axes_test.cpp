@@ -361,6 +361,8 @@ TEST(Axes, GoldenCentredAxes)
     const auto texts = svgtexts(svg);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "0.0"), 0);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "-1.0"), 2);
+    // The y number -0.2 gives way to the x number -0.2 it would cover.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "-0.2"), 1);
     // Nine ticks on each axis (-1.0 to 0.8 without 0), plus the two axis lines.
     c.ops.clear();
     drawgraph(g, c);
