@@ -23,19 +23,16 @@
 namespace ph = geometry::pairhistogram;
 
 PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std::int32_t defaultBins)
-    : ui::AnalysisForm(owner), m_statistic(statistic), m_defaultBins(defaultBins), m_bins(defaultBins)
+    : PointPatternKit(owner), m_statistic(statistic), m_defaultBins(defaultBins), m_bins(defaultBins)
 {
-    resize(620, 500);
     QWidget* panel = nullptr;
-    QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel, "TabItemPlot");
-    PaintBox1 = grc.box();
+    QVBoxLayout* column = addplotcolumn(panel);
     auto* binsRow = new QHBoxLayout;
     binsRow->addWidget(new QLabel("Bins:", panel));
     binsEdit = ui::lineEdit("binsEdit", panel, QString::number(defaultBins));
     binsRow->addWidget(binsEdit);
     column->addLayout(binsRow);
-    computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
+    addcomputebutton(column, panel);
     confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel, true));
     meanCheck = ui::added(column, ui::checkBox("Expected mean", "meanCheck", panel));
     residCheck = ui::added(column, ui::checkBox("Residual", "residCheck", panel));
@@ -44,29 +41,15 @@ PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std:
     expLabel = ui::valueRow(values, 1, "Exp. dist:", "expLabel", panel);
     pLabel = ui::valueRow(values, 2, "p(random):", "pLabel", panel);
     column->addLayout(values);
-    graphsetButton = grc.addSettingsButton("graphsetButton", column);
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemNumbers");
-    Grid1->setFixedColumn(false);
-
-    registerComputeControl(computeButton);
-    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    finishpages(column);
     for (QCheckBox* box : {confCheck, meanCheck, residCheck})
         connect(box, &QCheckBox::toggled, this, &PairHistogramKit::columnsplot);
 }
 
 void PairHistogramKit::execute()
 {
-    geometry::columndata::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
-    if (!fetched)
+    if (!fetchpattern(ph::setup))
         return;
-    ph::Setup s = ph::setup(pairs.vec1, pairs.vec2, pairs.N);
-    if (ui::refused(s.error))
-        return;
-    m_columns = std::move(fetched);
-    m_pattern = std::move(s.pattern);
     m_bins = m_defaultBins;
     binsEdit->setText(QString::number(m_defaultBins));
     show();
@@ -101,12 +84,8 @@ void PairHistogramKit::columnsplot()
     if (!m_result)
         return;
     const ph::Result& r = *m_result;
-    if (grc.start([this] { columnsplot(); })) {
-        grc->axes = true;
-        grc->xlabels = false;
-        grc->xlabeltext = "Distance";
+    if (startplot())
         grc->ylabeltext = "f(d)";
-    }
     graph::setscale(*grc);
     const bool resid = residCheck->isChecked();
     auto add = [&](const TarrayE& v, std::uint32_t colour) {
@@ -137,9 +116,5 @@ void PairHistogramKit::filltable()
 {
     if (!m_result)
         return;
-    const std::vector<StringList> rows = ph::table(*m_result);
-    Grid1->setSize(5, static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < 5; ++c)
-            Grid1->setCell(c, r, rows[r][c]);
+    fillrows(ph::table(*m_result), 5);
 }

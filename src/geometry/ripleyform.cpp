@@ -21,16 +21,13 @@
 
 namespace rp = geometry::ripley;
 
-TripleyForm::TripleyForm(QWidget* owner) : ui::AnalysisForm(owner)
+TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
 {
     setWindowTitle("Ripley's K");
-    resize(620, 500);
     setHelpPage("ripley.html");
 
     QWidget* panel = nullptr;
-    QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel, "TabItemPlot");
-    PaintBox1 = grc.box();
+    QVBoxLayout* column = addplotcolumn(panel);
     column->addWidget(new QLabel("Plot style", panel));
     plotCombo = ui::added(column, ui::comboBox("plotCombo", {"Graph", "Points"}, panel));
     column->addWidget(new QLabel("Plot function", panel));
@@ -42,15 +39,8 @@ TripleyForm::TripleyForm(QWidget* owner) : ui::AnalysisForm(owner)
     areaEdit = ui::lineEdit("areaEdit", panel);
     areaRow->addWidget(areaEdit);
     column->addLayout(areaRow);
-    computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
-    graphsetButton = grc.addSettingsButton("graphsetButton", column);
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemNumbers");
-    Grid1->setFixedColumn(false);
-
-    registerComputeControl(computeButton);
-    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    addcomputebutton(column, panel);
+    finishpages(column);
     connect(plotCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
     connect(curveCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
     connect(confCheck, &QCheckBox::toggled, this, &TripleyForm::columnsplot);
@@ -58,15 +48,8 @@ TripleyForm::TripleyForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TripleyForm::execute()
 {
-    geometry::columndata::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
-    if (!fetched)
+    if (!fetchpattern(rp::setup))
         return;
-    rp::Setup s = rp::setup(pairs.vec1, pairs.vec2, pairs.N);
-    if (ui::refused(s.error))
-        return;
-    m_columns = std::move(fetched);
-    m_pattern = std::move(s.pattern);
     areaEdit->setText(QString::fromStdString(base::formatGeneral(m_pattern.A, 6)));
     show();
     compute();
@@ -99,11 +82,7 @@ void TripleyForm::columnsplot()
     if (!m_result)
         return;
     const rp::Result& r = *m_result;
-    if (grc.start([this] { columnsplot(); })) {
-        grc->axes = true;
-        grc->xlabels = false;
-        grc->xlabeltext = "Distance";
-    }
+    startplot();
     const int curve = curveCombo->currentIndex();
     static const char* const titles[] = {"K(d)", "L(d)", "L(d)-d"};
     grc->ylabeltext = titles[curve];
@@ -128,9 +107,5 @@ void TripleyForm::filltable()
 {
     if (!m_result)
         return;
-    const std::vector<StringList> rows = rp::table(*m_result);
-    Grid1->setSize(8, static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < 8; ++c)
-            Grid1->setCell(c, r, rows[r][c]);
+    fillrows(rp::table(*m_result), 8);
 }

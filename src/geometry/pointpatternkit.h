@@ -1,0 +1,116 @@
+#pragma once
+// The frame shared by the point-pattern windows that test the selected points
+// against random patterns: the plot page with its option column, the
+// "Numbers" grid, the Compute button, the fetched pattern and the last
+// completed run. Each window adds its own options and draws its own curves.
+
+#include "base/arrays.h"
+#include "geometry/columndata.h"
+#include "geometry/selectcolumns.h"
+#include "graph/ui/plotpage.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+#include "ui/controls.h"
+#include "ui/refusals.h"
+#include "ui/resultgrid.h"
+
+#include <QPushButton>
+#include <QSize>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <vector>
+
+namespace graph {
+class ImagePlotBox;
+}
+
+template <class Pattern, class Result>
+class PointPatternKit : public ui::AnalysisForm {
+public:
+    // Starts a run; false when it did not start.
+    virtual bool compute() = 0;
+    virtual void columnsplot() = 0;
+
+    graph::ImagePlotBox* PaintBox1 = nullptr;
+    QPushButton* computeButton = nullptr;
+    QPushButton* graphsetButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+
+    graph::GraphHandle* graph() const { return grc.get(); }
+    const Pattern& pattern() const { return m_pattern; }
+    // The last completed run (none before the first).
+    const std::optional<Result>& result() const { return m_result; }
+
+protected:
+    explicit PointPatternKit(QWidget* owner) : ui::AnalysisForm(owner) { resize(620, 500); }
+
+    // The plot page; its option column is returned, the panel in `panel`.
+    QVBoxLayout* addplotcolumn(QWidget*& panel)
+    {
+        QVBoxLayout* column =
+            geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel, "TabItemPlot");
+        PaintBox1 = grc.box();
+        return column;
+    }
+
+    // The "Compute" button in `column` at the current place.
+    void addcomputebutton(QVBoxLayout* column, QWidget* panel)
+    {
+        computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
+    }
+
+    // Closes the option column with "Graph settings", adds the "Numbers"
+    // page and wires Compute.
+    void finishpages(QVBoxLayout* column)
+    {
+        graphsetButton = grc.addSettingsButton("graphsetButton", column);
+        Grid1 = addGridPage("Numbers", "Grid1");
+        Grid1->parentWidget()->setObjectName("TabItemNumbers");
+        Grid1->setFixedColumn(false);
+        registerComputeControl(computeButton);
+        connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    }
+
+    // The selected pairs made into a pattern by `setup`; false after a
+    // refusal, which keeps the previous pattern and results.
+    template <class SetupFn>
+    bool fetchpattern(SetupFn setup)
+    {
+        geometry::columndata::Pairs pairs;
+        numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
+        if (!fetched)
+            return false;
+        auto s = setup(pairs.vec1, pairs.vec2, pairs.N);
+        if (ui::refused(s.error))
+            return false;
+        m_columns = std::move(fetched);
+        m_pattern = std::move(s.pattern);
+        return true;
+    }
+
+    // Starts the graph; a new one gets axes and "Distance" along x.
+    bool startplot()
+    {
+        if (!grc.start([this] { columnsplot(); }))
+            return false;
+        grc->axes = true;
+        grc->xlabels = false;
+        grc->xlabeltext = "Distance";
+        return true;
+    }
+
+    // The table rows of `columns` cells into the "Numbers" grid.
+    void fillrows(const std::vector<StringList>& rows, int columns)
+    {
+        Grid1->setSize(columns, static_cast<int>(rows.size()));
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+            for (int c = 0; c < columns; ++c)
+                Grid1->setCell(c, r, rows[r][c]);
+    }
+
+    graph::PlotPage grc;
+    numlib::TcolumnsP m_columns;
+    Pattern m_pattern;
+    std::optional<Result> m_result;
+};
