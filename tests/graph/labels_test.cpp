@@ -171,3 +171,40 @@ TEST(Labels, ConflictTest)
     t.ly[1] = -2;                  // label 2 has just pushed label 1 away
     EXPECT_EQ(test(110, 56), -1);
 }
+
+// A crowded cloud of points: every label finds a place of its own, inside the
+// plot area (60..340 x 70..230), covering no point and no other label.
+TEST(Labels, CrowdedLabelsAvoidEachOtherAndThePoints)
+{
+    grcontext g = tengraph();
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            points.emplace_back(3.5 + i * 1.0, 4 + j * 1.0);
+    for (std::size_t k = 0; k < points.size(); ++k)
+        addlabel(g, points[k].first, points[k].second, "site " + std::to_string(k + 1));
+    RecordingCanvas c(400, 300);
+    placelabels(g, c);
+    struct Box {
+        double left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    for (const grobject& o : g.grobjects) {
+        const auto [x, y] = placed(g, o);
+        boxes.push_back({x, y - 6.5, x + 6.0 * static_cast<double>(o.text.size()), y + 6.5});
+    }
+    const auto meets = [](const Box& a, const Box& b) {
+        return std::min(a.right, b.right) > std::max(a.left, b.left) && std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+    };
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const Box& b = boxes[k];
+        EXPECT_TRUE(b.left >= 60 && b.right <= 340 && b.top >= 70 && b.bottom <= 230) << k;
+        for (std::size_t i = k + 1; i < boxes.size(); ++i)
+            EXPECT_FALSE(meets(b, boxes[i])) << k << " and " << i;
+        for (const auto& [px, py] : points) {
+            double ax = px, ay = py;
+            worldtopixel(g, ax, ay);
+            EXPECT_FALSE(meets(b, {ax - 3, ay - 3, ax + 3, ay + 3})) << k;
+        }
+    }
+}

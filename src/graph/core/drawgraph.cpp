@@ -430,7 +430,19 @@ void placelabels(grcontext& g, Canvas& c)
     // below, then the corners; the same again farther out.
     constexpr double kGap = 4;
     constexpr int kRings = 4;
-    for (std::size_t k = 0; k < n; ++k) {
+    // Crowded points choose first, while the places near them are free;
+    // points with room to spare find it later.
+    std::vector<int> crowd(n, 0);
+    for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t i = 0; i < n; ++i)
+            if (i != k && std::fabs(anchors[i].x - anchors[k].x) < 3 * th
+                && std::fabs(anchors[i].y - anchors[k].y) < 3 * th)
+                ++crowd[k];
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return crowd[i] > crowd[j]; });
+    for (const std::size_t k : order) {
         const PointF a = anchors[k];
         const double w = widths[k];
         RectF best{};
