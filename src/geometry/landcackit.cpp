@@ -13,7 +13,6 @@
 #include "ui/busyindicator.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -22,7 +21,6 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -68,30 +66,15 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD) : ui::Anal
     summary.add(ui::named(new QLabel("CAC R2:", summary.page), "Label1"));
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
 
-    const QSize bitmap = threeD ? views::kBitmap : views::kCacBitmap;
-    PaintBox1 = views::buildPage(grc1, *this, threeD ? "Scatter plot" : "Scatter", "PaintBox1", bitmap);
-    m_scatter = views::addScatterPage(grc1, {.grouplabels = true}, [this] { columnsplot1(); });
-
-    Grid1 = views::addTablePage(this, "Scores", "Grid1");
-
-    if (threeD) {
-        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, whenIdle([this] { update3d(); }));
-        compoCombo = m_view3d->compoCombo;
-        eigenvalCheck = m_view3d->eigenvalCheck;
-        scoreSpin = m_view3d->scoreSpin;
-    } else {
-        m_deform = views::addComponentDeformPage(*this, grc2, "PaintBox2", bitmap, [this] { columnsplot2(); });
-        PaintBox2 = grc2.box();
-        compoCombo = m_deform.compoCombo;
-        eigenvalCheck = m_deform.eigenvalCheck;
-        scoreSpin = m_deform.scoreSpin;
-    }
-
-    Grid2 = views::addTablePage(this, "Loadings", "Grid2");
-
-    std::tie(brstickCheck, graphsetButton3) =
-        views::addScreePage(*this, grc3, "PaintBox3", bitmap, [this] { columnsplot3(); });
-    PaintBox3 = grc3.box();
+    m_views = views::addLandmarkViews(
+        *this,
+        {.bitmap = threeD ? views::kBitmap : views::kCacBitmap,
+         .scatterCaption = threeD ? "Scatter plot" : "Scatter",
+         .scatter = {.grouplabels = true},
+         .threeD = threeD},
+        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); },
+         whenIdle([this] { update3d(); })},
+        {&grc1, &grc2, &grc3});
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -135,13 +118,14 @@ void geometry::LandmarkCacKit::show(cac::Result result, std::shared_ptr<numlib::
     m_frame = {};
     first = true;
     const cac::Result& r = m_result;
-    multivariate::pcatables::fillComponentLists(r.listed, m_scatter.pc1Combo, m_scatter.pc2Combo, compoCombo, cacComponentName);
+    multivariate::pcatables::fillComponentLists(r.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
+                                                m_views.compoCombo, cacComponentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
     R2Label->setText(QString::fromStdString(numlib::num(r.dec.R2, 6)));
     columnsplot1();
     if (m_threeD) {
         m_reference = geometry::landview3d::landmarks(r.dec.meanshape, r.dec.N / 3);
-        m_view3d->rebuild(m_reference, targets3d());
+        m_views.view3d->rebuild(m_reference, targets3d());
     } else {
         columnsplot2();
     }
@@ -155,9 +139,9 @@ void geometry::LandmarkCacKit::show(cac::Result result, std::shared_ptr<numlib::
 void geometry::LandmarkCacKit::fillscoretable()
 {
     const cac::Result& r = m_result;
-    const bool scaled = m_scatter.scaleCheck->isChecked();
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
     multivariate::pcatables::fillComponentTable(
-        Grid1, r.dec.M, r.numcomp, m_record->rownames,
+        m_views.Grid1, r.dec.M, r.numcomp, m_record->rownames,
         [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, cacComponentName);
 }
 
@@ -166,18 +150,18 @@ void geometry::LandmarkCacKit::filloadtable()
     const cac::Result& r = m_result;
     const StringList names(m_record->colnames.begin() + 1, m_record->colnames.end());
     multivariate::pcatables::fillComponentTable(
-        Grid2, r.dec.N, r.numcomp, names, [&r](int j, int c) { return cac::loading(r.dec, j, c, false); },
+        m_views.Grid2, r.dec.N, r.numcomp, names, [&r](int j, int c) { return cac::loading(r.dec, j, c, false); },
         cacComponentName);
 }
 
 void geometry::LandmarkCacKit::columnsplot1()
 {
-    if (!m_record || !drawable() || m_scatter.pc1Combo->count() == 0 || m_scatter.pc2Combo->count() == 0)
+    if (!m_record || !drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const lpl::ScatterOptions o =
-        views::beginScatter(m_scatter, grc1, [this] { columnsplot1(); });
+        views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const cac::Decomposition& dec = m_result.dec;
-    const bool scaled = m_scatter.scaleCheck->isChecked();
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
     const auto [x, y] =
         views::scatterScores(dec.M, o.cx, o.cy, [&dec, scaled](int i, int c) { return cac::score(dec, i, c, scaled); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
@@ -189,20 +173,20 @@ void geometry::LandmarkCacKit::columnsplot1()
 std::vector<geometry::landview3d::Vec3> geometry::LandmarkCacKit::targets3d() const
 {
     const cac::Decomposition& dec = m_result.dec;
-    const int c = std::max(compoCombo->currentIndex() + 1, 1);
+    const int c = std::max(m_views.compoCombo->currentIndex() + 1, 1);
     TarrayE L(static_cast<std::size_t>(dec.N) + 1, 0.0);
     for (int j = 1; j <= dec.N; ++j)
-        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, eigenvalCheck->isChecked());
-    return geometry::landview3d::displaced(m_reference, L, scoreSpin->value());
+        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, m_views.eigenvalCheck->isChecked());
+    return geometry::landview3d::displaced(m_reference, L, m_views.scoreSpin->value());
 }
 
 void geometry::LandmarkCacKit::update3d()
 {
     // Nothing moves while a result is shown (nor, through whenIdle, while a
     // computation runs); the result's end rebuilds the scene.
-    if (!m_record || m_showing || compoCombo->count() == 0)
+    if (!m_record || m_showing || m_views.compoCombo->count() == 0)
         return;
-    m_view3d->move(targets3d());
+    m_views.view3d->move(targets3d());
 }
 
 void geometry::LandmarkCacKit::columnsplot2()
@@ -211,27 +195,15 @@ void geometry::LandmarkCacKit::columnsplot2()
         update3d();
         return;
     }
-    if (!m_record || !drawable() || compoCombo->count() == 0)
+    if (!m_record || !drawable() || m_views.compoCombo->count() == 0)
         return;
-    grc2.start([this] { columnsplot2(); });
     const cac::Decomposition& dec = m_result.dec;
-    const int c = compoCombo->currentIndex() + 1;
+    const int c = m_views.compoCombo->currentIndex() + 1;
     TarrayE L(static_cast<std::size_t>(dec.N) + 1, 0.0);
     for (int j = 1; j <= dec.N; ++j)
-        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, eigenvalCheck->isChecked());
-    graph::setscale(*grc2);
-    if (first) {
-        const QSignalBlocker block(scoreSpin);
-        scoreSpin->setValue(0);
-    }
-    lpl::DeformOptions o;
-    views::readGridControls(m_deform.grid, o);
-    o.score = scoreSpin->value();
-    o.vectorWidth = -1;
-    const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
-    lpl::columnsplot2(*grc2, dec.meanshape, L, dec.N, links, o, m_frame);
-    graph::setscale(*grc2);
-    graph::drawgraph(*grc2);
+        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, m_views.eigenvalCheck->isChecked());
+    views::drawComponentDeform(grc2, [this] { columnsplot2(); }, m_views.deform, dec.meanshape, L, dec.N, first, -1,
+                               m_frame);
     first = false;
 }
 
@@ -240,5 +212,5 @@ void geometry::LandmarkCacKit::columnsplot3()
     if (!m_record || !drawable())
         return;
     views::drawScree(grc3, [this] { columnsplot3(); }, m_result.dec.d,
-                     m_result.numcomp - 1, m_result.total, brstickCheck->isChecked());
+                     m_result.numcomp - 1, m_result.total, m_views.brstickCheck->isChecked());
 }

@@ -56,7 +56,7 @@ public:
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
     // The three-dimensional window's view (null in two dimensions).
-    geometry::Landview3dPage* view3d() const { return m_view3d; }
+    geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
@@ -73,27 +73,15 @@ private:
     QPushButton* recomputeButton = nullptr;
     QLabel* R2Label = nullptr;
     ui::ResultGrid* summaryGrid = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
-    ui::ResultGrid* Grid2 = nullptr;
-    geometry::shapepcaviews::ScatterPage m_scatter;
-    geometry::shapepcaviews::ComponentDeformPage m_deform;
-    QCheckBox* brstickCheck = nullptr;
-    QPushButton* graphsetButton3 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    graph::ImagePlotBox* PaintBox2 = nullptr;
-    graph::ImagePlotBox* PaintBox3 = nullptr;
 
     bool m_threeD = false;
-    geometry::Landview3dPage* m_view3d = nullptr;
-    QComboBox* compoCombo = nullptr;
-    QCheckBox* eigenvalCheck = nullptr;
-    QDoubleSpinBox* scoreSpin = nullptr;
     std::vector<geometry::landview3d::Vec3> m_reference;
     std::shared_ptr<numlib::Tmyarray> m_record;
     geometry::landcac::Result m_result;
     bool m_showing = false;
     bool first = false;                    // the next deformation drawing follows a computation
     geometry::landplots::GridFrame m_frame;
+    geometry::shapepcaviews::LandmarkViews m_views;
     graph::PlotPage grc1, grc2, grc3;
 };
 

@@ -12,7 +12,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -60,35 +58,14 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::Anal
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkPcaKit::recompute);
 
-    PaintBox1 = views::buildPage(grc1, *this, "Scatter plot", "PaintBox1");
-    m_scatter = views::addScatterPage(grc1, {.grouplabels = true, .biplot = true}, [this] { columnsplot1(); });
-    pc1Combo = m_scatter.pc1Combo;
-    pc2Combo = m_scatter.pc2Combo;
-    scaleCheck = m_scatter.scaleCheck;
-    graphsetButton = m_scatter.graphsetButton;
+    m_views = views::addLandmarkViews(
+        *this, {.scatter = {.grouplabels = true, .biplot = true}, .threeD = threeD},
+        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); },
+         whenIdle([this] { update3d(); })},
+        {&grc1, &grc2, &grc3});
     // In three dimensions the Scores table follows the scaling at the next computation.
     if (!threeD)
-        connect(scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
-
-    Grid1 = views::addTablePage(this, "Scores", "Grid1");
-
-    if (threeD) {
-        m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Component, whenIdle([this] { update3d(); }));
-        compoCombo = m_view3d->compoCombo;
-        scoreSpin = m_view3d->scoreSpin;
-    } else {
-        m_deform = views::addComponentDeformPage(*this, grc2, "PaintBox2", views::kBitmap, [this] { columnsplot2(); });
-        PaintBox2 = grc2.box();
-        compoCombo = m_deform.compoCombo;
-        scoreSpin = m_deform.scoreSpin;
-        graphsetButton2 = m_deform.graphsetButton2;
-    }
-
-    Grid2 = views::addTablePage(this, "Loadings", "Grid2");
-
-    std::tie(brstickCheck, graphsetButton3) =
-        views::addScreePage(*this, grc3, "PaintBox3", views::kBitmap, [this] { columnsplot3(); });
-    PaintBox3 = grc3.box();
+        connect(m_views.scatter.scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -158,10 +135,10 @@ void geometry::LandmarkPcaKit::show(lp::Result result, std::shared_ptr<numlib::T
     if (m_threeD) {
         // The scene of the new configuration, built once.
         m_reference = geometry::landview3d::landmarks(m_result.meanshape, m_result.N / 3);
-        if (compoCombo->count() > 0)
-            m_view3d->rebuild(m_reference, targets3d());
+        if (m_views.compoCombo->count() > 0)
+            m_views.view3d->rebuild(m_reference, targets3d());
         else
-            m_view3d->clear();
+            m_views.view3d->clear();
     } else {
         columnsplot2();
     }
@@ -180,7 +157,8 @@ void geometry::LandmarkPcaKit::fillsummary(int requestedBoot)
 
 void geometry::LandmarkPcaKit::fillcomponentlists()
 {
-    multivariate::pcatables::fillComponentLists(m_result.listed, pc1Combo, pc2Combo, compoCombo);
+    multivariate::pcatables::fillComponentLists(m_result.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
+                                                m_views.compoCombo);
 }
 
 void geometry::LandmarkPcaKit::fillscoretable()
@@ -188,8 +166,8 @@ void geometry::LandmarkPcaKit::fillscoretable()
     if (!m_record || m_result.numcomp == 0)
         return;
     const lp::Result& r = m_result;
-    const bool scaled = scaleCheck->isChecked();
-    multivariate::pcatables::fillComponentTable(Grid1, r.M, r.numcomp, m_record->rownames,
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
+    multivariate::pcatables::fillComponentTable(m_views.Grid1, r.M, r.numcomp, m_record->rownames,
                                                 [&r, scaled](int i, int k) { return lp::score(r, i, k, scaled); });
 }
 
@@ -198,18 +176,18 @@ void geometry::LandmarkPcaKit::filloadtable()
     if (!m_record || m_result.numcomp == 0)
         return;
     const lp::Result& r = m_result;
-    multivariate::pcatables::fillComponentTable(Grid2, r.N, r.numcomp, m_record->colnames,
+    multivariate::pcatables::fillComponentTable(m_views.Grid2, r.N, r.numcomp, m_record->colnames,
                                                 [&r](int j, int k) { return r.V[j][k]; });
 }
 
 void geometry::LandmarkPcaKit::columnsplot1()
 {
-    if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    lpl::ScatterOptions o = views::beginScatter(m_scatter, grc1, [this] { columnsplot1(); });
+    lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const lp::Result& r = m_result;
     const int c1 = o.cx, c2 = o.cy;
-    const bool scaled = scaleCheck->isChecked();
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
     auto factor = [&r, scaled](int c) {
         const double d = r.d[static_cast<std::size_t>(c)];
         return !scaled ? 1.0 : d > 0 ? 1 / std::sqrt(d) : 0.0;
@@ -236,21 +214,21 @@ void geometry::LandmarkPcaKit::columnsplot1()
 std::vector<geometry::landview3d::Vec3> geometry::LandmarkPcaKit::targets3d() const
 {
     const lp::Result& r = m_result;
-    const int c = std::clamp(compoCombo->currentIndex() + 1, 1, std::max(r.N, 1));
+    const int c = std::clamp(m_views.compoCombo->currentIndex() + 1, 1, std::max(r.N, 1));
     const double d = r.d[static_cast<std::size_t>(c)];
-    const double f = m_view3d->eigenvalCheck->isChecked() ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
+    const double f = m_views.view3d->eigenvalCheck->isChecked() ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
     TarrayE lambdascaled(static_cast<std::size_t>(r.N) + 1, 0.0);
     for (int j = 1; j <= r.N; ++j)
         lambdascaled[static_cast<std::size_t>(j)] = f * r.V[j][c];
-    return geometry::landview3d::displaced(m_reference, lambdascaled, scoreSpin->value());
+    return geometry::landview3d::displaced(m_reference, lambdascaled, m_views.scoreSpin->value());
 }
 
 void geometry::LandmarkPcaKit::update3d()
 {
     // No update while a result is being shown (the view's controls wait while a computation runs).
-    if (m_showing || !m_record || compoCombo->count() == 0)
+    if (m_showing || !m_record || m_views.compoCombo->count() == 0)
         return;
-    m_view3d->move(targets3d());
+    m_views.view3d->move(targets3d());
 }
 
 void geometry::LandmarkPcaKit::columnsplot2()
@@ -259,28 +237,17 @@ void geometry::LandmarkPcaKit::columnsplot2()
         update3d();
         return;
     }
-    if (!m_record || compoCombo->count() == 0)
+    if (!m_record || m_views.compoCombo->count() == 0)
         return;
-    grc2.start([this] { columnsplot2(); });
     const lp::Result& r = m_result;
-    const int c = compoCombo->currentIndex() + 1;
+    const int c = m_views.compoCombo->currentIndex() + 1;
     const double d = r.d[static_cast<std::size_t>(c)];
-    const double f = m_deform.eigenvalCheck->isChecked() ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
+    const double f = m_views.deform.eigenvalCheck->isChecked() ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
     TarrayE L(static_cast<std::size_t>(r.N) + 1, 0.0);
     for (int j = 1; j <= r.N; ++j)
         L[static_cast<std::size_t>(j)] = f * r.V[j][c];
-    graph::setscale(*grc2);
-    if (first) {
-        const QSignalBlocker block(scoreSpin);
-        scoreSpin->setValue(0);
-    }
-    lpl::DeformOptions o;
-    views::readGridControls(m_deform.grid, o);
-    o.score = scoreSpin->value();
-    const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
-    lpl::columnsplot2(*grc2, r.meanshape, L, r.N, links, o, m_frame);
-    graph::setscale(*grc2);
-    graph::drawgraph(*grc2);
+    views::drawComponentDeform(grc2, [this] { columnsplot2(); }, m_views.deform, r.meanshape, L, r.N, first, 3,
+                               m_frame);
     first = false;
 }
 
@@ -291,5 +258,5 @@ void geometry::LandmarkPcaKit::columnsplot3()
     const lp::Result& r = m_result;
     const bool bars = r.bootn > 0 && r.bootDone;
     views::drawScree(grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total,
-                     brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
+                     m_views.brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

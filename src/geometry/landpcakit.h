@@ -54,7 +54,7 @@ public:
 
     const geometry::landpca::Result& result() const { return m_result; }
     // The three-dimensional window's view (null in two dimensions).
-    geometry::Landview3dPage* view3d() const { return m_view3d; }
+    geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
     graph::GraphHandle* graph1() const { return grc1.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
@@ -76,22 +76,6 @@ private:
     QLineEdit* bootNumber = nullptr;
     QPushButton* recomputeButton = nullptr;
     ui::ResultGrid* summaryGrid = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
-    ui::ResultGrid* Grid2 = nullptr;
-    geometry::shapepcaviews::ScatterPage m_scatter;
-    QComboBox* pc1Combo = nullptr;
-    QComboBox* pc2Combo = nullptr;
-    QCheckBox* scaleCheck = nullptr;
-    geometry::shapepcaviews::ComponentDeformPage m_deform;
-    QComboBox* compoCombo = nullptr;
-    QDoubleSpinBox* scoreSpin = nullptr;
-    QCheckBox* brstickCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    QPushButton* graphsetButton2 = nullptr;
-    QPushButton* graphsetButton3 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    graph::ImagePlotBox* PaintBox2 = nullptr;
-    graph::ImagePlotBox* PaintBox3 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     geometry::landpca::Result m_result;
@@ -99,9 +83,9 @@ private:
     bool first = false;                    // the next deformation drawing follows a computation
     bool m_threeD = false;
     bool m_showing = false;                // a new result is being shown: no view updates
-    geometry::Landview3dPage* m_view3d = nullptr;
     std::vector<geometry::landview3d::Vec3> m_reference;
     geometry::landplots::GridFrame m_frame;
+    geometry::shapepcaviews::LandmarkViews m_views;
     graph::PlotPage grc1, grc2, grc3;
 };
 

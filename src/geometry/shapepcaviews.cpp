@@ -1,10 +1,12 @@
 #include "geometry/shapepcaviews.h"
 
+#include "geometry/landview3dpage.h"
 #include "geometry/outlines.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
+#include "ui/mainservices.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
@@ -13,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include <tuple>
@@ -224,6 +227,54 @@ OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& l
     std::tie(v.brstickCheck, v.graphsetButton3) = addScreePage(form, *page[2], "PaintBox3", layout.bitmap, replot[2]);
     v.PaintBox3 = page[2]->box();
     return v;
+}
+
+LandmarkViews addLandmarkViews(ui::AnalysisForm& form, const LandmarkViewsLayout& layout,
+                               std::initializer_list<std::function<void()>> replots,
+                               std::initializer_list<graph::PlotPage*> pages)
+{
+    const std::vector<std::function<void()>> replot(replots);
+    const std::vector<graph::PlotPage*> page(pages);
+    LandmarkViews v;
+    v.PaintBox1 = buildPage(*page[0], form, layout.scatterCaption, "PaintBox1", layout.bitmap);
+    v.scatter = addScatterPage(*page[0], layout.scatter, replot[0]);
+    v.Grid1 = addTablePage(&form, "Scores", "Grid1");
+    if (layout.threeD) {
+        v.view3d = Landview3dPage::addTo(&form, Landview3dPage::Kind::Component, replot[3]);
+        v.compoCombo = v.view3d->compoCombo;
+        v.eigenvalCheck = v.view3d->eigenvalCheck;
+        v.scoreSpin = v.view3d->scoreSpin;
+    } else {
+        v.deform = addComponentDeformPage(form, *page[1], "PaintBox2", layout.bitmap, replot[1]);
+        v.PaintBox2 = page[1]->box();
+        v.compoCombo = v.deform.compoCombo;
+        v.eigenvalCheck = v.deform.eigenvalCheck;
+        v.scoreSpin = v.deform.scoreSpin;
+    }
+    v.Grid2 = addTablePage(&form, "Loadings", "Grid2");
+    std::tie(v.brstickCheck, v.graphsetButton3) = addScreePage(form, *page[2], "PaintBox3", layout.bitmap, replot[2]);
+    v.PaintBox3 = page[2]->box();
+    return v;
+}
+
+void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, const ComponentDeformPage& deform,
+                         const TarrayE& mean, const TarrayE& L, std::int32_t N, bool resetScore,
+                         double vectorWidth, geometry::landplots::GridFrame& frame)
+{
+    page.start(std::move(replot));
+    graph::setscale(*page);
+    if (resetScore) {
+        const QSignalBlocker block(deform.scoreSpin);
+        deform.scoreSpin->setValue(0);
+    }
+    geometry::landplots::DeformOptions o;
+    readGridControls(deform.grid, o);
+    o.score = deform.scoreSpin->value();
+    o.vectorWidth = vectorWidth;
+    const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
+    geometry::landplots::columnsplot2(*page, mean, L, N, links, o, frame);
+    graph::setscale(*page);
+    graph::drawgraph(*page);
 }
 
 void drawScree(graph::PlotPage& page, std::function<void()> replot, const TarrayE& d, std::int32_t n, double total,

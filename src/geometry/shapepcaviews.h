@@ -26,6 +26,9 @@ class QWidget;
 namespace graph {
 class ImagePlotBox;
 }
+namespace geometry {
+class Landview3dPage;
+}
 namespace ui {
 class AnalysisForm;
 class ResultGrid;
@@ -155,20 +158,54 @@ struct OutlineViewsLayout {
     QString deformButton = "graphsetButton2";
     bool loadings = true;
 };
-struct OutlineViews {
+// What the components windows' pages hold besides their deformation view.
+struct ComponentViews {
     graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     graph::ImagePlotBox* PaintBox3 = nullptr;
     ScatterPage scatter;
-    OutlineDeformPage deform;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     QCheckBox* brstickCheck = nullptr;
     QPushButton* graphsetButton3 = nullptr;
 };
+struct OutlineViews : ComponentViews {
+    OutlineDeformPage deform;
+};
 OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& layout,
                              std::initializer_list<std::function<void()>> replots,
                              std::initializer_list<graph::PlotPage*> pages);
+
+// The pages of a landmark components window after its summary: the score
+// plot `scatterCaption` with "Scores" (Grid1), "Deformations" along a
+// component or, in three dimensions, the 3-D view (running `moved` on its
+// changes), "Loadings" (Grid2) and "Scree plot"; plot boxes PaintBox1 to
+// PaintBox3 of `bitmap` (no PaintBox2 in three dimensions). compoCombo,
+// eigenvalCheck and scoreSpin are those of whichever deformation view is built.
+struct LandmarkViewsLayout {
+    QSize bitmap{381, 346};
+    QString scatterCaption = "Scatter plot";
+    ScatterLayout scatter;
+    bool threeD = false;
+};
+struct LandmarkViews : ComponentViews {
+    ComponentDeformPage deform;
+    geometry::Landview3dPage* view3d = nullptr;
+    QComboBox* compoCombo = nullptr;
+    QCheckBox* eigenvalCheck = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+};
+// replots: the scatter, deformation and scree plots, then `moved`.
+LandmarkViews addLandmarkViews(ui::AnalysisForm& form, const LandmarkViewsLayout& layout,
+                               std::initializer_list<std::function<void()>> replots,
+                               std::initializer_list<graph::PlotPage*> pages);
+
+// The mean shape deformed by the loadings L (1-based over N coordinates) at
+// the score of `deform`, first set to 0 when `resetScore`, on the page's
+// graph with the deformation options read from `deform`; drawn.
+void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, const ComponentDeformPage& deform,
+                         const TarrayE& mean, const TarrayE& L, std::int32_t N, bool resetScore,
+                         double vectorWidth, geometry::landplots::GridFrame& frame);
 
 // The scree plot of the percentages 100 d[k] / total, k = 1..n, on the
 // page's graph (created with axes), with the broken stick and the bars
