@@ -43,9 +43,7 @@ TefacacForm::TefacacForm(QWidget* owner) : ui::AnalysisForm(owner)
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
     summaryGrid->setDefaultColWidth(80);
     const ui::SidePage summary = addSidePage("Summary", summaryGrid);
-    summary.add(new QLabel("Modes:", summary.page));
-    modesSpin = summary.add(ui::spinBox("modesSpin", 4, 40, 20, summary.page));
-    rotCheck = summary.add(ui::checkBox("Invariant to rotation+start", "rotCheck", summary.page));
+    std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
     summary.add(new QLabel("Bootstrap N:", summary.page))->setEnabled(false);
     bootEdit = summary.add(ui::countBox("bootEdit", "0", summary.page));
     bootEdit->setEnabled(false);
@@ -144,17 +142,12 @@ void TefacacForm::columnsplot2()
 {
     if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
-    if (grc2.start([this] { columnsplot2(); })) {
-        grc2->axes = false;
-        grc2->filledpoly = true;
-    }
-    graph::setscale(*grc2);
-    TarrayE a, b, c, d;
-    ec::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
-                    m_views.deform.eigenvalCheck->isChecked(), a, b, c, d);
-    geometry::outlines::addoutline(*grc2, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
-    graph::setscale(*grc2);
-    graph::drawgraph(*grc2);
+    views::drawOutlineDeform(grc2, [this] { columnsplot2(); }, [this](graph::GraphHandle& g) {
+        TarrayE a, b, c, d;
+        ec::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
+                        m_views.deform.eigenvalCheck->isChecked(), a, b, c, d);
+        geometry::outlines::addoutline(g, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
+    });
 }
 
 void TefacacForm::columnsplot3()

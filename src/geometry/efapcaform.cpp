@@ -44,9 +44,7 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
     summaryGrid->setDefaultColWidth(80);
     const ui::SidePage summary = addSidePage("Summary", summaryGrid);
-    summary.add(new QLabel("Modes:", summary.page));
-    modesSpin = summary.add(ui::spinBox("modesSpin", 4, 40, 20, summary.page));
-    rotCheck = summary.add(ui::checkBox("Invariant to rotation+start", "rotCheck", summary.page));
+    std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
     summary.add(new QLabel("Groups", summary.page));
     groupsCombo =
         summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
@@ -180,17 +178,12 @@ void TefapcaForm::columnsplot2()
 {
     if (!m_record || shapeCombo->count() == 0)
         return;
-    if (grc2.start([this] { columnsplot2(); })) {
-        grc2->axes = false;
-        grc2->filledpoly = true;
-    }
-    graph::setscale(*grc2);
-    TarrayE a, b, c, d;
-    ep::deformation(m_result, shapeCombo->currentIndex() + 1, scoreSpin->value(), eigenvalCheck->isChecked(), a, b, c,
-                    d);
-    geometry::outlines::addoutline(*grc2, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
-    graph::setscale(*grc2);
-    graph::drawgraph(*grc2);
+    views::drawOutlineDeform(grc2, [this] { columnsplot2(); }, [this](graph::GraphHandle& g) {
+        TarrayE a, b, c, d;
+        ep::deformation(m_result, shapeCombo->currentIndex() + 1, scoreSpin->value(), eigenvalCheck->isChecked(), a,
+                        b, c, d);
+        geometry::outlines::addoutline(g, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
+    });
 }
 
 void TefapcaForm::columnsplot3()

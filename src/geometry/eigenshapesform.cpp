@@ -139,17 +139,12 @@ void TeigenshapesForm::columnsplot2()
 {
     if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
-    if (grc2.start([this] { columnsplot2(); })) {
-        grc2->axes = false;
-        grc2->filledpoly = true;
-    }
-    graph::setscale(*grc2);
-    TarrayE x, y;
-    es::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
-                    m_views.deform.eigenvalCheck->isChecked(), x, y);
-    geometry::outlines::addshape(*grc2, x, y, m_result.Nang + 1);
-    graph::setscale(*grc2);
-    graph::drawgraph(*grc2);
+    views::drawOutlineDeform(grc2, [this] { columnsplot2(); }, [this](graph::GraphHandle& g) {
+        TarrayE x, y;
+        es::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
+                        m_views.deform.eigenvalCheck->isChecked(), x, y);
+        geometry::outlines::addshape(g, x, y, m_result.Nang + 1);
+    });
 }
 
 void TeigenshapesForm::columnsplot3()

@@ -277,6 +277,27 @@ void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, co
     graph::drawgraph(*page);
 }
 
+void drawOutlineDeform(graph::PlotPage& page, std::function<void()> replot,
+                       const std::function<void(graph::GraphHandle&)>& draw)
+{
+    if (page.start(std::move(replot))) {
+        page->axes = false;
+        page->filledpoly = true;
+    }
+    graph::setscale(*page);
+    draw(*page);
+    graph::setscale(*page);
+    graph::drawgraph(*page);
+}
+
+std::pair<QSpinBox*, QCheckBox*> addModeControls(const ui::SidePage& page)
+{
+    page.add(new QLabel("Modes:", page.page));
+    QSpinBox* modes = page.add(ui::spinBox("modesSpin", 4, 40, 20, page.page));
+    QCheckBox* rot = page.add(ui::checkBox("Invariant to rotation+start", "rotCheck", page.page));
+    return {modes, rot};
+}
+
 void drawScree(graph::PlotPage& page, std::function<void()> replot, const TarrayE& d, std::int32_t n, double total,
                bool brokenstick, const TarrayE* lo, const TarrayE* hi)
 {

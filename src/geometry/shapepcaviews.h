@@ -207,6 +207,15 @@ void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, co
                          const TarrayE& mean, const TarrayE& L, std::int32_t N, bool resetScore,
                          double vectorWidth, geometry::landplots::GridFrame& frame);
 
+// An outline deformation on the page's graph (created with no axes and
+// filled polygons): `draw` adds the outline between two rescalings; drawn.
+void drawOutlineDeform(graph::PlotPage& page, std::function<void()> replot,
+                       const std::function<void(graph::GraphHandle&)>& draw);
+
+// The summary's "Modes:" over modesSpin (4 to 40, 20) and "Invariant to
+// rotation+start" (rotCheck) of the elliptic Fourier windows.
+std::pair<QSpinBox*, QCheckBox*> addModeControls(const ui::SidePage& page);
+
 // The scree plot of the percentages 100 d[k] / total, k = 1..n, on the
 // page's graph (created with axes), with the broken stick and the bars
 // lo..hi when given; drawn.
