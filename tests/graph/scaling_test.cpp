@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -314,6 +315,34 @@ TEST(Setscale, EqualAspectKeepsCirclesRound)
             EXPECT_DOUBLE_EQ(g.xscalestart, xs);
             EXPECT_DOUBLE_EQ(g.yscalestart, ys);
         }
+    }
+    // Resizing through other shapes and back shows what one setscale at the
+    // last size shows: the ranges asked for are not widened step by step.
+    for (int kind = 0; kind < 3; ++kind) {
+        grcontext once = sized(620, 734);
+        once.polargrid = kind == 0;
+        once.ternary = kind == 1;
+        once.equalaspect = kind == 2;
+        once.xscalestart = once.yscalestart = -1;
+        once.xscaleend = once.yscaleend = 1;
+        grcontext resized = once;
+        setscale(once);
+        for (const auto& [w, h] : {std::pair{100, 30}, std::pair{30, 100}, std::pair{900, 400}, std::pair{620, 734}}) {
+            resized.bitmapwidth = w;
+            resized.bitmapheight = h;
+            setscale(resized);
+        }
+        EXPECT_DOUBLE_EQ(resized.xscalestart, once.xscalestart) << kind;
+        EXPECT_DOUBLE_EQ(resized.xscaleend, once.xscaleend) << kind;
+        EXPECT_DOUBLE_EQ(resized.yscalestart, once.yscalestart) << kind;
+        EXPECT_DOUBLE_EQ(resized.yscaleend, once.yscaleend) << kind;
+        EXPECT_DOUBLE_EQ(resized.scalex, once.scalex) << kind;
+        // Ranges set anew by the window are taken as asked.
+        resized.xscalestart = resized.yscalestart = -2;
+        resized.xscaleend = resized.yscaleend = 2;
+        setscale(resized);
+        EXPECT_DOUBLE_EQ(std::max(resized.xscalestart, resized.yscalestart), -2) << kind;
+        EXPECT_LE(std::min(resized.xscalestart, resized.yscalestart), -2) << kind;
     }
     // Other plots fill the page.
     grcontext g = sized(900, 400);

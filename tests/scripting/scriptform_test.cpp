@@ -357,7 +357,11 @@ TEST_F(ScriptRun, ARoseStaysRoundAtEveryWindowShape)
                     .isEmpty());
     out->TabControl1->setCurrentIndex(1);
     const graph::grcontext& g = *out->grc;
-    const double x0 = g.xscalestart, x1 = g.xscaleend, y0 = g.yscalestart, y1 = g.yscaleend;
+    // The rose's own ranges, before one was widened for equal units: every
+    // shape shows at least these.
+    const graph::grcontext::Ranges asked =
+        g.aspectwidened ? g.aspectasked : graph::grcontext::Ranges{g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend};
+    const double x0 = asked.xs, x1 = asked.xe, y0 = asked.ys, y1 = asked.ye;
     const QSize shapes[] = {{900, 450}, {450, 900}, {640, 640}, {1200, 420}};
     for (const QSize& shape : shapes) {
         out->resize(shape);

@@ -140,6 +140,17 @@ struct grcontext {
     // and other plots whose axes share a unit); nets with a polar grid and
     // ternary plots always keep it.
     bool equalaspect = false;
+    // The ranges asked for before setscale widened one for equal units, and
+    // the ranges it then showed: a later setscale on ranges nobody changed
+    // starts again from those asked for, so resizing never widens them
+    // step by step.
+    struct Ranges {
+        double xs = 0, xe = 0, ys = 0, ye = 0;
+        bool operator==(const Ranges&) const = default;
+    };
+    Ranges aspectasked;
+    Ranges aspectshown;
+    bool aspectwidened = false;
     bool colorscale = false;
     bool ternary = false;
     bool legend = false;

@@ -16,6 +16,13 @@ void setscale(grcontext& g)
         g.width = 1;
     if (g.height <= 0)
         g.height = 1;
+    if (g.aspectwidened && grcontext::Ranges{g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend} == g.aspectshown) {
+        g.xscalestart = g.aspectasked.xs;
+        g.xscaleend = g.aspectasked.xe;
+        g.yscalestart = g.aspectasked.ys;
+        g.yscaleend = g.aspectasked.ye;
+    }
+    g.aspectwidened = false;
     if (g.xscaleend != g.xscalestart)
         g.scalex = g.width / (g.xscaleend - g.xscalestart);
     if (g.yscaleend != g.yscalestart)
@@ -23,6 +30,7 @@ void setscale(grcontext& g)
     if ((g.equalaspect || g.polargrid || g.ternary) && g.scalex > 0 && g.scaley > 0 && g.scalex != g.scaley) {
         // The axis with more pixels per unit shows a wider range about its
         // middle, so that a unit has one length on the page.
+        g.aspectasked = {g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend};
         const double s = std::min(g.scalex, g.scaley);
         double& start = g.scalex > s ? g.xscalestart : g.yscalestart;
         double& end = g.scalex > s ? g.xscaleend : g.yscaleend;
@@ -32,6 +40,8 @@ void setscale(grcontext& g)
         end = middle + half;
         g.scalex = s;
         g.scaley = s;
+        g.aspectshown = {g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend};
+        g.aspectwidened = true;
     }
     if (g.scalehook)
         g.scalehook(g);
