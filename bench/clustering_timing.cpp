@@ -25,6 +25,7 @@
 // Prints the seconds taken, a check figure and the peak resident size.
 
 #include "binarytable.h"
+#include "timingline.h"
 
 #include "base/parallel.h"
 #include "multivariate/anosim.h"
@@ -41,8 +42,6 @@
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -282,10 +281,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown case %s\n", what.c_str());
         return 2;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    std::printf("%s %d x %d: %.3f s, check %.17g, peak %.1f MB\n", what.c_str(), rows, cols, seconds, check,
-                static_cast<double>(use.ru_maxrss) / 1024.0);
+    benchdata::printTimingLine(what, rows, cols, t0, check);
     return 0;
 }

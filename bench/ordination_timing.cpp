@@ -13,6 +13,7 @@
 // One thread unless told. Prints the seconds taken, a check figure and the peak resident size.
 
 #include "binarytable.h"
+#include "timingline.h"
 
 #include "base/parallel.h"
 #include "base/platformrandom.h"
@@ -20,8 +21,6 @@
 #include "multivariate/detrend.h"
 #include "multivariate/nmds.h"
 #include "numlib/distances.h"
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -149,10 +148,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown case %s\n", what.c_str());
         return 2;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    std::printf("%s %d x %d: %.3f s, check %.17g, peak %.1f MB\n", what.c_str(), rows, cols, seconds, check,
-                static_cast<double>(use.ru_maxrss) / 1024.0);
+    benchdata::printTimingLine(what, rows, cols, t0, check);
     return 0;
 }
