@@ -364,10 +364,6 @@ std::vector<TickText> yticktexts(const grcontext& g)
     return out;
 }
 
-// Numbers are shown at every k-th y tick, k the least that keeps them from
-// overlapping (the ticks stay).
-std::size_t yevery(const grcontext& g, Canvas& c, const std::vector<TickText>& ticks);
-
 // Pixels from the picture's left edge to the y title's left side, and the
 // least gap between the y tick labels and the title or the picture's edge.
 constexpr double kYTitleLeft = 10;
@@ -382,6 +378,8 @@ constexpr double kYCategoryOffset = 3;
 // The x numbers' top lies this far below the plot area.
 constexpr double kXTickTextOffset = 5;
 
+// Numbers are shown at every k-th y tick, k the least that keeps them from
+// overlapping (the ticks stay).
 std::size_t yevery(const grcontext& g, Canvas& c, const std::vector<TickText>& ticks)
 {
     if (ticks.size() < 2)
