@@ -4,6 +4,7 @@
 // them for the length of the run.
 
 #include "app/startup.h"
+#include "ui/widgetsfwd.h"
 
 #include <QStringList>
 
@@ -11,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
 class TmainForm;
 
 // Owns the start-up windows for the length of the run.

@@ -36,9 +36,7 @@ double plotted(double y) { return std::isfinite(y) ? y : MISSING; }
 
 TabundanceForm::TabundanceForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Abundance distribution models");
-    setHelpPage("abundance-models.html");
-    resize(660, 500);
+    describe("Abundance distribution models", "abundance-models.html", QSize(660, 500));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

@@ -9,18 +9,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TabundanceForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -14,10 +14,8 @@ namespace bd = diversity::betadiv;
 
 TbetadivForm::TbetadivForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Beta diversity");
-    setHelpPage("betadiversity.html");
-    resize(560, 420);
-    HTMLText1 = addReportPage("Summary", "HTMLText1");
+    describe("Beta diversity", "betadiversity.html", QSize(560, 420));
+HTMLText1 = addReportPage("Summary", "HTMLText1");
     HTMLText1->parentWidget()->setObjectName("TabItemSummary");
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     Grid1->setDefaultColWidth(80);

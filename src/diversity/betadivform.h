@@ -6,13 +6,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-class QComboBox;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-
 class TbetadivForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -15,10 +15,8 @@ namespace dt = diversity::distinct;
 
 TdistinctForm::TdistinctForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Taxonomic distinctness with pooled 95% conf.");
-    setHelpPage("distinctness.html");
-    resize(560, 300);
-    distinctGrid = ui::named(new ui::ResultGrid(client()), "distinctGrid");
+    describe("Taxonomic distinctness with pooled 95% conf.", "distinctness.html", QSize(560, 300));
+distinctGrid = ui::named(new ui::ResultGrid(client()), "distinctGrid");
     distinctGrid->setDefaultColWidth(90);
     distinctGrid->setSize(2, 7);
     client()->layout()->addWidget(distinctGrid);

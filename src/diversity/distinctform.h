@@ -7,10 +7,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-namespace ui {
-class ResultGrid;
-}
-
 class TdistinctForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

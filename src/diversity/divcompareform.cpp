@@ -12,10 +12,8 @@ namespace dp = diversity::divperm;
 
 TdivcompareForm::TdivcompareForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Diversity permutation test");
-    setHelpPage("diversityperm.html");
-    resize(460, 420);
-    divpermGrid = ui::named(new ui::ResultGrid(client()), "divpermGrid");
+    describe("Diversity permutation test", "diversityperm.html", QSize(460, 420));
+divpermGrid = ui::named(new ui::ResultGrid(client()), "divpermGrid");
     divpermGrid->setDefaultColWidth(100);
     divpermGrid->setSize(4, 12);
     client()->layout()->addWidget(divpermGrid);

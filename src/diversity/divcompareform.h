@@ -9,12 +9,6 @@
 
 #include <memory>
 
-class QCheckBox;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TdivcompareForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

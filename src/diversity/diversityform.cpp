@@ -99,9 +99,7 @@ double orMissing(double x) { return std::isfinite(x) ? x : MISSING; }
 
 TdiversityForm::TdiversityForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Alpha diversity indices");
-    setHelpPage("diversity.html");
-    resize(640, 470);
+    describe("Alpha diversity indices", "diversity.html", QSize(640, 470));
 
     // Numbers: the grid and the options of the computation.
     divGrid = ui::named(new ui::ResultGrid(this), "divGrid");

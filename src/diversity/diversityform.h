@@ -12,18 +12,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TdiversityForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -37,9 +37,7 @@ TarrayE profileSeries(const TarrayDD& a, std::int32_t i)
 
 TdivfamilyForm::TdivfamilyForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Diversity profiles");
-    setHelpPage("diversityprofiles.html");
-    resize(600, 460);
+    describe("Diversity profiles", "diversityprofiles.html", QSize(600, 460));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

@@ -11,16 +11,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TdivfamilyForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -10,10 +10,8 @@ namespace divttest = diversity::divttest;
 
 TdivttestForm::TdivttestForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Diversity t tests");
-    setHelpPage("diversityttest.html");
-    resize(520, 400);
-    HTMLText1 = addClientReport("HTMLText1");
+    describe("Diversity t tests", "diversityttest.html", QSize(520, 400));
+HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TdivttestForm::execute()

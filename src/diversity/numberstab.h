@@ -4,8 +4,6 @@
 
 #include "ui/analysisform.h"
 
-class QComboBox;
-
 namespace diversity::numberstab {
 
 // The Numbers tab (TabItemNumbers) holding `grid` with gridCombo ("One-sigma",

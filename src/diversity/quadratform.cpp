@@ -8,10 +8,8 @@ namespace qd = diversity::quadrat;
 
 TquadratForm::TquadratForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Quadrat richness");
-    setHelpPage("quadratrichness.html");
-    resize(480, 360);
-    HTMLText1 = addClientReport("HTMLText1");
+    describe("Quadrat richness", "quadratrichness.html", QSize(480, 360));
+HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TquadratForm::execute()

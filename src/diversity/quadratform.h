@@ -6,10 +6,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-namespace ui {
-class ReportView;
-}
-
 class TquadratForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -41,9 +41,7 @@ std::string rarefactCell(double x) { return diversity::alpha::shown(x, 6); }
 
 TrarefactForm::TrarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Individual rarefaction");
-    setHelpPage("rarefaction.html");
-    resize(620, 470);
+    describe("Individual rarefaction", "rarefaction.html", QSize(620, 470));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

@@ -10,17 +10,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TrarefactForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

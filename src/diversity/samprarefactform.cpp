@@ -29,9 +29,7 @@ std::string tauCell(double x) { return diversity::alpha::shown(x, 5); }
 
 TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Sample rarefaction");
-    setHelpPage("samprarefact.html");
-    resize(600, 460);
+    describe("Sample rarefaction", "samprarefact.html", QSize(600, 460));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

@@ -16,10 +16,8 @@ namespace she = diversity::she;
 
 TsheForm::TsheForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("SHE analysis");
-    setHelpPage("she.html");
-    resize(600, 460);
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    describe("SHE analysis", "she.html", QSize(600, 460));
+PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));

@@ -7,16 +7,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-class QCheckBox;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TsheForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -22,9 +22,7 @@ namespace sp = diversity::speciespack;
 
 TspeciespackForm::TspeciespackForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Species packing (Gaussian)");
-    setHelpPage("speciespack.html");
-    resize(620, 470);
+    describe("Species packing (Gaussian)", "speciespack.html", QSize(620, 470));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

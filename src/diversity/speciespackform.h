@@ -8,17 +8,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TspeciespackForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -22,10 +22,8 @@ namespace sqs = diversity::sqs;
 
 TsqsForm::TsqsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Shareholder quorum subsampling");
-    setHelpPage("sqs.html");
-    resize(620, 300);
-    auto* panel = ui::named(new QWidget(client()), "Panel1");
+    describe("Shareholder quorum subsampling", "sqs.html", QSize(620, 300));
+auto* panel = ui::named(new QWidget(client()), "Panel1");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel("Quorum:", panel));

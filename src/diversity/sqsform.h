@@ -9,14 +9,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TsqsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

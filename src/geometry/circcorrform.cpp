@@ -15,10 +15,8 @@ namespace cd = geometry::columndata;
 
 TcirccorrForm::TcirccorrForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Circular correlation");
-    resize(560, 320);
-    setHelpPage("circ-corr.html");
-    orientationsCheck = geometry::selectcolumns::addaxialcheck(*this, "orientationsCheck", [this] {
+    describe("Circular correlation", "circ-corr.html", QSize(560, 320));
+orientationsCheck = geometry::selectcolumns::addaxialcheck(*this, "orientationsCheck", [this] {
         if (m_columns)
             compute();
     });

@@ -40,9 +40,7 @@ struct TaskResult {
 
 TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Circular analysis, one sample");
-    resize(620, 520);
-    setHelpPage("circ-onesample.html");
+    describe("Circular analysis, one sample", "circ-onesample.html", QSize(620, 520));
 
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(385, 405));
     PaintBox1->setMinimumSize(200, 200);

@@ -12,19 +12,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QWidget;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ReportView;
-}
-
 class TcirconeForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -13,10 +13,8 @@ namespace ct = geometry::circtwo;
 
 TcirctwoForm::TcirctwoForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Circular analysis, two samples");
-    resize(560, 380);
-    setHelpPage("circ-twosample.html");
-    orientationsCheck = geometry::selectcolumns::addaxialcheck(*this, "orientationsCheck", [this] {
+    describe("Circular analysis, two samples", "circ-twosample.html", QSize(560, 380));
+orientationsCheck = geometry::selectcolumns::addaxialcheck(*this, "orientationsCheck", [this] {
         if (m_columns)
             compute();
     });

@@ -6,12 +6,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-class QCheckBox;
-
-namespace ui {
-class ReportView;
-}
-
 class TcirctwoForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

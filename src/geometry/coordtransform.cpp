@@ -17,9 +17,7 @@ namespace mapct = geometry::coordtrans;
 
 TcoordtransForm::TcoordtransForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Map coordinate transformation");
-    resize(640, 480);
-    setHelpPage("coordtrans.html");
+    describe("Map coordinate transformation", "coordtrans.html", QSize(640, 480));
 
     auto* top = new QWidget(client());
     auto* grid = new QGridLayout(top);

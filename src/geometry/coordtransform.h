@@ -5,13 +5,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-class QListWidget;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TcoordtransForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

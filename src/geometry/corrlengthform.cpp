@@ -3,6 +3,5 @@
 TcorrlengthForm::TcorrlengthForm(QWidget* owner)
     : PairHistogramKit(owner, geometry::pairhistogram::Statistic::pairs, 100)
 {
-    setWindowTitle("Correlation length analysis");
-    setHelpPage("corrlength.html");
+    describe("Correlation length analysis", "corrlength.html");
 }

@@ -12,18 +12,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TefacacForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -30,9 +30,7 @@ const char* const kHeads[] = {"cosx ", "sinx ", "cosy ", "siny "};
 
 TefacoeffForm::TefacoeffForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Elliptic Fourier shape coefficients");
-    setHelpPage("efacoeff.html");
-    resize(640, 460);
+    describe("Elliptic Fourier shape coefficients", "efacoeff.html", QSize(640, 460));
 
     coeffGrid = ui::named(new ui::ResultGrid(this), "coeffGrid");
     coeffGrid->setDefaultColWidth(80);

@@ -10,18 +10,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TefacoeffForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

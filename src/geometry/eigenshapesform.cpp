@@ -30,9 +30,7 @@ namespace views = geometry::shapepcaviews;
 
 TeigenshapesForm::TeigenshapesForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Eigenshapes");
-    setHelpPage("eigenshapes.html");
-    resize(600, 460);
+    describe("Eigenshapes", "eigenshapes.html", QSize(600, 460));
 
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
     summaryGrid->setDefaultColWidth(80);

@@ -12,18 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TeigenshapesForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

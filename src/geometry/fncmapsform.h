@@ -7,12 +7,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-
 namespace geometry {
 class MapCanvas;
 }

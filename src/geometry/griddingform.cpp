@@ -50,9 +50,7 @@ const ui::SidePage& plotpage(ui::AnalysisForm& form, const QString& caption, gra
 
 TgriddingForm::TgriddingForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Gridding (spatial interpolation)");
-    resize(660, 520);
-    setHelpPage("gridding.html");
+    describe("Gridding (spatial interpolation)", "gridding.html", QSize(660, 520));
 
     // Settings
     auto* settings = new QWidget;

@@ -38,9 +38,7 @@ constexpr const char* kTooFewDistinct = "At least 3 distinct points required, ro
 
 ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Hangle Fourier shape analysis");
-    setHelpPage("hangle.html");
-    resize(600, 460);
+    describe("Hangle Fourier shape analysis", "hangle.html", QSize(600, 460));
 
     coeffGrid = ui::named(new ui::ResultGrid(this), "coeffGrid");
     coeffGrid->setDefaultColWidth(80);

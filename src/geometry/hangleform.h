@@ -11,17 +11,6 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class ThangleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

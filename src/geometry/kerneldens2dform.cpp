@@ -23,9 +23,7 @@ namespace kd = geometry::kerneldens2d;
 
 Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Kernel density map");
-    resize(640, 520);
-    setHelpPage("kerneldens2d.html");
+    describe("Kernel density map", "kerneldens2d.html", QSize(640, 520));
 
     QWidget* panel = nullptr;
     QVBoxLayout* column =

@@ -8,19 +8,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class Tkerneldens2dForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -34,9 +34,7 @@ constexpr QSize kBitmap{381, 369};
 
 TlandTPSForm::TlandTPSForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Thin-plate spline deformation");
-    setHelpPage("landspline.html");
-    resize(570, 470);
+    describe("Thin-plate spline deformation", "landspline.html", QSize(570, 470));
 
     PaintBox1 = views::buildPage(grc, *this, "Deformation", "PaintBox1", kBitmap);
     const ui::SidePage& deform = grc.side();

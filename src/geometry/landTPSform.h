@@ -12,19 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TlandTPSForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -89,10 +89,8 @@ bool Tcpanel::eventFilter(QObject* watched, QEvent* event)
 
 Tlandlink3dForm::Tlandlink3dForm(QWidget* owner) : ui::ToolWindow(owner)
 {
-    setWindowTitle("Edit landmark lines/polygons");
-    setHelpPage("landlink.html");
-    resize(545, 400);
-    closeButton()->setText("Update and close");
+    describe("Edit landmark lines/polygons", "landlink.html", QSize(545, 400));
+closeButton()->setText("Update and close");
     m_addButton = addActionButton("Add line/polygon", "addButton", ActionSide::Left);
     connect(m_addButton, &QPushButton::clicked, this, &Tlandlink3dForm::addpanel);
 

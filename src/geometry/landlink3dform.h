@@ -4,16 +4,11 @@
 // writes the links of at least two landmarks back to the main window.
 
 #include "ui/toolwindow.h"
+#include "ui/widgetsfwd.h"
 
 #include <QFrame>
 
 #include <vector>
-
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QScrollArea;
 
 namespace geometry {
 

@@ -7,14 +7,10 @@
 
 #include "geometry/landview3d.h"
 #include "ui/view3d.h"
+#include "ui/widgetsfwd.h"
 
 #include <functional>
 #include <optional>
-
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
 
 namespace ui {
 class AnalysisForm;

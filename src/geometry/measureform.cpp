@@ -109,10 +109,8 @@ void ImageCanvas::resizeEvent(QResizeEvent* event)
 
 TmeasureForm::TmeasureForm(QWidget* owner) : ui::ToolWindow(owner)
 {
-    setWindowTitle("Measure on image");
-    setHelpPage("measureimage.html");
-    resize(900, 576);
-    auto* layout = new QVBoxLayout(this);
+    describe("Measure on image", "measureimage.html", QSize(900, 576));
+auto* layout = new QVBoxLayout(this);
     ToolBar1 = ui::named(new QToolBar(this), "ToolBar1");
     ToolBarOpen = ToolBar1->addAction("Open");
     ToolBarOpen->setObjectName("ToolBarOpen");

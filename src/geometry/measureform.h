@@ -5,6 +5,7 @@
 
 #include "geometry/measure.h"
 #include "ui/toolwindow.h"
+#include "ui/widgetsfwd.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -12,14 +13,7 @@
 
 #include <functional>
 
-class QAction;
-class QCheckBox;
-class QPushButton;
 class QToolBar;
-
-namespace ui {
-class ResultGrid;
-}
 
 namespace geometry {
 

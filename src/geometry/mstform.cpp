@@ -2,6 +2,5 @@
 
 TmstForm::TmstForm(QWidget* owner) : PairHistogramKit(owner, geometry::pairhistogram::Statistic::tree, 10)
 {
-    setWindowTitle("Minimal Spanning Tree analysis");
-    setHelpPage("minspan.html");
+    describe("Minimal Spanning Tree analysis", "minspan.html");
 }

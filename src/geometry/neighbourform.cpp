@@ -22,9 +22,7 @@ namespace nb = geometry::neighbour;
 
 TneighbourForm::TneighbourForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Nearest neighbours analysis");
-    resize(640, 500);
-    setHelpPage("neighbour.html");
+    describe("Nearest neighbours analysis", "neighbour.html", QSize(640, 500));
 
     QWidget* panel = nullptr;
     QVBoxLayout* column =

@@ -10,18 +10,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QPushButton;
-class QSpinBox;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-
 class TneighbourForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -7,10 +7,7 @@
 
 #include "geometry/pairhistogram.h"
 #include "geometry/pointpatternkit.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
+#include "ui/widgetsfwd.h"
 
 class PairHistogramKit
     : public PointPatternKit<geometry::pairhistogram::Pattern, geometry::pairhistogram::Result> {

@@ -19,9 +19,7 @@ namespace pa = geometry::pointalign;
 
 TpointalignForm::TpointalignForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Point alignments");
-    resize(640, 500);
-    setHelpPage("pointalign.html");
+    describe("Point alignments", "pointalign.html", QSize(640, 500));
 
     QWidget* panel = nullptr;
     QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel);

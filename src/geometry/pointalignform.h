@@ -10,17 +10,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class TpointalignForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

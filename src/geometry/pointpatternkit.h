@@ -21,10 +21,6 @@
 #include <optional>
 #include <vector>
 
-namespace graph {
-class ImagePlotBox;
-}
-
 template <class Pattern, class Result>
 class PointPatternKit : public ui::AnalysisForm {
 public:

@@ -11,10 +11,8 @@ namespace qc = geometry::quadratcount;
 
 TquadratcountForm::TquadratcountForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Quadrat counts");
-    resize(420, 300);
-    setHelpPage("quadracount.html");
-    quadcount_HTMLText = addClientReport("quadcount_HTMLText");
+    describe("Quadrat counts", "quadracount.html", QSize(420, 300));
+quadcount_HTMLText = addClientReport("quadcount_HTMLText");
 }
 
 void TquadratcountForm::execute()

@@ -5,10 +5,6 @@
 
 #include "ui/analysisform.h"
 
-namespace ui {
-class ReportView;
-}
-
 class TquadratcountForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -23,8 +23,7 @@ namespace rp = geometry::ripley;
 
 TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
 {
-    setWindowTitle("Ripley's K");
-    setHelpPage("ripley.html");
+    describe("Ripley's K", "ripley.html");
 
     QWidget* panel = nullptr;
     QVBoxLayout* column = addplotcolumn(panel);

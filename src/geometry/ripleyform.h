@@ -6,10 +6,7 @@
 
 #include "geometry/pointpatternkit.h"
 #include "geometry/ripley.h"
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
+#include "ui/widgetsfwd.h"
 
 class TripleyForm : public PointPatternKit<geometry::ripley::Pattern, geometry::ripley::Result> {
     Q_OBJECT

@@ -5,16 +5,14 @@
 
 #include "geometry/columndata.h"
 #include "numlib/records.h"
+#include "ui/widgetsfwd.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <functional>
 
-class QCheckBox;
 class QSize;
-class QVBoxLayout;
-class QWidget;
 
 namespace graph {
 class PlotPage;

@@ -5,6 +5,7 @@
 #include "geometry/landplots.h"
 #include "graph/ui/plotpage.h"
 #include "numlib/records.h"
+#include "ui/widgetsfwd.h"
 
 #include <QSize>
 #include <QString>
@@ -16,16 +17,6 @@
 #include <initializer_list>
 #include <utility>
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QPushButton;
-class QSpinBox;
-class QWidget;
-
-namespace graph {
-class ImagePlotBox;
-}
 namespace geometry {
 class Landview3dPage;
 }

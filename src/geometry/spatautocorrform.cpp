@@ -21,9 +21,7 @@ namespace sa = geometry::spatautocorr;
 
 TspatautocorrForm::TspatautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Spatial autocorrelation");
-    resize(640, 480);
-    setHelpPage("spatautocorr.html");
+    describe("Spatial autocorrelation", "spatautocorr.html", QSize(640, 480));
 
     QWidget* panel = nullptr;
     QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, grc, QSize(381, 345), panel);

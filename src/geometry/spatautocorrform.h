@@ -9,18 +9,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class TspatautocorrForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -20,9 +20,7 @@ namespace cd = geometry::columndata;
 
 TsphericalForm::TsphericalForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Spherical data / stereoplot");
-    resize(620, 520);
-    setHelpPage("spherical.html");
+    describe("Spherical data / stereoplot", "spherical.html", QSize(620, 520));
 
     QWidget* panel = nullptr;
     QVBoxLayout* column =

@@ -12,16 +12,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QWidget;
-
-namespace graph {
-class ImagePlotBox;
-}
-
 class TsphericalForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -4,9 +4,7 @@
 #include "geometry/vectorplot.h"
 #include "numlib/records.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
-class QDoubleSpinBox;
+#include "ui/widgetsfwd.h"
 
 namespace plots {
 class SizeTrackBar;

@@ -32,9 +32,7 @@ namespace cp = model::changepoint;
 
 TchangepointForm::TchangepointForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Change-point model");
-    resize(700, 520);
-    setHelpPage("changepoint.html");
+    describe("Change-point model", "changepoint.html", QSize(700, 520));
 
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(440, 406));
     PaintBox1->setMinimumSize(200, 200);

@@ -11,21 +11,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class TchangepointForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

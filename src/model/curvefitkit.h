@@ -11,15 +11,6 @@
 #include <functional>
 #include <memory>
 
-class QAbstractButton;
-class QBoxLayout;
-class QPushButton;
-class QVBoxLayout;
-
-namespace graph {
-class ImagePlotBox;
-}
-
 namespace model {
 
 class CurveFitKit : public ui::AnalysisForm {

@@ -18,9 +18,8 @@ namespace ss = model::smoothspline;
 
 TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
-    setWindowTitle("Smoothing spline");
-    setHelpPage("smoothspline.html");
-    QVBoxLayout* column = addPlotPanel(170);
+    describe("Smoothing spline", "smoothspline.html");
+QVBoxLayout* column = addPlotPanel(170);
     QWidget* panel = column->parentWidget();
     column->addWidget(new QLabel("Smooth:", panel));
     smoothEdit = ui::added(column, ui::lineEdit("smoothEdit", panel, "1"));

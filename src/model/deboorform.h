@@ -7,16 +7,9 @@
 
 #include "model/curvefitkit.h"
 #include "model/smoothspline.h"
+#include "ui/widgetsfwd.h"
 
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
 
 class TdeboorForm : public model::CurveFitKit {
     Q_OBJECT

@@ -16,9 +16,8 @@ namespace gl = model::glim;
 
 TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
-    setWindowTitle("Generalized linear model");
-    setHelpPage("glm-model.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("Generalized linear model", "glm-model.html");
+TabControl1()->setObjectName("TabControl1");
     const ui::SidePage plot = addSidePage("Plot", PaintBox1);
     plot.page->setObjectName("TabItemPlot");
     plot.add(new QLabel("Distribution", plot.page));

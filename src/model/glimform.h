@@ -6,15 +6,9 @@
 
 #include "model/curvefitkit.h"
 #include "model/glim.h"
+#include "ui/widgetsfwd.h"
 
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-
-namespace ui {
-class ReportView;
-}
 
 class TglimForm : public model::CurveFitKit {
     Q_OBJECT

@@ -54,10 +54,8 @@ graph::ImagePlotBox* plotBox(const QString& name, QWidget* parent)
 
 TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Linear fit");
-    resize(554, 421);
-    setHelpPage("linearmod-bi.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("Linear fit", "linearmod-bi.html", QSize(554, 421));
+TabControl1()->setObjectName("TabControl1");
 
     // Plot
     PaintBox1 = plotBox("PaintBox1", this);

@@ -13,19 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QRadioButton;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TlinmodForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

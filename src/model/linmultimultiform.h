@@ -6,12 +6,6 @@
 #include "model/linmultimulti.h"
 #include "ui/analysisform.h"
 
-class QLabel;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TlinmultimultiForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -11,9 +11,8 @@ namespace mr = model::linmultiple;
 
 TlinmultipleForm::TlinmultipleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Multiple linear regression (1 dependent, n independent)");
-    setHelpPage("linearmod-1dep.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("Multiple linear regression (1 dependent, n independent)", "linearmod-1dep.html");
+TabControl1()->setObjectName("TabControl1");
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
     Grid1 = addGridPage("Numbers", "Grid1");

@@ -6,11 +6,6 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-
 class TlinmultipleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

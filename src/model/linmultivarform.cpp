@@ -28,9 +28,8 @@ namespace views = model::linmultivarviews;
 
 TlinmultivarForm::TlinmultivarForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Multivariate linear regression (1 independent, n dependent)");
-    setHelpPage("linearmod-1indep.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("Multivariate linear regression (1 independent, n dependent)", "linearmod-1indep.html");
+TabControl1()->setObjectName("TabControl1");
     m_page = views::addVariatePage(*this, grc, QSize(376, 345));
     PaintBox1 = grc.box();
     varCombo = m_page.varCombo;

@@ -11,18 +11,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TlinmultivarForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

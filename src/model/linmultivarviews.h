@@ -10,20 +10,12 @@
 #include "numlib/records.h"
 #include "numlib/reportwriter.h"
 #include "numlib/windowtext.h"
+#include "ui/widgetsfwd.h"
 
 #include <QSize>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-
-namespace graph {
-class ImagePlotBox;
-}
 namespace ui {
 class AnalysisForm;
-class ResultGrid;
 }
 
 namespace model::linmultivarviews {

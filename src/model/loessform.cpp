@@ -18,9 +18,8 @@ namespace lo = model::loess;
 
 TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
-    setWindowTitle("LOESS smoothing");
-    setHelpPage("loess.html");
-    QVBoxLayout* column = addPlotPanel(160);
+    describe("LOESS smoothing", "loess.html");
+QVBoxLayout* column = addPlotPanel(160);
     QWidget* panel = column->parentWidget();
     column->addWidget(new QLabel("Smoothing factor:", panel));
     smoothEdit = ui::added(column, ui::lineEdit("smoothEdit", panel, "0.2"));

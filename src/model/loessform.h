@@ -6,15 +6,9 @@
 
 #include "model/curvefitkit.h"
 #include "model/loess.h"
+#include "ui/widgetsfwd.h"
 
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
-
-namespace ui {
-class ResultGrid;
-}
 
 class TloessForm : public model::CurveFitKit {
     Q_OBJECT

@@ -21,9 +21,7 @@ namespace ls = model::logspiral;
 
 TlogspiralForm::TlogspiralForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Logarithmic spiral fit");
-    resize(640, 480);
-    setHelpPage("logspiral.html");
+    describe("Logarithmic spiral fit", "logspiral.html", QSize(640, 480));
 
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);

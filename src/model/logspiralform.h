@@ -10,17 +10,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QLabel;
-class QRadioButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ReportView;
-}
-
 class TlogspiralForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -26,9 +26,7 @@ namespace mx = model::mixture;
 
 TmixtureForm::TmixtureForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Mixture analysis");
-    resize(640, 480);
-    setHelpPage("mixture.html");
+    describe("Mixture analysis", "mixture.html", QSize(640, 480));
 
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(390, 343));
     PaintBox1->setMinimumSize(200, 200);

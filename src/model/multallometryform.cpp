@@ -18,9 +18,8 @@ namespace ma = model::multallometry;
 
 TmultAllometryForm::TmultAllometryForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Multivariate allometry");
-    setHelpPage("multAllometry.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("Multivariate allometry", "multAllometry.html");
+TabControl1()->setObjectName("TabControl1");
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 345));
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();

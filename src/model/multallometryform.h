@@ -10,15 +10,6 @@
 
 #include <memory>
 
-class QLabel;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TmultAllometryForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -38,8 +38,7 @@ QPixmap equationPicture(const QString& formula, QFont font)
 
 TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize(504, 457))
 {
-    setWindowTitle("Nonlinear fit");
-    setHelpPage("nonlinearfit.html");
+    describe("Nonlinear fit", "nonlinearfit.html");
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

@@ -7,16 +7,13 @@
 
 #include "model/curvefitkit.h"
 #include "model/nonlinear.h"
+#include "ui/widgetsfwd.h"
 
 #include <QHash>
 #include <QPixmap>
 
 #include <array>
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QListWidget;
 
 class TnonlinearForm : public model::CurveFitKit {
     Q_OBJECT

@@ -39,10 +39,8 @@ constexpr std::uint32_t kRed = 0xffff0000u;
 
 TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Phylogenetic GLS");
-    resize(554, 421);
-    setHelpPage("PGLS.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("Phylogenetic GLS", "PGLS.html", QSize(554, 421));
+TabControl1()->setObjectName("TabControl1");
 
     PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
     PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");

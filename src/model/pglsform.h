@@ -14,18 +14,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QRadioButton;
-class QSpinBox;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ReportView;
-}
-
 class TPGLSForm : public ui::AnalysisForm, public shell::DocumentListener {
     Q_OBJECT
 public:

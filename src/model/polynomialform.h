@@ -7,17 +7,9 @@
 
 #include "model/curvefitkit.h"
 #include "model/polynomial.h"
+#include "ui/widgetsfwd.h"
 
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QSpinBox;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
 
 class TpolynomialForm : public model::CurveFitKit {
     Q_OBJECT

@@ -5,19 +5,10 @@
 
 #include "model/curvefitkit.h"
 #include "model/sinusoidal.h"
+#include "ui/widgetsfwd.h"
 
 #include <array>
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
 
 class TsinusoidalForm : public model::CurveFitKit {
     Q_OBJECT

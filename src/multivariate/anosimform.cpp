@@ -31,9 +31,7 @@ std::string groupname(const numlib::Tmyarray& record, int g)
 
 TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestForm(owner, "R values")
 {
-    setWindowTitle("One-way ANOSIM");
-    setHelpPage("anosim.html");
-    resize(560, 420);
+    describe("One-way ANOSIM", "anosim.html", QSize(560, 420));
 
     PaintBox1 = grc.build(*this, "Box plot", {}, QSize(381, 346));
     const ui::SidePage box = grc.side();

@@ -7,16 +7,9 @@
 #include "multivariate/anosim.h"
 #include "multivariate/permtestpages.h"
 #include "numlib/records.h"
+#include "ui/widgetsfwd.h"
 
 #include <memory>
-
-class QCheckBox;
-class QPushButton;
-class QRadioButton;
-
-namespace graph {
-class ImagePlotBox;
-}
 
 class TanosimForm : public multivariate::PermTestForm {
     Q_OBJECT

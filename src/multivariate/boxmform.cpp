@@ -7,10 +7,8 @@ namespace boxm = multivariate::boxm;
 
 TboxmForm::TboxmForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Box's M test for equal var-covar");
-    setHelpPage("boxm.html");
-    resize(460, 300);
-    HTMLText1 = addClientReport("HTMLText1");
+    describe("Box's M test for equal var-covar", "boxm.html", QSize(460, 300));
+HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TboxmForm::execute()

@@ -5,10 +5,6 @@
 #include "multivariate/boxm.h"
 #include "ui/analysisform.h"
 
-namespace ui {
-class ReportView;
-}
-
 class TboxmForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

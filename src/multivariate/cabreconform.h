@@ -6,10 +6,6 @@
 
 #include <QString>
 
-namespace ui {
-class ResultGrid;
-}
-
 class TcabreconForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -16,16 +16,6 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 namespace multivariate::calibrationkit {
 
 class CalibrationPlot {

@@ -29,9 +29,7 @@ namespace cplots = multivariate::constrainedplots;
 
 TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Canonical Correspondence");
-    setHelpPage("cca.html");
-    resize(620, 470);
+    describe("Canonical Correspondence", "cca.html", QSize(620, 470));
 
     const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(410, 374));
     PaintBox1 = scatter.box;

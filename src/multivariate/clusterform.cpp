@@ -35,9 +35,7 @@ namespace cl = multivariate::cluster;
 
 TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Hierarchical clustering");
-    setHelpPage("clustering.html");
-    resize(591, 500);
+    describe("Hierarchical clustering", "clustering.html", QSize(591, 500));
 
     const auto frame = multivariate::treeplot::addScrolledTree(this, 180);
     ScrollBox1 = frame.scroll;

@@ -11,18 +11,6 @@
 #include <memory>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QScrollArea;
-
-namespace graph {
-class ImagePlotBox;
-}
-
 class TclusterForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

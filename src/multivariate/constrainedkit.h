@@ -24,15 +24,6 @@
 #include <string_view>
 #include <vector>
 
-class QComboBox;
-class QDoubleSpinBox;
-class QPushButton;
-class QWidget;
-
-namespace graph {
-class ImagePlotBox;
-}
-
 namespace multivariate::constrainedkit {
 
 // The input dialog's caption and prompt, and the name its refusal uses.

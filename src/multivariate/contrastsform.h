@@ -7,12 +7,6 @@
 #include "shell/document/document.h"
 #include "ui/analysisform.h"
 
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TcontrastsForm : public ui::AnalysisForm, public shell::DocumentListener {
     Q_OBJECT
 public:

@@ -24,9 +24,7 @@ namespace ca = multivariate::correspond;
 
 TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Correspondence analysis");
-    setHelpPage("correspondance.html");
-    resize(549, 420);
+    describe("Correspondence analysis", "correspondance.html", QSize(549, 420));
 
     summaryGrid = addGridPage("Summary", "summaryGrid");
     summaryGrid->setDefaultColWidth(120);

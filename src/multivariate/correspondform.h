@@ -10,17 +10,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QScrollArea;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
 namespace multivariate {
 class PlotChecks;
 }

@@ -23,10 +23,8 @@ namespace cdist = multivariate::clusterdistance;
 
 TdbscanForm::TdbscanForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("DBSCAN clustering");
-    setHelpPage("dbscan.html");
-    resize(560, 440);
-    dbscanGrid = ui::named(new ui::ResultGrid(this), "dbscanGrid");
+    describe("DBSCAN clustering", "dbscan.html", QSize(560, 440));
+dbscanGrid = ui::named(new ui::ResultGrid(this), "dbscanGrid");
     const ui::SidePage main = addSidePage("Dbscan", dbscanGrid);
     main.add(new QLabel("MinPts:", main.page));
     minptsNumber = main.add(ui::spinBox("minptsNumber", 3, 3, 3, main.page));

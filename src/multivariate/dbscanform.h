@@ -10,19 +10,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class TdbscanForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

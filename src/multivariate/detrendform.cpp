@@ -32,9 +32,7 @@ std::string scoretext(double v) { return v == MISSING ? std::string() : numlib::
 
 TdetrendForm::TdetrendForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Detrended correspondence analysis");
-    setHelpPage("dca.html");
-    resize(561, 430);
+    describe("Detrended correspondence analysis", "dca.html", QSize(561, 430));
 
     PaintBox1 = multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(392, 364));
     const ui::SidePage scatter = grc.side();

@@ -10,17 +10,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
 namespace multivariate {
 class PlotChecks;
 }

@@ -41,9 +41,7 @@ constexpr std::uint32_t kRed = 0xFFFF0000u;
 
 TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Discriminant analysis");
-    setHelpPage("discriminant.html");
-    resize(600, 430);
+    describe("Discriminant analysis", "discriminant.html", QSize(600, 430));
 
     PaintBox1 = multivariate::buildPlotPage(grc, *this, "Plot", {}, QSize(381, 346));
     const ui::SidePage plot = grc.side();

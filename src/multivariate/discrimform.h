@@ -11,19 +11,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QRadioButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TdiscrimForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

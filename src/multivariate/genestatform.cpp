@@ -10,10 +10,8 @@ namespace gs = multivariate::genestat;
 
 TgenestatForm::TgenestatForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Genetic sequence statistics");
-    setHelpPage("genestat.html");
-    resize(453, 328);
-    statGrid = ui::named(new ui::ResultGrid(client()), "statGrid");
+    describe("Genetic sequence statistics", "genestat.html", QSize(453, 328));
+statGrid = ui::named(new ui::ResultGrid(client()), "statGrid");
     statGrid->setFixedRow(false);
     statGrid->setFixedColumn(false);
     statGrid->setSize(2, gs::kRows);

@@ -5,10 +5,6 @@
 #include "multivariate/genestat.h"
 #include "ui/analysisform.h"
 
-namespace ui {
-class ResultGrid;
-}
-
 class TgenestatForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -93,9 +93,7 @@ void indvalchart(graph::grcontext& g, const indval::Result& r, const StringList&
 
 TindvalForm::TindvalForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Indicator species");
-    setHelpPage("indval.html");
-    resize(700, 500);
+    describe("Indicator species", "indval.html", QSize(700, 500));
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     const ui::SidePage numbers = addSidePage("Numbers", Grid1);

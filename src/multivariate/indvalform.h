@@ -10,18 +10,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QRadioButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 namespace multivariate {
 // How the chart marks significance.
 enum class IndvalMarks { None, Crossed, Blank, Boxed };

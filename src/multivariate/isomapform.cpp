@@ -24,9 +24,7 @@ namespace isomap = multivariate::isomap;
 
 TisomapForm::TisomapForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("ISOMAP");
-    setHelpPage("isomap.html");
-    resize(640, 495);
+    describe("ISOMAP", "isomap.html", QSize(640, 495));
 
     // Scatter plot with the options of the computation.
     const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, grc, QSize(461, 429));

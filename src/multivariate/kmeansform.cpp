@@ -29,10 +29,8 @@ struct TkmeansForm::Outcome {
 
 TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("K-means clustering");
-    setHelpPage("kmeans.html");
-    resize(560, 440);
-    kmeansGrid = ui::named(new ui::ResultGrid(this), "kmeansGrid");
+    describe("K-means clustering", "kmeans.html", QSize(560, 440));
+kmeansGrid = ui::named(new ui::ResultGrid(this), "kmeansGrid");
     const ui::SidePage main = addSidePage("k-means", kmeansGrid);
     main.add(new QLabel("Number of clusters:", main.page));
     groupSpin = main.add(ui::spinBox("groupSpin", 1, 10, 2, main.page));

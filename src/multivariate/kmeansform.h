@@ -11,15 +11,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TkmeansForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -29,10 +29,8 @@ struct TkmedoidsForm::Outcome {
 
 TkmedoidsForm::TkmedoidsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("K-medoids clustering");
-    setHelpPage("kmedoids.html");
-    resize(560, 440);
-    kmedoidsGrid = ui::named(new ui::ResultGrid(this), "kmedoidsGrid");
+    describe("K-medoids clustering", "kmedoids.html", QSize(560, 440));
+kmedoidsGrid = ui::named(new ui::ResultGrid(this), "kmedoidsGrid");
     const ui::SidePage main = addSidePage("k-medoids", kmedoidsGrid);
     main.add(new QLabel("Number of clusters:", main.page));
     groupSpin = main.add(ui::spinBox("groupSpin", 1, 10, 2, main.page));

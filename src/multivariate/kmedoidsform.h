@@ -10,14 +10,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TkmedoidsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

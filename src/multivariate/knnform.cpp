@@ -62,10 +62,8 @@ void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const
 
 TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("K-nearest neigbors classification");
-    setHelpPage("knn.html");
-    resize(520, 420);
-    knnGrid = ui::named(new ui::ResultGrid(this), "knnGrid");
+    describe("K-nearest neigbors classification", "knn.html", QSize(520, 420));
+knnGrid = ui::named(new ui::ResultGrid(this), "knnGrid");
     const ui::SidePage main = addSidePage("Classification", knnGrid);
     main.add(new QLabel("Neighbors K:", main.page));
     kSpin = main.add(ui::spinBox("kSpin", 1, 20, 2, main.page));

@@ -9,16 +9,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-
 namespace multivariate::classifiers {
 // The record's first group column as classifier labels: 0 for a missing group.
 TarrayI grouplabels(const numlib::Tmyarray& record);

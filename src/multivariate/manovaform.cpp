@@ -18,10 +18,8 @@ namespace manova = multivariate::manova;
 
 TmanovaForm::TmanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("MANOVA");
-    setHelpPage("manova.html");
-    resize(560, 360);
-    HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
+    describe("MANOVA", "manova.html", QSize(560, 360));
+HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
     const ui::SidePage summary = addSidePage("Summary", HTMLText1);
     setPageSource(summary.page, HTMLText1);
     summary.add(new QLabel("Constraints:", summary.page));

@@ -8,14 +8,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QSpinBox;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-
 class TmanovaForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -8,15 +8,6 @@
 
 #include <array>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-}
-
 class TmantelForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

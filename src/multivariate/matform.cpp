@@ -50,10 +50,8 @@ QString general(double x, int digits) { return QString::fromStdString(base::form
 
 TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Modern Analog Technique");
-    setHelpPage("modern-analog.html");
-    resize(720, 560);
-    m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
+    describe("Modern Analog Technique", "modern-analog.html", QSize(720, 560));
+m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
     const ui::SidePage& page = m_plot->page();
     page.add(new QLabel("Weighting", page.page));
     weightCombo = page.add(ui::comboBox("weightCombo", mat::kWeightNames, page.page));

@@ -25,10 +25,8 @@ multinorm::Input multinormInput(const numlib::Tmyarray& record)
 
 TmultinormForm::TmultinormForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Multivariate normality tests");
-    setHelpPage("multinorm.html");
-    resize(520, 340);
-    groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupCheck", client()));
+    describe("Multivariate normality tests", "multinorm.html", QSize(520, 340));
+groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupCheck", client()));
     registerComputeControl(groupCheck);
     connect(groupCheck, &QCheckBox::toggled, this, [this] { compute(); });
     HTMLText = addClientReport("HTMLText");

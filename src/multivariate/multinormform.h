@@ -8,12 +8,6 @@
 
 #include <memory>
 
-class QCheckBox;
-
-namespace ui {
-class ReportView;
-}
-
 class TmultinormForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -14,10 +14,8 @@ namespace classifiers = multivariate::classifiers;
 
 TnaivebayesForm::TnaivebayesForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Naive Bayes classification");
-    setHelpPage("naivebayes.html");
-    resize(420, 420);
-    knnGrid = ui::named(new ui::ResultGrid(client()), "knnGrid");
+    describe("Naive Bayes classification", "naivebayes.html", QSize(420, 420));
+knnGrid = ui::named(new ui::ResultGrid(client()), "knnGrid");
     client()->layout()->addWidget(knnGrid);
     setPageSource(client(), knnGrid);
     auto* row = new QWidget(client());

@@ -8,12 +8,6 @@
 
 #include <memory>
 
-class QLabel;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TnaivebayesForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -27,9 +27,7 @@ namespace nj = multivariate::neighjoin;
 
 TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Neighbour joining clustering");
-    setHelpPage("neighborjoin.html");
-    resize(570, 420);
+    describe("Neighbour joining clustering", "neighborjoin.html", QSize(570, 420));
 
     const auto frame = multivariate::treeplot::addScrolledTree(this, 170);
     ScrollBox1 = frame.scroll;

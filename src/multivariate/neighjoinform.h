@@ -11,16 +11,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-
-namespace graph {
-class ImagePlotBox;
-}
-
 class TneighjoinForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -48,9 +48,7 @@ std::string entry(const StringList& list, int i)
 
 TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Non-metric Multidimensional Scaling");
-    setHelpPage("nmds.html");
-    resize(700, 500);
+    describe("Non-metric Multidimensional Scaling", "nmds.html", QSize(700, 500));
 
     PaintBox1 = multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(521, 434));
     const ui::SidePage scatter = grc.side();

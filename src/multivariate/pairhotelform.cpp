@@ -7,10 +7,8 @@ namespace pairhotel = multivariate::pairhotel;
 
 TpairhotelForm::TpairhotelForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Paired Hotelling's test");
-    setHelpPage("pairhotel.html");
-    resize(420, 260);
-    HTMLText1 = addClientReport("HTMLText1");
+    describe("Paired Hotelling's test", "pairhotel.html", QSize(420, 260));
+HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TpairhotelForm::execute()

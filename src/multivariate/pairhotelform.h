@@ -5,10 +5,6 @@
 #include "multivariate/pairhotel.h"
 #include "ui/analysisform.h"
 
-namespace ui {
-class ReportView;
-}
-
 class TpairhotelForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

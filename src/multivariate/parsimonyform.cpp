@@ -52,9 +52,7 @@ std::optional<long long> truncated(const QLineEdit* edit)
 
 TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Parsimony (cladistic)");
-    setHelpPage("parsimony.html");
-    resize(631, 409);
+    describe("Parsimony (cladistic)", "parsimony.html", QSize(631, 409));
 
     // Search
     auto* searchPage = new QWidget(this);

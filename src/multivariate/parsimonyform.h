@@ -10,18 +10,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-
-namespace graph {
-class ImagePlotBox;
-}
-
 class TparsimonyForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

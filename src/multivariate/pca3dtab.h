@@ -6,9 +6,7 @@
 
 #include "multivariate/pca3d.h"
 #include "ui/view3d.h"
-
-class QCheckBox;
-class QComboBox;
+#include "ui/widgetsfwd.h"
 
 namespace multivariate {
 

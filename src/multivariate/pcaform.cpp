@@ -50,9 +50,7 @@ void TpcaForm::setRebuild3d(Rebuild3d hook) { rebuild3d() = std::move(hook); }
 
 TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Principal components analysis");
-    setHelpPage("pca.html");
-    resize(631, 470);
+    describe("Principal components analysis", "pca.html", QSize(631, 470));
 
     // Summary: the eigenvalue table and the options of the computation.
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");

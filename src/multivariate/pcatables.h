@@ -4,16 +4,12 @@
 // and a table of one value per row and component.
 
 #include "base/arrays.h"
+#include "ui/widgetsfwd.h"
 
 #include <cstdint>
 #include <functional>
 
-class QComboBox;
 class QString;
-
-namespace ui {
-class ResultGrid;
-}
 
 namespace multivariate::pcatables {
 

@@ -26,9 +26,7 @@ constexpr int kExponents[] = {1, 2, 4, 6};
 
 TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Principal coordinates analysis");
-    setHelpPage("pco.html");
-    resize(541, 409);
+    describe("Principal coordinates analysis", "pco.html", QSize(541, 409));
 
     // Summary: the eigenvalue table and the options of the computation.
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");

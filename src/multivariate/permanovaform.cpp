@@ -11,9 +11,7 @@ namespace permanova = multivariate::permanova;
 
 TpermanovaForm::TpermanovaForm(QWidget* owner) : multivariate::PermTestForm(owner, "F values")
 {
-    setWindowTitle("One-way PERMANOVA");
-    setHelpPage("permanova.html");
-    resize(560, 380);
+    describe("One-way PERMANOVA", "permanova.html", QSize(560, 380));
 
     repmeasCheck = m_pages.summary.add(ui::checkBox("Repeated measures", "repmeasCheck", m_pages.summary.page));
     TabControl1()->setCurrentIndex(0);

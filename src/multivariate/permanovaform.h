@@ -5,10 +5,9 @@
 #include "multivariate/permanova.h"
 #include "multivariate/permtestpages.h"
 #include "numlib/records.h"
+#include "ui/widgetsfwd.h"
 
 #include <memory>
-
-class QCheckBox;
 
 class TpermanovaForm : public multivariate::PermTestForm {
     Q_OBJECT

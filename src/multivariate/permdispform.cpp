@@ -27,9 +27,7 @@ namespace pairwise = numlib::pairwise;
 
 TpermdispForm::TpermdispForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Multivariate dispersion");
-    setHelpPage("permdisp.html");
-    resize(715, 380);
+    describe("Multivariate dispersion", "permdisp.html", QSize(715, 380));
 
     const multivariate::PermTestPages pages = multivariate::addPermTestPages(*this, "F values");
     NEdit = pages.NEdit;

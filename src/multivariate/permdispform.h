@@ -10,18 +10,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TpermdispForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

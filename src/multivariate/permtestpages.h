@@ -16,15 +16,6 @@
 #include <memory>
 #include <string>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-
 namespace multivariate {
 
 struct PermTestPages {

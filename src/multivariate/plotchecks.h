@@ -15,19 +15,12 @@
 #include <memory>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
 class QSize;
-class QWidget;
 
 namespace graph {
 class ImagePlotBox;
 class PlotPage;
 struct GraphHandle;
-}
-namespace ui {
-class ResultGrid;
 }
 
 namespace multivariate {

@@ -39,9 +39,7 @@ constexpr std::uint32_t kCyan = 0xFF00FFFFu;
 
 TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Two-block Partial Least Squares");
-    setHelpPage("pls.html");
-    resize(600, 430);
+    describe("Two-block Partial Least Squares", "pls.html", QSize(600, 430));
 
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
     const ui::SidePage summary = addSidePage("Summary", summaryGrid);

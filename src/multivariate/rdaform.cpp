@@ -30,9 +30,7 @@ namespace cplots = multivariate::constrainedplots;
 
 TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Redundancy analysis");
-    setHelpPage("rda.html");
-    resize(680, 530);
+    describe("Redundancy analysis", "rda.html", QSize(680, 530));
 
     const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(470, 432));
     PaintBox1 = scatter.box;

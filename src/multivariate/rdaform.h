@@ -10,17 +10,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QDoubleSpinBox;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
 namespace multivariate {
 class PlotChecks;
 }

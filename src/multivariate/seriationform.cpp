@@ -20,9 +20,7 @@ namespace ser = multivariate::seriation;
 
 TseriationForm::TseriationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Seriation");
-    setHelpPage("seriation.html");
-    resize(541, 409);
+    describe("Seriation", "seriation.html", QSize(541, 409));
 
     auto* body = new QWidget(client());
     client()->layout()->addWidget(body);

@@ -9,14 +9,6 @@
 
 #include <memory>
 
-class QLabel;
-class QPushButton;
-class QRadioButton;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TseriationForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

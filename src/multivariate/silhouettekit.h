@@ -9,16 +9,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 namespace multivariate::silhouettekit {
 
 class SilhouettePages {

@@ -21,10 +21,8 @@ namespace similarity = multivariate::similarity;
 
 TsimilarityForm::TsimilarityForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Similarity and distance indices");
-    setHelpPage("similarity.html");
-    resize(560, 440);
-    auto* bar = new QWidget(client());
+    describe("Similarity and distance indices", "similarity.html", QSize(560, 440));
+auto* bar = new QWidget(client());
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel("Similarity or distance index", bar));

@@ -7,12 +7,6 @@
 
 #include <memory>
 
-class QComboBox;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TsimilarityForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

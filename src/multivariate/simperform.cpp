@@ -35,10 +35,8 @@ simper::Input simperInput(const numlib::Tmyarray& record)
 
 TsimperForm::TsimperForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("SIMPER");
-    setHelpPage("simper.html");
-    resize(600, 440);
-    auto* panel = new QWidget(client());
+    describe("SIMPER", "simper.html", QSize(600, 440));
+auto* panel = new QWidget(client());
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel("Group 1", panel), 0, 0);

@@ -8,15 +8,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TsimperForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

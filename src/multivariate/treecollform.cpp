@@ -30,9 +30,7 @@ std::string lengthLabel(double x)
 
 TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Tree collection");
-    setHelpPage("treecoll.html");
-    resize(631, 409);
+    describe("Tree collection", "treecoll.html", QSize(631, 409));
 
     PaintBox1 = grc1.build(*this, "Trees", {}, QSize(392, 343));
     const ui::SidePage trees = grc1.side();

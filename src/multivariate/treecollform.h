@@ -8,15 +8,6 @@
 #include "shell/document/document.h"
 #include "ui/analysisform.h"
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
-
-namespace graph {
-class ImagePlotBox;
-}
-
 class TtreecollForm : public ui::AnalysisForm, public shell::DocumentListener {
     Q_OBJECT
 public:

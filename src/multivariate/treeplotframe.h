@@ -2,11 +2,9 @@
 // The frame of the tree windows: a paint box in a scroll box, which Copy
 // takes, beside a column of options; and the bitmap sized to the tree.
 
-#include <QSize>
+#include "ui/widgetsfwd.h"
 
-class QScrollArea;
-class QVBoxLayout;
-class QWidget;
+#include <QSize>
 
 namespace graph {
 class ImagePlotBox;

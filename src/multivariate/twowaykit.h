@@ -13,14 +13,6 @@
 #include <memory>
 #include <string>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-}
-
 namespace multivariate {
 
 // What a two-way test's task hands back to its window.

@@ -27,9 +27,7 @@ namespace umap = multivariate::umap;
 
 TumapForm::TumapForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("UMAP");
-    setHelpPage("umap.html");
-    resize(640, 495);
+    describe("UMAP", "umap.html", QSize(640, 495));
 
     const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, grc, QSize(461, 429));
     const ui::SidePage& scatter = top.page;

@@ -10,18 +10,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
 namespace multivariate {
 class PlotChecks;
 }

@@ -21,10 +21,8 @@ namespace cform = multivariate::constrainedkit;
 
 TwaForm::TwaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Weighted average (WA)");
-    setHelpPage("wa.html");
-    resize(680, 500);
-    m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot_x_vs_xhat(); });
+    describe("Weighted average (WA)", "wa.html", QSize(680, 500));
+m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot_x_vs_xhat(); });
     const ui::SidePage& page = m_plot->page();
     tolwCheck = page.add(ui::checkBox("Tol. weighted", "tolwCheck", page.page, true));
     registerComputeControl(tolwCheck);

@@ -9,12 +9,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-
-namespace ui {
-class ResultGrid;
-}
 namespace graph {
 struct GraphHandle;
 }

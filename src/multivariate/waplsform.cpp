@@ -19,10 +19,8 @@ namespace cform = multivariate::constrainedkit;
 
 TwaPLSForm::TwaPLSForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("WA-PLS");
-    setHelpPage("wapls.html");
-    resize(680, 500);
-    m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot_x_vs_xhat(); });
+    describe("WA-PLS", "wapls.html", QSize(680, 500));
+m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot_x_vs_xhat(); });
     const ui::SidePage& page = m_plot->page();
     page.add(new QLabel("Components:", page.page));
     ncompSpin = page.add(ui::spinBox("ncompSpin", 1, 20, 1, page.page));

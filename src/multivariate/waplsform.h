@@ -10,12 +10,6 @@
 
 #include <memory>
 
-class QLabel;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
 namespace graph {
 struct GraphHandle;
 }

@@ -6,13 +6,7 @@
 #include "numlib/records.h"
 #include "plots/boxplot.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QRadioButton;
-class QSlider;
+#include "ui/widgetsfwd.h"
 
 class TboxplotForm : public plots::PlotForm {
     Q_OBJECT

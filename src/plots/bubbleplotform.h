@@ -4,8 +4,7 @@
 #include "numlib/records.h"
 #include "plots/bubbleplot.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
+#include "ui/widgetsfwd.h"
 
 namespace plots {
 class SizeTrackBar;

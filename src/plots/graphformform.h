@@ -4,9 +4,7 @@
 #include "numlib/records.h"
 #include "plots/graphform.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
-class QComboBox;
+#include "ui/widgetsfwd.h"
 
 class TgraphForm : public plots::PlotForm {
     Q_OBJECT

@@ -4,9 +4,7 @@
 #include "numlib/records.h"
 #include "plots/graphxyerror.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
-class QRadioButton;
+#include "ui/widgetsfwd.h"
 
 class TgraphXYerrorForm : public plots::PlotForm {
     Q_OBJECT

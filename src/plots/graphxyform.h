@@ -4,8 +4,7 @@
 #include "numlib/records.h"
 #include "plots/graphxy.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
+#include "ui/widgetsfwd.h"
 
 class TgraphxyForm : public plots::PlotForm {
     Q_OBJECT

@@ -5,14 +5,7 @@
 #include "numlib/records.h"
 #include "plots/histogram.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
-class QLineEdit;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
+#include "ui/widgetsfwd.h"
 
 class ThistogramForm : public plots::PlotForm {
     Q_OBJECT

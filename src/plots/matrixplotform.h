@@ -4,8 +4,7 @@
 #include "numlib/records.h"
 #include "plots/matrixplot.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
+#include "ui/widgetsfwd.h"
 
 class TmatrixplotForm : public plots::PlotForm {
     Q_OBJECT

@@ -4,11 +4,7 @@
 #include "numlib/records.h"
 #include "plots/mosaic.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
-class QLabel;
-class QRadioButton;
-class QSlider;
+#include "ui/widgetsfwd.h"
 
 class TmosaicForm : public plots::PlotForm {
     Q_OBJECT

@@ -6,13 +6,7 @@
 #include "numlib/records.h"
 #include "plots/network.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSlider;
+#include "ui/widgetsfwd.h"
 
 class TnetworkForm : public plots::PlotForm {
     Q_OBJECT

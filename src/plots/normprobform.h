@@ -6,11 +6,7 @@
 #include "numlib/records.h"
 #include "plots/normprob.h"
 #include "plots/plotframe.h"
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
+#include "ui/widgetsfwd.h"
 
 class TnormprobForm : public plots::PlotForm {
     Q_OBJECT

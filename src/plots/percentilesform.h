@@ -5,13 +5,7 @@
 #include "numlib/records.h"
 #include "plots/percentiles.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
-class QRadioButton;
-
-namespace ui {
-class ResultGrid;
-}
+#include "ui/widgetsfwd.h"
 
 class TpercentilesForm : public plots::PlotForm {
     Q_OBJECT

@@ -6,9 +6,7 @@
 #include "numlib/records.h"
 #include "plots/piechart.h"
 #include "plots/plotframe.h"
-
-class QCheckBox;
-class QComboBox;
+#include "ui/widgetsfwd.h"
 
 class TpiechartForm : public plots::PlotForm {
     Q_OBJECT

@@ -4,9 +4,7 @@
 
 #include "plots/plot3d.h"
 #include "ui/frame3dkit.h"
-
-class QCheckBox;
-class QComboBox;
+#include "ui/widgetsfwd.h"
 
 class Tplot3dForm : public ui::Frame3DKit {
     Q_OBJECT

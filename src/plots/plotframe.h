@@ -16,12 +16,6 @@
 #include <optional>
 #include <string>
 
-class QVBoxLayout;
-
-namespace graph {
-class ImagePlotBox;
-}
-
 namespace plots {
 
 struct PlotFrameLayout {

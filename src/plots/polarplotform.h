@@ -4,9 +4,7 @@
 #include "numlib/records.h"
 #include "plots/plotframe.h"
 #include "plots/polarplot.h"
-
-class QCheckBox;
-class QRadioButton;
+#include "ui/widgetsfwd.h"
 
 class TpolarplotForm : public plots::PlotForm {
     Q_OBJECT

@@ -5,9 +5,7 @@
 #include "numlib/records.h"
 #include "plots/plotframe.h"
 #include "plots/radar.h"
-
-class QCheckBox;
-class QRadioButton;
+#include "ui/widgetsfwd.h"
 
 class TradarForm : public plots::PlotForm {
     Q_OBJECT

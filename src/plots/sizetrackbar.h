@@ -2,10 +2,9 @@
 // An integer from a range chosen with a spin box or a slider beside it; the
 // two follow each other and valueChanged fires once per change.
 
-#include <QWidget>
+#include "ui/widgetsfwd.h"
 
-class QSlider;
-class QSpinBox;
+#include <QWidget>
 
 namespace plots {
 

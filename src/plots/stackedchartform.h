@@ -5,9 +5,7 @@
 #include "numlib/records.h"
 #include "plots/plotframe.h"
 #include "plots/stackedchart.h"
-
-class QCheckBox;
-class QComboBox;
+#include "ui/widgetsfwd.h"
 
 class TstackedchartForm : public plots::PlotForm {
     Q_OBJECT

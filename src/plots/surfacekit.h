@@ -5,9 +5,7 @@
 
 #include "plots/surface.h"
 #include "ui/frame3dkit.h"
-
-class QComboBox;
-class QDial;
+#include "ui/widgetsfwd.h"
 
 namespace plots {
 

@@ -6,13 +6,9 @@
 #include "numlib/records.h"
 #include "plots/plotframe.h"
 #include "plots/ternary.h"
+#include "ui/widgetsfwd.h"
 
 #include <memory>
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QRadioButton;
 
 namespace plots {
 class SizeTrackBar;

@@ -4,8 +4,7 @@
 #include "numlib/records.h"
 #include "plots/plotframe.h"
 #include "plots/venn.h"
-
-class QCheckBox;
+#include "ui/widgetsfwd.h"
 
 class TvennForm : public plots::PlotForm {
     Q_OBJECT

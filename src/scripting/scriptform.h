@@ -10,6 +10,7 @@
 
 #include "numlib/records.h"
 #include "scripting/engine.h"
+#include "ui/widgetsfwd.h"
 
 #include <QWidget>
 
@@ -19,7 +20,6 @@
 #include <vector>
 
 class QEventLoop;
-class QPushButton;
 class TscriptoutputForm;
 
 namespace scripting {

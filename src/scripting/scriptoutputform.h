@@ -7,21 +7,15 @@
 #include "base/arrays.h"
 #include "graph/ui/graphhandle.h"
 #include "scripting/value.h"
+#include "ui/widgetsfwd.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <string>
 
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-
 namespace graph {
 class PlotBox;
-}
-namespace ui {
-class ResultGrid;
 }
 
 class TscriptoutputForm : public QWidget {
@@ -102,7 +96,6 @@ public:
     void copyButtonClick();
     void printButtonClick();
     void graphsetButtonClick();
-
 
 private:
     // Draws the graph into the bitmap and repaints the paint box.

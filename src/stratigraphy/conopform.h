@@ -12,18 +12,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class TconopForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

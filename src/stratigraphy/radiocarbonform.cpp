@@ -30,9 +30,7 @@ const QSize kRadiocarbonPlotSize(559, 333);
 
 TradiocarbonForm::TradiocarbonForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Radiocarbon calibration");
-    setHelpPage("radiocarbon.html");
-    resize(729, 439);
+    describe("Radiocarbon calibration", "radiocarbon.html", QSize(729, 439));
 
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);

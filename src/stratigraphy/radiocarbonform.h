@@ -11,18 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-
 class TradiocarbonForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -5,14 +5,6 @@
 
 #include "ui/analysisform.h"
 
-class QLineEdit;
-class QPushButton;
-class QWidget;
-
-namespace ui {
-class ReportView;
-}
-
 class TrangeconfForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

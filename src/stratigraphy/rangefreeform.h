@@ -10,16 +10,6 @@
 
 #include <memory>
 
-class QPushButton;
-class QRadioButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class TrangefreeForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -30,9 +30,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Ranking-scaling");
-    setHelpPage("rasc.html");
-    resize(584, 474);
+    describe("Ranking-scaling", "rasc.html", QSize(584, 474));
 
     QWidget* control = new QWidget;
     auto* grid = new QGridLayout(control);

@@ -11,19 +11,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class TrankingForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -9,21 +9,13 @@
 #include "shell/document/chartrecord.h"
 #include "stratigraphy/stratchart.h"
 #include "stratigraphy/stratchartpanel.h"
+#include "ui/widgetsfwd.h"
 
 #include <QFrame>
 #include <QImage>
 #include <QWidget>
 
 #include <vector>
-
-class QCheckBox;
-class QComboBox;
-class QFontComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QSpinBox;
 
 class TstratchartForm : public QWidget, public shell::StratChartLink {
     Q_OBJECT

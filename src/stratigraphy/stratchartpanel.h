@@ -3,6 +3,7 @@
 // of the chart, and the small placing helpers the chart window shares.
 
 #include "ui/controls.h"
+#include "ui/widgetsfwd.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -13,10 +14,6 @@
 
 #include <algorithm>
 #include <string>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 
 // Registers the chart's icons (once).
 void loadStratchartResources();

@@ -11,17 +11,6 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class TuacontdetailForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

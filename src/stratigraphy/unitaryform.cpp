@@ -63,9 +63,7 @@ QWidget* addPage(QTabWidget* tabs, const QString& caption)
 
 TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(std::make_unique<ua::UaState>())
 {
-    setWindowTitle("Unitary associations");
-    setHelpPage("unitary.html");
-    resize(780, 600);
+    describe("Unitary associations", "unitary.html", QSize(780, 600));
 
     // Each main tab holds a tab control of its own; Copy takes the grid or
     // plot of the inner tab showing.

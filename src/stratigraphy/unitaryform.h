@@ -16,22 +16,6 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TunitaryForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -41,9 +41,7 @@ std::int32_t readArmaInteger(const QLineEdit* edit)
 
 TarmaForm::TarmaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("ARMA models");
-    setHelpPage("arma.html");
-    resize(700, 520);
+    describe("ARMA models", "arma.html", QSize(700, 520));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(448, 416));
     const ui::SidePage plot = grc.side();

@@ -9,20 +9,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TarmaForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

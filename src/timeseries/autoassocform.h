@@ -6,11 +6,9 @@
 
 #include "timeseries/autoassoc.h"
 #include "timeseries/correlogramkit.h"
+#include "ui/widgetsfwd.h"
 
 #include <optional>
-
-class QCheckBox;
-class QLabel;
 
 class TautoassocForm : public timeseries::correlogramkit::Window {
     Q_OBJECT

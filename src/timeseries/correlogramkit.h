@@ -17,19 +17,6 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QVBoxLayout;
-class QWidget;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 namespace timeseries::correlogramkit {
 
 struct LagPage {

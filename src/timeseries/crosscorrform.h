@@ -4,10 +4,9 @@
 
 #include "timeseries/correlogramkit.h"
 #include "timeseries/crosscorr.h"
+#include "ui/widgetsfwd.h"
 
 #include <optional>
-
-class QLabel;
 
 class TcrosscorrForm : public timeseries::correlogramkit::Window {
     Q_OBJECT

@@ -24,9 +24,7 @@ namespace eventperiodicity = timeseries::eventperiodicity;
 
 TpointspectrumForm::TpointspectrumForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Point events spectrum");
-    setHelpPage("pointspectrum.html");
-    resize(640, 460);
+    describe("Point events spectrum", "pointspectrum.html", QSize(640, 460));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
     const ui::SidePage plot = grc.side();

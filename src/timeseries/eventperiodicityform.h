@@ -9,17 +9,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QPushButton;
-class QRadioButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TpointspectrumForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -43,9 +43,7 @@ QDoubleSpinBox* frequencySpin(const QString& name, double lo, double hi, double 
 
 TfilterForm::TfilterForm(QWidget* owner) : ui::AnalysisForm(owner), m_designer(firfilter::design)
 {
-    setWindowTitle("FIR filter");
-    setHelpPage("firfilter.html");
-    resize(680, 500);
+    describe("FIR filter", "firfilter.html", QSize(680, 500));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(448, 416));
     const ui::SidePage plot = grc.side();

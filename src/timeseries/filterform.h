@@ -10,19 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TfilterForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -31,9 +31,7 @@ constexpr std::int64_t kMaxRows = 1000000;
 
 TinsolationForm::TinsolationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Insolation");
-    setHelpPage("insolation.html");
-    resize(620, 470);
+    describe("Insolation", "insolation.html", QSize(620, 470));
 
     auto* control = new QWidget;
     TabControl1()->addTab(control, "Control");

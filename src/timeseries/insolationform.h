@@ -8,17 +8,6 @@
 
 #include <QString>
 
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QGroupBox;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TinsolationForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -10,10 +10,8 @@ namespace mannkendall = timeseries::mannkendall;
 
 TmannkendallForm::TmannkendallForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Mann-Kendall trend test");
-    setHelpPage("mannkendall.html");
-    resize(420, 260);
-    HTMLText1 = addClientReport("HTMLText1");
+    describe("Mann-Kendall trend test", "mannkendall.html", QSize(420, 260));
+HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TmannkendallForm::execute()

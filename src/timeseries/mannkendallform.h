@@ -3,10 +3,6 @@
 
 #include "ui/analysisform.h"
 
-namespace ui {
-class ReportView;
-}
-
 class TmannkendallForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -22,10 +22,8 @@ namespace cf = timeseries::correlogramkit;
 
 TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Mantel correlogram");
-    setHelpPage("mantelcorr.html");
-    resize(660, 500);
-    const cf::LagPage page = cf::addplotpage(*this, grc1, {}, {});
+    describe("Mantel correlogram", "mantelcorr.html", QSize(660, 500));
+const cf::LagPage page = cf::addplotpage(*this, grc1, {}, {});
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;
     page.column->insertWidget(0, new QLabel("Similarity index", page.page));

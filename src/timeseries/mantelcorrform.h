@@ -11,16 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QComboBox;
-class QPushButton;
-
-namespace graph {
-class ImagePlotBox;
-}
-namespace ui {
-class ResultGrid;
-}
-
 class TmantelcorrForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -18,9 +18,7 @@ namespace markov = timeseries::markov;
 
 TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Markov chain");
-    setHelpPage("markov.html");
-    resize(620, 420);
+    describe("Markov chain", "markov.html", QSize(620, 420));
 
     // The grid with the options at its right.
     auto* body = new QWidget(client());

@@ -7,14 +7,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TmarkovForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -38,9 +38,7 @@ constexpr std::uint32_t level = 0xFF008000u;
 
 Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Multitaper spectral analysis");
-    setHelpPage("multitaper.html");
-    resize(680, 520);
+    describe("Multitaper spectral analysis", "multitaper.html", QSize(680, 520));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 414));
     const ui::SidePage plot = grc.side();

@@ -9,19 +9,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class Tmultitaper2Form : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -12,10 +12,8 @@ namespace pointevents = timeseries::pointevents;
 
 TpointeventsForm::TpointeventsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Point events");
-    setHelpPage("pointevents.html");
-    resize(480, 300);
-    HTMLText1 = addClientReport("HTMLText1");
+    describe("Point events", "pointevents.html", QSize(480, 300));
+HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TpointeventsForm::execute()

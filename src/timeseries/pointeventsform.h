@@ -7,10 +7,6 @@
 
 #include <memory>
 
-namespace ui {
-class ReportView;
-}
-
 class TpointeventsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

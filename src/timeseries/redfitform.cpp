@@ -36,9 +36,7 @@ QString general(double v, int digits) { return QString::fromStdString(base::form
 
 TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("REDFIT spectral analysis");
-    setHelpPage("redfit.html");
-    resize(680, 520);
+    describe("REDFIT spectral analysis", "redfit.html", QSize(680, 520));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
     const ui::SidePage plot = grc.side();

@@ -9,20 +9,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
-
-namespace ui {
-class Expander;
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TredfitForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

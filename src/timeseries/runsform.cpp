@@ -16,9 +16,7 @@ namespace runs = timeseries::runs;
 
 TrunsForm::TrunsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Runs test");
-    setHelpPage("runstest.html");
-    resize(420, 380);
+    describe("Runs test", "runstest.html", QSize(420, 380));
 
     auto* group = ui::groupBox("Preprocessing", "preprocessingGroup", client());
     new QVBoxLayout(group);

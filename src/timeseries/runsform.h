@@ -7,12 +7,6 @@
 
 #include <memory>
 
-class QRadioButton;
-
-namespace ui {
-class ReportView;
-}
-
 class TrunsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

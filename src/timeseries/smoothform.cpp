@@ -29,9 +29,7 @@ namespace smooth = timeseries::smooth;
 
 TsmoothForm::TsmoothForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Simple smoothers");
-    setHelpPage("smooth.html");
-    resize(620, 440);
+    describe("Simple smoothers", "smooth.html", QSize(620, 440));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

@@ -23,9 +23,7 @@ namespace spectral = timeseries::spectral;
 
 TspectralForm::TspectralForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Lomb periodogram");
-    setHelpPage("periodogram.html");
-    resize(640, 460);
+    describe("Lomb periodogram", "periodogram.html", QSize(640, 460));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
     const ui::SidePage plot = grc.side();

@@ -7,16 +7,6 @@
 #include "timeseries/spectral.h"
 #include "ui/analysisform.h"
 
-class QLabel;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TspectralForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -22,9 +22,7 @@ namespace stft = timeseries::stft;
 
 TstftForm::TstftForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Short-time Fourier transform");
-    setHelpPage("stft.html");
-    resize(640, 460);
+    describe("Short-time Fourier transform", "stft.html", QSize(640, 460));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
     const ui::SidePage plot = grc.side();

@@ -8,16 +8,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TstftForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -35,9 +35,7 @@ const QStringList kFormats = {"Year/Month/Day: 2014/8/14", "Day/Month/Year: 14/8
 
 TtimetransForm::TtimetransForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Time transformation");
-    setHelpPage("datetime.html");
-    resize(640, 440);
+    describe("Time transformation", "datetime.html", QSize(640, 440));
 
     auto* page = new QWidget(client());
     if (client()->layout())

@@ -6,13 +6,6 @@
 #include "timeseries/timetrans.h"
 #include "ui/analysisform.h"
 
-class QListWidget;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TtimetransForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

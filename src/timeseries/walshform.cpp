@@ -20,9 +20,7 @@ namespace walsh = timeseries::walsh;
 
 TwalshForm::TwalshForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Walsh-Hadamard transform");
-    setHelpPage("walsh.html");
-    resize(640, 460);
+    describe("Walsh-Hadamard transform", "walsh.html", QSize(640, 460));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
     const ui::SidePage plot = grc.side();

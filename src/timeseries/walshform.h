@@ -6,16 +6,6 @@
 #include "timeseries/walsh.h"
 #include "ui/analysisform.h"
 
-class QLabel;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TwalshForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

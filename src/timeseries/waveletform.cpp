@@ -33,9 +33,7 @@ namespace wavelet = timeseries::wavelet;
 
 TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Continuous wavelet transform");
-    setHelpPage("wavelet.html");
-    resize(680, 520);
+    describe("Continuous wavelet transform", "wavelet.html", QSize(680, 520));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
     const ui::SidePage plot = grc.side();

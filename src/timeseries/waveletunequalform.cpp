@@ -20,9 +20,7 @@ namespace wwz = timeseries::waveletunequal;
 
 TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Wavelets for unequally spaced data");
-    setHelpPage("wavelet-unequal.html");
-    resize(640, 460);
+    describe("Wavelets for unequally spaced data", "wavelet-unequal.html", QSize(640, 460));
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
     const ui::SidePage plot = grc.side();

@@ -9,16 +9,6 @@
 #include <memory>
 #include <string>
 
-class QCheckBox;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TwaveletUnequalForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

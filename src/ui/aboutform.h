@@ -2,11 +2,11 @@
 // The about box: the program's name, version, home page and how to cite it,
 // and a red disc with the program's icon that fades in.
 
+#include "ui/widgetsfwd.h"
+
 #include <QWidget>
 
-class QLabel;
 class QPropertyAnimation;
-class QPushButton;
 
 namespace ui {
 

@@ -17,6 +17,7 @@
 #include "ui/refusals.h"
 #include "ui/tasks.h"
 #include "ui/toolwindow.h"
+#include "ui/widgetsfwd.h"
 
 #include <QPointer>
 #include <QString>
@@ -29,14 +30,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTabWidget;
-class QVBoxLayout;
 
 namespace ui {
 

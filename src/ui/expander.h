@@ -2,10 +2,11 @@
 // A collapsible panel: a caption with an arrow that shows or hides the
 // content below it. Collapsed at start.
 
+#include "ui/widgetsfwd.h"
+
 #include <QWidget>
 
 class QToolButton;
-class QVBoxLayout;
 
 namespace ui {
 

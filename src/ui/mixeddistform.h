@@ -3,12 +3,9 @@
 // column kind, shown modally while a mixed distance matrix is computed.
 
 #include "base/arrays.h"
+#include "ui/widgetsfwd.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QLabel;
-class QPushButton;
 
 namespace ui {
 

@@ -1,7 +1,6 @@
 #pragma once
+#include "ui/widgetsfwd.h"
 // Printing a window: a picture of its layout on one page at 1200 dpi.
-
-class QWidget;
 
 namespace ui {
 

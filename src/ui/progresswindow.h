@@ -5,12 +5,11 @@
 // stays responsive and nothing else changes the document meanwhile.
 
 #include "base/progress.h"
+#include "ui/widgetsfwd.h"
 
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 namespace ui {
 

@@ -1,11 +1,11 @@
 #pragma once
 // Reading a whole number from a count box.
 
+#include "ui/widgetsfwd.h"
+
 #include <QString>
 
 #include <optional>
-
-class QLineEdit;
 
 namespace ui {
 

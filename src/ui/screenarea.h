@@ -5,12 +5,13 @@
 // main window (cascaded), shrunk to it when larger, and moved and shrunk
 // back into it when it grows later (as windows do after their first Compute).
 
+#include "ui/widgetsfwd.h"
+
 #include <QMargins>
 #include <QRect>
 #include <QSize>
 
 class QMainWindow;
-class QWidget;
 
 namespace ui {
 

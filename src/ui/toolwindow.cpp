@@ -52,4 +52,12 @@ void ToolWindow::helpButtonClick()
     help->execute(m_helpPage);
 }
 
+void ToolWindow::describe(const QString& caption, const QString& helpPage, QSize size)
+{
+    setWindowTitle(caption);
+    m_helpPage = helpPage;
+    if (size.isValid())
+        resize(size);
+}
+
 } // namespace ui

@@ -4,11 +4,11 @@
 // window has one, its action button), and the page Help opens. The analysis
 // frame and the data-tool frame build on it and place the panel themselves.
 
+#include "ui/widgetsfwd.h"
+
+#include <QSize>
 #include <QString>
 #include <QWidget>
-
-class QHBoxLayout;
-class QPushButton;
 
 namespace ui {
 
@@ -31,6 +31,8 @@ public:
 
     // The page Help opens, as "boxcox.html".
     void setHelpPage(const QString& page) { m_helpPage = page; }
+    // The caption, the help page and, where given, the size the window opens at.
+    void describe(const QString& caption, const QString& helpPage, QSize size = QSize());
     const QString& helpPage() const { return m_helpPage; }
 
     // Start-up windows only hide when closed.

@@ -12,6 +12,7 @@
 #include "ui/imagesource.h"
 #include "ui/view3d/render.h"
 #include "ui/view3d/scene.h"
+#include "ui/widgetsfwd.h"
 
 #include <QImage>
 #include <QSlider>
@@ -19,11 +20,6 @@
 
 #include <functional>
 #include <memory>
-
-class QDial;
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
 
 namespace ui {
 

@@ -38,10 +38,8 @@ using univariate::pairgrid::writeCells;
 
 TANOVAForm::TANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Several-sample tests");
-    resize(739, 409);
-    setHelpPage("anova.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("Several-sample tests", "anova.html", QSize(739, 409));
+TabControl1()->setObjectName("TabControl1");
 
     anova_HTMLText = addReportPage("One-way ANOVA", "anova_HTMLText");
 

@@ -14,20 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QSpinBox;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TANOVAForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

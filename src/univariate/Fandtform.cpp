@@ -10,9 +10,7 @@
 
 TFandtForm::TFandtForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("F and t tests from entered parameters");
-    resize(388, 363);
-    setHelpPage("fandttest.html");
+    describe("F and t tests from entered parameters", "fandttest.html", QSize(388, 363));
 
     // The two samples' boxes above the report.
     auto* boxes = ui::named(new QWidget(client()), "parameterPanel");

@@ -6,13 +6,6 @@
 
 #include <optional>
 
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-}
-
 class TFandtForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

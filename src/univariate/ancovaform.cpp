@@ -16,10 +16,8 @@ namespace ac = univariate::ancova;
 
 TancovaForm::TancovaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("One-way ANCOVA");
-    resize(541, 409);
-    setHelpPage("ancova.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("One-way ANCOVA", "ancova.html", QSize(541, 409));
+TabControl1()->setObjectName("TabControl1");
     ancova_HTMLText = addReportPage("One-way ANCOVA", "ancova_HTMLText");
     ancova_HTMLText->parentWidget()->setObjectName("TabItemANCOVA");
 

@@ -8,16 +8,6 @@
 
 #include <optional>
 
-class QCheckBox;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TancovaForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -21,9 +21,7 @@ namespace combineerrors = univariate::combineerrors;
 
 TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Combine errors");
-    setHelpPage("combineerrors.html");
-    resize(600, 440);
+    describe("Combine errors", "combineerrors.html", QSize(600, 440));
 
     // The plot with its options column
     auto* body = new QWidget(client());

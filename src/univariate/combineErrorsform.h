@@ -9,15 +9,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QSpinBox;
-
-namespace graph {
-class ImagePlotBox;
-}
-
 class TcombineErrorsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

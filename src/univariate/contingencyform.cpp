@@ -31,9 +31,7 @@ struct TableRun {
 
 TcontingencyForm::TcontingencyForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Contingency table");
-    resize(453, 400);
-    setHelpPage("contigency.html");
+    describe("Contingency table", "contigency.html", QSize(453, 400));
 
     // Tab "Tests": the report, and below it the mode, the permutation count and Recompute.
     contingency_HTMLText = addReportPage("Tests", "contingency_HTMLText");

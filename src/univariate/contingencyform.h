@@ -12,11 +12,6 @@
 #include <optional>
 #include <string>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
 namespace ui {
 class ReportView;
 class ResultGrid;

@@ -24,10 +24,8 @@ namespace corr = univariate::correlation;
 
 TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Correlation");
-    setHelpPage("correlation.html");
-    resize(660, 540);
-    // A radio button of a group, captioned from its name table; the first of a group is checked.
+    describe("Correlation", "correlation.html", QSize(660, 540));
+// A radio button of a group, captioned from its name table; the first of a group is checked.
     const auto radio = [](QGroupBox* group, const auto& captions, auto choice, const char* name) {
         const auto k = static_cast<std::size_t>(choice);
         return ui::added(group->layout(), ui::radioButton(captions[k], name, group, k == 0));

@@ -12,17 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QCheckBox;
-class QPushButton;
-class QRadioButton;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TcorrelationForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -11,9 +11,7 @@
 
 TcountratioForm::TcountratioForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Confidence interval on count ratio");
-    resize(456, 335);
-    setHelpPage("countratio.html");
+    describe("Confidence interval on count ratio", "countratio.html", QSize(456, 335));
 
     // The three counts above the report.
     auto* boxes = ui::named(new QWidget(client()), "parameterPanel");

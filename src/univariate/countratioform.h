@@ -7,13 +7,6 @@
 
 #include <optional>
 
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-}
-
 class TcountratioForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

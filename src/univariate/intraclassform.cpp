@@ -10,10 +10,8 @@
 
 TintraclassForm::TintraclassForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Intraclass correlation");
-    resize(541, 295);
-    setHelpPage("intraclass.html");
-    anova_HTMLText = addClientReport("anova_HTMLText");
+    describe("Intraclass correlation", "intraclass.html", QSize(541, 295));
+anova_HTMLText = addClientReport("anova_HTMLText");
 }
 
 void TintraclassForm::execute()

@@ -5,10 +5,8 @@
 
 TmantelcochranForm::TmantelcochranForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Mantel-Cochran-Haenszel test");
-    resize(410, 185);
-    setHelpPage("mantelcochran.html");
-    HTMLText1 = addClientReport("HTMLText1");
+    describe("Mantel-Cochran-Haenszel test", "mantelcochran.html", QSize(410, 185));
+HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TmantelcochranForm::execute()

@@ -5,20 +5,12 @@
 
 #include "graph/ui/plotpage.h"
 #include "univariate/meansgraph.h"
+#include "ui/widgetsfwd.h"
 
 #include <QObject>
 
-class QCheckBox;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-
 namespace ui {
 class AnalysisForm;
-}
-
-namespace graph {
-class ImagePlotBox;
 }
 
 namespace univariate {

@@ -14,9 +14,7 @@ namespace multipleprop = univariate::multipleprop;
 
 TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Multiple proportion CIs");
-    setHelpPage("multipleprop.html");
-    resize(541, 409);
+    describe("Multiple proportion CIs", "multipleprop.html", QSize(541, 409));
 
     // Plot
     PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");

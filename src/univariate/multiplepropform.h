@@ -8,15 +8,6 @@
 
 #include <optional>
 
-class QCheckBox;
-
-namespace ui {
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TmultiplepropForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

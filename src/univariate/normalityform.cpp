@@ -18,9 +18,7 @@ namespace normality = univariate::normality;
 
 TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Tests for normal distribution");
-    setHelpPage("normality.html");
-    resize(560, 440);
+    describe("Tests for normal distribution", "normality.html", QSize(560, 440));
 
     normGrid = new ui::ResultGrid(client());
     normGrid->setObjectName("normGrid");

@@ -11,13 +11,6 @@
 #include <optional>
 #include <vector>
 
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TnormalityForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -14,9 +14,7 @@ namespace os = univariate::onesample;
 
 TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("One-sample tests");
-    resize(560, 380);
-    setHelpPage("onesample.html");
+    describe("One-sample tests", "onesample.html", QSize(560, 380));
 
     // Every tab: its report, and at its right the typed value and a Compute button.
     struct Tab {

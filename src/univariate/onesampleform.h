@@ -11,13 +11,6 @@
 #include <cstdint>
 #include <optional>
 
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-}
-
 class TonesampleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -29,10 +29,8 @@ void gridLook(ui::ResultGrid* grid)
 
 TonewayrepmeasForm::TonewayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Several-sample repeated measures tests");
-    resize(600, 409);
-    setHelpPage("onewayrepmeas.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("Several-sample repeated measures tests", "onewayrepmeas.html", QSize(600, 409));
+TabControl1()->setObjectName("TabControl1");
     anova_HTMLText = addReportPage("Repeated-measures ANOVA", "anova_HTMLText");
     anova_HTMLText->parentWidget()->setObjectName("TabItemANOVA");
     Grid1 = addGridPage("Tukey's pairwise", "Grid1");

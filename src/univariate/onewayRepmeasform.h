@@ -8,14 +8,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QLabel;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-
 class TonewayrepmeasForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

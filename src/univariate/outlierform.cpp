@@ -15,10 +15,8 @@
 
 ToutlierForm::ToutlierForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Outlier tests");
-    setHelpPage("outliers.html");
-    resize(520, 420);
-    HTMLText1 = addReportPage("Single outlier", "HTMLText1");
+    describe("Outlier tests", "outliers.html", QSize(520, 420));
+HTMLText1 = addReportPage("Single outlier", "HTMLText1");
     Grid1 = addGridPage("Multiple outliers", "Grid1");
     Grid1->setDefaultColWidth(80);
     Label1 = ui::named(new QLabel(univariate::outlier::kMultipleLabel, Grid1->parentWidget()), "Label1");

@@ -8,13 +8,6 @@
 #include "ui/analysisform.h"
 #include "univariate/outlier.h"
 
-class QLabel;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-
 class ToutlierForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

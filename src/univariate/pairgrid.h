@@ -3,17 +3,10 @@
 // column 0, cells written with their colours, and the combo of display modes.
 
 #include "numlib/pairwise.h"
+#include "ui/widgetsfwd.h"
 
 #include <string>
 #include <vector>
-
-class QComboBox;
-class QHBoxLayout;
-class QWidget;
-
-namespace ui {
-class ResultGrid;
-}
 
 namespace univariate::pairgrid {
 

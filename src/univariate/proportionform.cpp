@@ -11,9 +11,7 @@
 
 TproportionForm::TproportionForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Single proportion");
-    resize(495, 275);
-    setHelpPage("proportion.html");
+    describe("Single proportion", "proportion.html", QSize(495, 275));
 
     // The report with the three boxes at its right.
     auto* body = new QWidget(client());

@@ -5,10 +5,8 @@
 
 TriskoddsForm::TriskoddsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Risk/odds");
-    resize(430, 377);
-    setHelpPage("riskodds.html");
-    HTMLText1 = addClientReport("HTMLText1");
+    describe("Risk/odds", "riskodds.html", QSize(430, 377));
+HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TriskoddsForm::execute()

@@ -4,10 +4,6 @@
 
 #include "ui/analysisform.h"
 
-namespace ui {
-class ReportView;
-}
-
 class TriskoddsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -18,9 +18,7 @@ namespace survival = univariate::survival;
 
 TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Survival analysis");
-    setHelpPage("survival.html");
-    resize(560, 470);
+    describe("Survival analysis", "survival.html", QSize(560, 470));
 
     // Kaplan-Meier plot
     PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");

@@ -8,17 +8,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
-namespace graph {
-class ImagePlotBox;
-}
-
 class TsurvivalForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

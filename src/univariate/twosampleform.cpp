@@ -99,10 +99,8 @@ TaskResult allReports(ts::Twosample& s, const ts::Options& o, const base::Progre
 
 TtwosampleForm::TtwosampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Two-sample tests");
-    resize(753, 468);
-    setHelpPage("twosample.html");
-    const ts::Options defaults;
+    describe("Two-sample tests", "twosample.html", QSize(753, 468));
+const ts::Options defaults;
     const auto count = [](std::int32_t n) { return QString::number(n); };
 
     // t test

@@ -10,13 +10,6 @@
 
 #include <optional>
 
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ReportView;
-}
-
 class TtwosampleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

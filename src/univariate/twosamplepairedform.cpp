@@ -8,10 +8,8 @@ namespace tp = univariate::twosamplepaired;
 
 TtwosamplepairedForm::TtwosamplepairedForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Two-sample paired tests");
-    resize(620, 520);
-    setHelpPage("twosamplepaired.html");
-    HTMLText1 = addClientReport("HTMLText1");
+    describe("Two-sample paired tests", "twosamplepaired.html", QSize(620, 520));
+HTMLText1 = addClientReport("HTMLText1");
     HTMLText1->setText("Computing ...");
 }
 

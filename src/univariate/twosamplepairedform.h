@@ -7,10 +7,6 @@
 #include "ui/analysisform.h"
 #include "univariate/twosamplepaired.h"
 
-namespace ui {
-class ReportView;
-}
-
 class TtwosamplepairedForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -40,10 +40,8 @@ void writePostHoc(ui::ResultGrid* grid, const tw::PostHocGrid& g)
 
 TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Two-way ANOVA");
-    resize(541, 409);
-    setHelpPage("twowayanova.html");
-    TabControl1()->setObjectName("TabControl1");
+    describe("Two-way ANOVA", "twowayanova.html", QSize(541, 409));
+TabControl1()->setObjectName("TabControl1");
     anova_HTMLText = addReportPage("Two-way ANOVA", "anova_HTMLText");
     m_plot = new univariate::MeansPlot(this, "Graph of means");
     Grid2 = addGridPage("Tukey's post-hoc", "Grid2");

@@ -10,12 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QComboBox;
-
-namespace ui {
-class ReportView;
-class ResultGrid;
-}
 namespace univariate {
 class MeansPlot;
 }

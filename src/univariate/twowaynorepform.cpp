@@ -8,10 +8,8 @@
 
 TtwowaynorepForm::TtwowaynorepForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Two-way ANOVA without replication");
-    resize(541, 295);
-    setHelpPage("twowaynorep.html");
-    anova_HTMLText = addClientReport("anova_HTMLText");
+    describe("Two-way ANOVA without replication", "twowaynorep.html", QSize(541, 295));
+anova_HTMLText = addClientReport("anova_HTMLText");
 }
 
 void TtwowaynorepForm::execute()

@@ -8,10 +8,6 @@
 #include <string>
 #include <utility>
 
-namespace ui {
-class ReportView;
-}
-
 class TtwowaynorepForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

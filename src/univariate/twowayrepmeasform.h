@@ -8,9 +8,6 @@
 
 #include <optional>
 
-namespace ui {
-class ReportView;
-}
 namespace univariate {
 class MeansPlot;
 }

@@ -16,9 +16,7 @@ namespace unisummary = univariate::unisummary;
 
 TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Univariate statistics");
-    resize(640, 500);
-    setHelpPage("unisummary.html");
+    describe("Univariate statistics", "unisummary.html", QSize(640, 500));
 
     // The bootstrap options above the table.
     auto* panel = ui::named(new QWidget(client()), "optionsPanel");

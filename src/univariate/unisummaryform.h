@@ -10,15 +10,6 @@
 
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-namespace ui {
-class ResultGrid;
-}
-
 class TunisummaryForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -3,14 +3,12 @@
 // shown as thumbnails with their names, viewed singly or merged, and kept in
 // basket files. One window, created hidden at start-up; "Close" hides it.
 
+#include "ui/widgetsfwd.h"
+
 #include <QWidget>
 
 #include <memory>
 #include <vector>
-
-class QLabel;
-class QListWidget;
-class QPushButton;
 
 namespace graph {
 

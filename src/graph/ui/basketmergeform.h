@@ -7,8 +7,6 @@
 #include "graph/ui/graphhandle.h"
 #include "ui/analysisform.h"
 
-class QWidget;
-
 namespace graph {
 
 class PlotBox;

@@ -8,19 +8,11 @@
 // owned by the plotting window and freed with the graph. A window's "Graph
 // settings" button calls opengraphsettings. GUI thread only.
 
+#include "ui/widgetsfwd.h"
+
 #include <QAbstractButton>
 #include <QString>
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QFontComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QVBoxLayout;
 
 namespace graph {
 

@@ -20,12 +20,6 @@
 
 #include <functional>
 
-class QAbstractButton;
-class QBoxLayout;
-class QPushButton;
-class QTabWidget;
-class QVBoxLayout;
-
 namespace graph {
 
 class ImagePlotBox;

@@ -14,9 +14,7 @@
 
 TboxcoxForm::TboxcoxForm(QWidget* owner) : DataToolKit(owner)
 {
-    setWindowTitle("Box-Cox transformation");
-    resize(303, 160);
-    setHelpPage("boxcox.html");
+    describe("Box-Cox transformation", "boxcox.html", QSize(303, 160));
 
     auto* fields = new QGridLayout;
     Label1 = ui::named(new QLabel("Lambda:", this), "Label1");

@@ -5,11 +5,7 @@
 
 #include "shell/datatools/boxcox.h"
 #include "shell/datatools/datatoolkit.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "ui/widgetsfwd.h"
 
 class TboxcoxForm : public DataToolKit {
     Q_OBJECT

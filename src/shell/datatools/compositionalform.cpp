@@ -19,9 +19,7 @@ using compositional::Transform;
 
 TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolKit(owner)
 {
-    setWindowTitle("Compositional data");
-    resize(330, 210);
-    setHelpPage("compositional.html");
+    describe("Compositional data", "compositional.html", QSize(330, 210));
 
     auto* body = new QHBoxLayout;
     transformGroup = ui::groupBox("Transform", "transformGroup", this);

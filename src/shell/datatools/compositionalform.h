@@ -4,12 +4,7 @@
 
 #include "shell/datatools/compositional.h"
 #include "shell/datatools/datatoolkit.h"
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "ui/widgetsfwd.h"
 
 class TcompositionalForm : public DataToolKit {
     Q_OBJECT

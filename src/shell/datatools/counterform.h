@@ -11,14 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QScrollArea;
-
 // One counter's panel.
 class Tcpanel : public QFrame {
     Q_OBJECT

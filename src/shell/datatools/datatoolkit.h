@@ -7,6 +7,7 @@
 
 #include "shell/document/celltexts.h"
 #include "ui/toolwindow.h"
+#include "ui/widgetsfwd.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,7 +15,6 @@
 #include <cstdint>
 
 class QShowEvent;
-class QVBoxLayout;
 
 namespace shell {
 class Document;

@@ -6,6 +6,7 @@
 // window: it lives for the whole run and Close only hides it.
 
 #include "shell/datatools/datatoolkit.h"
+#include "ui/widgetsfwd.h"
 
 #include <QWidget>
 
@@ -14,11 +15,7 @@
 #include <array>
 #include <string_view>
 
-class QGroupBox;
-class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
-class QPushButton;
 
 class TexpressionForm : public DataToolKit {
     Q_OBJECT

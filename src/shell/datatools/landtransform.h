@@ -7,10 +7,6 @@
 #include "shell/datatools/datatoolkit.h"
 #include "ui/analysisform.h"
 
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
 class TlandtransForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -9,12 +9,6 @@
 
 #include <cstdint>
 
-class QCheckBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
 class TprocrustesForm : public ui::AnalysisForm {
     Q_OBJECT
 public:

@@ -5,12 +5,7 @@
 
 #include "shell/datatools/datatoolkit.h"
 #include "shell/datatools/reginterpol.h"
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "ui/widgetsfwd.h"
 
 class TreginterpolForm : public DataToolKit {
     Q_OBJECT

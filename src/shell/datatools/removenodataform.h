@@ -4,10 +4,7 @@
 
 #include "shell/datatools/datatoolkit.h"
 #include "shell/datatools/removenodata.h"
-
-class QCheckBox;
-class QLabel;
-class QPushButton;
+#include "ui/widgetsfwd.h"
 
 class TremovenodataForm : public DataToolKit {
     Q_OBJECT

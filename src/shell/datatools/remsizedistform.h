@@ -4,10 +4,7 @@
 
 #include "shell/datatools/datatoolkit.h"
 #include "shell/datatools/remsizedist.h"
-
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
+#include "ui/widgetsfwd.h"
 
 class TremsizedistForm : public DataToolKit {
     Q_OBJECT

@@ -13,9 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QPushButton;
 class QTableWidget;
 
 class TrowcolsymForm : public ui::AnalysisForm {

@@ -3,12 +3,10 @@
 // window, created on first use and kept, so their texts and options last
 // between uses. The search itself is shell/commands/sortfind.
 
+#include "ui/widgetsfwd.h"
+
 #include <QDialog>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 class TmainForm;
 
 // "Find": Find searches forward, Previous backward, from the main window's

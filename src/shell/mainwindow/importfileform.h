@@ -6,16 +6,13 @@
 // exists (showform); it frees itself when closed.
 
 #include "shell/mainwindow/importsettingsform.h"
+#include "ui/widgetsfwd.h"
 
 #include <QWidget>
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
 
 class TimportfileForm : public QWidget, public ImportChoices {
     Q_OBJECT

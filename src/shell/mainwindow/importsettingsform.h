@@ -3,12 +3,9 @@
 // rows and columns of the workbook hold, which decides the start cell.
 
 #include "shell/formats/filereaders.h"
+#include "ui/widgetsfwd.h"
 
 #include <QDialog>
-
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
 
 // The two radio groups of the import windows: what the rows and the columns hold.
 struct ImportChoices {

@@ -16,6 +16,7 @@
 #include "shell/mainwindow/menuhandlers.h"
 #include "shell/mainwindow/startup.h"
 #include "ui/mainservices.h"
+#include "ui/widgetsfwd.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -27,13 +28,7 @@
 #include <utility>
 #include <vector>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
 class SheetView;
 namespace shell {
 struct MenuRow;

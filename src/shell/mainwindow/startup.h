@@ -9,9 +9,10 @@
 //     { return static_cast<TimportsettingsForm*>(startupWindow(StartupSlot::importsettingsForm)); }
 // A window from a library below this one has its accessor here.
 
+#include "ui/widgetsfwd.h"
+
 #include <vector>
 
-class QWidget;
 class TexpressionForm;
 
 enum class StartupSlot {
