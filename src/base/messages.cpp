@@ -67,4 +67,22 @@ std::vector<std::string> RecordingSink::texts() const
     return out;
 }
 
+std::string firstError(const std::function<void()>& routine, FirstError first)
+{
+    RecordingSink sink;
+    {
+        ScopedMessageSink scope(sink);
+        routine();
+    }
+    std::string error;
+    for (const auto& [kind, text] : sink.messages) {
+        const bool isFirst = error.empty() && kind == MessageKind::Error;
+        if (isFirst)
+            error = text;
+        if (!isFirst || first == FirstError::passed)
+            showMessage(kind, text);
+    }
+    return error;
+}
+
 } // namespace base

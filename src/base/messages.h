@@ -5,6 +5,7 @@
 
 #include "base/refusals.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,5 +52,13 @@ public:
     std::vector<std::string> texts() const;
     std::vector<std::pair<MessageKind, std::string>> messages;
 };
+
+// A numerical routine that tells its failure as a message rather than a text
+// of its own: runs `routine` with its messages passed on to the current sink
+// in order and returns the text of its first error (empty when it sent none),
+// which becomes the caller's Result error. With FirstError::kept that error
+// is not passed on: the window that shows the Result shows it once.
+enum class FirstError { passed, kept };
+std::string firstError(const std::function<void()>& routine, FirstError first = FirstError::passed);
 
 } // namespace base

@@ -39,4 +39,30 @@ TEST(Messages, ThreadSinkIsPerThreadAndDefaultIsShared)
     EXPECT_EQ(mine.texts(), std::vector<std::string>{"from test"});
 }
 
+TEST(Messages, FirstErrorOfARoutine)
+{
+    const auto routine = [] {
+        base::showWarning("note");
+        base::showError("singular");
+        base::showError("later");
+    };
+    using Sent = std::vector<std::pair<base::MessageKind, std::string>>;
+    const Sent all = {{base::MessageKind::Warning, "note"},
+                      {base::MessageKind::Error, "singular"},
+                      {base::MessageKind::Error, "later"}};
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    // Passed on: every message in order.
+    EXPECT_EQ(base::firstError(routine), "singular");
+    EXPECT_EQ(sink.messages, all);
+    // Kept: all but the first error.
+    sink.messages.clear();
+    EXPECT_EQ(base::firstError(routine, base::FirstError::kept), "singular");
+    EXPECT_EQ(sink.messages, (Sent{all[0], all[2]}));
+    // No error: empty, the warning passed on.
+    sink.messages.clear();
+    EXPECT_EQ(base::firstError([] { base::showWarning("note"); }, base::FirstError::kept), "");
+    EXPECT_EQ(sink.messages, (Sent{all[0]}));
+}
+
 } // namespace
