@@ -7,10 +7,15 @@
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
 
+#include "base/messages.h"
+#include "base/parallel.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -33,9 +38,10 @@ size_t uz(std::int32_t i)
 // Linkages between the current clusters, kept per slot (the row of one
 // member): sums of similarities for average linkage, maxima for single
 // linkage. A symmetric matrix stays symmetric under the merges, so it is
-// worked on in place, in its lower triangle (the upper one and the diagonal
-// untouched, the lower one written back from them by restore); any other
-// matrix is copied and both directions kept.
+// worked on in its lower triangle alone: in place in a square matrix (the
+// upper triangle and the diagonal untouched, the lower one written back
+// from them by restore) or in a triangle of its own given by its rows; any
+// other matrix is copied and both directions kept.
 class Linkage {
 public:
     Linkage(const TarrayDD& cmat, std::int32_t M, bool average) : m_M(uz(M)), m_average(average) { copy(cmat); }
@@ -43,42 +49,68 @@ public:
     {
         if (inPlace && symmetric(cmat)) {
             m_cells = &cmat;
-            m_base = cmat.row(0);
-            m_stride = static_cast<size_t>(cmat.row(1) - cmat.row(0));
+            m_rows.resize(m_M);
+            for (size_t s = 0; s < m_M; ++s)
+                m_rows[s] = cmat.row(static_cast<std::ptrdiff_t>(s + 1)) + 1;
+            m_rp = m_rows.data();
         } else
             copy(cmat);
     }
+    // rows[s][t], t < s, holds the linkage of slots s and t; the rows lie
+    // one after another from rows[0] on, and may be packed by compact.
+    Linkage(std::vector<double*> rows, bool average) : m_M(rows.size()), m_average(average), m_rows(std::move(rows))
+    {
+        m_rp = m_rows.data();
+        m_packed = true;
+    }
+    bool packed() const { return m_packed; }
+    // A packed triangle's live slots (ascending) moved to slots 0, 1, ...
+    // in place, so that their cells lie close together again.
+    void compact(const std::vector<std::int32_t>& live)
+    {
+        double* const base = m_rows[0];
+        const size_t k = live.size();
+        // Each cell moves to a place at or before its own, in order.
+        for (size_t r = 1; r < k; ++r) {
+            const double* from = m_rows[uz(live[r])];
+            double* to = base + r * (r - 1) / 2;
+            for (size_t c = 0; c < r; ++c)
+                to[c] = from[live[c]];
+        }
+        m_rows.resize(k);
+        for (size_t r = 0; r < k; ++r)
+            m_rows[r] = base + r * (r - (r > 0 ? 1 : 0)) / 2;
+        m_rp = m_rows.data();
+        m_M = k;
+    }
     double raw(std::int32_t a, std::int32_t b) const
     {
-        if (m_cells) {
-            // The cell's place from the larger and smaller slot without a
-            // branch, so that the reads of a scan overlap.
-            const auto hi = uz(std::max(a, b) + 1), lo = uz(std::min(a, b) + 1);
-            return m_base[hi * m_stride + lo];
-        }
+        // The cell's place from the larger and smaller slot without a
+        // branch, so that the reads of a scan overlap.
+        if (m_rp)
+            return m_rp[std::max(a, b)][std::min(a, b)];
         return m_v[uz(a) * m_M + uz(b)];
     }
     // raw(a, b) asked for ahead of its use.
     void prefetch(std::int32_t a, std::int32_t b) const
     {
-        if (m_cells)
-            __builtin_prefetch(m_base + uz(std::max(a, b) + 1) * m_stride + uz(std::min(a, b) + 1));
+        if (m_rp)
+            __builtin_prefetch(m_rp[std::max(a, b)] + std::min(a, b));
     }
-    // Worked on in place: raw(a, x) for x < a is lower(a)[x], read in one run.
-    bool inPlace() const { return m_cells != nullptr; }
-    const double* lower(std::int32_t a) const { return m_cells->row(a + 1) + 1; }
+    // Worked on in a triangle: raw(a, x) for x < a is lower(a)[x], read in one run.
+    bool inPlace() const { return m_rp != nullptr; }
+    const double* lower(std::int32_t a) const { return m_rp[a]; }
     // The slot that holds a merged pair: in the triangle the later one, whose
     // row holds most of its linkages.
-    std::int32_t keeps(std::int32_t a, std::int32_t b) const { return m_cells ? std::max(a, b) : a; }
+    std::int32_t keeps(std::int32_t a, std::int32_t b) const { return m_rp ? std::max(a, b) : a; }
     // Merges slots a and b into slot keep (a or b) over the live slots, each
     // linkage formed as op(a's, b's).
     void merge(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& live, std::int32_t keep)
     {
-        if (m_cells) {
-            double* base = m_cells->row(0);
-            const size_t stride = m_stride;
-            const auto cell = [base, stride](std::int32_t p, std::int32_t q) -> double& {
-                return base[uz(std::max(p, q) + 1) * stride + uz(std::min(p, q) + 1)];
+        if (m_rp) {
+            double* const* rp = m_rp;
+            const auto cell = [rp](std::int32_t p, std::int32_t q) -> double& {
+                return rp[std::max(p, q)][std::min(p, q)];
             };
             // The cells of the slots a few places on are asked for early: in
             // the rows below a and b they lie a row apart each.
@@ -110,7 +142,7 @@ public:
             }
         }
     }
-    // The matrix worked on in place as it was given.
+    // A square matrix worked on in place as it was given.
     void restore()
     {
         if (!m_cells)
@@ -156,10 +188,29 @@ private:
 
     size_t m_M;
     bool m_average;
-    TarrayDD* m_cells = nullptr;
-    const double* m_base = nullptr; // m_cells' first cell and row length
-    size_t m_stride = 0;
+    TarrayDD* m_cells = nullptr;     // a square matrix worked on in place
+    std::vector<double*> m_rows;     // the triangle's rows by slot
+    double* const* m_rp = nullptr;   // m_rows' first, null when copied
+    bool m_packed = false;           // a triangle of its own, rows one after another
     std::vector<double> m_v;
+};
+
+// A cluster's best partner so far among the candidates offered in order: the
+// first clearly above the others, and a bound on every other candidate.
+struct Best {
+    std::int32_t node = -1;
+    double value = kNoPartner;
+    double second = kNoPartner;
+    void offer(std::int32_t c, double v)
+    {
+        if (clearlyGreater(v, value)) {
+            second = std::max(second, value);
+            value = v;
+            node = c;
+        } else {
+            second = std::max(second, v);
+        }
+    }
 };
 
 struct PairState {
@@ -247,45 +298,59 @@ struct PairState {
             }
         }
     }
+    void keep(std::int32_t a, const Best& b)
+    {
+        best[uz(a)] = b.node;
+        bestval[uz(a)] = b.value;
+        second[uz(a)] = b.second;
+    }
     void scan(std::int32_t a)
     {
-        std::int32_t b = -1;
-        double bv = kNoPartner;
-        double sv = kNoPartner;
-        auto consider = [&](std::int32_t c, double v) {
-            if (clearlyGreater(v, bv)) {
-                sv = std::max(sv, bv);
-                bv = v;
-                b = c;
-            } else {
-                sv = std::max(sv, v);
-            }
-        };
+        Best b;
         if (constraint == Constraint::Stratigraphic) {
             const std::int32_t p = pos[uz(a)];
             for (const std::int32_t q : {p - 1, p + 1})
                 if (q >= 0 && q < static_cast<std::int32_t>(list.size()) && admissible(a, list[uz(q)]))
-                    consider(list[uz(q)], L(a, list[uz(q)]));
+                    b.offer(list[uz(q)], L(a, list[uz(q)]));
         } else {
-            // The live clusters' linkages alone, in list order as L takes them.
-            const std::int32_t sa = slot[uz(a)];
-            const double na = tree.at(a).nodesabove;
-            const std::int32_t ga = tree.at(a).group;
-            const bool groups = constraint == Constraint::Groups;
-            constexpr size_t kAhead = 8;
-            for (size_t p = 0; p < list.size(); ++p) {
-                if (p + kAhead < list.size())
-                    link.prefetch(sa, lslot[p + kAhead]);
-                const std::int32_t c = list[p];
-                if (c == a || (groups && lgroup[p] != ga))
-                    continue;
-                const double raw = link.raw(sa, lslot[p]);
-                consider(c, method == Method::Upgma ? raw / (na * lcount[p]) : raw);
+            walk(std::vector<std::int32_t>{a}, [&b](size_t, size_t p, std::int32_t c, double v) {
+                (void)p;
+                b.offer(c, v);
+            });
+        }
+        keep(a, b);
+    }
+    // visit(i, p, c, v) for each cluster i of `who` (node ids) and each
+    // cluster c at list position p it may join, v their linkage as L takes
+    // it; for each i in list order. The positions go in tiles, each met by
+    // all of `who` in turn, so that in a triangle the cells in other rows
+    // are read a few rows at a time.
+    template <typename Visit>
+    void walk(const std::vector<std::int32_t>& who, Visit&& visit) const
+    {
+        const size_t k = list.size();
+        const bool groups = constraint == Constraint::Groups;
+        const bool average = method == Method::Upgma;
+        constexpr size_t kTile = 64;
+        constexpr size_t kAhead = 8;
+        for (size_t p0 = 0; p0 < k; p0 += kTile) {
+            const size_t p1 = std::min(k, p0 + kTile);
+            for (size_t i = 0; i < who.size(); ++i) {
+                const std::int32_t a = who[i];
+                const std::int32_t sa = slot[uz(a)];
+                const double na = tree.at(a).nodesabove;
+                const std::int32_t ga = tree.at(a).group;
+                for (size_t p = p0; p < p1; ++p) {
+                    if (p + kAhead < p1)
+                        link.prefetch(sa, lslot[p + kAhead]);
+                    const std::int32_t c = list[p];
+                    if (c == a || (groups && lgroup[p] != ga))
+                        continue;
+                    const double raw = link.raw(sa, lslot[p]);
+                    visit(i, p, c, average ? raw / (na * lcount[p]) : raw);
+                }
             }
         }
-        best[uz(a)] = b;
-        bestval[uz(a)] = bv;
-        second[uz(a)] = sv;
     }
     // The cached best against the clusters formed in the last pass. When the
     // best partner was joined, every surviving candidate is at most
@@ -317,6 +382,72 @@ struct PairState {
         bestval[uz(a)] = bv;
         second[uz(a)] = sv;
     }
+    // scan for the clusters formed in the last pass (nodes from firstFormed
+    // on, in `fresh` in the order formed) and update or scan for the others,
+    // over a symmetric linkage: each new cluster's linkages are read once, in
+    // list order, for its own scan and for every other cluster's update, which
+    // meets the new clusters in the order formed as update takes them; the
+    // scans that remain go together. The same bests as scan and update one
+    // cluster at a time.
+    void afterPass(const std::vector<std::int32_t>& fresh, std::int32_t firstFormed)
+    {
+        const size_t k = list.size();
+        enum : char { kScan, kUpdate, kFormed };
+        ustate.assign(k, kScan);
+        ubest.resize(k);
+        ugone.resize(k);
+        for (size_t p = 0; p < k; ++p) {
+            const std::int32_t a = list[p];
+            const std::int32_t b = best[uz(a)];
+            if (a >= firstFormed) {
+                ustate[p] = kFormed;
+            } else if (b >= 0) {
+                const bool gone = tree.at(b).parent >= 0;
+                ustate[p] = kUpdate;
+                ugone[p] = gone;
+                ubest[p] = gone ? Best{-1, kNoPartner, second[uz(a)]} : Best{b, bestval[uz(a)], second[uz(a)]};
+            }
+        }
+        std::vector<Best> own(fresh.size());
+        walk(fresh, [&](size_t i, size_t p, std::int32_t x, double v) {
+            own[i].offer(x, v);
+            if (ustate[p] != kUpdate)
+                return;
+            Best& u = ubest[p];
+            const std::int32_t c = fresh[i];
+            if (clearlyGreater(v, u.value) || (u.node >= 0 && !clearlyGreater(u.value, v) && pos[uz(c)] < pos[uz(u.node)])) {
+                if (u.node >= 0)
+                    u.second = std::max(u.second, u.value);
+                u.node = c;
+                u.value = v;
+            } else {
+                u.second = std::max(u.second, v);
+            }
+        });
+        for (size_t i = 0; i < fresh.size(); ++i)
+            keep(fresh[i], own[i]);
+        std::vector<std::int32_t> again;
+        for (size_t p = 0; p < k; ++p) {
+            const std::int32_t a = list[p];
+            if (ustate[p] == kScan ||
+                (ustate[p] == kUpdate && ugone[p] &&
+                 (ubest[p].node < 0 || !clearlyGreater(ubest[p].value, second[uz(a)]))))
+                again.push_back(a);
+            else if (ustate[p] == kUpdate)
+                keep(a, ubest[p]);
+        }
+        std::vector<Best> found(again.size());
+        walk(again, [&found](size_t i, size_t p, std::int32_t c, double v) {
+            (void)p;
+            found[i].offer(c, v);
+        });
+        for (size_t i = 0; i < again.size(); ++i)
+            keep(again[i], found[i]);
+    }
+
+    // afterPass' state per list position
+    std::vector<char> ustate, ugone;
+    std::vector<Best> ubest;
 };
 
 } // namespace
@@ -370,10 +501,16 @@ Tree makeLeaves(std::int32_t M, double level, const TarrayI& groups)
 
 namespace {
 
-bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constraint)
+// The pairing passes over `link`; with `cross` the linkage of each pair as
+// joined (cross[node]: for average linkage the sum of the similarities
+// between the two clusters).
+bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constraint,
+                   std::vector<double>* cross = nullptr)
 {
     const auto M = static_cast<std::int32_t>(tree.nodes.size());
-    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    if (cross)
+        cross->assign(uz(2 * M - 1), 0.0);
     const size_t cap = uz(2 * M);
     st.slot.assign(cap, -1);
     st.pos.assign(cap, -1);
@@ -396,6 +533,7 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
     for (std::int32_t i = 0; i < M; ++i)
         liveSlots[uz(i)] = i;
 
+    size_t packedSlots = uz(M);
     std::vector<std::int32_t> partnerOf(cap, -1);
     std::vector<char> paired(cap, 0);
     while (st.list.size() > 1) {
@@ -441,6 +579,8 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
                 const std::int32_t v = joinNodes(tree, a, b, level);
                 const std::int32_t sa = st.slot[uz(a)];
                 const std::int32_t sb = st.slot[uz(b)];
+                if (cross)
+                    (*cross)[uz(v)] = link.raw(sa, sb);
                 // live slots before this merge, partner's slot dropped after
                 const std::int32_t keep = link.keeps(sa, sb);
                 link.merge(sa, sb, liveSlots, keep);
@@ -453,12 +593,28 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
         st.list.swap(next);
         for (size_t p = 0; p < st.list.size(); ++p)
             st.pos[uz(st.list[p])] = static_cast<std::int32_t>(p);
+        // Once half the slots have gone, the live ones are packed together.
+        constexpr size_t kSmall = 64;
+        if (link.packed() && liveSlots.size() > kSmall && 2 * liveSlots.size() <= packedSlots) {
+            std::vector<std::int32_t> renumber(packedSlots, -1);
+            for (size_t r = 0; r < liveSlots.size(); ++r)
+                renumber[uz(liveSlots[r])] = static_cast<std::int32_t>(r);
+            for (const std::int32_t a : st.list)
+                st.slot[uz(a)] = renumber[uz(st.slot[uz(a)])];
+            link.compact(liveSlots);
+            packedSlots = liveSlots.size();
+            for (size_t r = 0; r < packedSlots; ++r)
+                liveSlots[r] = static_cast<std::int32_t>(r);
+        }
         st.refresh();
-        if (constraint != Constraint::Stratigraphic) {
+        const auto firstFormed = static_cast<std::int32_t>(tree.nodes.size() - fresh.size());
+        if (constraint != Constraint::Stratigraphic && link.inPlace()) {
+            st.afterPass(fresh, firstFormed);
+        } else if (constraint != Constraint::Stratigraphic) {
             for (const std::int32_t a : st.list) {
                 const std::int32_t b = st.best[uz(a)];
                 // nodes formed in this pass stand at the end of the node list
-                const bool formed = a >= static_cast<std::int32_t>(tree.nodes.size() - fresh.size());
+                const bool formed = a >= firstFormed;
                 if (formed || b < 0)
                     st.scan(a);
                 else
@@ -816,10 +972,117 @@ void hugePages(TarrayDD& cmat, std::int32_t M)
 #endif
 }
 
-// The similarities of the rows of data and the method; false on errflag.
-bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Options& o, const Input& in, Tree& tree,
-               TarrayDD& cmat, bool wantMatrix)
+// Average linkage's cophenetic correlation without the matrix: the mean and
+// centred sum of squares of the similarities, and the sums between the
+// clusters each node joined (see copheneticOfMerges).
+struct MergeSums {
+    double mean = 0;
+    double sxx = 0;
+    std::vector<double> cross;
+};
+
+// The Euclidean similarities (distances negated) of the rows of data in a
+// lower triangle of their own, row s holding slot s's cells with the slots
+// before it, written once (no matrix, no clearing); false (the message
+// shown) when a pair has no common column.
+bool euclideanTriangle(const TarrayDD& data, std::int32_t M, std::int32_t N, std::unique_ptr<double[]>& cells,
+                       std::vector<double*>& rows)
 {
+    const numlib::EuclideanRows dist(data, M, N);
+    cells.reset(new double[uz(M) * uz(M - 1) / 2]);
+    rows.resize(uz(M));
+    for (std::int32_t s = 0; s < M; ++s)
+        rows[uz(s)] = cells.get() + uz(s) * uz(s - 1) / 2;
+    // Blocks of rows of about equal work (a row's cells grow with its slot).
+    constexpr std::int32_t kBlocks = 64;
+    std::atomic<bool> ok{true};
+    base::parallelFor(kBlocks, [&](std::int32_t blk) {
+        const auto from = static_cast<std::int32_t>(std::sqrt(static_cast<double>(blk) / kBlocks) * M);
+        const auto to = static_cast<std::int32_t>(std::sqrt(static_cast<double>(blk + 1) / kBlocks) * M);
+        for (std::int32_t s = std::max(from, 1); s < (blk + 1 == kBlocks ? M : to) && ok; ++s) {
+            double* r = rows[uz(s)];
+            if (!dist.rowStart(s + 1, s, r)) {
+                ok = false;
+                return;
+            }
+            for (std::int32_t t = 0; t < s; ++t)
+                r[t] = -r[t];
+        }
+    });
+    if (!ok)
+        base::showError(numlib::kNoCommonValues);
+    return ok;
+}
+
+// The mean and centred sum of squares of the triangle's cells.
+void triangleMoments(const std::vector<double*>& rows, MergeSums& sums)
+{
+    const auto M = rows.size();
+    double sum = 0;
+    for (size_t s = 1; s < M; ++s)
+        for (size_t t = 0; t < s; ++t)
+            sum += rows[s][t];
+    sums.mean = sum / (static_cast<double>(M) * static_cast<double>(M - 1) / 2);
+    double sxx = 0;
+    for (size_t s = 1; s < M; ++s)
+        for (size_t t = 0; t < s; ++t) {
+            const double d = rows[s][t] - sums.mean;
+            sxx += d * d;
+        }
+    sums.sxx = sxx;
+}
+
+// Pearson's correlation of the similarities with the cophenetic similarity
+// from the merges: the pairs across the children of node v all take v's
+// level, and their similarities sum to cross[v]; equal to cophenetic() in
+// exact arithmetic.
+double copheneticOfMerges(const Tree& tree, const MergeSums& sums, bool& defined)
+{
+    defined = false;
+    double m = 0;
+    for (const Node& n : tree.nodes)
+        m += n.left < 0 ? 1 : 0;
+    if (m < 2)
+        return 0;
+    const double pairs = m * (m - 1) / 2;
+    double my = 0;
+    for (const Node& n : tree.nodes)
+        if (n.left >= 0)
+            my += static_cast<double>(tree.at(n.left).nodesabove) * tree.at(n.right).nodesabove * n.level;
+    my /= pairs;
+    double sxy = 0, syy = 0;
+    for (size_t v = 0; v < tree.nodes.size(); ++v) {
+        const Node& n = tree.nodes[v];
+        if (n.left < 0)
+            continue;
+        const double count = static_cast<double>(tree.at(n.left).nodesabove) * tree.at(n.right).nodesabove;
+        const double dy = n.level - my;
+        sxy += dy * (sums.cross[v] - count * sums.mean);
+        syy += count * dy * dy;
+    }
+    if (sums.sxx * syy == 0)
+        return 0;
+    defined = true;
+    return sxy / std::sqrt(sums.sxx * syy);
+}
+
+// The similarities of the rows of data and the method; false on errflag.
+// Average linkage on Euclidean distances works on a triangle of its own and,
+// with `sums`, leaves in it what its cophenetic correlation needs (cmat
+// stays empty); otherwise cmat holds the similarities with wantMatrix.
+bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Options& o, const Input& in, Tree& tree,
+               TarrayDD& cmat, bool wantMatrix, MergeSums* sums = nullptr)
+{
+    if (o.method == Method::Upgma && o.index == numlib::kEuclidean && M >= 2) {
+        std::unique_ptr<double[]> cells;
+        std::vector<double*> rows;
+        if (!euclideanTriangle(data, M, N, cells, rows))
+            return false;
+        if (sums)
+            triangleMoments(rows, *sums);
+        Linkage link(std::move(rows), true);
+        return pairGroupWith(link, tree, o.method, o.constraint, sums ? &sums->cross : nullptr);
+    }
     int errflag = 0;
     if (o.method != Method::Ward || wantMatrix) {
         hugePages(cmat, M);
@@ -911,7 +1174,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             n.color = in.rowcolors[uz(i)];
     }
     TarrayDD cmat;
-    if (!runMethod(in.arr, M, N, o, in, res.rows, cmat, !o.twoway)) {
+    MergeSums sums;
+    if (!runMethod(in.arr, M, N, o, in, res.rows, cmat, !o.twoway, &sums)) {
         res.rows.root = -1;
         res.error = kIllConditioned;
         return res;
@@ -923,7 +1187,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             res.bootStopped = true;
             res.error = kIllConditioned;
         }
-        res.coph = cophenetic(cmat, res.rows, M, res.cophDefined);
+        res.coph = sums.cross.empty() ? cophenetic(cmat, res.rows, M, res.cophDefined)
+                                      : copheneticOfMerges(res.rows, sums, res.cophDefined);
         return res;
     }
     // the column tree on the transposed data

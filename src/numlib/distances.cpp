@@ -388,20 +388,20 @@ EuclideanRows::EuclideanRows(const TarrayDD& data, int n, int m)
     packpanels(data, n, m, m_complete, m_packed, m_wholePanel);
 }
 
-bool EuclideanRows::row(int i, double* out) const
+bool EuclideanRows::rowStart(int i, int count, double* out) const
 {
     const double* x = m_data.row(i);
     const bool fast = m_complete[static_cast<std::size_t>(i)] != 0;
     const int panels = m_n / kPanel;
     const auto panelSize = static_cast<std::size_t>(m_m) * kPanel;
-    for (int j = 1; j <= m_n;) {
+    for (int j = 1; j <= count;) {
         const int p = (j - 1) / kPanel;
-        if (fast && p < panels && m_wholePanel[static_cast<std::size_t>(p)]) {
-            euclideanblock(x, m_packed.data() + static_cast<std::size_t>(p) * panelSize, m_m, out + j);
+        if (fast && p < panels && j + kPanel - 1 <= count && m_wholePanel[static_cast<std::size_t>(p)]) {
+            euclideanblock(x, m_packed.data() + static_cast<std::size_t>(p) * panelSize, m_m, out + j - 1);
             j += kPanel;
             continue;
         }
-        if (!euclideancell(x, m_data.row(j), m_m, out[j]))
+        if (!euclideancell(x, m_data.row(j), m_m, out[j - 1]))
             return false;
         ++j;
     }

@@ -78,10 +78,12 @@ void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
 // row(i, out) fills out[1..n] with the values of row i of that matrix and
 // returns false (out incomplete) when a pair has no common column. `data`
 // must outlive the object; row() may run on several threads at once.
+// rowStart(i, count, out) fills out[0..count - 1] with cells 1..count alone.
 class EuclideanRows {
 public:
     EuclideanRows(const TarrayDD& data, int n, int m);
-    bool row(int i, double* out) const;
+    bool row(int i, double* out) const { return rowStart(i, m_n, out + 1); }
+    bool rowStart(int i, int count, double* out) const;
 
 private:
     const TarrayDD& m_data;

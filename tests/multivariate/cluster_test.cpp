@@ -290,6 +290,86 @@ TEST(Cluster, FastPathsGiveThePlainTreesOnTies)
     }
 }
 
+// Average linkage on Euclidean distances works on a triangle of distances
+// of its own and takes the cophenetic correlation from the merges: the tree
+// of the similarity matrix bit for bit, the correlation to rounding.
+TEST(Cluster, EuclideanAverageLinkageGivesTheMatrixTree)
+{
+    struct Fixture {
+        const char* name;
+        TarrayDD x;
+        int M, N;
+    };
+    std::vector<Fixture> fixtures;
+    numlib::setrandomseed(-11);
+    {
+        TarrayDD x(301, 4);
+        for (int i = 1; i <= 300; ++i)
+            for (int j = 1; j <= 3; ++j)
+                x[i][j] = numlib::randomuniform() * 10 + (i % 5) * 4;
+        fixtures.push_back({"random", x, 300, 3});
+        TarrayDD t(61, 3);
+        for (int i = 1; i <= 60; ++i)
+            for (int j = 1; j <= 2; ++j)
+                t[i][j] = std::floor(numlib::randomuniform() * 3);
+        fixtures.push_back({"ties", t, 60, 2});
+        TarrayDD g(81, 5);
+        for (int i = 1; i <= 80; ++i)
+            for (int j = 1; j <= 4; ++j)
+                g[i][j] = j == 1 + i % 4 && numlib::randomuniform() < 0.3 ? MISSING
+                                                                           : std::floor(numlib::randomuniform() * 6);
+        fixtures.push_back({"missing cells", g, 80, 4});
+    }
+    fixtures.push_back({"dune", mvtest::matrixOf(mvtest::table("dune.csv"), 30), 20, 30});
+    fixtures.push_back({"USArrests", usarrests(), 50, 4});
+    for (const auto& f : fixtures) {
+        TarrayDD cmat;
+        int err = 0;
+        numlib::simbyindex(numlib::kEuclidean, f.x, cmat, f.M, f.N, err, true);
+        ASSERT_EQ(err, 0) << f.name;
+        Input in = inputOf(f.x, f.M, f.N);
+        in.groups.assign(static_cast<std::size_t>(f.M + 1), 0);
+        for (int i = 1; i <= f.M; ++i)
+            in.groups[static_cast<std::size_t>(i)] = 1 + i % 3;
+        for (const Constraint c : {Constraint::None, Constraint::Stratigraphic, Constraint::Groups}) {
+            const std::string what = std::string(f.name) + " constraint " + std::to_string(static_cast<int>(c));
+            Options o;
+            o.index = numlib::kEuclidean;
+            o.constraint = c;
+            const Result r = compute(in, o);
+            Tree want = makeLeaves(f.M, r.leaflevel, in.groups);
+            const bool ok = pairGroup(cmat, want, Method::Upgma, c);
+            ASSERT_EQ(r.rows.root >= 0, ok) << what;
+            if (!ok)
+                continue;
+            if (c == Constraint::Stratigraphic)
+                stratigraphicOrder(want);
+            ASSERT_EQ(r.rows.nodes.size(), want.nodes.size()) << what;
+            EXPECT_EQ(r.rows.root, want.root) << what;
+            for (std::size_t v = 0; v < want.nodes.size(); ++v) {
+                EXPECT_EQ(r.rows.nodes[v].left, want.nodes[v].left) << what << " node " << v;
+                EXPECT_EQ(r.rows.nodes[v].right, want.nodes[v].right) << what << " node " << v;
+                EXPECT_EQ(r.rows.nodes[v].level, want.nodes[v].level) << what << " node " << v;
+            }
+            bool defined = false;
+            const double coph = mvtest::plainCophenetic(cmat, want, f.M, defined);
+            EXPECT_EQ(r.cophDefined, defined) << what;
+            EXPECT_NEAR(r.coph, coph, 1e-12) << what;
+        }
+    }
+    // a pair of rows without a common known value: the run fails as on the matrix
+    TarrayDD gap(4, 3);
+    gap[1][1] = MISSING;
+    gap[1][2] = 1;
+    gap[2][1] = 2;
+    gap[2][2] = MISSING;
+    gap[3][1] = 1;
+    gap[3][2] = 1;
+    const Result r = compute(inputOf(gap, 3, 2), Options{});
+    EXPECT_LT(r.rows.root, 0);
+    EXPECT_EQ(r.error, kIllConditioned);
+}
+
 TEST(Cluster, EdgeCases)
 {
     // two rows: one pass, root level minus their distance, correlation undefined
