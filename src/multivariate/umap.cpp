@@ -9,6 +9,9 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -18,7 +21,7 @@ namespace multivariate::umap {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The row's memberships exp(-max(0, d - rho) / sigma) summed, as 2^sum.
 double kvalue(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, std::int32_t row, double sigma)
@@ -35,26 +38,31 @@ double kvalue(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, std::int
 constexpr std::int32_t kBand = 64;
 constexpr std::int32_t kRows = 16;
 // The kept products of a block of kBlock rows are taken kChunk rows of the band
-// at a time, so that the block reuses each stretch of the band from the cache.
+// at a time (a stretch that stays in the first-level cache while the block's
+// rows use it).
 constexpr std::int32_t kBlock = 64;
-constexpr std::int32_t kChunk = 1024;
+constexpr std::int32_t kChunk = 64;
 
-// t[c] += value[e] Z[column[e]][c] for the entries e in order, for the band's
-// kBand columns (band row m at band + (m - 1) kBand). Every form adds the same
-// products in the same order, so they give the same sums.
-void bandProductPlain(const double* value, const std::int32_t* column, std::size_t count, const double* band,
-                      double* t)
+#define UMAP_WIDE __attribute__((target("avx512f"), optimize("fp-contract=off")))
+#define UMAP_FMA __attribute__((target("avx2,fma"), optimize("fp-contract=off")))
+#define UMAP_PLAIN __attribute__((optimize("fp-contract=off")))
+
+// t[c] := t[c] + value[e] Z[column[e]][c] (one fused multiply-add) for the
+// entries e in order, for the band's kBand columns (band row m at
+// band + (m - 1) kBand). Every form gives the same sums.
+UMAP_PLAIN void bandProductPlain(const double* value, const std::int32_t* column, std::size_t count,
+                                 const double* band, double* t)
 {
     for (std::size_t e = 0; e < count; ++e) {
         const double p = value[e];
         const double* z = band + at(column[e] - 1) * kBand;
         for (std::int32_t c = 0; c < kBand; ++c)
-            t[c] += p * z[c];
+            t[c] = std::fma(p, z[c], t[c]);
     }
 }
 
-__attribute__((target("avx"))) void bandProductAvx(const double* value, const std::int32_t* column,
-                                                   std::size_t count, const double* band, double* t)
+UMAP_FMA void bandProductFma(const double* value, const std::int32_t* column, std::size_t count, const double* band,
+                             double* t)
 {
     for (std::int32_t h = 0; h < kBand; h += 32) {
         __m256d acc[8];
@@ -64,15 +72,15 @@ __attribute__((target("avx"))) void bandProductAvx(const double* value, const st
             const __m256d p = _mm256_set1_pd(value[e]);
             const double* z = band + at(column[e] - 1) * kBand + h;
             for (int v = 0; v < 8; ++v)
-                acc[v] = _mm256_add_pd(acc[v], _mm256_mul_pd(p, _mm256_loadu_pd(z + 4 * v)));
+                acc[v] = _mm256_fmadd_pd(p, _mm256_loadu_pd(z + 4 * v), acc[v]);
         }
         for (int v = 0; v < 8; ++v)
             _mm256_storeu_pd(t + h + 4 * v, acc[v]);
     }
 }
 
-__attribute__((target("avx512f"), optimize("fp-contract=off"))) void bandProductAvx512(const double* value, const std::int32_t* column,
-                                                         std::size_t count, const double* band, double* t)
+UMAP_WIDE void bandProductAvx512(const double* value, const std::int32_t* column, std::size_t count,
+                                 const double* band, double* t)
 {
     __m512d acc[8];
     for (int v = 0; v < 8; ++v)
@@ -81,7 +89,7 @@ __attribute__((target("avx512f"), optimize("fp-contract=off"))) void bandProduct
         const __m512d p = _mm512_set1_pd(value[e]);
         const double* z = band + at(column[e] - 1) * kBand;
         for (int v = 0; v < 8; ++v)
-            acc[v] = _mm512_add_pd(acc[v], _mm512_mul_pd(p, _mm512_loadu_pd(z + 8 * v)));
+            acc[v] = _mm512_fmadd_pd(p, _mm512_loadu_pd(z + 8 * v), acc[v]);
     }
     for (int v = 0; v < 8; ++v)
         _mm512_storeu_pd(t + 8 * v, acc[v]);
@@ -97,8 +105,7 @@ void bandRowPlain(const double* y1, const double* y2, double ym1, double ym2, do
     }
 }
 
-__attribute__((target("avx512f"), optimize("fp-contract=off"))) void bandRowAvx512(const double* y1, const double* y2, double ym1, double ym2,
-                                                     double* z)
+UMAP_WIDE void bandRowAvx512(const double* y1, const double* y2, double ym1, double ym2, double* z)
 {
     const __m512d m1 = _mm512_set1_pd(ym1), m2 = _mm512_set1_pd(ym2);
     const __m512d one = _mm512_set1_pd(1.0), eps = _mm512_set1_pd(0.001);
@@ -108,6 +115,311 @@ __attribute__((target("avx512f"), optimize("fp-contract=off"))) void bandRowAvx5
         const __m512d s = _mm512_add_pd(_mm512_mul_pd(d1, d1), _mm512_mul_pd(d2, d2));
         _mm512_storeu_pd(z + v, _mm512_div_pd(one, _mm512_add_pd(s, eps)));
     }
+}
+
+// The gradient's own logarithm and exponential, in a scalar form and an
+// eight-lane form that carry out the same operations in the same order, so
+// that both give the same values.
+//
+// log x: x = 2^e m with m in [sqrt(1/2), sqrt(2)), f = m - 1, s = f / (2 + f);
+// log(1 + f) = 2 artanh(s) = f - f^2/2 + s (f^2/2 + R(s^2)) with the series
+// R(z) = sum 2 z^j / (2j + 1) to j = 11 (beyond 2^-60 of the result for
+// s <= 0.172). The result is kept as hi + lo, hi = e ln2hi + f - f^2/2 with
+// its rounding errors carried in lo, so that pow keeps the full precision of
+// y log x.
+// exp(yh + yl): k = nearest integer to yh / ln 2, r = yh - k ln 2 + yl
+// (|r| <= 0.347, yh - k ln2hi exact), exp r = 1 + r + r^2 (1/2 + r/6 + ...
+// + r^11/13!), scaled by 2^k with one rounding.
+constexpr double kLn2Hi = std::bit_cast<double>(std::uint64_t{0x3fe62e42fee00000}); // ln 2 to 32 bits
+constexpr double kLn2Lo = static_cast<double>(0.693147180559945309417232121458176568L - kLn2Hi);
+constexpr double kInvLn2 = static_cast<double>(1.442695040888963407359924681001892137L);
+constexpr double kSqrt2 = static_cast<double>(1.414213562373095048801688724209698079L);
+
+constexpr std::array<double, 12> logSeries()
+{
+    std::array<double, 12> c{};
+    for (int j = 1; j <= 11; ++j)
+        c[at(j)] = 2.0 / (2 * j + 1);
+    return c;
+}
+constexpr std::array<double, 14> expSeries()
+{
+    std::array<double, 14> c{};
+    long double f = 1;
+    for (int j = 1; j <= 13; ++j) {
+        f *= j;
+        c[at(j)] = static_cast<double>(1.0L / f);
+    }
+    return c;
+}
+constexpr std::array<double, 12> kLogC = logSeries();
+constexpr std::array<double, 14> kExpC = expSeries();
+
+struct Parts {
+    double hi, lo;
+};
+
+// log x = hi + lo for finite x > 0.
+UMAP_PLAIN inline Parts logParts(double x)
+{
+    int ex = 0;
+    double m = 2 * std::frexp(x, &ex);
+    double e = ex - 1;
+    if (m > kSqrt2) {
+        m *= 0.5;
+        e += 1;
+    }
+    const double f = m - 1;
+    const double s = f / (2 + f);
+    const double z = s * s;
+    double R = kLogC[11];
+    for (int j = 10; j >= 1; --j)
+        R = std::fma(R, z, kLogC[at(j)]);
+    R = R * z;
+    const double ff = f * f;
+    const double hf = 0.5 * ff;
+    const double hfLo = 0.5 * std::fma(f, f, -ff);
+    const double t = f - hf;
+    const double tErr = (f - t) - hf;
+    const double A = e * kLn2Hi;
+    const double hi = A + t;
+    const double hiErr = t - (hi - A);
+    const double small = std::fma(s, hf + R, std::fma(e, kLn2Lo, -hfLo));
+    return {hi, hiErr + (tErr + small)};
+}
+
+// exp(yh + yl), |yl| at most a few units in the last place of yh.
+UMAP_PLAIN inline double expParts(double yh, double yl)
+{
+    yh = std::min(std::max(yh, -746.0), 710.0);
+    const double k = std::nearbyint(yh * kInvLn2);
+    const double r1 = std::fma(-k, kLn2Hi, yh);
+    const double r = r1 + std::fma(-k, kLn2Lo, yl);
+    double P = kExpC[13];
+    for (int j = 12; j >= 2; --j)
+        P = std::fma(P, r, kExpC[at(j)]);
+    const double q = std::fma(r * r, P, r);
+    return std::ldexp(1 + q, static_cast<int>(k));
+}
+
+// x^y for finite x > 0 (x = 0 is the caller's: 0 for y > 0).
+UMAP_PLAIN inline double powOf(double x, double y)
+{
+    const Parts l = logParts(x);
+    const double yh = y * l.hi;
+    const double yl = std::fma(y, l.hi, -yh) + y * l.lo;
+    return expParts(yh, yl);
+}
+
+UMAP_PLAIN inline double logOf(double x)
+{
+    const Parts l = logParts(x);
+    return l.hi + l.lo;
+}
+
+// The eight-lane forms.
+UMAP_WIDE inline __m512d wideLogParts(__m512d x, __m512d& lo)
+{
+    const __m512d one = _mm512_set1_pd(1.0), half = _mm512_set1_pd(0.5);
+    __m512d m = _mm512_maskz_getmant_pd(0xFF, x, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src);
+    __m512d e = _mm512_maskz_getexp_pd(0xFF, x);
+    const __mmask8 big = _mm512_cmp_pd_mask(m, _mm512_set1_pd(kSqrt2), _CMP_GT_OQ);
+    m = _mm512_mask_mul_pd(m, big, m, half);
+    e = _mm512_mask_add_pd(e, big, e, one);
+    const __m512d f = _mm512_sub_pd(m, one);
+    const __m512d s = _mm512_div_pd(f, _mm512_add_pd(_mm512_set1_pd(2.0), f));
+    const __m512d z = _mm512_mul_pd(s, s);
+    __m512d R = _mm512_set1_pd(kLogC[11]);
+    for (int j = 10; j >= 1; --j)
+        R = _mm512_fmadd_pd(R, z, _mm512_set1_pd(kLogC[at(j)]));
+    R = _mm512_mul_pd(R, z);
+    const __m512d ff = _mm512_mul_pd(f, f);
+    const __m512d hf = _mm512_mul_pd(half, ff);
+    const __m512d hfLo = _mm512_mul_pd(half, _mm512_fmsub_pd(f, f, ff));
+    const __m512d t = _mm512_sub_pd(f, hf);
+    const __m512d tErr = _mm512_sub_pd(_mm512_sub_pd(f, t), hf);
+    const __m512d A = _mm512_mul_pd(e, _mm512_set1_pd(kLn2Hi));
+    const __m512d hi = _mm512_add_pd(A, t);
+    const __m512d hiErr = _mm512_sub_pd(t, _mm512_sub_pd(hi, A));
+    const __m512d small =
+        _mm512_fmadd_pd(s, _mm512_add_pd(hf, R), _mm512_fmsub_pd(e, _mm512_set1_pd(kLn2Lo), hfLo));
+    lo = _mm512_add_pd(hiErr, _mm512_add_pd(tErr, small));
+    return hi;
+}
+
+UMAP_WIDE inline __m512d wideExpParts(__m512d yh, __m512d yl)
+{
+    yh = _mm512_maskz_min_pd(0xFF, _mm512_maskz_max_pd(0xFF, yh, _mm512_set1_pd(-746.0)), _mm512_set1_pd(710.0));
+    const __m512d k = _mm512_maskz_roundscale_pd(0xFF, _mm512_mul_pd(yh, _mm512_set1_pd(kInvLn2)),
+                                           _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m512d r1 = _mm512_fnmadd_pd(k, _mm512_set1_pd(kLn2Hi), yh);
+    const __m512d r = _mm512_add_pd(r1, _mm512_fnmadd_pd(k, _mm512_set1_pd(kLn2Lo), yl));
+    __m512d P = _mm512_set1_pd(kExpC[13]);
+    for (int j = 12; j >= 2; --j)
+        P = _mm512_fmadd_pd(P, r, _mm512_set1_pd(kExpC[at(j)]));
+    const __m512d q = _mm512_fmadd_pd(_mm512_mul_pd(r, r), P, r);
+    return _mm512_maskz_scalef_pd(0xFF, _mm512_add_pd(_mm512_set1_pd(1.0), q), k);
+}
+
+UMAP_WIDE inline __m512d widePow(__m512d x, __m512d y)
+{
+    __m512d lo;
+    const __m512d hi = wideLogParts(x, lo);
+    const __m512d yh = _mm512_mul_pd(y, hi);
+    const __m512d yl = _mm512_add_pd(_mm512_fmsub_pd(y, hi, yh), _mm512_mul_pd(y, lo));
+    return wideExpParts(yh, yl);
+}
+
+UMAP_WIDE inline __m512d wideLog(__m512d x)
+{
+    __m512d lo;
+    const __m512d hi = wideLogParts(x, lo);
+    return _mm512_add_pd(hi, lo);
+}
+
+// Single values through the eight-lane forms.
+UMAP_WIDE double wideLogAt(double x) { return _mm512_cvtsd_f64(wideLog(_mm512_set1_pd(x))); }
+UMAP_WIDE double wideExpAt(double x)
+{
+    return _mm512_cvtsd_f64(wideExpParts(_mm512_set1_pd(x), _mm512_setzero_pd()));
+}
+UMAP_WIDE double widePowAt(double x, double y)
+{
+    return _mm512_cvtsd_f64(widePow(_mm512_set1_pd(x), _mm512_set1_pd(y)));
+}
+
+// Row i's sums over a band of columns, kept in eight lanes (column c of the
+// band goes to lane c mod 8, acc[k * 8 + lane]): the repulsive weights, the repulsive and
+// attractive pulls on both coordinates, and the cost.
+enum Sum { kRowsum, kH1, kH2, kA1, kA2, kCost, kSums };
+
+struct PairArgs {
+    const double* y1;   // the band's coordinates (kBand, padded)
+    const double* y2;
+    const double* zsum; // the band's column sums of Z
+    const double* t;    // row i's kept products over the band
+    const double* p;    // row i's memberships over the band (0 where not kept)
+    const std::int32_t* keptAt; // the band columns of row i's kept memberships, ascending,
+    const double* keptP;        // and their values, padded with zeros to a multiple of 8
+    std::int32_t kept;
+    std::int32_t cols;  // columns in the band
+    std::int32_t self;  // the band column of l = i, or -1
+    double yi1, yi2, a, b;
+    bool gradient, cost;
+};
+
+// Entry (i, l): W = 1 / (1 + a s^b) with s the squared distance in the plane;
+// the cost -p ln(W + 0.01) - (1 - p) ln(1 - W + 0.01); and for l <> i the
+// repulsive weight q = zsum - t with q W d and the attraction
+// (s + 1e-8)^(b - 1) a p W d where p <> 0. The terms of the kept memberships
+// are taken in a second pass over them alone, packed eight to a vector.
+UMAP_PLAIN void pairsPlain(const PairArgs& w, double* acc)
+{
+    double S2[kBand], Wv[kBand], D1[kBand], D2[kBand], L1v[kBand];
+    for (std::int32_t c = 0; c < w.cols; ++c) {
+        const std::size_t lane = at(c % 8);
+        const double d1 = w.yi1 - w.y1[c], d2 = w.yi2 - w.y2[c];
+        const double s2 = d1 * d1 + d2 * d2;
+        const double sb = s2 == 0 ? 0.0 : powOf(s2, w.b);
+        const double W = 1 / (1 + w.a * sb);
+        S2[c] = s2;
+        Wv[c] = W;
+        D1[c] = d1;
+        D2[c] = d2;
+        if (w.cost) {
+            L1v[c] = logOf(1 - W + 0.01);
+            if (w.p[c] == 0)
+                acc[kCost * 8 + lane] += -L1v[c];
+        }
+        if (w.gradient && c != w.self) {
+            const double q = w.zsum[c] - w.t[c];
+            acc[kRowsum * 8 + lane] += q;
+            acc[kH1 * 8 + lane] += d1 * q * W;
+            acc[kH2 * 8 + lane] += d2 * q * W;
+        }
+    }
+    for (std::int32_t k = 0; k < w.kept; ++k) {
+        const std::size_t lane = at(k % 8);
+        const std::int32_t c = w.keptAt[k];
+        const double p = w.keptP[k], W = Wv[c];
+        if (w.cost)
+            acc[kCost * 8 + lane] += -p * logOf(W + 0.01) - (1 - p) * L1v[c];
+        if (w.gradient && c != w.self) {
+            const double attract = powOf(S2[c] + 1e-8, w.b - 1) * (w.a * p);
+            acc[kA1 * 8 + lane] += D1[c] * attract * W;
+            acc[kA2 * 8 + lane] += D2[c] * attract * W;
+        }
+    }
+}
+
+UMAP_WIDE inline __m512d wideNeg(__m512d x)
+{
+    return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(x), _mm512_set1_epi64(INT64_MIN)));
+}
+
+UMAP_WIDE void pairsAvx512(const PairArgs& w, double* acc)
+{
+    alignas(64) double S2[kBand], Wv[kBand], D1[kBand], D2[kBand], L1v[kBand];
+    __m512d sum[kSums];
+    for (int k = 0; k < kSums; ++k)
+        sum[k] = _mm512_loadu_pd(acc + k * 8);
+    const __m512d one = _mm512_set1_pd(1.0), zero = _mm512_setzero_pd(), hundredth = _mm512_set1_pd(0.01);
+    const __m512d a = _mm512_set1_pd(w.a), b = _mm512_set1_pd(w.b), b1 = _mm512_set1_pd(w.b - 1);
+    const __m512d yi1 = _mm512_set1_pd(w.yi1), yi2 = _mm512_set1_pd(w.yi2);
+    for (std::int32_t c0 = 0; c0 < w.cols; c0 += 8) {
+        const __mmask8 live = w.cols - c0 >= 8 ? __mmask8(0xFF) : __mmask8((1u << (w.cols - c0)) - 1);
+        const __m512d d1 = _mm512_sub_pd(yi1, _mm512_loadu_pd(w.y1 + c0));
+        const __m512d d2 = _mm512_sub_pd(yi2, _mm512_loadu_pd(w.y2 + c0));
+        const __m512d s2 = _mm512_add_pd(_mm512_mul_pd(d1, d1), _mm512_mul_pd(d2, d2));
+        const __mmask8 atZero = _mm512_cmp_pd_mask(s2, zero, _CMP_EQ_OQ);
+        const __m512d sb = _mm512_mask_mov_pd(widePow(s2, b), atZero, zero);
+        const __m512d W = _mm512_div_pd(one, _mm512_add_pd(one, _mm512_mul_pd(a, sb)));
+        _mm512_store_pd(S2 + c0, s2);
+        _mm512_store_pd(Wv + c0, W);
+        _mm512_store_pd(D1 + c0, d1);
+        _mm512_store_pd(D2 + c0, d2);
+        if (w.cost) {
+            const __m512d L1 = wideLog(_mm512_add_pd(_mm512_sub_pd(one, W), hundredth));
+            _mm512_store_pd(L1v + c0, L1);
+            const __mmask8 free = _mm512_mask_cmp_pd_mask(live, _mm512_loadu_pd(w.p + c0), zero, _CMP_EQ_OQ);
+            sum[kCost] = _mm512_mask_add_pd(sum[kCost], free, sum[kCost], wideNeg(L1));
+        }
+        if (w.gradient) {
+            __mmask8 other = live;
+            if (w.self >= c0 && w.self < c0 + 8)
+                other = __mmask8(other & ~(1u << (w.self - c0)));
+            const __m512d q = _mm512_sub_pd(_mm512_loadu_pd(w.zsum + c0), _mm512_loadu_pd(w.t + c0));
+            sum[kRowsum] = _mm512_mask_add_pd(sum[kRowsum], other, sum[kRowsum], q);
+            sum[kH1] = _mm512_mask_add_pd(sum[kH1], other, sum[kH1], _mm512_mul_pd(_mm512_mul_pd(d1, q), W));
+            sum[kH2] = _mm512_mask_add_pd(sum[kH2], other, sum[kH2], _mm512_mul_pd(_mm512_mul_pd(d2, q), W));
+        }
+    }
+    const __m512i self = _mm512_set1_epi64(w.self);
+    for (std::int32_t k0 = 0; k0 < w.kept; k0 += 8) {
+        const __mmask8 live = w.kept - k0 >= 8 ? __mmask8(0xFF) : __mmask8((1u << (w.kept - k0)) - 1);
+        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.keptAt + k0));
+        const __m512d p = _mm512_loadu_pd(w.keptP + k0);
+        const __m512d W = _mm512_mask_i32gather_pd(zero, 0xFF, idx, Wv, 8);
+        if (w.cost) {
+            const __m512d L1 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, L1v, 8);
+            const __m512d L0 = wideLog(_mm512_add_pd(W, hundredth));
+            const __m512d term =
+                _mm512_sub_pd(_mm512_mul_pd(wideNeg(p), L0), _mm512_mul_pd(_mm512_sub_pd(one, p), L1));
+            sum[kCost] = _mm512_mask_add_pd(sum[kCost], live, sum[kCost], term);
+        }
+        if (w.gradient) {
+            const __mmask8 other =
+                __mmask8(live & ~_mm512_cmpeq_epi64_mask(_mm512_maskz_cvtepi32_epi64(0xFF, idx), self));
+            const __m512d s2 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, S2, 8);
+            const __m512d attract =
+                _mm512_mul_pd(widePow(_mm512_add_pd(s2, _mm512_set1_pd(1e-8)), b1), _mm512_mul_pd(a, p));
+            const __m512d d1 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, D1, 8), d2 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, D2, 8);
+            sum[kA1] = _mm512_mask_add_pd(sum[kA1], other, sum[kA1], _mm512_mul_pd(_mm512_mul_pd(d1, attract), W));
+            sum[kA2] = _mm512_mask_add_pd(sum[kA2], other, sum[kA2], _mm512_mul_pd(_mm512_mul_pd(d2, attract), W));
+        }
+    }
+    for (int k = 0; k < kSums; ++k)
+        _mm512_storeu_pd(acc + k * 8, sum[k]);
 }
 
 } // namespace
@@ -283,9 +595,38 @@ Memberships memberships(const TarrayDD& dist, const TarrayE& rho, const TarrayE&
 }
 
 Gradient::Gradient(Memberships P, std::int32_t n, double a, double b)
-    : m_P(std::move(P)), m_n(n), m_a(a), m_b(b), m_band(at(n) * kBand), m_zsum(kBand), m_sums(at(n) + 1),
+    : m_P(std::move(P)), m_n(n), m_a(a), m_b(b), m_band(at(n) * kBand), m_zsum(kBand),
       m_y1(at(n) + 1 + kBand, 0.0), m_y2(at(n) + 1 + kBand, 0.0)
 {
+    m_sums.assign((at(n) + 1) * kSums * 8, 0.0);
+    setVectorForms(8);
+}
+
+void Gradient::setVectorForms(int lanes)
+{
+    if (lanes >= 8 && __builtin_cpu_supports("avx512f"))
+        m_lanes = 8;
+    else if (lanes >= 4 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        m_lanes = 4;
+    else
+        m_lanes = 1;
+}
+
+double planeLog(double x, bool wide)
+{
+    return wide && __builtin_cpu_supports("avx512f") ? wideLogAt(x) : logOf(x);
+}
+
+double planeExp(double x, bool wide)
+{
+    return wide && __builtin_cpu_supports("avx512f") ? wideExpAt(x) : expParts(x, 0);
+}
+
+double planePow(double x, double y, bool wide)
+{
+    if (x == 0)
+        return 0;
+    return wide && __builtin_cpu_supports("avx512f") ? widePowAt(x, y) : powOf(x, y);
 }
 
 void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G) { sweep(Y, &G, nullptr); }
@@ -309,17 +650,16 @@ double Gradient::evaluateWithCost(const TarrayDD& Y, TarrayDD& G)
 // sum and its products with the row's W and coordinate differences. The
 // columns are taken a band at a time: the band of Z (all m) and its column
 // sums are formed once, then every row adds the band's share to its sums.
-// Each row's sums run over the bands in order and each product over m
-// ascending, whatever thread does the work.
+// Each row's sums run over the bands in order, lane by lane, and each product
+// over m ascending, whatever thread does the work.
 void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
 {
     const std::int32_t n = m_n;
-    const double a = m_a, b = m_b;
-    std::fill(m_sums.begin(), m_sums.end(), Sums{});
-    static const bool wide = __builtin_cpu_supports("avx512f");
-    static const auto product = wide ? bandProductAvx512
-                                     : __builtin_cpu_supports("avx") ? bandProductAvx : bandProductPlain;
-    static const auto bandRow = wide ? bandRowAvx512 : bandRowPlain;
+    std::fill(m_sums.begin(), m_sums.end(), 0.0);
+    const bool wide = m_lanes == 8;
+    const auto product = wide ? bandProductAvx512 : m_lanes == 4 ? bandProductFma : bandProductPlain;
+    const auto bandRow = wide ? bandRowAvx512 : bandRowPlain;
+    const auto pairs = wide ? pairsAvx512 : pairsPlain;
     // The coordinates by column, padded with a band of zeros.
     for (std::int32_t i = 1; i <= n; ++i) {
         m_y1[at(i)] = Y[i][1];
@@ -349,10 +689,15 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
         }
         base::parallelFor((n + kBlock - 1) / kBlock, [&](std::int32_t block) {
             const std::int32_t from = block * kBlock + 1, last = std::min(n, from + kBlock - 1);
-            std::vector<double> products(G ? at(kBlock) * kBand : 0, 0.0);
+            thread_local std::vector<double> products, p, keptP;
+            thread_local std::vector<std::int32_t> keptAt;
+            products.assign(G ? at(kBlock) * kBand : 0, 0.0);
+            p.assign(at(kBand), 0.0);
+            keptP.resize(at(kBand));
+            keptAt.resize(at(kBand));
             if (G) {
                 // Each row's products over m ascending, a chunk of m at a time.
-                std::vector<std::size_t> next(at(kBlock));
+                std::size_t next[kBlock];
                 for (std::int32_t i = from; i <= last; ++i)
                     next[at(i - from)] = m_P.first[at(i)];
                 for (std::int32_t m0 = 1; m0 <= n; m0 += kChunk)
@@ -361,58 +706,74 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
                         std::size_t stop = begin;
                         while (stop < end && m_P.column[stop] < m0 + kChunk)
                             ++stop;
-                        product(m_P.value.data() + begin, m_P.column.data() + begin, stop - begin, m_band.data(),
-                                &products[at(i - from) * kBand]);
+                        if (stop > begin)
+                            product(m_P.value.data() + begin, m_P.column.data() + begin, stop - begin,
+                                    m_band.data(), &products[at(i - from) * kBand]);
                         next[at(i - from)] = stop;
                     }
             }
+            PairArgs w{};
+            w.y1 = &m_y1[at(l0)];
+            w.y2 = &m_y2[at(l0)];
+            w.zsum = m_zsum.data();
+            w.p = p.data();
+            w.keptAt = keptAt.data();
+            w.keptP = keptP.data();
+            w.cols = cols;
+            w.a = m_a;
+            w.b = m_b;
+            w.gradient = G != nullptr;
+            w.cost = cost != nullptr;
             for (std::int32_t i = from; i <= last; ++i) {
-                const std::size_t begin = m_P.first[at(i)], end = m_P.first[at(i) + 1];
-                const double* t = G ? &products[at(i - from) * kBand] : nullptr;
+                // Row i's memberships over the band, spread out.
+                const auto row = m_P.column.begin();
+                const std::size_t end = m_P.first[at(i) + 1];
                 std::size_t e = static_cast<std::size_t>(
-                    std::lower_bound(m_P.column.begin() + static_cast<std::ptrdiff_t>(begin),
-                                     m_P.column.begin() + static_cast<std::ptrdiff_t>(end), l0) -
-                    m_P.column.begin());
-                Sums& s = m_sums[at(i)];
-                for (std::int32_t c = 0; c < cols; ++c) {
-                    const std::int32_t l = l0 + c;
-                    const double d1 = Y[i][1] - Y[l][1], d2 = Y[i][2] - Y[l][2];
-                    const double s2 = d1 * d1 + d2 * d2;
-                    const double W = 1 / (1 + a * std::pow(s2, b));
-                    double p = 0;
-                    if (e < end && m_P.column[e] == l)
-                        p = m_P.value[e++];
-                    if (cost)
-                        s.cost += p == 0 ? -std::log(1 - W + 0.01)
-                                         : -p * std::log(W + 0.01) - (1 - p) * std::log(1 - W + 0.01);
-                    if (G && l != i) {
-                        const double q = m_zsum[at(c)] - t[c];
-                        s.rowsum += q;
-                        s.h1 += d1 * q * W;
-                        s.h2 += d2 * q * W;
-                        if (p != 0) {
-                            const double attract = std::pow(s2 + 1e-8, b - 1) * (a * p);
-                            s.a1 += d1 * attract * W;
-                            s.a2 += d2 * attract * W;
-                        }
-                    }
+                    std::lower_bound(row + static_cast<std::ptrdiff_t>(m_P.first[at(i)]),
+                                     row + static_cast<std::ptrdiff_t>(end), l0) - row);
+                const std::size_t e0 = e;
+                std::int32_t k = 0;
+                for (; e < end && m_P.column[e] < l0 + cols; ++e, ++k) {
+                    p[at(m_P.column[e] - l0)] = m_P.value[e];
+                    keptAt[at(k)] = m_P.column[e] - l0;
+                    keptP[at(k)] = m_P.value[e];
                 }
+                w.kept = k;
+                for (; k % 8 != 0; ++k) {
+                    keptAt[at(k)] = 0;
+                    keptP[at(k)] = 0;
+                }
+                w.t = G ? &products[at(i - from) * kBand] : nullptr;
+                w.self = i >= l0 && i < l0 + cols ? i - l0 : -1;
+                w.yi1 = Y[i][1];
+                w.yi2 = Y[i][2];
+                pairs(w, &m_sums[at(i) * kSums * 8]);
+                for (std::size_t f = e0; f < e; ++f)
+                    p[at(m_P.column[f] - l0)] = 0;
             }
         });
     }
+    // Each row's lanes added in order.
+    const auto total = [this](std::int32_t i, Sum k) {
+        const double* v = &m_sums[(at(i) * kSums + at(k)) * 8];
+        double s = 0;
+        for (int lane = 0; lane < 8; ++lane)
+            s += v[lane];
+        return s;
+    };
     if (G)
         for (std::int32_t i = 1; i <= n; ++i) {
-            const Sums& s = m_sums[at(i)];
+            const double rowsum = total(i, kRowsum);
             // A row without weight leaves its repulsive sums undivided (they are 0).
-            const double r = s.rowsum != 0 ? s.rowsum : 1;
-            (*G)[i][1] = 2 * b * (s.a1 - s.h1 / r);
-            (*G)[i][2] = 2 * b * (s.a2 - s.h2 / r);
+            const double r = rowsum != 0 ? rowsum : 1;
+            (*G)[i][1] = 2 * m_b * (total(i, kA1) - total(i, kH1) / r);
+            (*G)[i][2] = 2 * m_b * (total(i, kA2) - total(i, kH2) / r);
         }
     if (cost) {
-        double total = 0;
+        double sum = 0;
         for (std::int32_t i = 1; i <= n; ++i)
-            total += m_sums[at(i)].cost;
-        *cost = total;
+            sum += total(i, kCost);
+        *cost = sum;
     }
 }
 

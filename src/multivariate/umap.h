@@ -67,6 +67,13 @@ TarrayE bandwidths(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, dou
 // R[i][j] = exp(-max(0, dist[i][j] - rho[i]) / sigma[i]), formed row by row.
 Memberships memberships(const TarrayDD& dist, const TarrayE& rho, const TarrayE& sigma, std::int32_t n);
 
+// The logarithm, exponential and power the gradient uses, written out so that
+// its scalar and eight-lane forms give the same values (wide: the eight-lane
+// form where the processor has it). For finite x > 0; planePow(0, y) = 0.
+double planeLog(double x, bool wide = false);
+double planeExp(double x, bool wide = false);
+double planePow(double x, double y, bool wide = false);
+
 // The gradient and the cost of the embedding. Nothing of size n x n is kept:
 // the plane's similarities are formed from Y as they are needed, a band of
 // columns of Z at a time, and each row's sums run in one fixed order, so the
@@ -80,19 +87,20 @@ public:
     double cost(const TarrayDD& Y);
     // Both at Y in one sweep; returns the cost.
     double evaluateWithCost(const TarrayDD& Y, TarrayDD& G);
+    // The widest vector forms used (8, 4 or 1 lanes; by default the widest the
+    // processor has). All give the same values.
+    void setVectorForms(int lanes);
 
 private:
     void sweep(const TarrayDD& Y, TarrayDD* G, double* cost);
 
-    struct Sums {
-        double rowsum = 0, h1 = 0, h2 = 0, a1 = 0, a2 = 0, cost = 0;
-    };
     Memberships m_P;
     std::int32_t m_n;
     double m_a, m_b;
     std::vector<double> m_band;  // Z[m][l] for m = 1..n and the band's columns l
     std::vector<double> m_zsum;  // the band's column sums of Z
-    std::vector<Sums> m_sums;    // per row
+    std::vector<double> m_sums;  // per row, its sums in eight lanes
+    int m_lanes = 1;
     std::vector<double> m_y1, m_y2; // the coordinates by column
 };
 

@@ -13,8 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 #include <tuple>
@@ -274,6 +275,64 @@ TarrayDD clustered(int n, int dims, int groups, unsigned seed)
     return x;
 }
 
+// Units in the last place between x and the exact value y.
+double ulps(double x, double y)
+{
+    if (x == y)
+        return 0;
+    const double ay = std::fabs(y);
+    return std::fabs(x - y) / (std::nextafter(ay, INFINITY) - ay);
+}
+
+TEST(Umap, OwnLogExpAndPowAgreeWithTheLibrary)
+{
+    // Over decades from subnormal to large arguments, the scalar and the
+    // eight-lane forms give the same values, within 1 unit of the library's
+    // (correctly rounded or nearly so) log, exp and pow; pow(0, b) is 0.
+    std::mt19937_64 gen(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    double worstLog = 0, worstExp = 0, worstPow = 0;
+    std::vector<double> xs = {std::numeric_limits<double>::denorm_min(), 1e-310, std::numeric_limits<double>::min(),
+                              1e-8, 0.01, 0.5, 1 - 1e-16, 1, 1 + 2e-16, std::sqrt(2.0), 2, 1e100, 1e308};
+    for (int decade = -320; decade <= 300; decade += 4)
+        for (int k = 0; k < 40; ++k)
+            xs.push_back(std::pow(10.0, decade + 4 * unit(gen)));
+    for (int k = 0; k < 4000; ++k)
+        xs.push_back(0.01 + 1.0 * unit(gen)); // the cost's arguments
+    for (const double x : xs) {
+        ASSERT_GT(x, 0);
+        const double l = um::planeLog(x);
+        EXPECT_EQ(l, um::planeLog(x, true)) << x;
+        worstLog = std::max(worstLog, ulps(l, std::log(x)));
+        for (const double b : {1.07245, 1.37129, 0.07245, -0.0727, 0.5}) {
+            const double v = std::pow(x, b);
+            if (v < std::numeric_limits<double>::min() || !std::isfinite(v))
+                continue;
+            const double w = um::planePow(x, b);
+            EXPECT_EQ(w, um::planePow(x, b, true)) << x << " " << b;
+            worstPow = std::max(worstPow, ulps(w, v));
+        }
+    }
+    for (int k = 0; k < 20000; ++k) {
+        const double y = -745 + 1454 * unit(gen);
+        const double e = um::planeExp(y), want = std::exp(y);
+        EXPECT_EQ(e, um::planeExp(y, true)) << y;
+        if (want >= std::numeric_limits<double>::min() && std::isfinite(want))
+            worstExp = std::max(worstExp, ulps(e, want));
+        else
+            EXPECT_LE(std::fabs(e - want), std::numeric_limits<double>::denorm_min()) << y;
+    }
+    EXPECT_EQ(um::planeExp(-800), 0.0);
+    EXPECT_EQ(um::planeExp(800), INFINITY);
+    EXPECT_EQ(um::planeExp(0), 1.0);
+    EXPECT_EQ(um::planeLog(1), 0.0);
+    EXPECT_EQ(um::planePow(0, 1.07245), 0.0);
+    EXPECT_EQ(um::planePow(0, 1.07245, true), 0.0);
+    EXPECT_LE(worstLog, 1.0);
+    EXPECT_LE(worstExp, 1.0);
+    EXPECT_LE(worstPow, 1.0);
+}
+
 TEST(Umap, GradientAndCostEqualTheDenseFormulas)
 {
     // At a few positions: memberships with entries of every size (including
@@ -328,6 +387,15 @@ TEST(Umap, GradientAndCostEqualTheDenseFormulas)
         for (int i = 1; i <= n; ++i)
             for (int k = 1; k <= 2; ++k)
                 EXPECT_EQ(H[i][k], G[i][k]) << c.name;
+        // The plain and four-lane loops give the same values as the widest.
+        for (const int lanes : {1, 4}) {
+            um::Gradient narrow(c.sparse, n, a, b);
+            narrow.setVectorForms(lanes);
+            EXPECT_EQ(narrow.evaluateWithCost(Y, H), gradient.cost(Y)) << c.name << " " << lanes;
+            for (int i = 1; i <= n; ++i)
+                for (int k = 1; k <= 2; ++k)
+                    EXPECT_EQ(H[i][k], G[i][k]) << c.name << " " << lanes;
+        }
     }
 }
 
