@@ -236,7 +236,7 @@ struct Walker {
             for (int c = 1; c <= 3; ++c)
                 a.arr[i][c] = rows[i - 1][c - 1];
         gr::Read read = gr::readpoints(a);
-        trend = *gr::trendplane(read.points);
+        trend = gr::trendplane(read.points).trend;
         in.points = std::move(read.points);
         gr::boundgridding(in.points.arrx, in.points.arry, in.points.arrM, in.region.minx, in.region.maxx,
                           in.region.miny, in.region.maxy);

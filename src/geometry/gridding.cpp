@@ -1,6 +1,7 @@
 #include "geometry/gridding.h"
 
 #include "base/format.h"
+#include "base/messages.h"
 #include "base/parallel.h"
 #include "geometry/semivariogram.h"
 #include "graph/core/builders.h"
@@ -45,7 +46,7 @@ Read readpoints(const numlib::Tmyarray& arr)
     return out;
 }
 
-std::optional<Trend> trendplane(Points& p)
+Plane trendplane(Points& p)
 {
     // The normal equations on coordinates about their means: the same plane,
     // without the loss of every significant digit that sums of squares of
@@ -78,15 +79,17 @@ std::optional<Trend> trendplane(Points& p)
             a[i + 1][j + 1] = rows[i][j];
         b[i + 1][1] = right[i];
     }
+    Plane out;
     int err = 0;
-    numlib::gaussjordan(a, 3, b, 1, err, false);
+    out.error = base::firstError([&] { numlib::gaussjordan(a, 3, b, 1, err, false); }, base::FirstError::kept);
     if (err != 0)
-        return std::nullopt;
+        return out;
     const Trend t{b[1][1] - b[2][1] * cx - b[3][1] * cy, b[2][1], b[3][1]};
     p.arrz.assign(p.arrM + 1, 0.0);
     for (std::int32_t k = 1; k <= p.arrM; ++k)
         p.arrz[k] = p.arrzorg[k] - t.at(p.arrx[k], p.arry[k]);
-    return t;
+    out.trend = t;
+    return out;
 }
 
 std::optional<std::int32_t> readcount(const std::string& text)
@@ -284,20 +287,28 @@ Result computegrid(const Input& in, const Trend& trend, std::int32_t M, std::int
     r.input = in;
     r.trend = trend;
     r.varians = TarrayDD(M + 1, N + 1);
-    switch (in.algorithm) {
-    case Algorithm::inverse:
-        r.ok = movingaverage(r.grd, M, N, in, progress);
-        break;
-    case Algorithm::spline:
-    case Algorithm::multiquadric:
-        r.ok = gridspline(r.grd, M, N, in, progress);
-        break;
-    case Algorithm::kriging:
-        r.ok = semivariogram::kriging(r.grd, r.varians, M, N, in, progress);
-        break;
-    }
-    if (!r.ok)
+    bool done = false;
+    // A singular system is told by the solver; a run stopped without a text was cancelled.
+    r.error = base::firstError(
+        [&] {
+            switch (in.algorithm) {
+            case Algorithm::inverse:
+                done = movingaverage(r.grd, M, N, in, progress);
+                break;
+            case Algorithm::spline:
+            case Algorithm::multiquadric:
+                done = gridspline(r.grd, M, N, in, progress);
+                break;
+            case Algorithm::kriging:
+                done = semivariogram::kriging(r.grd, r.varians, M, N, in, progress);
+                break;
+            }
+        },
+        base::FirstError::kept);
+    if (!r.error.empty())
         return r;
+    if (!done)
+        throw base::Cancelled();
     for (std::int32_t i = 1; i <= M; ++i) {
         const double y = nodey(in.region, i, M);
         for (std::int32_t j = 1; j <= N; ++j)
@@ -307,23 +318,25 @@ Result computegrid(const Input& in, const Trend& trend, std::int32_t M, std::int
         return r;
     const Points& p = in.points;
     std::optional<TarrayE> jack;
-    switch (in.algorithm) {
-    case Algorithm::inverse:
-        jack = TarrayE(p.arrM + 1, 0.0);
-        base::parallelFor(p.arrM, [&](std::int32_t k) { (*jack)[k + 1] = movingaverage_jack(k + 1, in); });
-        break;
-    case Algorithm::spline:
-    case Algorithm::multiquadric:
-        jack = gridspline_jackall(in);
-        break;
-    case Algorithm::kriging:
-        jack = semivariogram::kriging_jackall(in);
-        break;
-    }
-    if (!jack) {
-        r.ok = false;
+    r.error = base::firstError(
+        [&] {
+            switch (in.algorithm) {
+            case Algorithm::inverse:
+                jack = TarrayE(p.arrM + 1, 0.0);
+                base::parallelFor(p.arrM, [&](std::int32_t k) { (*jack)[k + 1] = movingaverage_jack(k + 1, in); });
+                break;
+            case Algorithm::spline:
+            case Algorithm::multiquadric:
+                jack = gridspline_jackall(in);
+                break;
+            case Algorithm::kriging:
+                jack = semivariogram::kriging_jackall(in);
+                break;
+            }
+        },
+        base::FirstError::kept);
+    if (!jack)
         return r;
-    }
     for (std::int32_t k = 1; k <= p.arrM; ++k)
         (*jack)[k] += trend.at(p.arrx[k], p.arry[k]);
     r.arrzjack = std::move(jack);

@@ -56,10 +56,14 @@ struct Trend {
     double b0 = 0, b1 = 0, b2 = 0;
     double at(double x, double y) const { return b0 + b1 * x + b2 * y; }
 };
-// Least-squares plane from the normal equations solved by gaussjordan (its
-// message to the sink on a singular system, then none returned); on success
-// arrz becomes z minus the plane.
-std::optional<Trend> trendplane(Points& p);
+// Least-squares plane from the normal equations solved by gaussjordan; on a
+// singular or ill-conditioned system the solver's text is the error (nothing
+// goes to the message sink), else arrz becomes z minus the plane.
+struct Plane {
+    Trend trend;
+    std::string error;
+};
+Plane trendplane(Points& p);
 
 // Node (i, j), row 1 at the top, outer nodes on the edges of the square.
 inline double nodex(const Region& r, std::int32_t j, std::int32_t N)
@@ -118,14 +122,16 @@ std::optional<double> gridspline_jack(std::int32_t leavout, const Input& in);
 // singular system.
 std::optional<TarrayE> gridspline_jackall(const Input& in);
 
-// The whole computation of one grid.
+// The whole computation of one grid: its error is the solver's text for a
+// singular or ill-conditioned spline or kriging system (nothing goes to the
+// message sink). A cancelled run throws base::Cancelled.
 struct Result {
     TarrayDD grd;      // [1..M][1..N] values, trend added at each node
     TarrayDD varians;  // kriging standard errors (0 otherwise)
     std::optional<TarrayE> arrzjack; // cross-validation estimates with the trend, when asked
     Input input;
     Trend trend;
-    bool ok = false;   // false: singular system (message given) or cancelled
+    std::string error;
 };
 Result computegrid(const Input& in, const Trend& trend, std::int32_t M, std::int32_t N, bool crossval,
                    const base::ProgressCallback& progress = {});

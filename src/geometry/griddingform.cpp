@@ -202,13 +202,13 @@ void TgriddingForm::execute()
     gr::Read read = gr::readpoints(*fetched);
     if (ui::refused(read.error))
         return;
-    // Points on one line have no trend plane: the solver said so, nothing changes.
-    const std::optional<gr::Trend> trend = gr::trendplane(read.points);
-    if (!trend)
+    // Points on one line have no trend plane: the solver's text, nothing changes.
+    const gr::Plane plane = gr::trendplane(read.points);
+    if (ui::refused(plane.error))
         return;
     arr = std::move(fetched);
     m_points = std::move(read.points);
-    m_trend = *trend;
+    m_trend = plane.trend;
     m_arrzjack.resize(m_points.arrM + 1, 0.0);
     gr::boundgridding(m_points.arrx, m_points.arry, m_points.arrM, m_region.minx, m_region.maxx, m_region.miny,
                       m_region.maxy);
@@ -276,12 +276,10 @@ bool TgriddingForm::compute()
     return startWith(
         std::move(in),
         [trend, M, N, crossval](const gr::Input& in, const base::ProgressCallback& progress) {
-            return std::make_shared<const gr::Result>(gr::computegrid(in, trend, M, N, crossval, progress));
+            return gr::computegrid(in, trend, M, N, crossval, progress);
         },
-        [this](std::shared_ptr<const gr::Result> r) {
-            if (!r->ok)
-                return;
-            m_result = std::move(r);
+        [this](gr::Result r) {
+            m_result = std::make_shared<const gr::Result>(std::move(r));
             if (m_result->arrzjack)
                 m_arrzjack = *m_result->arrzjack;
             m_computed = true;

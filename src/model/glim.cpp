@@ -43,6 +43,15 @@ const char* responseCheck(const Data& d, std::int32_t family, std::int32_t link)
     return nullptr;
 }
 
+// Inverts the 2 x 2 system a in place with the solutions of b; false with
+// the solver's text in error.
+bool solved(TarrayDD& a, TarrayDD& b, std::string& error)
+{
+    int err = 0;
+    error = base::firstError([&] { numlib::gaussjordan(a, 2, b, 1, err, false); }, base::FirstError::kept);
+    return err == 0;
+}
+
 const char* const kFamilyText[] = {"Normal", "Gamma", "Binomial", "Poisson"};
 const char* const kLinkText[] = {"identity", "reciprocal", "log", "logit"};
 
@@ -252,7 +261,7 @@ Fit fit(const Data& d, std::int32_t family, std::int32_t link)
     f.family = family;
     f.link = link;
     if (const char* text = responseCheck(d, family, link)) {
-        base::showError(text);
+        f.error = text;
         return f;
     }
     const std::int32_t n = d.n;
@@ -282,9 +291,7 @@ Fit fit(const Data& d, std::int32_t family, std::int32_t link)
             c[2][1] += w * xc * z;
         }
         A[2][1] = A[1][2];
-        int err = 0;
-        numlib::gaussjordan(A, 2, c, 1, err, false);
-        if (err != 0)
+        if (!solved(A, c, f.error))
             return f;
         double D = 0.0;
         for (std::int32_t i = 1; i <= n; ++i) {
@@ -297,7 +304,7 @@ Fit fit(const Data& d, std::int32_t family, std::int32_t link)
         previous = D;
     } while (std::fabs(change) > kChange && it < kMaxIterations);
     if (std::fabs(change) > kChange) {
-        base::showError(kNotConverged);
+        f.error = kNotConverged;
         return f;
     }
     f.iterations = it;
@@ -330,9 +337,7 @@ Fit fit(const Data& d, std::int32_t family, std::int32_t link)
         Af[2][2] += w[i] * xc * xc;
     }
     Af[2][1] = Af[1][2];
-    int err = 0;
-    numlib::gaussjordan(Af, 2, none, 1, err, false);
-    if (err != 0)
+    if (!solved(Af, none, f.error))
         return f;
     A = Af;
     f.slope = c[2][1];
@@ -345,7 +350,6 @@ Fit fit(const Data& d, std::int32_t family, std::int32_t link)
     f.p = numlib::gammaq(0.5, f.G / 2.0);
     for (double v : {f.slope, f.intercept, f.seSlope, f.seIntercept, f.phi, f.deviance, f.G, f.p})
         finite(v);
-    f.ok = true;
     return f;
 }
 

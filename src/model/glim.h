@@ -60,16 +60,17 @@ double sqresidfun(std::int32_t family, double mu, double y, double n);
 double initfun(std::int32_t family, double y, double n);
 
 struct Fit {
-    bool ok = false;
+    std::string error; // why it was not fitted; nothing else set then
     std::int32_t family = Normal, link = Identity;
     double slope = 0.0, intercept = 0.0, seSlope = 0.0, seIntercept = 0.0;
     double phi = 0.0, deviance = 0.0, loglik = 0.0, G = 0.0, p = 1.0;
     std::int32_t iterations = 0;
 };
-// The fit: a failed response check, a singular X'WX or no convergence sends
-// its message to the sink and returns ok false. The design is (1, x - mean x),
-// moved back to x afterwards. A value that is not finite throws
-// numlib::NumericError ("Invalid floating point operation").
+// The fit; its error is a failed response check's text, the solver's text for
+// a singular or ill-conditioned X'WX, or kNotConverged (nothing goes to the
+// message sink). The design is (1, x - mean x), moved back to x afterwards.
+// A value that is not finite throws numlib::NumericError ("Invalid floating
+// point operation").
 Fit fit(const Data& data, std::int32_t family, std::int32_t link);
 // The deviance of the intercept-only model (no message when it stops at 100).
 double devinterceptonly(const Data& data, std::int32_t family, std::int32_t link);

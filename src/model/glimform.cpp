@@ -65,7 +65,7 @@ bool TglimForm::compute()
     }
     const std::int32_t family = distribCombo->currentIndex(), link = linkCombo->currentIndex();
     gl::Fit f;
-    if (!ui::runOperation(this, [&] { f = gl::fit(*m_data, family, link); }) || !f.ok)
+    if (!ui::runOperation(this, [&] { f = gl::fit(*m_data, family, link); }) || ui::refused(f.error))
         return false;
     m_shown = std::make_unique<Shown>(Shown{m_plot, m_data, f});
     stats_HTMLText->setText(gl::report(f));

@@ -41,14 +41,18 @@ void requireFinite(const Params& p)
             throw numlib::NumericError(numlib::kInvalidOperation);
 }
 
-// The straight line of Y on X over 1..n: false when it cannot be fitted.
-bool line(const TarrayE& X, const TarrayE& Y, std::int32_t n, bool zero, double& intercept, double& slope)
+// The straight line of Y on X over 1..n: null when fitted, else why not.
+const char* line(const TarrayE& X, const TarrayE& Y, std::int32_t n, bool zero, double& intercept, double& slope)
 {
     const TarrayE nosig;
     double siga = 0.0, sigb = 0.0, chi2 = 0.0, q = 0.0;
     bool failed = false;
     numlib::linefit(X, Y, n, nosig, 0, intercept, slope, siga, sigb, chi2, q, zero, failed);
-    return !failed && std::isfinite(intercept) && std::isfinite(slope);
+    if (failed)
+        return curvefit::kIdenticalX;
+    if (!std::isfinite(intercept) || !std::isfinite(slope))
+        return numlib::kInvalidOperation;
+    return nullptr;
 }
 
 bool any(const TarrayE& v, std::int32_t n, bool (*test)(double))
@@ -56,12 +60,6 @@ bool any(const TarrayE& v, std::int32_t n, bool (*test)(double))
     for (std::int32_t i = 1; i <= n; ++i)
         if (test(v[i]))
             return true;
-    return false;
-}
-
-bool refused(const char* text)
-{
-    base::showError(text);
     return false;
 }
 
@@ -146,8 +144,8 @@ std::int32_t paramcount(std::int32_t eq, bool zero)
     }
 }
 
-bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::int32_t n, const Scales& s,
-           bool replicate, double mainB, Params& p, curvefit::Workspace& work)
+const char* start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::int32_t n, const Scales& s,
+                  bool replicate, double mainB, Params& p, curvefit::Workspace& work)
 {
     TarrayE& X = work.xs;
     TarrayE& Y = work.ys;
@@ -155,15 +153,15 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
     const auto negative = [](double v) { return v < 0.0; };
     switch (eq) {
     case Linear:
-        if (!line(x, y, n, zero, icpt, slope))
-            return false;
+        if (const char* failed = line(x, y, n, zero, icpt, slope))
+            return failed;
         p.a = slope;
         p.b = zero ? 0.0 : icpt;
         break;
     case Quadratic: {
         TarrayE coef(4, 0.0);
-        if (curvefit::svdfit(x, y, n, coef, 3, work, replicate, zero).failed)
-            return false;
+        if (curvefit::svdfit(x, y, n, coef, 3, work, true, zero).failed)
+            return numlib::kSvdNotConverged;
         p.a = coef[3];
         p.b = coef[2];
         p.c = coef[1];
@@ -173,15 +171,15 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
     case Exponential: {
         const bool power = eq == Power;
         if (!replicate && power && (any(x, n, negative) || any(y, n, negative)))
-            return refused(kNegativeValues);
+            return kNegativeValues;
         if (!replicate && !power && any(y, n, negative))
-            return refused(kNegativeY);
+            return kNegativeY;
         for (std::int32_t i = 1; i <= n; ++i) {
             X[i] = power ? checkedLog(x[i] + 1e-9) : x[i];
             Y[i] = checkedLog(y[i] + 1e-9);
         }
-        if (!line(X, Y, n, false, icpt, slope))
-            return false;
+        if (const char* failed = line(X, Y, n, false, icpt, slope))
+            return failed;
         p.a = std::exp(icpt);
         p.b = slope;
         p.c = 0.0;
@@ -192,15 +190,15 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
             X[i] = checkedDiv(x[i], s.maxx);
             Y[i] = checkedLog(1.0 - checkedDiv(y[i], 1.001 * s.maxy));
         }
-        if (!line(X, Y, n, false, icpt, slope))
-            return false;
+        if (const char* failed = line(X, Y, n, false, icpt, slope))
+            return failed;
         p.a = 1.001 * s.maxy;
         p.b = std::exp(icpt);
         p.c = -slope / s.maxx;
         break;
     case Michaelis: {
         if (!replicate && any(x, n, [](double v) { return v == 0.0; }))
-            return refused(kZeroX);
+            return kZeroX;
         for (std::int32_t i = 1; i <= n; ++i) {
             X[i] = checkedDiv(y[i], x[i]);
             Y[i] = y[i];
@@ -219,7 +217,7 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
     case Logistic:
     case Gompertz: {
         if (!replicate && any(y, n, negative))
-            return refused(kNegativeY);
+            return kNegativeY;
         const double top = 1.001 * s.maxy;
         for (std::int32_t i = 1; i <= n; ++i) {
             X[i] = checkedDiv(x[i], s.maxx);
@@ -228,8 +226,8 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
             else
                 Y[i] = checkedLog(-checkedLog(checkedDiv(y[i], top) + 1e-9));
         }
-        if (!line(X, Y, n, false, icpt, slope))
-            return false;
+        if (const char* failed = line(X, Y, n, false, icpt, slope))
+            return failed;
         p.a = top;
         if (eq == Logistic) {
             p.b = std::exp(icpt);
@@ -265,15 +263,15 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
         p.a = s.maxy - s.miny;
         p.d = zero ? 0.0 : s.miny;
         if (!replicate && (any(x, n, [](double v) { return v <= 0.0; }) || any(y, n, [](double v) { return v <= 0.0; })))
-            return refused(kNonPositive);
+            return kNonPositive;
         const double r = s.maxy - s.miny;
         for (std::int32_t i = 1; i <= n; ++i) {
             X[i] = checkedLog(x[i]);
             Y[i] = checkedLog(checkedDiv(checkedDiv(y[i] - 0.999 * s.miny, r),
                                          1.0 - checkedDiv(y[i] - 1.001 * s.miny, r)));
         }
-        if (!line(X, Y, n, false, icpt, slope))
-            return false;
+        if (const char* failed = line(X, Y, n, false, icpt, slope))
+            return failed;
         p.b = std::exp(checkedDiv(-icpt, slope));
         // A replicate starts from the same exponent as the main fit.
         p.c = slope;
@@ -281,10 +279,10 @@ bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::
         break;
     }
     default:
-        return false;
+        return numlib::kInvalidOperation;
     }
     requireFinite(p);
-    return true;
+    return nullptr;
 }
 
 void refine(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::int32_t n, Params& p)
@@ -314,8 +312,10 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t eq, bool zero)
     curvefit::Workspace work;
     work.size(n, 3);
     const Scales s{pairs.maxx, pairs.miny, pairs.maxy};
-    if (!start(eq, zero, pairs.x, pairs.y, n, s, false, 0.0, f.p, work))
+    if (const char* failed = start(eq, zero, pairs.x, pairs.y, n, s, false, 0.0, f.p, work)) {
+        f.error = failed;
         return f;
+    }
     refine(eq, zero, pairs.x, pairs.y, n, f.p);
     for (std::int32_t i = 1; i <= n; ++i) {
         const double v = funcs(eq, zero, f.p, pairs.x[i]);
@@ -342,7 +342,6 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t eq, bool zero)
             throw numlib::NumericError(numlib::kInvalidOperation);
         f.curve[l] = v;
     }
-    f.ok = true;
     return f;
 }
 
@@ -420,15 +419,16 @@ std::string equationtitle(std::int32_t eq, bool zero, const Params& p)
 Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit)
 {
     Bootstrap b;
-    if (!replicates.complete())
+    if (!replicates.complete()) {
+        b.error = curvefit::kBootstrapFailed;
         return b;
+    }
     curvefit::Bounds bounds = curvefit::bootbounds(replicates, 4);
     const double est[4] = {fit.p.a, fit.p.b, fit.p.c, fit.p.d};
     for (std::size_t i = 0; i < 4; ++i)
         b.intervals[i] = curvefit::basicinterval(est[i], bounds.lo[i + 1], bounds.hi[i + 1]);
     b.conflo = std::move(bounds.conflo);
     b.confhi = std::move(bounds.confhi);
-    b.ok = true;
     return b;
 }
 
@@ -445,7 +445,7 @@ Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::Pr
         work->size(n, 3);
         return [&, work](const TarrayE& x, const TarrayE& y, std::int32_t m, TarrayE& out) {
             Params q;
-            if (!start(eq, zero, x, y, m, s, true, mainB, q, *work)) {
+            if (start(eq, zero, x, y, m, s, true, mainB, q, *work)) {
                 if (eq == Quadratic)
                     svdFailed = true;
                 return false;
@@ -464,10 +464,6 @@ Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::Pr
     curvefit::Replicates r = curvefit::bootstrap(pairs, 4, makeRefit, curve, progress);
     if (svdFailed)
         base::showError(numlib::kSvdNotConverged);
-    if (!r.complete()) {
-        base::showError(curvefit::kBootstrapFailed);
-        return {};
-    }
     return bootresult(r, fit);
 }
 
@@ -475,14 +471,14 @@ Result finish(Fit fit, Bootstrap boot, bool bootstrapAsked)
 {
     Result r;
     r.fit = std::move(fit);
-    r.boot = bootstrapAsked && boot.ok ? std::move(boot) : Bootstrap{};
+    r.boot = bootstrapAsked ? std::move(boot) : Bootstrap{};
     const Fit& f = r.fit;
-    if (!f.ok)
+    if (!f.error.empty())
         return r;
     const bool hill = f.eq == Hill;
     r.shown = shownparams(f.eq, f.zero);
     r.values = {numlib::num(f.p.a), numlib::num(f.p.b), numlib::num(hill ? -f.p.c : f.p.c), numlib::num(f.p.d)};
-    if (r.boot.ok)
+    if (r.boot.complete())
         for (std::size_t i = 0; i < 4; ++i) {
             if (!r.shown[i])
                 continue;
@@ -501,7 +497,7 @@ Result compute(const curvefit::Pairs& pairs, const Options& options, const base:
 {
     Fit f = fit(pairs, options.model, options.zero);
     Bootstrap b;
-    if (f.ok && options.bootstrap)
+    if (f.error.empty() && options.bootstrap)
         b = bootstrap(pairs, f, progress);
     return finish(std::move(f), std::move(b), options.bootstrap);
 }

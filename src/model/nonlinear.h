@@ -68,21 +68,23 @@ struct Scales {
     double maxx = 0.0, miny = 0.0, maxy = 0.0;
 };
 
-// Starting values (the final fit for Linear and Quadratic). The main fit
-// (replicate false) checks the data first and sends a refusal's text to the
-// message sink; a replicate start skips the checks, uses its own offsets and
-// sends no message (a failed decomposition is only its false).
-// mainB is the main fit's b (the Gaussian replicate's centre). False: the
-// model refuses the data or a straight-line fit or decomposition failed.
-// Throws numlib::NumericError on a zero divisor or an invalid logarithm.
-bool start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::int32_t n, const Scales& scales,
-           bool replicate, double mainB, Params& p, curvefit::Workspace& work);
+// Starting values (the final fit for Linear and Quadratic); null when found,
+// else why not. The main fit (replicate false) checks the data first: a
+// refusal gives its text. A replicate start skips the checks and uses its own
+// offsets. A failed decomposition gives numlib::kSvdNotConverged; a straight
+// line of the transformed data that cannot be fitted gives
+// curvefit::kIdenticalX (all its x equal) or numlib::kInvalidOperation (not
+// finite). mainB is the main fit's b (the Gaussian replicate's centre).
+// Nothing goes to the message sink. Throws numlib::NumericError on a zero
+// divisor or an invalid logarithm.
+const char* start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::int32_t n,
+                  const Scales& scales, bool replicate, double mainB, Params& p, curvefit::Workspace& work);
 // Refines models 2..9 by numlib::levmarfit from p (Linear and Quadratic unchanged).
 void refine(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::int32_t n, Params& p);
 
 // The fit and its statistics.
 struct Fit {
-    bool ok = false;           // false: refused or failed, nothing to show
+    std::string error;         // why the start failed (start's texts); nothing else set then
     std::int32_t eq = Linear;
     bool zero = false;
     Params p;
@@ -99,17 +101,21 @@ std::string equationtitle(std::int32_t eq, bool zero, const Params& p);
 
 // The bootstrap of a fit.
 struct Bootstrap {
-    bool ok = false;
+    std::string error; // curvefit::kBootstrapFailed; nothing else set then
     std::array<curvefit::Interval, 4> intervals{}; // basic intervals of a, b, c, d
     TarrayE conflo, confhi;                        // the band at the 200 abscissae
+    // Intervals and band hold (none when not asked for or failed).
+    bool complete() const { return !conflo.empty(); }
 };
-// "Bootstrapping failed" goes to the message sink at the attempt cap, and
-// "SVD did not converge" once when replicate decompositions failed.
+// Fails with "Bootstrapping failed" at the attempt cap. "SVD did not
+// converge" goes to the message sink once when replicate decompositions
+// failed: a notice, the bootstrap may still complete.
 Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress = {});
 // Intervals and band from stored replicates (sorted in place).
 Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit);
 
-// A run as the window shows it.
+// A run as the window shows it: fit.error is the run's error; a failed
+// bootstrap leaves the fit shown without intervals (boot.error).
 struct Result {
     Fit fit;
     Bootstrap boot;

@@ -1,7 +1,9 @@
 #include "model/nonlinearform.h"
 
 #include "graph/ui/imageplotbox.h"
+#include "base/messages.h"
 #include "ui/controls.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -133,7 +135,7 @@ bool TnonlinearForm::compute()
         m_values[i]->show();
     }
     nl::Fit fit;
-    if (!ui::runOperation(this, [&] { fit = nl::fit(*pairs(), o.model, o.zero); }) || !fit.ok)
+    if (!ui::runOperation(this, [&] { fit = nl::fit(*pairs(), o.model, o.zero); }) || ui::refused(fit.error))
         return false;
     if (!o.bootstrap) {
         deliver(nl::finish(std::move(fit), {}, false));
@@ -143,6 +145,10 @@ bool TnonlinearForm::compute()
         this,
         [pairs = pairs(), fit = std::move(fit)](const base::ProgressCallback& progress) {
             nl::Bootstrap boot = nl::bootstrap(*pairs, fit, progress);
+            // Told after the run's other messages, as the kit tells a task's error;
+            // the fit is still shown, without intervals.
+            if (!boot.error.empty())
+                base::showError(boot.error);
             return nl::finish(fit, std::move(boot), true);
         },
         [this](nl::Result r) { deliver(std::move(r)); }, {.random = true, .progress = true});
@@ -162,7 +168,7 @@ void TnonlinearForm::deliver(nl::Result r)
         m_values[i]->setVisible(res.shown[i]);
         m_captions[i]->setVisible(res.shown[i]);
         m_intervals[i]->setText(QString::fromStdString(res.intervals[i]));
-        m_intervals[i]->setVisible(res.boot.ok && res.shown[i]);
+        m_intervals[i]->setVisible(res.boot.complete() && res.shown[i]);
     }
     aicLabel->setText(QString::fromStdString(res.aicLabel));
     R2Label->setText(QString::fromStdString(res.R2Label));
@@ -174,7 +180,7 @@ void TnonlinearForm::columnsplot()
     if (!m_shown)
         return;
     const nl::Result& r = m_shown->result;
-    const bool band = r.boot.ok;
+    const bool band = r.boot.complete();
     drawCurve(*m_shown->data, {.t = r.fit.t,
                                .curve = r.fit.curve,
                                .conflo = band ? &r.boot.conflo : nullptr,

@@ -11,6 +11,7 @@
 #include "base/parallel.h"
 #include "common/tolerance.h"
 #include "graph/core/grcontext.h"
+#include "numlib/linalg.h"
 #include "numlib/rotations.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,9 @@ Prepared prepare(const std::vector<std::array<double, 3>>& rows)
     gr::Read read = gr::readpoints(selection(rows));
     EXPECT_EQ(read.error, "");
     Prepared p;
-    const auto t = gr::trendplane(read.points);
-    EXPECT_TRUE(t.has_value());
-    p.trend = t.value_or(gr::Trend{});
+    const gr::Plane t = gr::trendplane(read.points);
+    EXPECT_EQ(t.error, "");
+    p.trend = t.trend;
     p.in.points = std::move(read.points);
     const gr::Points& q = p.in.points;
     gr::boundgridding(q.arrx, q.arry, q.arrM, p.in.region.minx, p.in.region.maxx, p.in.region.miny,
@@ -106,7 +107,7 @@ TEST(Gridding, MeuseTrendAndInverseDistanceAgainstGstat)
     for (const std::int32_t k : {10, 155}) {
         p.in.neighbours = k;
         const gr::Result r = gr::computegrid(p.in, p.trend, M, N, true);
-        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.error, "");
         TarrayDD residual;
         ASSERT_TRUE(gr::movingaverage(residual, M, N, p.in));
         WorstRow grid("idw k=" + std::to_string(k), 1e-10), values("values k=" + std::to_string(k), 1e-10);
@@ -135,7 +136,7 @@ TEST(Gridding, MeuseKrigingAgainstGstat)
     for (std::int32_t model = 0; model <= 3; ++model) {
         p.in.model = typedModel(model);
         const gr::Result r = gr::computegrid(p.in, p.trend, M, N, true);
-        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.error, "");
         const std::string name = sv::kModelNames[model];
         WorstRow values(name + " values", 1e-8), se(name + " std. error", 1e-8), cv(name + " krige.cv", 1e-9);
         for (const auto& row : meuse().kind(3))
@@ -183,7 +184,7 @@ TEST(Gridding, JuraSplinesAgainstScipy)
     for (int kernel = 0; kernel <= 1; ++kernel) {
         p.in.algorithm = kernel == 0 ? gr::Algorithm::spline : gr::Algorithm::multiquadric;
         const gr::Result r = gr::computegrid(p.in, p.trend, M, N, true);
-        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.error, "");
         const std::string name = kernel == 0 ? "thin-plate spline" : "multiquadric";
         // The thin-plate system on these coordinates carries about 1e-9 of
         // round-off on either side: at node (12, 1) a 30-digit solution gives
@@ -361,7 +362,7 @@ TEST(Gridding, TrendIsAddedAtEachNode)
         p.in.algorithm = algorithm;
         p.in.neighbours = 3;
         const gr::Result r = gr::computegrid(p.in, p.trend, 43, 43, false);
-        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.error, "");
         for (std::int32_t k = 1; k <= p.in.points.arrM; ++k) {
             const int j = static_cast<int>(std::lround((p.in.points.arrx[k] + 0.25) / 0.25)) + 1;
             const int i = 43 - static_cast<int>(std::lround((p.in.points.arry[k] + 0.25) / 0.25));
@@ -435,9 +436,8 @@ TEST(Gridding, SingularSystemsStop)
     base::ScopedMessageSink scoped(sink);
     // Collinear points: no trend plane.
     gr::Read line = gr::readpoints(selection({{0, 0, 1}, {1, 1, 2}, {2, 2, 0}, {3, 3, 5}}));
-    EXPECT_FALSE(gr::trendplane(line.points).has_value());
-    ASSERT_FALSE(sink.messages.empty());
-    EXPECT_EQ(sink.texts().back().rfind("Error in Gauss", 0), 0u);
+    EXPECT_EQ(gr::trendplane(line.points).error, numlib::kGaussIllConditioned);
+    EXPECT_TRUE(sink.messages.empty());
     // Two points at one place: no spline and no kriging grid.
     Prepared p = prepare({{0, 0, 1}, {1, 0, 5}, {0, 3, 2}, {4, 4, 7}, {1, 0, 3}});
     // (without a nugget: gamma(0) = c0 would tell the two rows apart)
@@ -445,10 +445,14 @@ TEST(Gridding, SingularSystemsStop)
     for (const auto algorithm : {gr::Algorithm::spline, gr::Algorithm::multiquadric, gr::Algorithm::kriging}) {
         sink.messages.clear();
         p.in.algorithm = algorithm;
-        EXPECT_FALSE(gr::computegrid(p.in, p.trend, 10, 10, false).ok) << static_cast<int>(algorithm);
-        ASSERT_FALSE(sink.messages.empty());
-        EXPECT_EQ(sink.texts().back().rfind("Error in Gauss", 0), 0u);
+        EXPECT_EQ(gr::computegrid(p.in, p.trend, 10, 10, false).error, numlib::kGaussIllConditioned)
+            << static_cast<int>(algorithm);
+        EXPECT_TRUE(sink.messages.empty());
     }
+    // A run whose progress asks to stop is cancelled, not failed.
+    p.in.algorithm = gr::Algorithm::inverse;
+    const base::ProgressCallback stop = [](std::int64_t, std::int64_t) { return false; };
+    EXPECT_THROW(gr::computegrid(p.in, p.trend, 10, 10, false, stop), base::Cancelled);
 }
 
 TEST(Gridding, LargeCoordinatesAndValues)

@@ -7,6 +7,7 @@
 
 #include "geometry/griddingform.h"
 #include "geometry/registration.h"
+#include "numlib/linalg.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/resultgrid.h"
 
@@ -196,7 +197,7 @@ TEST_F(GriddingWindow, CollinearPointsLeaveTheWindowAsItWas)
     select(4, 3, 5);
     script.expect(DialogKind::Error);
     auto* f = open<TgriddingForm>();
-    EXPECT_EQ(lastError().rfind("Error in Gauss", 0), 0u);
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{numlib::kGaussIllConditioned});
     EXPECT_FALSE(f->isVisible());
     select(1, 3, 20);
     f->execute();
@@ -208,6 +209,29 @@ TEST_F(GriddingWindow, CollinearPointsLeaveTheWindowAsItWas)
     EXPECT_EQ(f->points().arrM, 20);
     EXPECT_EQ(f->trend().b1, trend.b1);
     EXPECT_EQ(f->NNEdit->text(), "10");
+}
+
+TEST_F(GriddingWindow, ASingularSplineKeepsTheShownGrid)
+{
+    // Two points at one place: inverse distance grids, the spline system is singular.
+    column(1, "x", std::vector<double>{0, 1, 0, 4, 1});
+    column(2, "y", std::vector<double>{0, 0, 3, 4, 0});
+    column(3, "z", std::vector<double>{1, 5, 2, 7, 3});
+    select(1, 3, 5);
+    auto* f = open<TgriddingForm>();
+    ASSERT_TRUE(f->compute());
+    ASSERT_TRUE(idle(f));
+    const gr::Result* shown = f->result();
+    ASSERT_NE(shown, nullptr);
+    const int plots = f->plotCount();
+    f->splineRadio->setChecked(true);
+    script.expect(DialogKind::Error);
+    ASSERT_TRUE(f->compute());
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{numlib::kGaussIllConditioned});
+    EXPECT_EQ(f->result(), shown);
+    EXPECT_EQ(f->plotCount(), plots);
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(GriddingWindow, BusyWhileComputingAndQuitting)

@@ -65,7 +65,7 @@ TEST(Glim, FitsEqualGlm)
         const int set = static_cast<int>(row[0]);
         const gl::Fit f = gl::fit(glmData(set), static_cast<int>(row[1]), static_cast<int>(row[2]));
         const std::string name = "case " + std::to_string(set);
-        ASSERT_TRUE(f.ok) << name;
+        ASSERT_EQ(f.error, "") << name;
         fits.addRel(name + " slope", f.slope, row[3]);
         errors.addRel(name + " se slope", f.seSlope, row[4]);
         fits.addRel(name + " intercept", f.intercept, row[5]);
@@ -108,8 +108,8 @@ TEST(Glim, ResponseChecksInRowOrder)
         base::RecordingSink sink;
         base::ScopedMessageSink scope(sink);
         const gl::Fit f = gl::fit(rows({1, 2, 3, 4}, c.y, c.trials), c.family, c.link);
-        EXPECT_FALSE(f.ok);
-        EXPECT_EQ(sink.texts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(f.error, c.text);
+        EXPECT_TRUE(sink.messages.empty());
     }
 }
 
@@ -149,7 +149,7 @@ TEST(Glim, ReportAndTitles)
     EXPECT_NEAR(flat.G, 0.0, 1e-9);
     EXPECT_NEAR(flat.p, 1.0, 1e-4);
     // Poisson counts of 0 under the log link start from ln 1e-9 and fit.
-    EXPECT_TRUE(gl::fit(rows({1, 2, 3, 4, 5}, {0, 1, 0, 2, 4}), gl::Poisson, gl::Log).ok);
+    EXPECT_EQ(gl::fit(rows({1, 2, 3, 4, 5}, {0, 1, 0, 2, 4}), gl::Poisson, gl::Log).error, "");
 }
 
 } // namespace glim_test

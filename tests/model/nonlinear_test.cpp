@@ -34,7 +34,7 @@ TEST(Nonlinear, FitsEqualNls)
         const nl::Fit f = nl::fit(curvePairs(set), eq, zero);
         const std::string name = std::string(nl::kModelInfo[static_cast<std::size_t>(eq)].caption) +
                                  (zero ? " zero" : "") + " on set " + std::to_string(set);
-        ASSERT_TRUE(f.ok) << name;
+        ASSERT_EQ(f.error, "") << name;
         const double c = eq == nl::Gaussian ? std::fabs(f.p.c) : f.p.c;
         params.addRel(name + " a", f.p.a, row[3]);
         params.addRel(name + " b", f.p.b, row[4], 1e-12);
@@ -69,7 +69,7 @@ TEST(Nonlinear, FitsEqualNlsAcrossScales)
         const nl::Fit f = nl::fit(curvePairs(sets.at(set).x, sets.at(set).y), eq, zero);
         const std::string name = std::string(nl::kModelInfo[static_cast<std::size_t>(eq)].caption) +
                                  (zero ? " zero" : "") + " on set " + std::to_string(set);
-        ASSERT_TRUE(f.ok) << name;
+        ASSERT_EQ(f.error, "") << name;
         models.insert(eq);
         const double c = eq == nl::Gaussian ? std::fabs(f.p.c) : f.p.c;
         params.addRel(name + " a", f.p.a, row[3]);
@@ -87,7 +87,7 @@ TEST(Nonlinear, FitsEqualNlsAcrossScales)
 TEST(Nonlinear, PuromycinAsShown)
 {
     const nl::Result r = nl::compute(curvePairs(3), nl::Options{.model = nl::Michaelis});
-    ASSERT_TRUE(r.fit.ok);
+    ASSERT_EQ(r.fit.error, "");
     EXPECT_EQ(r.title, "y = 160.28x / (0.047708 + x)");
     EXPECT_EQ(r.values[0], "160.28");
     EXPECT_EQ(r.values[1], "0.047708");
@@ -120,13 +120,16 @@ TEST(Nonlinear, RefusalsInTheirTexts)
         base::RecordingSink sink;
         base::ScopedMessageSink scope(sink);
         const nl::Fit f = nl::fit(curvePairs(c.x, c.y), c.eq, false);
-        EXPECT_FALSE(f.ok);
-        EXPECT_EQ(sink.texts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(f.error, c.text);
+        EXPECT_TRUE(sink.messages.empty());
     }
     // Power accepts x = 0.
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
-    EXPECT_TRUE(nl::fit(curvePairs({0, 1, 2, 3, 4}, {0.1, 1.1, 3.9, 9.2, 16.1}), nl::Power, false).ok);
+    EXPECT_EQ(nl::fit(curvePairs({0, 1, 2, 3, 4}, {0.1, 1.1, 3.9, 9.2, 16.1}), nl::Power, false).error, "");
+    // A decomposition that does not converge (x^2 overflows) is the fit's error.
+    EXPECT_EQ(nl::fit(curvePairs({1e200, 2e200, 3e200, 4e200}, {1, 2, 3, 5}), nl::Quadratic, false).error,
+              "SVD did not converge");
     EXPECT_TRUE(sink.messages.empty());
     // Michaelis-Menten has no value where b + x = 0.
     EXPECT_EQ(nl::funcs(nl::Michaelis, false, {2.0, -1.0, 0.0, 0.0}, 1.0), MISSING);
@@ -178,7 +181,7 @@ TEST(Nonlinear, TitlesAndShownParameters)
     EXPECT_EQ(nl::shownparams(nl::Hill, true), (std::array<bool, 4>{true, true, true, false}));
     // Hill shows the negated exponent in its label and its title alike.
     const nl::Result r = nl::compute(curvePairs(5), nl::Options{.model = nl::Hill});
-    ASSERT_TRUE(r.fit.ok);
+    ASSERT_EQ(r.fit.error, "");
     EXPECT_EQ(r.values[2], "-0.94111");
     EXPECT_NE(r.title.find(")^-0.94111)"), std::string::npos) << r.title;
 }
@@ -200,11 +203,10 @@ TEST(Nonlinear, IntervalsFromFixedReplicates)
             rep.curves[j][l] = -v;
     }
     nl::Fit fit;
-    fit.ok = true;
     fit.eq = nl::Hill;
     fit.p = {2.0, 3.0, 1.0, 10.0};
     nl::Result r = nl::finish(fit, nl::bootresult(rep, fit), true);
-    ASSERT_TRUE(r.boot.ok);
+    ASSERT_TRUE(r.boot.complete());
     // a: 2 reflected about 0.05 .. 1.95.
     EXPECT_EQ(r.intervals[0], "(2.05, 3.95)");
     EXPECT_EQ(r.intervals[1], "(2.1, 5.9)");
@@ -220,7 +222,7 @@ TEST(Nonlinear, IntervalsFromFixedReplicates)
     EXPECT_EQ(numlib::num(i.lo, 4) + ", " + numlib::num(i.hi, 4), "1.4, 2.2");
     // Not asked for: nothing shown.
     r = nl::finish(fit, nl::bootresult(rep, fit), false);
-    EXPECT_FALSE(r.boot.ok);
+    EXPECT_FALSE(r.boot.complete());
     EXPECT_EQ(r.intervals[0], "");
 }
 
@@ -233,7 +235,7 @@ TEST(Nonlinear, BootstrapRepeatsFromOneGeneratorState)
     base::platformRandom().setSeed(99);
     const nl::Result r2 = nl::compute(pairs, o);
     const nl::Result r3 = nl::compute(pairs, o);
-    ASSERT_TRUE(r1.boot.ok);
+    ASSERT_TRUE(r1.boot.complete());
     EXPECT_EQ(r1.intervals, r2.intervals);
     EXPECT_NE(r1.boot.intervals[0].lo, r3.boot.intervals[0].lo);
     // The intervals lie around the estimates, the band around the curve.
@@ -252,12 +254,12 @@ TEST(Nonlinear, HillReplicatesStartFromTheMainExponent)
     // optimum, which would mix both signs into the c interval and the band.
     const cf::Pairs pairs = curvePairs(5);
     const nl::Fit main = nl::fit(pairs, nl::Hill, false);
-    ASSERT_TRUE(main.ok);
+    ASSERT_EQ(main.error, "");
     cf::Workspace work;
     work.size(pairs.n, 3);
     const nl::Scales scales{pairs.maxx, pairs.miny, pairs.maxy};
     nl::Params ours;
-    ASSERT_TRUE(nl::start(nl::Hill, false, pairs.x, pairs.y, pairs.n, scales, true, main.p.b, ours, work));
+    ASSERT_EQ(nl::start(nl::Hill, false, pairs.x, pairs.y, pairs.n, scales, true, main.p.b, ours, work), nullptr);
     nl::Params mirrored = ours;
     mirrored.c = -ours.c;
     nl::refine(nl::Hill, false, pairs.x, pairs.y, pairs.n, ours);
@@ -270,7 +272,7 @@ TEST(Nonlinear, HillReplicatesStartFromTheMainExponent)
     // So every replicate's exponent keeps the main fit's sign.
     base::platformRandom().setSeed(5);
     const nl::Result r = nl::compute(pairs, nl::Options{.model = nl::Hill, .bootstrap = true});
-    ASSERT_TRUE(r.boot.ok);
+    ASSERT_TRUE(r.boot.complete());
     EXPECT_LT(r.boot.intervals[2].hi - r.boot.intervals[2].lo, 0.5 * main.p.c);
 }
 
@@ -279,13 +281,18 @@ TEST(Nonlinear, FailedReplicateDecompositionsAreToldOnce)
     // x^2 overflows: no decomposition of the quadratic design converges.
     const cf::Pairs pairs = curvePairs({1e200, 2e200, 3e200, 4e200}, {1, 2, 3, 5});
     nl::Fit fit;
-    fit.ok = true;
     fit.eq = nl::Quadratic;
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     const nl::Bootstrap b = nl::bootstrap(pairs, fit);
-    EXPECT_FALSE(b.ok);
-    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"SVD did not converge", cf::kBootstrapFailed}));
+    EXPECT_EQ(b.error, cf::kBootstrapFailed);
+    EXPECT_FALSE(b.complete());
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"SVD did not converge"});
+    // The run keeps its fit and holds the bootstrap's error.
+    const nl::Result r = nl::finish(fit, b, true);
+    EXPECT_EQ(r.fit.error, "");
+    EXPECT_EQ(r.boot.error, cf::kBootstrapFailed);
+    EXPECT_EQ(r.intervals[0], "");
 }
 
 } // namespace nonlinear_test
