@@ -61,14 +61,14 @@ std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
     return anosim::check(probe);
 }
 
-void TanosimForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
+bool TanosimForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
     anosim::Input input;
     input.data = multivariate::permtestdata(*record, m_pages.corrCombo, this);
     input.labels = multivariate::permtestlabels(*record);
     input.k = record->numgroups1;
     const ui::RunOptions run = multivariate::permtestrun(input.data);
-    ui::runTask(
+    return ui::runTask(
         this,
         [input = std::move(input), options = anosim::Options{permutations}](const base::ProgressCallback& progress) {
             anosim::Result r = anosim::compute(input, options, progress);

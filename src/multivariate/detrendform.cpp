@@ -81,7 +81,6 @@ void TdetrendForm::execute()
         ui::Dialogs::error(dca::kTooSmall);
         return;
     }
-    QWidget::show();
     run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
@@ -93,19 +92,19 @@ void TdetrendForm::compute()
 
 void TdetrendForm::run(std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (processing())
-        return;
-    const bool detrending = detrendCheck->isChecked();
-    MKSpin->setEnabled(detrending);
-    Label1->setEnabled(detrending);
-    dca::Input input{record->arr, record->numrows, record->numcolumns};
-    const dca::Options options{detrending, MKSpin->value()};
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            dca::Result r = dca::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
+    struct Job {
+        dca::Input input;
+        dca::Options options;
+    };
+    startPrepared(
+        [this, &record]() -> std::optional<Job> {
+            const bool detrending = detrendCheck->isChecked();
+            MKSpin->setEnabled(detrending);
+            Label1->setEnabled(detrending);
+            return Job{{record->arr, record->numrows, record->numcolumns}, {detrending, MKSpin->value()}};
+        },
+        [](const Job& job, const base::ProgressCallback& progress) {
+            dca::Result r = dca::compute(job.input, job.options, progress);
             if (!r.warning.empty())
                 base::showError(r.warning);
             return r;
@@ -115,11 +114,6 @@ void TdetrendForm::run(std::shared_ptr<numlib::Tmyarray> record)
 
 void TdetrendForm::show(dca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        if (!computed)
-            hide();
-        return;
-    }
     m_record = std::move(record);
     m_result = std::move(result);
     for (int k = 1; k <= 4; ++k)

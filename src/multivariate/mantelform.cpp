@@ -86,33 +86,32 @@ void TmantelForm::execute()
 
 void TmantelForm::compute()
 {
-    if (processing() || m_input.blocks.empty())
+    if (m_input.blocks.empty())
         return;
-    const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
-    if (!count)
-        return;
-    mantel::Input input = m_input;
-    const QComboBox* combos[] = {corrCombo1, corrCombo2, corrCombo3};
-    for (std::size_t b = 0; b < input.blocks.size(); ++b)
-        input.blocks[b].index = combos[b]->currentIndex();
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    if (mantel::usesmixed(input.blocks))
-        run.mixedTypes = input.datatypes;
-    ui::runTask(
-        this,
-        [input = std::move(input), options = mantel::Options{*count}](const base::ProgressCallback& progress) {
-            mantel::Result r = mantel::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    struct Job {
+        mantel::Input input;
+        mantel::Options options;
+    };
+    startPrepared(
+        [this](ui::RunOptions& run) -> std::optional<Job> {
+            const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
+            if (!count)
+                return std::nullopt;
+            Job job{m_input, mantel::Options{*count}};
+            const QComboBox* combos[] = {corrCombo1, corrCombo2, corrCombo3};
+            for (std::size_t b = 0; b < job.input.blocks.size(); ++b)
+                job.input.blocks[b].index = combos[b]->currentIndex();
+            run.random = true;
+            run.progress = true;
+            if (mantel::usesmixed(job.input.blocks))
+                run.mixedTypes = job.input.datatypes;
+            return job;
+        },
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return mantel::compute(job.input, job.options, progress);
         },
         [this](mantel::Result result) {
-            if (!result.error.empty())
-                return;
             m_result = std::move(result);
             HTMLText1->setText(mantel::report(m_result));
-        },
-        run);
+        });
 }

@@ -162,8 +162,8 @@ void TmatForm::execute()
     mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
     if (ui::refused(prepared.error))
         return;
-    start(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)),
-          std::make_shared<const mat::Data>(std::move(prepared.data)), nullptr, !isVisible());
+    run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), std::make_shared<const mat::Data>(std::move(prepared.data)),
+        nullptr);
 }
 
 void TmatForm::newdistance()
@@ -185,43 +185,38 @@ void TmatForm::newdistance()
 
 void TmatForm::compute()
 {
-    if (m_data && m_dist && !processing())
-        start(m_record, m_data, m_dist, false);
+    if (m_data && m_dist)
+        run(m_record, m_data, m_dist);
 }
 
 // With no distances yet (execute) the task forms them first and the threshold
 // is the automatic one; otherwise the options' threshold is the edit's.
-void TmatForm::start(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data,
-                     std::shared_ptr<const mat::Distances> dist, bool opened)
+void TmatForm::run(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data,
+                   std::shared_ptr<const mat::Distances> dist)
 {
-    const std::optional<mat::Options> options = readOptions(dist != nullptr);
-    if (!options)
-        return;
-    const int measure = corrCombo->currentIndex();
-    ui::runTask(
-        this,
-        [data, dist, measure, options = *options](const base::ProgressCallback& progress) {
-            Run run;
-            mat::Options o = options;
-            if (dist) {
-                run.dist = dist;
-            } else {
-                run.dist = std::make_shared<const mat::Distances>(
-                    mat::newdistance(*data, measure, base::progressShare(progress, 0, 0.3)));
-                o.threshold = run.dist->threshold;
-            }
-            run.result = mat::compute(*data, *run.dist, o, base::progressShare(progress, 0.3, 1));
-            run.semi = mat::prepareSemivariogram(*data, *run.dist);
-            return run;
-        },
-        [this, record, data, opened](Run run) { show(std::move(run), record, data, opened); },
-        {.random = false, .progress = true});
+    const bool withThreshold = dist != nullptr;
+    startPrepared([this, withThreshold] { return readOptions(withThreshold); },
+                  [data, dist, measure = corrCombo->currentIndex()](const mat::Options& options,
+                                                                     const base::ProgressCallback& progress) {
+                      Run run;
+                      mat::Options o = options;
+                      if (dist) {
+                          run.dist = dist;
+                      } else {
+                          run.dist = std::make_shared<const mat::Distances>(
+                              mat::newdistance(*data, measure, base::progressShare(progress, 0, 0.3)));
+                          o.threshold = run.dist->threshold;
+                      }
+                      run.result = mat::compute(*data, *run.dist, o, base::progressShare(progress, 0.3, 1));
+                      run.semi = mat::prepareSemivariogram(*data, *run.dist);
+                      return run;
+                  },
+                  [this, record, data](Run run) { show(std::move(run), record, data); },
+                  {.random = false, .progress = true});
 }
 
-void TmatForm::show(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data,
-                    bool opened)
+void TmatForm::show(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data)
 {
-    (void)opened;
     const bool fresh = data != m_data;
     m_record = std::move(record);
     m_data = std::move(data);

@@ -50,10 +50,9 @@ private:
         multivariate::mat::Semivariogram semi;
     };
     std::optional<multivariate::mat::Options> readOptions(bool withThreshold) const;
-    void start(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::mat::Data> data,
-               std::shared_ptr<const multivariate::mat::Distances> dist, bool opened);
-    void show(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::mat::Data> data,
-              bool opened);
+    void run(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::mat::Data> data,
+             std::shared_ptr<const multivariate::mat::Distances> dist);
+    void show(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::mat::Data> data);
     void showThreshold(double threshold);
     void readParameter(QLineEdit* edit, double multivariate::mat::Semivariogram::*field);
 

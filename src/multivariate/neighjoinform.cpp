@@ -96,54 +96,55 @@ void TneighjoinForm::execute()
 
 void TneighjoinForm::rerun()
 {
-    if (!m_data || processing())
+    if (!m_data)
         return;
-    const bool firstRun = !isVisible();
-    nj::Options o;
-    o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-    o.outgroup = std::max(rootCombo->currentIndex(), 0);
-    const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
-    if (!boot) {
-        ui::Dialogs::error(nj::kInvalidBoot);
-        bootEdit->setText("0");
-    }
-    o.bootn = boot ? std::max(*boot, 0) : 0;
-    const std::string refusal = nj::checkOptions(o, m_data->numrows);
-    if (!refusal.empty()) {
-        ui::showError(refusal);
-        bootEdit->setText("0");
-        return;
-    }
-    const numlib::Tmyarray& rec = *m_data;
-    nj::Input in;
-    in.arr = rec.arr;
-    in.M = rec.numrows;
-    in.N = rec.numcolumns;
-    in.rownames = rec.rownames;
-    for (int i = 1; i <= in.M; ++i)
-        in.rowcolors.push_back(static_cast<std::size_t>(i) < rec.rowcolors.size() ? rec.rowcolors[static_cast<std::size_t>(i)]
-                                                                                   : 0xff000000u);
-    in.datatypes = rec.datatypes;
-    in.owner = this;
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    if (o.index == numlib::kMixed)
-        run.mixedTypes = rec.datatypes;
-    if (firstRun)
-        QWidget::show();
-    ui::runTask(
-        this, [in = std::move(in), o](const base::ProgressCallback& progress) { return nj::compute(in, o, progress); },
-        [this, firstRun](nj::Result result) { show(std::move(result), firstRun); }, run);
+    struct Job {
+        nj::Input input;
+        nj::Options options;
+    };
+    startPrepared(
+        [this](ui::RunOptions& run) -> std::optional<Job> {
+            nj::Options o;
+            o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+            o.outgroup = std::max(rootCombo->currentIndex(), 0);
+            const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
+            if (!boot) {
+                ui::Dialogs::error(nj::kInvalidBoot);
+                bootEdit->setText("0");
+            }
+            o.bootn = boot ? std::max(*boot, 0) : 0;
+            const std::string refusal = nj::checkOptions(o, m_data->numrows);
+            if (!refusal.empty()) {
+                ui::showError(refusal);
+                bootEdit->setText("0");
+                return std::nullopt;
+            }
+            const numlib::Tmyarray& rec = *m_data;
+            nj::Input in;
+            in.arr = rec.arr;
+            in.M = rec.numrows;
+            in.N = rec.numcolumns;
+            in.rownames = rec.rownames;
+            for (int i = 1; i <= in.M; ++i)
+                in.rowcolors.push_back(static_cast<std::size_t>(i) < rec.rowcolors.size()
+                                           ? rec.rowcolors[static_cast<std::size_t>(i)]
+                                           : 0xff000000u);
+            in.datatypes = rec.datatypes;
+            in.owner = this;
+            run.random = true;
+            run.progress = true;
+            if (o.index == numlib::kMixed)
+                run.mixedTypes = rec.datatypes;
+            return Job{std::move(in), o};
+        },
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return nj::compute(job.input, job.options, progress);
+        },
+        [this](nj::Result result) { show(std::move(result)); });
 }
 
-void TneighjoinForm::show(nj::Result result, bool firstRun)
+void TneighjoinForm::show(nj::Result result)
 {
-    if (!result.error.empty()) {
-        if (firstRun && m_tree.root < 0)
-            hide();
-        return;
-    }
     m_tree = std::move(result.tree);
     m_bootn = result.bootn;
     replot();

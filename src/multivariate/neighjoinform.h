@@ -39,7 +39,7 @@ public:
     graph::ImagePlotBox* PaintBox1 = nullptr;
 
 private:
-    void show(multivariate::neighjoin::Result result, bool firstRun);
+    void show(multivariate::neighjoin::Result result);
     void replot();
     void formResize();
 

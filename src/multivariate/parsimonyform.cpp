@@ -243,56 +243,61 @@ void TparsimonyForm::execute()
 
 void TparsimonyForm::computeButtonClick()
 {
-    if (!m_engine || processing())
+    if (!m_engine)
         return;
-    const ps::Search method = search();
-    auto value = [](QLineEdit* edit, const char* message) {
-        const auto v = truncated(edit);
-        if (!v || *v < 0) {
-            ui::Dialogs::error(message);
-            return 0LL;
-        }
-        return std::min<long long>(*v, 100000);
+    struct Job {
+        std::shared_ptr<ps::Engine> engine;
+        ps::Search method;
+        std::uint32_t seed;
+        std::int32_t reorder;
+        std::int32_t boot;
     };
-    const auto boot = static_cast<std::int32_t>(value(bootNumber, ps::kInvalidNumber));
-    if (method == ps::Search::Exhaustive && boot > 0) {
-        ui::Dialogs::error("Exhaustive bootstrap is a bad idea.");
-        return;
-    }
-    const auto seed = static_cast<std::uint32_t>(value(seedNumber, "Invalid random seed"));
-    const auto bremer = static_cast<std::int32_t>(value(bremerNumber, "Invalid longest tree value"));
-    const auto reorder = static_cast<std::int32_t>(value(reorderNumber, ps::kInvalidNumber));
-    const int M = m_engine->M;
-    if (method == ps::Search::Exhaustive && M > ps::kMaxExhaustive) {
-        ui::Dialogs::error(ps::kExhaustiveLimit);
-        return;
-    }
-    if (method == ps::Search::BranchBound && M > ps::kMaxBranchBound) {
-        ui::Dialogs::error(ps::kBranchBoundLimit);
-        return;
-    }
-    // only now are the earlier results discarded
-    m_engine->startcompute();
-    m_engine->numbootrep = boot;
-    m_engine->bremer = bremer;
-    m_engine->ordered = orderedRadio->isChecked();
-    m_computed = true;
-    m_boot = boot > 0;
-    if (method == ps::Search::Exhaustive)
-        havehisto = false;
-    m_running = true;
-    enableTreeControls();
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    auto engine = m_engine;
-    ui::runTask(
-        this,
-        [engine, method, seed, reorder, boot](const base::ProgressCallback& progress,
-                                                const base::StatusCallback& status) {
-            base::platformRandom().setSeed(seed);
-            engine->progress = progress;
-            engine->labels = [status](ps::Label which, std::int64_t v) {
+    startPrepared(
+        [this]() -> std::optional<Job> {
+            const ps::Search method = search();
+            auto value = [](QLineEdit* edit, const char* message) {
+                const auto v = truncated(edit);
+                if (!v || *v < 0) {
+                    ui::Dialogs::error(message);
+                    return 0LL;
+                }
+                return std::min<long long>(*v, 100000);
+            };
+            const auto boot = static_cast<std::int32_t>(value(bootNumber, ps::kInvalidNumber));
+            if (method == ps::Search::Exhaustive && boot > 0) {
+                ui::Dialogs::error("Exhaustive bootstrap is a bad idea.");
+                return std::nullopt;
+            }
+            const auto seed = static_cast<std::uint32_t>(value(seedNumber, "Invalid random seed"));
+            const auto bremer = static_cast<std::int32_t>(value(bremerNumber, "Invalid longest tree value"));
+            const auto reorder = static_cast<std::int32_t>(value(reorderNumber, ps::kInvalidNumber));
+            const int M = m_engine->M;
+            if (method == ps::Search::Exhaustive && M > ps::kMaxExhaustive) {
+                ui::Dialogs::error(ps::kExhaustiveLimit);
+                return std::nullopt;
+            }
+            if (method == ps::Search::BranchBound && M > ps::kMaxBranchBound) {
+                ui::Dialogs::error(ps::kBranchBoundLimit);
+                return std::nullopt;
+            }
+            // only now are the earlier results discarded
+            m_engine->startcompute();
+            m_engine->numbootrep = boot;
+            m_engine->bremer = bremer;
+            m_engine->ordered = orderedRadio->isChecked();
+            m_computed = true;
+            m_boot = boot > 0;
+            if (method == ps::Search::Exhaustive)
+                havehisto = false;
+            m_running = true;
+            enableTreeControls();
+            return Job{m_engine, method, seed, reorder, boot};
+        },
+        [](const Job& job, const base::ProgressCallback& progress, const base::StatusCallback& status) {
+            ps::Engine& engine = *job.engine;
+            base::platformRandom().setSeed(job.seed);
+            engine.progress = progress;
+            engine.labels = [status](ps::Label which, std::int64_t v) {
                 const std::string n = std::to_string(v);
                 switch (which) {
                 case ps::Label::Evaluated: status(0, n + "  "); break;
@@ -301,16 +306,18 @@ void TparsimonyForm::computeButtonClick()
                 case ps::Label::Bootstrap: status(3, n); break;
                 }
             };
-            if (boot > 0)
-                engine->bootstrap(method, reorder);
-            engine->clearforest();
-            engine->runsearch(method, reorder);
-            engine->labels = {};
-            engine->progress = {};
+            if (job.boot > 0)
+                engine.bootstrap(job.method, job.reorder);
+            engine.clearforest();
+            engine.runsearch(job.method, job.reorder);
+            engine.labels = {};
+            engine.progress = {};
             return true;
         },
-        [this, engine, method](bool) {
+        [this](bool, const Job& job) {
             m_running = false;
+            const std::shared_ptr<ps::Engine>& engine = job.engine;
+            const ps::Search method = job.method;
             if (engine != m_engine)
                 return;
             if (method == ps::Search::Exhaustive)
@@ -332,7 +339,7 @@ void TparsimonyForm::computeButtonClick()
                 plotlengths();
             enableTreeControls();
         },
-        run);
+        {.random = true, .progress = true});
 }
 
 numlib::treeP TparsimonyForm::reconstructed(std::size_t k)

@@ -28,7 +28,7 @@ std::string TpermanovaForm::refusal(const numlib::Tmyarray& record) const
     return permanova::check(probe);
 }
 
-void TpermanovaForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
+bool TpermanovaForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
     permanova::Input input;
     input.data = multivariate::permtestdata(*record, m_pages.corrCombo, this);
@@ -36,7 +36,7 @@ void TpermanovaForm::start(std::shared_ptr<numlib::Tmyarray> record, int permuta
     input.k = record->numgroups1;
     const permanova::Options options{permutations, repmeasCheck->isChecked()};
     const ui::RunOptions run = multivariate::permtestrun(input.data);
-    ui::runTask(
+    return ui::runTask(
         this,
         [input = std::move(input), options](const base::ProgressCallback& progress) {
             permanova::Result r = permanova::compute(input, options, progress);

@@ -125,10 +125,9 @@ void PermTestForm::execute()
 
 void PermTestForm::compute()
 {
-    if (!m_fetched || processing())
-        return;
-    if (const auto count = ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N"))
-        start(m_fetched, *count);
+    if (m_fetched)
+        startPrepared([this] { return ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N"); },
+                      [this](int count) { return start(m_fetched, count); });
 }
 
 void PermTestForm::showresult(const std::string& report, const distperm::Pairwise* pairwise,

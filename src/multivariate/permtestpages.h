@@ -63,8 +63,8 @@ protected:
     // The refusal text of a selection, empty when it can be tested.
     virtual std::string refusal(const numlib::Tmyarray& record) const = 0;
     // Starts the test's task on `record` with `permutations` (the window's
-    // data and options read now).
-    virtual void start(std::shared_ptr<numlib::Tmyarray> record, int permutations) = 0;
+    // data and options read now); false when it did not start.
+    virtual bool start(std::shared_ptr<numlib::Tmyarray> record, int permutations) = 0;
     // Shows a result: the report, then the table of `pairwise` (kept by the window).
     void showresult(const std::string& report, const distperm::Pairwise* pairwise,
                     std::shared_ptr<numlib::Tmyarray> record);

@@ -99,57 +99,57 @@ TplsForm::~TplsForm() = default;
 
 void TplsForm::execute()
 {
-    if (processing())
-        return;
-    const std::optional<cform::Fetched> fetched =
-        cform::fetchAndAsk({"Partial Least Squares", "Variables in first block:", "Variables in first block"});
-    if (!fetched)
-        return;
-    const numlib::Tmyarray& rec = *fetched->record;
-    const std::string refusal = pls::check(rec.numrows, rec.numcolumns, fetched->M);
-    if (ui::refused(refusal))
-        return;
-    compute(fetched->record, fetched->M, !isVisible());
+    startPrepared(
+        [] {
+            std::optional<cform::Fetched> fetched =
+                cform::fetchAndAsk({"Partial Least Squares", "Variables in first block:", "Variables in first block"});
+            if (fetched) {
+                const numlib::Tmyarray& rec = *fetched->record;
+                if (ui::refused(pls::check(rec.numrows, rec.numcolumns, fetched->M)))
+                    fetched.reset();
+            }
+            return fetched;
+        },
+        [this](cform::Fetched fetched) { return compute(fetched.record, fetched.M); });
 }
 
 void TplsForm::recompute()
 {
-    if (m_record && m_result && !processing())
-        compute(m_record, m_result->p1, false);
+    if (m_record && m_result)
+        compute(m_record, m_result->p1);
 }
 
-void TplsForm::compute(std::shared_ptr<numlib::Tmyarray> record, int p1, bool opened)
+bool TplsForm::compute(std::shared_ptr<numlib::Tmyarray> record, int p1)
 {
-    const std::optional<int> permutations = ui::readCount(permutEdit, 0, pls::kMaxPermutations, "Permutation N");
-    if (!permutations)
-        return;
-    pls::Options options;
-    options.correlation = matrixCombo->currentIndex() == 1;
-    options.permutations = *permutations;
-    pls::Input input;
-    input.arr = record->arr;
-    input.M = record->numrows;
-    input.N = record->numcolumns;
-    input.p1 = p1;
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            pls::Result r = pls::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    struct Job {
+        pls::Input input;
+        pls::Options options;
+    };
+    return startPrepared(
+        [this, &record, p1](ui::RunOptions& run) -> std::optional<Job> {
+            const std::optional<int> permutations =
+                ui::readCount(permutEdit, 0, pls::kMaxPermutations, "Permutation N");
+            if (!permutations)
+                return std::nullopt;
+            Job job;
+            job.options.correlation = matrixCombo->currentIndex() == 1;
+            job.options.permutations = *permutations;
+            job.input.arr = record->arr;
+            job.input.M = record->numrows;
+            job.input.N = record->numcolumns;
+            job.input.p1 = p1;
+            run.random = *permutations > 0;
+            run.progress = true;
+            return job;
         },
-        [this, record, opened](pls::Result result) { show(std::move(result), record, opened); },
-        {.random = options.permutations > 0, .progress = true});
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return pls::compute(job.input, job.options, progress);
+        },
+        [this, record](pls::Result result) { show(std::move(result), record); });
 }
 
-void TplsForm::show(pls::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+void TplsForm::show(pls::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        if (opened)
-            hide();
-        return;
-    }
     m_record = std::move(record);
     m_result = std::make_shared<const pls::Result>(std::move(result));
     m_distmat.clear();

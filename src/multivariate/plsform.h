@@ -34,8 +34,8 @@ public:
     graph::GraphHandle* graph2() const { return grc2.get(); }
 
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record, int p1, bool opened);
-    void show(multivariate::pls::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
+    bool compute(std::shared_ptr<numlib::Tmyarray> record, int p1);
+    void show(multivariate::pls::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillsummary();
 
     QComboBox* matrixCombo = nullptr;

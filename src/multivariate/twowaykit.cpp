@@ -74,19 +74,19 @@ void TwoWayTestKit::execute()
 
 void TwoWayTestKit::compute()
 {
-    if (processing() || !m_record)
+    if (!m_record)
         return;
-    const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
-    if (!count)
-        return;
-    distperm::Data data = permtestdata(*m_record, corrCombo, this);
-    const ui::RunOptions run = permtestrun(data);
-    ui::runTask(this, work(*m_record, std::move(data), *count),
-                [this](TwoWayOutcome outcome) {
-                    if (outcome.error.empty())
-                        HTMLText1->setText(outcome.report);
-                },
-                run);
+    startPrepared(
+        [this](ui::RunOptions& run) -> std::optional<TwoWayWork> {
+            const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
+            if (!count)
+                return std::nullopt;
+            distperm::Data data = permtestdata(*m_record, corrCombo, this);
+            run = permtestrun(data);
+            return work(*m_record, std::move(data), *count);
+        },
+        [](const TwoWayWork& work, const base::ProgressCallback& progress) { return work(progress); },
+        [this](TwoWayOutcome outcome) { HTMLText1->setText(outcome.report); });
 }
 
 } // namespace multivariate

@@ -26,17 +26,15 @@ using TwoWayWork = std::function<TwoWayOutcome(const base::ProgressCallback&)>;
 // group columns' levels and titles.
 distperm::TwoWayData twowayinput(const numlib::Tmyarray& record, distperm::Data data);
 
-// A test's task: compute, show its error, hand back the report that the
-// test's own report(result, input) writes.
+// A test's task: compute, hand back its error (the run path shows it) or the
+// report that the test's own report(result, input) writes.
 template <typename Compute, typename In, typename Options>
 TwoWayWork twowaywork(Compute compute, In input, Options options)
 {
     return [compute, input = std::move(input), options](const base::ProgressCallback& progress) {
         const auto r = compute(input, options, progress);
-        if (!r.error.empty()) {
-            base::showError(r.error);
+        if (!r.error.empty())
             return TwoWayOutcome{r.error, {}};
-        }
         return TwoWayOutcome{{}, report(r, input)};
     };
 }

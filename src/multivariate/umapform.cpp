@@ -85,56 +85,53 @@ void TumapForm::execute()
 
 void TumapForm::recompute()
 {
-    if (!m_fetched || processing())
+    if (!m_fetched)
         return;
-    const auto embedN = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
-    if (!embedN)
-        return;
-    const auto umapN = ui::readCount(umapnEdit, 1, 1000000, "UMAP neighbors");
-    if (!umapN)
-        return;
-    const auto minDist = umap::readMinDist(mindistEdit->text().toStdString(), base::decimalSeparator());
-    if (!minDist) {
-        ui::Dialogs::error(umap::kInvalidMinDist);
-        return;
-    }
-    const auto iterations = ui::readCount(iterEdit, 0, 1000000, "UMAP iterations");
-    if (!iterations)
-        return;
-    umap::Options options;
-    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-    options.umap = umapRadio->isChecked();
-    options.embedN = *embedN;
-    options.kernel = kernelCheck->isChecked();
-    options.umapN = *umapN;
-    options.minDist = *minDist;
-    options.iterations = *iterations;
-    struct Run {
+    struct Job {
         umap::Input input;
         umap::Options options;
-        std::shared_ptr<numlib::Tmyarray> record;
     };
-    Run job;
-    job.record = m_fetched;
-    job.input.arr = job.record->arr;
-    job.input.n = job.record->numrows;
-    job.input.dims = job.record->numcolumns;
-    job.input.datatypes = job.record->datatypes;
-    job.input.owner = this;
-    job.options = options;
-    ui::RunOptions run;
-    run.random = options.index == numlib::kRaupCrick;
-    run.progress = true;
-    if (options.index == numlib::kMixed)
-        run.mixedTypes = job.record->datatypes;
     // A task with progress per step and Cancel: a cancelled run keeps what the window shows.
-    const auto record = job.record;
-    ui::runTask(
-        this,
-        [job = std::move(job)](const base::ProgressCallback& progress) {
+    startPrepared(
+        [this](ui::RunOptions& run) -> std::optional<Job> {
+            const auto embedN = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
+            if (!embedN)
+                return std::nullopt;
+            const auto umapN = ui::readCount(umapnEdit, 1, 1000000, "UMAP neighbors");
+            if (!umapN)
+                return std::nullopt;
+            const auto minDist = umap::readMinDist(mindistEdit->text().toStdString(), base::decimalSeparator());
+            if (!minDist) {
+                ui::Dialogs::error(umap::kInvalidMinDist);
+                return std::nullopt;
+            }
+            const auto iterations = ui::readCount(iterEdit, 0, 1000000, "UMAP iterations");
+            if (!iterations)
+                return std::nullopt;
+            Job job;
+            umap::Options& options = job.options;
+            options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+            options.umap = umapRadio->isChecked();
+            options.embedN = *embedN;
+            options.kernel = kernelCheck->isChecked();
+            options.umapN = *umapN;
+            options.minDist = *minDist;
+            options.iterations = *iterations;
+            job.input.arr = m_fetched->arr;
+            job.input.n = m_fetched->numrows;
+            job.input.dims = m_fetched->numcolumns;
+            job.input.datatypes = m_fetched->datatypes;
+            job.input.owner = this;
+            run.random = options.index == numlib::kRaupCrick;
+            run.progress = true;
+            if (options.index == numlib::kMixed)
+                run.mixedTypes = m_fetched->datatypes;
+            return job;
+        },
+        [](const Job& job, const base::ProgressCallback& progress) {
             return umap::compute(job.input, job.options, progress);
         },
-        [this, record](umap::Result result) { show(std::move(result), record); }, run);
+        [this, record = m_fetched](umap::Result result) { show(std::move(result), record); });
 }
 
 void TumapForm::show(umap::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -207,7 +207,8 @@ public:
         QWidget::show();
         return true;
     }
-    // start's last steps on an input the window already holds.
+    // start's last steps on an input the window already holds. `compute`
+    // may take (input, progress, status) to show status texts (runTask's).
     template <typename Input, typename Compute, typename Show>
     bool startWith(Input input, Compute compute, Show show, RunOptions options = {})
     {
@@ -218,8 +219,15 @@ public:
         auto shared = std::make_shared<const Input>(std::move(input));
         return runTask(
             this,
-            [shared, compute = std::move(compute)](const base::ProgressCallback& progress) {
-                auto r = compute(*shared, progress);
+            [shared, compute = std::move(compute)](const base::ProgressCallback& progress,
+                                                   [[maybe_unused]] const base::StatusCallback& status) {
+                auto r = [&] {
+                    if constexpr (std::is_invocable_v<Compute&, const Input&, const base::ProgressCallback&,
+                                                      const base::StatusCallback&>)
+                        return compute(*shared, progress, status);
+                    else
+                        return compute(*shared, progress);
+                }();
                 if constexpr (requires { r.error; }) {
                     if (detail::hasError(r))
                         base::showError(r.error);
@@ -233,6 +241,36 @@ public:
                     hide();
             },
             options);
+    }
+
+    // A run whose input the window reads from its options or asks for first
+    // (a count box, a question): nothing while processing(), and then
+    // `prepare` is not called, so nothing is asked and no refusal appears.
+    // prepare() or prepare(RunOptions&) (to set the task's options from what
+    // it read) gives a std::optional; empty when it refused (its text shown)
+    // or was cancelled, and the window keeps what it shows. Otherwise
+    // `begin(value)` starts the run and says whether it did.
+    template <typename Prepare, typename Begin>
+    bool startPrepared(Prepare prepare, Begin begin)
+    {
+        if (processing())
+            return false;
+        auto prepared = prepare();
+        return prepared && begin(std::move(*prepared));
+    }
+    // The same where the prepared value is the task's input: startWith on it.
+    template <typename Prepare, typename Compute, typename Show>
+    bool startPrepared(Prepare prepare, Compute compute, Show show, RunOptions options = {})
+    {
+        if (processing())
+            return false;
+        auto prepared = [&] {
+            if constexpr (std::is_invocable_v<Prepare&, RunOptions&>)
+                return prepare(options);
+            else
+                return prepare();
+        }();
+        return prepared && startWith(std::move(*prepared), std::move(compute), std::move(show), options);
     }
 
     // A handler that does nothing while a run is busy: option changes and

@@ -4,9 +4,11 @@
 #include "common/dialogscript.h"
 
 #include "ui/analysisform.h"
+#include "ui/readcount.h"
 #include "ui/reportview.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -48,7 +51,35 @@ public:
     std::atomic<bool> gateOpen{true};
     std::atomic<bool> started{false};
     std::atomic<bool> sawCancel{false};
+    QLineEdit* countEdit = new QLineEdit("2", form);
+    int prepares = 0;
 
+private:
+    static Result compute(int value) { return value == 13 ? Result{0, "Singular matrix"} : Result{value * value, {}}; }
+    auto show()
+    {
+        return [this](Result r, const Input& input) {
+            ++shown;
+            report->setText(QString::number(r.value) + " from " + QString::number(input.value));
+        };
+    }
+    auto gated()
+    {
+        return [this](const Input& in, const base::ProgressCallback& progress) {
+            started = true;
+            progress(10, 100);
+            while (!gateOpen) {
+                if (!progress(50, 100)) {
+                    sawCancel = true;
+                    return Result{-1, {}};
+                }
+                std::this_thread::yield();
+            }
+            return compute(in.value);
+        };
+    }
+
+public:
     bool execute(bool onGuiThread = false)
     {
         auto fetch = [this] {
@@ -58,32 +89,26 @@ public:
         auto check = [](std::unique_ptr<int>& fetched) {
             return *fetched < 0 ? Input{0, "No data selected"} : Input{*fetched, {}};
         };
-        auto show = [this](Result r, const Input& input) {
-            ++shown;
-            report->setText(QString::number(r.value) + " from " + QString::number(input.value));
-        };
         if (onGuiThread)
-            return form->startNow(fetch, check, [](const Input& in) { return compute(in.value); }, show);
-        return form->start(
-            fetch, check,
-            [this](const Input& in, const base::ProgressCallback& progress) {
-                started = true;
-                progress(10, 100);
-                while (!gateOpen) {
-                    if (!progress(50, 100)) {
-                        sawCancel = true;
-                        return Result{-1, {}};
-                    }
-                    std::this_thread::yield();
-                }
-                return compute(in.value);
+            return form->startNow(fetch, check, [](const Input& in) { return compute(in.value); }, show());
+        return form->start(fetch, check, gated(), show(), {.progress = true});
+    }
+    // A recompute whose input is the count box, read (and refused) only
+    // when a run can start; the read count asks for progress and Cancel.
+    bool recompute()
+    {
+        return form->startPrepared(
+            [this](ui::RunOptions& options) -> std::optional<Input> {
+                ++prepares;
+                const std::optional<int> count = ui::readCount(countEdit, 1, 100, "Count");
+                if (!count)
+                    return std::nullopt;
+                options.progress = true;
+                return Input{*count, {}};
             },
-            show, {.progress = true});
+            gated(), show());
     }
     bool finished() { return waitUntil([this] { return !form->processing(); }); }
-
-private:
-    static Result compute(int value) { return value == 13 ? Result{0, "Singular matrix"} : Result{value * value, {}}; }
 };
 
 } // namespace runpath
@@ -204,4 +229,48 @@ TEST(RunPath, ClosingTheWindowMidRunCancelsItAndNothingReachesIt)
     EXPECT_TRUE(w.sawCancel);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.shown, 0);
+}
+
+TEST(RunPath, APreparedRunReadsItsOptionsOnlyWhenItCanStart)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    w.selection = 3;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(w.finished());
+
+    // A count the box refuses: its text once, nothing runs, the report stays.
+    script.expect(DialogKind::Error);
+    w.countEdit->setText("x");
+    EXPECT_FALSE(w.recompute());
+    EXPECT_FALSE(w.form->processing());
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
+    EXPECT_EQ(w.report->text(), "9 from 3");
+
+    // While a run is busy the box is not read: no refusal, no second run.
+    w.gateOpen = false;
+    w.started = false;
+    w.countEdit->setText("5");
+    ASSERT_TRUE(w.recompute());
+    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    w.countEdit->setText("x");
+    const int prepares = w.prepares;
+    EXPECT_FALSE(w.recompute());
+    EXPECT_EQ(w.prepares, prepares);
+    EXPECT_EQ(script.records().size(), 1u);
+
+    // The options the prepare step set: progress with Cancel.
+    ASSERT_TRUE(w.form->cancelButton()->isVisible());
+    w.form->cancelButton()->click();
+    ASSERT_TRUE(w.finished());
+    EXPECT_TRUE(w.sawCancel);
+    EXPECT_EQ(w.report->text(), "9 from 3");
+
+    // The next run goes through.
+    w.gateOpen = true;
+    w.countEdit->setText("5");
+    ASSERT_TRUE(w.recompute());
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(w.report->text(), "25 from 5");
+    EXPECT_EQ(w.shown, 2);
 }
