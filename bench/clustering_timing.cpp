@@ -16,6 +16,10 @@
 //   clustering_timing permanova2 FILE ROWS COLS LA LB N   two-way PERMANOVA, the same distances;
 //                                                  row i has A level 1 + (i - 1) % LA and B level
 //                                                  1 + (i - 1) / LA % LB
+//   clustering_timing anosim2norep FILE ROWS COLS LA LB N INDEX   two-way ANOSIM without
+//                                                  replicates (ROWS = LA LB, the same levels) by
+//                                                  "mahalanobis" on the values or "raupcrick" on
+//                                                  their presences (values above 0.5)
 //   clustering_timing indval FILE ROWS COLS GROUPS N   indicator values of the absolute values
 //   clustering_timing silhouette FILE ROWS COLS GROUPS   silhouettes of rows labelled 1..GROUPS
 //                                                  in turn, Euclidean distances
@@ -37,6 +41,7 @@
 #include "multivariate/permanova.h"
 #include "multivariate/silhouette.h"
 #include "multivariate/twowayanosim.h"
+#include "multivariate/twowayanosimnorep.h"
 #include "multivariate/twowaypermanova.h"
 #include "multivariate/umap.h"
 #include "numlib/distances.h"
@@ -70,6 +75,27 @@ void writeTable(const char* file, int rows, int cols, int groups, unsigned seed)
     std::fclose(f);
 }
 
+// The two-way design of the timing cases: row i has A level 1 + (i - 1) % la
+// and B level 1 + (i - 1) / la % lb.
+multivariate::distperm::TwoWayData twoWay(const TarrayDD& a, int rows, int cols, int la, int lb, int index)
+{
+    multivariate::distperm::TwoWayData in;
+    in.data.arr = a;
+    in.data.n = rows;
+    in.data.ncols = cols;
+    in.data.index = index;
+    in.numgroups = 2;
+    in.a.assign(static_cast<std::size_t>(rows) + 1, 0);
+    in.b.assign(static_cast<std::size_t>(rows) + 1, 0);
+    for (int i = 1; i <= rows; ++i) {
+        in.a[static_cast<std::size_t>(i)] = 1 + (i - 1) % la;
+        in.b[static_cast<std::size_t>(i)] = 1 + (i - 1) / la % lb;
+    }
+    in.na = la;
+    in.nb = lb;
+    return in;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,7 +115,10 @@ int main(int argc, char** argv)
     const bool twoArgs = what == "dbscan" || what == "dbscan-matrix";
     const bool sevenArgs = twoArgs || what == "anosim" || what == "permanova" || what == "indval";
     const bool eightArgs = what == "anosim2" || what == "permanova2";
-    const int extra = eightArgs ? 8 : sevenArgs ? 7 : (what.rfind("upgma", 0) == 0 ? 5 : 6);
+    const int extra = what == "anosim2norep" ? 9
+                      : eightArgs            ? 8
+                      : sevenArgs            ? 7
+                                             : (what.rfind("upgma", 0) == 0 ? 5 : 6);
     base::setParallelThreads(argc > extra ? std::atoi(argv[extra]) : 1);
     const TarrayDD a = benchdata::readTable(argv[2], rows, cols);
     const auto t0 = std::chrono::steady_clock::now();
@@ -153,24 +182,11 @@ int main(int argc, char** argv)
             check = multivariate::permanova::compute(in, {std::atoi(argv[6]), false}).p;
         }
     } else if ((what == "anosim2" || what == "permanova2") && argc >= 8) {
-        const int la = std::atoi(argv[5]), lb = std::atoi(argv[6]);
-        multivariate::distperm::TwoWayData in;
-        in.data.arr = a;
+        multivariate::distperm::TwoWayData in =
+            twoWay(a, rows, cols, std::atoi(argv[5]), std::atoi(argv[6]), numlib::kBrayCurtis);
         for (int i = 1; i <= rows; ++i)
             for (int k = 1; k <= cols; ++k)
                 in.data.arr[i][k] = std::fabs(a[i][k]);
-        in.data.n = rows;
-        in.data.ncols = cols;
-        in.data.index = numlib::kBrayCurtis;
-        in.numgroups = 2;
-        in.a.assign(static_cast<std::size_t>(rows) + 1, 0);
-        in.b.assign(static_cast<std::size_t>(rows) + 1, 0);
-        for (int i = 1; i <= rows; ++i) {
-            in.a[static_cast<std::size_t>(i)] = 1 + (i - 1) % la;
-            in.b[static_cast<std::size_t>(i)] = 1 + (i - 1) / la % lb;
-        }
-        in.na = la;
-        in.nb = lb;
         numlib::setrandomseed(-1);
         if (what == "anosim2") {
             const auto r = multivariate::twowayanosim::compute(in, {std::atoi(argv[7])});
@@ -179,6 +195,17 @@ int main(int argc, char** argv)
             const auto r = multivariate::twowaypermanova::compute(in, {std::atoi(argv[7])});
             check = r.pa + r.pb / 1e3 + r.pab / 1e6;
         }
+    } else if (what == "anosim2norep" && argc >= 9) {
+        const bool raupcrick = std::string(argv[8]) == "raupcrick";
+        multivariate::distperm::TwoWayData in = twoWay(a, rows, cols, std::atoi(argv[5]), std::atoi(argv[6]),
+                                                       raupcrick ? numlib::kRaupCrick : numlib::kMahalanobis);
+        if (raupcrick)
+            for (int i = 1; i <= rows; ++i)
+                for (int k = 1; k <= cols; ++k)
+                    in.data.arr[i][k] = a[i][k] > 0.5 ? 1 : 0;
+        numlib::setrandomseed(-1);
+        const auto r = multivariate::twowayanosimnorep::compute(in, {std::atoi(argv[7])});
+        check = r.pA + r.pB / 1e3 + numlib::randomuniform() / 1e6;
     } else if (what == "indval" && argc >= 7) {
         const int groups = std::atoi(argv[5]);
         multivariate::indval::Input in;

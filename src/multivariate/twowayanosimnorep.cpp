@@ -1,9 +1,15 @@
 #include "multivariate/twowayanosimnorep.h"
 
+#include "base/messages.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "numlib/replicates.h"
 #include "numlib/reportwriter.h"
 #include "numlib/teststat.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace multivariate::twowayanosimnorep {
 
@@ -28,6 +34,24 @@ bool symmetric(const TarrayDD& d, std::int32_t n)
             if (d[i][j] != d[j][i])
                 return false;
     return true;
+}
+
+// Whether the distances of `data` draw random numbers: "Raup-Crick", and
+// "Mixed" with it chosen for a kind of column present (or with the choices
+// not known yet, when each block asks for them).
+bool drawsnumbers(const distperm::Data& data, const std::optional<numlib::MixedChoices>& choices)
+{
+    if (data.index == numlib::kRaupCrick)
+        return true;
+    if (data.index != numlib::kMixed)
+        return false;
+    if (!choices)
+        return true;
+    const numlib::MixedCounts counts = numlib::countmixedtypes(data.datatypes);
+    constexpr std::string_view kRaupCrickName = "Raup-Crick";
+    return (counts.numcont > 0 &&
+            numlib::kMixedContinuousNames[static_cast<std::size_t>(choices->cont)] == kRaupCrickName) ||
+           (counts.numbin > 0 && numlib::kMixedBinaryNames[static_cast<std::size_t>(choices->binary)] == kRaupCrickName);
 }
 
 // The test of factor X across the levels of Y: rho-bar and p, or false with
@@ -99,18 +123,104 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
         p = numlib::montecarlop(count, N);
         return true;
     }
-    for (std::int32_t i = 1; i <= N; ++i) {
-        for (std::int32_t yl = 1; yl <= LY; ++yl) {
-            distperm::transpositions(pi, LX, LX);
-            auto& column = Q[static_cast<std::size_t>(yl - 1)];
-            if (!rankedtriangle(in.data, positionrows(rows[static_cast<std::size_t>(yl - 1)], pi), column)) {
-                error = distperm::kDistanceError;
-                return false;
+    // The level orders drawn in the serial order on the calling thread. An
+    // index that draws numbers of its own computes each permutation's blocks
+    // there too, in that order, and only their ranks and agreement run on
+    // every core; otherwise the blocks are computed on every core, their
+    // messages kept and shown afterwards in the serial order. The run stops,
+    // as the serial loop did, at the first permutation whose distances fail.
+    const std::optional<numlib::MixedChoices> choices = numlib::MixedChoiceScope::current();
+    const bool draws = drawsnumbers(in.data, choices);
+    const std::size_t block = static_cast<std::size_t>(LX) * static_cast<std::size_t>(LX);
+    const std::int32_t width = draws ? 1 + static_cast<std::int32_t>(block) * LY : LX * LY;
+    enum Outcome : char { kBelow, kHit, kFailed, kNotDrawn };
+    std::vector<char> outcome(static_cast<std::size_t>(N), kBelow);
+    std::vector<std::vector<std::pair<base::MessageKind, std::string>>> messages(
+        draws ? 0 : static_cast<std::size_t>(N));
+    bool stopped = false;
+    std::int32_t reported = 0;
+    numlib::eachReplicate(
+        N, width,
+        [&](double* v) {
+            if (!draws) {
+                for (std::int32_t yl = 1; yl <= LY; ++yl) {
+                    distperm::transpositions(pi, LX, LX);
+                    std::copy(pi.begin() + 1, pi.end(), v + 1 + static_cast<std::ptrdiff_t>(yl - 1) * LX);
+                }
+                return;
             }
-        }
-        count += distperm::atleast(agreement(Q), rho);
-        steps.step();
-    }
+            v[1] = stopped ? kNotDrawn : kBelow;
+            for (std::int32_t yl = 1; yl <= LY && !stopped; ++yl) {
+                distperm::transpositions(pi, LX, LX);
+                TarrayDD d;
+                if (!distperm::distances(in.data, positionrows(rows[static_cast<std::size_t>(yl - 1)], pi), d)) {
+                    v[1] = kFailed;
+                    stopped = true;
+                    break;
+                }
+                double* out = v + 2 + static_cast<std::ptrdiff_t>(yl - 1) * static_cast<std::ptrdiff_t>(block);
+                for (std::int32_t i = 1; i <= LX; ++i)
+                    std::copy_n(&d[i][1], LX, out + static_cast<std::ptrdiff_t>(i - 1) * LX);
+            }
+        },
+        [&](std::int32_t r, double* v) {
+            thread_local std::vector<std::vector<double>> q;
+            thread_local TarrayI order;
+            q.resize(static_cast<std::size_t>(LY));
+            char& o = outcome[static_cast<std::size_t>(r)];
+            if (draws) {
+                o = static_cast<char>(v[1]);
+                if (o != kBelow)
+                    return;
+                TarrayDD d(LX + 1, LX + 1);
+                for (std::int32_t yl = 1; yl <= LY; ++yl) {
+                    const double* cells =
+                        v + 2 + static_cast<std::ptrdiff_t>(yl - 1) * static_cast<std::ptrdiff_t>(block);
+                    for (std::int32_t i = 1; i <= LX; ++i)
+                        std::copy_n(cells + static_cast<std::ptrdiff_t>(i - 1) * LX, LX, &d[i][1]);
+                    numlib::rankdistances(d, LX);
+                    q[static_cast<std::size_t>(yl - 1)] = distperm::lowertriangle(d, LX);
+                }
+            } else {
+                order.assign(static_cast<std::size_t>(LX) + 1, 0);
+                base::RecordingSink sink;
+                {
+                    base::ScopedMessageSink scope(sink);
+                    std::optional<numlib::MixedChoiceScope> mixed;
+                    if (choices)
+                        mixed.emplace(choices);
+                    for (std::int32_t yl = 1; yl <= LY && o != kFailed; ++yl) {
+                        for (std::int32_t x = 1; x <= LX; ++x)
+                            order[static_cast<std::size_t>(x)] =
+                                static_cast<std::int32_t>(v[static_cast<std::ptrdiff_t>(yl - 1) * LX + x]);
+                        if (!rankedtriangle(in.data, positionrows(rows[static_cast<std::size_t>(yl - 1)], order),
+                                            q[static_cast<std::size_t>(yl - 1)]))
+                            o = kFailed;
+                    }
+                }
+                messages[static_cast<std::size_t>(r)] = std::move(sink.messages);
+                if (o == kFailed)
+                    return;
+            }
+            o = distperm::atleast(agreement(q), rho) ? kHit : kBelow;
+        },
+        [&](std::int64_t done, std::int64_t) {
+            for (; reported < done; ++reported) {
+                const auto k = static_cast<std::size_t>(reported);
+                if (!draws)
+                    for (const auto& [kind, text] : messages[k])
+                        base::showMessage(kind, text);
+                if (outcome[k] == kFailed || outcome[k] == kNotDrawn) {
+                    error = distperm::kDistanceError;
+                    return false;
+                }
+                count += outcome[k] == kHit ? 1 : 0;
+                steps.step();
+            }
+            return true;
+        });
+    if (!error.empty())
+        return false;
     p = numlib::montecarlop(count, N);
     return true;
 }
