@@ -38,6 +38,7 @@ private:
     void show(geometry::efacac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();
+    // The plots draw nothing while a computation runs, except from show() as it ends.
     bool drawable() const { return m_shown && (!processing() || m_showing); }
 
     QSpinBox* modesSpin = nullptr;

@@ -36,6 +36,7 @@ private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
     void show(geometry::eigenshapes::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
+    // The plots draw nothing while a computation runs, except from show() as it ends.
     bool drawable() const { return m_shown && (!processing() || m_showing); }
 
     QCheckBox* closedCheck = nullptr;

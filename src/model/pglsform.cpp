@@ -147,52 +147,61 @@ void TPGLSForm::treeSpinChange()
 
 void TPGLSForm::compute()
 {
-    // The tree shown is switched before the GUI-thread fit, so the busy check
-    // comes before it.
-    if (!arr || !m_rows || !m_doc || m_doc->treeCount() == 0 || processing())
+    if (!arr || !m_rows || !m_doc || m_doc->treeCount() == 0)
         return;
-    const auto k = static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1);
-    const numlib::treeT* tree = (*m_doc->mainForest)[k];
-    if (!tree || !tree->root)
-        return;
-    m_shownTree = tree;
-    auto C = std::make_shared<TarrayDD>();
-    const std::string error = pg::covariance(*tree->root, *m_rows, *C);
-    if (ui::refused(error))
-        return;
-    double used = 1;
-    if (m_haslambda && m_profiles)
-        used = lambdazeroRadio->isChecked() ? 0.0 : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3] : 1.0;
-    pg::Fit f;
-    const auto rows = m_rows;
-    if (!ui::runOperation(this, [&] { f = pg::fit(*C, *rows, used); }))
-        return;
-    if (ui::refused(f.error))
-        return;
-    if (m_haslambda) {
-        m_fit = f;
-        m_used = used;
-        m_hasFit = true;
-        show();
-        return;
-    }
-    ui::RunOptions run;
-    run.progress = true;
-    ui::runTask(
-        this, [C, rows](const base::ProgressCallback& progress) { return pg::profiles(*C, *rows, progress); },
-        [this, f, used](pg::Profiles p) {
-            for (const std::string& m : p.messages)
-                ui::showError(m);
-            if (ui::refused(p.error))
-                return;
-            m_profiles = std::make_shared<const pg::Profiles>(std::move(p));
-            m_haslambda = true;
-            m_fit = f;
-            m_used = used;
-            m_hasFit = true;
-            show();
+    // The tree shown is switched and the fit made on the GUI thread, both
+    // only when a run can start; the first fit then computes the profiles.
+    struct Fitted {
+        std::shared_ptr<TarrayDD> C;
+        pg::Fit fit;
+        double used = 1;
+    };
+    startPrepared(
+        [this]() -> std::optional<Fitted> {
+            const auto k =
+                static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1);
+            const numlib::treeT* tree = (*m_doc->mainForest)[k];
+            if (!tree || !tree->root)
+                return std::nullopt;
+            m_shownTree = tree;
+            Fitted f;
+            f.C = std::make_shared<TarrayDD>();
+            if (ui::refused(pg::covariance(*tree->root, *m_rows, *f.C)))
+                return std::nullopt;
+            if (m_haslambda && m_profiles)
+                f.used = lambdazeroRadio->isChecked() ? 0.0 : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3] : 1.0;
+            const auto rows = m_rows;
+            if (!ui::runOperation(this, [&] { f.fit = pg::fit(*f.C, *rows, f.used); }) || ui::refused(f.fit.error))
+                return std::nullopt;
+            return f;
         },
-        run);
+        [this](Fitted f) {
+            if (m_haslambda) {
+                m_fit = f.fit;
+                m_used = f.used;
+                m_hasFit = true;
+                show();
+                return true;
+            }
+            ui::RunOptions run;
+            run.progress = true;
+            return ui::runTask(
+                this,
+                [C = f.C, rows = m_rows](const base::ProgressCallback& progress) { return pg::profiles(*C, *rows, progress); },
+                [this, fit = f.fit, used = f.used](pg::Profiles p) {
+                    for (const std::string& m : p.messages)
+                        ui::showError(m);
+                    if (ui::refused(p.error))
+                        return;
+                    m_profiles = std::make_shared<const pg::Profiles>(std::move(p));
+                    m_haslambda = true;
+                    m_fit = fit;
+                    m_used = used;
+                    m_hasFit = true;
+                    show();
+                },
+                run);
+        });
 }
 
 void TPGLSForm::show()

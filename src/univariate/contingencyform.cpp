@@ -76,49 +76,55 @@ void TcontingencyForm::showTests(const ct::Result& tests)
 
 void TcontingencyForm::execute()
 {
-    // The count boxes are read before the selection, so their refusal comes
-    // first; the busy check comes before both.
-    if (processing())
-        return;
-    const auto options = readOptions();
-    if (!options)
-        return;
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
-        return;
-    // A refused table leaves the earlier one in place.
-    ct::InputCheck checked = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
-    if (ui::refused(checked.error))
-        return;
-
-    m_arr = std::move(fetched);
-    auto data = std::make_shared<const ct::Input>(std::move(checked.input));
-    m_data = data;
-    m_fisher = {};
-    contingency_HTMLText->setText("Processing ...");
-    show();
-
-    ui::runTask(
-        this,
-        [data, options = *options](const base::ProgressCallback& progress) {
-            TableRun run;
-            run.fisher = ct::computeFisher(*data, progress);
-            run.tests = ct::computeTests(*data, options, progress);
-            return run;
+    struct Prepared {
+        numlib::TmyarrayP fetched;
+        ct::Input input;
+        ct::Options options;
+    };
+    startPrepared(
+        [this]() -> std::optional<Prepared> {
+            // The count boxes are read before the selection, so their refusal comes first.
+            const auto options = readOptions();
+            if (!options)
+                return std::nullopt;
+            numlib::TmyarrayP fetched = fetchArray();
+            if (!fetched)
+                return std::nullopt;
+            // A refused table leaves the earlier one in place.
+            ct::InputCheck checked = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
+            if (ui::refused(checked.error))
+                return std::nullopt;
+            return Prepared{std::move(fetched), std::move(checked.input), *options};
         },
-        [this](TableRun run) {
-            m_fisher = std::move(run.fisher);
-            if (!m_fisher.error.empty())
-                ui::showError(m_fisher.error);
-            if (!run.tests.error.empty()) {
-                ui::showError(run.tests.error);
-                contingency_HTMLText->setText("");
-            } else {
-                showTests(run.tests);
-            }
-            filltable();
-        },
-        {.random = true});
+        [this](Prepared prepared) {
+            m_arr = std::move(prepared.fetched);
+            auto data = std::make_shared<const ct::Input>(std::move(prepared.input));
+            m_data = data;
+            m_fisher = {};
+            contingency_HTMLText->setText("Processing ...");
+            return startWith(
+                data,
+                [options = prepared.options](const std::shared_ptr<const ct::Input>& in,
+                                             const base::ProgressCallback& progress) {
+                    TableRun run;
+                    run.fisher = ct::computeFisher(*in, progress);
+                    run.tests = ct::computeTests(*in, options, progress);
+                    return run;
+                },
+                [this](TableRun run) {
+                    m_fisher = std::move(run.fisher);
+                    if (!m_fisher.error.empty())
+                        ui::showError(m_fisher.error);
+                    if (!run.tests.error.empty()) {
+                        ui::showError(run.tests.error);
+                        contingency_HTMLText->setText("");
+                    } else {
+                        showTests(run.tests);
+                    }
+                    filltable();
+                },
+                {.random = true});
+        });
 }
 
 bool TcontingencyForm::columnsplot()
