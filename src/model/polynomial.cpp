@@ -96,8 +96,12 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t order)
     curvefit::Workspace work;
     work.size(n, k + 1);
     curvefit::SvdFit s;
-    if (!polyfit(pairs.x, pairs.y, n, order, out.a, work, false, &s)) {
-        out.failed = true;
+    bool fitted = false;
+    out.error = base::firstError([&] { fitted = polyfit(pairs.x, pairs.y, n, order, out.a, work, false, &s); },
+                                 base::FirstError::kept);
+    if (!fitted) {
+        if (out.error.empty()) // x without spread: the selection check refuses it first
+            out.error = curvefit::kIdenticalX;
         return out;
     }
     out.chi2 = s.chisq;
@@ -130,15 +134,16 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t order)
 Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit)
 {
     Bootstrap b;
-    if (!replicates.complete())
+    if (!replicates.complete()) {
+        b.error = curvefit::kBootstrapFailed;
         return b;
+    }
     const std::int32_t np = fit.order + 1;
     curvefit::Bounds bounds = curvefit::bootbounds(replicates, np);
     for (std::int32_t i = 1; i <= np; ++i)
         b.intervals.push_back(curvefit::basicinterval(fit.a[i], bounds.lo[i], bounds.hi[i]));
     b.conflo = std::move(bounds.conflo);
     b.confhi = std::move(bounds.confhi);
-    b.ok = true;
     return b;
 }
 
@@ -156,10 +161,6 @@ Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::Pr
     const curvefit::RefitMaker given = [&refit] { return refit; };
     const curvefit::CurveAt curve = [order](const TarrayE& a, double t) { return polyvalue(a, order, t); };
     curvefit::Replicates r = curvefit::bootstrap(pairs, np, refit ? given : polyrefit, curve, progress);
-    if (!r.complete()) {
-        base::showError(curvefit::kBootstrapFailed);
-        return {};
-    }
     return bootresult(r, fit);
 }
 
@@ -167,12 +168,9 @@ Result finish(const curvefit::Pairs& pairs, Fit fit, Bootstrap boot, bool bootst
 {
     Result r;
     r.fit = std::move(fit);
-    r.boot = std::move(boot);
-    if (r.fit.failed)
+    r.boot = bootstrapAsked ? std::move(boot) : Bootstrap{};
+    if (!r.fit.error.empty())
         return r;
-    const bool intervals = bootstrapAsked && r.boot.ok;
-    if (!intervals)
-        r.boot = Bootstrap{};
     const Fit& f = r.fit;
     const std::int32_t k = f.order;
     r.t = curvefit::curveabscissae(pairs.minx, pairs.maxx);
@@ -192,7 +190,7 @@ Result compute(const curvefit::Pairs& pairs, const Options& options, const base:
 {
     Fit f = fit(pairs, options.order);
     Bootstrap b;
-    if (!f.failed && options.bootstrap)
+    if (f.error.empty() && options.bootstrap)
         b = bootstrap(pairs, f, progress);
     return finish(pairs, std::move(f), std::move(b), options.bootstrap);
 }
@@ -200,7 +198,7 @@ Result compute(const curvefit::Pairs& pairs, const Options& options, const base:
 std::string report(const Result& r)
 {
     const Fit& f = r.fit;
-    if (f.failed)
+    if (!f.error.empty())
         return kFailedReport;
     const std::int32_t k = f.order;
     numlib::ReportWriter w;
@@ -211,7 +209,7 @@ std::string report(const Result& r)
     w.text("<br><b>R<sup>2</sup>:</b>").tab(100).text(f.r2Label + "<br>");
     w.text("<b><i>F</i>:</b>").tab(100).text(f.FLabel + "<br>");
     w.text("<b><i>p</i>:</b>").tab(100).text(f.pLabel + "<br><br>");
-    const bool intervals = r.boot.ok;
+    const bool intervals = r.boot.complete();
     for (std::int32_t i = 0; i <= k; ++i) {
         w.text("<b>a<sub>" + std::to_string(i) + "</sub>:</b>").tab(100).text(numlib::num(f.a[i + 1], 6));
         if (intervals) {

@@ -41,7 +41,7 @@ std::string equationtext(const TarrayE& a, std::int32_t order);
 
 // The first part of a run: the fit with its statistics and texts.
 struct Fit {
-    bool failed = false;       // the decomposition failed: only the report is shown
+    std::string error;         // the decomposition failed (its text): only kFailedReport is shown
     std::int32_t order = 2, n = 0;
     TarrayE a;                 // a0..ak in [1..k+1]
     double chi2 = 0.0, aicc = NAN, aic = NAN, r2 = NAN, F = NAN, p = NAN;
@@ -53,13 +53,14 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t order);
 
 // The bootstrap of a fit: intervals and band when every replicate was made.
 struct Bootstrap {
-    bool ok = false;                  // 1999 replicates within 9999 attempts
+    std::string error;                // curvefit::kBootstrapFailed: not 1999 replicates within 9999 attempts
     std::vector<curvefit::Interval> intervals; // basic intervals of a0..ak
     TarrayE conflo, confhi;           // the band at the 200 abscissae
+    // Intervals and band hold (none when not asked for or failed).
+    bool complete() const { return !conflo.empty(); }
 };
 // The replicates' fit (refit, called from several threads at once) is
-// replaceable for tests; "Bootstrapping failed" goes to the message sink at
-// the cap.
+// replaceable for tests; fails with "Bootstrapping failed" at the cap.
 Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress = {},
                     const curvefit::Refit& refit = {});
 // Intervals and band from stored replicates (sorted in place).
@@ -68,7 +69,7 @@ Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit);
 // A whole run as the window shows it.
 struct Result {
     Fit fit;
-    Bootstrap boot;              // ok only when asked for and complete
+    Bootstrap boot;              // complete only when asked for; its error when it failed
     TarrayE t, curve;            // the fitted curve at the 200 abscissae
     // The "Residuals" grid: rows of x, y, f(x), residual.
     std::vector<std::array<std::string, 4>> grid;

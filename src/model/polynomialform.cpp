@@ -1,7 +1,9 @@
 #include "model/polynomialform.h"
 
+#include "base/messages.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -72,7 +74,7 @@ bool TpolynomialForm::compute()
     pm::Fit fit;
     if (!ui::runOperation(this, [&] { fit = pm::fit(*pairs(), o.order); }))
         return false;
-    if (fit.failed) {
+    if (ui::refused(fit.error)) {
         stats_HTMLText->setText(pm::kFailedReport);
         return false;
     }
@@ -84,6 +86,9 @@ bool TpolynomialForm::compute()
         this,
         [pairs = pairs(), fit = std::move(fit)](const base::ProgressCallback& progress) {
             pm::Bootstrap boot = pm::bootstrap(*pairs, fit, progress);
+            // Told as the kit tells a task's error; the fit is still shown, without intervals.
+            if (!boot.error.empty())
+                base::showError(boot.error);
             return pm::finish(*pairs, fit, std::move(boot), true);
         },
         [this](pm::Result r) { deliver(std::move(r)); }, {.random = true, .progress = true});
@@ -122,7 +127,7 @@ void TpolynomialForm::columnsplot()
     if (!m_shown)
         return;
     const pm::Result& r = m_shown->result;
-    const bool band = r.boot.ok;
+    const bool band = r.boot.complete();
     drawCurve(*m_shown->data, {.t = r.t,
                                .curve = r.curve,
                                .conflo = band ? &r.boot.conflo : nullptr,

@@ -43,7 +43,7 @@ TEST(Polynomial, FitsEqualRawPolynomialLm)
         const cf::Pairs pairs = curvePairs(set);
         ASSERT_EQ(pairs.n, static_cast<int>(row[2]));
         const pm::Result r = run(pairs, order);
-        ASSERT_FALSE(r.fit.failed);
+        ASSERT_EQ(r.fit.error, "");
         const std::string name = "set " + std::to_string(set) + " order " + std::to_string(order);
         const auto col = [&](const char* c) { return row[static_cast<std::size_t>(t.col(c))]; };
         stats.addRel(name + " chi2", r.fit.chi2, col("chi2"));
@@ -124,7 +124,7 @@ TEST(Polynomial, EdgeCasesOfTheStatistics)
         SCOPED_TRACE(c.name);
         const cf::Pairs pairs = curvePairs(c.x, c.y);
         const pm::Result r = run(pairs, c.order);
-        ASSERT_FALSE(r.fit.failed);
+        ASSERT_EQ(r.fit.error, "");
         const auto expected = [&](const char* want, const char* column) {
             if (std::string(want) != R)
                 return std::string(want);
@@ -219,7 +219,7 @@ TEST(Polynomial, BootstrapBoundsFromFixedReplicates)
     fit.order = 1;
     fit.a = {0.0, 1000.0, -1.0};
     const pm::Bootstrap b = pm::bootresult(rep, fit);
-    ASSERT_TRUE(b.ok);
+    ASSERT_TRUE(b.complete());
     ASSERT_EQ(b.intervals.size(), 2u);
     // Reflected about the estimate: (2 a - 1950th, 2 a - 50th).
     EXPECT_DOUBLE_EQ(b.intervals[0].lo, 2000.0 - 1950.0);
@@ -239,7 +239,7 @@ TEST(Polynomial, BootstrapBoundsFromFixedReplicates)
     EXPECT_NEAR(i.hi, 2.2, 1e-15);
     // Fewer replicates than asked: no bounds.
     rep.stored = 1998;
-    EXPECT_FALSE(pm::bootresult(rep, fit).ok);
+    EXPECT_EQ(pm::bootresult(rep, fit).error, cf::kBootstrapFailed);
 }
 
 TEST(Polynomial, BootstrapRepeatsFromOneGeneratorStateAndAgreesWithBoot)
@@ -250,8 +250,8 @@ TEST(Polynomial, BootstrapRepeatsFromOneGeneratorStateAndAgreesWithBoot)
     base::platformRandom().setSeed(12345);
     const pm::Result r2 = run(pairs, 2, true);
     const pm::Result r3 = run(pairs, 2, true); // not reseeded
-    ASSERT_TRUE(r1.boot.ok);
-    ASSERT_TRUE(r3.boot.ok);
+    ASSERT_TRUE(r1.boot.complete());
+    ASSERT_TRUE(r3.boot.complete());
     ASSERT_EQ(r1.boot.intervals.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(r1.boot.intervals[i].lo, r2.boot.intervals[i].lo);
@@ -288,12 +288,13 @@ TEST(Polynomial, BootstrapAtTheAttemptCap)
     };
     pm::Bootstrap boot = pm::bootstrap(pairs, fit, {}, failing);
     EXPECT_EQ(attempts, cf::kAttempts);
-    EXPECT_FALSE(boot.ok);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{cf::kBootstrapFailed});
+    EXPECT_EQ(boot.error, cf::kBootstrapFailed);
+    EXPECT_TRUE(sink.messages.empty());
     const pm::Result r = pm::finish(pairs, fit, std::move(boot), true);
     EXPECT_FALSE(contains(pm::report(r), "<ind x=\"200\">"));
     EXPECT_TRUE(contains(pm::report(r), "<b>a<sub>2</sub>:</b><ind x=\"100\">0.254538<br>"));
-    EXPECT_FALSE(r.boot.ok);
+    EXPECT_FALSE(r.boot.complete());
+    EXPECT_EQ(r.boot.error, cf::kBootstrapFailed);
     EXPECT_EQ(r.grid.size(), 31u);
 }
 
