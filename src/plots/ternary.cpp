@@ -202,15 +202,18 @@ GridMap trigrid(const numlib::Tmyarray& arr, const base::ProgressCallback& progr
     map.zmin = pos.zmin;
     map.zmax = pos.zmax;
     if (pos.m < 3) {
-        base::showError(kTooFewPositions);
+        map.error = kTooFewPositions;
         return map;
     }
-    if (!gridspline(map.grid, pos.x, pos.y, pos.z, pos.m, kGridRows, kGridColumns, progress))
+    bool solved = false;
+    map.error = base::firstError(
+        [&] { solved = gridspline(map.grid, pos.x, pos.y, pos.z, pos.m, kGridRows, kGridColumns, progress); },
+        base::FirstError::kept);
+    if (!solved)
         return map;
     for (int p = 1; p <= kGridRows; ++p)
         for (int q = 1; q <= kGridColumns; ++q)
             map.grid[p][q] = std::clamp(map.grid[p][q], map.zmin, map.zmax);
-    map.ok = true;
     return map;
 }
 
@@ -305,7 +308,7 @@ bool build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& opti
         double lo = 0, hi = 0;
         const TarrayDD grid = tridensity(arr, lo, hi);
         addSurface(g, grid, lo, hi);
-    } else if (four && options.gridded && map && map->ok) {
+    } else if (four && options.gridded && map && map->error.empty()) {
         addSurface(g, map->grid, map->zmin, map->zmax);
     }
     TarrayI groups(rows + 1, 1);

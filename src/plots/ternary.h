@@ -49,10 +49,11 @@ double sizeFactor(int value);
 std::pair<double, double> gridPoint(int p, int q);
 
 // The gridded map of the fourth column: the grid (rows 1..69, columns
-// 1..80) clamped to the range of the fourth values; ok false after a refusal
-// or a failed solve, whose message has been shown.
+// 1..80) clamped to the range of the fourth values. Its error is
+// kTooFewPositions or the solver's text (nothing goes to the message sink);
+// the plot is then drawn without the map.
 struct GridMap {
-    bool ok = false;
+    std::string error;
     TarrayDD grid;
     double zmin = 0;
     double zmax = 0;

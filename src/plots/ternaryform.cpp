@@ -2,6 +2,7 @@
 
 #include "plots/sizetrackbar.h"
 #include "ui/controls.h"
+#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -87,6 +88,8 @@ void TternaryForm::solveWhenNeeded()
             // A later run has replaced the data: this solution is not its own.
             if (solveData != data)
                 return;
+            // A failed solve is kept too (the plot goes without the map) and told once.
+            ui::refused(result.error);
             map = std::make_unique<ternary::GridMap>(std::move(result));
             // Drawn once the busy state has ended.
             QMetaObject::invokeMethod(this, [this] { columnsplot(); }, Qt::QueuedConnection);

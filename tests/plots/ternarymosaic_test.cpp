@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "graph/core/contours.h"
 #include "graph/core/grcontext.h"
+#include "numlib/linalg.h"
 #include "plots/matrixplot.h"
 #include "plots/mosaic.h"
 #include "plots/ternary.h"
@@ -156,7 +157,7 @@ TEST(TernaryMaps, SplineMatchesSciPyAndTheMapStaysInRange)
     EXPECT_TRUE(density.check());
 
     const plots::ternary::GridMap map = plots::ternary::trigrid(arr);
-    ASSERT_TRUE(map.ok);
+    ASSERT_EQ(map.error, "");
     for (int p = 1; p <= 69; ++p)
         for (int q = 1; q <= 80; ++q) {
             EXPECT_GE(map.grid[p][q], map.zmin);
@@ -183,7 +184,7 @@ TEST(TernaryMaps, PlaneTooFewPositionsCollinearAndOnePointDensity)
         rows.push_back({abc[0], abc[1], abc[2], value(at->first, at->second)});
     }
     const plots::ternary::GridMap plane = plots::ternary::trigrid(matrix(rows));
-    ASSERT_TRUE(plane.ok);
+    ASSERT_EQ(plane.error, "");
     testutil::WorstRow w("plane", 1e-9);
     for (int p = 1; p <= 69; ++p)
         for (int q = 1; q <= 80; ++q) {
@@ -197,16 +198,13 @@ TEST(TernaryMaps, PlaneTooFewPositionsCollinearAndOnePointDensity)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     const plots::ternary::GridMap two = plots::ternary::trigrid(matrix({{1, 1, 1, 1}, {2, 2, 2, 3}, {1, 0, 1, 2}, {2, 0, 2, 4}}));
-    EXPECT_FALSE(two.ok);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{"Need at least 3 unique points for gridding"});
-    sink.messages.clear();
+    EXPECT_EQ(two.error, "Need at least 3 unique points for gridding");
     // Positions on the left side are collinear: the solver's message, no map,
     // the rest of the plot.
     const numlib::Tmyarray line = matrix({{1, 1, 0, 1}, {1, 2, 0, 2}, {1, 3, 0, 3}, {2, 1, 0, 4}});
     const plots::ternary::GridMap failed = plots::ternary::trigrid(line);
-    EXPECT_FALSE(failed.ok);
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].second.rfind("Error in Gauss", 0), 0u);
+    EXPECT_EQ(failed.error, numlib::kGaussIllConditioned);
+    EXPECT_TRUE(sink.messages.empty());
     graph::grcontext g = sizedGraph();
     EXPECT_TRUE(plots::ternary::build(g, line, {.gridded = true}, &failed));
     EXPECT_TRUE(objectsOf(g, otype::Matrix).empty());

@@ -61,6 +61,7 @@ TEST_F(TernaryMosaicWindow, TernaryControlsZeroRowsAndRefusal)
     script.expect(DialogKind::Error);
     control<QRadioButton>(form, "mapRadio")->setChecked(true);
     ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 4); // told once
     EXPECT_EQ(script.texts(DialogKind::Error).last(), "Need at least 3 unique points for gridding");
     EXPECT_FALSE(control<QLabel>(form, "Label1")->isVisibleTo(form));
     EXPECT_TRUE(form->graph()->colorscale);
@@ -94,7 +95,7 @@ TEST_F(TernaryMosaicWindow, GriddedMapSolvesOnceAsATask)
     EXPECT_FALSE(control<QCheckBox>(form, "convexCheck")->isEnabled());
     ASSERT_TRUE(idle(form));
     QCoreApplication::processEvents();
-    ASSERT_TRUE(form->gridMap() && form->gridMap()->ok);
+    ASSERT_TRUE(form->gridMap() && form->gridMap()->error.empty());
     EXPECT_EQ(count(form->graph(), graph::otype::Matrix), 1);
 
     // A later option redraws from the held solution without a task.
