@@ -55,7 +55,6 @@ PrincipalWarps principalWarps(const TarrayDD& Be, std::int32_t k)
     int rotations = 0;
     numlib::jacobieigen(a, k, w.lambda, w.gamma, rotations, {});
     numlib::eigensort(w.lambda, w.gamma, k);
-    w.ok = true;
     return w;
 }
 

@@ -23,7 +23,6 @@ bool bendingEnergy(const graph::Ttpspline& s, TarrayDD& Be);
 // The principal warps: eigenvalues lambda[1..k] descending with unit
 // eigenvectors gamma (columns). Partial warp j (1..k - 3) is column k - 2 - j.
 struct PrincipalWarps {
-    bool ok = false;
     TarrayE lambda;
     TarrayDD gamma;
 };
