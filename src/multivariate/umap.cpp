@@ -476,24 +476,27 @@ double sigma_binary_search(const TarrayDD& dist, const TarrayE& rho, std::int32_
 TarrayDD SpectralEmbedding(const TarrayDD& dist, std::int32_t n, std::int32_t n_neighb, bool kernel,
                            const base::ProgressCallback& progress)
 {
+    // Each row's n_neighb nearest others: repeatedly the smallest distance
+    // below 2147483647 not yet chosen, the lowest index among equals, which
+    // is the first n_neighb in the order of (distance, index).
+    std::vector<std::vector<std::int32_t>> nearest(at(n) + 1);
+    base::parallelFor(n, [&](std::int32_t r) {
+        const std::int32_t i = r + 1;
+        std::vector<std::pair<double, std::int32_t>> candidates;
+        candidates.reserve(at(n));
+        for (std::int32_t j = 1; j <= n; ++j)
+            if (j != i && dist[i][j] < 2147483647.0)
+                candidates.emplace_back(dist[i][j], j);
+        const std::size_t k = std::min(candidates.size(), static_cast<std::size_t>(std::max(n_neighb, 0)));
+        std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(k), candidates.end());
+        for (std::size_t t = 0; t < k; ++t)
+            nearest[at(i)].push_back(candidates[t].second);
+    });
     TarrayDD A(n + 1, n + 1);
-    std::vector<bool> chosen(at(n) + 1);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        std::fill(chosen.begin(), chosen.end(), false);
-        for (std::int32_t t = 0; t < n_neighb; ++t) {
-            double best = 2147483647.0;
-            std::int32_t l = 0;
-            for (std::int32_t j = 1; j <= n; ++j)
-                if (j != i && !chosen[at(j)] && dist[i][j] < best) {
-                    best = dist[i][j];
-                    l = j;
-                }
-            if (l == 0)
-                break;
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (const std::int32_t l : nearest[at(i)])
             A[i][l] = A[l][i] = 1;
-            chosen[at(l)] = true;
-        }
-    }
+    nearest = {};
     if (kernel) {
         double dmax = 0;
         for (std::int32_t i = 1; i <= n; ++i)

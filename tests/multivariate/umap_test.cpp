@@ -7,6 +7,7 @@
 #include "pcoadata.h"
 
 #include "base/parallel.h"
+#include "multivariate/pco.h"
 #include "multivariate/umap.h"
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
@@ -331,6 +332,75 @@ TEST(Umap, OwnLogExpAndPowAgreeWithTheLibrary)
     EXPECT_LE(worstLog, 1.0);
     EXPECT_LE(worstExp, 1.0);
     EXPECT_LE(worstPow, 1.0);
+}
+
+// The spectral embedding with its neighbours chosen one at a time: the
+// smallest distance not yet chosen, the lowest index among equals.
+TarrayDD spectralOneAtATime(const TarrayDD& dist, int n, int k, bool kernel)
+{
+    TarrayDD A(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i) {
+        std::vector<bool> chosen(static_cast<std::size_t>(n) + 1);
+        for (int t = 0; t < k; ++t) {
+            double best = 2147483647.0;
+            int l = 0;
+            for (int j = 1; j <= n; ++j)
+                if (j != i && !chosen[static_cast<std::size_t>(j)] && dist[i][j] < best) {
+                    best = dist[i][j];
+                    l = j;
+                }
+            if (l == 0)
+                break;
+            A[i][l] = A[l][i] = 1;
+            chosen[static_cast<std::size_t>(l)] = true;
+        }
+    }
+    double dmax = 0;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            dmax = std::max(dmax, dist[i][j]);
+    if (kernel && dmax > 0)
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                if (A[i][j] == 1)
+                    A[i][j] = std::exp(-dist[i][j] / (0.02 * dmax));
+    std::vector<double> d(static_cast<std::size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            d[static_cast<std::size_t>(i)] += A[i][j];
+    TarrayDD L(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            L[i][j] = (i == j ? d[static_cast<std::size_t>(i)] - A[i][i] : -A[i][j]) /
+                      std::sqrt(d[static_cast<std::size_t>(i)]) / std::sqrt(d[static_cast<std::size_t>(j)]);
+    TarrayE values;
+    TarrayDD V;
+    multivariate::pco::eigenbysize(L, n, values, V);
+    TarrayDD y(n + 1, 3);
+    for (int j = 1; j <= n; ++j)
+        for (int c = 1; c <= 2; ++c)
+            y[j][c] = n - c >= 1 ? V[j][n - c] : 0.0;
+    return y;
+}
+
+TEST(Umap, SpectralNeighboursAreTheNearestWithTiesToTheLowerIndex)
+{
+    // Rows with many equal distances (values to one decimal, a repeated row),
+    // neighbour counts from one to more than the other rows.
+    const int n = 90;
+    const TarrayDD x = clustered(n, 2, 3, 4);
+    TarrayDD d(n + 1, n + 1);
+    int err = 0;
+    numlib::distbyindex(numlib::kManhattan, x, d, n, 2, err);
+    ASSERT_EQ(err, 0);
+    for (const int k : {1, 4, 15, n - 1, n + 3})
+        for (const bool kernel : {false, true}) {
+            const TarrayDD want = spectralOneAtATime(d, n, k, kernel);
+            const TarrayDD got = um::SpectralEmbedding(d, n, k, kernel);
+            for (int i = 1; i <= n; ++i)
+                for (int c = 1; c <= 2; ++c)
+                    EXPECT_EQ(got[i][c], want[i][c]) << k << " " << kernel << " " << i << " " << c;
+        }
 }
 
 TEST(Umap, GradientAndCostEqualTheDenseFormulas)
