@@ -23,12 +23,20 @@ namespace {
 
 constexpr std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// The row's memberships exp(-max(0, d - rho) / sigma) summed, as 2^sum.
+// exp(-max(0, d - rho) / sigma), with the exponentials that are 0 (below
+// exp(-745.2)) not evaluated.
+double membership(double d, double rho, double sigma)
+{
+    const double x = std::max(0.0, d - rho) / sigma;
+    return x < 746 ? std::exp(-x) : 0.0;
+}
+
+// The row's memberships summed, as 2^sum.
 double kvalue(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, std::int32_t row, double sigma)
 {
     double sum = 0;
     for (std::int32_t j = 1; j <= n; ++j)
-        sum += std::exp(-std::max(0.0, dist[row][j] - rho[at(row)]) / sigma);
+        sum += membership(dist[row][j], rho[at(row)], sigma);
     return std::pow(2.0, sum);
 }
 
@@ -121,25 +129,48 @@ UMAP_WIDE void bandRowAvx512(const double* y1, const double* y2, double ym1, dou
 // eight-lane form that carry out the same operations in the same order, so
 // that both give the same values.
 //
-// log x: x = 2^e m with m in [sqrt(1/2), sqrt(2)), f = m - 1, s = f / (2 + f);
-// log(1 + f) = 2 artanh(s) = f - f^2/2 + s (f^2/2 + R(s^2)) with the series
-// R(z) = sum 2 z^j / (2j + 1) to j = 11 (beyond 2^-60 of the result for
-// s <= 0.172). The result is kept as hi + lo, hi = e ln2hi + f - f^2/2 with
-// its rounding errors carried in lo, so that pow keeps the full precision of
-// y log x.
+// log x: x = 2^e m with m in [1, 2); j = nearest integer to 32 (m - 1), and
+// where that is 32, m / 2 and e + 1 (j = 0); c = 1 / invc[j] near 1 + j / 32
+// (invc[0] = 1), r = m invc - 1 (|r| <= 1/64, the product's rounding error
+// kept); log x = e ln 2 + log c + log(1 + r) with the series of log(1 + r)
+// to r^9 (beyond 2^-60 of the result). The result is kept as hi + lo,
+// hi = e ln2hi + log c + r - r^2/2 with its rounding errors carried in lo, so
+// that pow keeps the full precision of y log x. No division.
 // exp(yh + yl): k = nearest integer to yh / ln 2, r = yh - k ln 2 + yl
 // (|r| <= 0.347, yh - k ln2hi exact), exp r = 1 + r + r^2 (1/2 + r/6 + ...
 // + r^11/13!), scaled by 2^k with one rounding.
 constexpr double kLn2Hi = std::bit_cast<double>(std::uint64_t{0x3fe62e42fee00000}); // ln 2 to 32 bits
 constexpr double kLn2Lo = static_cast<double>(0.693147180559945309417232121458176568L - kLn2Hi);
 constexpr double kInvLn2 = static_cast<double>(1.442695040888963407359924681001892137L);
-constexpr double kSqrt2 = static_cast<double>(1.414213562373095048801688724209698079L);
 
-constexpr std::array<double, 12> logSeries()
+// invc[j], and log c = -log invc[j] as hi + lo.
+struct LogTable {
+    alignas(64) double invc[32];
+    alignas(64) double hi[32];
+    alignas(64) double lo[32];
+};
+
+const LogTable& logTable()
 {
-    std::array<double, 12> c{};
-    for (int j = 1; j <= 11; ++j)
-        c[at(j)] = 2.0 / (2 * j + 1);
+    static const LogTable table = [] {
+        LogTable t{};
+        for (int j = 0; j < 32; ++j) {
+            t.invc[j] = j == 0 ? 1.0 : static_cast<double>(1.0L / (1.0L + j / 32.0L));
+            const long double l = -std::log(static_cast<long double>(t.invc[j]));
+            t.hi[j] = static_cast<double>(l);
+            t.lo[j] = static_cast<double>(l - t.hi[j]);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// (-1)^(k+1) / k, k = 3..9.
+constexpr std::array<double, 10> logSeries()
+{
+    std::array<double, 10> c{};
+    for (int k = 3; k <= 9; ++k)
+        c[at(k)] = (k % 2 == 1 ? 1.0 : -1.0) / k;
     return c;
 }
 constexpr std::array<double, 14> expSeries()
@@ -152,7 +183,7 @@ constexpr std::array<double, 14> expSeries()
     }
     return c;
 }
-constexpr std::array<double, 12> kLogC = logSeries();
+constexpr std::array<double, 10> kLogC = logSeries();
 constexpr std::array<double, 14> kExpC = expSeries();
 
 struct Parts {
@@ -162,30 +193,37 @@ struct Parts {
 // log x = hi + lo for finite x > 0.
 UMAP_PLAIN inline Parts logParts(double x)
 {
+    const LogTable& table = logTable();
     int ex = 0;
     double m = 2 * std::frexp(x, &ex);
     double e = ex - 1;
-    if (m > kSqrt2) {
+    double jd = std::nearbyint((m - 1) * 32);
+    if (jd == 32) {
         m *= 0.5;
         e += 1;
+        jd = 0;
     }
-    const double f = m - 1;
-    const double s = f / (2 + f);
-    const double z = s * s;
-    double R = kLogC[11];
-    for (int j = 10; j >= 1; --j)
-        R = std::fma(R, z, kLogC[at(j)]);
-    R = R * z;
-    const double ff = f * f;
-    const double hf = 0.5 * ff;
-    const double hfLo = 0.5 * std::fma(f, f, -ff);
-    const double t = f - hf;
-    const double tErr = (f - t) - hf;
+    const std::size_t j = static_cast<std::size_t>(jd);
+    const double prod = m * table.invc[j];
+    const double prodErr = std::fma(m, table.invc[j], -prod);
+    const double r = prod - 1;
     const double A = e * kLn2Hi;
-    const double hi = A + t;
-    const double hiErr = t - (hi - A);
-    const double small = std::fma(s, hf + R, std::fma(e, kLn2Lo, -hfLo));
-    return {hi, hiErr + (tErr + small)};
+    const double hi = A + table.hi[j];
+    const double err1 = table.hi[j] - (hi - A);
+    const double s = hi + r;
+    const double err2 = r - (s - hi);
+    const double r2 = r * r;
+    const double half = 0.5 * r2;
+    const double halfLo = 0.5 * std::fma(r, r, -r2);
+    const double t = s - half;
+    const double err3 = (s - t) - half;
+    double P = kLogC[9];
+    for (int k = 8; k >= 3; --k)
+        P = std::fma(P, r, kLogC[at(k)]);
+    double small = std::fma(e, kLn2Lo, table.lo[j]) + (err1 + err2);
+    small = small + (err3 - halfLo);
+    small = small + prodErr;
+    return {t, std::fma(r2 * r, P, small)};
 }
 
 // exp(yh + yl), |yl| at most a few units in the last place of yh.
@@ -218,33 +256,71 @@ UMAP_PLAIN inline double logOf(double x)
 }
 
 // The eight-lane forms.
-UMAP_WIDE inline __m512d wideLogParts(__m512d x, __m512d& lo)
+// A table of 32 entries held in four registers.
+struct WideTable {
+    __m512d part[4];
+};
+
+UMAP_WIDE inline WideTable wideTable(const double* values)
+{
+    return {{_mm512_load_pd(values), _mm512_load_pd(values + 8), _mm512_load_pd(values + 16),
+             _mm512_load_pd(values + 24)}};
+}
+
+UMAP_WIDE inline __m512d lookup(const WideTable& t, __m512i j, __mmask8 upper)
+{
+    return _mm512_mask_mov_pd(_mm512_permutex2var_pd(t.part[0], j, t.part[1]), upper,
+                              _mm512_permutex2var_pd(t.part[2], j, t.part[3]));
+}
+
+struct WideLogTable {
+    WideTable invc, hi, lo;
+};
+
+UMAP_WIDE inline WideLogTable wideLogTable()
+{
+    const LogTable& t = logTable();
+    return {wideTable(t.invc), wideTable(t.hi), wideTable(t.lo)};
+}
+
+UMAP_WIDE inline __m512d wideLogParts(const WideLogTable& table, __m512d x, __m512d& lo)
 {
     const __m512d one = _mm512_set1_pd(1.0), half = _mm512_set1_pd(0.5);
     __m512d m = _mm512_maskz_getmant_pd(0xFF, x, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src);
     __m512d e = _mm512_maskz_getexp_pd(0xFF, x);
-    const __mmask8 big = _mm512_cmp_pd_mask(m, _mm512_set1_pd(kSqrt2), _CMP_GT_OQ);
-    m = _mm512_mask_mul_pd(m, big, m, half);
-    e = _mm512_mask_add_pd(e, big, e, one);
-    const __m512d f = _mm512_sub_pd(m, one);
-    const __m512d s = _mm512_div_pd(f, _mm512_add_pd(_mm512_set1_pd(2.0), f));
-    const __m512d z = _mm512_mul_pd(s, s);
-    __m512d R = _mm512_set1_pd(kLogC[11]);
-    for (int j = 10; j >= 1; --j)
-        R = _mm512_fmadd_pd(R, z, _mm512_set1_pd(kLogC[at(j)]));
-    R = _mm512_mul_pd(R, z);
-    const __m512d ff = _mm512_mul_pd(f, f);
-    const __m512d hf = _mm512_mul_pd(half, ff);
-    const __m512d hfLo = _mm512_mul_pd(half, _mm512_fmsub_pd(f, f, ff));
-    const __m512d t = _mm512_sub_pd(f, hf);
-    const __m512d tErr = _mm512_sub_pd(_mm512_sub_pd(f, t), hf);
+    __m512d jd = _mm512_maskz_roundscale_pd(0xFF, _mm512_mul_pd(_mm512_sub_pd(m, one), _mm512_set1_pd(32.0)),
+                                            _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __mmask8 fold = _mm512_cmp_pd_mask(jd, _mm512_set1_pd(32.0), _CMP_EQ_OQ);
+    m = _mm512_mask_mul_pd(m, fold, m, half);
+    e = _mm512_mask_add_pd(e, fold, e, one);
+    jd = _mm512_mask_mov_pd(jd, fold, _mm512_setzero_pd());
+    // j in the low bits of jd + 2^52.
+    const __m512i j = _mm512_castpd_si512(_mm512_add_pd(jd, _mm512_set1_pd(4503599627370496.0)));
+    const __mmask8 upper = _mm512_test_epi64_mask(j, _mm512_set1_epi64(16));
+    const __m512d invc = lookup(table.invc, j, upper);
+    const __m512d ch = lookup(table.hi, j, upper);
+    const __m512d cl = lookup(table.lo, j, upper);
+    const __m512d prod = _mm512_mul_pd(m, invc);
+    const __m512d prodErr = _mm512_fmsub_pd(m, invc, prod);
+    const __m512d r = _mm512_sub_pd(prod, one);
     const __m512d A = _mm512_mul_pd(e, _mm512_set1_pd(kLn2Hi));
-    const __m512d hi = _mm512_add_pd(A, t);
-    const __m512d hiErr = _mm512_sub_pd(t, _mm512_sub_pd(hi, A));
-    const __m512d small =
-        _mm512_fmadd_pd(s, _mm512_add_pd(hf, R), _mm512_fmsub_pd(e, _mm512_set1_pd(kLn2Lo), hfLo));
-    lo = _mm512_add_pd(hiErr, _mm512_add_pd(tErr, small));
-    return hi;
+    const __m512d hi = _mm512_add_pd(A, ch);
+    const __m512d err1 = _mm512_sub_pd(ch, _mm512_sub_pd(hi, A));
+    const __m512d s = _mm512_add_pd(hi, r);
+    const __m512d err2 = _mm512_sub_pd(r, _mm512_sub_pd(s, hi));
+    const __m512d r2 = _mm512_mul_pd(r, r);
+    const __m512d hr2 = _mm512_mul_pd(half, r2);
+    const __m512d hr2Lo = _mm512_mul_pd(half, _mm512_fmsub_pd(r, r, r2));
+    const __m512d t = _mm512_sub_pd(s, hr2);
+    const __m512d err3 = _mm512_sub_pd(_mm512_sub_pd(s, t), hr2);
+    __m512d P = _mm512_set1_pd(kLogC[9]);
+    for (int k = 8; k >= 3; --k)
+        P = _mm512_fmadd_pd(P, r, _mm512_set1_pd(kLogC[at(k)]));
+    __m512d small = _mm512_add_pd(_mm512_fmadd_pd(e, _mm512_set1_pd(kLn2Lo), cl), _mm512_add_pd(err1, err2));
+    small = _mm512_add_pd(small, _mm512_sub_pd(err3, hr2Lo));
+    small = _mm512_add_pd(small, prodErr);
+    lo = _mm512_fmadd_pd(_mm512_mul_pd(r2, r), P, small);
+    return t;
 }
 
 UMAP_WIDE inline __m512d wideExpParts(__m512d yh, __m512d yl)
@@ -261,31 +337,31 @@ UMAP_WIDE inline __m512d wideExpParts(__m512d yh, __m512d yl)
     return _mm512_maskz_scalef_pd(0xFF, _mm512_add_pd(_mm512_set1_pd(1.0), q), k);
 }
 
-UMAP_WIDE inline __m512d widePow(__m512d x, __m512d y)
+UMAP_WIDE inline __m512d widePow(const WideLogTable& table, __m512d x, __m512d y)
 {
     __m512d lo;
-    const __m512d hi = wideLogParts(x, lo);
+    const __m512d hi = wideLogParts(table, x, lo);
     const __m512d yh = _mm512_mul_pd(y, hi);
     const __m512d yl = _mm512_add_pd(_mm512_fmsub_pd(y, hi, yh), _mm512_mul_pd(y, lo));
     return wideExpParts(yh, yl);
 }
 
-UMAP_WIDE inline __m512d wideLog(__m512d x)
+UMAP_WIDE inline __m512d wideLog(const WideLogTable& table, __m512d x)
 {
     __m512d lo;
-    const __m512d hi = wideLogParts(x, lo);
+    const __m512d hi = wideLogParts(table, x, lo);
     return _mm512_add_pd(hi, lo);
 }
 
 // Single values through the eight-lane forms.
-UMAP_WIDE double wideLogAt(double x) { return _mm512_cvtsd_f64(wideLog(_mm512_set1_pd(x))); }
+UMAP_WIDE double wideLogAt(double x) { return _mm512_cvtsd_f64(wideLog(wideLogTable(), _mm512_set1_pd(x))); }
 UMAP_WIDE double wideExpAt(double x)
 {
     return _mm512_cvtsd_f64(wideExpParts(_mm512_set1_pd(x), _mm512_setzero_pd()));
 }
 UMAP_WIDE double widePowAt(double x, double y)
 {
-    return _mm512_cvtsd_f64(widePow(_mm512_set1_pd(x), _mm512_set1_pd(y)));
+    return _mm512_cvtsd_f64(widePow(wideLogTable(), _mm512_set1_pd(x), _mm512_set1_pd(y)));
 }
 
 // Row i's sums over a band of columns, kept in eight lanes (column c of the
@@ -366,20 +442,21 @@ UMAP_WIDE void pairsAvx512(const PairArgs& w, double* acc)
     const __m512d one = _mm512_set1_pd(1.0), zero = _mm512_setzero_pd(), hundredth = _mm512_set1_pd(0.01);
     const __m512d a = _mm512_set1_pd(w.a), b = _mm512_set1_pd(w.b), b1 = _mm512_set1_pd(w.b - 1);
     const __m512d yi1 = _mm512_set1_pd(w.yi1), yi2 = _mm512_set1_pd(w.yi2);
+    const WideLogTable logs = wideLogTable();
     for (std::int32_t c0 = 0; c0 < w.cols; c0 += 8) {
         const __mmask8 live = w.cols - c0 >= 8 ? __mmask8(0xFF) : __mmask8((1u << (w.cols - c0)) - 1);
         const __m512d d1 = _mm512_sub_pd(yi1, _mm512_loadu_pd(w.y1 + c0));
         const __m512d d2 = _mm512_sub_pd(yi2, _mm512_loadu_pd(w.y2 + c0));
         const __m512d s2 = _mm512_add_pd(_mm512_mul_pd(d1, d1), _mm512_mul_pd(d2, d2));
         const __mmask8 atZero = _mm512_cmp_pd_mask(s2, zero, _CMP_EQ_OQ);
-        const __m512d sb = _mm512_mask_mov_pd(widePow(s2, b), atZero, zero);
+        const __m512d sb = _mm512_mask_mov_pd(widePow(logs, s2, b), atZero, zero);
         const __m512d W = _mm512_div_pd(one, _mm512_add_pd(one, _mm512_mul_pd(a, sb)));
         _mm512_store_pd(S2 + c0, s2);
         _mm512_store_pd(Wv + c0, W);
         _mm512_store_pd(D1 + c0, d1);
         _mm512_store_pd(D2 + c0, d2);
         if (w.cost) {
-            const __m512d L1 = wideLog(_mm512_add_pd(_mm512_sub_pd(one, W), hundredth));
+            const __m512d L1 = wideLog(logs, _mm512_add_pd(_mm512_sub_pd(one, W), hundredth));
             _mm512_store_pd(L1v + c0, L1);
             const __mmask8 free = _mm512_mask_cmp_pd_mask(live, _mm512_loadu_pd(w.p + c0), zero, _CMP_EQ_OQ);
             sum[kCost] = _mm512_mask_add_pd(sum[kCost], free, sum[kCost], wideNeg(L1));
@@ -402,7 +479,7 @@ UMAP_WIDE void pairsAvx512(const PairArgs& w, double* acc)
         const __m512d W = _mm512_mask_i32gather_pd(zero, 0xFF, idx, Wv, 8);
         if (w.cost) {
             const __m512d L1 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, L1v, 8);
-            const __m512d L0 = wideLog(_mm512_add_pd(W, hundredth));
+            const __m512d L0 = wideLog(logs, _mm512_add_pd(W, hundredth));
             const __m512d term =
                 _mm512_sub_pd(_mm512_mul_pd(wideNeg(p), L0), _mm512_mul_pd(_mm512_sub_pd(one, p), L1));
             sum[kCost] = _mm512_mask_add_pd(sum[kCost], live, sum[kCost], term);
@@ -412,7 +489,7 @@ UMAP_WIDE void pairsAvx512(const PairArgs& w, double* acc)
                 __mmask8(live & ~_mm512_cmpeq_epi64_mask(_mm512_maskz_cvtepi32_epi64(0xFF, idx), self));
             const __m512d s2 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, S2, 8);
             const __m512d attract =
-                _mm512_mul_pd(widePow(_mm512_add_pd(s2, _mm512_set1_pd(1e-8)), b1), _mm512_mul_pd(a, p));
+                _mm512_mul_pd(widePow(logs, _mm512_add_pd(s2, _mm512_set1_pd(1e-8)), b1), _mm512_mul_pd(a, p));
             const __m512d d1 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, D1, 8), d2 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, D2, 8);
             sum[kA1] = _mm512_mask_add_pd(sum[kA1], other, sum[kA1], _mm512_mul_pd(_mm512_mul_pd(d1, attract), W));
             sum[kA2] = _mm512_mask_add_pd(sum[kA2], other, sum[kA2], _mm512_mul_pd(_mm512_mul_pd(d2, attract), W));
@@ -570,8 +647,8 @@ Memberships memberships(const TarrayDD& dist, const TarrayE& rho, const TarrayE&
         const std::int32_t i = r + 1;
         auto& row = rows[at(i)];
         for (std::int32_t j = 1; j <= n; ++j) {
-            const double rij = std::exp(-std::max(0.0, dist[i][j] - rho[at(i)]) / sigma[at(i)]);
-            const double rji = std::exp(-std::max(0.0, dist[j][i] - rho[at(j)]) / sigma[at(j)]);
+            const double rij = membership(dist[i][j], rho[at(i)], sigma[at(i)]);
+            const double rji = membership(dist[j][i], rho[at(j)], sigma[at(j)]);
             const double p = (rij + rji) / 2;
             if (p >= kKeep)
                 row.emplace_back(j, p);
@@ -603,6 +680,20 @@ Gradient::Gradient(Memberships P, std::int32_t n, double a, double b)
 {
     m_sums.assign((at(n) + 1) * kSums * 8, 0.0);
     setVectorForms(8);
+    // Where each row's entries of each stretch of kChunk columns begin.
+    static_assert(kChunk == kBand);
+    m_chunks = (n + kChunk - 1) / kChunk;
+    m_chunkStart.assign(at(n) * at(m_chunks + 1), 0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        std::uint32_t* start = &m_chunkStart[at(i - 1) * at(m_chunks + 1)];
+        const std::size_t first = m_P.first[at(i)], end = m_P.first[at(i) + 1];
+        std::size_t e = first;
+        for (std::int32_t c = 0; c <= m_chunks; ++c) {
+            while (e < end && m_P.column[e] <= c * kChunk)
+                ++e;
+            start[c] = static_cast<std::uint32_t>(e - first);
+        }
+    }
 }
 
 void Gradient::setVectorForms(int lanes)
@@ -700,19 +791,13 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
             keptAt.resize(at(kBand));
             if (G) {
                 // Each row's products over m ascending, a chunk of m at a time.
-                std::size_t next[kBlock];
-                for (std::int32_t i = from; i <= last; ++i)
-                    next[at(i - from)] = m_P.first[at(i)];
-                for (std::int32_t m0 = 1; m0 <= n; m0 += kChunk)
+                for (std::int32_t c = 0; c < m_chunks; ++c)
                     for (std::int32_t i = from; i <= last; ++i) {
-                        const std::size_t begin = next[at(i - from)], end = m_P.first[at(i) + 1];
-                        std::size_t stop = begin;
-                        while (stop < end && m_P.column[stop] < m0 + kChunk)
-                            ++stop;
+                        const std::uint32_t* start = &m_chunkStart[at(i - 1) * at(m_chunks + 1)];
+                        const std::size_t begin = m_P.first[at(i)] + start[c], stop = m_P.first[at(i)] + start[c + 1];
                         if (stop > begin)
                             product(m_P.value.data() + begin, m_P.column.data() + begin, stop - begin,
                                     m_band.data(), &products[at(i - from) * kBand]);
-                        next[at(i - from)] = stop;
                     }
             }
             PairArgs w{};
@@ -729,14 +814,12 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
             w.cost = cost != nullptr;
             for (std::int32_t i = from; i <= last; ++i) {
                 // Row i's memberships over the band, spread out.
-                const auto row = m_P.column.begin();
-                const std::size_t end = m_P.first[at(i) + 1];
-                std::size_t e = static_cast<std::size_t>(
-                    std::lower_bound(row + static_cast<std::ptrdiff_t>(m_P.first[at(i)]),
-                                     row + static_cast<std::ptrdiff_t>(end), l0) - row);
-                const std::size_t e0 = e;
+                const std::uint32_t* start = &m_chunkStart[at(i - 1) * at(m_chunks + 1)];
+                const std::int32_t band = (l0 - 1) / kBand;
+                const std::size_t e0 = m_P.first[at(i)] + start[band], end = m_P.first[at(i)] + start[band + 1];
+                std::size_t e = e0;
                 std::int32_t k = 0;
-                for (; e < end && m_P.column[e] < l0 + cols; ++e, ++k) {
+                for (; e < end; ++e, ++k) {
                     p[at(m_P.column[e] - l0)] = m_P.value[e];
                     keptAt[at(k)] = m_P.column[e] - l0;
                     keptP[at(k)] = m_P.value[e];

@@ -100,6 +100,8 @@ private:
     std::vector<double> m_band;  // Z[m][l] for m = 1..n and the band's columns l
     std::vector<double> m_zsum;  // the band's column sums of Z
     std::vector<double> m_sums;  // per row, its sums in eight lanes
+    std::int32_t m_chunks = 0;   // stretches of columns a band wide
+    std::vector<std::uint32_t> m_chunkStart; // per row and stretch, the offset of its first entry
     int m_lanes = 1;
     std::vector<double> m_y1, m_y2; // the coordinates by column
 };

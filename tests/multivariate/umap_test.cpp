@@ -403,6 +403,61 @@ TEST(Umap, SpectralNeighboursAreTheNearestWithTiesToTheLowerIndex)
         }
 }
 
+TEST(Umap, BandwidthsAndMembershipsEqualTheFormulasTermByTerm)
+{
+    // Widely spread rows, so that most exponentials of the far rows are 0:
+    // the bisection with every term summed, and the symmetric memberships
+    // from the same exponentials, bit for bit.
+    const int n = 120;
+    TarrayDD x = clustered(n, 3, 4, 9);
+    for (int i = 1; i <= n; ++i)
+        x[i][1] *= 1 + (i % 4) * 40;
+    TarrayDD d(n + 1, n + 1);
+    int err = 0;
+    numlib::distbyindex(numlib::kEuclidean, x, d, n, 3, err);
+    ASSERT_EQ(err, 0);
+    TarrayE rho(static_cast<std::size_t>(n) + 1, 2147483647.0);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            d[i][j] *= d[i][j];
+            if (j != i)
+                rho[static_cast<std::size_t>(i)] = std::min(rho[static_cast<std::size_t>(i)], d[i][j]);
+        }
+    const auto R = [&](int i, int j, double sigma) {
+        return std::exp(-std::max(0.0, d[i][j] - rho[static_cast<std::size_t>(i)]) / sigma);
+    };
+    for (const double target : {3.0, 15.0, 40.0}) {
+        const TarrayE sigma = um::bandwidths(d, rho, n, target);
+        for (int i = 1; i <= n; ++i) {
+            double low = 0, high = 1000, want = 0;
+            for (int step = 0; step < 20; ++step) {
+                want = (low + high) / 2;
+                double sum = 0;
+                for (int j = 1; j <= n; ++j)
+                    sum += R(i, j, want);
+                const double k = std::pow(2.0, sum);
+                (k < target ? low : high) = want;
+                if (std::fabs(target - k) <= 1e-5)
+                    break;
+            }
+            EXPECT_EQ(sigma[static_cast<std::size_t>(i)], want) << target << " " << i;
+        }
+        const um::Memberships m = um::memberships(d, rho, sigma, n);
+        std::size_t e = 0;
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) {
+                const double p = (R(i, j, sigma[static_cast<std::size_t>(i)]) + R(j, i, sigma[static_cast<std::size_t>(j)])) / 2;
+                if (p < um::kKeep)
+                    continue;
+                ASSERT_LT(e, m.size());
+                EXPECT_EQ(m.column[e], j);
+                EXPECT_EQ(m.value[e], p) << i << " " << j;
+                ++e;
+            }
+        EXPECT_EQ(e, m.size());
+    }
+}
+
 TEST(Umap, GradientAndCostEqualTheDenseFormulas)
 {
     // At a few positions: memberships with entries of every size (including
