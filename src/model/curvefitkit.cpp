@@ -23,15 +23,14 @@ CurveFitKit::~CurveFitKit() = default;
 
 bool CurveFitKit::takeSelection(std::int32_t minPairs, const char* fewPairs)
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto selection = select(ui::fetch::columns, [&](numlib::TcolumnsP columns) {
+        return curvefit::curvepairs(std::move(columns), minPairs, fewPairs);
+    });
+    if (!selection)
         return false;
-    curvefit::Selection selection = curvefit::curvepairs(std::move(fetched), minPairs, fewPairs);
-    if (ui::refused(selection.error))
-        return false;
-    m_columns = std::move(selection.columns);
-    m_data = std::make_shared<const curvefit::Columns>(std::move(selection.data));
-    m_pairs = std::make_shared<const curvefit::Pairs>(std::move(selection.pairs));
+    m_columns = std::move(selection->columns);
+    m_data = std::make_shared<const curvefit::Columns>(std::move(selection->data));
+    m_pairs = std::make_shared<const curvefit::Pairs>(std::move(selection->pairs));
     return true;
 }
 

@@ -63,13 +63,10 @@ QVBoxLayout* column = addPlotPanel(170);
 
 void TdeboorForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto s = select(ui::fetch::columns, ss::selection);
+    if (!s)
         return;
-    ss::Selection s = ss::selection(*fetched);
-    if (ui::refused(s.error))
-        return;
-    m_data = std::make_shared<const ss::Data>(std::move(s.data));
+    m_data = std::make_shared<const ss::Data>(std::move(s->data));
     m_boot.reset();
     m_fit.reset();
     confCheck->setEnabled(false);

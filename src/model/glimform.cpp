@@ -40,15 +40,12 @@ TabControl1()->setObjectName("TabControl1");
 
 void TglimForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto selection = select(ui::fetch::columns, gl::glimpairs);
+    if (!selection)
         return;
-    gl::Selection selection = gl::glimpairs(std::move(fetched));
-    if (ui::refused(selection.error))
-        return;
-    m_columns = std::move(selection.columns);
-    m_plot = std::make_shared<const model::curvefit::Columns>(std::move(selection.plot));
-    m_data = std::make_shared<const gl::Data>(std::move(selection.data));
+    m_columns = std::move(selection->columns);
+    m_plot = std::make_shared<const model::curvefit::Columns>(std::move(selection->plot));
+    m_data = std::make_shared<const gl::Data>(std::move(selection->data));
     if (compute())
         show();
 }

@@ -169,14 +169,11 @@ lm::Options TlinmodForm::readOptions() const
 
 void TlinmodForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto selection = select(ui::fetch::columns, lm::linmodpairs);
+    if (!selection)
         return;
-    lm::Selection selection = lm::linmodpairs(std::move(fetched));
-    if (ui::refused(selection.error))
-        return;
-    m_columns = std::move(selection.columns);
-    m_input = std::make_shared<const lm::Input>(std::move(selection.input));
+    m_columns = std::move(selection->columns);
+    m_input = std::make_shared<const lm::Input>(std::move(selection->input));
     m_result.reset();
     for (QComboBox* combo : {pairCombo, pairCombo2, pairCombo3, pairComboANOVA}) {
         const QSignalBlocker block(combo);

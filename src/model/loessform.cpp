@@ -48,13 +48,10 @@ QVBoxLayout* column = addPlotPanel(160);
 
 void TloessForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
+    auto s = select(ui::fetch::array, lo::selection);
+    if (!s)
         return;
-    lo::Selection s = lo::selection(*fetched);
-    if (ui::refused(s.error))
-        return;
-    m_data = std::make_shared<const lo::Selection>(std::move(s));
+    m_data = std::make_shared<const lo::Selection>(std::move(*s));
     m_smoothfact = 0.2;
     smoothEdit->setText(QString::fromStdString(base::formatGeneral(m_smoothfact, 15)));
     compute();

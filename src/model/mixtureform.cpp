@@ -84,13 +84,10 @@ TmixtureForm::~TmixtureForm() = default;
 
 void TmixtureForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto read = select(ui::fetch::columns, mx::readcolumn);
+    if (!read)
         return;
-    mx::Read read = mx::readcolumn(*fetched);
-    if (ui::refused(read.error))
-        return;
-    m_data = std::make_shared<const mx::Data>(std::move(read.data));
+    m_data = std::make_shared<const mx::Data>(std::move(read->data));
     m_fit.reset();
     lhoodLabel->setText("-");
     akaLabel->setText("-");

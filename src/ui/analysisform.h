@@ -6,11 +6,12 @@
 // beside them, the optional tab control whose pages declare what Copy takes,
 // and the `processing` state.
 //
-// The frame also owns the run path of a window's execute (start, startNow):
-// nothing while processing(); fetch the selection into a temporary record;
-// on failure, or when the window's own check refuses it (its text shown
-// once), return and leave everything as it was; otherwise show the window,
-// compute through runTask or runOperation (ui/tasks.h) and show the result.
+// The frame also owns the run path of a window's execute (select, start,
+// startNow): nothing while processing(); fetch the selection into a
+// temporary record; on failure, or when the window's own check refuses it
+// (its text shown once), return and leave everything as it was; otherwise
+// show the window, compute through runTask or runOperation (ui/tasks.h) and
+// show the result.
 
 #include "base/messages.h"
 #include "numlib/records.h"
@@ -166,13 +167,46 @@ public:
     // A matrix of at least 2 rows and 2 columns (base::kTwoByTwoRequired).
     numlib::TmyarrayP fetchArrayTwoByTwo();
 
+    // The front of an execute: nothing while processing(); `fetch`
+    // (ui::fetch::columns ..., or a callable returning a record pointer) gets
+    // the selection, null stops (its message was shown); `check` gives what
+    // the window goes on with: it takes the record pointer where it accepts
+    // one (by reference, to move from, or by value), else the record by
+    // reference. A non-empty `error` in what it gives (where it has one) is
+    // a refusal, shown once, and the window keeps what it shows. Empty when
+    // the execute stops.
+    template <typename FetchT, typename Check>
+    auto select(FetchT fetch, Check check)
+    {
+        auto fetched = [&] {
+            if constexpr (std::is_invocable_v<FetchT&>)
+                return processing() ? decltype(fetch()){} : fetch();
+            else
+                return fetchBy(fetch);
+        }();
+        using Pointer = decltype(fetched);
+        auto call = [&check](Pointer& p) {
+            if constexpr (std::is_invocable_v<Check&, Pointer&>)
+                return check(p);
+            else if constexpr (std::is_invocable_v<Check&, Pointer&&>)
+                return check(std::move(p));
+            else
+                return check(*p);
+        };
+        using Input = std::decay_t<decltype(call(fetched))>;
+        std::optional<Input> input;
+        if (!fetched)
+            return input;
+        input.emplace(call(fetched));
+        if constexpr (requires { input->error; }) {
+            if (refused(input->error))
+                input.reset();
+        }
+        return input;
+    }
+
     // The run path of an execute, on a worker task:
-    //  - nothing while processing();
-    //  - `fetch` (ui::fetch::columns ..., or a callable returning a record
-    //    pointer) gets the selection; null stops (its message was shown);
-    //  - `check(record)` (the record by reference, to move from) gives what
-    //    the computation takes; a non-empty `error` in it (where it has one)
-    //    is a refusal, shown once, and the window keeps what it shows;
+    //  - select(fetch, check) gives the input, or nothing, which stops;
     //  - the window is shown and `compute(input, progress)` runs as a task
     //    with progress and Cancel (ui::runTask's rules);
     //  - `show(result)` or `show(result, input)` runs on the GUI thread. A
@@ -182,7 +216,7 @@ public:
     template <typename FetchT, typename Check, typename Compute, typename Show>
     bool start(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
     {
-        auto input = checked(fetch, check);
+        auto input = select(std::move(fetch), std::move(check));
         return input && startWith(std::move(*input), std::move(compute), std::move(show), options);
     }
     // The same for short work on the GUI thread (one runOperation): the
@@ -193,7 +227,7 @@ public:
     template <typename FetchT, typename Check, typename Compute, typename Show>
     bool startNow(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
     {
-        auto input = checked(fetch, check);
+        auto input = select(std::move(fetch), std::move(check));
         if (!input)
             return false;
         std::optional<std::invoke_result_t<Compute&, const typename decltype(input)::value_type&>> result;
@@ -321,27 +355,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The run path up to the computation: busy check, fetch, check.
-    template <typename FetchT, typename Check>
-    auto checked(FetchT& fetch, Check& check)
-    {
-        auto fetched = [&] {
-            if constexpr (std::is_invocable_v<FetchT&>)
-                return processing() ? decltype(fetch()){} : fetch();
-            else
-                return fetchBy(fetch);
-        }();
-        using Input = std::decay_t<decltype(check(fetched))>;
-        std::optional<Input> input;
-        if (!fetched)
-            return input;
-        input.emplace(check(fetched));
-        if constexpr (requires { input->error; }) {
-            if (refused(input->error))
-                input.reset();
-        }
-        return input;
-    }
     numlib::TcolumnsP fetchBy(fetch::Columns) { return fetchColumns(); }
     numlib::TcolumnsP fetchBy(fetch::ColumnsSilent) { return fetchColumnsSilent(); }
     numlib::TmyarrayP fetchBy(fetch::Array) { return fetchArray(); }

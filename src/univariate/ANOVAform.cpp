@@ -108,14 +108,11 @@ TANOVAForm::~TANOVAForm() = default;
 
 void TANOVAForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto selection = select(ui::fetch::columns, an::anovasamples);
+    if (!selection)
         return;
-    an::Selection selection = an::anovasamples(std::move(fetched));
-    if (ui::refused(selection.error))
-        return;
-    m_columns = std::move(selection.columns);
-    m_input = std::make_shared<const an::Input>(std::move(selection.input));
+    m_columns = std::move(selection->columns);
+    m_input = std::make_shared<const an::Input>(std::move(selection->input));
     show();
     ui::runTask(
         this,

@@ -40,15 +40,12 @@ TancovaForm::~TancovaForm() = default;
 
 void TancovaForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto selection = select(ui::fetch::columns, ac::ancovasamples);
+    if (!selection)
         return;
-    ac::Selection selection = ac::ancovasamples(*fetched);
-    if (ui::refused(selection.error))
+    if (!run(selection->input))
         return;
-    if (!run(selection.input))
-        return;
-    m_input = std::move(selection.input);
+    m_input = std::move(selection->input);
     filltable();
     show();
 }

@@ -174,17 +174,14 @@ std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only) 
 
 void TtwosampleForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
-        return;
-    ts::Selection selection = ts::twosamplesamples(std::move(fetched));
-    if (ui::refused(selection.error))
+    auto selection = select(ui::fetch::columns, ts::twosamplesamples);
+    if (!selection)
         return;
     const auto options = readOptions();
     if (!options)
         return;
-    m_columns = std::move(selection.columns);
-    m_samples = std::move(selection.samples);
+    m_columns = std::move(selection->columns);
+    m_samples = std::move(selection->samples);
     show();
     ui::runOperation(this, [this] { mood_HTMLText->setText(ts::report(ts::moodtests(m_samples))); });
     run(std::nullopt, *options);

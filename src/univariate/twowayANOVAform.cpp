@@ -64,13 +64,10 @@ TabControl1()->setObjectName("TabControl1");
 
 void TtwowayANOVAForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
+    auto selection = select(ui::fetch::array, tw::twowaysamples);
+    if (!selection)
         return;
-    tw::Selection selection = tw::twowaysamples(*fetched);
-    if (ui::refused(selection.error))
-        return;
-    if (!compute(std::make_shared<const tw::Input>(std::move(selection.input))))
+    if (!compute(std::make_shared<const tw::Input>(std::move(selection->input))))
         return;
     columnsplot();
     show();

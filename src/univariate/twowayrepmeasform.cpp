@@ -22,25 +22,15 @@ TabControl1()->setObjectName("TabControl1");
 
 void TtwowayrepmeasForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
-        return;
-    rm::Selection selection = rm::repmeassamples(*fetched);
-    if (ui::refused(selection.error))
-        return;
-    rm::Result result;
-    if (!ui::runOperation(this, [&] { result = rm::compute(selection.input); }))
-        return;
-    if (!result.error.empty()) {
-        ui::showError(result.error);
-        return;
-    }
-    m_input = std::move(selection.input);
-    m_result = std::move(result);
-    anova_HTMLText->setText(rm::report(*m_result));
-    m_plot->setMeans(m_result->means);
-    columnsplot();
-    show();
+    startNow(
+        ui::fetch::array, rm::repmeassamples, [](const rm::Selection& s) { return rm::compute(s.input); },
+        [this](rm::Result result, rm::Selection&& s) {
+            m_input = std::move(s.input);
+            m_result = std::move(result);
+            anova_HTMLText->setText(rm::report(*m_result));
+            m_plot->setMeans(m_result->means);
+            columnsplot();
+        });
 }
 
 void TtwowayrepmeasForm::columnsplot()

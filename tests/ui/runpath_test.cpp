@@ -150,6 +150,63 @@ TEST(RunPath, ARefusalIsShownOnceAndTheWindowKeepsItsResults)
     EXPECT_TRUE(w.form->isVisible());
 }
 
+// select, the front of an execute that goes on by itself: the checked input,
+// or nothing with the window as it was.
+TEST(RunPath, SelectGivesTheCheckedInputOrNothing)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    w.selection = 3;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(w.finished());
+    auto fetch = [&w] {
+        ++w.fetches;
+        return w.selection == 0 ? nullptr : std::make_unique<int>(w.selection);
+    };
+    auto byRecord = [](const int& value) {
+        return runpath::Input{value, value < 0 ? std::string("No data selected") : std::string()};
+    };
+
+    // The check takes the record, the pointer to keep, or the pointer by value.
+    w.selection = 5;
+    const auto input = w.form->select(fetch, byRecord);
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->value, 5);
+    struct Kept {
+        std::unique_ptr<int> record;
+    };
+    const auto kept = w.form->select(fetch, [](std::unique_ptr<int>& p) { return Kept{std::move(p)}; });
+    ASSERT_TRUE(kept && kept->record);
+    EXPECT_EQ(*kept->record, 5);
+    const auto owned = w.form->select(fetch, [](std::unique_ptr<int> p) { return runpath::Input{*p * 2, {}}; });
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(owned->value, 10);
+
+    // A refusal: shown once, nothing given, the report stays.
+    script.expect(DialogKind::Error);
+    w.selection = -1;
+    EXPECT_FALSE(w.form->select(fetch, byRecord));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"No data selected"});
+    EXPECT_EQ(w.report->text(), "9 from 3");
+
+    // A failed fetch gives nothing and shows nothing more.
+    w.selection = 0;
+    EXPECT_FALSE(w.form->select(fetch, byRecord));
+    EXPECT_EQ(script.records().size(), 1u);
+
+    // While a run is busy nothing is fetched.
+    w.gateOpen = false;
+    w.selection = 2;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    const int fetches = w.fetches;
+    EXPECT_FALSE(w.form->select(fetch, byRecord));
+    EXPECT_EQ(w.fetches, fetches);
+    w.gateOpen = true;
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(w.report->text(), "4 from 2");
+}
+
 TEST(RunPath, AFirstRunThatFailsLeavesNoEmptyWindowOpen)
 {
     testutil::ScriptedDialogs script;
