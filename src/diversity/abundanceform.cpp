@@ -66,13 +66,9 @@ TabundanceForm::~TabundanceForm() = default;
 
 void TabundanceForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns(shell::stringcolumnerror);
     if (!fetched)
         return;
-    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
-        ui::showError(e);
-        return;
-    }
     for (const auto& column : fetched->columnlist)
         if (ab::usedCount(column->vec, column->nall) < 2) {
             ui::Dialogs::error(ab::kTwoPositive);

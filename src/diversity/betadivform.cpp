@@ -29,13 +29,11 @@ HTMLText1 = addReportPage("Summary", "HTMLText1");
 
 void TbetadivForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numcolumns <= 1 ? bd::kTwoColumns : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns <= 1) {
-        ui::Dialogs::error(bd::kTwoColumns);
-        return;
-    }
     arr = std::move(fetched);
     bd::zeroMissing(arr->arr, arr->numrows, arr->numcolumns);
     compute();

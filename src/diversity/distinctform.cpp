@@ -25,13 +25,11 @@ distinctGrid = ui::named(new ui::ResultGrid(client()), "distinctGrid");
 
 void TdistinctForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numrows <= 1 ? base::kTwoRowsSelected : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numrows <= 1) {
-        ui::Dialogs::error(base::kTwoRowsSelected);
-        return;
-    }
     if (fetched->numgroups == 0) {
         ui::Dialogs::error(dt::kOneGroup);
         return;

@@ -25,11 +25,9 @@ divpermGrid = ui::named(new ui::ResultGrid(client()), "divpermGrid");
 
 void TdivcompareForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched =
+        fetchArray([](const numlib::Tmyarray& a) { return dp::check(a.arr, a.numrows, a.numcolumns); });
     if (!fetched)
-        return;
-    const std::string error = dp::check(fetched->arr, fetched->numrows, fetched->numcolumns);
-    if (ui::refused(error))
         return;
     arr = std::move(fetched);
     auto input = std::make_shared<dp::Input>();

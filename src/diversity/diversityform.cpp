@@ -174,13 +174,9 @@ std::optional<alpha::Input> TdiversityForm::samplesOf(const numlib::Tcolumns& co
 
 void TdiversityForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns(shell::stringcolumnerror);
     if (!fetched)
         return;
-    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
-        ui::showError(e);
-        return;
-    }
     for (const auto& column : fetched->columnlist)
         if (alpha::hasnoninteger(column->vec, column->nall)) {
             ui::Dialogs::error(alpha::kNoninteger);

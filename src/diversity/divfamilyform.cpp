@@ -60,13 +60,11 @@ TdivfamilyForm::~TdivfamilyForm() = default;
 
 void TdivfamilyForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numrows < 2 ? base::kTwoRowsSelected : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numrows < 2) {
-        ui::Dialogs::error(base::kTwoRowsSelected);
-        return;
-    }
     arr = std::move(fetched);
     m = arr->numrows;
     n = arr->numcolumns;

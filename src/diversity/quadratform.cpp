@@ -14,13 +14,11 @@ HTMLText1 = addClientReport("HTMLText1");
 
 void TquadratForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numcolumns <= 1 ? qd::kTwoColumns : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns <= 1) {
-        ui::Dialogs::error(qd::kTwoColumns);
-        return;
-    }
     std::string text;
     if (!ui::runOperation(
             this, [&] { text = qd::report(qd::compute(fetched->arr, fetched->numrows, fetched->numcolumns)); },

@@ -108,13 +108,11 @@ void TrarefactForm::indexChanged()
 
 void TrarefactForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numrows < 3 ? rf::kThreeRows : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numrows < 3) {
-        ui::Dialogs::error(rf::kThreeRows);
-        return;
-    }
     arr = std::move(fetched);
     auto input = std::make_shared<rf::Input>();
     input->arr = arr->arr;

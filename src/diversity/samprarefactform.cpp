@@ -53,13 +53,11 @@ TsamprarefactForm::~TsamprarefactForm() = default;
 
 void TsamprarefactForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numrows < 2 || a.numcolumns < 2 ? mt::kTooSmall : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numrows < 2 || fetched->numcolumns < 2) {
-        ui::Dialogs::error(mt::kTooSmall);
-        return;
-    }
     arr = std::move(fetched);
     if (!ui::runOperation(this, [this] {
             m_result = mt::compute(arr->arr, arr->numrows, arr->numcolumns);

@@ -43,13 +43,11 @@ TspeciespackForm::~TspeciespackForm() = default;
 
 void TspeciespackForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numcolumns - 1 < 1 ? sp::kTwoColumns : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns - 1 < 1) {
-        ui::Dialogs::error(sp::kTwoColumns);
-        return;
-    }
     arr = std::move(fetched);
     {
         const QSignalBlocker block(taxaCombo);

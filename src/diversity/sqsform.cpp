@@ -46,13 +46,9 @@ auto* panel = ui::named(new QWidget(client()), "Panel1");
 
 void TsqsForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns(shell::stringcolumnerror);
     if (!fetched)
         return;
-    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
-        ui::showError(e);
-        return;
-    }
     columns = std::move(fetched);
     compute();
     show();
