@@ -49,13 +49,11 @@ TcoordtransForm::TcoordtransForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TcoordtransForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numcolumns < 2 ? mapct::kAtLeastTwoColumns : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns < 2) {
-        ui::Dialogs::error(mapct::kAtLeastTwoColumns);
-        return;
-    }
     arr = std::move(fetched);
     M = arr->numrows;
     numcols = arr->numcolumns;

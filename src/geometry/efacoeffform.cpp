@@ -60,11 +60,9 @@ TefacoeffForm::~TefacoeffForm() = default;
 
 void TefacoeffForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched =
+        fetchArray([](const numlib::Tmyarray& a) { return ol::check(a.arr, a.numrows, a.numcolumns, {}); });
     if (!fetched)
-        return;
-    const std::string refusal = ol::check(fetched->arr, fetched->numrows, fetched->numcolumns, {});
-    if (ui::refused(refusal))
         return;
     if (!compute(*fetched))
         return;

@@ -72,13 +72,11 @@ ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void ThangleForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numcolumns < 8 ? kTooFewColumns : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns < 8) {
-        ui::Dialogs::error(kTooFewColumns);
-        return;
-    }
     auto outlines = std::make_shared<Outlines>();
     outlines->rownames = fetched->rownames;
     for (int i = 1; i <= fetched->numrows; ++i) {

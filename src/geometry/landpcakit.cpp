@@ -71,13 +71,13 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::Anal
 
 void geometry::LandmarkPcaKit::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([this](const numlib::Tmyarray& a) {
+        if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2))
+            return std::string(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
+        return std::string();
+    });
     if (!fetched)
         return;
-    if (m_threeD ? fetched->numrows < 2 || fetched->numcolumns < 3 : fetched->numrows < 2 || fetched->numcolumns < 2) {
-        ui::Dialogs::error(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
-        return;
-    }
     if (fetched->numcolumns > lp::kMaxColumns) {
         ui::Dialogs::error(lp::kTooManyColumns);
         return;
