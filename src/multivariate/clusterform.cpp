@@ -121,13 +121,11 @@ TclusterForm::~TclusterForm() = default;
 
 void TclusterForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numrows < 2 ? cl::kTooFewRows : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numrows < 2) {
-        ui::Dialogs::error(cl::kTooFewRows);
-        return;
-    }
     if (fetched->numrows > cl::kMaxRows) {
         ui::Dialogs::error(cl::kTooManyRows);
         return;

@@ -111,11 +111,9 @@ TdiscrimForm::~TdiscrimForm() = default;
 
 void TdiscrimForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched =
+        fetchArray([](const numlib::Tmyarray& a) { return discrim::check(a.numrows, a.numcolumns, a.numgroups1); });
     if (!fetched)
-        return;
-    const std::string refusal = discrim::check(fetched->numrows, fetched->numcolumns, fetched->numgroups1);
-    if (ui::refused(refusal))
         return;
     auto record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     discrim::Input input;

@@ -34,13 +34,9 @@ groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupC
 
 void TmultinormForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) { return multinorm::check(multinormInput(a)); });
     if (!fetched)
         return;
-    if (const std::string error = multinorm::check(multinormInput(*fetched)); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
     std::shared_ptr<const numlib::Tmyarray> record(std::move(fetched));
     // One label: nothing to centre within.
     {

@@ -40,13 +40,11 @@ auto* bar = new QWidget(client());
 
 void TsimilarityForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numrows < 2 ? base::kTwoRowsRequired : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numrows < 2) {
-        ui::Dialogs::error(base::kTwoRowsRequired);
-        return;
-    }
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
     QWidget::show();
     recompute();

@@ -69,13 +69,9 @@ auto* panel = new QWidget(client());
 
 void TsimperForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) { return simper::check(simperInput(a)); });
     if (!fetched)
         return;
-    if (const std::string error = simper::check(simperInput(*fetched)); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
     for (QComboBox* box : {groupCombo1, groupCombo2}) {
         box->clear();
