@@ -43,13 +43,9 @@ graphxyerror::Options TgraphXYerrorForm::readOptions() const
 
 void TgraphXYerrorForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns(graphxyerror::check);
     if (!fetched)
         return;
-    if (const std::string error = graphxyerror::check(*fetched); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
     columns = std::move(fetched);
     N2 = columns->numcolumns / 4;
     acceptRun();

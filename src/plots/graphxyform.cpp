@@ -49,13 +49,9 @@ graphxy::Options TgraphxyForm::readOptions() const
 
 void TgraphxyForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns(graphxy::check);
     if (!fetched)
         return;
-    if (const std::string error = graphxy::check(*fetched); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
     columns = std::move(fetched);
     N2 = columns->numcolumns / 2;
     columnCheck->setEnabled(N2 != 1);

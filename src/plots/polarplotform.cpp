@@ -50,13 +50,9 @@ polarplot::Options TpolarplotForm::readOptions() const
 
 void TpolarplotForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns(plots::graphxy::check);
     if (!fetched)
         return;
-    if (const std::string error = plots::graphxy::check(*fetched); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
     columns = std::move(fetched);
     N2 = columns->numcolumns / 2;
     acceptRun();
