@@ -99,13 +99,9 @@ TradiocarbonForm::~TradiocarbonForm() = default;
 
 void TradiocarbonForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray(rc::checkSelection);
     if (!fetched)
         return;
-    if (const std::string error = rc::checkSelection(*fetched); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
     m_arr = std::move(fetched);
     intcal20RadioChange();
     recompute();
