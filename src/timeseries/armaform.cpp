@@ -112,13 +112,11 @@ TarmaForm::~TarmaForm() = default;
 
 void TarmaForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns([](const numlib::Tcolumns& c) {
+        return std::string(c.numcolumns != 1 || c.columnlist.size() != 1 ? base::kOneColumn : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1) {
-        ui::Dialogs::error(base::kOneColumn);
-        return;
-    }
     const numlib::Tcolumn& column = *fetched->columnlist[0];
     // The series runs to the last valid cell; a gap before it is refused.
     std::int32_t n = column.nall;

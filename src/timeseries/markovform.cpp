@@ -57,13 +57,9 @@ TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmarkovForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns(shell::stringcolumnerror);
     if (!fetched)
         return;
-    if (const std::string e = shell::stringcolumnerror(*fetched); !e.empty()) {
-        ui::showError(e);
-        return;
-    }
     auto chain = std::make_shared<markov::Chain>();
     if (const std::string error = markov::build(*fetched, *chain); !error.empty()) {
         ui::showError(error);

@@ -91,11 +91,9 @@ TsmoothForm::~TsmoothForm() = default;
 
 void TsmoothForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched =
+        fetchColumns([](const numlib::Tcolumns& c) { return timeseries::series::checkOneColumn(c, 3); });
     if (!fetched)
-        return;
-    const std::string error = timeseries::series::checkOneColumn(*fetched, 3);
-    if (ui::refused(error))
         return;
     const numlib::Tcolumn& column = *fetched->columnlist[0];
     m_n = column.nall;
