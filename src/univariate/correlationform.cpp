@@ -151,13 +151,11 @@ corr::TableFormat TcorrelationForm::tableformat() const
 
 void TcorrelationForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return std::string(a.numrows < 3 || a.numcolumns < 2 ? corr::kTooFewRowsColumns : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numrows < 3 || fetched->numcolumns < 2) {
-        ui::Dialogs::error(corr::kTooFewRowsColumns);
-        return;
-    }
     M = fetched->numrows;
     N = fetched->numcolumns;
     m_input = std::make_shared<const corr::Input>(corr::Input{fetched->arr, M, N});

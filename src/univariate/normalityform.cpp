@@ -45,13 +45,11 @@ TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TnormalityForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns([](const numlib::Tcolumns& c) {
+        return std::string(c.numcolumns == 0 ? base::kNoDataSelected : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns == 0) {
-        ui::Dialogs::error(base::kNoDataSelected);
-        return;
-    }
     const auto options = readOptions();
     if (!options)
         return;

@@ -56,13 +56,11 @@ TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TonesampleForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns([](const numlib::Tcolumns& c) {
+        return std::string(c.numcolumns != 1 || c.columnlist.size() != 1 ? base::kOneColumn : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1) {
-        ui::Dialogs::error(base::kOneColumn);
-        return;
-    }
     TarrayE values = numlib::presentvalues(*fetched->columnlist.front());
     if (values.size() <= 2) {
         ui::Dialogs::error(base::kMoreThanOneValue);

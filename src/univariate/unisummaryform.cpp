@@ -56,13 +56,11 @@ TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TunisummaryForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = fetchColumns([](const numlib::Tcolumns& c) {
+        return std::string(c.numcolumns < 1 ? base::kNoDataSelected : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns < 1) {
-        ui::Dialogs::error(base::kNoDataSelected);
-        return;
-    }
     if (fetched->numcolumns == 1) {
         numlib::TcolumnsP groups;
         shell::getgroups_ascolumns(fetched, groups);
