@@ -141,39 +141,41 @@ void TcirconeForm::execute()
 
 bool TcirconeForm::recompute()
 {
-    // The generator probe below would otherwise report this window's own run.
-    if (processing() || !m_columns)
+    if (!m_columns)
         return false;
-    {
+    // While busy the probe is skipped: it would report this window's own run.
+    const auto probed = [this]() -> std::optional<co::Options> {
         // The GUI thread never waits for the generators.
         const numlib::RandomLease probe = numlib::RandomLease::tryAcquire();
         if (!probe.held()) {
             ui::Dialogs::information(ui::kRandomBusy);
-            return false;
+            return std::nullopt;
         }
-    }
-    const co::Options options{.axial = orientCheck->isChecked(), .geographic = geoCheck->isChecked()};
-    return ui::runTask(
-        this,
-        [values = m_values, options](const base::ProgressCallback& progress) {
-            numlib::Tcolumn column;
-            column.nall = static_cast<int>(values.size()) - 1;
-            column.vec = values;
-            TarrayI rows;
-            const TarrayE present = numlib::presentvalues(column, &rows);
-            TaskResult out;
-            out.result = co::compute(present, rows, options, progress);
-            out.report = co::report(out.result);
-            return out;
-        },
-        [this, colours = m_colours, name = m_name](TaskResult out) {
-            HTMLText1->setText(out.report);
-            m_result = std::move(out.result);
-            m_resultColours = colours;
-            m_resultName = name;
-            columnsplot();
-        },
-        {.random = true, .progress = true});
+        return co::Options{.axial = orientCheck->isChecked(), .geographic = geoCheck->isChecked()};
+    };
+    return startPrepared(probed, [this](const co::Options& options) {
+        return ui::runTask(
+            this,
+            [values = m_values, options](const base::ProgressCallback& progress) {
+                numlib::Tcolumn column;
+                column.nall = static_cast<int>(values.size()) - 1;
+                column.vec = values;
+                TarrayI rows;
+                const TarrayE present = numlib::presentvalues(column, &rows);
+                TaskResult out;
+                out.result = co::compute(present, rows, options, progress);
+                out.report = co::report(out.result);
+                return out;
+            },
+            [this, colours = m_colours, name = m_name](TaskResult out) {
+                HTMLText1->setText(out.report);
+                m_result = std::move(out.result);
+                m_resultColours = colours;
+                m_resultName = name;
+                columnsplot();
+            },
+            {.random = true, .progress = true});
+    });
 }
 
 cr::Options TcirconeForm::plotOptions() const

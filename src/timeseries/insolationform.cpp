@@ -132,18 +132,16 @@ void TinsolationForm::execute()
 
 void TinsolationForm::computeButtonClick()
 {
-    // The orbital file is read on the GUI thread before the run starts, so the
-    // busy check comes before that reading.
-    if (processing())
-        return;
-    insola();
+    // The orbital file is read on the GUI thread, only when a run can start.
+    startPrepared([this] { return readOptions(); }, [this](const ins::SeriesOptions& o) { return startSeries(o); });
 }
 
-void TinsolationForm::insola()
+std::optional<ins::SeriesOptions> TinsolationForm::readOptions()
 {
-    auto fail = [this](const QString& text) {
+    auto fail = [this](const QString& text) -> std::optional<ins::SeriesOptions> {
         ui::Dialogs::error(text);
         statusLabel->setText("Done");
+        return std::nullopt;
     };
     const auto step = base::tryParseReal(stepEdit->text().toStdString());
     if (!step)
@@ -197,7 +195,11 @@ void TinsolationForm::insola()
     for (int i = 0; i < 12; ++i)
         if (monthButtons[i]->isChecked())
             o.month = i + 1;
+    return o;
+}
 
+bool TinsolationForm::startSeries(const ins::SeriesOptions& o)
+{
     statusLabel->setText("Computing");
     // A cancelled or failed run leaves no table behind: the label is cleared.
     const auto connection = std::make_shared<QMetaObject::Connection>();
@@ -228,4 +230,5 @@ void TinsolationForm::insola()
         ui::RunOptions{.progress = true});
     if (!started)
         statusLabel->setText("Done");
+    return started;
 }

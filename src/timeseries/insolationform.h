@@ -3,10 +3,13 @@
 // atmosphere over a stretch of time before the present, from an orbital
 // parameters file chosen when the window is first used.
 
+#include "timeseries/insolation.h"
 #include "timeseries/orbital.h"
 #include "ui/analysisform.h"
 
 #include <QString>
+
+#include <optional>
 
 class TinsolationForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -23,7 +26,9 @@ public:
     int fileReads() const { return m_data.fileReads(); }
 
 private:
-    void insola();
+    // The options of a series; its refusal shown, and nothing.
+    std::optional<timeseries::insolation::SeriesOptions> readOptions();
+    bool startSeries(const timeseries::insolation::SeriesOptions& o);
     void applyMode();
 
     QRadioButton* RadioButton1 = nullptr;
