@@ -1,7 +1,7 @@
 #pragma once
 // The end of the demo programs: once the window has computed, prepare its
-// options, save each listed tab as <folder>/<prefix>-<name>.png, then close
-// the main window and quit.
+// options, wait for a run they started, save each listed tab as
+// <folder>/<prefix>-<name>.png, then close the main window and quit.
 
 #include "shell/mainwindow/mainform.h"
 #include "ui/analysisform.h"
@@ -27,12 +27,20 @@ inline int grabTabs(QApplication& app, TmainForm* main, ui::AnalysisForm* form,
         poll->stop();
         if (prepare)
             prepare();
-        for (const auto& [index, name] : tabs) {
-            form->TabControl1()->setCurrentIndex(index);
-            app.processEvents();
-            form->grab().save(folder + "/" + prefix + "-" + name + ".png");
-        }
-        QTimer::singleShot(500, &app, [main] { main->close(); });
+        // A run the options started ends before the tabs are saved.
+        auto* settle = new QTimer(&app);
+        QObject::connect(settle, &QTimer::timeout, [&app, main, form, settle, tabs, folder, prefix] {
+            if (form->processing())
+                return;
+            settle->stop();
+            for (const auto& [index, name] : tabs) {
+                form->TabControl1()->setCurrentIndex(index);
+                app.processEvents();
+                form->grab().save(folder + "/" + prefix + "-" + name + ".png");
+            }
+            QTimer::singleShot(500, &app, [main] { main->close(); });
+        });
+        settle->start(200);
     });
     poll->start(200);
     QObject::connect(main, &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
