@@ -22,6 +22,28 @@ constexpr int kGuardDigits = 40;
 // significant digits, and e with |x| ~ 0.d1d2... x 10^e. x is finite, non-zero.
 void significantDigitsExact(double x, int precision, std::string& digits, int& e);
 
+// Rounds the `precision` leading digits half up by the first dropped digit,
+// carrying through nines (999 becomes 100 one decade higher), and returns e for
+// digits of the scientific exponent exp10.
+int roundedExponent(std::string& digits, int precision, char firstDropped, int exp10)
+{
+    if (firstDropped >= '5') {
+        int k = precision - 1;
+        while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
+            digits[static_cast<std::size_t>(k)] = '0';
+            --k;
+        }
+        if (k >= 0) {
+            ++digits[static_cast<std::size_t>(k)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exp10;
+        }
+    }
+    return exp10 + 1;
+}
+
 // The same digits as significantDigitsExact, faster: the shortest correctly
 // rounded text with ten digits beyond the rounding position decides the
 // rounding, except when those ten digits read 5000000000, which may hide a
@@ -72,23 +94,9 @@ void significantDigits(double x, int precision, std::string& digits, int& e)
         significantDigitsExact(x, precision, digits, e);
         return;
     }
-    int exp10 = std::atoi(epos + 1);
+    const int exp10 = std::atoi(epos + 1);
     digits.assign(all, static_cast<std::size_t>(precision));
-    if (guard[0] >= '5') {
-        int k = precision - 1;
-        while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
-            digits[static_cast<std::size_t>(k)] = '0';
-            --k;
-        }
-        if (k >= 0) {
-            ++digits[static_cast<std::size_t>(k)];
-        } else {
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++exp10;
-        }
-    }
-    e = exp10 + 1;
+    e = roundedExponent(digits, precision, guard[0], exp10);
 }
 
 void significantDigitsExact(double x, int precision, std::string& digits, int& e)
@@ -102,23 +110,9 @@ void significantDigitsExact(double x, int precision, std::string& digits, int& e
     for (std::size_t k = 0; k < epos; ++k)
         if (s[k] != '.')
             all += s[k];
-    int exp10 = std::atoi(s.c_str() + epos + 1);
+    const int exp10 = std::atoi(s.c_str() + epos + 1);
     digits = all.substr(0, static_cast<std::size_t>(precision));
-    if (all[static_cast<std::size_t>(precision)] >= '5') {
-        int k = precision - 1;
-        while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
-            digits[static_cast<std::size_t>(k)] = '0';
-            --k;
-        }
-        if (k >= 0) {
-            ++digits[static_cast<std::size_t>(k)];
-        } else {
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++exp10;
-        }
-    }
-    e = exp10 + 1;
+    e = roundedExponent(digits, precision, all[static_cast<std::size_t>(precision)], exp10);
 }
 
 std::string nonFinite(double x)

@@ -999,7 +999,12 @@ void jacobieigen(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& rotations, co
     base::showError(kJacobiNotConverged);
 }
 
-void eigensort(TarrayE& d, TarrayDD& v, int n)
+namespace {
+
+// Selection sort of d[1..n] into descending order; swap(i, k) exchanges the
+// vectors that belong to the two values.
+template <class SwapVectors>
+void sortDescending(TarrayE& d, int n, SwapVectors swap)
 {
     for (int i = 1; i <= n - 1; ++i) {
         int k = i;
@@ -1013,29 +1018,24 @@ void eigensort(TarrayE& d, TarrayDD& v, int n)
         if (k != i) {
             d[k] = d[i];
             d[i] = p;
-            swapColumns(v, n, i, k);
+            swap(i, k);
         }
     }
 }
 
+} // namespace
+
+void eigensort(TarrayE& d, TarrayDD& v, int n)
+{
+    sortDescending(d, n, [&](int i, int k) { swapColumns(v, n, i, k); });
+}
+
 void eigensort2(TarrayE& d, TarrayDD& first, TarrayDD& second, int n, int m)
 {
-    for (int i = 1; i <= n - 1; ++i) {
-        int k = i;
-        double p = d[i];
-        for (int j = i + 1; j <= n; ++j) {
-            if (d[j] >= p) {
-                k = j;
-                p = d[j];
-            }
-        }
-        if (k != i) {
-            d[k] = d[i];
-            d[i] = p;
-            swapColumns(first, n, i, k);
-            swapColumns(second, m, i, k);
-        }
-    }
+    sortDescending(d, n, [&](int i, int k) {
+        swapColumns(first, n, i, k);
+        swapColumns(second, m, i, k);
+    });
 }
 
 void shellsorteigen(TarrayDD& u, TarrayDD& v, TarrayE& w, int m, int n)

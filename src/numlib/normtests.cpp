@@ -124,6 +124,36 @@ void standardise(double* v, std::int32_t n)
         v[i] = (v[i] - mean) / s;
 }
 
+// Sorts x[1..n] and writes f of each value's z score (by the mean and
+// deviation of x) to v[1..n]; false, with v untouched, when n < 1 or the values
+// do not vary.
+template <class Score>
+bool sortedScores(TarrayE& x, std::int32_t n, TarrayE& v, Score f)
+{
+    heapsortvec(n, x);
+    double mean, ss, s;
+    meansd(x.data(), n, mean, ss, s);
+    if (n < 1 || ss == 0.0)
+        return false;
+    v.assign(len(n), 0.0);
+    for (std::int32_t i = 1; i <= n; ++i)
+        v[static_cast<std::size_t>(i)] = f((x[static_cast<std::size_t>(i)] - mean) / s);
+    return true;
+}
+
+// The Monte Carlo p over `replicates` normal samples of size n, hit(v) telling
+// whether sample v[1..n] reaches the observed statistic; pmc stays as it is
+// when the run is cancelled.
+template <class Hit>
+void normalSamplesP(std::int32_t replicates, std::int32_t n, Hit hit, double& pmc,
+                    const base::ProgressCallback& progress)
+{
+    std::int64_t count = 0;
+    if (!countReplicates(replicates, n, [n](double* v) { normalsample(v, n); }, hit, count, progress))
+        return;
+    pmc = montecarlop(count, replicates);
+}
+
 } // namespace
 
 double polyeval(const double* c, std::int32_t nord, double x)
@@ -283,30 +313,19 @@ void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, doubl
     jb = jbstatistic(x.data(), n);
     p = gammaq(1.0, jb / 2.0);
 
-    replicates = std::max(replicates, 0);
-    std::int64_t count = 0;
-    if (!countReplicates(
-            replicates, n, [n](double* v) { normalsample(v, n); },
-            [n, jb](double* v) { return jbstatistic(v, n) >= jb; }, count, progress))
-        return;
-    pmc = montecarlop(count, replicates);
+    normalSamplesP(
+        std::max(replicates, 0), n, [n, jb](double* v) { return jbstatistic(v, n) >= jb; }, pmc, progress);
 }
 
 void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double& a2, double& p, double& pmc,
                      const base::ProgressCallback& progress)
 {
-    heapsortvec(n, x);
-    double mean, ss, s;
-    meansd(x.data(), n, mean, ss, s);
-    if (n < 1 || ss == 0.0) {
+    TarrayE work;
+    if (!sortedScores(x, n, work, [](double z) { return normtail(z, false); })) {
         a2 = MISSING;
         return;
     }
-    TarrayE work(len(n), 0.0);
-    double* v = work.data();
-    for (std::int32_t i = 1; i <= n; ++i)
-        v[i] = normtail((x[static_cast<std::size_t>(i)] - mean) / s, false);
-    a2 = adsum(v, n, true);
+    a2 = adsum(work.data(), n, true);
 
     const double en = n;
     const double as = a2 * (1.0 + 0.75 / en + 2.25 / (en * en));
@@ -326,33 +345,24 @@ void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double
         return;
     }
     const double rsqrt2 = 1.0 / std::sqrt(2.0);
-    std::int64_t count = 0;
     const auto hit = [n, a2, rsqrt2](double* v) {
         standardise(v, n);
         for (std::int32_t i = 1; i <= n; ++i)
             v[i] = 0.5 * erfcomp(-v[i] * rsqrt2);
         return adsum(v, n, false) >= a2;
     };
-    if (!countReplicates(replicates, n, [n](double* v) { normalsample(v, n); }, hit, count, progress))
-        return;
-    pmc = montecarlop(count, replicates);
+    normalSamplesP(replicates, n, hit, pmc, progress);
 }
 
 void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, double& p, double& pmc,
                 const base::ProgressCallback& progress)
 {
-    heapsortvec(n, x);
-    double mean, ss, s;
-    meansd(x.data(), n, mean, ss, s);
-    if (n < 1 || ss == 0.0) {
+    TarrayE work;
+    if (!sortedScores(x, n, work, [](double z) { return z; })) {
         d = MISSING;
         return;
     }
-    TarrayE work(len(n), 0.0);
-    double* v = work.data();
-    for (std::int32_t i = 1; i <= n; ++i)
-        v[i] = (x[static_cast<std::size_t>(i)] - mean) / s;
-    d = lillieforsdistance(v, n);
+    d = lillieforsdistance(work.data(), n);
 
     const double b = 1.3074818507879 + n;
     const double A = (std::sqrt(b * b - 0.35447135397384 * (0.37872256037043 - 1.0 / (d * d))) - b) / 0.17723567698692;
@@ -370,14 +380,11 @@ void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, 
         pmc = 1.0;
         return;
     }
-    std::int64_t count = 0;
     const auto hit = [n, d](double* v) {
         standardise(v, n);
         return lillieforsdistance(v, n) >= d;
     };
-    if (!countReplicates(replicates, n, [n](double* v) { normalsample(v, n); }, hit, count, progress))
-        return;
-    pmc = montecarlop(count, replicates);
+    normalSamplesP(replicates, n, hit, pmc, progress);
 }
 
 } // namespace numlib

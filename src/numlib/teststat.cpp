@@ -141,6 +141,30 @@ inline double samplevariance(const double* v, std::size_t count)
     return ss / static_cast<double>(count - 1);
 }
 
+// Shuffles the pooled samples x, y (x[1..], y[1..]) `perms` times and calls
+// visit(v, nx, ny) after each shuffle, v[1..nx] taking the place of x and the
+// rest that of y; returns the number of shuffles made, fewer when cancelled.
+template <class Visit>
+std::int32_t eachPermutation(const TarrayE& x, const TarrayE& y, std::int32_t perms,
+                             const base::ProgressCallback& progress, Visit visit)
+{
+    const std::size_t nx = samplesize(x);
+    const std::size_t ny = samplesize(y);
+    const std::int32_t total = static_cast<std::int32_t>(nx + ny);
+    perms = std::max(perms, 0);
+    TarrayE v;
+    pool(x, nx, y, ny, v);
+    double* pv = v.data();
+    for (std::int32_t r = 0; r < perms; ++r) {
+        if (total > 1)
+            shuffle(pv, total);
+        visit(pv, nx, ny);
+        if (!base::reportProgress(progress, r + 1, perms))
+            return r + 1;
+    }
+    return perms;
+}
+
 } // namespace
 
 void spearmancorr(const TarrayE& x, const TarrayE& y, std::int32_t n, double& d, double& zd, double& probd,
@@ -284,17 +308,8 @@ void ftestparams(double vx, double vy, std::int32_t nx, std::int32_t ny, double&
 void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms,
                    const base::ProgressCallback& progress)
 {
-    const std::size_t nx = samplesize(x);
-    const std::size_t ny = samplesize(y);
-    const std::int32_t total = static_cast<std::int32_t>(nx + ny);
-    perms = std::max(perms, 0);
-    TarrayE v;
-    pool(x, nx, y, ny, v);
-    double* pv = v.data();
     std::int64_t count = 0;
-    for (std::int32_t r = 0; r < perms; ++r) {
-        if (total > 1)
-            shuffle(pv, total);
+    const auto meanDifference = [&](const double* pv, std::size_t nx, std::size_t ny) {
         double s1 = 0.0, s2 = 0.0;
         for (std::size_t i = 1; i <= nx; ++i)
             s1 += pv[i];
@@ -302,29 +317,17 @@ void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& 
             s2 += pv[i];
         if (std::fabs(s1 / static_cast<double>(nx) - s2 / static_cast<double>(ny)) >= observed)
             ++count;
-        if (!base::reportProgress(progress, r + 1, perms)) {
-            perms = r + 1;
-            break;
-        }
-    }
-    p = montecarlop(count, perms);
+    };
+    const std::int32_t done = eachPermutation(x, y, perms, progress, meanDifference);
+    p = montecarlop(count, done);
 }
 
 void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms,
                        const base::ProgressCallback& progress)
 {
-    const std::size_t nx = samplesize(x);
-    const std::size_t ny = samplesize(y);
-    const std::int32_t total = static_cast<std::int32_t>(nx + ny);
-    perms = std::max(perms, 0);
-    TarrayE v;
-    pool(x, nx, y, ny, v);
-    double* pv = v.data();
     std::int64_t count = 0;
     std::int64_t valid = 0;
-    for (std::int32_t r = 0; r < perms; ++r) {
-        if (total > 1)
-            shuffle(pv, total);
+    eachPermutation(x, y, perms, progress, [&](const double* pv, std::size_t nx, std::size_t ny) {
         const double s1 = samplevariance(pv + 1, nx);
         const double s2 = samplevariance(pv + 1 + nx, ny);
         if (s1 != 0.0 && s2 != 0.0) {
@@ -332,9 +335,7 @@ void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, doub
             if (std::max(s1, s2) / std::min(s1, s2) >= observed)
                 ++count;
         }
-        if (!base::reportProgress(progress, r + 1, perms))
-            break;
-    }
+    });
     p = montecarlop(count, valid);
 }
 

@@ -182,41 +182,41 @@ void f10act(const Work& w, const int* r, double& lo, double& hi)
     walk(walk, 1, c2, 0.0);
 }
 
-// Upper bound of the longest completion (the most probable sub-table) of a
-// node with columns ico[1..k] left: the least sum of ln x! is at least that
-// of each relaxation keeping only the column totals or only the row totals.
-double f3xact(const Work& w, const int* r, int k)
+// The sums of ln x! of a node with columns ico[1..k] left under a relaxation
+// `split` (evensplit or concentrate) that keeps only the column totals (bycol)
+// or only the row totals (byrow), and the sum over the column totals (top).
+struct Relaxed {
+    double top = 0.0, bycol = 0.0, byrow = 0.0;
+};
+
+Relaxed relaxed(const Work& w, const int* r, int k, double (*split)(int, const int*, int, const double*))
 {
     const double* fact = w.fact.data();
     const int* ico = w.ico.data();
-    double bycol = 0.0;
-    double byrow = 0.0;
-    double top = 0.0;
+    Relaxed sums;
     for (int j = 1; j <= k; ++j) {
-        bycol += evensplit(ico[j], r, w.nro, fact);
-        top += fact[ico[j]];
+        sums.bycol += split(ico[j], r, w.nro, fact);
+        sums.top += fact[ico[j]];
     }
     for (int i = 1; i <= w.nro; ++i)
-        byrow += evensplit(r[i], ico, k, fact);
-    return top - std::max(bycol, byrow);
+        sums.byrow += split(r[i], ico, k, fact);
+    return sums;
+}
+
+// Upper bound of the longest completion (the most probable sub-table): the
+// least sum of ln x! is at least that of each relaxation.
+double f3xact(const Work& w, const int* r, int k)
+{
+    const Relaxed sums = relaxed(w, r, k, evensplit);
+    return sums.top - std::max(sums.bycol, sums.byrow);
 }
 
 // Lower bound of the shortest completion (the least probable sub-table): the
 // greatest sum of ln x! is at most that of either relaxation.
 double f4xact(const Work& w, const int* r, int k)
 {
-    const double* fact = w.fact.data();
-    const int* ico = w.ico.data();
-    double bycol = 0.0;
-    double byrow = 0.0;
-    double top = 0.0;
-    for (int j = 1; j <= k; ++j) {
-        bycol += concentrate(ico[j], r, w.nro, fact);
-        top += fact[ico[j]];
-    }
-    for (int i = 1; i <= w.nro; ++i)
-        byrow += concentrate(r[i], ico, k, fact);
-    return top - std::min(bycol, byrow);
+    const Relaxed sums = relaxed(w, r, k, concentrate);
+    return sums.top - std::min(sums.bycol, sums.byrow);
 }
 
 // The bounds of a daughter node with k columns left, computed once per stage.

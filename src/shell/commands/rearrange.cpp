@@ -53,33 +53,41 @@ bool fitsOrSays(const Sheet& sheet, std::int64_t rows, std::int64_t cols)
     return false;
 }
 
-} // namespace
-
-bool groupColumnsToMultivar(Document& doc, int k)
+// Cuts the used area into groups of k columns (rowGroups: of k rows) and writes
+// each group as one data row, its block of cells read row after row.
+bool regroup(Document& doc, int k, bool rowGroups)
 {
     Sheet& sheet = doc.sheet;
     int R = 0, C = 0;
     boundgrid(sheet, R, C);
     const int n = sheetRowToData(R);
     const int m = sheetColToData(C);
-    if (n < 1 || m < 1 || k < 1 || k > m)
+    if (n < 1 || m < 1 || k < 1 || k > (rowGroups ? n : m))
         return false;
-    const int G = m / k;
-    const std::int64_t width = std::int64_t{n} * k + 4;
-    if (!fitsOrSays(sheet, G + 3, width))
+    const int G = (rowGroups ? n : m) / k;
+    // Output column (a - 1) * B + b for a = 1..A, b = 1..B.
+    const int A = rowGroups ? k : n;
+    const int B = rowGroups ? m : k;
+    const int addRows = rowGroups ? 0 : G + 3;
+    const std::int64_t width = std::int64_t{A} * B + 4;
+    if (!fitsOrSays(sheet, addRows, width))
         return false;
     const auto old = copyUsedArea(sheet, n, m);
+    const auto at = [&old](int col, int row) -> const std::string& {
+        return old[static_cast<std::size_t>(col - 1)][static_cast<std::size_t>(row - 1)];
+    };
     {
         SheetUpdate update(sheet);
-        growSheet(sheet, G + 3, static_cast<int>(width));
+        growSheet(sheet, addRows, static_cast<int>(width));
         clearArea(sheet, kFirstDataCol, kFirstDataRow);
         std::vector<std::string> texts(static_cast<std::size_t>(G));
-        for (int j = 1; j <= n; ++j)
-            for (int l = 1; l <= k; ++l) {
-                for (int g = 1; g <= G; ++g)
-                    texts[static_cast<std::size_t>(g - 1)] =
-                        old[static_cast<std::size_t>((g - 1) * k + l - 1)][static_cast<std::size_t>(j - 1)];
-                writeColumn(sheet, dataColToSheet((j - 1) * k + l), kFirstDataRow, texts);
+        for (int a = 1; a <= A; ++a)
+            for (int b = 1; b <= B; ++b) {
+                for (int g = 1; g <= G; ++g) {
+                    const int first = (g - 1) * k;
+                    texts[static_cast<std::size_t>(g - 1)] = rowGroups ? at(b, first + a) : at(first + b, a);
+                }
+                writeColumn(sheet, dataColToSheet((a - 1) * B + b), kFirstDataRow, texts);
             }
     }
     doc.dirtyflag = true;
@@ -87,36 +95,16 @@ bool groupColumnsToMultivar(Document& doc, int k)
     return true;
 }
 
+} // namespace
+
+bool groupColumnsToMultivar(Document& doc, int k)
+{
+    return regroup(doc, k, false);
+}
+
 bool groupRowsToMultivar(Document& doc, int k)
 {
-    Sheet& sheet = doc.sheet;
-    int R = 0, C = 0;
-    boundgrid(sheet, R, C);
-    const int n = sheetRowToData(R);
-    const int m = sheetColToData(C);
-    if (n < 1 || m < 1 || k < 1 || k > n)
-        return false;
-    const int G = n / k;
-    const std::int64_t width = std::int64_t{k} * m + 4;
-    if (!fitsOrSays(sheet, 0, width))
-        return false;
-    const auto old = copyUsedArea(sheet, n, m);
-    {
-        SheetUpdate update(sheet);
-        growSheet(sheet, 0, static_cast<int>(width));
-        clearArea(sheet, kFirstDataCol, kFirstDataRow);
-        std::vector<std::string> texts(static_cast<std::size_t>(G));
-        for (int j = 1; j <= k; ++j)
-            for (int l = 1; l <= m; ++l) {
-                const auto& col = old[static_cast<std::size_t>(l - 1)];
-                for (int g = 1; g <= G; ++g)
-                    texts[static_cast<std::size_t>(g - 1)] = col[static_cast<std::size_t>((g - 1) * k + j - 1)];
-                writeColumn(sheet, dataColToSheet((j - 1) * m + l), kFirstDataRow, texts);
-            }
-    }
-    doc.dirtyflag = true;
-    doc.undosave(false);
-    return true;
+    return regroup(doc, k, true);
 }
 
 bool stackGroups(Document& doc)
@@ -224,42 +212,53 @@ int usedDataRows(const Sheet& sheet)
     return std::max(sheetRowToData(R), 0);
 }
 
+// The categories of the first two data columns as table rows and columns, and
+// for each table column its observations (0-based data rows) in row order.
+struct CrossedCategories {
+    int n = 0;
+    Categories rows, cols;
+    std::vector<std::vector<int>> byCol;
+};
+
+CrossedCategories crossCategories(const Sheet& sheet)
+{
+    CrossedCategories t;
+    t.n = usedDataRows(sheet);
+    t.rows = categorize(sheet, kFirstDataCol, t.n);
+    t.cols = categorize(sheet, kFirstDataCol + 1, t.n);
+    t.byCol.resize(t.cols.names.size());
+    for (int i = 0; i < t.n; ++i)
+        t.byCol[static_cast<std::size_t>(t.cols.of[static_cast<std::size_t>(i)])].push_back(i);
+    return t;
+}
+
 } // namespace
 
 void observationsToContingency(Document& doc)
 {
     const Sheet& sheet = doc.sheet;
-    const int n = usedDataRows(sheet);
-    const Categories rows = categorize(sheet, kFirstDataCol, n);
-    const Categories cols = categorize(sheet, kFirstDataCol + 1, n);
-    // The observations of each table column, in row order (a later one overwrites).
-    std::vector<std::vector<int>> byCol(cols.names.size());
-    for (int i = 0; i < n; ++i)
-        byCol[static_cast<std::size_t>(cols.of[static_cast<std::size_t>(i)])].push_back(i);
-    std::vector<std::string> values(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
+    const CrossedCategories t = crossCategories(sheet);
+    std::vector<std::string> values(static_cast<std::size_t>(t.n));
+    for (int i = 0; i < t.n; ++i)
         values[static_cast<std::size_t>(i)] = sheet.text(kFirstDataCol + 2, kFirstDataRow + i);
-    writeTable(doc, rows, cols, [&](int j) {
-        std::vector<std::string> texts(rows.names.size(), std::string("?"));
-        for (int i : byCol[static_cast<std::size_t>(j)])
-            texts[static_cast<std::size_t>(rows.of[static_cast<std::size_t>(i)])] = values[static_cast<std::size_t>(i)];
+    // A later observation of the same cell overwrites an earlier one.
+    writeTable(doc, t.rows, t.cols, [&](int j) {
+        std::vector<std::string> texts(t.rows.names.size(), std::string("?"));
+        for (int i : t.byCol[static_cast<std::size_t>(j)]) {
+            const auto obs = static_cast<std::size_t>(i);
+            texts[static_cast<std::size_t>(t.rows.of[obs])] = values[obs];
+        }
         return texts;
     });
 }
 
 void valuePairsToMatrix(Document& doc)
 {
-    const Sheet& sheet = doc.sheet;
-    const int n = usedDataRows(sheet);
-    const Categories rows = categorize(sheet, kFirstDataCol, n);
-    const Categories cols = categorize(sheet, kFirstDataCol + 1, n);
-    std::vector<std::vector<int>> byCol(cols.names.size());
-    for (int i = 0; i < n; ++i)
-        byCol[static_cast<std::size_t>(cols.of[static_cast<std::size_t>(i)])].push_back(i);
-    writeTable(doc, rows, cols, [&](int j) {
-        std::vector<std::int64_t> counts(rows.names.size(), 0);
-        for (int i : byCol[static_cast<std::size_t>(j)])
-            ++counts[static_cast<std::size_t>(rows.of[static_cast<std::size_t>(i)])];
+    const CrossedCategories t = crossCategories(doc.sheet);
+    writeTable(doc, t.rows, t.cols, [&](int j) {
+        std::vector<std::int64_t> counts(t.rows.names.size(), 0);
+        for (int i : t.byCol[static_cast<std::size_t>(j)])
+            ++counts[static_cast<std::size_t>(t.rows.of[static_cast<std::size_t>(i)])];
         std::vector<std::string> texts;
         texts.reserve(counts.size());
         for (std::int64_t c : counts)
