@@ -107,6 +107,24 @@ Moments moments(const TarrayE& a)
     return m;
 }
 
+// The sum of z^Power over the present values of a, z the value standardised
+// by the moments (the product written out, as z * z * z for Power 3).
+template <int Power>
+double zpowersum(const TarrayE& a, const Moments& mo)
+{
+    const std::int32_t len = valueCount(a);
+    double sum = 0.0;
+    for (std::int32_t i = 1; i <= len; ++i)
+        if (present(a[i])) {
+            const double z = (a[i] - mo.mean) / mo.sd;
+            double t = z;
+            for (int k = 1; k < Power; ++k)
+                t *= z;
+            sum += t;
+        }
+    return sum;
+}
+
 } // namespace
 
 void heapsortvec(std::int32_t n, TarrayE& a)
@@ -226,13 +244,7 @@ double skewvec(const TarrayE& a)
     const Moments mo = moments(a);
     if (mo.sd == 0.0)
         return 0.0;
-    const std::int32_t len = valueCount(a);
-    double s3 = 0.0;
-    for (std::int32_t i = 1; i <= len; ++i)
-        if (present(a[i])) {
-            const double z = (a[i] - mo.mean) / mo.sd;
-            s3 += z * z * z;
-        }
+    const double s3 = zpowersum<3>(a, mo);
     const double n = mo.count;
     if (mo.count <= 2)
         return 0.0;
@@ -244,13 +256,7 @@ double kurtvec(const TarrayE& a)
     const Moments mo = moments(a);
     if (mo.sd == 0.0)
         return 0.0;
-    const std::int32_t len = valueCount(a);
-    double s4 = 0.0;
-    for (std::int32_t i = 1; i <= len; ++i)
-        if (present(a[i])) {
-            const double z = (a[i] - mo.mean) / mo.sd;
-            s4 += z * z * z * z;
-        }
+    const double s4 = zpowersum<4>(a, mo);
     const double n = mo.count;
     if (mo.count <= 3)
         return s4 / n - 3.0;

@@ -34,14 +34,7 @@ std::string wholetext(double v)
 void addrect(grcontext& g, double x1, double y1, double x2, double y2, std::int32_t layer, std::uint32_t colour,
              bool transparent, bool nostroke)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Rec;
-    o.x1 = x1;
-    o.y1 = y1;
-    o.x2 = x2;
-    o.y2 = y2;
-    o.tag = layer;
-    o.Color = colour;
+    grobject& o = addobject(g, otype::Rec, x1, y1, x2, y2, layer, colour);
     o.transparent = transparent;
     o.nostroke = nostroke;
 }

@@ -200,15 +200,8 @@ bool gridspan(double start, double end, bool yaxis, std::int64_t& jfrom, std::in
 
 std::string gridsvg(double x1, double y1, double x2, double y2)
 {
-    std::string e = "<line x1=\"";
-    appendsvgnum(e, x1);
-    e += "\" y1=\"";
-    appendsvgnum(e, y1);
-    e += "\" x2=\"";
-    appendsvgnum(e, x2);
-    e += "\" y2=\"";
-    appendsvgnum(e, y2);
-    e += "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />";
+    std::string e = svglinestart(x1, y1, x2, y2);
+    e += " stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />";
     return e;
 }
 
@@ -219,15 +212,8 @@ void axisline(grcontext& g, Canvas& c, double x1, double y1, double x2, double y
 {
     c.drawLine({x1, y1}, {x2, y2}, 1);
     if (SvgWriter* s = svgout(g)) {
-        std::string e = "<line x1=\"";
-        appendsvgnum(e, x1);
-        e += "\" y1=\"";
-        appendsvgnum(e, y1);
-        e += "\" x2=\"";
-        appendsvgnum(e, x2);
-        e += "\" y2=\"";
-        appendsvgnum(e, y2);
-        e += "\" stroke-width=\"1\" stroke=\"black\"/>";
+        std::string e = svglinestart(x1, y1, x2, y2);
+        e += " stroke-width=\"1\" stroke=\"black\"/>";
         s->writeln(e);
     }
     if (PdfWriter* p = pdfout(g)) {
@@ -614,15 +600,8 @@ void drawaxes(grcontext& g, Canvas& c)
         c.drawLine({L, y0}, {W - 60, y0}, 1);
         if (SvgWriter* s = svgout(g)) {
             for (const RectF& l : {RectF{x0, 70, x0, H - B}, RectF{L, y0, W - 60, y0}}) {
-                std::string e = "<line x1=\"";
-                appendsvgnum(e, l.left);
-                e += "\" y1=\"";
-                appendsvgnum(e, l.top);
-                e += "\" x2=\"";
-                appendsvgnum(e, l.right);
-                e += "\" y2=\"";
-                appendsvgnum(e, l.bottom);
-                e += "\" stroke-width=\"1\" stroke=\"black\"/>";
+                std::string e = svglinestart(l.left, l.top, l.right, l.bottom);
+                e += " stroke-width=\"1\" stroke=\"black\"/>";
                 s->writeln(e);
             }
         }

@@ -42,4 +42,18 @@ void appendobjects(grcontext& g, const std::vector<grobject>& objects)
     g.grobjects.insert(g.grobjects.end(), objects.begin(), objects.end());
 }
 
+grobject& addobject(grcontext& g, otype kind, double x1, double y1, double x2, double y2, std::int32_t layer,
+                    std::uint32_t colour)
+{
+    grobject& o = g.grobjects.emplace_back();
+    o.otyp = kind;
+    o.x1 = x1;
+    o.y1 = y1;
+    o.x2 = x2;
+    o.y2 = y2;
+    o.tag = layer;
+    o.Color = colour;
+    return o;
+}
+
 } // namespace graph

@@ -217,4 +217,9 @@ void freegraph(std::unique_ptr<grcontext>& g);
 // Appends a copy of each object of the list, in order.
 void appendobjects(grcontext& g, const std::vector<grobject>& objects);
 
+// Appends an object of the kind with its two points, layer and colour set; the
+// caller sets the rest.
+grobject& addobject(grcontext& g, otype kind, double x1, double y1, double x2, double y2, std::int32_t layer,
+                    std::uint32_t colour);
+
 } // namespace graph

@@ -40,15 +40,8 @@ void drawcolorscale(grcontext& g, Canvas& c)
         c.setStrokeColor(colour);
         c.drawLine({W - 55, y}, {W - 45, y}, 1);
         if (s != nullptr) {
-            std::string e = "<line x1=\"";
-            appendsvgnum(e, W - 55);
-            e += "\" y1=\"";
-            appendsvgnum(e, y);
-            e += "\" x2=\"";
-            appendsvgnum(e, W - 45);
-            e += "\" y2=\"";
-            appendsvgnum(e, y);
-            e += "\" stroke-width=\"2.2\" stroke=\"" + svgrgb(colour) + "\"/>";
+            std::string e = svglinestart(W - 55, y, W - 45, y);
+            e += " stroke-width=\"2.2\" stroke=\"" + svgrgb(colour) + "\"/>";
             s->writeln(e);
         }
         if (p != nullptr) {
@@ -85,15 +78,8 @@ void drawlegend(grcontext& g, Canvas& c)
         c.fillText({x + 15, y + 6 - th / 2, x + 15 + tw, y + 6 + th / 2}, text, TextAlign::Leading,
                    TextAlign::Center, 1);
         if (SvgWriter* s = svgout(g)) {
-            std::string e = "<line x1=\"";
-            appendsvgnum(e, x);
-            e += "\" y1=\"";
-            appendsvgnum(e, y + 6);
-            e += "\" x2=\"";
-            appendsvgnum(e, x + 10);
-            e += "\" y2=\"";
-            appendsvgnum(e, y + 6);
-            e += "\" stroke-width=\"5\" stroke=\"" + svgrgb(colour) + "\"/>";
+            std::string e = svglinestart(x, y + 6, x + 10, y + 6);
+            e += " stroke-width=\"5\" stroke=\"" + svgrgb(colour) + "\"/>";
             s->writeln(e);
             s->writeln(svgtextelement(g, x + 15, y + 10, "text-anchor=\"leading\" fill=\"black\" ", "",
                                       xmlescape(text)));

@@ -13,14 +13,7 @@ void addline(grcontext& g, double x1, double y1, double x2, double y2, std::int3
 {
     if (x1 == MISSING || y1 == MISSING || x2 == MISSING || y2 == MISSING)
         return;
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Line;
-    o.x1 = x1;
-    o.y1 = y1;
-    o.x2 = x2;
-    o.y2 = y2;
-    o.tag = layer;
-    o.Color = colour;
+    grobject& o = addobject(g, otype::Line, x1, y1, x2, y2, layer, colour);
     o.style = style;
     o.width = width;
 }
@@ -30,14 +23,7 @@ void addarrow(grcontext& g, double x1, double y1, double x2, double y2, std::int
 {
     if (x1 == MISSING || y1 == MISSING || x2 == MISSING || y2 == MISSING)
         return;
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Arrow;
-    o.x1 = x1;
-    o.y1 = y1;
-    o.x2 = x2;
-    o.y2 = y2;
-    o.tag = layer;
-    o.Color = colour;
+    grobject& o = addobject(g, otype::Arrow, x1, y1, x2, y2, layer, colour);
     o.style = DashStyle::Solid;
     o.r = headsize;
     o.width = width;
@@ -47,29 +33,13 @@ void addarrow(grcontext& g, double x1, double y1, double x2, double y2, std::int
 void addhoribarline(grcontext& g, double x1, double x2, double y, std::int32_t layer, std::uint32_t colour,
                     DashStyle style)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Horibarline;
-    o.x1 = x1;
-    o.y1 = y;
-    o.x2 = x2;
-    o.y2 = y;
-    o.tag = layer;
-    o.Color = colour;
-    o.style = style;
+    addobject(g, otype::Horibarline, x1, y, x2, y, layer, colour).style = style;
 }
 
 void addvertbarline(grcontext& g, double y1, double y2, double x, std::int32_t layer, std::uint32_t colour,
                     DashStyle style)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Vertbarline;
-    o.x1 = x;
-    o.y1 = y1;
-    o.x2 = x;
-    o.y2 = y2;
-    o.tag = layer;
-    o.Color = colour;
-    o.style = style;
+    addobject(g, otype::Vertbarline, x, y1, x, y2, layer, colour).style = style;
 }
 
 namespace {
@@ -120,15 +90,8 @@ double lineThickness(const grcontext& g, const grobject& o)
 
 std::string lineElement(const Segment& s, double T)
 {
-    std::string e = "<line x1=\"";
-    appendsvgnum(e, s.X1);
-    e += "\" y1=\"";
-    appendsvgnum(e, s.Y1);
-    e += "\" x2=\"";
-    appendsvgnum(e, s.X2);
-    e += "\" y2=\"";
-    appendsvgnum(e, s.Y2);
-    e += "\" stroke-width=\"";
+    std::string e = svglinestart(s.X1, s.Y1, s.X2, s.Y2);
+    e += " stroke-width=\"";
     appendsvgnum(e, T);
     e += "\" stroke=\"" + svgrgb(s.colour) + "\"";
     return e;

@@ -196,6 +196,20 @@ std::string svgnum(double x)
     return s;
 }
 
+std::string svglinestart(double x1, double y1, double x2, double y2)
+{
+    std::string e = "<line x1=\"";
+    appendsvgnum(e, x1);
+    e += "\" y1=\"";
+    appendsvgnum(e, y1);
+    e += "\" x2=\"";
+    appendsvgnum(e, x2);
+    e += "\" y2=\"";
+    appendsvgnum(e, y2);
+    e += '"';
+    return e;
+}
+
 void appendpdfnum(std::string& out, double x)
 {
     constexpr double kTiny = 1e-9;

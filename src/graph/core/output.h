@@ -152,6 +152,9 @@ std::string pdfnum(double x);
 void appendsvgnum(std::string& out, double x);
 void appendpdfnum(std::string& out, double x);
 
+// `<line x1="x1" y1="y1" x2="x2" y2="y2"`: an SVG line element up to its other attributes.
+std::string svglinestart(double x1, double y1, double x2, double y2);
+
 // Token lists: numbers and literal tokens separated by single blanks. The SVG
 // form has no trailing blank (path data); the PDF form ends every token with one
 // blank, as every content piece does. svgtokens(s, "M", 97.0, 50) gives "M 97 50".

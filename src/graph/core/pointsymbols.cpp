@@ -15,12 +15,7 @@ bool ispointsymbol(otype k)
 
 void addpointsymbol(grcontext& g, otype kind, double x, double y, std::int32_t tag, std::uint32_t colour)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = kind;
-    o.x1 = o.x2 = x;
-    o.y1 = o.y2 = y;
-    o.tag = tag;
-    o.Color = colour;
+    addobject(g, kind, x, y, x, y, tag, colour);
 }
 
 #define ORVO_POINT_ADDER(name, kind)                                                          \
@@ -48,13 +43,7 @@ ORVO_POINT_ADDER(addfilldiamond, Filldiamond)
 
 void addimagesymbol(grcontext& g, double x, double y, std::int32_t tag, std::int32_t symbol, std::uint32_t colour)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Image;
-    o.x1 = o.x2 = x;
-    o.y1 = o.y2 = y;
-    o.tag = tag;
-    o.symbol = symbol;
-    o.Color = colour;
+    addobject(g, otype::Image, x, y, x, y, tag, colour).symbol = symbol;
 }
 
 namespace {
@@ -163,6 +152,144 @@ void outline(Canvas& c, const Mark& m)
     c.setStroke(m.colour, 1, DashStyle::Solid);
 }
 
+// Runs draw(m) for a symbol that symbolShown lets through.
+template <class Draw>
+void paintShown(grcontext& g, int index, Canvas& c, Draw draw)
+{
+    Mark m;
+    if (symbolShown(g, index, c, m))
+        draw(m);
+}
+
+// The PDF tokens of points given as pixel offsets from the centre: each point,
+// then `op` after the first and `rest` after the others.
+void pdfpoints(std::string& piece, const Mark& m, std::initializer_list<PointF> offsets, std::string_view first,
+               std::string_view rest)
+{
+    bool start = true;
+    for (const PointF& d : offsets) {
+        pdftokens(piece, m.X + d.x, m.pY - d.y, start ? first : rest);
+        start = false;
+    }
+}
+
+// A polygon of corners given as pixel offsets from the centre, outlined or
+// filled; an outline's SVG path returns to its first corner. pdfwidth is the
+// outline's width in the PDF.
+void polygonSymbol(grcontext& g, Canvas& c, const Mark& m, std::initializer_list<PointF> offsets, bool filled,
+                   double pdfwidth = 1)
+{
+    std::vector<PointF> corners;
+    for (const PointF& d : offsets)
+        corners.push_back({m.X + d.x, m.Y + d.y});
+    if (filled) {
+        c.setFillColor(m.colour);
+        c.fillPolygon(corners, 1);
+    } else {
+        outline(c, m);
+        c.drawPolygon(corners, 1);
+    }
+    if (SvgWriter* w = svgout(g)) {
+        std::string d = "M";
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            d += k == 1 ? " L " : " ";
+            svgtokens(d, corners[k].x, corners[k].y);
+        }
+        if (!filled) {
+            d += ' ';
+            svgtokens(d, corners[0].x, corners[0].y);
+        }
+        w->writeln("<path d=\"" + d + "\" " + (filled ? fillAttr(m) : outlineAttr(m)) + "/>");
+    }
+    if (PdfWriter* p = pdfout(g)) {
+        std::string piece;
+        if (filled)
+            pdftokens(piece, pdfrgb(m.colour), "rg");
+        else
+            pdftokens(piece, pdfrgb(m.colour), "RG", pdfwidth, "w");
+        pdfpoints(piece, m, offsets, "m", "l");
+        pdftokens(piece, filled ? "f" : "s");
+        p->add(piece);
+    }
+}
+
+// Line segments given as pairs of pixel offsets from the centre.
+void segmentSymbol(grcontext& g, Canvas& c, const Mark& m, std::initializer_list<PointF> ends)
+{
+    outline(c, m);
+    std::string d;
+    for (auto e = ends.begin(); e != ends.end(); e += 2) {
+        const PointF a{m.X + e[0].x, m.Y + e[0].y}, b{m.X + e[1].x, m.Y + e[1].y};
+        c.drawLine(a, b, 1);
+        if (!d.empty())
+            d += ' ';
+        svgtokens(d, "M", a.x, a.y, "L", b.x, b.y);
+    }
+    svgline(g, "<path d=\"" + d + "\" " + strokeAttr(m) + "/>");
+    if (PdfWriter* p = pdfout(g)) {
+        std::string piece;
+        pdftokens(piece, pdfrgb(m.colour), "RG", 1, "w");
+        for (auto e = ends.begin(); e != ends.end(); e += 2)
+            pdfpoints(piece, m, {e[0], e[1]}, "m", "l");
+        pdftokens(piece, "S");
+        p->add(piece);
+    }
+}
+
+// A rectangle of half sizes hw x hh around the centre, outlined or filled.
+void rectSymbol(grcontext& g, Canvas& c, const Mark& m, double hw, double hh, bool filled)
+{
+    const RectF r = box(m.X, m.Y, hw, hh);
+    if (filled) {
+        c.setFillColor(m.colour);
+        c.fillRect(r, 1);
+    } else {
+        outline(c, m);
+        c.drawRect(r, 1);
+    }
+    svgline(g, rectElement(2 * hw, 2 * hh, m.X - hw, m.Y - hh, filled ? fillAttr(m) : outlineAttr(m)));
+    if (filled)
+        pdfpiece(g, pdfrgb(m.colour), "rg", m.X - hw, m.pY - hh, 2 * hw, 2 * hh, "re", "f");
+    else
+        pdfpiece(g, pdfrgb(m.colour), "RG", 1, "w", m.X - hw, m.pY - hh, 2 * hw, 2 * hh, "re", "S");
+}
+
+// An ellipse of radii rx, ry around the centre, outlined or filled; SVG writes
+// a circle where the radii are equal.
+void ellipseSymbol(grcontext& g, Canvas& c, const Mark& m, double rx, double ry, bool filled)
+{
+    const RectF r = box(m.X, m.Y, rx, ry);
+    if (filled) {
+        c.setFillColor(m.colour);
+        c.fillEllipse(r, 1);
+    } else {
+        outline(c, m);
+        c.drawEllipse(r, 1);
+    }
+    if (SvgWriter* w = svgout(g)) {
+        std::string e = rx == ry ? "<circle cx=\"" : "<ellipse cx=\"";
+        appendsvgnum(e, m.X);
+        e += "\" cy=\"";
+        appendsvgnum(e, m.Y);
+        if (rx == ry) {
+            e += "\" r=\"";
+            appendsvgnum(e, rx);
+        } else {
+            e += "\" rx=\"";
+            appendsvgnum(e, rx);
+            e += "\" ry=\"";
+            appendsvgnum(e, ry);
+        }
+        e += "\" " + (filled ? fillAttr(m) : outlineAttr(m)) + "/>";
+        w->writeln(e);
+    }
+    if (PdfWriter* p = pdfout(g)) {
+        const std::string rgb = pdfrgb(m.colour);
+        p->add(pdfellipsepath(m.X, m.pY, rx, ry, !filled, filled, false, filled ? "" : rgb, filled ? rgb : "", 1, "",
+                              ""));
+    }
+}
+
 } // namespace
 
 void paintdot(grcontext& g, int index, Canvas& c)
@@ -170,246 +297,118 @@ void paintdot(grcontext& g, int index, Canvas& c)
     if (g.symbolsize == 0)
         return;
     Mark m;
-    if (!placeMark(g, g.grobjects[static_cast<std::size_t>(index)], c, m))
-        return;
-    const double s = m.s;
-    c.setFillColor(m.colour);
-    c.fillEllipse(box(m.X, m.Y, 2 * s, 2 * s), 1);
-    if (SvgWriter* w = svgout(g)) {
-        std::string e = "<circle cx=\"";
-        appendsvgnum(e, m.X);
-        e += "\" cy=\"";
-        appendsvgnum(e, m.Y);
-        e += "\" r=\"";
-        appendsvgnum(e, 2 * s);
-        e += "\" " + fillAttr(m) + "/>";
-        w->writeln(e);
-    }
-    if (PdfWriter* p = pdfout(g))
-        p->add(pdfellipsepath(m.X, m.pY, 2 * s, 2 * s, false, true, false, "", pdfrgb(m.colour), 1, "", ""));
+    if (placeMark(g, g.grobjects[static_cast<std::size_t>(index)], c, m))
+        ellipseSymbol(g, c, m, 2 * m.s, 2 * m.s, true);
 }
 
 void paintcross(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    outline(c, m);
-    c.drawLine({X - 2 * s, Y}, {X + 2 * s, Y}, 1);
-    c.drawLine({X, Y - 2 * s}, {X, Y + 2 * s}, 1);
-    svgline(g, svgpath(strokeAttr(m), "M", X - 2 * s, Y, "L", X + 2 * s, Y, "M", X, Y - 2 * s, "L", X, Y + 2 * s));
-    pdfpiece(g, pdfrgb(m.colour), "RG", 1, "w", X - 2 * s, pY, "m", X + 2 * s, pY, "l", X, pY - 2 * s, "m", X,
-             pY + 2 * s, "l", "S");
+    paintShown(g, index, c, [&](const Mark& m) {
+        const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
+        outline(c, m);
+        c.drawLine({X - 2 * s, Y}, {X + 2 * s, Y}, 1);
+        c.drawLine({X, Y - 2 * s}, {X, Y + 2 * s}, 1);
+        svgline(g, svgpath(strokeAttr(m), "M", X - 2 * s, Y, "L", X + 2 * s, Y, "M", X, Y - 2 * s, "L", X, Y + 2 * s));
+        // The PDF draws the upright bar from the bottom.
+        pdfpiece(g, pdfrgb(m.colour), "RG", 1, "w", X - 2 * s, pY, "m", X + 2 * s, pY, "l", X, pY - 2 * s, "m", X,
+                 pY + 2 * s, "l", "S");
+    });
 }
 
 void paintsquare(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    outline(c, m);
-    c.drawRect(box(X, Y, 2 * s, 2 * s), 1);
-    svgline(g, rectElement(4 * s, 4 * s, X - 2 * s, Y - 2 * s, outlineAttr(m)));
-    pdfpiece(g, pdfrgb(m.colour), "RG", 1, "w", X - 2 * s, pY - 2 * s, 4 * s, 4 * s, "re", "S");
+    paintShown(g, index, c, [&](const Mark& m) { rectSymbol(g, c, m, 2 * m.s, 2 * m.s, false); });
 }
 
 void paintcrossx(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    outline(c, m);
-    c.drawLine({X - 2 * s, Y - 2 * s}, {X + 2 * s, Y + 2 * s}, 1);
-    c.drawLine({X - 2 * s, Y + 2 * s}, {X + 2 * s, Y - 2 * s}, 1);
-    svgline(g, svgpath(strokeAttr(m), "M", X - 2 * s, Y - 2 * s, "L", X + 2 * s, Y + 2 * s, "M", X - 2 * s,
-                       Y + 2 * s, "L", X + 2 * s, Y - 2 * s));
-    pdfpiece(g, pdfrgb(m.colour), "RG", 1, "w", X - 2 * s, pY + 2 * s, "m", X + 2 * s, pY - 2 * s, "l", X - 2 * s,
-             pY - 2 * s, "m", X + 2 * s, pY + 2 * s, "l", "S");
+    paintShown(g, index, c, [&](const Mark& m) {
+        const double s = m.s;
+        segmentSymbol(g, c, m, {{-2 * s, -2 * s}, {2 * s, 2 * s}, {-2 * s, 2 * s}, {2 * s, -2 * s}});
+    });
 }
 
 void painttriangle(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    const double h = 1.732 * s;
-    outline(c, m);
-    c.drawPolygon({{X, Y - h}, {X - 2 * s, Y + h}, {X + 2 * s, Y + h}}, 1);
-    svgline(g, svgpath(outlineAttr(m), "M", X, Y - h, "L", X - 2 * s, Y + h, X + 2 * s, Y + h, X, Y - h));
-    pdfpiece(g, pdfrgb(m.colour), "RG", 1, "w", X, pY + h, "m", X - 2 * s, pY - h, "l", X + 2 * s, pY - h, "l",
-             "s");
+    paintShown(g, index, c, [&](const Mark& m) {
+        const double s = m.s, h = 1.732 * s;
+        polygonSymbol(g, c, m, {{0, -h}, {-2 * s, h}, {2 * s, h}}, false);
+    });
 }
 
 void paintcircle(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s;
-    outline(c, m);
-    c.drawEllipse(box(m.X, m.Y, 2 * s, 2 * s), 1);
-    if (SvgWriter* w = svgout(g)) {
-        std::string e = "<circle cx=\"";
-        appendsvgnum(e, m.X);
-        e += "\" cy=\"";
-        appendsvgnum(e, m.Y);
-        e += "\" r=\"";
-        appendsvgnum(e, 2 * s);
-        e += "\" " + outlineAttr(m) + "/>";
-        w->writeln(e);
-    }
-    if (PdfWriter* p = pdfout(g))
-        p->add(pdfellipsepath(m.X, m.pY, 2 * s, 2 * s, true, false, false, pdfrgb(m.colour), "", 1, "", ""));
+    paintShown(g, index, c, [&](const Mark& m) { ellipseSymbol(g, c, m, 2 * m.s, 2 * m.s, false); });
 }
 
 void paintdiamond(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    outline(c, m);
-    c.drawPolygon({{X, Y - 2 * s}, {X - 2 * s, Y}, {X, Y + 2 * s}, {X + 2 * s, Y}}, 1);
-    svgline(g, svgpath(outlineAttr(m), "M", X, Y - 2 * s, "L", X - 2 * s, Y, X, Y + 2 * s, X + 2 * s, Y, X,
-                       Y - 2 * s));
-    // The diamond's PDF outline is 1.5 wide, the other outlines 1.
-    pdfpiece(g, pdfrgb(m.colour), "RG", 1.5, "w", X, pY + 2 * s, "m", X - 2 * s, pY, "l", X, pY - 2 * s, "l",
-             X + 2 * s, pY, "l", "s");
+    paintShown(g, index, c, [&](const Mark& m) {
+        const double s = m.s;
+        // The diamond's PDF outline is 1.5 wide, the other outlines 1.
+        polygonSymbol(g, c, m, {{0, -2 * s}, {-2 * s, 0}, {0, 2 * s}, {2 * s, 0}}, false, 1.5);
+    });
 }
 
 void paintlinesymbol(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    c.setFillColor(m.colour);
-    c.fillRect(box(X, Y, 2 * s, s), 1);
-    svgline(g, rectElement(4 * s, 2 * s, X - 2 * s, Y - s, fillAttr(m)));
-    pdfpiece(g, pdfrgb(m.colour), "rg", X - 2 * s, pY - s, 4 * s, 2 * s, "re", "f");
+    paintShown(g, index, c, [&](const Mark& m) { rectSymbol(g, c, m, 2 * m.s, m.s, true); });
 }
 
 void paintbar(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    c.setFillColor(m.colour);
-    c.fillRect(box(X, Y, s, 2 * s), 1);
-    svgline(g, rectElement(2 * s, 4 * s, X - s, Y - 2 * s, fillAttr(m)));
-    pdfpiece(g, pdfrgb(m.colour), "rg", X - s, pY - 2 * s, 2 * s, 4 * s, "re", "f");
+    paintShown(g, index, c, [&](const Mark& m) { rectSymbol(g, c, m, m.s, 2 * m.s, true); });
 }
 
 void paintfilledsq(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    c.setFillColor(m.colour);
-    c.fillRect(box(X, Y, 2 * s, 2 * s), 1);
-    svgline(g, rectElement(4 * s, 4 * s, X - 2 * s, Y - 2 * s, fillAttr(m)));
-    pdfpiece(g, pdfrgb(m.colour), "rg", X - 2 * s, pY - 2 * s, 4 * s, 4 * s, "re", "f");
+    paintShown(g, index, c, [&](const Mark& m) { rectSymbol(g, c, m, 2 * m.s, 2 * m.s, true); });
 }
 
 void paintstar(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    const double d = 1.414 * s;
-    outline(c, m);
-    c.drawLine({X - d, Y - d}, {X + d, Y + d}, 1);
-    c.drawLine({X - d, Y + d}, {X + d, Y - d}, 1);
-    c.drawLine({X, Y - 2 * s}, {X, Y + 2 * s}, 1);
-    c.drawLine({X - 2 * s, Y}, {X + 2 * s, Y}, 1);
-    svgline(g, svgpath(strokeAttr(m), "M", X - d, Y - d, "L", X + d, Y + d, "M", X - d, Y + d, "L", X + d, Y - d,
-                       "M", X, Y - 2 * s, "L", X, Y + 2 * s, "M", X - 2 * s, Y, "L", X + 2 * s, Y));
-    pdfpiece(g, pdfrgb(m.colour), "RG", 1, "w", X - d, pY + d, "m", X + d, pY - d, "l", X - d, pY - d, "m", X + d,
-             pY + d, "l", X, pY + 2 * s, "m", X, pY - 2 * s, "l", X - 2 * s, pY, "m", X + 2 * s, pY, "l", "S");
+    paintShown(g, index, c, [&](const Mark& m) {
+        const double s = m.s, d = 1.414 * s;
+        segmentSymbol(g, c, m,
+                      {{-d, -d}, {d, d}, {-d, d}, {d, -d}, {0, -2 * s}, {0, 2 * s}, {-2 * s, 0}, {2 * s, 0}});
+    });
 }
 
 void paintoval(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s;
-    outline(c, m);
-    c.drawEllipse(box(m.X, m.Y, 2 * s, s), 1);
-    if (SvgWriter* w = svgout(g)) {
-        std::string e = "<ellipse cx=\"";
-        appendsvgnum(e, m.X);
-        e += "\" cy=\"";
-        appendsvgnum(e, m.Y);
-        e += "\" rx=\"";
-        appendsvgnum(e, 2 * s);
-        e += "\" ry=\"";
-        appendsvgnum(e, s);
-        e += "\" " + outlineAttr(m) + "/>";
-        w->writeln(e);
-    }
-    if (PdfWriter* p = pdfout(g))
-        p->add(pdfellipsepath(m.X, m.pY, 2 * s, s, true, false, false, pdfrgb(m.colour), "", 1, "", ""));
+    paintShown(g, index, c, [&](const Mark& m) { ellipseSymbol(g, c, m, 2 * m.s, m.s, false); });
 }
 
 void paintfilledtri(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    const double h = 1.732 * s;
-    c.setFillColor(m.colour);
-    c.fillPolygon({{X, Y - h}, {X - 2 * s, Y + h}, {X + 2 * s, Y + h}}, 1);
-    svgline(g, svgpath(fillAttr(m), "M", X, Y - h, "L", X - 2 * s, Y + h, X + 2 * s, Y + h));
-    pdfpiece(g, pdfrgb(m.colour), "rg", X, pY + h, "m", X - 2 * s, pY - h, "l", X + 2 * s, pY - h, "l", "f");
+    paintShown(g, index, c, [&](const Mark& m) {
+        const double s = m.s, h = 1.732 * s;
+        polygonSymbol(g, c, m, {{0, -h}, {-2 * s, h}, {2 * s, h}}, true);
+    });
 }
 
 void paintinvtri(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    const double h = 1.732 * s;
-    outline(c, m);
-    c.drawPolygon({{X, Y + h}, {X - 2 * s, Y - h}, {X + 2 * s, Y - h}}, 1);
-    svgline(g, svgpath(outlineAttr(m), "M", X, Y + h, "L", X - 2 * s, Y - h, X + 2 * s, Y - h, X, Y + h));
-    pdfpiece(g, pdfrgb(m.colour), "RG", 1, "w", X, pY - h, "m", X - 2 * s, pY + h, "l", X + 2 * s, pY + h, "l",
-             "s");
+    paintShown(g, index, c, [&](const Mark& m) {
+        const double s = m.s, h = 1.732 * s;
+        polygonSymbol(g, c, m, {{0, h}, {-2 * s, -h}, {2 * s, -h}}, false);
+    });
 }
 
 void paintfillinvtri(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    const double h = 1.732 * s;
-    c.setFillColor(m.colour);
-    c.fillPolygon({{X, Y + h}, {X - 2 * s, Y - h}, {X + 2 * s, Y - h}}, 1);
-    svgline(g, svgpath(fillAttr(m), "M", X, Y + h, "L", X - 2 * s, Y - h, X + 2 * s, Y - h));
-    pdfpiece(g, pdfrgb(m.colour), "rg", X, pY - h, "m", X - 2 * s, pY + h, "l", X + 2 * s, pY + h, "l", "f");
+    paintShown(g, index, c, [&](const Mark& m) {
+        const double s = m.s, h = 1.732 * s;
+        polygonSymbol(g, c, m, {{0, h}, {-2 * s, -h}, {2 * s, -h}}, true);
+    });
 }
 
 void paintfilldiamond(grcontext& g, int index, Canvas& c)
 {
-    Mark m;
-    if (!symbolShown(g, index, c, m))
-        return;
-    const double s = m.s, X = m.X, Y = m.Y, pY = m.pY;
-    c.setFillColor(m.colour);
-    c.fillPolygon({{X, Y - 2 * s}, {X - 2 * s, Y}, {X, Y + 2 * s}, {X + 2 * s, Y}}, 1);
-    svgline(g, svgpath(fillAttr(m), "M", X, Y - 2 * s, "L", X - 2 * s, Y, X, Y + 2 * s, X + 2 * s, Y));
-    pdfpiece(g, pdfrgb(m.colour), "rg", X, pY + 2 * s, "m", X - 2 * s, pY, "l", X, pY - 2 * s, "l", X + 2 * s, pY,
-             "l", "f");
+    paintShown(g, index, c, [&](const Mark& m) {
+        const double s = m.s;
+        polygonSymbol(g, c, m, {{0, -2 * s}, {-2 * s, 0}, {0, 2 * s}, {2 * s, 0}}, true);
+    });
 }
 
 void drawimagesymbol(grcontext& g, int index, Canvas& c)

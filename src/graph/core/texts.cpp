@@ -14,12 +14,7 @@ namespace {
 grobject& addplain(grcontext& g, otype kind, double x, double y, std::int32_t layer, std::uint32_t colour,
                    const std::string& text)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = kind;
-    o.x1 = o.x2 = x;
-    o.y1 = o.y2 = y;
-    o.tag = layer;
-    o.Color = colour;
+    grobject& o = addobject(g, kind, x, y, x, y, layer, colour);
     o.text = text;
     return o;
 }
