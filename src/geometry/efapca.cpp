@@ -103,26 +103,15 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     X = TarrayDD();
-    pca::ComponentCounts counts;
-    const bool varies = pca::settleComponents(r.d, r.V, KM, nrow, counts);
-    r.numcomp = counts.numcomp;
-    r.listed = counts.listed;
-    r.total = counts.total;
-    if (!varies) {
+    if (!pca::settleInto(r, KM, nrow)) {
         r.error = kTotalVarianceZero;
         return r;
     }
 
     r.booteiglo.assign(at(KM) + 1, 0.0);
     r.booteighi.assign(at(KM) + 1, 0.0);
-    if (options.bootn > 0 && !boot) {
-        base::showError(kBootGroupsRefused);
-        r.bootRefused = true;
+    if (!pca::bootstrapAllowed(r, options.bootn, boot))
         return r;
-    }
-    if (!boot)
-        return r;
-    r.bootn = options.bootn;
     std::vector<pca::LoadingColumn> ref;
     for (std::int32_t k = 1; k <= KM; ++k)
         ref.push_back(pca::loadingColumn(r.V, KM, k));

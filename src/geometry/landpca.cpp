@@ -204,12 +204,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     X = TarrayDD();
-    pca::ComponentCounts counts;
-    const bool varies = pca::settleComponents(r.d, r.V, N, nrow, counts);
-    r.numcomp = counts.numcomp;
-    r.listed = counts.listed;
-    r.total = counts.total;
-    if (!varies) {
+    if (!pca::settleInto(r, N, nrow)) {
         r.error = kTotalVarianceZero;
         return r;
     }
@@ -217,13 +212,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 
     r.booteiglo.assign(at(N) + 1, 0.0);
     r.booteighi.assign(at(N) + 1, 0.0);
-    if (options.bootn > 0 && !boot) {
-        base::showError(kBootGroupsRefused);
-        r.bootRefused = true;
-    } else if (boot) {
-        r.bootn = options.bootn;
+    if (pca::bootstrapAllowed(r, options.bootn, boot))
         bootstrap(bootfrom, r.V, r, options.bootn, progress);
-    }
     return r;
 }
 

@@ -806,11 +806,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
                 r.envcorr[e][k] = corrvec(in.arr, S, M, e, k);
     }
 
-    if (options.bootn > 0 && !boot) {
-        base::showError(kBootGroupsRefused);
-        r.bootRefused = true;
-    } else if (boot) {
-        r.bootn = options.bootn;
+    if (bootstrapAllowed(r, options.bootn, boot)) {
         bootstrap(bootfrom, r, options.bootn, correlation, progress);
         if (!r.error.empty())
             return r;

@@ -170,6 +170,35 @@ bool decomposeRows(TarrayDD X, std::int32_t nrow, std::int32_t p, TarrayE& d, Ta
 // the loadings' signs settled (signloadings); false for a zero total.
 bool settleComponents(const TarrayE& d, TarrayDD& V, std::int32_t p, std::int32_t nrow, ComponentCounts& counts);
 
+// settleComponents on a result's d and V, its numcomp, listed and total set
+// from the counts.
+template <class Result>
+bool settleInto(Result& r, std::int32_t p, std::int32_t nrow)
+{
+    ComponentCounts counts;
+    const bool varies = settleComponents(r.d, r.V, p, nrow, counts);
+    r.numcomp = counts.numcomp;
+    r.listed = counts.listed;
+    r.total = counts.total;
+    return varies;
+}
+
+// Whether the bootstrap of a result is to run: one asked for (bootn > 0) where
+// it cannot run (not `boot`: the groups are used) is refused with its message
+// and bootRefused set; one that runs takes bootn over into the result.
+template <class Result>
+bool bootstrapAllowed(Result& r, std::int32_t bootn, bool boot)
+{
+    if (bootn > 0 && !boot) {
+        base::showError(kBootGroupsRefused);
+        r.bootRefused = true;
+        return false;
+    }
+    if (boot)
+        r.bootn = bootn;
+    return boot;
+}
+
 // Negates every column of V[1..p][1..p] whose entries sum to less than 0.
 void signloadings(TarrayDD& V, std::int32_t p);
 
