@@ -220,13 +220,9 @@ void paintbubble(grcontext& g, int index, Canvas& c)
     c.setStrokeThickness(1);
 
     if (SvgWriter* s = svgout(g)) {
-        std::string e = "<circle cx=\"";
-        appendsvgnum(e, X);
-        e += "\" cy=\"";
-        appendsvgnum(e, Y);
-        e += "\" r=\"";
-        appendsvgnum(e, R);
-        e += "\" stroke=\"" + svgrgb(stroke) + "\" fill=\"" + (filled ? svgrgb(written) : std::string("none"))
+        std::string e = "<circle";
+        appendsvgattrs(e, {{"cx", X}, {"cy", Y}, {"r", R}});
+        e += " stroke=\"" + svgrgb(stroke) + "\" fill=\"" + (filled ? svgrgb(written) : std::string("none"))
             + "\" stroke-width=\"" + std::to_string(g.penwidth) + "\" fill-opacity=\"" + opacity + "\""
             + svgdasharray(o.style, P) + "/>";
         // The next element continues on the same line.

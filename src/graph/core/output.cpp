@@ -196,17 +196,21 @@ std::string svgnum(double x)
     return s;
 }
 
+void appendsvgattrs(std::string& e, std::initializer_list<std::pair<std::string_view, double>> attributes)
+{
+    for (const auto& [name, value] : attributes) {
+        e += ' ';
+        e += name;
+        e += "=\"";
+        appendsvgnum(e, value);
+        e += '"';
+    }
+}
+
 std::string svglinestart(double x1, double y1, double x2, double y2)
 {
-    std::string e = "<line x1=\"";
-    appendsvgnum(e, x1);
-    e += "\" y1=\"";
-    appendsvgnum(e, y1);
-    e += "\" x2=\"";
-    appendsvgnum(e, x2);
-    e += "\" y2=\"";
-    appendsvgnum(e, y2);
-    e += '"';
+    std::string e = "<line";
+    appendsvgattrs(e, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
     return e;
 }
 

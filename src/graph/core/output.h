@@ -17,8 +17,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace graph {
@@ -152,6 +154,8 @@ std::string pdfnum(double x);
 void appendsvgnum(std::string& out, double x);
 void appendpdfnum(std::string& out, double x);
 
+// Appends ` name="value"` for each pair, the values as svgnum writes them.
+void appendsvgattrs(std::string& e, std::initializer_list<std::pair<std::string_view, double>> attributes);
 // `<line x1="x1" y1="y1" x2="x2" y2="y2"`: an SVG line element up to its other attributes.
 std::string svglinestart(double x1, double y1, double x2, double y2);
 

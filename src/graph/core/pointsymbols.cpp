@@ -111,15 +111,9 @@ std::string fillAttr(const Mark& m)
 
 std::string rectElement(double w, double h, double x, double y, const std::string& attributes)
 {
-    std::string s = "<rect width=\"";
-    appendsvgnum(s, w);
-    s += "\" height=\"";
-    appendsvgnum(s, h);
-    s += "\" x=\"";
-    appendsvgnum(s, x);
-    s += "\" y=\"";
-    appendsvgnum(s, y);
-    s += "\" " + attributes + "/>";
+    std::string s = "<rect";
+    appendsvgattrs(s, {{"width", w}, {"height", h}, {"x", x}, {"y", y}});
+    s += " " + attributes + "/>";
     return s;
 }
 
@@ -267,20 +261,15 @@ void ellipseSymbol(grcontext& g, Canvas& c, const Mark& m, double rx, double ry,
         c.drawEllipse(r, 1);
     }
     if (SvgWriter* w = svgout(g)) {
-        std::string e = rx == ry ? "<circle cx=\"" : "<ellipse cx=\"";
-        appendsvgnum(e, m.X);
-        e += "\" cy=\"";
-        appendsvgnum(e, m.Y);
+        std::string e;
         if (rx == ry) {
-            e += "\" r=\"";
-            appendsvgnum(e, rx);
+            e = "<circle";
+            appendsvgattrs(e, {{"cx", m.X}, {"cy", m.Y}, {"r", rx}});
         } else {
-            e += "\" rx=\"";
-            appendsvgnum(e, rx);
-            e += "\" ry=\"";
-            appendsvgnum(e, ry);
+            e = "<ellipse";
+            appendsvgattrs(e, {{"cx", m.X}, {"cy", m.Y}, {"rx", rx}, {"ry", ry}});
         }
-        e += "\" " + (filled ? fillAttr(m) : outlineAttr(m)) + "/>";
+        e += " " + (filled ? fillAttr(m) : outlineAttr(m)) + "/>";
         w->writeln(e);
     }
     if (PdfWriter* p = pdfout(g)) {

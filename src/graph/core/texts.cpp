@@ -31,13 +31,7 @@ void addanchored(grcontext& g, otype kind, double x, double y, std::int32_t laye
 void addcategory(grcontext& g, otype kind, double i, double n, std::int32_t layer, std::uint32_t colour,
                  const std::string& text)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = kind;
-    o.x1 = i;
-    o.x2 = n;
-    o.tag = layer;
-    o.Color = colour;
-    o.text = text;
+    addobject(g, kind, i, 0, n, 0, layer, colour).text = text;
 }
 
 double radians(double degrees)
