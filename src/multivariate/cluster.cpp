@@ -195,20 +195,69 @@ private:
     std::vector<double> m_v;
 };
 
+// The candidates that come closest after a cluster's best partner, with
+// their linkages, and a bound on every other candidate's linkage.
+struct Runners {
+    static constexpr std::int32_t kKept = 4;
+    std::int32_t node[kKept];
+    double value[kKept];
+    std::int32_t count = 0;
+    std::int32_t lowest = 0;  // the kept entry with the smallest linkage, when full
+    double rest = kNoPartner; // at least the linkage of every candidate not kept
+    void add(std::int32_t c, double v)
+    {
+        if (count < kKept) {
+            node[count] = c;
+            value[count] = v;
+            if (++count == kKept)
+                findLowest();
+            return;
+        }
+        if (v <= value[lowest]) {
+            rest = std::max(rest, v);
+            return;
+        }
+        rest = std::max(rest, value[lowest]);
+        node[lowest] = c;
+        value[lowest] = v;
+        findLowest();
+    }
+    void findLowest()
+    {
+        lowest = 0;
+        for (std::int32_t k = 1; k < count; ++k)
+            if (value[k] < value[lowest])
+                lowest = k;
+    }
+    void remove(std::int32_t k)
+    {
+        node[k] = node[count - 1];
+        value[k] = value[count - 1];
+        --count;
+        lowest = 0;
+        findLowest();
+    }
+};
+
 // A cluster's best partner so far among the candidates offered in order: the
-// first clearly above the others, and a bound on every other candidate.
+// first clearly above the others, a bound on every other candidate and the
+// runners-up.
 struct Best {
     std::int32_t node = -1;
     double value = kNoPartner;
     double second = kNoPartner;
+    Runners runners;
     void offer(std::int32_t c, double v)
     {
         if (clearlyGreater(v, value)) {
             second = std::max(second, value);
+            if (node >= 0)
+                runners.add(node, value);
             value = v;
             node = c;
         } else {
             second = std::max(second, v);
+            runners.add(c, v);
         }
     }
 };
@@ -224,6 +273,7 @@ struct PairState {
     std::vector<std::int32_t> best;   // per node id: best partner node id, -1 none
     std::vector<double> bestval;
     std::vector<double> second;       // per node id: at least the linkage of every other candidate
+    std::vector<Runners> runners;     // per node id: the runners-up behind best
     std::vector<std::int32_t> lslot;  // per list position: the slot of the node there
     std::vector<double> lcount;       // per list position: its leaves
     std::vector<std::int32_t> lgroup; // per list position: its group
@@ -271,21 +321,7 @@ struct PairState {
         const auto k = static_cast<std::int32_t>(list.size());
         const bool groups = constraint == Constraint::Groups;
         const bool average = method == Method::Upgma;
-        auto consider = [this](std::int32_t a, std::int32_t c, double v) {
-            double& bv = bestval[uz(a)];
-            if (clearlyGreater(v, bv)) {
-                second[uz(a)] = std::max(second[uz(a)], bv);
-                bv = v;
-                best[uz(a)] = c;
-            } else {
-                second[uz(a)] = std::max(second[uz(a)], v);
-            }
-        };
-        for (std::int32_t a = 0; a < k; ++a) {
-            best[uz(a)] = -1;
-            bestval[uz(a)] = kNoPartner;
-            second[uz(a)] = kNoPartner;
-        }
+        std::vector<Best> found(uz(k));
         for (std::int32_t i = 1; i < k; ++i) {
             const double* r = link.lower(i);
             const double ni = lcount[uz(i)];
@@ -293,16 +329,47 @@ struct PairState {
                 if (groups && lgroup[uz(i)] != lgroup[uz(j)])
                     continue;
                 const double v = average ? r[j] / (ni * lcount[uz(j)]) : r[j];
-                consider(j, i, v);
-                consider(i, j, v);
+                found[uz(j)].offer(i, v);
+                found[uz(i)].offer(j, v);
             }
         }
+        for (std::int32_t a = 0; a < k; ++a)
+            keep(a, found[uz(a)]);
     }
     void keep(std::int32_t a, const Best& b)
     {
         best[uz(a)] = b.node;
         bestval[uz(a)] = b.value;
         second[uz(a)] = b.second;
+        runners[uz(a)] = b.runners;
+    }
+    // The best partner of a cluster whose best was joined, from its
+    // runners-up (new clusters among them) alone: the live one clearly above
+    // every other candidate is what a scan would find. False when none is.
+    bool fromRunners(std::int32_t a, Best& b) const
+    {
+        Runners& r = b.runners;
+        for (std::int32_t k = r.count - 1; k >= 0; --k)
+            if (tree.at(r.node[k]).parent >= 0)
+                r.remove(k);
+        if (r.count == 0)
+            return false;
+        std::int32_t top = 0;
+        for (std::int32_t k = 1; k < r.count; ++k)
+            if (r.value[k] > r.value[top])
+                top = k;
+        double others = r.rest;
+        for (std::int32_t k = 0; k < r.count; ++k)
+            if (k != top)
+                others = std::max(others, r.value[k]);
+        if (!clearlyGreater(r.value[top], others))
+            return false;
+        (void)a;
+        b.node = r.node[top];
+        b.value = r.value[top];
+        b.second = others;
+        r.remove(top);
+        return true;
     }
     void scan(std::int32_t a)
     {
@@ -405,7 +472,8 @@ struct PairState {
                 const bool gone = tree.at(b).parent >= 0;
                 ustate[p] = kUpdate;
                 ugone[p] = gone;
-                ubest[p] = gone ? Best{-1, kNoPartner, second[uz(a)]} : Best{b, bestval[uz(a)], second[uz(a)]};
+                ubest[p] = gone ? Best{-1, kNoPartner, second[uz(a)], runners[uz(a)]}
+                                : Best{b, bestval[uz(a)], second[uz(a)], runners[uz(a)]};
             }
         }
         std::vector<Best> own(fresh.size());
@@ -416,12 +484,15 @@ struct PairState {
             Best& u = ubest[p];
             const std::int32_t c = fresh[i];
             if (clearlyGreater(v, u.value) || (u.node >= 0 && !clearlyGreater(u.value, v) && pos[uz(c)] < pos[uz(u.node)])) {
-                if (u.node >= 0)
+                if (u.node >= 0) {
                     u.second = std::max(u.second, u.value);
+                    u.runners.add(u.node, u.value);
+                }
                 u.node = c;
                 u.value = v;
             } else {
                 u.second = std::max(u.second, v);
+                u.runners.add(c, v);
             }
         });
         for (size_t i = 0; i < fresh.size(); ++i)
@@ -429,12 +500,22 @@ struct PairState {
         std::vector<std::int32_t> again;
         for (size_t p = 0; p < k; ++p) {
             const std::int32_t a = list[p];
-            if (ustate[p] == kScan ||
-                (ustate[p] == kUpdate && ugone[p] &&
-                 (ubest[p].node < 0 || !clearlyGreater(ubest[p].value, second[uz(a)]))))
+            Best& u = ubest[p];
+            if (ustate[p] == kScan) {
                 again.push_back(a);
-            else if (ustate[p] == kUpdate)
-                keep(a, ubest[p]);
+            } else if (ustate[p] == kUpdate) {
+                if (ugone[p] && (u.node < 0 || !clearlyGreater(u.value, second[uz(a)]))) {
+                    // The new clusters do not decide it: the runners-up may,
+                    // with the best new one among them.
+                    if (u.node >= 0)
+                        u.runners.add(u.node, u.value);
+                    if (!fromRunners(a, u)) {
+                        again.push_back(a);
+                        continue;
+                    }
+                }
+                keep(a, u);
+            }
         }
         std::vector<Best> found(again.size());
         walk(again, [&found](size_t i, size_t p, std::int32_t c, double v) {
@@ -508,7 +589,7 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
                    std::vector<double>* cross = nullptr)
 {
     const auto M = static_cast<std::int32_t>(tree.nodes.size());
-    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    PairState st{tree, link, method, constraint, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     if (cross)
         cross->assign(uz(2 * M - 1), 0.0);
     const size_t cap = uz(2 * M);
@@ -517,6 +598,7 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
     st.best.assign(cap, -1);
     st.bestval.assign(cap, kNoPartner);
     st.second.assign(cap, kNoPartner);
+    st.runners.assign(cap, Runners{});
     for (std::int32_t i = 0; i < M; ++i) {
         st.list.push_back(i);
         st.slot[uz(i)] = i;
