@@ -142,6 +142,22 @@ public:
             }
         }
     }
+    // One cell of merge a, b into keep (see merge): the linkage of keep and
+    // slot x, written and returned. The slots of a triangle alone.
+    double join(std::int32_t a, std::int32_t b, std::int32_t keep, std::int32_t x)
+    {
+        double* const* rp = m_rp;
+        double& ax = rp[std::max(a, x)][std::min(a, x)];
+        double& bx = rp[std::max(b, x)][std::min(b, x)];
+        const double v = m_average ? ax + bx : std::max(ax, bx);
+        (keep == a ? ax : bx) = v;
+        return v;
+    }
+    void prefetchJoin(std::int32_t a, std::int32_t b, std::int32_t x) const
+    {
+        __builtin_prefetch(m_rp[std::max(a, x)] + std::min(a, x));
+        __builtin_prefetch(m_rp[std::max(b, x)] + std::min(b, x));
+    }
     // A square matrix worked on in place as it was given.
     void restore()
     {
@@ -261,6 +277,33 @@ struct Best {
         }
     }
 };
+
+// One pair joined in a pass: the slots of its clusters and the one kept.
+struct Join {
+    std::int32_t a, b, keep;
+};
+
+// The merges of one pass over a triangle in the order of the pass, each
+// over the slots live at its turn, restricted to the cells between the
+// pass's own clusters: merge m meets the kept slot of each earlier merge and
+// both slots of each later one. The cells with the other clusters are the
+// same whatever the order (walkJoining writes them).
+void joinAmong(Linkage& link, const std::vector<Join>& joins)
+{
+    for (size_t m = 0; m < joins.size(); ++m) {
+        const Join& j = joins[m];
+        for (size_t n = 0; n < joins.size(); ++n) {
+            if (n == m)
+                continue;
+            if (n < m) {
+                link.join(j.a, j.b, j.keep, joins[n].keep);
+            } else {
+                link.join(j.a, j.b, j.keep, joins[n].a);
+                link.join(j.a, j.b, j.keep, joins[n].b);
+            }
+        }
+    }
+}
 
 struct PairState {
     const Tree& tree;
@@ -389,35 +432,48 @@ struct PairState {
     }
     // visit(i, p, c, v) for each cluster i of `who` (node ids) and each
     // cluster c at list position p it may join, v their linkage as L takes
-    // it; for each i in list order. The positions go in tiles, each met by
-    // all of `who` in turn, so that in a triangle the cells in other rows
+    // it from raw(i, p, ahead) (ahead: position p + kAhead is in the same
+    // tile); for each i in list order. The positions go in tiles, each met
+    // by all of `who` in turn, so that in a triangle the cells in other rows
     // are read a few rows at a time.
-    template <typename Visit>
-    void walk(const std::vector<std::int32_t>& who, Visit&& visit) const
+    static constexpr size_t kAhead = 8;
+    template <typename Raw, typename Visit>
+    void tiled(const std::vector<std::int32_t>& who, Raw&& raw, Visit&& visit) const
     {
         const size_t k = list.size();
         const bool groups = constraint == Constraint::Groups;
         const bool average = method == Method::Upgma;
         constexpr size_t kTile = 64;
-        constexpr size_t kAhead = 8;
         for (size_t p0 = 0; p0 < k; p0 += kTile) {
             const size_t p1 = std::min(k, p0 + kTile);
             for (size_t i = 0; i < who.size(); ++i) {
                 const std::int32_t a = who[i];
-                const std::int32_t sa = slot[uz(a)];
                 const double na = tree.at(a).nodesabove;
                 const std::int32_t ga = tree.at(a).group;
                 for (size_t p = p0; p < p1; ++p) {
-                    if (p + kAhead < p1)
-                        link.prefetch(sa, lslot[p + kAhead]);
                     const std::int32_t c = list[p];
-                    if (c == a || (groups && lgroup[p] != ga))
+                    if (c == a)
                         continue;
-                    const double raw = link.raw(sa, lslot[p]);
-                    visit(i, p, c, average ? raw / (na * lcount[p]) : raw);
+                    const double r = raw(i, p, p + kAhead < p1);
+                    if (groups && lgroup[p] != ga)
+                        continue;
+                    visit(i, p, c, average ? r / (na * lcount[p]) : r);
                 }
             }
         }
+    }
+    template <typename Visit>
+    void walk(const std::vector<std::int32_t>& who, Visit&& visit) const
+    {
+        tiled(
+            who,
+            [&](size_t i, size_t p, bool ahead) {
+                const std::int32_t sa = slot[uz(who[i])];
+                if (ahead)
+                    link.prefetch(sa, lslot[p + kAhead]);
+                return link.raw(sa, lslot[p]);
+            },
+            visit);
     }
     // The cached best against the clusters formed in the last pass. When the
     // best partner was joined, every surviving candidate is at most
@@ -449,6 +505,25 @@ struct PairState {
         bestval[uz(a)] = bv;
         second[uz(a)] = sv;
     }
+    // walk for the clusters formed in the last pass (fresh[i] of joins[i],
+    // nodes from firstFormed on) while their merges are made: the cells with
+    // the clusters not formed in the pass written as they are read (their
+    // cells among themselves made by joinAmong first).
+    template <typename Visit>
+    void walkJoining(const std::vector<std::int32_t>& fresh, const std::vector<Join>& joins,
+                     std::int32_t firstFormed, Linkage& linkage, Visit&& visit) const
+    {
+        tiled(
+            fresh,
+            [&](size_t i, size_t p, bool ahead) {
+                const Join& j = joins[i];
+                if (ahead)
+                    linkage.prefetchJoin(j.a, j.b, lslot[p + kAhead]);
+                return list[p] >= firstFormed ? linkage.raw(j.keep, lslot[p])
+                                              : linkage.join(j.a, j.b, j.keep, lslot[p]);
+            },
+            visit);
+    }
     // scan for the clusters formed in the last pass (nodes from firstFormed
     // on, in `fresh` in the order formed) and update or scan for the others,
     // over a symmetric linkage: each new cluster's linkages are read once, in
@@ -456,7 +531,8 @@ struct PairState {
     // meets the new clusters in the order formed as update takes them; the
     // scans that remain go together. The same bests as scan and update one
     // cluster at a time.
-    void afterPass(const std::vector<std::int32_t>& fresh, std::int32_t firstFormed)
+    void afterPass(const std::vector<std::int32_t>& fresh, std::int32_t firstFormed, const std::vector<Join>& joins,
+                   Linkage& linkage)
     {
         const size_t k = list.size();
         enum : char { kScan, kUpdate, kFormed };
@@ -477,7 +553,7 @@ struct PairState {
             }
         }
         std::vector<Best> own(fresh.size());
-        walk(fresh, [&](size_t i, size_t p, std::int32_t x, double v) {
+        walkJoining(fresh, joins, firstFormed, linkage, [&](size_t i, size_t p, std::int32_t x, double v) {
             own[i].offer(x, v);
             if (ustate[p] != kUpdate)
                 return;
@@ -616,6 +692,9 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
         liveSlots[uz(i)] = i;
 
     size_t packedSlots = uz(M);
+    // Over a triangle, a pass's merges are made together with the new
+    // clusters' first reads of their linkages.
+    const bool joining = constraint != Constraint::Stratigraphic && link.inPlace();
     std::vector<std::int32_t> partnerOf(cap, -1);
     std::vector<char> paired(cap, 0);
     while (st.list.size() > 1) {
@@ -651,6 +730,7 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
 
         std::vector<std::int32_t> next;
         std::vector<std::int32_t> fresh;
+        std::vector<Join> joins;
         next.reserve(st.list.size());
         for (const std::int32_t a : st.list) {
             if (!paired[uz(a)]) {
@@ -663,9 +743,13 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
                 const std::int32_t sb = st.slot[uz(b)];
                 if (cross)
                     (*cross)[uz(v)] = link.raw(sa, sb);
-                // live slots before this merge, partner's slot dropped after
+                // live slots before this merge, partner's slot dropped after;
+                // over a triangle the merges are made after the pass
                 const std::int32_t keep = link.keeps(sa, sb);
-                link.merge(sa, sb, liveSlots, keep);
+                if (joining)
+                    joins.push_back({sa, sb, keep});
+                else
+                    link.merge(sa, sb, liveSlots, keep);
                 liveSlots.erase(std::find(liveSlots.begin(), liveSlots.end(), keep == sa ? sb : sa));
                 st.slot[uz(v)] = keep;
                 next.push_back(v);
@@ -675,6 +759,12 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
         st.list.swap(next);
         for (size_t p = 0; p < st.list.size(); ++p)
             st.pos[uz(st.list[p])] = static_cast<std::int32_t>(p);
+        st.refresh();
+        const auto firstFormed = static_cast<std::int32_t>(tree.nodes.size() - fresh.size());
+        if (joining) {
+            joinAmong(link, joins);
+            st.afterPass(fresh, firstFormed, joins, link);
+        }
         // Once half the slots have gone, the live ones are packed together.
         constexpr size_t kSmall = 64;
         if (link.packed() && liveSlots.size() > kSmall && 2 * liveSlots.size() <= packedSlots) {
@@ -687,12 +777,9 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
             packedSlots = liveSlots.size();
             for (size_t r = 0; r < packedSlots; ++r)
                 liveSlots[r] = static_cast<std::int32_t>(r);
+            st.refresh();
         }
-        st.refresh();
-        const auto firstFormed = static_cast<std::int32_t>(tree.nodes.size() - fresh.size());
-        if (constraint != Constraint::Stratigraphic && link.inPlace()) {
-            st.afterPass(fresh, firstFormed);
-        } else if (constraint != Constraint::Stratigraphic) {
+        if (!joining && constraint != Constraint::Stratigraphic) {
             for (const std::int32_t a : st.list) {
                 const std::int32_t b = st.best[uz(a)];
                 // nodes formed in this pass stand at the end of the node list
