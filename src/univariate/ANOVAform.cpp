@@ -113,10 +113,9 @@ void TANOVAForm::execute()
         return;
     m_columns = std::move(selection->columns);
     m_input = std::make_shared<const an::Input>(std::move(selection->input));
-    show();
-    ui::runTask(
-        this,
-        [input = m_input](const base::ProgressCallback& progress) {
+    startWith(
+        m_input,
+        [](const std::shared_ptr<const an::Input>& input, const base::ProgressCallback& progress) {
             an::Result r = an::compute(*input, an::Options{}, progress);
             if (!r.oneway.error.empty())
                 base::showError(r.oneway.error);

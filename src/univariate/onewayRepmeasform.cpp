@@ -54,23 +54,19 @@ TabControl1()->setObjectName("TabControl1");
 
 void TonewayrepmeasForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
-        return;
-    auto read = univariate::twowaynorep::readTable(*fetched, 3, 2, owr::kSize, owr::kMissing);
-    fetched.reset();
-    if (ui::refused(read.error))
+    auto read = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        return univariate::twowaynorep::readTable(a, 3, 2, owr::kSize, owr::kMissing);
+    });
+    if (!read)
         return;
     if (!m_result) {
         anova_HTMLText->setText("Computing ...");
         friedman_HTMLText->setText("Computing ...");
     }
-    show();
-    auto table = std::make_shared<const owr::Table>(std::move(read.table));
-    ui::runTask(
-        this,
-        [table](const base::ProgressCallback& progress) {
-            owr::Result r = owr::compute(*table, owr::Options{}, progress);
+    startWith(
+        std::move(read->table),
+        [](const owr::Table& table, const base::ProgressCallback& progress) {
+            owr::Result r = owr::compute(table, owr::Options{}, progress);
             if (!r.anovaError.empty())
                 base::showError(r.anovaError);
             return r;
