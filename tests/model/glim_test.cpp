@@ -111,6 +111,12 @@ TEST(Glim, ResponseChecksInRowOrder)
         EXPECT_EQ(f.error, c.text);
         EXPECT_TRUE(sink.messages.empty());
     }
+    // A system the solver cannot invert: its text is the fit's error.
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    const gl::Fit f = gl::fit(rows({1, 2, 3, 4, 5}, {0, 0, 0, 0, 10}), gl::Poisson, gl::Identity);
+    EXPECT_EQ(f.error, "Error in Gauss - ill conditioned matrix");
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST(Glim, ReportAndTitles)

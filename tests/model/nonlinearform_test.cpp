@@ -84,7 +84,7 @@ TEST_F(NonlinearWindow, ARefusedModelKeepsTheShownFit)
     testutil::ScriptedDialogs script;
     script.expect(DialogKind::Error);
     f->TableView1->setCurrentRow(9); // Hill refuses x = 0
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Negative or zero values not accepted for this equation");
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Negative or zero values not accepted for this equation"});
     EXPECT_EQ(f->graph()->title, title);
     EXPECT_EQ(f->aLabel->text(), a);
     // A redraw still draws the linear fit with its own parameters.
