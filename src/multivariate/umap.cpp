@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/parallel.h"
 #include "multivariate/pco.h"
+#include "multivariate/routineerror.h"
 #include "numlib/indexdist.h"
 #include "numlib/levenberg.h"
 
@@ -868,9 +869,14 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     Result r;
     const std::int32_t n = in.n;
     int err = 0;
-    numlib::distbyindex(options.index, in.arr, r.dist, n, in.dims, err, false, in.datatypes, in.owner);
-    if (err != 0)
+    r.error = firstError(
+        [&] { numlib::distbyindex(options.index, in.arr, r.dist, n, in.dims, err, false, in.datatypes, in.owner); },
+        base::FirstError::kept);
+    if (err != 0) {
+        if (r.error.empty())
+            r.error = kDistanceFailed;
         return r;
+    }
     for (std::int32_t i = 1; i <= n; ++i)
         for (std::int32_t j = 1; j <= n; ++j)
             r.dist[i][j] *= r.dist[i][j];
@@ -910,7 +916,6 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             r.costs[at(T)] = gradient.cost(r.y) / 100000;
         steps.step(T, T);
     }
-    r.ok = true;
     return r;
 }
 

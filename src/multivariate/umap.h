@@ -125,7 +125,7 @@ struct Input {
 };
 
 struct Result {
-    bool ok = false;
+    std::string error;      // the distance routine's text (kDistanceFailed when it sent none); nothing else set then
     TarrayDD dist;          // squared distances [1..n][1..n]
     TarrayDD y;             // [1..n][1..2]
     TarrayE costs;          // [1..iterations] cost / 100000

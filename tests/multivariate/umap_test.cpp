@@ -6,6 +6,7 @@
 #include "common/tolerance.h"
 #include "pcoadata.h"
 
+#include "base/messages.h"
 #include "base/parallel.h"
 #include "multivariate/pco.h"
 #include "multivariate/umap.h"
@@ -74,6 +75,18 @@ TEST(Umap, BandwidthsOfFewRowsEndAtTheLastHalving)
     }
 }
 
+TEST(Umap, AFailedDistanceIsTheResultsError)
+{
+    // A user distance matrix of 4 columns for 150 rows.
+    um::Options options;
+    options.index = numlib::kUserDistance;
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    const um::Result r = um::compute(irisInput(), options);
+    EXPECT_EQ(r.error, numlib::kUserMatrixTooNarrow);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
 TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
 {
     um::Input in = irisInput();
@@ -90,7 +103,7 @@ TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
     base::setParallelThreads(8);
     const um::Result eight = um::compute(in, options);
     base::setParallelThreads(threads);
-    ASSERT_TRUE(one.ok);
+    ASSERT_EQ(one.error, "");
     for (int it = 1; it <= options.iterations; ++it) {
         EXPECT_EQ(one.costs[static_cast<std::size_t>(it)], two.costs[static_cast<std::size_t>(it)]) << it;
         EXPECT_EQ(one.costs[static_cast<std::size_t>(it)], eight.costs[static_cast<std::size_t>(it)]) << it;
@@ -118,7 +131,7 @@ TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
         o.iterations = 3;
         o.kernel = true;
         const um::Result r = um::compute(small, o);
-        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.error, "");
         for (int i = 1; i <= small.n; ++i)
             for (int k = 1; k <= 2; ++k)
                 EXPECT_TRUE(std::isfinite(r.y[i][k])) << identical << " " << i << " " << k;
@@ -562,7 +575,7 @@ TEST(Umap, EmbeddingFollowsTheDenseSteps)
         o.umapN = c.umapN;
         o.iterations = 12;
         const um::Result r = um::compute(in, o);
-        ASSERT_TRUE(r.ok) << c.name;
+        ASSERT_EQ(r.error, "") << c.name;
 
         // The dense run: the full membership matrix and the dense gradient.
         const int n = c.n;
