@@ -126,9 +126,8 @@ UMAP_WIDE void bandRowAvx512(const double* y1, const double* y2, double ym1, dou
     }
 }
 
-// The gradient's own logarithm and exponential, in a scalar form and an
-// eight-lane form that carry out the same operations in the same order, so
-// that both give the same values.
+// The logarithm and exponential of the eight-lane gradient (the plain loops
+// use the library's), accurate to about one unit in the last place.
 //
 // log x: x = 2^e m with m in [1, 2); j = nearest integer to 32 (m - 1), and
 // where that is 32, m / 2 and e + 1 (j = 0); c = 1 / invc[j] near 1 + j / 32
@@ -186,75 +185,6 @@ constexpr std::array<double, 14> expSeries()
 }
 constexpr std::array<double, 10> kLogC = logSeries();
 constexpr std::array<double, 14> kExpC = expSeries();
-
-struct Parts {
-    double hi, lo;
-};
-
-// log x = hi + lo for finite x > 0.
-UMAP_PLAIN inline Parts logParts(double x)
-{
-    const LogTable& table = logTable();
-    int ex = 0;
-    double m = 2 * std::frexp(x, &ex);
-    double e = ex - 1;
-    double jd = std::nearbyint((m - 1) * 32);
-    if (jd == 32) {
-        m *= 0.5;
-        e += 1;
-        jd = 0;
-    }
-    const std::size_t j = static_cast<std::size_t>(jd);
-    const double prod = m * table.invc[j];
-    const double prodErr = std::fma(m, table.invc[j], -prod);
-    const double r = prod - 1;
-    const double A = e * kLn2Hi;
-    const double hi = A + table.hi[j];
-    const double err1 = table.hi[j] - (hi - A);
-    const double s = hi + r;
-    const double err2 = r - (s - hi);
-    const double r2 = r * r;
-    const double half = 0.5 * r2;
-    const double halfLo = 0.5 * std::fma(r, r, -r2);
-    const double t = s - half;
-    const double err3 = (s - t) - half;
-    double P = kLogC[9];
-    for (int k = 8; k >= 3; --k)
-        P = std::fma(P, r, kLogC[at(k)]);
-    double small = std::fma(e, kLn2Lo, table.lo[j]) + (err1 + err2);
-    small = small + (err3 - halfLo);
-    small = small + prodErr;
-    return {t, std::fma(r2 * r, P, small)};
-}
-
-// exp(yh + yl), |yl| at most a few units in the last place of yh.
-UMAP_PLAIN inline double expParts(double yh, double yl)
-{
-    yh = std::min(std::max(yh, -746.0), 710.0);
-    const double k = std::nearbyint(yh * kInvLn2);
-    const double r1 = std::fma(-k, kLn2Hi, yh);
-    const double r = r1 + std::fma(-k, kLn2Lo, yl);
-    double P = kExpC[13];
-    for (int j = 12; j >= 2; --j)
-        P = std::fma(P, r, kExpC[at(j)]);
-    const double q = std::fma(r * r, P, r);
-    return std::ldexp(1 + q, static_cast<int>(k));
-}
-
-// x^y for finite x > 0 (x = 0 is the caller's: 0 for y > 0).
-UMAP_PLAIN inline double powOf(double x, double y)
-{
-    const Parts l = logParts(x);
-    const double yh = y * l.hi;
-    const double yl = std::fma(y, l.hi, -yh) + y * l.lo;
-    return expParts(yh, yl);
-}
-
-UMAP_PLAIN inline double logOf(double x)
-{
-    const Parts l = logParts(x);
-    return l.hi + l.lo;
-}
 
 // The eight-lane forms.
 // A table of 32 entries held in four registers.
@@ -397,14 +327,14 @@ UMAP_PLAIN void pairsPlain(const PairArgs& w, double* acc)
         const std::size_t lane = at(c % 8);
         const double d1 = w.yi1 - w.y1[c], d2 = w.yi2 - w.y2[c];
         const double s2 = d1 * d1 + d2 * d2;
-        const double sb = s2 == 0 ? 0.0 : powOf(s2, w.b);
+        const double sb = std::pow(s2, w.b);
         const double W = 1 / (1 + w.a * sb);
         S2[c] = s2;
         Wv[c] = W;
         D1[c] = d1;
         D2[c] = d2;
         if (w.cost) {
-            L1v[c] = logOf(1 - W + 0.01);
+            L1v[c] = std::log(1 - W + 0.01);
             if (w.p[c] == 0)
                 acc[kCost * 8 + lane] += -L1v[c];
         }
@@ -420,9 +350,9 @@ UMAP_PLAIN void pairsPlain(const PairArgs& w, double* acc)
         const std::int32_t c = w.keptAt[k];
         const double p = w.keptP[k], W = Wv[c];
         if (w.cost)
-            acc[kCost * 8 + lane] += -p * logOf(W + 0.01) - (1 - p) * L1v[c];
+            acc[kCost * 8 + lane] += -p * std::log(W + 0.01) - (1 - p) * L1v[c];
         if (w.gradient && c != w.self) {
-            const double attract = powOf(S2[c] + 1e-8, w.b - 1) * (w.a * p);
+            const double attract = std::pow(S2[c] + 1e-8, w.b - 1) * (w.a * p);
             acc[kA1 * 8 + lane] += D1[c] * attract * W;
             acc[kA2 * 8 + lane] += D2[c] * attract * W;
         }
@@ -707,22 +637,13 @@ void Gradient::setVectorForms(int lanes)
         m_lanes = 1;
 }
 
-double planeLog(double x, bool wide)
-{
-    return wide && __builtin_cpu_supports("avx512f") ? wideLogAt(x) : logOf(x);
-}
+bool planeFunctions() { return __builtin_cpu_supports("avx512f"); }
 
-double planeExp(double x, bool wide)
-{
-    return wide && __builtin_cpu_supports("avx512f") ? wideExpAt(x) : expParts(x, 0);
-}
+double planeLog(double x) { return wideLogAt(x); }
 
-double planePow(double x, double y, bool wide)
-{
-    if (x == 0)
-        return 0;
-    return wide && __builtin_cpu_supports("avx512f") ? widePowAt(x, y) : powOf(x, y);
-}
+double planeExp(double x) { return wideExpAt(x); }
+
+double planePow(double x, double y) { return x == 0 ? 0.0 : widePowAt(x, y); }
 
 void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G) { sweep(Y, &G, nullptr); }
 

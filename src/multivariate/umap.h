@@ -67,12 +67,13 @@ TarrayE bandwidths(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, dou
 // R[i][j] = exp(-max(0, dist[i][j] - rho[i]) / sigma[i]), formed row by row.
 Memberships memberships(const TarrayDD& dist, const TarrayE& rho, const TarrayE& sigma, std::int32_t n);
 
-// The logarithm, exponential and power the gradient uses, written out so that
-// its scalar and eight-lane forms give the same values (wide: the eight-lane
-// form where the processor has it). For finite x > 0; planePow(0, y) = 0.
-double planeLog(double x, bool wide = false);
-double planeExp(double x, bool wide = false);
-double planePow(double x, double y, bool wide = false);
+// The logarithm, exponential and power of the eight-lane gradient, where the
+// processor has those instructions (planeFunctions()). For finite x > 0;
+// planePow(0, y) = 0.
+bool planeFunctions();
+double planeLog(double x);
+double planeExp(double x);
+double planePow(double x, double y);
 
 // The gradient and the cost of the embedding. Nothing of size n x n is kept:
 // the plane's similarities are formed from Y as they are needed, a band of
@@ -88,7 +89,8 @@ public:
     // Both at Y in one sweep; returns the cost.
     double evaluateWithCost(const TarrayDD& Y, TarrayDD& G);
     // The widest vector forms used (8, 4 or 1 lanes; by default the widest the
-    // processor has). All give the same values.
+    // processor has). The eight-lane pair terms use their own logarithm and
+    // power, the narrower forms the library's: the same values to rounding.
     void setVectorForms(int lanes);
 
 private:

@@ -300,9 +300,11 @@ double ulps(double x, double y)
 
 TEST(Umap, OwnLogExpAndPowAgreeWithTheLibrary)
 {
-    // Over decades from subnormal to large arguments, the scalar and the
-    // eight-lane forms give the same values, within 1 unit of the library's
-    // (correctly rounded or nearly so) log, exp and pow; pow(0, b) is 0.
+    // Over decades from subnormal to large arguments, within 1 unit in the
+    // last place of the library's (correctly rounded or nearly so) log, exp
+    // and pow; pow(0, b) is 0.
+    if (!um::planeFunctions())
+        GTEST_SKIP() << "no eight-lane instructions";
     std::mt19937_64 gen(5);
     std::uniform_real_distribution<double> unit(0, 1);
     double worstLog = 0, worstExp = 0, worstPow = 0;
@@ -313,24 +315,20 @@ TEST(Umap, OwnLogExpAndPowAgreeWithTheLibrary)
             xs.push_back(std::pow(10.0, decade + 4 * unit(gen)));
     for (int k = 0; k < 4000; ++k)
         xs.push_back(0.01 + 1.0 * unit(gen)); // the cost's arguments
+    for (int k = -40; k <= 40; ++k)
+        xs.push_back(1 + k * 1e-17 * (1 + unit(gen))); // around 1, where log is small
     for (const double x : xs) {
         ASSERT_GT(x, 0);
-        const double l = um::planeLog(x);
-        EXPECT_EQ(l, um::planeLog(x, true)) << x;
-        worstLog = std::max(worstLog, ulps(l, std::log(x)));
+        worstLog = std::max(worstLog, ulps(um::planeLog(x), std::log(x)));
         for (const double b : {1.07245, 1.37129, 0.07245, -0.0727, 0.5}) {
             const double v = std::pow(x, b);
-            if (v < std::numeric_limits<double>::min() || !std::isfinite(v))
-                continue;
-            const double w = um::planePow(x, b);
-            EXPECT_EQ(w, um::planePow(x, b, true)) << x << " " << b;
-            worstPow = std::max(worstPow, ulps(w, v));
+            if (v >= std::numeric_limits<double>::min() && std::isfinite(v))
+                worstPow = std::max(worstPow, ulps(um::planePow(x, b), v));
         }
     }
     for (int k = 0; k < 20000; ++k) {
         const double y = -745 + 1454 * unit(gen);
         const double e = um::planeExp(y), want = std::exp(y);
-        EXPECT_EQ(e, um::planeExp(y, true)) << y;
         if (want >= std::numeric_limits<double>::min() && std::isfinite(want))
             worstExp = std::max(worstExp, ulps(e, want));
         else
@@ -341,7 +339,6 @@ TEST(Umap, OwnLogExpAndPowAgreeWithTheLibrary)
     EXPECT_EQ(um::planeExp(0), 1.0);
     EXPECT_EQ(um::planeLog(1), 0.0);
     EXPECT_EQ(um::planePow(0, 1.07245), 0.0);
-    EXPECT_EQ(um::planePow(0, 1.07245, true), 0.0);
     EXPECT_LE(worstLog, 1.0);
     EXPECT_LE(worstExp, 1.0);
     EXPECT_LE(worstPow, 1.0);
@@ -525,14 +522,24 @@ TEST(Umap, GradientAndCostEqualTheDenseFormulas)
         for (int i = 1; i <= n; ++i)
             for (int k = 1; k <= 2; ++k)
                 EXPECT_EQ(H[i][k], G[i][k]) << c.name;
-        // The plain and four-lane loops give the same values as the widest.
+        // The plain and four-lane loops: the same to rounding.
         for (const int lanes : {1, 4}) {
             um::Gradient narrow(c.sparse, n, a, b);
             narrow.setVectorForms(lanes);
-            EXPECT_EQ(narrow.evaluateWithCost(Y, H), gradient.cost(Y)) << c.name << " " << lanes;
+            EXPECT_TRUE(testutil::nearRel(narrow.evaluateWithCost(Y, H), want.cost, 1e-14)) << c.name << " " << lanes;
+            EXPECT_LT(relativeGap(want.G, H, n), 1e-13) << c.name << " " << lanes;
+            // and the same values on one thread and on eight.
+            const int threads = base::parallelThreads();
+            TarrayDD G1(n + 1, 3), G8(n + 1, 3);
+            base::setParallelThreads(1);
+            const double c1 = narrow.evaluateWithCost(Y, G1);
+            base::setParallelThreads(8);
+            const double c8 = narrow.evaluateWithCost(Y, G8);
+            base::setParallelThreads(threads);
+            EXPECT_EQ(c1, c8) << c.name << " " << lanes;
             for (int i = 1; i <= n; ++i)
                 for (int k = 1; k <= 2; ++k)
-                    EXPECT_EQ(H[i][k], G[i][k]) << c.name << " " << lanes;
+                    EXPECT_EQ(G1[i][k], G8[i][k]) << c.name << " " << lanes;
         }
     }
 }
