@@ -51,6 +51,9 @@ constexpr std::int32_t kRows = 16;
 // rows use it).
 constexpr std::int32_t kBlock = 64;
 constexpr std::int32_t kChunk = 64;
+// Bands formed together, so that the memberships are read once for all of
+// them.
+constexpr std::int32_t kGroup = 4;
 
 #define UMAP_WIDE __attribute__((target("avx512f"), optimize("fp-contract=off")))
 #define UMAP_FMA __attribute__((target("avx2,fma"), optimize("fp-contract=off")))
@@ -606,7 +609,7 @@ Memberships memberships(const TarrayDD& dist, const TarrayE& rho, const TarrayE&
 }
 
 Gradient::Gradient(Memberships P, std::int32_t n, double a, double b)
-    : m_P(std::move(P)), m_n(n), m_a(a), m_b(b), m_band(at(n) * kBand), m_zsum(kBand),
+    : m_P(std::move(P)), m_n(n), m_a(a), m_b(b), m_band(at(kGroup) * at(n) * kBand), m_zsum(at(kGroup) * kBand),
       m_y1(at(n) + 1 + kBand, 0.0), m_y2(at(n) + 1 + kBand, 0.0)
 {
     m_sums.assign((at(n) + 1) * kSums * 8, 0.0);
@@ -664,8 +667,9 @@ double Gradient::evaluateWithCost(const TarrayDD& Y, TarrayDD& G)
 // The repulsive part of row i needs Q[i][l] = sum over m of (1 - P[i][m]) Z[l][m]
 // = zsum[l] - sum over the kept m of P[i][m] Z[l][m], and of Q's row only its
 // sum and its products with the row's W and coordinate differences. The
-// columns are taken a band at a time: the band of Z (all m) and its column
-// sums are formed once, then every row adds the band's share to its sums.
+// columns are taken kGroup bands at a time: the bands of Z (all m) and their
+// column sums are formed once, then every row adds the bands' shares to its
+// sums.
 // Each row's sums run over the bands in order, lane by lane, and each product
 // over m ascending, whatever thread does the work.
 void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
@@ -682,82 +686,96 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
         m_y2[at(i)] = Y[i][2];
     }
     const std::int32_t tasks = (n + kRows - 1) / kRows;
-    for (std::int32_t l0 = 1; l0 <= n; l0 += kBand) {
-        const std::int32_t cols = std::min(kBand, n - l0 + 1);
+    for (std::int32_t g0 = 1; g0 <= n; g0 += kGroup * kBand) {
+        const std::int32_t bands = std::min(kGroup, (n - g0 + kBand) / kBand);
         if (G) {
             base::parallelFor(tasks, [&](std::int32_t task) {
                 const std::int32_t last = std::min(n, (task + 1) * kRows);
                 for (std::int32_t m = task * kRows + 1; m <= last; ++m)
-                    bandRow(&m_y1[at(l0)], &m_y2[at(l0)], Y[m][1], Y[m][2], &m_band[at(m - 1) * kBand]);
+                    for (std::int32_t g = 0; g < bands; ++g) {
+                        const std::int32_t l0 = g0 + g * kBand;
+                        bandRow(&m_y1[at(l0)], &m_y2[at(l0)], Y[m][1], Y[m][2],
+                                &m_band[(at(g) * at(n) + at(m - 1)) * kBand]);
+                    }
             });
             // Column sums over m ascending, eight columns (a cache line) per call.
-            base::parallelFor((cols + 7) / 8, [&](std::int32_t part) {
-                const std::int32_t c0 = part * 8, c1 = std::min(cols, c0 + 8);
+            base::parallelFor(bands * (kBand / 8), [&](std::int32_t part) {
+                const std::int32_t g = part / (kBand / 8), l0 = g0 + g * kBand;
+                const std::int32_t cols = std::min(kBand, n - l0 + 1);
+                const std::int32_t c0 = part % (kBand / 8) * 8, c1 = std::min(cols, c0 + 8);
                 double sums[8] = {};
                 for (std::int32_t m = 1; m <= n; ++m) {
-                    const double* z = &m_band[at(m - 1) * kBand];
+                    const double* z = &m_band[(at(g) * at(n) + at(m - 1)) * kBand];
                     for (std::int32_t c = c0; c < c1; ++c)
                         sums[c - c0] += z[c];
                 }
                 for (std::int32_t c = c0; c < c1; ++c)
-                    m_zsum[at(c)] = sums[c - c0];
+                    m_zsum[at(g * kBand + c)] = sums[c - c0];
             });
         }
         base::parallelFor((n + kBlock - 1) / kBlock, [&](std::int32_t block) {
             const std::int32_t from = block * kBlock + 1, last = std::min(n, from + kBlock - 1);
             thread_local std::vector<double> products, p, keptP;
             thread_local std::vector<std::int32_t> keptAt;
-            products.assign(G ? at(kBlock) * kBand : 0, 0.0);
+            products.assign(G ? at(bands) * at(kBlock) * kBand : 0, 0.0);
             p.assign(at(kBand), 0.0);
             keptP.resize(at(kBand));
             keptAt.resize(at(kBand));
             if (G) {
-                // Each row's products over m ascending, a chunk of m at a time.
+                // Each row's products over m ascending, a chunk of m at a time,
+                // for the group's bands (its memberships read once for all).
                 for (std::int32_t c = 0; c < m_chunks; ++c)
-                    for (std::int32_t i = from; i <= last; ++i) {
-                        const std::uint32_t* start = &m_chunkStart[at(i - 1) * at(m_chunks + 1)];
-                        const std::size_t begin = m_P.first[at(i)] + start[c], stop = m_P.first[at(i)] + start[c + 1];
-                        if (stop > begin)
-                            product(m_P.value.data() + begin, m_P.column.data() + begin, stop - begin,
-                                    m_band.data(), &products[at(i - from) * kBand]);
-                    }
+                    for (std::int32_t g = 0; g < bands; ++g)
+                        for (std::int32_t i = from; i <= last; ++i) {
+                            const std::uint32_t* start = &m_chunkStart[at(i - 1) * at(m_chunks + 1)];
+                            const std::size_t begin = m_P.first[at(i)] + start[c],
+                                              stop = m_P.first[at(i)] + start[c + 1];
+                            if (stop > begin)
+                                product(m_P.value.data() + begin, m_P.column.data() + begin, stop - begin,
+                                        m_band.data() + at(g) * at(n) * kBand,
+                                        &products[(at(g) * at(kBlock) + at(i - from)) * kBand]);
+                        }
             }
-            PairArgs w{};
-            w.y1 = &m_y1[at(l0)];
-            w.y2 = &m_y2[at(l0)];
-            w.zsum = m_zsum.data();
-            w.p = p.data();
-            w.keptAt = keptAt.data();
-            w.keptP = keptP.data();
-            w.cols = cols;
-            w.a = m_a;
-            w.b = m_b;
-            w.gradient = G != nullptr;
-            w.cost = cost != nullptr;
-            for (std::int32_t i = from; i <= last; ++i) {
-                // Row i's memberships over the band, spread out.
-                const std::uint32_t* start = &m_chunkStart[at(i - 1) * at(m_chunks + 1)];
-                const std::int32_t band = (l0 - 1) / kBand;
-                const std::size_t e0 = m_P.first[at(i)] + start[band], end = m_P.first[at(i)] + start[band + 1];
-                std::size_t e = e0;
-                std::int32_t k = 0;
-                for (; e < end; ++e, ++k) {
-                    p[at(m_P.column[e] - l0)] = m_P.value[e];
-                    keptAt[at(k)] = m_P.column[e] - l0;
-                    keptP[at(k)] = m_P.value[e];
+            for (std::int32_t g = 0; g < bands; ++g) {
+                const std::int32_t l0 = g0 + g * kBand;
+                const std::int32_t cols = std::min(kBand, n - l0 + 1);
+                PairArgs w{};
+                w.y1 = &m_y1[at(l0)];
+                w.y2 = &m_y2[at(l0)];
+                w.zsum = &m_zsum[at(g) * kBand];
+                w.p = p.data();
+                w.keptAt = keptAt.data();
+                w.keptP = keptP.data();
+                w.cols = cols;
+                w.a = m_a;
+                w.b = m_b;
+                w.gradient = G != nullptr;
+                w.cost = cost != nullptr;
+                for (std::int32_t i = from; i <= last; ++i) {
+                    // Row i's memberships over the band, spread out.
+                    const std::uint32_t* start = &m_chunkStart[at(i - 1) * at(m_chunks + 1)];
+                    const std::int32_t band = (l0 - 1) / kBand;
+                    const std::size_t e0 = m_P.first[at(i)] + start[band], end = m_P.first[at(i)] + start[band + 1];
+                    std::size_t e = e0;
+                    std::int32_t k = 0;
+                    for (; e < end; ++e, ++k) {
+                        p[at(m_P.column[e] - l0)] = m_P.value[e];
+                        keptAt[at(k)] = m_P.column[e] - l0;
+                        keptP[at(k)] = m_P.value[e];
+                    }
+                    w.kept = k;
+                    for (; k % 8 != 0; ++k) {
+                        keptAt[at(k)] = 0;
+                        keptP[at(k)] = 0;
+                    }
+                    w.t = G ? &products[(at(g) * at(kBlock) + at(i - from)) * kBand] : nullptr;
+                    w.self = i >= l0 && i < l0 + cols ? i - l0 : -1;
+                    w.yi1 = Y[i][1];
+                    w.yi2 = Y[i][2];
+                    pairs(w, &m_sums[at(i) * kSums * 8]);
+                    for (std::size_t f = e0; f < e; ++f)
+                        p[at(m_P.column[f] - l0)] = 0;
                 }
-                w.kept = k;
-                for (; k % 8 != 0; ++k) {
-                    keptAt[at(k)] = 0;
-                    keptP[at(k)] = 0;
-                }
-                w.t = G ? &products[at(i - from) * kBand] : nullptr;
-                w.self = i >= l0 && i < l0 + cols ? i - l0 : -1;
-                w.yi1 = Y[i][1];
-                w.yi2 = Y[i][2];
-                pairs(w, &m_sums[at(i) * kSums * 8]);
-                for (std::size_t f = e0; f < e; ++f)
-                    p[at(m_P.column[f] - l0)] = 0;
             }
         });
     }
