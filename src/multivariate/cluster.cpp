@@ -142,6 +142,9 @@ public:
             }
         }
     }
+    // The linkage of a merged pair from its two parts'; a triangle's cell.
+    double combine(double a, double b) const { return m_average ? a + b : std::max(a, b); }
+    double& cell(std::int32_t a, std::int32_t b) { return m_rp[std::max(a, b)][std::min(a, b)]; }
     // One cell of merge a, b into keep (see merge): the linkage of keep and
     // slot x, written and returned. The slots of a triangle alone.
     double join(std::int32_t a, std::int32_t b, std::int32_t keep, std::int32_t x)
@@ -285,22 +288,20 @@ struct Join {
 
 // The merges of one pass over a triangle in the order of the pass, each
 // over the slots live at its turn, restricted to the cells between the
-// pass's own clusters: merge m meets the kept slot of each earlier merge and
-// both slots of each later one. The cells with the other clusters are the
-// same whatever the order (walkJoining writes them).
+// pass's own clusters: for merges n < m, merge n formed its kept slot's
+// cells with both slots of m, and merge m joined those two. Each pair of
+// merges is thus one cell of its own from four, the same in any order. The
+// cells with the other clusters are the same whatever the order
+// (walkJoining writes them).
 void joinAmong(Linkage& link, const std::vector<Join>& joins)
 {
-    for (size_t m = 0; m < joins.size(); ++m) {
-        const Join& j = joins[m];
-        for (size_t n = 0; n < joins.size(); ++n) {
-            if (n == m)
-                continue;
-            if (n < m) {
-                link.join(j.a, j.b, j.keep, joins[n].keep);
-            } else {
-                link.join(j.a, j.b, j.keep, joins[n].a);
-                link.join(j.a, j.b, j.keep, joins[n].b);
-            }
+    for (size_t m = 1; m < joins.size(); ++m) {
+        const Join& jm = joins[m];
+        for (size_t n = 0; n < m; ++n) {
+            const Join& jn = joins[n];
+            const double am = link.combine(link.raw(jn.a, jm.a), link.raw(jn.b, jm.a));
+            const double bm = link.combine(link.raw(jn.a, jm.b), link.raw(jn.b, jm.b));
+            link.cell(jm.keep, jn.keep) = link.combine(am, bm);
         }
     }
 }
