@@ -766,9 +766,9 @@ bool pairGroupWith(Linkage& link, Tree& tree, Method method, Constraint constrai
             joinAmong(link, joins);
             st.afterPass(fresh, firstFormed, joins, link);
         }
-        // Once half the slots have gone, the live ones are packed together.
+        // Once a quarter of the slots have gone, the live ones are packed together.
         constexpr size_t kSmall = 64;
-        if (link.packed() && liveSlots.size() > kSmall && 2 * liveSlots.size() <= packedSlots) {
+        if (link.packed() && liveSlots.size() > kSmall && 4 * liveSlots.size() <= 3 * packedSlots) {
             std::vector<std::int32_t> renumber(packedSlots, -1);
             for (size_t r = 0; r < liveSlots.size(); ++r)
                 renumber[uz(liveSlots[r])] = static_cast<std::int32_t>(r);
