@@ -35,6 +35,27 @@ size_t uz(std::int32_t i)
     return static_cast<size_t>(i);
 }
 
+// visit(i, j) over the cells i > j of rows and columns 1..M, in tiles so
+// that the mirrored cells j, i are read while in cache; false stops.
+template <typename Visit>
+bool lowerTiles(std::int32_t M, Visit&& visit)
+{
+    constexpr std::int32_t kTile = 64;
+    for (std::int32_t i0 = 1; i0 <= M; i0 += kTile)
+        for (std::int32_t j0 = 1; j0 <= i0; j0 += kTile)
+            for (std::int32_t i = i0; i < std::min(M + 1, i0 + kTile); ++i)
+                for (std::int32_t j = j0; j < std::min(i, j0 + kTile); ++j)
+                    if (!visit(i, j))
+                        return false;
+    return true;
+}
+
+// Bit for bit (NaN cells count as asymmetric).
+bool symmetric(const TarrayDD& c, std::int32_t M)
+{
+    return lowerTiles(M, [&c](std::int32_t i, std::int32_t j) { return c.row(i)[j] == c.row(j)[i]; });
+}
+
 // Linkages between the current clusters, kept per slot (the row of one
 // member): sums of similarities for average linkage, maxima for single
 // linkage. A symmetric matrix stays symmetric under the merges, so it is
@@ -47,7 +68,7 @@ public:
     Linkage(const TarrayDD& cmat, std::int32_t M, bool average) : m_M(uz(M)), m_average(average) { copy(cmat); }
     Linkage(TarrayDD& cmat, std::int32_t M, bool average, bool inPlace) : m_M(uz(M)), m_average(average)
     {
-        if (inPlace && symmetric(cmat)) {
+        if (inPlace && symmetric(cmat, M)) {
             m_cells = &cmat;
             m_rows.resize(m_M);
             for (size_t s = 0; s < m_M; ++s)
@@ -167,7 +188,7 @@ public:
         if (!m_cells)
             return;
         TarrayDD& c = *m_cells;
-        lowerTiles(c, [&c](std::int32_t i, std::int32_t j) {
+        lowerTiles(static_cast<std::int32_t>(m_M), [&c](std::int32_t i, std::int32_t j) {
             c.row(i)[j] = c.row(j)[i];
             return true;
         });
@@ -183,28 +204,6 @@ private:
             std::copy(row + 1, row + 1 + m_M, m_v.begin() + static_cast<std::ptrdiff_t>(r * m_M));
         }
     }
-    // visit(i, j) over the cells i > j of rows and columns 1..M, in tiles
-    // so that the mirrored cells j, i are read while in cache; false stops.
-    template <typename Visit>
-    bool lowerTiles(const TarrayDD& c, Visit&& visit) const
-    {
-        (void)c;
-        constexpr std::int32_t kTile = 64;
-        const auto M = static_cast<std::int32_t>(m_M);
-        for (std::int32_t i0 = 1; i0 <= M; i0 += kTile)
-            for (std::int32_t j0 = 1; j0 <= i0; j0 += kTile)
-                for (std::int32_t i = i0; i < std::min(M + 1, i0 + kTile); ++i)
-                    for (std::int32_t j = j0; j < std::min(i, j0 + kTile); ++j)
-                        if (!visit(i, j))
-                            return false;
-        return true;
-    }
-    // Bit for bit (NaN cells count as asymmetric and are copied).
-    bool symmetric(const TarrayDD& c) const
-    {
-        return lowerTiles(c, [&c](std::int32_t i, std::int32_t j) { return c.row(i)[j] == c.row(j)[i]; });
-    }
-
     size_t m_M;
     bool m_average;
     TarrayDD* m_cells = nullptr;     // a square matrix worked on in place
@@ -1026,14 +1025,9 @@ double cophenetic(const TarrayDD& cmat, const Tree& tree, std::int32_t M, bool& 
     // The lower triangle's cell of each pair; of a symmetric matrix it is
     // read from the row of the first leaf, which stays in cache.
     std::vector<std::int32_t> row(m);
-    bool symmetric = true;
     for (size_t p = 0; p < m; ++p)
         row[p] = tree.at(leaves[p]).indx;
-    for (std::int32_t i0 = 1; i0 <= M && symmetric; i0 += 64)
-        for (std::int32_t j0 = 1; j0 <= i0 && symmetric; j0 += 64)
-            for (std::int32_t i = i0; i < std::min(M + 1, i0 + 64); ++i)
-                for (std::int32_t j = j0; j < std::min(i, j0 + 64); ++j)
-                    symmetric = symmetric && cmat.row(i)[j] == cmat.row(j)[i];
+    const bool mirrored = symmetric(cmat, M);
     auto sweep = [&](auto&& visit) {
         for (size_t a = 0; a < m; ++a) {
             std::int32_t run = -1;
@@ -1044,7 +1038,7 @@ double cophenetic(const TarrayDD& cmat, const Tree& tree, std::int32_t M, bool& 
                 if (run < 0 || depth[uz(c)] < depth[uz(run)])
                     run = c;
                 const std::int32_t rb = row[b];
-                visit(symmetric ? own[rb] : cmat[std::max(ra, rb)][std::min(ra, rb)], tree.at(run).level);
+                visit(mirrored ? own[rb] : cmat[std::max(ra, rb)][std::min(ra, rb)], tree.at(run).level);
             }
         }
     };
@@ -1237,9 +1231,10 @@ double copheneticOfMerges(const Tree& tree, const MergeSums& sums, bool& defined
 }
 
 // The similarities of the rows of data and the method; false on errflag.
-// Average linkage on Euclidean distances works on a triangle of its own and,
-// with `sums`, leaves in it what its cophenetic correlation needs (cmat
-// stays empty); otherwise cmat holds the similarities with wantMatrix.
+// Average linkage works on a triangle (on Euclidean distances one of its
+// own, else the lower triangle of a symmetric matrix packed where it stood)
+// and, with `sums`, leaves in it what its cophenetic correlation needs;
+// otherwise cmat holds the similarities with wantMatrix.
 bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Options& o, const Input& in, Tree& tree,
                TarrayDD& cmat, bool wantMatrix, MergeSums* sums = nullptr)
 {
@@ -1255,13 +1250,30 @@ bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Optio
     }
     int errflag = 0;
     if (o.method != Method::Ward || wantMatrix) {
-        hugePages(cmat, M);
+        if (o.method != Method::Upgma)
+            hugePages(cmat, M);
         numlib::simbyindex(o.index, data, cmat, M, N, errflag, false, in.datatypes, in.owner);
         if (errflag != 0)
             return false;
     }
     if (o.method == Method::Ward)
         return ward(data, M, N, tree);
+    if (o.method == Method::Upgma && M >= 2 && symmetric(cmat, M)) {
+        // The lower triangle packed at the front of the matrix, which is
+        // used up by the merges.
+        std::vector<double*> rows(uz(M));
+        double* const base = cmat.data();
+        const auto stride = static_cast<size_t>(cmat.rowlength());
+        for (std::int32_t s = 0; s < M; ++s) {
+            rows[uz(s)] = base + uz(s) * uz(s - 1) / 2;
+            if (s > 0)
+                std::copy_n(base + uz(s + 1) * stride + 1, s, rows[uz(s)]);
+        }
+        if (sums)
+            triangleMoments(rows, *sums);
+        Linkage link(std::move(rows), true);
+        return pairGroupWith(link, tree, o.method, o.constraint, sums ? &sums->cross : nullptr);
+    }
     return pairGroupInPlace(cmat, tree, o.method, o.constraint);
 }
 

@@ -290,10 +290,11 @@ TEST(Cluster, FastPathsGiveThePlainTreesOnTies)
     }
 }
 
-// Average linkage on Euclidean distances works on a triangle of distances
-// of its own and takes the cophenetic correlation from the merges: the tree
-// of the similarity matrix bit for bit, the correlation to rounding.
-TEST(Cluster, EuclideanAverageLinkageGivesTheMatrixTree)
+// Average linkage works on a triangle (of Euclidean distances one of its
+// own, of other indices the matrix's lower one packed) and takes the
+// cophenetic correlation from the merges: the tree of the similarity matrix
+// bit for bit, the correlation to rounding.
+TEST(Cluster, AverageLinkageOnATriangleGivesTheMatrixTree)
 {
     struct Fixture {
         const char* name;
@@ -323,38 +324,41 @@ TEST(Cluster, EuclideanAverageLinkageGivesTheMatrixTree)
     fixtures.push_back({"dune", mvtest::matrixOf(mvtest::table("dune.csv"), 30), 20, 30});
     fixtures.push_back({"USArrests", usarrests(), 50, 4});
     for (const auto& f : fixtures) {
-        TarrayDD cmat;
-        int err = 0;
-        numlib::simbyindex(numlib::kEuclidean, f.x, cmat, f.M, f.N, err, true);
-        ASSERT_EQ(err, 0) << f.name;
-        Input in = inputOf(f.x, f.M, f.N);
-        in.groups.assign(static_cast<std::size_t>(f.M + 1), 0);
-        for (int i = 1; i <= f.M; ++i)
-            in.groups[static_cast<std::size_t>(i)] = 1 + i % 3;
-        for (const Constraint c : {Constraint::None, Constraint::Stratigraphic, Constraint::Groups}) {
-            const std::string what = std::string(f.name) + " constraint " + std::to_string(static_cast<int>(c));
-            Options o;
-            o.index = numlib::kEuclidean;
-            o.constraint = c;
-            const Result r = compute(in, o);
-            Tree want = makeLeaves(f.M, r.leaflevel, in.groups);
-            const bool ok = pairGroup(cmat, want, Method::Upgma, c);
-            ASSERT_EQ(r.rows.root >= 0, ok) << what;
-            if (!ok)
-                continue;
-            if (c == Constraint::Stratigraphic)
-                stratigraphicOrder(want);
-            ASSERT_EQ(r.rows.nodes.size(), want.nodes.size()) << what;
-            EXPECT_EQ(r.rows.root, want.root) << what;
-            for (std::size_t v = 0; v < want.nodes.size(); ++v) {
-                EXPECT_EQ(r.rows.nodes[v].left, want.nodes[v].left) << what << " node " << v;
-                EXPECT_EQ(r.rows.nodes[v].right, want.nodes[v].right) << what << " node " << v;
-                EXPECT_EQ(r.rows.nodes[v].level, want.nodes[v].level) << what << " node " << v;
+        for (const int index : {numlib::kEuclidean, numlib::kManhattan, numlib::kBrayCurtis}) {
+            TarrayDD cmat;
+            int err = 0;
+            numlib::simbyindex(index, f.x, cmat, f.M, f.N, err, true);
+            ASSERT_EQ(err, 0) << f.name;
+            Input in = inputOf(f.x, f.M, f.N);
+            in.groups.assign(static_cast<std::size_t>(f.M + 1), 0);
+            for (int i = 1; i <= f.M; ++i)
+                in.groups[static_cast<std::size_t>(i)] = 1 + i % 3;
+            for (const Constraint c : {Constraint::None, Constraint::Stratigraphic, Constraint::Groups}) {
+                const std::string what = std::string(f.name) + " index " + std::to_string(index) + " constraint " +
+                                         std::to_string(static_cast<int>(c));
+                Options o;
+                o.index = index;
+                o.constraint = c;
+                const Result r = compute(in, o);
+                Tree want = makeLeaves(f.M, r.leaflevel, in.groups);
+                const bool ok = pairGroup(cmat, want, Method::Upgma, c);
+                ASSERT_EQ(r.rows.root >= 0, ok) << what;
+                if (!ok)
+                    continue;
+                if (c == Constraint::Stratigraphic)
+                    stratigraphicOrder(want);
+                ASSERT_EQ(r.rows.nodes.size(), want.nodes.size()) << what;
+                EXPECT_EQ(r.rows.root, want.root) << what;
+                for (std::size_t v = 0; v < want.nodes.size(); ++v) {
+                    EXPECT_EQ(r.rows.nodes[v].left, want.nodes[v].left) << what << " node " << v;
+                    EXPECT_EQ(r.rows.nodes[v].right, want.nodes[v].right) << what << " node " << v;
+                    EXPECT_EQ(r.rows.nodes[v].level, want.nodes[v].level) << what << " node " << v;
+                }
+                bool defined = false;
+                const double coph = mvtest::plainCophenetic(cmat, want, f.M, defined);
+                EXPECT_EQ(r.cophDefined, defined) << what;
+                EXPECT_NEAR(r.coph, coph, 1e-12) << what;
             }
-            bool defined = false;
-            const double coph = mvtest::plainCophenetic(cmat, want, f.M, defined);
-            EXPECT_EQ(r.cophDefined, defined) << what;
-            EXPECT_NEAR(r.coph, coph, 1e-12) << what;
         }
     }
     // a pair of rows without a common known value: the run fails as on the matrix
