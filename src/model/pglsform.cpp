@@ -10,7 +10,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -94,18 +93,9 @@ TabControl1()->setObjectName("TabControl1");
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     for (QCheckBox* c : {xCheck, yCheck, bothCheck, residCheck})
         connect(c, &QCheckBox::toggled, this, [this] { lambdaplot(); });
-
-    if (ui::mainForm()) {
-        m_doc = &ui::mainForm()->document();
-        m_doc->addListener(this);
-    }
 }
 
-TPGLSForm::~TPGLSForm()
-{
-    if (m_doc)
-        m_doc->removeListener(this);
-}
+TPGLSForm::~TPGLSForm() = default;
 
 void TPGLSForm::execute()
 {

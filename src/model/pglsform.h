@@ -9,12 +9,12 @@
 #include "graph/ui/plotpage.h"
 #include "model/pgls.h"
 #include "numlib/records.h"
-#include "shell/document/document.h"
 #include "ui/analysisform.h"
+#include "ui/maindocumentlistener.h"
 
 #include <memory>
 
-class TPGLSForm : public ui::AnalysisForm, public shell::DocumentListener {
+class TPGLSForm : public ui::AnalysisForm, public ui::MainDocumentListener {
     Q_OBJECT
 public:
     explicit TPGLSForm(QWidget* owner);
@@ -63,6 +63,5 @@ private:
     bool m_haslambda = false;
     graph::PlotPage grc;
     graph::PlotPage grc2;
-    shell::Document* m_doc = nullptr;
     const numlib::treeT* m_shownTree = nullptr;  // the tree of the last computation
 };

@@ -3,7 +3,6 @@
 #include "multivariate/contrasts.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
@@ -39,17 +38,9 @@ auto* row = new QWidget(client());
     setPageSource(client(), outGrid);
 
     connect(treeSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
-    if (ui::mainForm()) {
-        m_doc = &ui::mainForm()->document();
-        m_doc->addListener(this);
-    }
 }
 
-TcontrastsForm::~TcontrastsForm()
-{
-    if (m_doc)
-        m_doc->removeListener(this);
-}
+TcontrastsForm::~TcontrastsForm() = default;
 
 void TcontrastsForm::execute()
 {

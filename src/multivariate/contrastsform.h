@@ -4,10 +4,10 @@
 // collection changed elsewhere is followed at once.
 
 #include "numlib/records.h"
-#include "shell/document/document.h"
 #include "ui/analysisform.h"
+#include "ui/maindocumentlistener.h"
 
-class TcontrastsForm : public ui::AnalysisForm, public shell::DocumentListener {
+class TcontrastsForm : public ui::AnalysisForm, public ui::MainDocumentListener {
     Q_OBJECT
 public:
     explicit TcontrastsForm(QWidget* owner);
@@ -24,5 +24,4 @@ private:
     void treesChanged() override;
 
     numlib::TmyarrayP arr;
-    shell::Document* m_doc = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/treedraw.h"
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -55,18 +54,9 @@ TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(phyloCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
     connect(deleteoneButton, &QPushButton::clicked, this, &TtreecollForm::deleteoneButtonClick);
     connect(deleteallButton, &QPushButton::clicked, this, &TtreecollForm::deleteallButtonClick);
-
-    if (ui::mainForm()) {
-        m_doc = &ui::mainForm()->document();
-        m_doc->addListener(this);
-    }
 }
 
-TtreecollForm::~TtreecollForm()
-{
-    if (m_doc)
-        m_doc->removeListener(this);
-}
+TtreecollForm::~TtreecollForm() = default;
 
 numlib::Forest* TtreecollForm::forest() const
 {

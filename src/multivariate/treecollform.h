@@ -5,10 +5,10 @@
 // opened, trees added or deleted) is shown at once.
 
 #include "graph/ui/plotpage.h"
-#include "shell/document/document.h"
 #include "ui/analysisform.h"
+#include "ui/maindocumentlistener.h"
 
-class TtreecollForm : public ui::AnalysisForm, public shell::DocumentListener {
+class TtreecollForm : public ui::AnalysisForm, public ui::MainDocumentListener {
     Q_OBJECT
 public:
     explicit TtreecollForm(QWidget* owner);
@@ -39,6 +39,5 @@ private:
     numlib::Forest* forest() const;
 
     graph::PlotPage grc1;
-    shell::Document* m_doc = nullptr;
     bool m_ownChange = false;
 };

@@ -3,12 +3,12 @@
 #include "base/format.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,25 +32,22 @@ TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
     resize(584, 474);
 
     QWidget* control = new QWidget;
-    auto* grid = new QGridLayout(control);
-    const auto edit = [&](int row, const char* caption, const char* name, const QString& text) {
-        grid->addWidget(new QLabel(caption, control), row, 0);
-        QLineEdit* e = ui::lineEdit(name, control, text);
+    ui::FieldGrid fields(control, true);
+    const auto edit = [&](const char* caption, const char* name, const QString& text) {
+        QLineEdit* e = fields.add(caption, ui::lineEdit(name, control, text));
         e->setMaximumWidth(70);
-        grid->addWidget(e, row, 1);
         return e;
     };
-    coolstepsEdit = edit(0, "Cooling steps", "coolstepsEdit", "300");
-    trialsEdit = edit(1, "Trials per step", "trialsEdit", "20");
-    tempEdit = edit(2, "Initial temperature", "tempEdit", "400");
+    coolstepsEdit = edit("Cooling steps", "coolstepsEdit", "300");
+    trialsEdit = edit("Trials per step", "trialsEdit", "20");
+    tempEdit = edit("Initial temperature", "tempEdit", "400");
     // The ratio in percent with two decimals, in the shared separator.
-    coolEdit = edit(3, "Cooling ratio", "coolEdit", conopText(base::formatFixed(95, 2)));
-    goButton = ui::pushButton("Compute", "goButton", control);
-    grid->addWidget(goButton, 4, 1);
-    tempLabel = ui::valueRow(grid, 5, "Temperature:", "tempLabel", control);
-    penaltyLabel = ui::valueRow(grid, 6, "Penalty:", "penaltyLabel", control);
-    grid->setRowStretch(7, 1);
-    grid->setColumnStretch(3, 1);
+    coolEdit = edit("Cooling ratio", "coolEdit", conopText(base::formatFixed(95, 2)));
+    goButton = fields.add(ui::pushButton("Compute", "goButton", control));
+    tempLabel = fields.value("Temperature:", "tempLabel");
+    penaltyLabel = fields.value("Penalty:", "penaltyLabel");
+    fields.grid()->setRowStretch(fields.row(), 1);
+    fields.grid()->setColumnStretch(3, 1);
     TabControl1()->addTab(control, "Control");
     registerComputeControl(goButton);
     connect(goButton, &QPushButton::clicked, this, &TconopForm::goButtonClick);

@@ -4,12 +4,12 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,27 +33,24 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
     describe("Ranking-scaling", "rasc.html", QSize(584, 474));
 
     QWidget* control = new QWidget;
-    auto* grid = new QGridLayout(control);
-    const auto edit = [&](int row, const char* caption, const char* name, const char* text) {
-        grid->addWidget(new QLabel(caption, control), row, 0);
-        QLineEdit* e = ui::lineEdit(name, control, text);
+    ui::FieldGrid fields(control, true);
+    const auto edit = [&](const char* caption, const char* name, const char* text) {
+        QLineEdit* e = fields.add(caption, ui::lineEdit(name, control, text));
         e->setMaximumWidth(70);
-        grid->addWidget(e, row, 1);
         return e;
     };
-    Edit1 = edit(0, "Well threshold", "Edit1", "1");
-    Edit2 = edit(1, "Tolerance", "Edit2", "0");
-    Edit3 = edit(2, "Pair threshold", "Edit3", "1");
-    Edit4 = edit(3, "Scaling threshold", "Edit4", "1");
-    goButton = ui::pushButton("Compute", "goButton", control);
-    grid->addWidget(goButton, 4, 1);
-    Label8 = ui::valueRow(grid, 5, "Ranking iterations:", "Label8", control);
-    Label6 = ui::valueRow(grid, 6, "Scaling iterations:", "Label6", control);
-    Label10 = ui::valueRow(grid, 7, "Number of cycles:", "Label10", control);
+    Edit1 = edit("Well threshold", "Edit1", "1");
+    Edit2 = edit("Tolerance", "Edit2", "0");
+    Edit3 = edit("Pair threshold", "Edit3", "1");
+    Edit4 = edit("Scaling threshold", "Edit4", "1");
+    goButton = fields.add(ui::pushButton("Compute", "goButton", control));
+    Label8 = fields.value("Ranking iterations:", "Label8");
+    Label6 = fields.value("Scaling iterations:", "Label6");
+    Label10 = fields.value("Number of cycles:", "Label10");
     for (QLabel* l : {Label8, Label6, Label10})
         l->setText("0");
-    grid->setRowStretch(8, 1);
-    grid->setColumnStretch(3, 1);
+    fields.grid()->setRowStretch(fields.row(), 1);
+    fields.grid()->setColumnStretch(3, 1);
     TabControl1()->addTab(control, "Control");
     registerComputeControl(goButton);
     connect(goButton, &QPushButton::clicked, this, &TrankingForm::goButtonClick);

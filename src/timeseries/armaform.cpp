@@ -8,13 +8,13 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,41 +46,27 @@ TarmaForm::TarmaForm(QWidget* owner) : ui::AnalysisForm(owner)
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(448, 416));
     const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
-    auto* fields = plot.add(new QWidget(p));
-    auto* grid = new QGridLayout(fields);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel("AR coeffs", fields), 0, 0);
-    pSpin = ui::spinBox("pSpin", 0, 9, 2, fields);
-    grid->addWidget(pSpin, 0, 1);
-    grid->addWidget(new QLabel("MA coeffs", fields), 1, 0);
-    qSpin = ui::spinBox("qSpin", 0, 9, 0, fields);
-    grid->addWidget(qSpin, 1, 1);
-    lhoodLabel = ui::valueRow(grid, 2, "Log l.hood:", "lhoodLabel", fields);
-    akaLabel = ui::valueRow(grid, 3, "Akaike IC:", "akaLabel", fields);
+    ui::FieldGrid fields(plot.add(new QWidget(p)));
+    pSpin = fields.add("AR coeffs", ui::spinBox("pSpin", 0, 9, 2, fields.holder()));
+    qSpin = fields.add("MA coeffs", ui::spinBox("qSpin", 0, 9, 0, fields.holder()));
+    lhoodLabel = fields.value("Log l.hood:", "lhoodLabel");
+    akaLabel = fields.value("Akaike IC:", "akaLabel");
     dataCheck = plot.add(ui::checkBox("Data", "dataCheck", p, true));
     residualCheck = plot.add(ui::checkBox("Residual", "residualCheck", p, true));
     plot.add(new QLabel("Intervention analysis", p));
-    auto* range = plot.add(new QWidget(p));
-    auto* rgrid = new QGridLayout(range);
-    rgrid->setContentsMargins(0, 0, 0, 0);
-    rgrid->addWidget(new QLabel("First N", range), 0, 0);
-    firstNedit = ui::lineEdit("firstNedit", range, "1");
-    rgrid->addWidget(firstNedit, 0, 1);
-    rgrid->addWidget(new QLabel("Last N", range), 1, 0);
-    lastNEdit = ui::lineEdit("lastNEdit", range, "0");
-    rgrid->addWidget(lastNEdit, 1, 1);
+    ui::FieldGrid range(plot.add(new QWidget(p)));
+    firstNedit = range.add("First N", ui::lineEdit("firstNedit", range.holder(), "1"));
+    lastNEdit = range.add("Last N", ui::lineEdit("lastNEdit", range.holder(), "0"));
     QGroupBox* box = plot.add(ui::groupBox("Intervention model", "GroupBox1", p));
     auto* boxLayout = new QVBoxLayout(box);
     RadioButton1 = ui::radioButton("Step", "RadioButton1", box, true);
     RadioButton2 = ui::radioButton("Pulse", "RadioButton2", box);
     boxLayout->addWidget(RadioButton1);
     boxLayout->addWidget(RadioButton2);
-    auto* values = plot.add(new QWidget(p));
-    auto* vgrid = new QGridLayout(values);
-    vgrid->setContentsMargins(0, 0, 0, 0);
-    magLabel = ui::valueRow(vgrid, 0, "Magnitude:", "magLabel", values);
-    errLabel = ui::valueRow(vgrid, 1, "Stand. error:", "errLabel", values);
-    deltaLabel = ui::valueRow(vgrid, 2, "Delta:", "deltaLabel", values);
+    ui::FieldGrid values(plot.add(new QWidget(p)));
+    magLabel = values.value("Magnitude:", "magLabel");
+    errLabel = values.value("Stand. error:", "errLabel");
+    deltaLabel = values.value("Delta:", "deltaLabel");
     for (QLabel* l : {magLabel, errLabel, deltaLabel})
         l->setText("-");
     interventCheck = plot.add(ui::checkBox("Plot intervention", "interventCheck", p));

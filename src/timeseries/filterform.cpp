@@ -8,6 +8,7 @@
 #include "numlib/descstat.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -50,22 +50,13 @@ TfilterForm::TfilterForm(QWidget* owner) : ui::AnalysisForm(owner), m_designer(f
     QWidget* p = plot.page;
     plot.add(new QLabel("Filter type", p));
     filtertypeCombo = plot.add(ui::comboBox("filtertypeCombo", {"Lowpass", "Highpass", "Bandpass", "Bandstop"}, p));
-    auto* fields = plot.add(new QWidget(p));
-    auto* grid = new QGridLayout(fields);
-    grid->setContentsMargins(0, 0, 0, 0);
-    fromSpin = frequencySpin("fromSpin", 0.0, 0.5, 0.0, fields);
-    toSpin = frequencySpin("toSpin", 0.0, 0.5, 0.1, fields);
-    tapsSpin = ui::spinBox("tapsSpin", 5, 255, 67, fields);
+    ui::FieldGrid fields(plot.add(new QWidget(p)));
+    QWidget* f = fields.holder();
+    fromSpin = fields.add("From (0-0.5)", frequencySpin("fromSpin", 0.0, 0.5, 0.0, f));
+    toSpin = fields.add("To (0-0.5)", frequencySpin("toSpin", 0.0, 0.5, 0.1, f));
+    tapsSpin = fields.add("Order", ui::spinBox("tapsSpin", 5, 255, 67, f));
     tapsSpin->setSingleStep(2);
-    transSpin = frequencySpin("transSpin", 0.004, 0.2, 0.02, fields);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"From (0-0.5)", fromSpin}, {"To (0-0.5)", toSpin}, {"Order", tapsSpin}, {"Transition", transSpin}};
-    int row = 0;
-    for (const auto& [caption, spin] : rows) {
-        grid->addWidget(new QLabel(caption, fields), row, 0);
-        grid->addWidget(spin, row, 1);
-        ++row;
-    }
+    transSpin = fields.add("Transition", frequencySpin("transSpin", 0.004, 0.2, 0.02, f));
     plot.add(new QLabel("Plot", p));
     plotCombo = plot.add(ui::comboBox("plotCombo",
                                       {"Filter response, linear", "Filter response, log", "Impulse response",

@@ -3,13 +3,13 @@
 #include "base/format.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,11 +38,9 @@ TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
                                                   "Expected frequencies", "Expected probabilities"},
                                                  panel));
     embedCheck = ui::added(column, ui::checkBox("Embedded (no repeats)", "embedCheck", panel));
-    auto* values = ui::added(column, new QWidget(panel));
-    auto* grid = new QGridLayout(values);
-    grid->setContentsMargins(0, 0, 0, 0);
-    chi2Label = ui::valueRow(grid, 0, "chi2:", "chi2Label", values);
-    pLabel = ui::valueRow(grid, 1, "p:", "pLabel", values);
+    ui::FieldGrid values(ui::added(column, new QWidget(panel)));
+    chi2Label = values.value("chi2:", "chi2Label");
+    pLabel = values.value("p:", "pLabel");
     column->addStretch(1);
     row->addWidget(panel);
     client()->layout()->addWidget(body);

@@ -7,6 +7,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -58,16 +58,12 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
                 compute();
         });
 
-    auto* options = plot.add(new QWidget(p));
-    auto* grid = new QGridLayout(options);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel("Sample interval:", options), 0, 0);
-    intervalEdit = ui::lineEdit("intervalEdit", options, "1");
-    grid->addWidget(intervalEdit, 0, 1);
-    grid->addWidget(new QLabel("Reshape thresh.:", options), 1, 0);
-    threshCombo = ui::comboBox("threshCombo", {"50%", "90%", "95%", "99%", "99.5%", "99.9%"}, options);
+    ui::FieldGrid options(plot.add(new QWidget(p)));
+    QWidget* o = options.holder();
+    intervalEdit = options.add("Sample interval:", ui::lineEdit("intervalEdit", o, "1"));
+    threshCombo =
+        options.add("Reshape thresh.:", ui::comboBox("threshCombo", {"50%", "90%", "95%", "99%", "99.5%", "99.9%"}, o));
     threshCombo->setCurrentIndex(2);
-    grid->addWidget(threshCombo, 1, 1);
     connect(intervalEdit, &QLineEdit::editingFinished, this, [this] {
         if (intervalEdit->isModified()) {
             intervalEdit->setModified(false);

@@ -7,6 +7,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/expander.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -42,18 +42,12 @@ TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
     const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
 
-    auto* options = plot.add(new QWidget(p));
-    auto* grid = new QGridLayout(options);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel("Window:", options), 0, 0);
-    winCombo = ui::comboBox("winCombo", {"Rectangle", "Welch", "Hanning", "Triangle", "Blackman-Harris"}, options);
-    grid->addWidget(winCombo, 0, 1);
-    grid->addWidget(new QLabel("Oversample:", options), 1, 0);
-    ofacSpinBox = ui::spinBox("ofacSpinBox", 1, 64, 2, options);
-    grid->addWidget(ofacSpinBox, 1, 1);
-    grid->addWidget(new QLabel("Segments:", options), 2, 0);
-    segSpinBox = ui::spinBox("segSpinBox", 1, 10, 2, options);
-    grid->addWidget(segSpinBox, 2, 1);
+    ui::FieldGrid options(plot.add(new QWidget(p)));
+    QWidget* o = options.holder();
+    winCombo = options.add(
+        "Window:", ui::comboBox("winCombo", {"Rectangle", "Welch", "Hanning", "Triangle", "Blackman-Harris"}, o));
+    ofacSpinBox = options.add("Oversample:", ui::spinBox("ofacSpinBox", 1, 64, 2, o));
+    segSpinBox = options.add("Segments:", ui::spinBox("segSpinBox", 1, 10, 2, o));
     monteCheck = plot.add(ui::checkBox("Monte Carlo", "monteCheck", p));
     computeButton = plot.add(ui::pushButton("Compute", "computeButton", p));
     for (QWidget* w : std::initializer_list<QWidget*>{winCombo, ofacSpinBox, segSpinBox, monteCheck, computeButton})
@@ -79,16 +73,14 @@ TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
     mc95Check = check("95% Monte Carlo", "mc95Check");
     mc99Check = check("99% Monte Carlo", "mc99Check");
 
-    auto* values = plot.add(new QWidget(p));
-    auto* vgrid = new QGridLayout(values);
-    vgrid->setContentsMargins(0, 0, 0, 0);
-    tauLabel = ui::valueRow(vgrid, 0, "tau:", "tauLabel", values);
-    bwLabel = ui::valueRow(vgrid, 1, "Bandwidth:", "bwLabel", values);
-    alLabel = ui::valueRow(vgrid, 2, "False-alarm:", "alLabel", values);
-    Label7 = ui::named(new QLabel("Red-noise test:", values), "Label7");
-    vgrid->addWidget(Label7, 3, 0, 1, 2);
-    runsLabel = ui::valueRow(vgrid, 4, "Runs:", "runsLabel", values, &Label8);
-    runsintLabel = ui::valueRow(vgrid, 5, "5% interval:", "runsintLabel", values, &Label9);
+    ui::FieldGrid values(plot.add(new QWidget(p)));
+    tauLabel = values.value("tau:", "tauLabel");
+    bwLabel = values.value("Bandwidth:", "bwLabel");
+    alLabel = values.value("False-alarm:", "alLabel");
+    Label7 = ui::named(new QLabel("Red-noise test:", values.holder()), "Label7");
+    values.span(Label7);
+    runsLabel = values.value("Runs:", "runsLabel", &Label8);
+    runsintLabel = values.value("5% interval:", "runsintLabel", &Label9);
     Label8->setObjectName("Label8");
     Label9->setObjectName("Label9");
     for (QLabel* l : {Label7, Label8, Label9})

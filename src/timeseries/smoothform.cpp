@@ -7,6 +7,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,31 +39,23 @@ TsmoothForm::TsmoothForm(QWidget* owner) : ui::AnalysisForm(owner)
                                             {"Moving average", "Gaussian", "Moving median", "AR1 (exponential)",
                                              "Savitzky-Golay 2", "Savitzky-Golay 4", "Non-local means"},
                                             p));
-    auto* fields = plot.add(new QWidget(p));
-    auto* grid = new QGridLayout(fields);
-    grid->setContentsMargins(0, 0, 0, 0);
-    avnLabel = ui::named(new QLabel("Points:", fields), "avnLabel");
-    avnSpin = ui::spinBox("avnSpin", 3, 3, 3, fields);
+    ui::FieldGrid fields(plot.add(new QWidget(p)));
+    QWidget* f = fields.holder();
+    const auto caption = [f](const char* text, const char* name) { return ui::named(new QLabel(text, f), name); };
+    avnLabel = caption("Points:", "avnLabel");
+    avnSpin = fields.add(avnLabel, ui::spinBox("avnSpin", 3, 3, 3, f));
     avnSpin->setSingleStep(2);
-    searchLabel = ui::named(new QLabel("Search:", fields), "searchLabel");
-    searchSpin = ui::spinBox("searchSpin", 3, 999999, 7, fields);
+    searchLabel = caption("Search:", "searchLabel");
+    searchSpin = fields.add(searchLabel, ui::spinBox("searchSpin", 3, 999999, 7, f));
     searchSpin->setSingleStep(2);
-    alphaLabel = ui::named(new QLabel("Alpha:", fields), "alphaLabel");
-    alphaSpin = ui::named(new QDoubleSpinBox(fields), "alphaSpin");
+    alphaLabel = caption("Alpha:", "alphaLabel");
+    alphaSpin = fields.add(alphaLabel, ui::named(new QDoubleSpinBox(f), "alphaSpin"));
     alphaSpin->setRange(0.0, 0.99);
     alphaSpin->setSingleStep(0.01);
     alphaSpin->setDecimals(2);
     alphaSpin->setValue(0.5);
-    lambdaLabel = ui::named(new QLabel("Lambda:", fields), "lambdaLabel");
-    lambdaEdit = ui::lineEdit("lambdaEdit", fields, "1");
-    const std::pair<QLabel*, QWidget*> rows[] = {
-        {avnLabel, avnSpin}, {searchLabel, searchSpin}, {alphaLabel, alphaSpin}, {lambdaLabel, lambdaEdit}};
-    int row = 0;
-    for (const auto& [label, field] : rows) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(field, row, 1);
-        ++row;
-    }
+    lambdaLabel = caption("Lambda:", "lambdaLabel");
+    lambdaEdit = fields.add(lambdaLabel, ui::lineEdit("lambdaEdit", f, "1"));
     origCheck = plot.add(ui::checkBox("Plot original values", "origCheck", p));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
     graphsetButton = grc.addSettingsButton("graphsetButton");

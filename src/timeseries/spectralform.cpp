@@ -8,11 +8,11 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -28,14 +28,12 @@ TspectralForm::TspectralForm(QWidget* owner) : ui::AnalysisForm(owner)
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
     const ui::SidePage plot = grc.side();
     graphsetButton = grc.addSettingsButton("graphsetButton");
-    auto* values = plot.add(new QWidget(plot.page));
-    auto* grid = new QGridLayout(values);
-    grid->setContentsMargins(0, 0, 0, 0);
-    fLabel = ui::valueRow(grid, 0, "Peak freq:", "fLabel", values);
-    powLabel = ui::valueRow(grid, 1, "Peak power:", "powLabel", values);
-    pLabel = ui::valueRow(grid, 2, "p(random):", "pLabel", values);
-    Label001 = ui::valueRow(grid, 3, "p<0.01 line:", "Label001", values);
-    Label005 = ui::valueRow(grid, 4, "p<0.05 line:", "Label005", values);
+    ui::FieldGrid values(plot.add(new QWidget(plot.page)));
+    fLabel = values.value("Peak freq:", "fLabel");
+    powLabel = values.value("Peak power:", "powLabel");
+    pLabel = values.value("p(random):", "pLabel");
+    Label001 = values.value("p<0.01 line:", "Label001");
+    Label005 = values.value("p<0.05 line:", "Label005");
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);

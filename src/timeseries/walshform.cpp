@@ -7,11 +7,11 @@
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,11 +24,9 @@ TwalshForm::TwalshForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
     const ui::SidePage plot = grc.side();
-    auto* values = plot.add(new QWidget(plot.page));
-    auto* grid = new QGridLayout(values);
-    grid->setContentsMargins(0, 0, 0, 0);
-    fLabel = ui::valueRow(grid, 0, "Peak sequency:", "fLabel", values);
-    powLabel = ui::valueRow(grid, 1, "Peak power:", "powLabel", values);
+    ui::FieldGrid values(plot.add(new QWidget(plot.page)));
+    fLabel = values.value("Peak sequency:", "fLabel");
+    powLabel = values.value("Peak power:", "powLabel");
     graphsetButton = grc.addSettingsButton("graphsetButton");
 
     Grid1 = addGridPage("Numbers", "Grid1");

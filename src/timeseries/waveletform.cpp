@@ -13,6 +13,7 @@
 #include "timeseries/scalogram.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -20,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,16 +44,10 @@ TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
     linearCheck = plot.add(ui::checkBox("Linear scale units", "linearCheck", p));
     coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", p, true));
     sigCheck = plot.add(ui::checkBox("p=0.05 signif. level", "sigCheck", p));
-    auto* edits = plot.add(new QWidget(p));
-    auto* grid = new QGridLayout(edits);
-    grid->setContentsMargins(0, 0, 0, 0);
-    Label1 = ui::named(new QLabel("Lag:", edits), "Label1");
-    grid->addWidget(Label1, 0, 0);
-    lagEdit = ui::lineEdit("lagEdit", edits, "0");
-    grid->addWidget(lagEdit, 0, 1);
-    grid->addWidget(new QLabel("Sample interval:", edits), 1, 0);
-    intervalEdit = ui::lineEdit("intervalEdit", edits, "1");
-    grid->addWidget(intervalEdit, 1, 1);
+    ui::FieldGrid edits(plot.add(new QWidget(p)));
+    Label1 = ui::named(new QLabel("Lag:", edits.holder()), "Label1");
+    lagEdit = edits.add(Label1, ui::lineEdit("lagEdit", edits.holder(), "0"));
+    intervalEdit = edits.add("Sample interval:", ui::lineEdit("intervalEdit", edits.holder(), "1"));
     Label1->setEnabled(false);
     lagEdit->setEnabled(false);
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
@@ -71,11 +65,9 @@ TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
     scaleTrack->setRange(1, 100);
     scaleTrack->setValue(1);
     filtcoiCheck = filter.add(ui::checkBox("Cone of influence", "filtcoiCheck", filter.page));
-    auto* values = filter.add(new QWidget(filter.page));
-    auto* vgrid = new QGridLayout(values);
-    vgrid->setContentsMargins(0, 0, 0, 0);
-    scaleLabel = ui::valueRow(vgrid, 0, "Scale:", "scaleLabel", values);
-    logscaleLabel = ui::valueRow(vgrid, 1, "log2 scale:", "logscaleLabel", values);
+    ui::FieldGrid values(filter.add(new QWidget(filter.page)));
+    scaleLabel = values.value("Scale:", "scaleLabel");
+    logscaleLabel = values.value("log2 scale:", "logscaleLabel");
     graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
     TabControl1()->setCurrentIndex(0);
 
