@@ -185,10 +185,9 @@ void TfilterForm::columnsplot()
 {
     if (!m_vec)
         return;
+    // A new graph each time, axes on.
     grc.free();
-    grc.start();
-    grc->axes = true;
-    graph::setscale(*grc);
+    graph::setscale(grc.plot());
     const bool flip = flipCheck->isChecked();
     const int item = plotCombo->currentIndex();
     constexpr std::uint32_t black = 0xFF000000u, red = 0xFFFF0000u;

@@ -176,10 +176,9 @@ void TsmoothForm::columnsplot()
 {
     if (!m_vecout)
         return;
+    // A new graph each time, axes on.
     grc.free();
-    grc.start();
-    grc->axes = true;
-    graph::setscale(*grc);
+    graph::setscale(grc.plot());
     const bool flip = flipCheck->isChecked();
     if (origCheck->isChecked())
         graph::addseriesline(*grc, *m_vec, 1, 0xFF000000u, graph::DashStyle::Solid, flip);

@@ -17,16 +17,14 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
     describe("Multiple proportion CIs", "multipleprop.html", QSize(541, 409));
 
     // Plot
-    PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plotPage = addSidePage("Plot", PaintBox1);
+    const ui::SidePage plotPage = grc.side();
     confidenceCheck = plotPage.add(ui::checkBox("95% confidence", "confidenceCheck", plotPage.page, true));
     fenceCheck = plotPage.add(ui::checkBox("Connecting line", "fenceCheck", plotPage.page));
     flipCheck = plotPage.add(ui::checkBox("Flip axes", "flipCheck", plotPage.page));
     for (QCheckBox* check : {confidenceCheck, fenceCheck, flipCheck})
         connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    grc.attach(*this, PaintBox1, plotPage);
     grc.addSettingsButton();
 
     // Numbers

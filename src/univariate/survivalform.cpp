@@ -21,12 +21,10 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
     describe("Survival analysis", "survival.html", QSize(560, 470));
 
     // Kaplan-Meier plot
-    PaintBox1 = ui::named(new graph::ImagePlotBox, "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(381, 346));
+    PaintBox1 = grc.build(*this, "Kaplan-Meier plot", QString(), QSize(381, 346));
     PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plotPage = addSidePage("Kaplan-Meier plot", PaintBox1);
+    const ui::SidePage plotPage = grc.side();
     censorCheck = plotPage.add(ui::checkBox("Censoring marks", "censorCheck", plotPage.page));
-    grc.attach(*this, PaintBox1, plotPage);
     grc.addSettingsButton();
     connect(censorCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 
