@@ -263,7 +263,10 @@ TEST_F(TwosampleWindow, RunsRepeatWhileTheGuiThreadIsRefusedTheGenerators)
     ASSERT_TRUE(idle(f));
     const auto first = texts(f);
 
-    seed();
+    // A run that only Cancel ends holds the generators for as long as the
+    // test needs, however busy the machine.
+    const QString permutations = box(f, "permEdit")->text();
+    endless(f);
     testutil::ScriptedDialogs script;
     script.expect(DialogKind::Information);
     f->execute();
@@ -274,6 +277,14 @@ TEST_F(TwosampleWindow, RunsRepeatWhileTheGuiThreadIsRefusedTheGenerators)
     ui::AnalysisForm other(owner.get());
     EXPECT_FALSE(ui::runOperation(&other, [] { numlib::randomuniform(); }, {.random = true}));
     EXPECT_EQ(script.texts(DialogKind::Information).value(0), ui::kRandomBusy);
+    f->cancelRun();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(texts(f), first);
+
+    // The same run again from the same seed gives the same reports.
+    box(f, "permEdit")->setText(permutations);
+    seed();
+    f->execute();
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(texts(f), first);
 }
