@@ -16,16 +16,12 @@ HTMLText1 = addClientReport("HTMLText1");
 
 void TmannkendallForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        return timeseries::series::oneColumnValues(c, mannkendall::kMinValues, "At least 4 values required");
+    });
+    if (!read)
         return;
-    TarrayE values;
-    std::string error = timeseries::series::oneColumnValues(*fetched, values);
-    fetched.reset();
-    if (error.empty() && static_cast<std::int32_t>(values.size()) - 1 < mannkendall::kMinValues)
-        error = "At least 4 values required";
-    if (ui::refused(error))
-        return;
+    const TarrayE& values = read->values;
     std::string text;
     if (!ui::runOperation(this, [&] { text = mannkendall::report(mannkendall::compute({values.begin() + 1, values.end()})); }))
         return;

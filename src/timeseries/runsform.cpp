@@ -38,16 +38,12 @@ TrunsForm::TrunsForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TrunsForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        return timeseries::series::oneColumnValues(c, runs::kMinValues, "At least 10 values required");
+    });
+    if (!read)
         return;
-    auto values = std::make_shared<TarrayE>();
-    std::string error = timeseries::series::oneColumnValues(*fetched, *values);
-    if (error.empty() && static_cast<std::int32_t>(values->size()) - 1 < runs::kMinValues)
-        error = "At least 10 values required";
-    if (ui::refused(error))
-        return;
-    m_values = std::move(values);
+    m_values = std::make_shared<TarrayE>(std::move(read->values));
     show();
     compute();
 }

@@ -37,6 +37,15 @@ std::string oneColumnValues(const numlib::Tcolumns& columns, TarrayE& values)
     return {};
 }
 
+Values oneColumnValues(const numlib::Tcolumns& columns, std::int32_t minValues, const char* tooFew)
+{
+    Values v;
+    v.error = oneColumnValues(columns, v.values);
+    if (v.error.empty() && static_cast<std::int32_t>(v.values.size()) - 1 < minValues)
+        v.error = tooFew;
+    return v;
+}
+
 std::int32_t completePairs(const numlib::Tcolumns& columns)
 {
     if (columns.numcolumns != 2)

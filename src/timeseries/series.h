@@ -38,6 +38,12 @@ std::string checkOneColumn(const numlib::Tcolumns& columns, std::int32_t minValu
 // The present values of the one selected column, in order, as values[1..n];
 // "One column must be selected" for any other selection.
 std::string oneColumnValues(const numlib::Tcolumns& columns, TarrayE& values);
+// The same refusing fewer than `minValues` present values with `tooFew`.
+struct Values {
+    TarrayE values; // [1..n]
+    std::string error;
+};
+Values oneColumnValues(const numlib::Tcolumns& columns, std::int32_t minValues, const char* tooFew);
 
 // Subtracts the mean of the values and sorts the pairs by time.
 void centreAndSort(Pairs& pairs);

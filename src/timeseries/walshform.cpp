@@ -38,18 +38,14 @@ TwalshForm::~TwalshForm() = default;
 
 void TwalshForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        return timeseries::series::oneColumnValues(c, 4, "At least four values must be given");
+    });
+    if (!read)
         return;
-    TarrayE vec;
-    std::string error = timeseries::series::oneColumnValues(*fetched, vec);
-    const auto n = static_cast<std::int32_t>(vec.size()) - 1;
-    if (error.empty() && n < 4)
-        error = "At least four values must be given";
-    if (ui::refused(error))
-        return;
+    const auto n = static_cast<std::int32_t>(read->values.size()) - 1;
     walsh::Result result;
-    if (!ui::runOperation(this, [&] { result = walsh::compute(vec, n); }))
+    if (!ui::runOperation(this, [&] { result = walsh::compute(read->values, n); }))
         return;
     m_result = std::move(result);
     m_hasResult = true;
