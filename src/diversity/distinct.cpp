@@ -1,6 +1,7 @@
 #include "diversity/distinct.h"
 
 #include "base/messages.h"
+#include "numlib/cellchecks.h"
 #include "numlib/descstat.h"
 #include "numlib/random.h"
 
@@ -129,10 +130,8 @@ std::int32_t weight(const Input& in, std::int32_t i, std::int32_t j)
 
 std::string check(const Input& in)
 {
-    for (std::int32_t i = 1; i <= in.M; ++i)
-        for (std::int32_t s = 1; s <= in.N; ++s)
-            if (in.arr[i][s] != MISSING && in.arr[i][s] < 0.0)
-                return base::kNegativeNotSupported;
+    if (numlib::anynegative(in.arr, in.M, in.N))
+        return base::kNegativeNotSupported;
     return {};
 }
 

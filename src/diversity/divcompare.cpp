@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "diversity/diversity.h"
+#include "numlib/cellchecks.h"
 #include "numlib/replicates.h"
 #include "numlib/teststat.h"
 
@@ -43,10 +44,8 @@ std::string check(const TarrayDD& arr, std::int32_t rows, std::int32_t cols)
 {
     if (cols != 2)
         return base::kTwoColumns;
-    for (std::int32_t i = 1; i <= rows; ++i)
-        for (std::int32_t j = 1; j <= cols; ++j)
-            if (arr[i][j] != MISSING && arr[i][j] < 0.0)
-                return base::kNegativeNotSupported;
+    if (numlib::anynegative(arr, rows, cols))
+        return base::kNegativeNotSupported;
     return {};
 }
 

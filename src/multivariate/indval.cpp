@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "base/parallel.h"
 #include "multivariate/distperm.h"
+#include "numlib/cellchecks.h"
 #include "numlib/teststat.h"
 
 #include <algorithm>
@@ -47,10 +48,8 @@ std::string check(const Input& in)
     for (std::int32_t i = 1; i <= in.n; ++i)
         if (in.labels[static_cast<std::size_t>(i)] < 1 || in.labels[static_cast<std::size_t>(i)] > in.g)
             return distperm::kMissingGroup;
-    for (std::int32_t i = 1; i <= in.n; ++i)
-        for (std::int32_t j = 1; j <= in.N; ++j)
-            if (in.x[i][j] == MISSING)
-                return base::kMissingNotSupported;
+    if (numlib::anymissing(in.x, in.n, in.N))
+        return base::kMissingNotSupported;
     return {};
 }
 

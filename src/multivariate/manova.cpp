@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "multivariate/distperm.h"
+#include "numlib/cellchecks.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
@@ -57,10 +58,8 @@ std::string check(const Input& in)
         if (size < 2)
             return kSmallGroup;
     }
-    for (std::int32_t i = 1; i <= in.N; ++i)
-        for (std::int32_t j = 1; j <= in.p; ++j)
-            if (in.x[i][j] == MISSING)
-                return base::kMissingNotSupported;
+    if (numlib::anymissing(in.x, in.N, in.p))
+        return base::kMissingNotSupported;
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "multivariate/multinorm.h"
 
 #include "base/messages.h"
+#include "numlib/cellchecks.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
@@ -14,10 +15,8 @@ std::string check(const Input& in)
 {
     if (in.n < 4 || in.p < 2)
         return kTooSmall;
-    for (std::int32_t i = 1; i <= in.n; ++i)
-        for (std::int32_t j = 1; j <= in.p; ++j)
-            if (in.x[i][j] == MISSING)
-                return base::kMissingNotSupported;
+    if (numlib::anymissing(in.x, in.n, in.p))
+        return base::kMissingNotSupported;
     return {};
 }
 

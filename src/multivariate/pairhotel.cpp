@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "multivariate/distperm.h"
 #include "multivariate/routineerror.h"
+#include "numlib/cellchecks.h"
 #include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
@@ -74,10 +75,8 @@ std::string check(const Input& in)
         return kUnequal;
     if (ma <= in.p)
         return kTooManyVariables;
-    for (std::int32_t i = 1; i <= in.n; ++i)
-        for (std::int32_t j = 1; j <= in.p; ++j)
-            if (in.x[i][j] == MISSING)
-                return base::kMissingNotSupported;
+    if (numlib::anymissing(in.x, in.n, in.p))
+        return base::kMissingNotSupported;
     return {};
 }
 

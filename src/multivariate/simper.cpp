@@ -1,6 +1,7 @@
 #include "multivariate/simper.h"
 
 #include "base/messages.h"
+#include "numlib/cellchecks.h"
 #include "numlib/descstat.h"
 #include "numlib/reportwriter.h"
 
@@ -14,10 +15,8 @@ std::string check(const Input& in)
         return kTooSmall;
     if (in.ngroup < 2)
         return kTooFewGroups;
-    for (std::int32_t i = 1; i <= in.m; ++i)
-        for (std::int32_t j = 1; j <= in.n; ++j)
-            if (in.x[i][j] == MISSING)
-                return base::kMissingNotSupported;
+    if (numlib::anymissing(in.x, in.m, in.n))
+        return base::kMissingNotSupported;
     return {};
 }
 
