@@ -171,37 +171,36 @@ void TpcaForm::execute()
 
 void TpcaForm::recompute()
 {
-    // Its own task, not the kit's: a failed run still writes the sphericity page.
-    if (m_record && !processing())
+    if (m_record)
         compute(m_record);
 }
 
 void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
-    const auto counts = readCounts(*record);
-    if (!counts)
-        return;
-    pca::Options options;
-    options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
-    options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
-    options.envn = counts->envn;
-    options.bootn = counts->bootn;
-    // The task works on its own copy of the selection.
-    pca::Input input = multivariate::pca::inputOf(*record);
-    const bool boot = options.bootn > 0;
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            pca::Result r = pca::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
-        },
-        [this, record, requested = options.bootn](pca::Result result) {
-            show(std::move(result), record, requested);
-        },
-        {.random = boot, .progress = boot});
+    // Its own task, not startWith: a failed run still writes the sphericity page.
+    startPrepared([this, &record] { return readCounts(*record); }, [this, &record](const Counts& counts) {
+        pca::Options options;
+        options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
+        options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+        options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
+        options.envn = counts.envn;
+        options.bootn = counts.bootn;
+        // The task works on its own copy of the selection.
+        pca::Input input = multivariate::pca::inputOf(*record);
+        const bool boot = options.bootn > 0;
+        return ui::runTask(
+            this,
+            [input = std::move(input), options](const base::ProgressCallback& progress) {
+                pca::Result r = pca::compute(input, options, progress);
+                if (!r.error.empty())
+                    base::showError(r.error);
+                return r;
+            },
+            [this, record, requested = options.bootn](pca::Result result) {
+                show(std::move(result), record, requested);
+            },
+            {.random = boot, .progress = boot});
+    });
 }
 
 void TpcaForm::show(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
