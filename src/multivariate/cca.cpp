@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "multivariate/constrained.h"
+#include "numlib/cellchecks.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
@@ -24,15 +25,6 @@ using constrained::nameOf;
 constexpr double kEigenNoise = 1e-12;
 
 std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
-
-bool anyNegative(const TarrayDD& b, std::int32_t n, std::int32_t m)
-{
-    for (std::int32_t i = 1; i <= n; ++i)
-        for (std::int32_t j = 1; j <= m; ++j)
-            if (b[i][j] != MISSING && b[i][j] < 0)
-                return true;
-    return false;
-}
 
 // The regression of Qb on the weighted, standardised environmental values:
 // what both eigenvalue paths start from.
@@ -210,7 +202,7 @@ Result compute(const Input& in, const Options&, const base::ProgressCallback& pr
         r.error = kNoValidData + nameOf(in.colnames, M + j);
         return r;
     }
-    if (anyNegative(A, N, P) || anyNegative(B, Nmyst, P)) {
+    if (numlib::anynegative(A, N, P) || numlib::anynegative(B, Nmyst, P)) {
         r.error = kNegative;
         return r;
     }

@@ -1,6 +1,7 @@
 #include "shell/datatools/procrustes.h"
 
 #include "base/format.h"
+#include "numlib/cellchecks.h"
 #include "numlib/descstat.h"
 #include "numlib/linalg.h"
 #include "numlib/rotations.h"
@@ -112,15 +113,6 @@ bool allFinite(const TarrayDD& X, int n, int m)
                 return false;
     }
     return true;
-}
-
-bool anyMissing(const numlib::Tmyarray& arr, int columns)
-{
-    for (int i = 1; i <= arr.numrows; ++i)
-        for (int j = 1; j <= columns; ++j)
-            if (arr.arr[i][j] == MISSING)
-                return true;
-    return false;
 }
 
 std::string rowName(const numlib::Tmyarray& arr, int i)
@@ -344,7 +336,7 @@ ProcrustesFit procrustesFit(const numlib::Tmyarray& arr, const ProcrustesOptions
         fit.error = kWrongNumberOfColumns;
         return fit;
     }
-    if (anyMissing(arr, m)) {
+    if (numlib::anymissing(arr.arr, arr.numrows, m)) {
         fit.error = kMissingNotSupported;
         return fit;
     }

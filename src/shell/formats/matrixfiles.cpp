@@ -1,6 +1,7 @@
 #include "shell/formats/matrixfiles.h"
 
 #include "base/textcodec.h"
+#include "numlib/cellchecks.h"
 #include "shell/document/strictnumbers.h"
 
 #include "base/format.h"
@@ -450,13 +451,7 @@ ReadResult readfastafile(std::string_view bytes, DocumentDraft& draft, const Rea
 
 std::string ntsysText(const numlib::Tmyarray& arr)
 {
-    bool anyMissing = false;
-    for (int i = 1; i <= arr.numrows && !anyMissing; ++i)
-        for (int j = 1; j <= arr.numcolumns; ++j)
-            if (arr.arr[i][j] == MISSING) {
-                anyMissing = true;
-                break;
-            }
+    const bool anyMissing = numlib::anymissing(arr.arr, arr.numrows, arr.numcolumns);
     std::string out = "1 " + std::to_string(arr.numrows) + "B " + std::to_string(arr.numcolumns) + "L ";
     out += anyMissing ? "1 -9999\n" : "0\n";
     for (int j = 1; j <= arr.numcolumns; ++j)
