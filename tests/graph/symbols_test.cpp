@@ -6,6 +6,10 @@
 #include "graph/core/symbolnames.h"
 #include "graphtesthelpers.h"
 #include "recordingcanvas.h"
+#include "common/tolerance.h"
+
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -197,4 +201,31 @@ TEST(ImageSymbols, ScaledBySizeOverThreeAndCentred)
     // Drawn twice (once per document pass) at half size, never written.
     EXPECT_EQ(c.ops, std::vector<std::string>(2, "drawImageSymbol 3 90 45 110 55"));
     EXPECT_EQ(shown.svg + shown.pdf + empty.svg + empty.pdf, "");
+}
+
+// Every kind at three sizes, off the pixel grid, on the screen and in SVG
+// and PDF: the same as the drawings written before the painters shared their
+// shape code (tests/data/graph/pointsymbols_written.txt).
+TEST(PointSymbols, EveryKindDrawsAndWritesAsRecorded)
+{
+    std::ostringstream written;
+    for (const double size : {0.0, 3.0, 0.75})
+        for (std::size_t k = 0; k < kPointSymbolKinds.size(); ++k) {
+            grcontext g = pixelgraph();
+            if (size > 0)
+                g.symbolsize = size;
+            RecordingCanvas c(400, 400);
+            addpointsymbol(g, kPointSymbolKinds[k], kX + 0.5, kY + 0.25, 0, 0xFF336699u);
+            const auto w = paintwritten(g, 0, c, drawobject);
+            std::string ops;
+            for (const auto& op : c.ops)
+                ops += op + "|";
+            written << "kind " << k << " size " << size << "\nsvg " << w.svg << "pdf " << w.pdf << "ops " << ops
+                    << "\n";
+        }
+    std::ifstream in(testutil::dataPath("graph/pointsymbols_written.txt"), std::ios::binary);
+    ASSERT_TRUE(in);
+    std::ostringstream recorded;
+    recorded << in.rdbuf();
+    EXPECT_EQ(written.str(), recorded.str());
 }
