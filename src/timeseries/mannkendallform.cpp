@@ -16,15 +16,13 @@ HTMLText1 = addClientReport("HTMLText1");
 
 void TmannkendallForm::execute()
 {
-    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        return timeseries::series::oneColumnValues(c, mannkendall::kMinValues, "At least 4 values required");
-    });
-    if (!read)
-        return;
-    const TarrayE& values = read->values;
-    std::string text;
-    if (!ui::runOperation(this, [&] { text = mannkendall::report(mannkendall::compute({values.begin() + 1, values.end()})); }))
-        return;
-    HTMLText1->setText(text);
-    show();
+    startNow(
+        ui::fetch::columns,
+        [](const numlib::Tcolumns& c) {
+            return timeseries::series::oneColumnValues(c, mannkendall::kMinValues, "At least 4 values required");
+        },
+        [](const timeseries::series::Values& v) {
+            return mannkendall::report(mannkendall::compute({v.values.begin() + 1, v.values.end()}));
+        },
+        [this](const std::string& text) { HTMLText1->setText(text); });
 }

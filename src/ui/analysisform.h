@@ -220,10 +220,10 @@ public:
         return input && startWith(std::move(*input), std::move(compute), std::move(show), options);
     }
     // The same for short work on the GUI thread (one runOperation): the
-    // result is computed before the window is shown, a result's `error` is a
-    // refusal like the check's, then show(result[, input]) (the input an
-    // rvalue the window may keep) and the window is shown. False when it
-    // refused or failed.
+    // result is computed before the window is shown, its `error` (where it has
+    // one) is a refusal like the check's, then show(result[, input]) (the
+    // input an rvalue the window may keep) and the window is shown. False when
+    // it refused or failed.
     template <typename FetchT, typename Check, typename Compute, typename Show>
     bool startNow(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
     {
@@ -233,9 +233,9 @@ public:
         std::optional<std::invoke_result_t<Compute&, const typename decltype(input)::value_type&>> result;
         if (!runOperation(this, [&] { result.emplace(compute(std::as_const(*input))); }, options))
             return false;
-        if (detail::hasError(*result)) {
-            showError(result->error);
-            return false;
+        if constexpr (requires { result->error; }) {
+            if (refused(result->error))
+                return false;
         }
         detail::showResult(show, std::move(*result), std::move(*input));
         QWidget::show();
