@@ -1,5 +1,6 @@
 // Timings of the numerical library.
 
+#include "base/parallel.h"
 #include "numlib/eigen.h"
 #include "numlib/fourier.h"
 #include "numlib/linalg.h"
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -141,6 +143,34 @@ void BM_eigensym2000(benchmark::State& state)
     runEigensym(state, benchS2000(), 2000);
 }
 BENCHMARK(BM_eigensym2000)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// eigensym of an n x n random symmetric matrix (entries in [-1, 1) from a
+// fixed linear congruential sequence) on state.range(1) threads of the pool
+// (0: all); once per run, as the larger orders take a while on one thread.
+void BM_eigensymThreads(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int saved = base::parallelThreads();
+    base::setParallelThreads(state.range(1) > 0 ? static_cast<int>(state.range(1)) : saved);
+    TarrayDD s(n + 1, n + 1);
+    std::uint64_t seed = 12345u;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= i; ++j) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            s[i][j] = static_cast<double>(seed >> 11) * 0x1.0p-52 - 1.0;
+            s[j][i] = s[i][j];
+        }
+    runEigensym(state, s, n);
+    state.counters["threads"] = base::parallelThreads();
+    base::setParallelThreads(saved);
+}
+BENCHMARK(BM_eigensymThreads)
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Args({4000, 1})
+    ->Args({4000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_svdecomp500(benchmark::State& state)
 {

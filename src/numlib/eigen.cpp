@@ -1,10 +1,12 @@
 #include "numlib/eigen.h"
 
 #include "base/messages.h"
+#include "base/parallel.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -243,6 +245,61 @@ const RowKernels& rowKernels()
     return kernels;
 }
 
+// Sets the flush-to-zero mode of this thread's SSE arithmetic for its
+// lifetime (when on is true) and restores the caller's mode after. On a
+// matrix of constant structure the reduction's remainder shrinks by about eps
+// per step down to underflow, and arithmetic on subnormal numbers is many
+// times slower than on normal ones; flushed, those values become zeros the
+// reduction skips. Only results that would be subnormal change, so a
+// reduction that never meets them is unchanged. Elsewhere a no-op.
+class FlushToZero {
+public:
+#if defined(NUMLIB_EIGEN_X86) && defined(__SSE2__)
+    explicit FlushToZero(bool on) : m_saved(_mm_getcsr())
+    {
+        if (on)
+            _mm_setcsr(m_saved | kFlushBit);
+    }
+    ~FlushToZero() { _mm_setcsr((_mm_getcsr() & ~kFlushBit) | (m_saved & kFlushBit)); }
+#else
+    explicit FlushToZero(bool) {}
+#endif
+    FlushToZero(const FlushToZero&) = delete;
+    FlushToZero& operator=(const FlushToZero&) = delete;
+
+#if defined(NUMLIB_EIGEN_X86) && defined(__SSE2__)
+private:
+    static constexpr unsigned kFlushBit = 0x8000;
+    unsigned m_saved;
+#endif
+};
+
+// Below this order the pool's start-up costs more than it saves.
+constexpr int kParallelOrder = 200;
+
+// Runs body(from, to) over pieces [from, to) of [begin, end), each a multiple
+// of align long but the last; over the pool when the range holds at least
+// kParallelOrder elements, else once on this thread. Every element is worked
+// on by one call, so the split leaves each element's arithmetic as it is.
+template <class Body>
+void forPieces(int begin, int end, int align, const Body& body)
+{
+    const int count = end - begin;
+    if (count <= 0)
+        return;
+    const int threads = base::parallelThreads();
+    if (count < kParallelOrder || threads <= 1) {
+        body(begin, end);
+        return;
+    }
+    const int pieces = 2 * threads;
+    const int piece = ((count + pieces - 1) / pieces + align - 1) / align * align;
+    base::parallelFor((count + piece - 1) / piece, [&](std::int32_t p) {
+        const int from = begin + p * piece;
+        body(from, std::min(end, from + piece));
+    });
+}
+
 // Scales row ai[1..l] of a Householder step and forms its vector in place:
 // sets h and the off-diagonal ei. False when the row is zero (nothing to do).
 bool householderStart(double* ai, int l, double& h, double& ei)
@@ -276,7 +333,12 @@ bool householderStart(double* ai, int l, double& h, double& ei)
 // the classic column formulation is formed row by row with its terms in the
 // same order. Each row's update is followed at once by its share of the next
 // step's sums, while the row is in cache.
-void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch, const base::PumpCallback& pump)
+// Large steps are split by columns over the pool: each piece updates its
+// columns of every row and forms their share of the next step's sums, the
+// rows in the serial order. flush: the flush-to-zero mode the caller runs
+// in, set on the pool's threads too.
+void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch, bool flush,
+                    const base::PumpCallback& pump)
 {
     const RowKernels& kernels = rowKernels();
     for (int i = 1; i <= n; ++i) {
@@ -306,8 +368,11 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch, c
                 if (active) {
                     // e[j] = sum over k = 1..l of a[k][j] a[i][k], k ascending.
                     std::fill(e + 1, e + l + 1, 0.0);
-                    for (int k = 1; k <= l; ++k)
-                        kernels.addScaled(e + 1, a.row(k) + 1, ai[k], l);
+                    forPieces(1, l + 1, 8, [&](int c0, int c1) {
+                        const FlushToZero flushed(flush);
+                        for (int k = 1; k <= l; ++k)
+                            kernels.addScaled(e + c0, a.row(k) + c0, ai[k], c1 - c0);
+                    });
                 }
             }
             started = false;
@@ -338,10 +403,31 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch, c
                     started = true;
                     if (startedActive)
                         std::fill(scratch + 1, scratch + next + 1, 0.0);
-                    for (int k = 1; k <= next; ++k) {
-                        update(k);
-                        if (startedActive)
-                            kernels.addScaled(scratch + 1, a.row(k) + 1, an[k], next);
+                    if (l < kParallelOrder || base::parallelThreads() <= 1) {
+                        for (int k = 1; k <= next; ++k) {
+                            update(k);
+                            if (startedActive)
+                                kernels.addScaled(scratch + 1, a.row(k) + 1, an[k], next);
+                        }
+                    } else {
+                        // Columns c0..c1 - 1 of rows 1..next, with the same
+                        // operations per element as update and the sums.
+                        forPieces(1, l + 1, 8, [&](int c0, int c1) {
+                            const FlushToZero flushed(flush);
+                            for (int k = 1; k <= next; ++k) {
+                                double* ak = a.row(k);
+                                const int lowEnd = std::min(c1, k + 1);
+                                if (c0 < lowEnd)
+                                    kernels.subTwo(ak + c0, ai[k], e + c0, e[k], ai + c0, lowEnd - c0);
+                                const int highStart = std::max(c0, k + 1);
+                                if (highStart < c1)
+                                    kernels.subTwo(ak + highStart, e[k], ai + highStart, ai[k], e + highStart,
+                                                   c1 - highStart);
+                                const int sumEnd = std::min(c1, next + 1);
+                                if (startedActive && c0 < sumEnd)
+                                    kernels.addScaled(scratch + c0, ak + c0, an[k], sumEnd - c0);
+                            }
+                        });
                     }
                     e[l] = nextE;
                 } else {
@@ -358,35 +444,6 @@ void tridiagonalize(TarrayDD& a, int n, double* d, double* e, double* scratch, c
     e[1] = 0.0;
 }
 
-// Sets the flush-to-zero mode of this thread's SSE arithmetic for its
-// lifetime (when on is true) and restores the caller's mode after. On a
-// matrix of constant structure the reduction's remainder shrinks by about eps
-// per step down to underflow, and arithmetic on subnormal numbers is many
-// times slower than on normal ones; flushed, those values become zeros the
-// reduction skips. Only results that would be subnormal change, so a
-// reduction that never meets them is unchanged. Elsewhere a no-op.
-class FlushToZero {
-public:
-#if defined(NUMLIB_EIGEN_X86) && defined(__SSE2__)
-    explicit FlushToZero(bool on) : m_saved(_mm_getcsr())
-    {
-        if (on)
-            _mm_setcsr(m_saved | kFlushBit);
-    }
-    ~FlushToZero() { _mm_setcsr((_mm_getcsr() & ~kFlushBit) | (m_saved & kFlushBit)); }
-#else
-    explicit FlushToZero(bool) {}
-#endif
-    FlushToZero(const FlushToZero&) = delete;
-    FlushToZero& operator=(const FlushToZero&) = delete;
-
-#if defined(NUMLIB_EIGEN_X86) && defined(__SSE2__)
-private:
-    static constexpr unsigned kFlushBit = 0x8000;
-    unsigned m_saved;
-#endif
-};
-
 // Reflectors applied together when the transformation is accumulated.
 constexpr int kReflectorGroup = 32;
 
@@ -397,13 +454,15 @@ void groupSumsRows(const double* ut, int k, const TarrayDD& q, int m, double* s)
 {
     const auto addScaled = rowKernels().addScaled;
     std::fill(s, s + static_cast<std::size_t>(k) * static_cast<std::size_t>(m), 0.0);
-    for (int r = 0; r < m; ++r) {
-        const double* qr = q.row(r + 1) + 1;
-        for (int j = 0; j < k; ++j)
-            addScaled(s + static_cast<std::size_t>(j) * static_cast<std::size_t>(m), qr,
-                           ut[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(j)],
-                           m);
-    }
+    forPieces(0, m, 8, [&](int c0, int c1) {
+        for (int r = 0; r < m; ++r) {
+            const double* qr = q.row(r + 1) + 1 + c0;
+            for (int j = 0; j < k; ++j)
+                addScaled(s + static_cast<std::size_t>(j) * static_cast<std::size_t>(m) + c0, qr,
+                          ut[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(j)],
+                          c1 - c0);
+        }
+    });
 }
 
 // q[r][c] -= sum over t < k of w[(r - 1) k + t] s[t m + c - 1], rows and
@@ -411,13 +470,15 @@ void groupSumsRows(const double* ut, int k, const TarrayDD& q, int m, double* s)
 void groupUpdateRows(const double* w, int k, const double* s, TarrayDD& q, int m)
 {
     const auto subScaled = rowKernels().subScaled;
-    for (int r = 0; r < m; ++r) {
-        double* qr = q.row(r + 1) + 1;
-        for (int t = 0; t < k; ++t)
-            subScaled(qr, s + static_cast<std::size_t>(t) * static_cast<std::size_t>(m),
-                           w[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(t)],
-                           m);
-    }
+    forPieces(0, m, 1, [&](int r0, int r1) {
+        for (int r = r0; r < r1; ++r) {
+            double* qr = q.row(r + 1) + 1;
+            for (int t = 0; t < k; ++t)
+                subScaled(qr, s + static_cast<std::size_t>(t) * static_cast<std::size_t>(m),
+                          w[static_cast<std::size_t>(r) * static_cast<std::size_t>(k) + static_cast<std::size_t>(t)],
+                          m);
+        }
+    });
 }
 
 #ifdef NUMLIB_EIGEN_X86
@@ -428,11 +489,13 @@ __attribute__((target("avx512f"))) inline __mmask8 laneMask(int c, int m)
     return left >= 8 ? static_cast<__mmask8>(0xff) : static_cast<__mmask8>((1u << std::max(left, 0)) - 1u);
 }
 
-// groupSumsRows with 512-bit registers (k a multiple of 8): 8 vectors by 16
-// columns at a time, accumulated over all rows in registers.
-__attribute__((target("avx512f"))) void groupSumsAvx512(const double* ut, int k, const TarrayDD& q, int m, double* s)
+// groupSumsRows with 512-bit registers (k a multiple of 8) over columns
+// c0..c1 - 1 (c0 a multiple of 16): 8 vectors by 16 columns at a time,
+// accumulated over all rows in registers.
+__attribute__((target("avx512f"))) void groupSumsAvx512(const double* ut, int k, const TarrayDD& q, int m, double* s,
+                                                    int c0, int c1)
 {
-    for (int c = 0; c < m; c += 16) {
+    for (int c = c0; c < c1; c += 16) {
         const __mmask8 m0 = laneMask(c, m);
         const __mmask8 m1 = laneMask(c + 8, m);
         for (int j0 = 0; j0 < k; j0 += 8) {
@@ -462,10 +525,12 @@ __attribute__((target("avx512f"))) void groupSumsAvx512(const double* ut, int k,
     }
 }
 
-// groupUpdateRows with 512-bit registers, 16 columns of a row at a time.
-__attribute__((target("avx512f"))) void groupUpdateAvx512(const double* w, int k, const double* s, TarrayDD& q, int m)
+// groupUpdateRows with 512-bit registers over columns c0..c1 - 1 (c0 a
+// multiple of 16), 16 columns of a row at a time.
+__attribute__((target("avx512f"))) void groupUpdateAvx512(const double* w, int k, const double* s, TarrayDD& q, int m,
+                                                      int c0, int c1)
 {
-    for (int c = 0; c < m; c += 16) {
+    for (int c = c0; c < c1; c += 16) {
         const __mmask8 m0 = laneMask(c, m);
         const __mmask8 m1 = laneMask(c + 8, m);
         for (int r = 0; r < m; ++r) {
@@ -544,7 +609,7 @@ void accumulateTransformation(TarrayDD& a, int n, double* d, const base::PumpCal
         s.resize(static_cast<std::size_t>(kp) * static_cast<std::size_t>(m));
 #ifdef NUMLIB_EIGEN_X86
         if (wide)
-            groupSumsAvx512(ut.data(), kp, a, m, s.data());
+            forPieces(0, m, 16, [&](int c0, int c1) { groupSumsAvx512(ut.data(), kp, a, m, s.data(), c0, c1); });
         else
 #endif
             groupSumsRows(ut.data(), kp, a, m, s.data());
@@ -563,7 +628,7 @@ void accumulateTransformation(TarrayDD& a, int n, double* d, const base::PumpCal
         }
 #ifdef NUMLIB_EIGEN_X86
         if (wide)
-            groupUpdateAvx512(w.data(), kp, s.data(), a, m);
+            forPieces(0, m, 16, [&](int c0, int c1) { groupUpdateAvx512(w.data(), kp, s.data(), a, m, c0, c1); });
         else
 #endif
             groupUpdateRows(w.data(), kp, s.data(), a, m);
@@ -618,6 +683,29 @@ constexpr std::size_t kQlRotationBuffer = std::size_t{1} << 20;
 // stays in the core's cache while the whole list sweeps over it.
 constexpr int kQlColumnBlock = 64;
 
+// Runs block(k0) for the column blocks k0 = 1, 1 + kQlColumnBlock, ... of
+// 1..n, pumping once per block on this thread. From order kParallelOrder the
+// blocks run over the pool, as many at a time as it has threads.
+template <class Block>
+void forColumnBlocks(int n, const base::PumpCallback& pump, const Block& block)
+{
+    const int blocks = (n + kQlColumnBlock - 1) / kQlColumnBlock;
+    const int threads = base::parallelThreads();
+    if (n < kParallelOrder || threads <= 1) {
+        for (int b = 0; b < blocks; ++b) {
+            base::pumpEvents(pump);
+            block(1 + b * kQlColumnBlock);
+        }
+        return;
+    }
+    for (int b0 = 0; b0 < blocks; b0 += threads) {
+        const int batch = std::min(threads, blocks - b0);
+        for (int b = 0; b < batch; ++b)
+            base::pumpEvents(pump);
+        base::parallelFor(batch, [&](std::int32_t b) { block(1 + (b0 + b) * kQlColumnBlock); });
+    }
+}
+
 // Applies the buffered rotations, in order, to every column of z, a block of
 // columns at a time; each column sees the same rotations in the same order as
 // one by one. With AVX each sweep (rotations on rows i + 1, i, i - 1, ...)
@@ -644,8 +732,7 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n, cons
                 sweeps.emplace_back(r, 1);
         }
         const std::ptrdiff_t stride = z.rowlength();
-        for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
-            base::pumpEvents(pump);
+        forColumnBlocks(n, pump, [&](int k0) {
             const int width = std::min(kQlColumnBlock, n - k0 + 1);
             for (std::size_t w = 0; w < sweeps.size(); ++w) {
                 const auto [first, length] = sweeps[w];
@@ -708,17 +795,16 @@ void applyRotations(std::vector<QlRotation>& rotations, TarrayDD& z, int n, cons
                         rotate(z.row(rot.i) + k0 + k, z.row(rot.i + 1) + k0 + k, rot.c, rot.s, width - k);
                     }
             }
-        }
+        });
         rotations.clear();
         return;
     }
 #endif
-    for (int k0 = 1; k0 <= n; k0 += kQlColumnBlock) {
-        base::pumpEvents(pump);
+    forColumnBlocks(n, pump, [&](int k0) {
         const int width = std::min(kQlColumnBlock, n - k0 + 1);
         for (const QlRotation& r : rotations)
             rotate(z.row(r.i) + k0, z.row(r.i + 1) + k0, r.c, r.s, width);
-    }
+    });
     rotations.clear();
 }
 
@@ -867,7 +953,7 @@ void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool
     const double flushable = std::numeric_limits<double>::min() / (eps * eps * eps * eps);
     {
         const FlushToZero flush(largest >= flushable);
-        tridiagonalize(a, n, d.data(), e, scratch, pump);
+        tridiagonalize(a, n, d.data(), e, scratch, largest >= flushable, pump);
     }
     accumulateTransformation(a, n, d.data(), pump);
     tridiagql(d.data(), e, n, a, iterations, silent, pump);

@@ -6,12 +6,14 @@
 
 #include "numlib/eigen.h"
 
+#include "base/parallel.h"
 #include "numlib/matrixfixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -289,6 +291,91 @@ TEST(EigenSymBlocked, FixturesKeepTheirSigns)
     for (int c = 1; c <= 8; ++c) {
         const auto& ref = cases.at({c, 1});
         compareWithPlain("fixture case " + std::to_string(c), ref.m, ref.rows);
+    }
+}
+
+
+// One run of eigensym on a copy of a with the pool at the given size: values,
+// vectors, iteration count and the number of pump calls.
+struct EigenRun {
+    TarrayE d;
+    TarrayDD v;
+    int iterations = -1;
+    int pumps = 0;
+};
+
+EigenRun runWithThreads(const TarrayDD& a, int n, int threads)
+{
+    const int saved = base::parallelThreads();
+    base::setParallelThreads(threads);
+    EigenRun run;
+    TarrayDD copy = a;
+    run.v = TarrayDD(n + 1, n + 1);
+    eigensym(copy, n, run.d, run.v, run.iterations, true, [&] { ++run.pumps; });
+    base::setParallelThreads(saved);
+    return run;
+}
+
+bool sameBits(const EigenRun& x, const EigenRun& y, int n)
+{
+    if (std::memcmp(x.d.data() + 1, y.d.data() + 1, sizeof(double) * static_cast<std::size_t>(n)) != 0)
+        return false;
+    for (int i = 1; i <= n; ++i)
+        if (std::memcmp(x.v.row(i) + 1, y.v.row(i) + 1, sizeof(double) * static_cast<std::size_t>(n)) != 0)
+            return false;
+    return true;
+}
+
+// The pool splits the work by columns only: every element is formed by the
+// same operations in the same order, so the results agree to the bit with the
+// serial run, whatever the number of threads.
+TEST(EigenSymBlocked, PoolGivesTheSerialBits)
+{
+    const TarrayDD r300 = randomSymmetric(300, 301u);
+    const int n = 300;
+    std::vector<double> u(static_cast<std::size_t>(n) + 1);
+    double uu = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        u[static_cast<std::size_t>(i)] = r300[i][i] + 0.1 * i;
+        uu += u[static_cast<std::size_t>(i)] * u[static_cast<std::size_t>(i)];
+    }
+    // H diag(1, 1, 1, 2, 2, 2, 3, ...) H with H = I - 2 uu'/u'u.
+    const auto h = [&](int i, int k) {
+        return (i == k ? 1.0 : 0.0) - 2.0 * u[static_cast<std::size_t>(i)] * u[static_cast<std::size_t>(k)] / uu;
+    };
+    const TarrayDD repeated = matrixFrom(n, [&](int i, int j) {
+        double sum = 0.0;
+        for (int k = 1; k <= n; ++k)
+            sum += h(i, k) * static_cast<double>((k + 2) / 3) * h(k, j);
+        return sum;
+    });
+    struct Case {
+        const char* name;
+        TarrayDD a;
+        int n;
+    };
+    const std::vector<Case> cases{
+        {"random 300", r300, 300},
+        {"random 700", randomSymmetric(700, 701u), 700},
+        {"repeated eigenvalues", repeated, 300},
+        {"diagonal", matrixFrom(400, [&](int i, int j) { return i == j ? r300[i % 300 + 1][1] : 0.0; }), 400},
+        {"zero row",
+         matrixFrom(350, [&](int i, int j) { return i == 200 || j == 200 ? 0.0 : r300[i % 300 + 1][j % 300 + 1]; }), 350},
+        // Ones off the diagonal: the reduction's remainder runs down to
+        // underflow, where the threads must flush as the caller does.
+        {"constant", matrixFrom(260, [](int i, int j) { return i == j ? 2.0 : 1.0; }), 260},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EigenRun serial = runWithThreads(c.a, c.n, 1);
+        ASSERT_EQ(serial.iterations, 0);
+        for (int threads : {std::max(2, base::parallelThreads()), 3}) {
+            SCOPED_TRACE(threads);
+            const EigenRun pooled = runWithThreads(c.a, c.n, threads);
+            EXPECT_EQ(pooled.iterations, serial.iterations);
+            EXPECT_EQ(pooled.pumps, serial.pumps);
+            EXPECT_TRUE(sameBits(pooled, serial, c.n));
+        }
     }
 }
 
