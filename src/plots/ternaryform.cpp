@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 namespace ternary = plots::ternary;
 
 TternaryForm::TternaryForm(QWidget* owner)
@@ -76,23 +79,29 @@ bool TternaryForm::mapWanted() const
 
 void TternaryForm::solveWhenNeeded()
 {
-    // solveData marks the running solution: a start refused while busy must
-    // not replace it, so the busy check comes first.
-    if (!mapWanted() || map || processing())
-        return;
-    auto data = std::make_shared<const numlib::Tmyarray>(*arr);
-    solveData = data;
-    ui::runTask(
-        this, [data](const base::ProgressCallback& progress) { return ternary::trigrid(*data, progress); },
-        [this, data](ternary::GridMap result) {
-            // A later run has replaced the data: this solution is not its own.
-            if (solveData != data)
-                return;
-            // A failed solve is kept too (the plot goes without the map) and told once.
-            ui::refused(result.error);
-            map = std::make_unique<ternary::GridMap>(std::move(result));
-            // Drawn once the busy state has ended.
-            QMetaObject::invokeMethod(this, [this] { columnsplot(); }, Qt::QueuedConnection);
+    // solveData marks the running solution: it is replaced only when a run
+    // starts, never by a start refused while busy.
+    using Data = std::shared_ptr<const numlib::Tmyarray>;
+    startPrepared(
+        [this]() -> std::optional<Data> {
+            if (!mapWanted() || map)
+                return std::nullopt;
+            return std::make_shared<const numlib::Tmyarray>(*arr);
+        },
+        [this](Data data) {
+            solveData = data;
+            return ui::runTask(
+                this, [data](const base::ProgressCallback& progress) { return ternary::trigrid(*data, progress); },
+                [this, data](ternary::GridMap result) {
+                    // A later run has replaced the data: this solution is not its own.
+                    if (solveData != data)
+                        return;
+                    // A failed solve is kept too (the plot goes without the map) and told once.
+                    ui::refused(result.error);
+                    map = std::make_unique<ternary::GridMap>(std::move(result));
+                    // Drawn once the busy state has ended.
+                    QMetaObject::invokeMethod(this, [this] { columnsplot(); }, Qt::QueuedConnection);
+                });
         });
 }
 
