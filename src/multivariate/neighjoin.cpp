@@ -393,12 +393,16 @@ void plotnj(graph::grcontext& g, Tree& tree, std::int32_t M, std::int32_t bootn,
     };
     plot_tree(tree.root, 0);
     graph::autoscale(g, false, false);
+    // Room below the root: 0.2, or a fifth of the tree's depth when that is
+    // less, so that short distances (a few per cent) still fill the plot.
+    const double depth = rotated ? g.xscaleend : g.yscaleend;
+    const double below = depth > 0 ? std::min(0.2, 0.2 * depth) : 0.2;
     if (!rotated) {
-        g.yscalestart = -0.2;
+        g.yscalestart = -below;
         g.xscaleend += 1;
         g.yscaleend *= 1.2;
     } else {
-        g.xscalestart = -0.2;
+        g.xscalestart = -below;
         g.yscalestart -= 1;
         g.xscaleend *= 1.2;
         g.yscaleend += 1;

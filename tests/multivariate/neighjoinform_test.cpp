@@ -7,6 +7,7 @@
 #include "common/tempfiles.h"
 #include "common/windowtest.h"
 
+#include "graph/core/scaling.h"
 #include "multivariate/neighjoinform.h"
 #include "multivariate/registration.h"
 #include "numlib/distances.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace neighjoinform_test {
@@ -86,6 +88,34 @@ TEST_F(NeighjoinWindow, RunFileAndCollection)
     EXPECT_EQ(f[0]->root->leafname, "root");
     EXPECT_EQ(f[0]->root->left->taxon, 3);
     EXPECT_NEAR(f[0]->root->left->branchlength, 1.5, 1e-12);
+}
+
+// Distances of a few hundredths, as between close sequences: the branches
+// still span most of the plot along the distance axis, upright and rotated.
+TEST_F(NeighjoinWindow, ShortBranchesFillThePlot)
+{
+    column(1, "x", std::vector<double>{0, 0.02, 0.01});
+    column(2, "y", std::vector<double>{0, 0, 0.01 * std::sqrt(15.0)});
+    select(1, 2, 3);
+    auto* form = run();
+    ASSERT_TRUE(form);
+    for (const bool rotated : {false, true}) {
+        control<QCheckBox>(form, "flipCheck")->setChecked(rotated);
+        const graph::grcontext& g = *form->graph();
+        double lo = 1e30, hi = -1e30;
+        for (const auto& o : g.grobjects) {
+            if (o.otyp != graph::otype::Line)
+                continue;
+            for (auto [x, y] : {std::pair{o.x1, o.y1}, std::pair{o.x2, o.y2}}) {
+                graph::worldtopixel(g, x, y);
+                const double along = rotated ? x : y;
+                lo = std::min(lo, along);
+                hi = std::max(hi, along);
+            }
+        }
+        const double box = rotated ? g.width : g.height;
+        EXPECT_GT(hi - lo, 0.6 * box) << "rotated " << rotated;
+    }
 }
 
 TEST_F(NeighjoinWindow, BootstrapChecksAndBusyState)
