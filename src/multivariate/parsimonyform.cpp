@@ -154,6 +154,13 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QRadioButton* b : {exhaustiveRadio, branchboundRadio, nniRadio, sprRadio, tbrRadio})
         connect(b, &QRadioButton::toggled, this, [this] { updatealgo(); });
     connect(computeButton, &QPushButton::clicked, this, &TparsimonyForm::computeButtonClick);
+    // a cancelled or failed Compute ends like a finished one: the earlier trees come back to the controls
+    connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
+        if (busy || !m_running)
+            return;
+        m_running = false;
+        enableTreeControls();
+    });
     connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treeplot(); });
     connect(branchCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
     connect(phyloCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
@@ -246,7 +253,8 @@ void TparsimonyForm::computeButtonClick()
     if (!m_engine)
         return;
     struct Job {
-        std::shared_ptr<ps::Engine> engine;
+        std::shared_ptr<ps::Engine> engine; // the run's own, shown when it finishes
+        std::shared_ptr<ps::Engine> shown;  // the window's at the start
         ps::Search method;
         std::uint32_t seed;
         std::int32_t reorder;
@@ -280,18 +288,18 @@ void TparsimonyForm::computeButtonClick()
                 ui::Dialogs::error(ps::kBranchBoundLimit);
                 return std::nullopt;
             }
-            // only now are the earlier results discarded
-            m_engine->startcompute();
-            m_engine->numbootrep = boot;
-            m_engine->bremer = bremer;
-            m_engine->ordered = orderedRadio->isChecked();
-            m_computed = true;
-            m_boot = boot > 0;
-            if (method == ps::Search::Exhaustive)
-                havehisto = false;
+            // The run searches on an engine of its own, so that the trees
+            // shown stay whole until it finishes (a cancelled run leaves them).
+            auto engine = std::make_shared<ps::Engine>();
+            if (!engine->readmatrix(m_engine->orgarr, m_engine->M, m_engine->Norg))
+                return std::nullopt;
+            engine->startcompute();
+            engine->numbootrep = boot;
+            engine->bremer = bremer;
+            engine->ordered = orderedRadio->isChecked();
             m_running = true;
             enableTreeControls();
-            return Job{m_engine, method, seed, reorder, boot};
+            return Job{std::move(engine), m_engine, method, seed, reorder, boot};
         },
         [](const Job& job, const base::ProgressCallback& progress, const base::StatusCallback& status) {
             ps::Engine& engine = *job.engine;
@@ -318,8 +326,14 @@ void TparsimonyForm::computeButtonClick()
             m_running = false;
             const std::shared_ptr<ps::Engine>& engine = job.engine;
             const ps::Search method = job.method;
-            if (engine != m_engine)
+            if (job.shown != m_engine)
                 return;
+            // the lengths of an earlier exhaustive search stay until the next one
+            if (method != ps::Search::Exhaustive)
+                engine->lengthcounts = std::move(m_engine->lengthcounts);
+            m_engine = engine;
+            m_computed = true;
+            m_boot = job.boot > 0;
             if (method == ps::Search::Exhaustive)
                 havehisto = true;
             const int n = static_cast<int>(engine->forest.size());

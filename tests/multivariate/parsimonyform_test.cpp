@@ -292,6 +292,43 @@ TEST_F(ParsimonyBusy, ControlsWaitAndTheSeedRepeats)
     EXPECT_EQ(supports(form), first);
 }
 
+TEST_F(ParsimonyBusy, CancelKeepsTheEarlierTrees)
+{
+    auto* form = choose<TparsimonyForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    form->sprRadio->setChecked(true);
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    const std::size_t trees = form->treeCount();
+    ASSERT_GT(trees, 0u);
+    const QString length = form->lengthLabel->text();
+    auto picture = [form] {
+        std::vector<std::string> texts;
+        for (const auto& o : form->graph(1)->grobjects)
+            texts.push_back(std::to_string(static_cast<int>(o.otyp)) + " " + o.text);
+        return texts;
+    };
+    const auto shown = picture();
+    // a search far too long to end by itself, cancelled
+    form->bootNumber->setText("100000");
+    form->computeButton->click();
+    ASSERT_TRUE(form->processing());
+    EXPECT_FALSE(form->treeSpin->isEnabled());
+    form->cancelRun();
+    ASSERT_TRUE(idle(form));
+    for (QWidget* w : std::initializer_list<QWidget*>{form->treeSpin, form->branchCheck, form->phyloCheck,
+                                                      form->charCombo, form->addcollectionButton,
+                                                      form->strictRadio, form->majorityRadio})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(form->treeCount(), trees);
+    EXPECT_EQ(form->lengthLabel->text(), length);
+    EXPECT_EQ(picture(), shown);
+    // the earlier trees still redraw
+    form->phyloCheck->setChecked(!form->phyloCheck->isChecked());
+    EXPECT_EQ(form->treeCount(), trees);
+    EXPECT_EQ(form->lengthLabel->text(), length);
+}
+
 TEST_F(ParsimonyBusy, QuittingMidRunEndsCleanly)
 {
     start();
