@@ -55,9 +55,17 @@ constexpr std::int32_t kChunk = 64;
 // them.
 constexpr std::int32_t kGroup = 4;
 
+#if defined(__clang__)
+// Clang has no optimize attribute: no contraction anywhere in this file.
+#pragma STDC FP_CONTRACT OFF
+#define UMAP_WIDE __attribute__((target("avx512f")))
+#define UMAP_FMA __attribute__((target("avx2,fma")))
+#define UMAP_PLAIN
+#else
 #define UMAP_WIDE __attribute__((target("avx512f"), optimize("fp-contract=off")))
 #define UMAP_FMA __attribute__((target("avx2,fma"), optimize("fp-contract=off")))
 #define UMAP_PLAIN __attribute__((optimize("fp-contract=off")))
+#endif
 
 // t[c] := t[c] + value[e] Z[column[e]][c] (one fused multiply-add) for the
 // entries e in order, for the band's kBand columns (band row m at
