@@ -8,7 +8,6 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/readcount.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -137,8 +136,6 @@ void TumapForm::recompute()
 
 void TumapForm::show(umap::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (ui::refused(result.error))
-        return;
     m_record = std::move(record);
     m_result = std::move(result);
     m_computed = true;
