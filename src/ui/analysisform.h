@@ -296,15 +296,14 @@ public:
     template <typename Prepare, typename Compute, typename Show>
     bool startPrepared(Prepare prepare, Compute compute, Show show, RunOptions options = {})
     {
-        if (processing())
-            return false;
-        auto prepared = [&] {
-            if constexpr (std::is_invocable_v<Prepare&, RunOptions&>)
-                return prepare(options);
-            else
-                return prepare();
-        }();
-        return prepared && startWith(std::move(*prepared), std::move(compute), std::move(show), options);
+        return startPrepared(
+            [&] {
+                if constexpr (std::is_invocable_v<Prepare&, RunOptions&>)
+                    return prepare(options);
+                else
+                    return prepare();
+            },
+            [&](auto input) { return startWith(std::move(input), std::move(compute), std::move(show), options); });
     }
 
     // A handler that does nothing while a run is busy: option changes and
