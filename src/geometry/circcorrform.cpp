@@ -1,51 +1,33 @@
 #include "geometry/circcorrform.h"
 
-#include "geometry/circtwo.h"
 #include "geometry/columndata.h"
-#include "geometry/selectcolumns.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
-#include "ui/reportview.h"
-#include "ui/tasks.h"
-
-#include <QCheckBox>
 
 namespace cc = geometry::circcorr;
 namespace cd = geometry::columndata;
 
-TcirccorrForm::TcirccorrForm(QWidget* owner) : ui::AnalysisForm(owner)
+TcirccorrForm::TcirccorrForm(QWidget* owner)
+    : geometry::CircPairKit(owner, "Circular correlation", "circ-corr.html", QSize(560, 320), "circcorr_HTMLText")
 {
-    describe("Circular correlation", "circ-corr.html", QSize(560, 320));
-orientationsCheck = geometry::selectcolumns::addaxialcheck(*this, "orientationsCheck", [this] {
-        if (m_columns)
-            compute();
-    });
-    circcorr_HTMLText = addClientReport("circcorr_HTMLText");
+    circcorr_HTMLText = m_report;
 }
 
-void TcirccorrForm::execute()
+bool TcirccorrForm::take(const numlib::Tcolumns& columns)
 {
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(*this, 2, base::kTwoColumns);
-    if (!fetched)
-        return;
-    cd::Pairs pairs = cd::completepairs(*fetched->columnlist[0], *fetched->columnlist[1]);
+    cd::Pairs pairs = cd::completepairs(*columns.columnlist[0], *columns.columnlist[1]);
     if (ui::refused(pairs.error))
-        return;
+        return false;
     if (pairs.N < 2) {
         ui::Dialogs::error(base::kMoreThanOnePair);
-        return;
+        return false;
     }
-    m_input = {std::move(pairs.vec1), std::move(pairs.vec2), fetched->columnlist[0]->name,
-               fetched->columnlist[1]->name};
-    m_columns = std::move(fetched);
-    compute();
-    show();
+    m_input = {std::move(pairs.vec1), std::move(pairs.vec2), columns.columnlist[0]->name, columns.columnlist[1]->name};
+    return true;
 }
 
-void TcirccorrForm::compute()
+std::string TcirccorrForm::report(bool axial)
 {
-    ui::runOperation(this, [this] {
-        m_result = cc::compute(m_input, {.axial = orientationsCheck->isChecked()});
-        circcorr_HTMLText->setText(cc::report(m_result));
-    });
+    m_result = cc::compute(m_input, {.axial = axial});
+    return cc::report(m_result);
 }

@@ -3,24 +3,21 @@
 // correlation coefficient and its test, computed on the GUI thread.
 
 #include "geometry/circcorr.h"
-#include "numlib/records.h"
-#include "ui/analysisform.h"
+#include "geometry/circpairkit.h"
 
-class TcirccorrForm : public ui::AnalysisForm {
+class TcirccorrForm : public geometry::CircPairKit {
     Q_OBJECT
 public:
     explicit TcirccorrForm(QWidget* owner);
 
-    void execute();
-    void compute();
-
     ui::ReportView* circcorr_HTMLText = nullptr;
-    QCheckBox* orientationsCheck = nullptr;
 
     const geometry::circcorr::Result& result() const { return m_result; }
 
 private:
-    numlib::TcolumnsP m_columns;
+    bool take(const numlib::Tcolumns& columns) override;
+    std::string report(bool axial) override;
+
     geometry::circcorr::Input m_input;
     geometry::circcorr::Result m_result;
 };
