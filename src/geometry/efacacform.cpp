@@ -34,22 +34,18 @@ namespace views = geometry::shapepcaviews;
 using views::cacAxisTitle;
 using views::cacComponentName;
 
-TefacacForm::TefacacForm(QWidget* owner) : ui::AnalysisForm(owner)
+TefacacForm::TefacacForm(QWidget* owner) : geometry::ShapePcaKit(owner)
 {
     setWindowTitle("EFA Common Allometric Component");
     helpButton()->hide();
     resize(600, 460);
 
-    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
-    summaryGrid->setDefaultColWidth(80);
-    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
     summary.add(new QLabel("Bootstrap N:", summary.page))->setEnabled(false);
     bootEdit = summary.add(ui::countBox("bootEdit", "0", summary.page));
     bootEdit->setEnabled(false);
-    recomputeButton = summary.add(ui::pushButton("Compute", "recomputeButton", summary.page));
-    registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &TefacacForm::recompute);
+    addComputeButton(summary, "Compute");
 
     views::OutlineViewsLayout layout;
     layout.bitmap = {394, 345};
@@ -72,19 +68,13 @@ void TefacacForm::execute()
     QWidget::show();
 }
 
-void TefacacForm::recompute()
+void TefacacForm::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!m_record)
-        return;
     ec::Options options;
     options.H = modesSpin->value();
     options.rotinv = rotCheck->isChecked();
-    startWith(
-        std::pair{multivariate::pca::inputOf(*m_record), options},
-        [](const auto& in, const base::ProgressCallback& progress) {
-            return ec::compute(in.first, in.second, progress);
-        },
-        [this, record = m_record](ec::Result result) { show(std::move(result), record); }, {.progress = true});
+    startOn(record, multivariate::pca::inputOf(*record), options, &ec::compute,
+            [this](ec::Result result, auto shown) { show(std::move(result), std::move(shown)); }, {.progress = true});
 }
 
 void TefacacForm::show(ec::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/messages.h"
+#include "geometry/shapepcaviews.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
@@ -32,9 +33,8 @@ TefacoeffForm::TefacoeffForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Elliptic Fourier shape coefficients", "efacoeff.html", QSize(640, 460));
 
-    coeffGrid = ui::named(new ui::ResultGrid(this), "coeffGrid");
-    coeffGrid->setDefaultColWidth(80);
-    const ui::SidePage coeffs = addSidePage("Coefficients", coeffGrid);
+    const ui::SidePage coeffs =
+        geometry::shapepcaviews::addGridSidePage(*this, "Coefficients", "coeffGrid", coeffGrid);
     coeffs.page->setObjectName("TabItemCoeff");
     rotCheck = coeffs.add(ui::checkBox("Invariant to rotation+start", "rotCheck", coeffs.page));
     connect(rotCheck, &QCheckBox::toggled, this, [this] {

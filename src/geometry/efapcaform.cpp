@@ -35,24 +35,20 @@ namespace lpl = geometry::landplots;
 
 namespace views = geometry::shapepcaviews;
 
-TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
+TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner)
 {
     setWindowTitle("EFA PCA");
     helpButton()->hide();
     resize(600, 460);
 
-    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
-    summaryGrid->setDefaultColWidth(80);
-    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
     summary.add(new QLabel("Groups", summary.page));
     groupsCombo =
         summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
     summary.add(new QLabel("Bootstrap N:", summary.page));
     bootNumber = summary.add(ui::countBox("bootNumber", "0", summary.page));
-    recomputeButton = summary.add(ui::pushButton("Compute", "recomputeButton", summary.page));
-    registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &TefapcaForm::recompute);
+    addComputeButton(summary, "Compute");
 
     views::OutlineViewsLayout layout;
     layout.scoreStep = 0.01;
@@ -81,16 +77,7 @@ TefapcaForm::TefapcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TefapcaForm::execute()
 {
-    numlib::TmyarrayP fetched = views::fetchOutlines(*this, false);
-    if (!fetched)
-        return;
-    compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-}
-
-void TefapcaForm::recompute()
-{
-    if (m_record)
-        compute(m_record);
+    computeFetched(views::fetchOutlines(*this, false));
 }
 
 void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
@@ -104,16 +91,10 @@ void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
     options.bootn = *bootn;
     groupsCombo->setEnabled(record->numgroups1 > 1);
-    const bool boot = options.bootn > 0;
-    startWith(
-        std::pair{multivariate::pca::inputOf(*record), options},
-        [](const auto& in, const base::ProgressCallback& progress) {
-            return ep::compute(in.first, in.second, progress);
-        },
-        [this, record, requested = options.bootn](ep::Result result) {
-            show(std::move(result), record, requested);
-        },
-        {.random = boot, .progress = boot});
+    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &ep::compute,
+                      [this](ep::Result result, auto shown, int requested) {
+                          show(std::move(result), std::move(shown), requested);
+                      });
 }
 
 void TefapcaForm::show(ep::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)

@@ -4,15 +4,13 @@
 // outline deformed along a component, the loading table and the scree plot.
 
 #include "geometry/efapca.h"
+#include "geometry/shapepcakit.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/plotpage.h"
-#include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <optional>
 
-class TefapcaForm : public ui::AnalysisForm {
+class TefapcaForm : public geometry::ShapePcaKit {
     Q_OBJECT
 public:
     explicit TefapcaForm(QWidget* owner);
@@ -20,20 +18,15 @@ public:
     // Fetches and checks the selection, then computes; a refusal or a failed
     // computation leaves the window as it was (a new one hidden).
     void execute();
-    // The computation on the record held, with the options read now.
-    void recompute();
 
     void columnsplot1();
     void columnsplot2();
     void columnsplot3();
 
     const geometry::efapca::Result& result() const { return m_result; }
-    graph::GraphHandle* graph1() const { return grc1.get(); }
-    graph::GraphHandle* graph2() const { return grc2.get(); }
-    graph::GraphHandle* graph3() const { return grc3.get(); }
 
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    void compute(std::shared_ptr<numlib::Tmyarray> record) override;
     void show(geometry::efapca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
     void fillscoretable();
     void filloadtable();
@@ -42,8 +35,6 @@ private:
     QCheckBox* rotCheck = nullptr;
     QComboBox* groupsCombo = nullptr;
     QLineEdit* bootNumber = nullptr;
-    QPushButton* recomputeButton = nullptr;
-    ui::ResultGrid* summaryGrid = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     geometry::shapepcaviews::ScatterPage m_scatter;
@@ -61,8 +52,6 @@ private:
     graph::ImagePlotBox* PaintBox2 = nullptr;
     graph::ImagePlotBox* PaintBox3 = nullptr;
 
-    std::shared_ptr<numlib::Tmyarray> m_record;
     geometry::efapca::Result m_result;
     std::optional<TarrayDD> m_distmat;   // built when the spanning tree is first drawn
-    graph::PlotPage grc1, grc2, grc3;
 };

@@ -28,20 +28,16 @@ namespace es = geometry::eigenshapes;
 namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 
-TeigenshapesForm::TeigenshapesForm(QWidget* owner) : ui::AnalysisForm(owner)
+TeigenshapesForm::TeigenshapesForm(QWidget* owner) : geometry::ShapePcaKit(owner)
 {
     describe("Eigenshapes", "eigenshapes.html", QSize(600, 460));
 
-    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
-    summaryGrid->setDefaultColWidth(80);
-    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    const ui::SidePage summary = addSummaryPage();
     closedCheck = summary.add(ui::checkBox("Closed outline", "closedCheck", summary.page));
     summary.add(new QLabel("Groups", summary.page));
     groupsCombo =
         summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
-    recomputeButton = summary.add(ui::pushButton("Compute", "recomputeButton", summary.page));
-    registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &TeigenshapesForm::recompute);
+    addComputeButton(summary, "Compute");
     summary.add(new QLabel("Interpolated points:", summary.page));
     pointsLabel = summary.add(ui::named(new QLabel(summary.page), "pointsLabel"));
 
@@ -63,23 +59,13 @@ void TeigenshapesForm::execute()
     compute(m_record);
 }
 
-void TeigenshapesForm::recompute()
-{
-    if (m_record)
-        compute(m_record);
-}
-
 void TeigenshapesForm::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     es::Options options;
     options.closed = closedCheck->isChecked();
     options.groups = static_cast<es::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    startWith(
-        std::pair{multivariate::pca::inputOf(*record), options},
-        [](const auto& in, const base::ProgressCallback& progress) {
-            return es::compute(in.first, in.second, progress);
-        },
-        [this, record](es::Result result) { show(std::move(result), record); }, {.progress = true});
+    startOn(record, multivariate::pca::inputOf(*record), options, &es::compute,
+            [this](es::Result result, auto shown) { show(std::move(result), std::move(shown)); }, {.progress = true});
 }
 
 void TeigenshapesForm::show(es::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -4,15 +4,13 @@
 // shape bent along one eigenshape, and the scree plot.
 
 #include "geometry/eigenshapes.h"
+#include "geometry/shapepcakit.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/plotpage.h"
-#include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <optional>
 
-class TeigenshapesForm : public ui::AnalysisForm {
+class TeigenshapesForm : public geometry::ShapePcaKit {
     Q_OBJECT
 public:
     explicit TeigenshapesForm(QWidget* owner);
@@ -20,20 +18,15 @@ public:
     // Fetches and checks the selection and computes; a refusal or a failed
     // computation leaves the window as it was (a new one hidden).
     void execute();
-    // "Compute": the computation on the record held, with the options read now.
-    void recompute();
 
     void columnsplot1();
     void columnsplot2();
     void columnsplot3();
 
     const geometry::eigenshapes::Result& result() const { return m_result; }
-    graph::GraphHandle* graph1() const { return grc1.get(); }
-    graph::GraphHandle* graph2() const { return grc2.get(); }
-    graph::GraphHandle* graph3() const { return grc3.get(); }
 
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    void compute(std::shared_ptr<numlib::Tmyarray> record) override;
     void show(geometry::eigenshapes::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     // The plots draw nothing while a computation runs, except from show() as it ends.
@@ -41,15 +34,11 @@ private:
 
     QCheckBox* closedCheck = nullptr;
     QComboBox* groupsCombo = nullptr;
-    QPushButton* recomputeButton = nullptr;
     QLabel* pointsLabel = nullptr;
-    ui::ResultGrid* summaryGrid = nullptr;
 
     geometry::shapepcaviews::OutlineViews m_views;
-    std::shared_ptr<numlib::Tmyarray> m_record; // the selection "Compute" works on
-    std::shared_ptr<numlib::Tmyarray> m_shown;  // the selection of the results shown
+    std::shared_ptr<numlib::Tmyarray> m_shown; // the selection of the results shown
     geometry::eigenshapes::Result m_result;
-    std::optional<TarrayDD> m_distmat;          // built when the spanning tree is first drawn
+    std::optional<TarrayDD> m_distmat;         // built when the spanning tree is first drawn
     bool m_showing = false;
-    graph::PlotPage grc1, grc2, grc3;
 };

@@ -40,9 +40,8 @@ ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Hangle Fourier shape analysis", "hangle.html", QSize(600, 460));
 
-    coeffGrid = ui::named(new ui::ResultGrid(this), "coeffGrid");
-    coeffGrid->setDefaultColWidth(80);
-    const ui::SidePage coefficients = addSidePage("Coefficients", coeffGrid);
+    const ui::SidePage coefficients =
+        geometry::shapepcaviews::addGridSidePage(*this, "Coefficients", "coeffGrid", coeffGrid);
     coefficients.add(new QLabel("Starting point normal.:", coefficients.page));
     startCombo = coefficients.add(ui::comboBox("startCombo",
                                                {"None", "2nd harmonic", "3rd harmonic", "4th harmonic",

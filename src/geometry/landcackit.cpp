@@ -50,19 +50,15 @@ cac::Input inputOf(const numlib::Tmyarray& a, int dimension)
 
 } // namespace
 
-geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
+geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD) : ShapePcaKit(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmark Common Allometric Component");
     setHelpPage(threeD ? "land3dcac.html" : "land2dcac.html");
     resize(570, 449);
 
-    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
-    summaryGrid->setDefaultColWidth(80);
-    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    const ui::SidePage summary = addSummaryPage();
     logCheck = summary.add(ui::checkBox("Log transform sizes", "logCheck", summary.page, true));
-    recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
-    registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkCacKit::recompute);
+    addComputeButton(summary, "Recompute");
     summary.add(ui::named(new QLabel("CAC R2:", summary.page), "Label1"));
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
 
@@ -80,29 +76,16 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD) : ui::Anal
 
 void geometry::LandmarkCacKit::execute()
 {
-    numlib::TmyarrayP fetched =
-        fetchArray([this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); });
-    if (!fetched)
-        return;
-    compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-}
-
-void geometry::LandmarkCacKit::recompute()
-{
-    if (m_record)
-        compute(m_record);
+    computeFetched(
+        fetchArray([this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); }));
 }
 
 void geometry::LandmarkCacKit::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     cac::Options options;
     options.logsizes = logCheck->isChecked();
-    startWith(
-        std::pair{inputOf(*record, m_threeD ? 3 : 2), options},
-        [](const auto& in, const base::ProgressCallback& progress) {
-            return cac::compute(in.first, in.second, progress);
-        },
-        [this, record](cac::Result result) { show(std::move(result), record); });
+    startOn(record, inputOf(*record, m_threeD ? 3 : 2), options, &cac::compute,
+            [this](cac::Result result, auto shown) { show(std::move(result), std::move(shown)); });
     // The three-dimensional window shows no busy indicator.
     if (m_threeD)
         AniIndicator1()->hide();

@@ -7,10 +7,8 @@
 #include "geometry/landcac.h"
 #include "geometry/landview3d.h"
 #include "geometry/landplots.h"
+#include "geometry/shapepcakit.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/plotpage.h"
-#include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
@@ -21,7 +19,7 @@ class Landview3dPage;
 namespace geometry {
 
 // The window of two- or three-dimensional configurations.
-class LandmarkCacKit : public ui::AnalysisForm {
+class LandmarkCacKit : public ShapePcaKit {
     Q_OBJECT
 public:
     LandmarkCacKit(QWidget* owner, bool threeD);
@@ -30,22 +28,17 @@ public:
     // failed computation leaves the window, its record and what it shows as
     // they were (a new window stays hidden).
     void execute();
-    // The computation on the record held, with "Log transform sizes" as now.
-    void recompute();
 
     void columnsplot1();
     void columnsplot2();
     void columnsplot3();
 
     const geometry::landcac::Result& result() const { return m_result; }
-    graph::GraphHandle* graph1() const { return grc1.get(); }
-    graph::GraphHandle* graph2() const { return grc2.get(); }
-    graph::GraphHandle* graph3() const { return grc3.get(); }
     // The three-dimensional window's view (null in two dimensions).
     geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    void compute(std::shared_ptr<numlib::Tmyarray> record) override;
     void show(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();
@@ -56,19 +49,15 @@ private:
     bool drawable() const { return !processing() || m_showing; }
 
     QCheckBox* logCheck = nullptr;
-    QPushButton* recomputeButton = nullptr;
     QLabel* R2Label = nullptr;
-    ui::ResultGrid* summaryGrid = nullptr;
 
     bool m_threeD = false;
     std::vector<geometry::landview3d::Vec3> m_reference;
-    std::shared_ptr<numlib::Tmyarray> m_record;
     geometry::landcac::Result m_result;
     bool m_showing = false;
     bool first = false;                    // the next deformation drawing follows a computation
     geometry::landplots::GridFrame m_frame;
     geometry::shapepcaviews::LandmarkViews m_views;
-    graph::PlotPage grc1, grc2, grc3;
 };
 
 } // namespace geometry

@@ -34,7 +34,7 @@ namespace lpl = geometry::landplots;
 
 namespace views = geometry::shapepcaviews;
 
-geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
+geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ShapePcaKit(owner), m_threeD(threeD)
 {
     setWindowTitle(threeD ? "3D landmarks PCA" : "Landmarks PCA");
     setHelpPage(threeD ? "landpca3d.html" : "landpca.html");
@@ -43,9 +43,7 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::Anal
     else
         resize(555, 449);
 
-    summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
-    summaryGrid->setDefaultColWidth(80);
-    const ui::SidePage summary = addSidePage("Summary", summaryGrid);
+    const ui::SidePage summary = addSummaryPage();
     summary.add(new QLabel("Groups", summary.page));
     groupsCombo =
         summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
@@ -54,9 +52,7 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ui::Anal
         "missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"}, summary.page));
     summary.add(new QLabel("Bootstrap N:", summary.page));
     bootNumber = summary.add(ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
-    recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
-    registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &geometry::LandmarkPcaKit::recompute);
+    addComputeButton(summary, "Recompute");
 
     m_views = views::addLandmarkViews(
         *this, {.scatter = {.grouplabels = true, .biplot = true}, .threeD = threeD},
@@ -82,13 +78,7 @@ void geometry::LandmarkPcaKit::execute()
         ui::Dialogs::error(lp::kTooManyColumns);
         return;
     }
-    compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-}
-
-void geometry::LandmarkPcaKit::recompute()
-{
-    if (m_record)
-        compute(m_record);
+    computeFetched(std::move(fetched));
 }
 
 void geometry::LandmarkPcaKit::compute(std::shared_ptr<numlib::Tmyarray> record)
@@ -101,17 +91,10 @@ void geometry::LandmarkPcaKit::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
     options.bootn = *bootn;
     // The task works on its own copy of the selection.
-    lp::Input input = multivariate::pca::inputOf(*record);
-    const bool boot = options.bootn > 0;
-    startWith(
-        std::pair{std::move(input), options},
-        [](const auto& in, const base::ProgressCallback& progress) {
-            return lp::compute(in.first, in.second, progress);
-        },
-        [this, record, requested = options.bootn](lp::Result result) {
-            show(std::move(result), record, requested);
-        },
-        {.random = boot, .progress = boot});
+    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &lp::compute,
+                      [this](lp::Result result, auto shown, int requested) {
+                          show(std::move(result), std::move(shown), requested);
+                      });
 }
 
 void geometry::LandmarkPcaKit::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)

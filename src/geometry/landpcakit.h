@@ -7,10 +7,8 @@
 #include "geometry/landpca.h"
 #include "geometry/landview3d.h"
 #include "geometry/landplots.h"
+#include "geometry/shapepcakit.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/plotpage.h"
-#include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <optional>
@@ -22,7 +20,7 @@ class Landview3dPage;
 namespace geometry {
 
 // The window of two- or three-dimensional configurations.
-class LandmarkPcaKit : public ui::AnalysisForm {
+class LandmarkPcaKit : public ShapePcaKit {
     Q_OBJECT
 public:
     LandmarkPcaKit(QWidget* owner, bool threeD);
@@ -31,8 +29,6 @@ public:
     // computation leaves the window, its record and what it shows as they were
     // (a new window stays hidden).
     void execute();
-    // The computation on the record held, with the options read now.
-    void recompute();
 
     void columnsplot1();
     void columnsplot2();
@@ -42,12 +38,8 @@ public:
     // The three-dimensional window's view (null in two dimensions).
     geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
-    graph::GraphHandle* graph1() const { return grc1.get(); }
-    graph::GraphHandle* graph2() const { return grc2.get(); }
-    graph::GraphHandle* graph3() const { return grc3.get(); }
-
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    void compute(std::shared_ptr<numlib::Tmyarray> record) override;
     // The view's targets for the chosen component and score.
     std::vector<geometry::landview3d::Vec3> targets3d() const;
     void update3d();
@@ -60,10 +52,7 @@ private:
     QComboBox* groupsCombo = nullptr;
     QComboBox* missingCombo = nullptr;
     QLineEdit* bootNumber = nullptr;
-    QPushButton* recomputeButton = nullptr;
-    ui::ResultGrid* summaryGrid = nullptr;
 
-    std::shared_ptr<numlib::Tmyarray> m_record;
     geometry::landpca::Result m_result;
     std::optional<TarrayDD> m_distmat;     // built when the spanning tree is first drawn
     bool first = false;                    // the next deformation drawing follows a computation
@@ -72,7 +61,6 @@ private:
     std::vector<geometry::landview3d::Vec3> m_reference;
     geometry::landplots::GridFrame m_frame;
     geometry::shapepcaviews::LandmarkViews m_views;
-    graph::PlotPage grc1, grc2, grc3;
 };
 
 } // namespace geometry

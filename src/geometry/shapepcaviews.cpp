@@ -82,6 +82,14 @@ ui::ResultGrid* addTablePage(ui::AnalysisForm* form, const QString& caption, con
     return grid;
 }
 
+ui::SidePage addGridSidePage(ui::AnalysisForm& form, const QString& caption, const QString& name,
+                             ui::ResultGrid*& grid)
+{
+    grid = ui::named(new ui::ResultGrid(&form), name);
+    grid->setDefaultColWidth(80);
+    return form.addSidePage(caption, grid);
+}
+
 ScatterPage addScatterPage(graph::PlotPage& plot, ScatterLayout layout, const std::function<void()>& changed)
 {
     ScatterPage s;

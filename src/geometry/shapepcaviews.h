@@ -59,6 +59,11 @@ QDoubleSpinBox* addScoreSpin(const ui::SidePage& page, double step);
 // A page of the form holding one table named `name`.
 ui::ResultGrid* addTablePage(ui::AnalysisForm* form, const QString& caption, const QString& name);
 
+// A page of the form holding the table `grid`, named `name`, with a column for
+// options at its right.
+ui::SidePage addGridSidePage(ui::AnalysisForm& form, const QString& caption, const QString& name,
+                             ui::ResultGrid*& grid);
+
 // The score plot's page: "X axis:" and "Y axis:" over pc1Combo and
 // pc2Combo, the check boxes "95% ellipses", "Convex hulls", "Min. spanning
 // tree", "Row labels", then "Group labels" and "Biplot" where the window has

@@ -1,0 +1,79 @@
+#pragma once
+// The frame the shape principal components windows share (elliptic Fourier
+// PCA and CAC, eigenshapes, landmark PCA and CAC): the Summary page with the
+// eigenvalue table beside the window's options and its compute button, the
+// three plot pages, and the selection the next computation works on.
+
+#include "graph/ui/plotpage.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace geometry {
+
+class ShapePcaKit : public ui::AnalysisForm {
+    Q_OBJECT
+public:
+    // The computation on the record held, with the options read now.
+    void recompute();
+
+    graph::GraphHandle* graph1() const { return grc1.get(); }
+    graph::GraphHandle* graph2() const { return grc2.get(); }
+    graph::GraphHandle* graph3() const { return grc3.get(); }
+
+protected:
+    explicit ShapePcaKit(QWidget* owner);
+
+    // The Summary page: summaryGrid with the column for the window's options.
+    ui::SidePage addSummaryPage();
+    // recomputeButton, `caption`, at the foot of the Summary column: a compute
+    // control that runs recompute.
+    void addComputeButton(const ui::SidePage& summary, const QString& caption);
+    // The end of an execute: a fetched selection is computed (null: refused).
+    void computeFetched(numlib::TmyarrayP fetched);
+    // Starts the computation on `record` with the options read now.
+    virtual void compute(std::shared_ptr<numlib::Tmyarray> record) = 0;
+    // A computation's run: compute(input, options, progress) as the window's
+    // task (startWith's rules), then show(result, record) on the GUI thread.
+    template <typename Input, typename Options, typename Result, typename Show>
+    void startOn(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input, const Options& options,
+                 Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show,
+                 ui::RunOptions run = {})
+    {
+        startWith(
+            std::pair{std::move(input), options},
+            [compute](const std::pair<Input, Options>& in, const base::ProgressCallback& progress) {
+                return compute(in.first, in.second, progress);
+            },
+            [show = std::move(show), record = std::move(record)](Result result) mutable {
+                show(std::move(result), record);
+            },
+            run);
+    }
+    // startOn for a computation with a bootstrap of options.bootn rounds
+    // (random, and with progress, only when there is one); then
+    // show(result, record, the rounds asked for).
+    template <typename Input, typename Options, typename Result, typename Show>
+    void startBootstrapped(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input,
+                           const Options& options,
+                           Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show)
+    {
+        const bool boot = options.bootn > 0;
+        startOn(
+            std::move(record), std::move(input), options, compute,
+            [show = std::move(show), requested = options.bootn](Result result, std::shared_ptr<numlib::Tmyarray> shown) {
+                show(std::move(result), std::move(shown), requested);
+            },
+            {.random = boot, .progress = boot});
+    }
+
+    QPushButton* recomputeButton = nullptr;
+    ui::ResultGrid* summaryGrid = nullptr;
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    graph::PlotPage grc1, grc2, grc3;
+};
+
+} // namespace geometry
