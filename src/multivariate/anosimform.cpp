@@ -33,7 +33,7 @@ TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestForm(owner, "R 
 {
     describe("One-way ANOSIM", "anosim.html", QSize(560, 420));
 
-    PaintBox1 = grc.build(*this, "Box plot", {}, QSize(381, 346));
+    grc.build(*this, "Box plot", {}, QSize(381, 346));
     const ui::SidePage box = grc.side();
     outlierCheck = box.add(ui::checkBox("Outliers", "outlierCheck", box.page));
     connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
@@ -46,7 +46,7 @@ TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestForm(owner, "R 
             if (on)
                 columnsplot();
         });
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 

@@ -33,8 +33,6 @@ private:
     QCheckBox* outlierCheck = nullptr;
     QRadioButton* roundingRadio = nullptr;
     QRadioButton* interpRadio = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
     multivariate::anosim::Result m_result;
     graph::PlotPage grc;

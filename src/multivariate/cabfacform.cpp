@@ -56,7 +56,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     saveButton->setEnabled(false);
     connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
 
-    PaintBox1 = multivariate::buildPlotPage(grc1, *this, "Scatter plot", {}, QSize(437, 343));
+    multivariate::buildPlotPage(grc1, *this, "Scatter plot", {}, QSize(437, 343));
     const ui::SidePage scatter = grc1.side();
     scatter.add(new QLabel("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
@@ -67,7 +67,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     mstCheck = scatter.add(ui::checkBox("Min. spanning tree", "mstCheck", scatter.page));
     labelsCheck = scatter.add(ui::checkBox("Row labels", "labelsCheck", scatter.page));
     grouplabelsCheck = scatter.add(ui::checkBox("Group labels", "grouplabelsCheck", scatter.page));
-    graphsetButton = grc1.addSettingsButton();
+    grc1.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
     for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
@@ -75,16 +75,16 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     factorsGrid = addGridPage("Factors", "factorsGrid");
 
-    PaintBox2 = multivariate::buildPlotPage(grc2, *this, "Score plot", {}, QSize(437, 343), "PaintBox2");
+    multivariate::buildPlotPage(grc2, *this, "Score plot", {}, QSize(437, 343), "PaintBox2");
     const ui::SidePage scores = grc2.side();
     scores.add(new QLabel("Component", scores.page));
     compoCombo = scores.add(ui::comboBox("compoCombo", {}, scores.page));
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
+    grc2.addSettingsButton("graphsetButton2");
 
     scoresGrid = addGridPage("Scores", "scoresGrid");
 
-    PaintBox3 = multivariate::buildPlotPage(grc3, *this, "Reconstruction plot", {}, QSize(437, 343), "PaintBox3");
+    multivariate::buildPlotPage(grc3, *this, "Reconstruction plot", {}, QSize(437, 343), "PaintBox3");
     const ui::SidePage recon = grc3.side();
     recon.add(new QLabel("Cross validation:", recon.page));
     crossvalCombo = recon.add(
@@ -101,7 +101,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     r2Label = recon.add(ui::named(new QLabel(recon.page), "r2Label"));
     recon.add(new QLabel("RMSE:", recon.page));
     rmsepLabel = recon.add(ui::named(new QLabel(recon.page), "rmsepLabel"));
-    graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
+    grc3.addSettingsButton("graphsetButton3");
 
     reconGrid = addGridPage("Reconstruction", "reconGrid");
     TabControl1()->setCurrentIndex(0);

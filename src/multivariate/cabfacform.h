@@ -56,10 +56,8 @@ private:
     QCheckBox* mstCheck = nullptr;
     QCheckBox* labelsCheck = nullptr;
     QCheckBox* grouplabelsCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* factorsGrid = nullptr;
     QComboBox* compoCombo = nullptr;
-    QPushButton* graphsetButton2 = nullptr;
     ui::ResultGrid* scoresGrid = nullptr;
     QComboBox* crossvalCombo = nullptr;
     QCheckBox* reconellipseCheck = nullptr;
@@ -68,11 +66,7 @@ private:
     QCheckBox* recongroupCheck = nullptr;
     QLabel* r2Label = nullptr;
     QLabel* rmsepLabel = nullptr;
-    QPushButton* graphsetButton3 = nullptr;
     ui::ResultGrid* reconGrid = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    graph::ImagePlotBox* PaintBox2 = nullptr;
-    graph::ImagePlotBox* PaintBox3 = nullptr;
     graph::PlotPage grc1, grc2, grc3;
 
     std::shared_ptr<numlib::Tmyarray> m_record;

@@ -32,7 +32,6 @@ TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
     describe("Canonical Correspondence", "cca.html", QSize(620, 470));
 
     const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(410, 374));
-    PaintBox1 = scatter.box;
     pc1Combo = scatter.pc1;
     pc2Combo = scatter.pc2;
     m_checks = std::make_unique<multivariate::PlotChecks>(
@@ -46,7 +45,7 @@ TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);

@@ -44,8 +44,6 @@ private:
     QComboBox* pc2Combo = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
     QDoubleSpinBox* triplotSpin = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     ui::ResultGrid* Grid3 = nullptr;

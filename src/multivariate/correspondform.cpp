@@ -33,13 +33,12 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     const multivariate::AxisScatterPage axes = multivariate::addAxisScatterPage(*this, grc, QSize(384, 354));
     const ui::SidePage& scatter = axes.page;
-    PaintBox1 = axes.plot;
     pc1Combo = axes.pc1;
     pc2Combo = axes.pc2;
     scatter.add(new QLabel("Biplot scaling:", scatter.page));
     scaleCombo = scatter.add(ui::comboBox("scaleCombo", {"Row principal", "Column principal"}, scatter.page));
     m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(scaleCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -71,7 +70,7 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
     logCheck = relay.add(ui::checkBox("Log relay", "logCheck", relay.page));
     for (QCheckBox* box : {invertCheck, logCheck})
         connect(box, &QCheckBox::toggled, this, [this] { relayplot(); });
-    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
+    grc2.addSettingsButton("graphsetButton2");
 
     TabControl1()->setCurrentIndex(1);
 }

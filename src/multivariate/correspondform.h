@@ -46,15 +46,12 @@ private:
     QComboBox* pc2Combo = nullptr;
     QComboBox* scaleCombo = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     QCheckBox* invertCheck = nullptr;
     QCheckBox* logCheck = nullptr;
-    QPushButton* graphsetButton2 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::correspond::Result m_result;

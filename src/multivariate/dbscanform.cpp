@@ -46,8 +46,8 @@ dbscanGrid = ui::named(new ui::ResultGrid(this), "dbscanGrid");
                        static_cast<QWidget*>(corrCombo), static_cast<QWidget*>(computeButton)})
         registerComputeControl(w);
 
-    PaintBox1 = grc1.build(*this, "Kdist graph", {}, QSize(368, 334));
-    graphsetButton = grc1.addSettingsButton();
+    grc1.build(*this, "Kdist graph", {}, QSize(368, 334));
+    grc1.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 

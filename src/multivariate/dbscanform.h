@@ -34,8 +34,6 @@ public:
     QPushButton* computeButton = nullptr;
     QLabel* clustersLabel = nullptr;
     QLabel* noiseLabel = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
 private:
     void proposeEpsilon(double largest);

@@ -34,7 +34,7 @@ TdetrendForm::TdetrendForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Detrended correspondence analysis", "dca.html", QSize(561, 430));
 
-    PaintBox1 = multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(392, 364));
+    multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(392, 364));
     const ui::SidePage scatter = grc.side();
     detrendCheck = scatter.add(ui::checkBox("Detrending", "detrendCheck", scatter.page, true));
     Label1 = scatter.add(ui::named(new QLabel("Segments", scatter.page), "Label1"));
@@ -57,7 +57,7 @@ TdetrendForm::TdetrendForm(QWidget* owner) : ui::AnalysisForm(owner)
     axisCheck = scatter.add(ui::checkBox("Axes 2+3", "axisCheck", scatter.page));
     connect(axisCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
 
     Grid1 = addGridPage("Row scores", "Grid1");
     Grid1->setDefaultColWidth(120);

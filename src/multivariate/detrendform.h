@@ -41,8 +41,6 @@ private:
     QLabel* eLabels[4] = {};
     QCheckBox* axisCheck = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 

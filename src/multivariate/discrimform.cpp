@@ -43,7 +43,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Discriminant analysis", "discriminant.html", QSize(600, 430));
 
-    PaintBox1 = multivariate::buildPlotPage(grc, *this, "Plot", {}, QSize(381, 346));
+    multivariate::buildPlotPage(grc, *this, "Plot", {}, QSize(381, 346));
     const ui::SidePage plot = grc.side();
     plot.add(new QLabel("X axis:", plot.page));
     pc1Combo = plot.add(ui::comboBox("pc1Combo", {}, plot.page));
@@ -56,7 +56,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
     grouplabelsCheck = plot.add(ui::checkBox("Group labels", "grouplabelsCheck", plot.page));
     binsLabel = plot.add(ui::named(new QLabel("Bins:", plot.page), "binsLabel"));
     binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 10, plot.page));
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
     eigenBox = plot.add(ui::named(new QWidget(plot.page), "eigenBox"));
     auto* box = new QGridLayout(eigenBox);
     box->setContentsMargins(0, 4, 0, 0);

@@ -47,12 +47,10 @@ private:
     QCheckBox* grouplabelsCheck = nullptr;
     QLabel* binsLabel = nullptr;
     QSpinBox* binsSpin = nullptr;
-    QPushButton* graphsetButton = nullptr;
     QWidget* eigenBox = nullptr;
     QLabel* eLabels[5] = {};
     QLabel* pLabels[5] = {};
     QWidget* eigenRows[5][3] = {};
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     ui::ResultGrid* Grid3 = nullptr;

@@ -101,7 +101,7 @@ TindvalForm::TindvalForm(QWidget* owner) : ui::AnalysisForm(owner)
         "ComboBox1", {"IndVal (%)", "p(raw)", "p(Bonferroni)", "Specificity A", "Fidelity B"}, numbers.page));
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
 
-    PaintBox1 = grc.build(*this, "Plot", {}, QSize(480, 414));
+    grc.build(*this, "Plot", {}, QSize(480, 414));
     const ui::SidePage plot = grc.side();
     auto* significance = plot.add(ui::groupBox("Significance", "GroupBox1", plot.page));
     auto* column = new QVBoxLayout(significance);
@@ -116,7 +116,7 @@ TindvalForm::TindvalForm(QWidget* owner) : ui::AnalysisForm(owner)
         });
     bonfCheck = plot.add(ui::checkBox("Bonferroni correction", "bonfCheck", plot.page));
     connect(bonfCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 

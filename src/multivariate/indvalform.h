@@ -42,8 +42,6 @@ public:
     QRadioButton* ppinkRadio = nullptr;
     QRadioButton* pnoneRadio = nullptr;
     QCheckBox* bonfCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
 private:
     multivariate::indval::Result m_result;

@@ -29,7 +29,6 @@ TisomapForm::TisomapForm(QWidget* owner) : ui::AnalysisForm(owner)
     // Scatter plot with the options of the computation.
     const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, grc, QSize(461, 429));
     const ui::SidePage& scatter = top.page;
-    PaintBox1 = top.plot;
     corrCombo = top.corrCombo;
     scatter.add(new QLabel("Embed neighbors:", scatter.page));
     embednEdit = scatter.add(ui::countBox("embednEdit", "", scatter.page));

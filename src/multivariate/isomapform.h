@@ -39,7 +39,6 @@ private:
     ui::ResultGrid* Grid1 = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
     QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection of the next computation
     std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown

@@ -72,10 +72,10 @@ m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
     connect(computeButton, &QPushButton::clicked, this, &TmatForm::compute);
     rmsepLabel = m_plot->finish({{"RMSEP:", "rmsepLabel"}})[0];
 
-    PaintBox2 = multivariate::buildPlotPage(grc2, *this, "Dissimilarities", {}, QSize(469, 416), "PaintBox2");
-    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
+    multivariate::buildPlotPage(grc2, *this, "Dissimilarities", {}, QSize(469, 416), "PaintBox2");
+    grc2.addSettingsButton("graphsetButton2");
 
-    PaintBox3 = multivariate::buildPlotPage(grc3, *this, "Semivariogram", {}, QSize(469, 416), "PaintBox3");
+    multivariate::buildPlotPage(grc3, *this, "Semivariogram", {}, QSize(469, 416), "PaintBox3");
     const ui::SidePage semi = grc3.side();
     semi.add(new QLabel("Model:", semi.page));
     modelCombo = semi.add(ui::comboBox("modelCombo", mat::kModelNames, semi.page));
@@ -116,7 +116,7 @@ m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
     connect(optimButton, &QPushButton::clicked, this, &TmatForm::optimize);
     semi.add(new QLabel("SSerror:", semi.page));
     r2matLabel = semi.add(ui::named(new QLabel(semi.page), "r2matLabel"));
-    graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
+    grc3.addSettingsButton("graphsetButton3");
 
     Grid1 = addGridPage("Reconstructions", "Grid1");
     Grid1->setFixedColumn(false);

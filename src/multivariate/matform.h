@@ -65,10 +65,6 @@ private:
     QCheckBox* jumpCheck = nullptr;
     QPushButton* computeButton = nullptr;
     QLabel* rmsepLabel = nullptr;
-    graph::ImagePlotBox* PaintBox2 = nullptr;
-    graph::ImagePlotBox* PaintBox3 = nullptr;
-    QPushButton* graphsetButton2 = nullptr;
-    QPushButton* graphsetButton3 = nullptr;
     QComboBox* modelCombo = nullptr;
     QLineEdit* nuggetEdit = nullptr;
     QLineEdit* rangeEdit = nullptr;

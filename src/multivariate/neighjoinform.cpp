@@ -55,7 +55,7 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
     col->addWidget(saveButton);
     addcollectionButton = ui::pushButton("Add to collection", "addcollectionButton", panel);
     col->addWidget(addcollectionButton);
-    graphsetButton = grc.addSettingsButton("graphsetButton", col);
+    grc.addSettingsButton("graphsetButton", col);
     col->addStretch(1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{recomputeButton, flipCheck, saveButton, addcollectionButton})

@@ -34,7 +34,6 @@ public:
     QCheckBox* flipCheck = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* addcollectionButton = nullptr;
-    QPushButton* graphsetButton = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     graph::ImagePlotBox* PaintBox1 = nullptr;
 

@@ -50,7 +50,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Non-metric Multidimensional Scaling", "nmds.html", QSize(700, 500));
 
-    PaintBox1 = multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(521, 434));
+    multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(521, 434));
     const ui::SidePage scatter = grc.side();
     scatter.add(new QLabel("Similarity index", scatter.page));
     corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
@@ -77,7 +77,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::PlotChecks::scatterBoxes({{"Column scores (WA)", "speciesCheck"}}),
         [this] { plotplot(); });
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     Grid1->setDefaultColWidth(100);
@@ -108,7 +108,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     capLabel->setWordWrap(true);
     capLabel->setVisible(false);
     table->addWidget(capLabel, 5, 0, 1, 2);
-    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
+    grc2.addSettingsButton("graphsetButton2");
 
     Grid2 = addGridPage("Variance", "Grid2");
     Grid2->setDefaultColWidth(80);

@@ -48,9 +48,6 @@ private:
     QRadioButton* ax12Radio = nullptr;
     QRadioButton* ax23Radio = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
-    QPushButton* graphsetButton = nullptr;
-    QPushButton* graphsetButton2 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     QLabel* stressLabel = nullptr;
     QLabel* R2Label[3] = {};

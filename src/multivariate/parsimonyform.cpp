@@ -104,7 +104,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->addTab(searchPage, "Search");
 
     // Trees
-    PaintBox1 = grc1.build(*this, "Trees", {}, QSize(392, 343));
+    grc1.build(*this, "Trees", {}, QSize(392, 343));
     const ui::SidePage trees = grc1.side();
     trees.add(new QLabel("Number of trees:", trees.page));
     nmptLabel = trees.add(ui::named(new QLabel("0", trees.page), "nmptLabel"));
@@ -129,7 +129,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     graphsetButton = grc1.addSettingsButton();
 
     // Consensus
-    PaintBox2 = grc2.build(*this, "Consensus", {}, QSize(392, 343), "PaintBox2");
+    grc2.build(*this, "Consensus", {}, QSize(392, 343), "PaintBox2");
     const ui::SidePage consensus = grc2.side();
     QGroupBox* kind = consensus.add(ui::groupBox("Consensus", "GroupBox4", consensus.page));
     auto* kinds = new QVBoxLayout(kind);
@@ -138,7 +138,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     // Lengths
-    PaintBox3 = grc3.build(*this, "Lengths", {}, QSize(392, 343), "PaintBox3");
+    grc3.build(*this, "Lengths", {}, QSize(392, 343), "PaintBox3");
     graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
     TabControl1()->setCurrentIndex(0);
 

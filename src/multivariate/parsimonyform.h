@@ -45,7 +45,6 @@ public:
     QLabel* sLabel = nullptr;
     QLabel* nsLabel = nullptr;
     QLabel* bootLabel = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QLabel* nmptLabel = nullptr;
     QSpinBox* treeSpin = nullptr;
     QLabel* lengthLabel = nullptr;
@@ -59,11 +58,9 @@ public:
     QPushButton* savenexusButton = nullptr;
     QPushButton* addcollectionButton = nullptr;
     QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox2 = nullptr;
     QRadioButton* strictRadio = nullptr;
     QRadioButton* majorityRadio = nullptr;
     QPushButton* graphsetButton2 = nullptr;
-    graph::ImagePlotBox* PaintBox3 = nullptr;
     QPushButton* graphsetButton3 = nullptr;
 
 private:

@@ -75,7 +75,7 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recompute);
 
     // Scatter plot.
-    PaintBox1 = multivariate::buildPlotPage(grc1, *this, "Scatter plot", "TabItemScatter", QSize(471, 404));
+    multivariate::buildPlotPage(grc1, *this, "Scatter plot", "TabItemScatter", QSize(471, 404));
     const ui::SidePage scatter = grc1.side();
     scatter.add(label("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
@@ -96,7 +96,7 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     triplotCheck = m_checks->box("triplotCheck");
     triplotCheck->setEnabled(false);
     connect(m_scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
-    graphsetButton = grc1.addSettingsButton();
+    grc1.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
 
@@ -116,14 +116,14 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     loadings.add(label("Component", loadings.page));
     compoCombo = loadings.add(ui::comboBox("compoCombo", {}, loadings.page));
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(false); });
-    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
+    grc2.addSettingsButton("graphsetButton2");
 
     // Scree plot.
-    PaintBox3 = multivariate::buildPlotPage(grc3, *this, "Scree plot", "TabItemScree", QSize(471, 404), "PaintBox3");
+    multivariate::buildPlotPage(grc3, *this, "Scree plot", "TabItemScree", QSize(471, 404), "PaintBox3");
     const ui::SidePage scree = grc3.side();
     brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
-    graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
+    grc3.addSettingsButton("graphsetButton3");
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);

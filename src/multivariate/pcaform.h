@@ -82,12 +82,7 @@ private:
     QRadioButton* coeffRadio = nullptr;
     QRadioButton* corrRadio = nullptr;
     QCheckBox* brstickCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    QPushButton* graphsetButton2 = nullptr;
-    QPushButton* graphsetButton3 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
-    graph::ImagePlotBox* PaintBox3 = nullptr;
     QWidget* m_tab3d = nullptr;
     multivariate::Pca3dTab* m_view3d = nullptr;
 

@@ -47,7 +47,6 @@ TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
     // Scatter plot.
     const multivariate::AxisScatterPage axes = multivariate::addAxisScatterPage(*this, grc, QSize(381, 346));
     const ui::SidePage& scatter = axes.page;
-    PaintBox1 = axes.plot;
     pc1Combo = axes.pc1;
     pc2Combo = axes.pc2;
     m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes({{"Eigenvalue scale", "scaleCheck"}}),
@@ -55,7 +54,7 @@ TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillscores(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);

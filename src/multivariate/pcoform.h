@@ -45,8 +45,6 @@ private:
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
     std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection the next computation uses

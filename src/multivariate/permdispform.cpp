@@ -40,8 +40,8 @@ TpermdispForm::TpermdispForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
 
     // Box plot.
-    PaintBox1 = grc.build(*this, "Box plot", {}, QSize(545, 314));
-    graphsetButton = grc.addSettingsButton();
+    grc.build(*this, "Box plot", {}, QSize(545, 314));
+    grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 

@@ -37,8 +37,6 @@ private:
     ui::ReportView* HTMLText1 = nullptr;
     QComboBox* pairwiseCombo = nullptr;
     ui::ResultGrid* pairGrid = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::permdisp::Result m_result;

@@ -53,7 +53,7 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     summary.add(new QLabel("Squared covar %:", summary.page));
     sqcovarLabel = summary.add(ui::named(new QLabel(summary.page), "sqcovarLabel"));
 
-    PaintBox1 = multivariate::buildPlotPage(grc, *this, "Scatter plot", {}, QSize(381, 346));
+    multivariate::buildPlotPage(grc, *this, "Scatter plot", {}, QSize(381, 346));
     const ui::SidePage scatter = grc.side();
     scatter.add(new QLabel("X axis:", scatter.page));
     xaxisCombo = scatter.add(ui::comboBox("xaxisCombo", {}, scatter.page));
@@ -66,7 +66,7 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     convexCheck = scatter.add(ui::checkBox("Convex hulls", "convexCheck", scatter.page));
     mstCheck = scatter.add(ui::checkBox("Min. spanning tree", "mstCheck", scatter.page));
     labelsCheck = scatter.add(ui::checkBox("Row labels", "labelsCheck", scatter.page));
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
     for (QComboBox* combo : {xaxisCombo, xblockCombo, yaxisCombo, yblockCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck})
@@ -75,7 +75,7 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(90);
 
-    PaintBox2 = multivariate::buildPlotPage(grc2, *this, "Loadings plot", {}, QSize(381, 346), "PaintBox2");
+    multivariate::buildPlotPage(grc2, *this, "Loadings plot", {}, QSize(381, 346), "PaintBox2");
     const ui::SidePage loadings = grc2.side();
     auto* block = loadings.add(ui::groupBox("Block", "blockGroup", loadings.page));
     new QVBoxLayout(block);
@@ -89,7 +89,7 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     loadings.add(new QLabel("Axis:", loadings.page));
     axisCombo = loadings.add(ui::comboBox("axisCombo", {}, loadings.page));
     connect(axisCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
+    grc2.addSettingsButton("graphsetButton2");
 
     Grid2 = addGridPage("Loadings", "Grid2");
     TabControl1()->setCurrentIndex(0);

@@ -51,13 +51,9 @@ private:
     QCheckBox* convexCheck = nullptr;
     QCheckBox* mstCheck = nullptr;
     QCheckBox* labelsCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    QPushButton* graphsetButton2 = nullptr;
     QRadioButton* block1Radio = nullptr;
     QRadioButton* block2Radio = nullptr;
     QComboBox* axisCombo = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    graph::ImagePlotBox* PaintBox2 = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 

@@ -33,7 +33,6 @@ TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
     describe("Redundancy analysis", "rda.html", QSize(680, 530));
 
     const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(470, 432));
-    PaintBox1 = scatter.box;
     pc1Combo = scatter.pc1;
     pc2Combo = scatter.pc2;
     m_checks = std::make_unique<multivariate::PlotChecks>(
@@ -51,7 +50,7 @@ TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    graphsetButton = grc.addSettingsButton();
+    grc.addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);

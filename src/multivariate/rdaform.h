@@ -43,8 +43,6 @@ private:
     std::unique_ptr<multivariate::PlotChecks> m_checks;
     QDoubleSpinBox* triplotSpin = nullptr;
     QDoubleSpinBox* colSpin = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     ui::ReportView* HTMLText1 = nullptr;

@@ -31,7 +31,7 @@ TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Tree collection", "treecoll.html", QSize(631, 409));
 
-    PaintBox1 = grc1.build(*this, "Trees", {}, QSize(392, 343));
+    grc1.build(*this, "Trees", {}, QSize(392, 343));
     const ui::SidePage trees = grc1.side();
     trees.add(new QLabel("Number of trees:", trees.page));
     numtreesLabel = trees.add(ui::named(new QLabel("0", trees.page), "numtreesLabel"));
@@ -43,7 +43,7 @@ TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
     phyloCheck = trees.add(ui::checkBox("Phylogram", "phyloCheck", trees.page));
     deleteoneButton = trees.add(ui::pushButton("Delete from collection", "deleteoneButton", trees.page));
     deleteallButton = trees.add(ui::pushButton("Clear collection", "deleteallButton", trees.page));
-    graphsetButton1 = grc1.addSettingsButton("graphsetButton1");
+    grc1.addSettingsButton("graphsetButton1");
     auto* consensus = new QWidget(this);
     TabControl1()->addTab(consensus, "Consensus");
     TabControl1()->setTabEnabled(1, false);

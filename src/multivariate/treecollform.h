@@ -20,15 +20,12 @@ public:
     void deleteallButtonClick();
 
     graph::GraphHandle* graph() const { return grc1.get(); }
-
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QLabel* numtreesLabel = nullptr;
     QSpinBox* treeSpin = nullptr;
     QCheckBox* branchCheck = nullptr;
     QCheckBox* phyloCheck = nullptr;
     QPushButton* deleteoneButton = nullptr;
     QPushButton* deleteallButton = nullptr;
-    QPushButton* graphsetButton1 = nullptr;
 
 private:
     void treesChanged() override;

@@ -31,7 +31,6 @@ TumapForm::TumapForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, grc, QSize(461, 429));
     const ui::SidePage& scatter = top.page;
-    PaintBox1 = top.plot;
     corrCombo = top.corrCombo;
     auto* method = scatter.add(ui::groupBox("Method", "GroupBox1", scatter.page));
     auto* methodLayout = new QVBoxLayout(method);

@@ -44,7 +44,6 @@ private:
     QPushButton* recomputeButton = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
     QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection of the next computation
