@@ -8,9 +8,4 @@ class TtwowayanosimForm : public multivariate::TwoWayTestKit {
     Q_OBJECT
 public:
     explicit TtwowayanosimForm(QWidget* owner);
-
-protected:
-    std::string refusal(const numlib::Tmyarray& record, multivariate::distperm::Data data) const override;
-    multivariate::TwoWayWork work(const numlib::Tmyarray& record, multivariate::distperm::Data data,
-                                  int permutations) const override;
 };

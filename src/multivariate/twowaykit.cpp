@@ -33,8 +33,8 @@ distperm::TwoWayData twowayinput(const numlib::Tmyarray& record, distperm::Data 
     return in;
 }
 
-TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QString& helpPage)
-    : ui::AnalysisForm(owner)
+TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QString& helpPage, TwoWayTest test)
+    : ui::AnalysisForm(owner), m_test(std::move(test))
 {
     setWindowTitle(caption);
     setHelpPage(helpPage);
@@ -64,7 +64,7 @@ void TwoWayTestKit::execute()
     numlib::TmyarrayP fetched = fetchArray();
     if (!fetched)
         return;
-    const std::string error = refusal(*fetched, permtestdata(*fetched, corrCombo, this));
+    const std::string error = m_test.refusal(*fetched, permtestdata(*fetched, corrCombo, this));
     if (ui::refused(error))
         return;
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
@@ -83,7 +83,7 @@ void TwoWayTestKit::compute()
                 return std::nullopt;
             distperm::Data data = permtestdata(*m_record, corrCombo, this);
             run = permtestrun(data);
-            return work(*m_record, std::move(data), *count);
+            return m_test.work(*m_record, std::move(data), *count);
         },
         [](const TwoWayWork& work, const base::ProgressCallback& progress) { return work(progress); },
         [this](TwoWayOutcome outcome) { HTMLText1->setText(outcome.report); });

@@ -39,10 +39,31 @@ TwoWayWork twowaywork(Compute compute, In input, Options options)
     };
 }
 
+// What a window's test does: its refusal text of a selection (empty when it
+// can be tested) and its work on a selection with an index and a count of
+// permutations.
+struct TwoWayTest {
+    std::function<std::string(const numlib::Tmyarray& record, distperm::Data data)> refusal;
+    std::function<TwoWayWork(const numlib::Tmyarray& record, distperm::Data data, int permutations)> work;
+};
+
+// The test whose unit gives check(input), compute(input, options, progress),
+// report(result, input) and Options{permutations}.
+template <typename Options, typename Check, typename Compute>
+TwoWayTest twowaytest(Check check, Compute compute)
+{
+    return {[check](const numlib::Tmyarray& record, distperm::Data data) {
+                return check(twowayinput(record, std::move(data)));
+            },
+            [compute](const numlib::Tmyarray& record, distperm::Data data, int permutations) {
+                return twowaywork(compute, twowayinput(record, std::move(data)), Options{permutations});
+            }};
+}
+
 class TwoWayTestKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    TwoWayTestKit(QWidget* owner, const QString& caption, const QString& helpPage);
+    TwoWayTestKit(QWidget* owner, const QString& caption, const QString& helpPage, TwoWayTest test);
 
     void execute();
     // The test on the selection held; nothing while one runs.
@@ -53,13 +74,8 @@ public:
     QComboBox* corrCombo = nullptr;
     ui::ReportView* HTMLText1 = nullptr;
 
-protected:
-    // The refusal text of a selection, empty when it can be tested.
-    virtual std::string refusal(const numlib::Tmyarray& record, distperm::Data data) const = 0;
-    // The test's work on `record` with `data` and `permutations`.
-    virtual TwoWayWork work(const numlib::Tmyarray& record, distperm::Data data, int permutations) const = 0;
-
 private:
+    TwoWayTest m_test;
     std::shared_ptr<const numlib::Tmyarray> m_record;
 };
 
