@@ -3,19 +3,12 @@
 // one worker task holding the shared generator.
 
 #include "multivariate/boxm.h"
-#include "ui/analysisform.h"
+#include "multivariate/labelledtestkit.h"
 
-class TboxmForm : public ui::AnalysisForm {
+class TboxmForm : public multivariate::LabelledTestKit<multivariate::boxm::Result> {
     Q_OBJECT
 public:
     explicit TboxmForm(QWidget* owner);
 
     void execute();
-
-    const multivariate::boxm::Result& result() const { return m_result; }
-
-    ui::ReportView* HTMLText1 = nullptr;
-
-private:
-    multivariate::boxm::Result m_result;
 };

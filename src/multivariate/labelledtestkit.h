@@ -1,0 +1,51 @@
+#pragma once
+// The frame of the one-report tests on the values of a selection labelled by
+// its first group column: the report HTMLText1 filling the window, and an
+// execute that fetches the selection, shows the test's refusal once (the
+// window keeping what it shows) or runs the test as the window's task.
+
+#include "multivariate/reporttask.h"
+#include "ui/analysisform.h"
+#include "ui/refusals.h"
+
+#include <string>
+#include <utility>
+
+namespace multivariate {
+
+template <typename Result>
+class LabelledTestKit : public ui::AnalysisForm {
+public:
+    LabelledTestKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size)
+        : ui::AnalysisForm(owner)
+    {
+        describe(caption, helpPage, size);
+        HTMLText1 = addClientReport("HTMLText1");
+    }
+
+    const Result& result() const { return m_result; }
+
+    ui::ReportView* HTMLText1 = nullptr;
+
+protected:
+    // check(data) gives the refusal text (empty: it can be tested);
+    // compute(data, progress) the result, whose report is shown.
+    template <typename Check, typename Compute>
+    void runtest(Check check, Compute compute, ui::RunOptions run)
+    {
+        numlib::TmyarrayP fetched = fetchArray();
+        if (!fetched)
+            return;
+        const LabelledData in = labelleddata(*fetched);
+        if (ui::refused(check(in)))
+            return;
+        // The task works on its own copy of the labels; the record keeps its own.
+        runreport(this, HTMLText1, m_result,
+                  [in, compute](const base::ProgressCallback& progress) { return compute(in, progress); }, run);
+    }
+
+private:
+    Result m_result;
+};
+
+} // namespace multivariate
