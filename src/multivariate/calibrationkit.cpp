@@ -156,4 +156,20 @@ void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, c
     grid->endUpdate();
 }
 
+void filloptima(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int ntax, const std::vector<OptimaColumn>& columns)
+{
+    grid->beginUpdate();
+    grid->clearCells();
+    grid->setSize(static_cast<int>(columns.size()) + 1, ntax + 1);
+    grid->setCell(0, 0, "Species");
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        grid->setCell(static_cast<int>(c) + 1, 0, columns[c].first);
+    for (int k = 1; k <= ntax; ++k) {
+        grid->setCell(0, k, constrainedkit::entryOf(rec.colnames, k));
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            grid->setCell(static_cast<int>(c) + 1, k, numlib::num((*columns[c].second)[static_cast<std::size_t>(k)], 4));
+    }
+    grid->endUpdate();
+}
+
 } // namespace multivariate::calibrationkit

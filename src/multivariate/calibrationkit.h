@@ -9,12 +9,16 @@
 #include "numlib/records.h"
 #include "numlib/reportwriter.h"
 #include "ui/analysisform.h"
+#include "ui/refusals.h"
 
 #include <QLabel>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace multivariate::calibrationkit {
 
@@ -79,6 +83,11 @@ void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, cons
 // significant digits); an undefined estimate "NA".
 void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& observed,
                   const TarrayE& estimate);
+// A column of the taxa's table: its caption and the values 1..ntax.
+using OptimaColumn = std::pair<std::string, const TarrayE*>;
+// "Species" and the columns' captions over the taxa 1..ntax (the names of
+// the columns 2..) with their values (4 significant digits).
+void filloptima(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int ntax, const std::vector<OptimaColumn>& columns);
 
 // RMSE and RMSEP (5 significant digits), the reconstructions and the
 // cross-validation of a result with the fields of weighted averaging's.
@@ -90,5 +99,106 @@ void showErrors(const CalibrationPages& pages, const numlib::Tmyarray& rec, cons
     fillrecon(pages.Grid1, rec, r.nmod, r.xpal, r.npal);
     fillcrossval(pages.Grid2, rec, r.nmod, r.x, r.crossval);
 }
+
+// The frame of a calibration window on a result with weighted averaging's
+// fields: execute fetches and checks the selection and computes, compute
+// runs again on the record held with the window's options as they are now;
+// each run is one worker task whose result fills the errors, the window's
+// optima and the plot. A refusal leaves the window, its record and what it
+// shows as they were. The window adds its controls to the plot page, then
+// calls finish().
+template <typename Result, typename Options>
+class CalibrationWindowKit : public ui::AnalysisForm {
+public:
+    using Compute = Result (*)(const wa::Input&, const Options&, const base::ProgressCallback&);
+
+    CalibrationWindowKit(QWidget* owner, const QString& caption, const QString& helpPage, Compute compute)
+        : ui::AnalysisForm(owner), m_compute(compute)
+    {
+        describe(caption, helpPage, QSize(680, 500));
+        m_plot = std::make_unique<CalibrationPlot>(*this, [this] { plot_x_vs_xhat(); });
+    }
+
+    void execute()
+    {
+        std::shared_ptr<numlib::Tmyarray> record = fetchChecked(*this);
+        if (record)
+            run(std::move(record));
+    }
+    void compute()
+    {
+        if (m_record)
+            run(m_record);
+    }
+    void plot_x_vs_xhat()
+    {
+        if (m_result && m_record && fitted(*m_result))
+            m_plot->plot(m_result->x, m_result->xhat, m_result->nmod, *m_record);
+    }
+
+    const Result* result() const { return m_result.get(); }
+    graph::GraphHandle* graph() const { return m_plot->graph(); }
+
+protected:
+    // The options the window's controls say now.
+    virtual Options options() const = 0;
+    // The columns of the taxa's table of a result.
+    virtual std::vector<OptimaColumn> optima(const Result& r) const = 0;
+    // Adds `control` to the plot page's column: a compute control whose
+    // `changed` signal computes again.
+    template <typename W, typename Signal>
+    W* addComputeOption(W* control, Signal changed)
+    {
+        m_plot->page().add(control);
+        registerComputeControl(control);
+        connect(control, changed, this, [this] { compute(); });
+        return control;
+    }
+    void finish() { m_pages = finishPages(*this, *m_plot); }
+
+    std::unique_ptr<CalibrationPlot> m_plot;
+    CalibrationPages m_pages;
+    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const Result> m_result;
+
+private:
+    // A result whose full fit failed (a singular regression) has nothing to plot.
+    static bool fitted(const Result& r)
+    {
+        if constexpr (requires { r.fitError; })
+            return r.fitError.empty();
+        else
+            return true;
+    }
+    void run(std::shared_ptr<numlib::Tmyarray> record)
+    {
+        startWith(
+            inputOf(*record),
+            [fn = m_compute, options = options()](const wa::Input& input, const base::ProgressCallback& progress) {
+                return fn(input, options, progress);
+            },
+            [this, record](Result result) { show(std::move(result), record); }, {.random = false, .progress = true});
+    }
+    void show(Result result, std::shared_ptr<numlib::Tmyarray> record)
+    {
+        m_record = std::move(record);
+        m_result = std::make_shared<const Result>(std::move(result));
+        const Result& r = *m_result;
+        showErrors(m_pages, *m_record, r);
+        filloptima(m_pages.GridOptima, *m_record, r.ntax, optima(r));
+        QWidget::show();
+        if constexpr (requires { r.fitError; }) {
+            // A singular regression of the full fit: said once, and nothing plotted.
+            if (!r.fitError.empty()) {
+                m_plot->clear();
+                ui::showError(r.fitError);
+                return;
+            }
+        }
+        plot_x_vs_xhat();
+    }
+
+    Compute m_compute;
+};
 
 } // namespace multivariate::calibrationkit

@@ -5,40 +5,19 @@
 
 #include "multivariate/calibrationkit.h"
 #include "multivariate/wapls.h"
-#include "numlib/records.h"
-#include "ui/analysisform.h"
 
-#include <memory>
-
-namespace graph {
-struct GraphHandle;
-}
-
-class TwaPLSForm : public ui::AnalysisForm {
+class TwaPLSForm
+    : public multivariate::calibrationkit::CalibrationWindowKit<multivariate::wapls::Result,
+                                                                multivariate::wapls::Options> {
     Q_OBJECT
 public:
+    // execute fetches and checks the selection and computes; compute runs on
+    // the record held with the components in ncompSpin.
     explicit TwaPLSForm(QWidget* owner);
-    ~TwaPLSForm() override;
-
-    // Fetches and checks the selection and computes; a refusal leaves the
-    // window, its record and what it shows as they were.
-    void execute();
-    // The computation on the record held with the components in ncompSpin.
-    void compute();
-    void plot_x_vs_xhat();
-
-    const multivariate::wapls::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const;
 
 private:
-    void run(std::shared_ptr<numlib::Tmyarray> record);
-    void show(multivariate::wapls::Result result, std::shared_ptr<numlib::Tmyarray> record);
-    void filloptima();
+    multivariate::wapls::Options options() const override;
+    std::vector<multivariate::calibrationkit::OptimaColumn> optima(const multivariate::wapls::Result& r) const override;
 
-    std::unique_ptr<multivariate::calibrationkit::CalibrationPlot> m_plot;
     QSpinBox* ncompSpin = nullptr;
-    multivariate::calibrationkit::CalibrationPages m_pages;
-
-    std::shared_ptr<numlib::Tmyarray> m_record;
-    std::shared_ptr<const multivariate::wapls::Result> m_result;
 };
