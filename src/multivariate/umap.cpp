@@ -636,6 +636,26 @@ Gradient::Gradient(Memberships P, std::int32_t n, double a, double b)
             start[c] = static_cast<std::uint32_t>(e - first);
         }
     }
+    // Blocks take rows breadth first over the kept memberships, so that a
+    // block's rows share most of their columns and each stretch of the band
+    // is read from the cache by all of them. Every row's own sums are formed
+    // as before, so the order changes no result.
+    m_order.reserve(at(n));
+    std::vector<char> seen(at(n) + 1, 0);
+    for (std::int32_t root = 1; root <= n; ++root) {
+        if (seen[at(root)])
+            continue;
+        seen[at(root)] = 1;
+        m_order.push_back(root);
+        for (std::size_t next = m_order.size() - 1; next < m_order.size(); ++next) {
+            const std::int32_t i = m_order[next];
+            for (std::size_t e = m_P.first[at(i)]; e < m_P.first[at(i) + 1]; ++e)
+                if (const std::int32_t j = m_P.column[e]; !seen[at(j)]) {
+                    seen[at(j)] = 1;
+                    m_order.push_back(j);
+                }
+        }
+    }
 }
 
 void Gradient::setVectorForms(int lanes)
@@ -722,7 +742,8 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
             });
         }
         base::parallelFor((n + kBlock - 1) / kBlock, [&](std::int32_t block) {
-            const std::int32_t from = block * kBlock + 1, last = std::min(n, from + kBlock - 1);
+            // Slot s of the block holds row m_order[from + s].
+            const std::int32_t from = block * kBlock, rows = std::min(kBlock, n - from);
             thread_local std::vector<double> products, p, keptP;
             thread_local std::vector<std::int32_t> keptAt;
             products.assign(G ? at(bands) * at(kBlock) * kBand : 0, 0.0);
@@ -734,14 +755,15 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
                 // for the group's bands (its memberships read once for all).
                 for (std::int32_t c = 0; c < m_chunks; ++c)
                     for (std::int32_t g = 0; g < bands; ++g)
-                        for (std::int32_t i = from; i <= last; ++i) {
+                        for (std::int32_t slot = 0; slot < rows; ++slot) {
+                            const std::int32_t i = m_order[at(from + slot)];
                             const std::uint32_t* start = &m_chunkStart[at(i - 1) * at(m_chunks + 1)];
                             const std::size_t begin = m_P.first[at(i)] + start[c],
                                               stop = m_P.first[at(i)] + start[c + 1];
                             if (stop > begin)
                                 product(m_P.value.data() + begin, m_P.column.data() + begin, stop - begin,
                                         m_band.data() + at(g) * at(n) * kBand,
-                                        &products[(at(g) * at(kBlock) + at(i - from)) * kBand]);
+                                        &products[(at(g) * at(kBlock) + at(slot)) * kBand]);
                         }
             }
             for (std::int32_t g = 0; g < bands; ++g) {
@@ -759,7 +781,8 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
                 w.b = m_b;
                 w.gradient = G != nullptr;
                 w.cost = cost != nullptr;
-                for (std::int32_t i = from; i <= last; ++i) {
+                for (std::int32_t slot = 0; slot < rows; ++slot) {
+                    const std::int32_t i = m_order[at(from + slot)];
                     // Row i's memberships over the band, spread out.
                     const std::uint32_t* start = &m_chunkStart[at(i - 1) * at(m_chunks + 1)];
                     const std::int32_t band = (l0 - 1) / kBand;
@@ -776,7 +799,7 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
                         keptAt[at(k)] = 0;
                         keptP[at(k)] = 0;
                     }
-                    w.t = G ? &products[(at(g) * at(kBlock) + at(i - from)) * kBand] : nullptr;
+                    w.t = G ? &products[(at(g) * at(kBlock) + at(slot)) * kBand] : nullptr;
                     w.self = i >= l0 && i < l0 + cols ? i - l0 : -1;
                     w.yi1 = Y[i][1];
                     w.yi2 = Y[i][2];

@@ -104,6 +104,7 @@ private:
     std::vector<double> m_sums;  // per row, its sums in eight lanes
     std::int32_t m_chunks = 0;   // stretches of columns a band wide
     std::vector<std::uint32_t> m_chunkStart; // per row and stretch, the offset of its first entry
+    std::vector<std::int32_t> m_order; // rows in the order the blocks take them (neighbours together)
     int m_lanes = 1;
     std::vector<double> m_y1, m_y2; // the coordinates by column
 };
