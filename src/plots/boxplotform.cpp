@@ -1,13 +1,10 @@
 #include "plots/boxplotform.h"
 
-#include "plots/plotdata.h"
 #include "ui/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -37,29 +34,24 @@ TboxplotForm::TboxplotForm(QWidget* owner)
     auto* types = new QVBoxLayout(GroupBox1);
     stderrCheck = ui::added(types, ui::checkBox("Standard error", "stderrCheck", GroupBox1, true));
     stdevCheck = ui::added(types, ui::checkBox("Standard devi.", "stdevCheck", GroupBox1));
-    GroupBox2 = addOption(ui::groupBox("Whisker length", "GroupBox2", nullptr));
-    auto* lengths = new QVBoxLayout(GroupBox2);
-    onesigmaRadio = ui::added(lengths, ui::radioButton("One sigma", "onesigmaRadio", GroupBox2, true));
-    conf95Radio = ui::added(lengths, ui::radioButton("95% interval", "conf95Radio", GroupBox2));
-    notchCheck = addOption(ui::checkBox("Notches", "notchCheck", nullptr));
-    outlierCheck = addOption(ui::checkBox("Outliers", "outlierCheck", nullptr));
-    quartileGroup = addOption(ui::groupBox("Quartile method", "quartileGroup", nullptr));
-    auto* methods = new QVBoxLayout(quartileGroup);
-    roundingButton = ui::added(methods, ui::radioButton("Rounding", "roundingButton", quartileGroup));
-    interpolButton = ui::added(methods, ui::radioButton("Interpolation", "interpolButton", quartileGroup, true));
+    // Each radio button rebuilds on every change of its own state.
+    lengthChoice = addRadios("Whisker length", "GroupBox2", {{"One sigma", "onesigmaRadio"}, {"95% interval", "conf95Radio"}},
+                             0, plots::RadioRebuild::EveryToggle);
+    notchCheck = addCheck("Notches", "notchCheck");
+    outlierCheck = addCheck("Outliers", "outlierCheck");
+    quartileChoice = addRadios("Quartile method", "quartileGroup",
+                               {{"Rounding", "roundingButton"}, {"Interpolation", "interpolButton"}}, 1,
+                               plots::RadioRebuild::EveryToggle);
     jitterLabel = addOption(ui::named(new QLabel("Jitter: 0%"), "jitterLabel"));
     jitterTrack = addOption(trackBar("jitterTrack", 0, 100, 0));
     widthLabel = addOption(ui::named(new QLabel("Width: 100%"), "widthLabel"));
     widthTrack = addOption(trackBar("widthTrack", 1, 200, 100));
-    flipCheck = addOption(ui::checkBox("Flip axes", "flipCheck", nullptr));
-    xposCheck = addOption(ui::checkBox("First row is x pos", "xposCheck", nullptr));
+    flipCheck = addCheck("Flip axes", "flipCheck");
+    xposCheck = addCheck("First row is x pos", "xposCheck");
 
     connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox* box : {stderrCheck, stdevCheck, notchCheck, outlierCheck, flipCheck, xposCheck})
+    for (QCheckBox* box : {stderrCheck, stdevCheck})
         rebuildOn(box);
-    // Each radio button rebuilds on every change of its own state.
-    for (QRadioButton* button : {onesigmaRadio, conf95Radio, roundingButton, interpolButton})
-        connect(button, &QRadioButton::toggled, this, [this] { columnsplot(); });
     for (QSlider* slider : {jitterTrack, widthTrack})
         connect(slider, &QSlider::valueChanged, this, [this] { columnsplot(); });
 }
@@ -69,10 +61,10 @@ boxplot::Options TboxplotForm::readOptions() const
     return {.type = static_cast<boxplot::Type>(std::max(typeComboBox->currentIndex(), 0)),
             .stdErr = stderrCheck->isChecked(),
             .stdDev = stdevCheck->isChecked(),
-            .conf95 = conf95Radio->isChecked(),
+            .conf95 = lengthChoice.selected() == 1,
             .notch = notchCheck->isChecked(),
             .outliers = outlierCheck->isChecked(),
-            .method = roundingButton->isChecked() ? 0 : 1,
+            .method = quartileChoice.selected() == 0 ? 0 : 1,
             .jitter = jitterTrack->value(),
             .width = widthTrack->value(),
             .flip = flipCheck->isChecked(),
@@ -81,11 +73,8 @@ boxplot::Options TboxplotForm::readOptions() const
 
 void TboxplotForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns(plots::plotdata::requireData);
-    if (!fetched)
-        return;
-    columns = plots::figureSamples(std::move(fetched), groupdata);
-    acceptRun();
+    if (takeSamples(columns, groupdata))
+        acceptRun();
 }
 
 void TboxplotForm::newGraphSettings(graph::GraphHandle& graph)
@@ -101,9 +90,9 @@ void TboxplotForm::build(graph::GraphHandle& graph)
     const boxplot::Options options = readOptions();
     const boxplot::Enabled enabled = boxplot::enabledControls(options.type);
     GroupBox1->setEnabled(enabled.whiskers);
-    GroupBox2->setEnabled(enabled.whiskers);
+    lengthChoice.group->setEnabled(enabled.whiskers);
     for (QWidget* control : {static_cast<QWidget*>(outlierCheck), static_cast<QWidget*>(notchCheck),
-                             static_cast<QWidget*>(quartileGroup)})
+                             static_cast<QWidget*>(quartileChoice.group)})
         control->setEnabled(enabled.boxOptions);
     jitterTrack->setEnabled(enabled.jitter);
     jitterLabel->setEnabled(enabled.jitter);

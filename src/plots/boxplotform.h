@@ -28,14 +28,10 @@ private:
     QGroupBox* GroupBox1 = nullptr;
     QCheckBox* stderrCheck = nullptr;
     QCheckBox* stdevCheck = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QRadioButton* onesigmaRadio = nullptr;
-    QRadioButton* conf95Radio = nullptr;
+    plots::RadioChoice lengthChoice;
     QCheckBox* notchCheck = nullptr;
     QCheckBox* outlierCheck = nullptr;
-    QGroupBox* quartileGroup = nullptr;
-    QRadioButton* roundingButton = nullptr;
-    QRadioButton* interpolButton = nullptr;
+    plots::RadioChoice quartileChoice;
     QLabel* jitterLabel = nullptr;
     QSlider* jitterTrack = nullptr;
     QLabel* widthLabel = nullptr;

@@ -26,13 +26,8 @@ protected:
     bool hasData() const override { return arr != nullptr; }
 
 private:
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* flipCheck = nullptr;
-    QCheckBox* colorCheck = nullptr;
+    plots::CheckOptions<plots::bubbleplot::Options> checks;
     plots::SizeTrackBar* bubbleComboTrackBar = nullptr;
-    QCheckBox* subtractCheck = nullptr;
 
     numlib::TmyarrayP arr;
 };

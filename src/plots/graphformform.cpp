@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QSignalBlocker>
 
 namespace graphform = plots::graphform;
 
@@ -15,46 +14,36 @@ TgraphForm::TgraphForm(QWidget* owner)
 {
     addOption(new QLabel("Plot style"));
     typeComboBox = addOption(ui::comboBox("typeComboBox", {"Line", "Points", "Line+points", "Barchart", "Steps", "Stems"}, nullptr));
-    silhouetteCheck = addOption(ui::checkBox("Silhouette", "silhouetteCheck", nullptr));
-    logCheck = addOption(ui::checkBox("Log Y", "logCheck", nullptr));
-    avgCheck = addOption(ui::checkBox("3-point average", "avgCheck", nullptr));
-    xlabelsCheck = addOption(ui::checkBox("Row labels", "xlabelsCheck", nullptr));
-    flipCheck = addOption(ui::checkBox("Flip axes", "flipCheck", nullptr));
-    rowsCheck = addOption(ui::checkBox("Plot rows", "rowsCheck", nullptr));
+    using O = graphform::Options;
+    checks = addChecks<O>({{"Silhouette", "silhouetteCheck", &O::silhouette},
+                           {"Log Y", "logCheck", &O::logY},
+                           {"3-point average", "avgCheck", &O::average},
+                           {"Row labels", "xlabelsCheck", &O::rowLabels},
+                           {"Flip axes", "flipCheck", &O::flip},
+                           {"Plot rows", "rowsCheck", &O::plotRows}});
     connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] {
         columnsplot();
-        silhouetteCheck->setEnabled(graphform::silhouetteAllowed(readOptions().style));
+        checks.box(&graphform::Options::silhouette)->setEnabled(graphform::silhouetteAllowed(readOptions().style));
     });
-    for (QCheckBox* box : {silhouetteCheck, logCheck, avgCheck, xlabelsCheck, flipCheck, rowsCheck})
-        rebuildOn(box);
 }
 
 graphform::Options TgraphForm::readOptions() const
 {
-    return {.style = static_cast<graphform::Style>(std::max(typeComboBox->currentIndex(), 0)),
-            .silhouette = silhouetteCheck->isChecked(),
-            .logY = logCheck->isChecked(),
-            .average = avgCheck->isChecked(),
-            .rowLabels = xlabelsCheck->isChecked(),
-            .flip = flipCheck->isChecked(),
-            .plotRows = rowsCheck->isChecked()};
+    graphform::Options options;
+    checks.read(options);
+    options.style = static_cast<graphform::Style>(std::max(typeComboBox->currentIndex(), 0));
+    return options;
 }
 
 void TgraphForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    if (!take(columns, fetchColumns()))
         return;
     numlib::TmyarrayP matrix;
     const bool haveMatrix = ui::mainForm()->getarray(matrix, true) && matrix;
-    columns = std::move(fetched);
     arr = std::move(matrix);
-    if (!haveMatrix) {
-        // Without the matrix there are no rows to plot.
-        const QSignalBlocker block(rowsCheck);
-        rowsCheck->setChecked(false);
-    }
-    rowsCheck->setEnabled(haveMatrix);
+    // Without the matrix there are no rows to plot.
+    plots::allowCheck(checks.box(&graphform::Options::plotRows), haveMatrix);
     acceptRun();
 }
 

@@ -23,12 +23,7 @@ protected:
 
 private:
     QComboBox* typeComboBox = nullptr;
-    QCheckBox* silhouetteCheck = nullptr;
-    QCheckBox* logCheck = nullptr;
-    QCheckBox* avgCheck = nullptr;
-    QCheckBox* xlabelsCheck = nullptr;
-    QCheckBox* flipCheck = nullptr;
-    QCheckBox* rowsCheck = nullptr;
+    plots::CheckOptions<plots::graphform::Options> checks;
 
     numlib::TcolumnsP columns;
     numlib::TmyarrayP arr;

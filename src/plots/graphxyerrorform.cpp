@@ -1,52 +1,38 @@
 #include "plots/graphxyerrorform.h"
 
-#include "ui/controls.h"
 #include "ui/refusals.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace graphxyerror = plots::graphxyerror;
 
 TgraphXYerrorForm::TgraphXYerrorForm(QWidget* owner)
     : plots::PlotForm(owner, {"XY graph with error bars", QSize(540, 400), 148, QSize(392, 360), {}})
 {
-    QGroupBox* style = addOption(ui::groupBox("Plot style", "styleGroupBox", nullptr));
-    auto* column = new QVBoxLayout(style);
-    lineRadioButton = ui::added(column, ui::radioButton("Line", "lineRadioButton", style));
-    pointsRadioButton = ui::added(column, ui::radioButton("Points", "pointsRadioButton", style, true));
-    ellipseCheck = addOption(ui::checkBox("95% ellipses", "ellipseCheck", nullptr));
-    convexCheck = addOption(ui::checkBox("Convex hulls", "convexCheck", nullptr));
-    mstCheck = addOption(ui::checkBox("Min. span tree", "mstCheck", nullptr));
-    labelsCheck = addOption(ui::checkBox("Labels", "labelsCheck", nullptr));
-    grouplabelsCheck = addOption(ui::checkBox("Group labels", "grouplabelsCheck", nullptr));
-    flipCheck = addOption(ui::checkBox("Flip axes", "flipCheck", nullptr));
     // Both radio buttons rebuild on every change of their own state.
-    for (QRadioButton* button : {lineRadioButton, pointsRadioButton})
-        connect(button, &QRadioButton::toggled, this, [this] { columnsplot(); });
-    for (QCheckBox* box : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck, flipCheck})
-        rebuildOn(box);
+    styleChoice = addRadios("Plot style", "styleGroupBox", {{"Line", "lineRadioButton"}, {"Points", "pointsRadioButton"}}, 1,
+                            plots::RadioRebuild::EveryToggle);
+    using O = graphxyerror::Options;
+    checks = addChecks<O>({{"95% ellipses", "ellipseCheck", &O::ellipses},
+                           {"Convex hulls", "convexCheck", &O::hulls},
+                           {"Min. span tree", "mstCheck", &O::mst},
+                           {"Labels", "labelsCheck", &O::labels},
+                           {"Group labels", "grouplabelsCheck", &O::groupLabels},
+                           {"Flip axes", "flipCheck", &O::flip}});
 }
 
 graphxyerror::Options TgraphXYerrorForm::readOptions() const
 {
-    return {.line = lineRadioButton->isChecked(),
-            .ellipses = ellipseCheck->isChecked(),
-            .hulls = convexCheck->isChecked(),
-            .mst = mstCheck->isChecked(),
-            .labels = labelsCheck->isChecked(),
-            .groupLabels = grouplabelsCheck->isChecked(),
-            .flip = flipCheck->isChecked()};
+    graphxyerror::Options options;
+    checks.read(options);
+    options.line = styleChoice.selected() == 0;
+    return options;
 }
 
 void TgraphXYerrorForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns(graphxyerror::check);
-    if (!fetched)
+    if (!take(columns, fetchColumns(graphxyerror::check)))
         return;
-    columns = std::move(fetched);
     N2 = columns->numcolumns / 4;
     acceptRun();
 }

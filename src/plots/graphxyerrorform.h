@@ -21,14 +21,8 @@ protected:
     bool hasData() const override { return columns != nullptr; }
 
 private:
-    QRadioButton* lineRadioButton = nullptr;
-    QRadioButton* pointsRadioButton = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
-    QCheckBox* flipCheck = nullptr;
+    plots::RadioChoice styleChoice;
+    plots::CheckOptions<plots::graphxyerror::Options> checks;
 
     numlib::TcolumnsP columns;
     int N2 = 0;

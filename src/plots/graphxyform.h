@@ -21,19 +21,7 @@ protected:
     bool hasData() const override { return columns != nullptr; }
 
 private:
-    QCheckBox* pointsCheck = nullptr;
-    QCheckBox* lineCheck = nullptr;
-    QCheckBox* silhouetteCheck = nullptr;
-    QCheckBox* logCheck = nullptr;
-    QCheckBox* avgCheck = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
-    QCheckBox* vankrevelenCheck = nullptr;
-    QCheckBox* flipCheck = nullptr;
-    QCheckBox* columnCheck = nullptr;
+    plots::CheckOptions<plots::graphxy::Options> checks;
 
     numlib::TcolumnsP columns;
     int N2 = 0;

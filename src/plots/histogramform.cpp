@@ -25,17 +25,13 @@ ThistogramForm::ThistogramForm(QWidget* owner)
     startEdit = addOption(ui::lineEdit("startEdit", nullptr));
     addOption(new QLabel("End:"));
     endEdit = addOption(ui::lineEdit("endEdit", nullptr));
-    confidenceCheck = addOption(ui::checkBox("95% confidence", "confidenceCheck", nullptr));
-    normalCheck = addOption(ui::checkBox("Fit normal", "normalCheck", nullptr));
-    kernelCheck = addOption(ui::checkBox("Kernel density", "kernelCheck", nullptr));
-    flipCheck = addOption(ui::checkBox("Flip axes", "flipCheck", nullptr));
-    bihistogramCheck = addOption(ui::checkBox("Bihistogram", "bihistogramCheck", nullptr));
-    bihistogramCheck->setEnabled(false);
-    // The graph settings button goes below the options.
-    if (QWidget* settings = optionPanel()->findChild<QWidget*>("graphsetButton"))
-        addOption(settings);
-    for (QCheckBox* box : {confidenceCheck, normalCheck, kernelCheck, flipCheck, bihistogramCheck})
-        rebuildOn(box);
+    using O = histogram::Options;
+    checks = addChecks<O>({{"95% confidence", "confidenceCheck", &O::confidence},
+                           {"Fit normal", "normalCheck", &O::normal},
+                           {"Kernel density", "kernelCheck", &O::kernel},
+                           {"Flip axes", "flipCheck", &O::flip},
+                           {"Bihistogram", "bihistogramCheck", &O::bihistogram}});
+    checks.box(&O::bihistogram)->setEnabled(false);
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItem2");
@@ -61,11 +57,10 @@ ThistogramForm::ThistogramForm(QWidget* owner)
 
 histogram::Options ThistogramForm::readOptions() const
 {
-    return {.confidence = confidenceCheck->isChecked(),
-            .normal = normalCheck->isChecked(),
-            .kernel = kernelCheck->isChecked(),
-            .flip = flipCheck->isChecked(),
-            .bihistogram = bihistogramCheck->isEnabled() && bihistogramCheck->isChecked()};
+    histogram::Options options;
+    checks.read(options);
+    options.bihistogram = options.bihistogram && checks.box(&histogram::Options::bihistogram)->isEnabled();
+    return options;
 }
 
 void ThistogramForm::execute()
@@ -86,12 +81,7 @@ void ThistogramForm::execute()
         startEdit->setText(QString::fromStdString(base::formatDefault(m_bins.start)));
         endEdit->setText(QString::fromStdString(base::formatDefault(m_bins.end)));
     }
-    const bool two = columns->numcolumns == 2;
-    if (!two) {
-        const QSignalBlocker block(bihistogramCheck);
-        bihistogramCheck->setChecked(false);
-    }
-    bihistogramCheck->setEnabled(two);
+    plots::allowCheck(checks.box(&histogram::Options::bihistogram), columns->numcolumns == 2);
     acceptRun();
     fillgrid();
 }

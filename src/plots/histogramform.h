@@ -31,11 +31,7 @@ private:
     QSpinBox* binsSpin = nullptr;
     QLineEdit* startEdit = nullptr;
     QLineEdit* endEdit = nullptr;
-    QCheckBox* confidenceCheck = nullptr;
-    QCheckBox* normalCheck = nullptr;
-    QCheckBox* kernelCheck = nullptr;
-    QCheckBox* flipCheck = nullptr;
-    QCheckBox* bihistogramCheck = nullptr;
+    plots::CheckOptions<plots::histogram::Options> checks;
     ui::ResultGrid* Grid1 = nullptr;
 
     numlib::TcolumnsP columns;

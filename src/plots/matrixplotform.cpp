@@ -1,6 +1,5 @@
 #include "plots/matrixplotform.h"
 
-#include "ui/controls.h"
 
 #include <QCheckBox>
 
@@ -9,29 +8,24 @@ namespace matrixplot = plots::matrixplot;
 TmatrixplotForm::TmatrixplotForm(QWidget* owner)
     : plots::PlotForm(owner, {"Matrix plot", QSize(540, 400), 148, QSize(392, 360), {}})
 {
-    interCheck = addOption(ui::checkBox("Interpolate", "interCheck", nullptr));
-    contoursCheck = addOption(ui::checkBox("Contours", "contoursCheck", nullptr));
-    xlabelsCheck = addOption(ui::checkBox("Column labels", "xlabelsCheck", nullptr));
-    ylabelsCheck = addOption(ui::checkBox("Row labels", "ylabelsCheck", nullptr));
-    for (QCheckBox* box : {interCheck, contoursCheck, xlabelsCheck, ylabelsCheck})
-        rebuildOn(box);
+    using O = matrixplot::Options;
+    checks = addChecks<O>({{"Interpolate", "interCheck", &O::interpolate},
+                           {"Contours", "contoursCheck", &O::contours},
+                           {"Column labels", "xlabelsCheck", &O::columnLabels},
+                           {"Row labels", "ylabelsCheck", &O::rowLabels}});
 }
 
 matrixplot::Options TmatrixplotForm::readOptions() const
 {
-    return {.interpolate = interCheck->isChecked(),
-            .contours = contoursCheck->isChecked(),
-            .columnLabels = xlabelsCheck->isChecked(),
-            .rowLabels = ylabelsCheck->isChecked()};
+    matrixplot::Options options;
+    checks.read(options);
+    return options;
 }
 
 void TmatrixplotForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    acceptRun();
+    if (take(arr, fetchArray()))
+        acceptRun();
 }
 
 void TmatrixplotForm::newGraphSettings(graph::GraphHandle& graph)

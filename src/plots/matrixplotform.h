@@ -21,10 +21,7 @@ protected:
     bool hasData() const override { return arr != nullptr; }
 
 private:
-    QCheckBox* interCheck = nullptr;
-    QCheckBox* contoursCheck = nullptr;
-    QCheckBox* xlabelsCheck = nullptr;
-    QCheckBox* ylabelsCheck = nullptr;
+    plots::CheckOptions<plots::matrixplot::Options> checks;
 
     numlib::TmyarrayP arr;
 };

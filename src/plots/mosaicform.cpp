@@ -3,11 +3,8 @@
 #include "ui/controls.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QSlider>
-#include <QVBoxLayout>
 
 namespace mosaic = plots::mosaic;
 
@@ -18,34 +15,23 @@ TmosaicForm::TmosaicForm(QWidget* owner)
     spacingTrack = addOption(ui::named(new QSlider(Qt::Horizontal), "spacingTrack"));
     spacingTrack->setRange(0, 5);
     spacingTrack->setValue(2);
-    QGroupBox* annotation = addOption(ui::groupBox("Annotation", "GroupBox1", nullptr));
-    auto* column = new QVBoxLayout(annotation);
-    noneRadio = ui::added(column, ui::radioButton("None", "noneRadio", annotation, true));
-    givenRadio = ui::added(column, ui::radioButton("Given values", "givenRadio", annotation));
-    percentRadio = ui::added(column, ui::radioButton("Percentages", "percentRadio", annotation));
-    hidezeroCheck = addOption(ui::checkBox("Hide zero cells", "hidezeroCheck", nullptr));
+    annotationChoice = addRadios("Annotation", "GroupBox1",
+                                 {{"None", "noneRadio"}, {"Given values", "givenRadio"}, {"Percentages", "percentRadio"}}, 0);
+    hidezeroCheck = addCheck("Hide zero cells", "hidezeroCheck");
     connect(spacingTrack, &QSlider::valueChanged, this, [this] { columnsplot(); });
-    for (QRadioButton* button : {noneRadio, givenRadio, percentRadio})
-        rebuildWhenSelected(button);
-    rebuildOn(hidezeroCheck);
 }
 
 mosaic::Options TmosaicForm::readOptions() const
 {
     return {.spacing = spacingTrack->value(),
-            .annotation = givenRadio->isChecked()     ? mosaic::Annotation::Given
-                          : percentRadio->isChecked() ? mosaic::Annotation::Percent
-                                                      : mosaic::Annotation::None,
+            .annotation = annotationChoice.as<mosaic::Annotation>(),
             .hideZero = hidezeroCheck->isChecked()};
 }
 
 void TmosaicForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray(mosaic::check);
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    acceptRun();
+    if (take(arr, fetchArray(mosaic::check)))
+        acceptRun();
 }
 
 void TmosaicForm::newGraphSettings(graph::GraphHandle& graph)

@@ -23,9 +23,7 @@ protected:
 private:
     QSlider* spacingTrack = nullptr;
     QLabel* Label1 = nullptr;
-    QRadioButton* noneRadio = nullptr;
-    QRadioButton* givenRadio = nullptr;
-    QRadioButton* percentRadio = nullptr;
+    plots::RadioChoice annotationChoice;
     QCheckBox* hidezeroCheck = nullptr;
 
     numlib::TmyarrayP arr;

@@ -28,9 +28,10 @@ TnetworkForm::TnetworkForm(QWidget* owner)
     addOption(new QLabel("Edge cutoff (%):"));
     cutoffEdit = addOption(ui::lineEdit("cutoffEdit", nullptr, "50"));
     redrawButton = addOption(ui::pushButton("Redraw", "redrawButton", nullptr));
-    labelsCheck = addOption(ui::checkBox("Row labels", "labelsCheck", nullptr));
-    scalenodesCheck = addOption(ui::checkBox("Scale nodes by no. edges", "scalenodesCheck", nullptr, true));
-    edgelengthCheck = addOption(ui::checkBox("Scale edges by similarity", "edgelengthCheck", nullptr, true));
+    using O = network::Options;
+    checks = addChecks<O>({{"Row labels", "labelsCheck", &O::labels},
+                           {"Scale nodes by no. edges", "scalenodesCheck", &O::scaleNodes, true},
+                           {"Scale edges by similarity", "edgelengthCheck", &O::scaleEdges, true}});
     addOption(new QLabel("Node size (%)"));
     TrackBar1 = addOption(ui::named(new QSlider(Qt::Horizontal), "TrackBar1"));
     TrackBar1->setRange(1, 200);
@@ -49,8 +50,6 @@ TnetworkForm::TnetworkForm(QWidget* owner)
         if (arr && recompute(*arr, *value))
             columnsplot();
     });
-    for (QCheckBox* box : {labelsCheck, scalenodesCheck, edgelengthCheck})
-        rebuildOn(box);
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int value) {
         Label4->setText(QString::number(value));
         columnsplot();
@@ -59,10 +58,10 @@ TnetworkForm::TnetworkForm(QWidget* owner)
 
 network::Options TnetworkForm::readOptions() const
 {
-    return {.labels = labelsCheck->isChecked(),
-            .scaleNodes = scalenodesCheck->isChecked(),
-            .scaleEdges = edgelengthCheck->isChecked(),
-            .size = TrackBar1->value()};
+    network::Options options;
+    checks.read(options);
+    options.size = TrackBar1->value();
+    return options;
 }
 
 network::Layout TnetworkForm::layout() const

@@ -39,9 +39,7 @@ private:
     QComboBox* algoCombo = nullptr;
     QLineEdit* cutoffEdit = nullptr;
     QPushButton* redrawButton = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* scalenodesCheck = nullptr;
-    QCheckBox* edgelengthCheck = nullptr;
+    plots::CheckOptions<plots::network::Options> checks;
     QSlider* TrackBar1 = nullptr;
     QLabel* Label4 = nullptr;
 

@@ -1,6 +1,5 @@
 #include "plots/normprobform.h"
 
-#include "plots/plotdata.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 
@@ -24,11 +23,8 @@ TnormprobForm::TnormprobForm(QWidget* owner)
 
 void TnormprobForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns(plots::plotdata::requireData);
-    if (!fetched)
-        return;
-    columns = plots::figureSamples(std::move(fetched), groupdata);
-    acceptRun();
+    if (takeSamples(columns, groupdata))
+        acceptRun();
 }
 
 void TnormprobForm::newGraphSettings(graph::GraphHandle& graph)

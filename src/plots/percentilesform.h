@@ -22,8 +22,7 @@ protected:
     bool hasData() const override { return columns != nullptr; }
 
 private:
-    QRadioButton* roundingRadio = nullptr;
-    QRadioButton* interpolRadio = nullptr;
+    plots::RadioChoice methodChoice;
     QCheckBox* flipCheck = nullptr;
     ui::ResultGrid* Grid = nullptr;
 

@@ -12,35 +12,28 @@ namespace piechart = plots::piechart;
 TpiechartForm::TpiechartForm(QWidget* owner)
     : plots::PlotForm(owner, {"Pie chart", QSize(566, 405), 181, QSize(385, 405), {}, true})
 {
-    rowlabelsCheck = addOption(ui::checkBox("Row labels", "rowlabelsCheck", nullptr));
-    doughCheck = addOption(ui::checkBox("Doughnut", "doughCheck", nullptr));
-    explodeCheck = addOption(ui::checkBox("Explode all", "explodeCheck", nullptr));
+    using O = piechart::Options;
+    checks = addChecks<O>({{"Row labels", "rowlabelsCheck", &O::labels},
+                           {"Doughnut", "doughCheck", &O::doughnut},
+                           {"Explode all", "explodeCheck", &O::explodeAll}});
     addOption(new QLabel("Explode one"));
     explodeCombo = addOption(ui::comboBox("explodeCombo", {"None"}, nullptr));
-    legendCheck = addOption(ui::checkBox("Legend", "legendCheck", nullptr, true));
-    // The graph settings button below the options.
-    if (auto* settings = optionPanel()->findChild<QWidget*>("graphsetButton"))
-        addOption(settings);
-    for (QCheckBox* box : {rowlabelsCheck, doughCheck, explodeCheck, legendCheck})
-        rebuildOn(box);
+    checks.add(addCheck("Legend", "legendCheck", true), &O::legend);
     connect(explodeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
 }
 
 piechart::Options TpiechartForm::readOptions() const
 {
-    return {.labels = rowlabelsCheck->isChecked(),
-            .doughnut = doughCheck->isChecked(),
-            .explodeAll = explodeCheck->isChecked(),
-            .explodeRow = std::max(explodeCombo->currentIndex(), 0),
-            .legend = legendCheck->isChecked()};
+    piechart::Options options;
+    checks.read(options);
+    options.explodeRow = std::max(explodeCombo->currentIndex(), 0);
+    return options;
 }
 
 void TpiechartForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns(piechart::check);
-    if (!fetched)
+    if (!take(columns, fetchColumns(piechart::check)))
         return;
-    columns = std::move(fetched);
     {
         const QSignalBlocker block(explodeCombo);
         explodeCombo->clear();

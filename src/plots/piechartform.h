@@ -25,11 +25,8 @@ protected:
     std::optional<int> paintHeight(int windowWidth, int paintWidth) const override;
 
 private:
-    QCheckBox* rowlabelsCheck = nullptr;
-    QCheckBox* doughCheck = nullptr;
-    QCheckBox* explodeCheck = nullptr;
+    plots::CheckOptions<plots::piechart::Options> checks;
     QComboBox* explodeCombo = nullptr;
-    QCheckBox* legendCheck = nullptr;
 
     numlib::TcolumnsP columns;
 };

@@ -2,16 +2,19 @@
 
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "plots/plotdata.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -70,10 +73,12 @@ PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::Analysis
     row->addWidget(Panel2);
     setPageSource(layout.plotTab.isEmpty() ? client() : body, PaintBox1, PaintBox1);
 
-    if (layout.settingsOnOptions)
-        grc.useSettingsButton(addOption(ui::pushButton("Graph settings", "graphsetButton", Panel2)));
-    else
+    if (layout.settingsOnOptions) {
+        settingsOnPanel = addOption(ui::pushButton("Graph settings", "graphsetButton", Panel2));
+        grc.useSettingsButton(settingsOnPanel);
+    } else {
         grc.useSettingsButton(addGraphSettingsButton("Graph settings", "graphsetButton", {}));
+    }
     resize(layout.client);
 }
 
@@ -83,7 +88,42 @@ void PlotForm::addToPanel(QWidget* widget)
 {
     panelLayout->removeWidget(widget);
     widget->setParent(Panel2);
-    panelLayout->insertWidget(panelLayout->count() - 1, widget);
+    // Options go above a graph settings button on the panel, which stays at the foot.
+    panelLayout->insertWidget(settingsOnPanel ? panelLayout->indexOf(settingsOnPanel) : panelLayout->count() - 1, widget);
+}
+
+QCheckBox* PlotForm::addCheck(const QString& caption, const QString& name, bool checked)
+{
+    QCheckBox* box = addOption(ui::checkBox(caption, name, nullptr, checked));
+    rebuildOn(box);
+    return box;
+}
+
+RadioChoice PlotForm::addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,
+                                int checked, RadioRebuild rebuild)
+{
+    RadioChoice choice;
+    choice.group = addOption(ui::groupBox(caption, name, nullptr));
+    auto* column = new QVBoxLayout(choice.group);
+    for (const RadioOption& button : buttons) {
+        const bool on = static_cast<int>(choice.buttons.size()) == checked;
+        choice.buttons.push_back(ui::added(column, ui::radioButton(button.caption, button.name, choice.group, on)));
+    }
+    for (QRadioButton* button : choice.buttons) {
+        if (rebuild == RadioRebuild::WhenSelected)
+            rebuildWhenSelected(button);
+        else
+            connect(button, &QRadioButton::toggled, this, [this] { columnsplot(); });
+    }
+    return choice;
+}
+
+int RadioChoice::selected() const
+{
+    for (std::size_t k = 0; k < buttons.size(); ++k)
+        if (buttons[k]->isChecked())
+            return static_cast<int>(k);
+    return -1;
 }
 
 void PlotForm::rebuildOn(QCheckBox* box)
@@ -136,17 +176,31 @@ void PlotForm::placePlotBox()
     PaintBox1->setGeometry(0, 0, width, std::max(height, 0));
 }
 
-numlib::TcolumnsP figureSamples(numlib::TcolumnsP fetched, bool& groupdata)
+void allowCheck(QCheckBox* box, bool allowed)
 {
+    if (!allowed) {
+        const QSignalBlocker block(box);
+        box->setChecked(false);
+    }
+    box->setEnabled(allowed);
+}
+
+bool PlotForm::takeSamples(numlib::TcolumnsP& held, bool& groupdata)
+{
+    numlib::TcolumnsP fetched = fetchColumns(plotdata::requireData);
+    if (!fetched)
+        return false;
     groupdata = false;
-    if (!fetched || fetched->numcolumns != 1)
-        return fetched;
+    held = std::move(fetched);
+    if (held->numcolumns != 1)
+        return true;
     numlib::TcolumnsP split;
-    shell::getgroups_ascolumns(fetched, split);
-    if (!split || split->numcolumns == 1)
-        return fetched;
-    groupdata = true;
-    return split;
+    shell::getgroups_ascolumns(held, split);
+    if (split && split->numcolumns != 1) {
+        groupdata = true;
+        held = std::move(split);
+    }
+    return true;
 }
 
 } // namespace plots

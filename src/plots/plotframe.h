@@ -12,11 +12,75 @@
 #include "ui/analysisform.h"
 #include "ui/tasks.h"
 
+#include <QCheckBox>
+
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plots {
+
+// A check box of a window's option column and the field of the window's
+// options that its state gives.
+template <typename Options>
+struct CheckOption {
+    const char* caption;
+    const char* name;
+    bool Options::*field;
+    bool checked = false;
+};
+
+// The check boxes that give fields of a window's options.
+template <typename Options>
+class CheckOptions {
+public:
+    void add(QCheckBox* box, bool Options::*field) { m_boxes.emplace_back(box, field); }
+    // Sets each box's field of `options` to the box's state.
+    void read(Options& options) const
+    {
+        for (const auto& [box, field] : m_boxes)
+            options.*field = box->isChecked();
+    }
+    // The box that gives `field`.
+    QCheckBox* box(bool Options::*field) const
+    {
+        for (const auto& [box, f] : m_boxes)
+            if (f == field)
+                return box;
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<QCheckBox*, bool Options::*>> m_boxes;
+};
+
+// A radio button of a choice: caption and object name.
+struct RadioOption {
+    const char* caption;
+    const char* name;
+};
+
+// A group box of radio buttons; the choice is the index of the selected one.
+struct RadioChoice {
+    QGroupBox* group = nullptr;
+    std::vector<QRadioButton*> buttons;
+    // The index of the selected button (-1: none).
+    int selected() const;
+    template <typename E>
+    E as() const
+    {
+        return static_cast<E>(selected());
+    }
+};
+
+// When the buttons of a choice rebuild the graph.
+enum class RadioRebuild {
+    WhenSelected, // once per switch, as the new button becomes selected
+    EveryToggle,  // on every change of each button's own state (twice per switch)
+};
 
 struct PlotFrameLayout {
     QString caption;
@@ -24,7 +88,7 @@ struct PlotFrameLayout {
     int optionWidth;     // width of Panel2
     QSize bitmap;        // the bitmap made at creation
     QString helpPage;    // empty: no Help button
-    bool settingsOnOptions = false; // "Graph settings" at the foot of Panel2
+    bool settingsOnOptions = false; // "Graph settings" at the foot of Panel2, below the options
     QString plotTab = {};           // caption of the tab page TabItem1 holding plot and options; empty: no tabs
 };
 
@@ -70,7 +134,38 @@ protected:
         return widget;
     }
     void addToPanel(QWidget* widget);
-    // A rebuild on every change of a check box, combo box or radio button.
+    // A check box at the foot of Panel2 that rebuilds on every change.
+    QCheckBox* addCheck(const QString& caption, const QString& name, bool checked = false);
+    // The check boxes of `rows` at the foot of Panel2, each rebuilding on every change.
+    template <typename Options>
+    CheckOptions<Options> addChecks(std::initializer_list<CheckOption<Options>> rows)
+    {
+        CheckOptions<Options> set;
+        for (const CheckOption<Options>& row : rows)
+            set.add(addCheck(row.caption, row.name, row.checked), row.field);
+        return set;
+    }
+    // A group box named `name` at the foot of Panel2 holding a column of
+    // radio buttons, button `checked` selected.
+    RadioChoice addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,
+                          int checked, RadioRebuild rebuild = RadioRebuild::WhenSelected);
+    // A fetched record becomes the data held; a null one (a refused or
+    // failed fetch) leaves it as it was. True when taken.
+    template <typename P>
+    static bool take(P& held, P fetched)
+    {
+        if (!fetched)
+            return false;
+        held = std::move(fetched);
+        return true;
+    }
+    // The samples of a window drawing one figure per sample, fetched (with
+    // at least one value) into `held`: one data column split by its group
+    // column (`groupdata` set), or the columns as read. One column without a
+    // group column, which splits into one sample, stays as read, with its
+    // row symbols, names and colours. A failed fetch changes nothing.
+    bool takeSamples(numlib::TcolumnsP& held, bool& groupdata);
+    // A rebuild on every change of a check box.
     void rebuildOn(class QCheckBox* box);
     // A radio button that rebuilds only when it becomes the selected one.
     void rebuildWhenSelected(class QRadioButton* button);
@@ -85,14 +180,13 @@ private:
     QWidget* plotArea = nullptr;
     QWidget* Panel2 = nullptr;
     QVBoxLayout* panelLayout = nullptr;
+    QPushButton* settingsOnPanel = nullptr;
     graph::PlotPage grc;
     bool m_skipDrawing = false;
 };
 
-// The samples of a window drawing one figure per sample: one data column split
-// by its group column (`groupdata` set), or the columns as read. One column
-// without a group column, which splits into one sample, stays as read, with
-// its row symbols, names and colours.
-numlib::TcolumnsP figureSamples(numlib::TcolumnsP fetched, bool& groupdata);
+// Enables `box` when `allowed`; otherwise clears it without a rebuild and
+// disables it.
+void allowCheck(QCheckBox* box, bool allowed);
 
 } // namespace plots

@@ -23,17 +23,8 @@ protected:
     std::optional<int> paintHeight(int windowWidth, int /*paintWidth*/) const override { return windowWidth - 181; }
 
 private:
-    QCheckBox* pointsCheck = nullptr;
-    QCheckBox* lineCheck = nullptr;
-    QCheckBox* arrowCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* geoCheck = nullptr;
-    QCheckBox* columnCheck = nullptr;
-    QRadioButton* noneRadio = nullptr;
-    QRadioButton* coarseRadio = nullptr;
-    QRadioButton* fineRadio = nullptr;
-    QCheckBox* radvalsCheck = nullptr;
+    plots::CheckOptions<plots::polarplot::Options> checks;
+    plots::RadioChoice gridChoice;
 
     numlib::TcolumnsP columns;
     int N2 = 0;

@@ -4,42 +4,23 @@
 #include "ui/refusals.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace radar = plots::radar;
 
 TradarForm::TradarForm(QWidget* owner)
     : plots::PlotForm(owner, {"Radar chart", QSize(541, 420), 160, QSize(381, 380), "radar.html", true})
 {
-    QGroupBox* type = ui::groupBox("Grid type", "GroupBox1", nullptr);
-    auto* typeColumn = new QVBoxLayout(type);
-    typeNonebutton = ui::added(typeColumn, ui::radioButton("None", "typeNonebutton", type));
-    typeRadarbutton = ui::added(typeColumn, ui::radioButton("Radar", "typeRadarbutton", type, true));
-    typePolarbutton = ui::added(typeColumn, ui::radioButton("Polar", "typePolarbutton", type));
-    QGroupBox* density = ui::groupBox("Grid density", "GroupBox2", nullptr);
-    auto* densityColumn = new QVBoxLayout(density);
-    densityCoarsebutton = ui::added(densityColumn, ui::radioButton("Coarse", "densityCoarsebutton", density, true));
-    densityFinebutton = ui::added(densityColumn, ui::radioButton("Fine", "densityFinebutton", density));
-    pointsCheck = ui::checkBox("Show points", "pointsCheck", nullptr);
-    // The options go above the graph settings button the frame put on the panel.
-    QWidget* settings = optionPanel()->findChild<QWidget*>("graphsetButton");
-    for (QWidget* widget : {static_cast<QWidget*>(type), static_cast<QWidget*>(density), static_cast<QWidget*>(pointsCheck)})
-        addOption(widget);
-    if (settings)
-        addOption(settings);
-    for (QRadioButton* button : {typeNonebutton, typeRadarbutton, typePolarbutton, densityCoarsebutton, densityFinebutton})
-        rebuildWhenSelected(button);
-    rebuildOn(pointsCheck);
+    typeChoice = addRadios("Grid type", "GroupBox1",
+                           {{"None", "typeNonebutton"}, {"Radar", "typeRadarbutton"}, {"Polar", "typePolarbutton"}}, 1);
+    densityChoice =
+        addRadios("Grid density", "GroupBox2", {{"Coarse", "densityCoarsebutton"}, {"Fine", "densityFinebutton"}}, 0);
+    pointsCheck = addCheck("Show points", "pointsCheck");
 }
 
 radar::Options TradarForm::readOptions() const
 {
-    return {.grid = typeNonebutton->isChecked()    ? radar::Grid::None
-                    : typePolarbutton->isChecked() ? radar::Grid::Polar
-                                                   : radar::Grid::Radar,
-            .fine = densityFinebutton->isChecked(),
+    return {.grid = typeChoice.as<radar::Grid>(),
+            .fine = densityChoice.selected() == 1,
             .points = pointsCheck->isChecked()};
 }
 

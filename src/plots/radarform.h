@@ -22,11 +22,8 @@ protected:
     bool hasData() const override { return arr != nullptr; }
 
 private:
-    QRadioButton* typeNonebutton = nullptr;
-    QRadioButton* typeRadarbutton = nullptr;
-    QRadioButton* typePolarbutton = nullptr;
-    QRadioButton* densityCoarsebutton = nullptr;
-    QRadioButton* densityFinebutton = nullptr;
+    plots::RadioChoice typeChoice;
+    plots::RadioChoice densityChoice;
     QCheckBox* pointsCheck = nullptr;
 
     numlib::TmyarrayP arr;

@@ -13,29 +13,25 @@ TstackedchartForm::TstackedchartForm(QWidget* owner)
 {
     addOption(new QLabel("Graph style"));
     typeComboBox = addOption(ui::comboBox("typeComboBox", {"Stacked bar", "Stacked area"}, nullptr));
-    flipCheck = addOption(ui::checkBox("Flip axes", "flipCheck", nullptr));
-    percCheck = addOption(ui::checkBox("Percentages", "percCheck", nullptr));
-    xvaluesCheck = addOption(ui::checkBox("First col. x vals", "xvaluesCheck", nullptr));
+    using O = stackedchart::Options;
+    checks = addChecks<O>({{"Flip axes", "flipCheck", &O::flip},
+                           {"Percentages", "percCheck", &O::percent},
+                           {"First col. x vals", "xvaluesCheck", &O::xvalues}});
     connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox* box : {flipCheck, percCheck, xvaluesCheck})
-        rebuildOn(box);
 }
 
 stackedchart::Options TstackedchartForm::readOptions() const
 {
-    return {.area = typeComboBox->currentIndex() == 1,
-            .flip = flipCheck->isChecked(),
-            .percent = percCheck->isChecked(),
-            .xvalues = xvaluesCheck->isChecked()};
+    stackedchart::Options options;
+    checks.read(options);
+    options.area = typeComboBox->currentIndex() == 1;
+    return options;
 }
 
 void TstackedchartForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    acceptRun(true);
+    if (take(arr, fetchArray()))
+        acceptRun(true);
 }
 
 void TstackedchartForm::newGraphSettings(graph::GraphHandle& graph)

@@ -23,9 +23,7 @@ protected:
 
 private:
     QComboBox* typeComboBox = nullptr;
-    QCheckBox* flipCheck = nullptr;
-    QCheckBox* percCheck = nullptr;
-    QCheckBox* xvaluesCheck = nullptr;
+    plots::CheckOptions<plots::stackedchart::Options> checks;
 
     numlib::TmyarrayP arr;
 };

@@ -6,10 +6,7 @@
 #include "ui/tasks.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <memory>
 #include <optional>
@@ -19,54 +16,43 @@ namespace ternary = plots::ternary;
 TternaryForm::TternaryForm(QWidget* owner)
     : plots::PlotForm(owner, {"Ternary plot", QSize(541, 420), 181, QSize(360, 380), {}})
 {
-    finegridCheck = addOption(ui::checkBox("Fine grid", "finegridCheck", nullptr));
-    labelsCheck = addOption(ui::checkBox("Row labels", "labelsCheck", nullptr));
-    grouplabelsCheck = addOption(ui::checkBox("Group labels", "grouplabelsCheck", nullptr));
-    convexCheck = addOption(ui::checkBox("Convex hulls", "convexCheck", nullptr));
-    densityCheck = addOption(ui::checkBox("Density map", "densityCheck", nullptr));
-    GroupBox1 = addOption(ui::groupBox("Fourth column as", "GroupBox1", nullptr));
-    auto* column = new QVBoxLayout(GroupBox1);
-    bubblesRadio = ui::added(column, ui::radioButton("Bubbles", "bubblesRadio", GroupBox1, true));
-    mapRadio = ui::added(column, ui::radioButton("Gridded map", "mapRadio", GroupBox1));
+    using O = ternary::Options;
+    checks = addChecks<O>({{"Fine grid", "finegridCheck", &O::fineGrid},
+                           {"Row labels", "labelsCheck", &O::labels},
+                           {"Group labels", "grouplabelsCheck", &O::groupLabels},
+                           {"Convex hulls", "convexCheck", &O::hulls},
+                           {"Density map", "densityCheck", &O::density}});
+    fourthChoice = addRadios("Fourth column as", "GroupBox1", {{"Bubbles", "bubblesRadio"}, {"Gridded map", "mapRadio"}}, 0);
     Label1 = addOption(ui::named(new QLabel("Bubble size"), "Label1"));
     bubbleComboTrackBar = addOption(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
-    subtractCheck = addOption(ui::checkBox("Subtract minimum", "subtractCheck", nullptr));
-    for (QCheckBox* box : {finegridCheck, labelsCheck, grouplabelsCheck, convexCheck, densityCheck, subtractCheck})
-        rebuildOn(box);
-    // "Bubbles" changes with either choice, so one handler serves both.
-    connect(bubblesRadio, &QRadioButton::toggled, this, [this] { columnsplot(); });
+    subtractCheck = addCheck("Subtract minimum", "subtractCheck");
+    checks.add(subtractCheck, &O::subtract);
     connect(bubbleComboTrackBar, &plots::SizeTrackBar::valueChanged, this, [this] { columnsplot(); });
-    for (QWidget* control : {static_cast<QWidget*>(finegridCheck), static_cast<QWidget*>(labelsCheck),
-                             static_cast<QWidget*>(grouplabelsCheck), static_cast<QWidget*>(convexCheck),
-                             static_cast<QWidget*>(densityCheck), static_cast<QWidget*>(GroupBox1),
-                             static_cast<QWidget*>(bubbleComboTrackBar), static_cast<QWidget*>(subtractCheck)})
-        registerComputeControl(control);
+    // Every option but the label waits while the map's spline is solved.
+    for (QWidget* control : optionPanel()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control != Label1)
+            registerComputeControl(control);
     connect(this, &plots::PlotForm::replotted, this, [this] { solveWhenNeeded(); });
 }
 
 ternary::Options TternaryForm::readOptions() const
 {
-    return {.fineGrid = finegridCheck->isChecked(),
-            .labels = labelsCheck->isChecked(),
-            .groupLabels = grouplabelsCheck->isChecked(),
-            .hulls = convexCheck->isChecked(),
-            .density = densityCheck->isChecked(),
-            .gridded = mapRadio->isChecked(),
-            .size = bubbleComboTrackBar->value(),
-            .subtract = subtractCheck->isChecked()};
+    ternary::Options options;
+    checks.read(options);
+    options.gridded = fourthChoice.selected() == 1;
+    options.size = bubbleComboTrackBar->value();
+    return options;
 }
 
 void TternaryForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray(ternary::check);
-    if (!fetched)
+    if (!take(arr, fetchArray(ternary::check)))
         return;
-    arr = std::move(fetched);
     // The spline belongs to the data: a new run solves again when asked.
     solveData.reset();
     map.reset();
     const bool four = arr->numcolumns == 4;
-    for (QWidget* control : {static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(bubbleComboTrackBar),
+    for (QWidget* control : {static_cast<QWidget*>(fourthChoice.group), static_cast<QWidget*>(bubbleComboTrackBar),
                              static_cast<QWidget*>(Label1), static_cast<QWidget*>(subtractCheck)})
         control->setVisible(four);
     acceptRun();
@@ -74,7 +60,10 @@ void TternaryForm::execute()
 
 bool TternaryForm::mapWanted() const
 {
-    return arr && arr->numcolumns == 4 && mapRadio->isChecked() && !densityCheck->isChecked();
+    if (!arr || arr->numcolumns != 4)
+        return false;
+    const ternary::Options options = readOptions();
+    return options.gridded && !options.density;
 }
 
 void TternaryForm::solveWhenNeeded()
@@ -115,7 +104,7 @@ void TternaryForm::newGraphSettings(graph::GraphHandle& graph)
 void TternaryForm::build(graph::GraphHandle& graph)
 {
     if (arr->numcolumns == 4) {
-        const bool bubbles = bubblesRadio->isChecked();
+        const bool bubbles = fourthChoice.selected() == 0;
         for (QWidget* control : {static_cast<QWidget*>(bubbleComboTrackBar), static_cast<QWidget*>(Label1),
                                  static_cast<QWidget*>(subtractCheck)})
             control->setVisible(bubbles);

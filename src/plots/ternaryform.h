@@ -36,14 +36,8 @@ private:
     void solveWhenNeeded();
     bool mapWanted() const;
 
-    QCheckBox* finegridCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* densityCheck = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QRadioButton* bubblesRadio = nullptr;
-    QRadioButton* mapRadio = nullptr;
+    plots::CheckOptions<plots::ternary::Options> checks;
+    plots::RadioChoice fourthChoice;
     QLabel* Label1 = nullptr;
     plots::SizeTrackBar* bubbleComboTrackBar = nullptr;
     QCheckBox* subtractCheck = nullptr;

@@ -1,41 +1,31 @@
 #include "plots/vennform.h"
 
-#include "ui/controls.h"
 
 #include <QCheckBox>
-#include <QSignalBlocker>
 
 namespace venn = plots::venn;
 
 TvennForm::TvennForm(QWidget* owner)
     : plots::PlotForm(owner, {"Venn diagram", QSize(640, 490), 216, QSize(424, 450), "venn.html"})
 {
-    proportionalCheck = addOption(ui::checkBox("Proportional", "proportionalCheck", nullptr, true));
-    outsideboxCheck = addOption(ui::checkBox("Show \"none\" box", "outsideboxCheck", nullptr));
-    numbersCheck = addOption(ui::checkBox("Numbers", "numbersCheck", nullptr, true));
-    for (QCheckBox* box : {proportionalCheck, outsideboxCheck, numbersCheck})
-        rebuildOn(box);
+    using O = venn::Options;
+    checks = addChecks<O>({{"Proportional", "proportionalCheck", &O::proportional, true},
+                           {"Show \"none\" box", "outsideboxCheck", &O::box},
+                           {"Numbers", "numbersCheck", &O::numbers, true}});
 }
 
 venn::Options TvennForm::readOptions() const
 {
-    return {.proportional = proportionalCheck->isChecked(),
-            .box = outsideboxCheck->isChecked(),
-            .numbers = numbersCheck->isChecked()};
+    venn::Options options;
+    checks.read(options);
+    return options;
 }
 
 void TvennForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray(venn::check);
-    if (!fetched)
+    if (!take(arr, fetchArray(venn::check)))
         return;
-    arr = std::move(fetched);
-    const bool outside = venn::haveoutside(*arr);
-    if (!outside) {
-        const QSignalBlocker block(outsideboxCheck);
-        outsideboxCheck->setChecked(false);
-    }
-    outsideboxCheck->setEnabled(outside);
+    plots::allowCheck(checks.box(&venn::Options::box), venn::haveoutside(*arr));
     acceptRun(true);
 }
 

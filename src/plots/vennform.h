@@ -21,9 +21,7 @@ protected:
     bool hasData() const override { return arr != nullptr; }
 
 private:
-    QCheckBox* proportionalCheck = nullptr;
-    QCheckBox* outsideboxCheck = nullptr;
-    QCheckBox* numbersCheck = nullptr;
+    plots::CheckOptions<plots::venn::Options> checks;
 
     numlib::TmyarrayP arr;
 };
