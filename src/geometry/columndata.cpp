@@ -34,4 +34,22 @@ Pairs completepairs(const numlib::Tcolumn& a, const numlib::Tcolumn& b)
     return out;
 }
 
+void completetriples(const numlib::Tmyarray& arr, TarrayE& x, TarrayE& y, TarrayE& z,
+                     const std::function<void(int row)>& kept)
+{
+    x.assign(1, 0.0);
+    y.assign(1, 0.0);
+    z.assign(1, 0.0);
+    for (int i = 1; i <= arr.numrows; ++i) {
+        const double xi = arr.arr[i][1], yi = arr.arr[i][2], zi = arr.arr[i][3];
+        if (xi == MISSING || yi == MISSING || zi == MISSING)
+            continue;
+        x.push_back(xi);
+        y.push_back(yi);
+        z.push_back(zi);
+        if (kept)
+            kept(i);
+    }
+}
+
 } // namespace geometry::columndata

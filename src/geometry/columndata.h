@@ -7,6 +7,7 @@
 #include "numlib/records.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace geometry::columndata {
@@ -25,5 +26,11 @@ struct Pairs {
     std::string error;
 };
 Pairs completepairs(const numlib::Tcolumn& a, const numlib::Tcolumn& b);
+
+// The rows 1..numrows of a matrix whose first three cells are all present, in
+// order: x, y and z become [1..n] (element 0 unused); `kept` is told each such
+// row.
+void completetriples(const numlib::Tmyarray& arr, TarrayE& x, TarrayE& y, TarrayE& z,
+                     const std::function<void(int row)>& kept = {});
 
 } // namespace geometry::columndata

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/messages.h"
 #include "base/parallel.h"
+#include "geometry/columndata.h"
 #include "geometry/semivariogram.h"
 #include "graph/core/builders.h"
 #include "graph/core/contours.h"
@@ -24,18 +25,9 @@ Read readpoints(const numlib::Tmyarray& arr)
         return out;
     }
     Points& p = out.points;
-    p.arrx.assign(1, 0.0);
-    p.arry.assign(1, 0.0);
-    p.arrzorg.assign(1, 0.0);
-    for (int i = 1; i <= arr.numrows; ++i) {
-        const double x = arr.arr[i][1], y = arr.arr[i][2], z = arr.arr[i][3];
-        if (x == MISSING || y == MISSING || z == MISSING)
-            continue;
-        p.arrx.push_back(x);
-        p.arry.push_back(y);
-        p.arrzorg.push_back(z);
+    columndata::completetriples(arr, p.arrx, p.arry, p.arrzorg, [&](int i) {
         p.names.push_back(i - 1 < static_cast<int>(arr.rownames.size()) ? arr.rownames[i - 1] : std::string());
-    }
+    });
     p.arrM = static_cast<std::int32_t>(p.arrx.size()) - 1;
     if (p.arrM < 4) {
         out.error = kFourRows;

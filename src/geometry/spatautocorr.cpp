@@ -1,6 +1,7 @@
 #include "geometry/spatautocorr.h"
 
 #include "base/format.h"
+#include "geometry/columndata.h"
 #include "graph/core/builders.h"
 
 #include <algorithm>
@@ -29,17 +30,7 @@ bool plotted(double v)
 Data prepare(const numlib::Tmyarray& arr)
 {
     Data d;
-    d.x.assign(1, 0.0);
-    d.y.assign(1, 0.0);
-    d.z.assign(1, 0.0);
-    for (int i = 1; i <= arr.numrows; ++i) {
-        const double x = arr.arr[i][1], y = arr.arr[i][2], z = arr.arr[i][3];
-        if (x == MISSING || y == MISSING || z == MISSING)
-            continue;
-        d.x.push_back(x);
-        d.y.push_back(y);
-        d.z.push_back(z);
-    }
+    columndata::completetriples(arr, d.x, d.y, d.z);
     d.n = static_cast<std::int32_t>(d.x.size()) - 1;
     if (d.n == 0)
         return d;
