@@ -154,6 +154,16 @@ QColor withOpacity(std::uint32_t argb, double opacity)
     return c;
 }
 
+// A polygon or polyline through `coordinates`.
+template <typename Path>
+Path path(const std::vector<MapCoordinate>& coordinates, bool close)
+{
+    Path p;
+    p.Coordinates = coordinates;
+    p.Close = close;
+    return p;
+}
+
 } // namespace
 
 MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent), m_icons(kIconCacheKB)
@@ -215,13 +225,19 @@ void MapCanvas::ClearCircles()
     clearKind(Kind::Circle);
 }
 
+template <typename T>
+T& MapCanvas::addOverlay(std::deque<T>& list, Kind kind, T item)
+{
+    list.push_back(std::move(item));
+    m_order.emplace_back(kind, list.size() - 1);
+    changed();
+    return list.back();
+}
+
 fncmaps::MapMarker& MapCanvas::AddMarker(double ALatitude, double ALongitude, const std::string& ATitle,
                                          const std::string& AIconURL)
 {
-    m_markers.push_back({{ALatitude, ALongitude}, ATitle, AIconURL});
-    m_order.emplace_back(Kind::Marker, m_markers.size() - 1);
-    changed();
-    return m_markers.back();
+    return addOverlay(m_markers, Kind::Marker, {{ALatitude, ALongitude}, ATitle, AIconURL});
 }
 
 fncmaps::MapCircle& MapCanvas::AddCircle(const MapCoordinate& ACenter, double ARadius)
@@ -229,32 +245,17 @@ fncmaps::MapCircle& MapCanvas::AddCircle(const MapCoordinate& ACenter, double AR
     fncmaps::MapCircle c;
     c.Center = ACenter;
     c.Radius = ARadius;
-    m_circles.push_back(c);
-    m_order.emplace_back(Kind::Circle, m_circles.size() - 1);
-    changed();
-    return m_circles.back();
+    return addOverlay(m_circles, Kind::Circle, std::move(c));
 }
 
 fncmaps::MapPolygon& MapCanvas::AddPolygon(const std::vector<MapCoordinate>& ACoordinates, bool AClose)
 {
-    fncmaps::MapPolygon p;
-    p.Coordinates = ACoordinates;
-    p.Close = AClose;
-    m_polygons.push_back(std::move(p));
-    m_order.emplace_back(Kind::Polygon, m_polygons.size() - 1);
-    changed();
-    return m_polygons.back();
+    return addOverlay(m_polygons, Kind::Polygon, path<fncmaps::MapPolygon>(ACoordinates, AClose));
 }
 
 fncmaps::MapPolyline& MapCanvas::AddPolyline(const std::vector<MapCoordinate>& ACoordinates, bool AClose)
 {
-    fncmaps::MapPolyline p;
-    p.Coordinates = ACoordinates;
-    p.Close = AClose;
-    m_polylines.push_back(std::move(p));
-    m_order.emplace_back(Kind::Polyline, m_polylines.size() - 1);
-    changed();
-    return m_polylines.back();
+    return addOverlay(m_polylines, Kind::Polyline, path<fncmaps::MapPolyline>(ACoordinates, AClose));
 }
 
 void MapCanvas::SetZoomLevel(double AZoomLevel)

@@ -103,6 +103,9 @@ private:
     void drawTiles(QPainter& p, double left, double top);
     void drawOverlays(QPainter& p, double ox, double oy);
     void clearKind(Kind kind);
+    // Appends `item` to `list` as the newest overlay of `kind`.
+    template <typename T>
+    T& addOverlay(std::deque<T>& list, Kind kind, T item);
 
     double m_lat = 40.689247;
     double m_lon = 0;
