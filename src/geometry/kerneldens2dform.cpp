@@ -21,14 +21,12 @@
 
 namespace kd = geometry::kerneldens2d;
 
-Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : ui::AnalysisForm(owner)
+Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(owner)
 {
     describe("Kernel density map", "kerneldens2d.html", QSize(640, 520));
 
     QWidget* panel = nullptr;
-    QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel);
-    PaintBox1 = grc.box();
+    QVBoxLayout* column = addplotcolumn(QSize(360, 380), panel);
     column->addWidget(new QLabel("Kernel function", panel));
     functionCombo =
         ui::added(column, ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, panel));
@@ -49,10 +47,9 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : ui::AnalysisForm(owner)
     convexhullCheck = ui::added(column, ui::checkBox("Convex hulls", "convexhullCheck", panel));
     contourCheck = ui::added(column, ui::checkBox("Contours", "contourCheck", panel));
     cropCheck = ui::added(column, ui::checkBox("Crop to points", "cropCheck", panel));
-    graphsetButton = grc.addSettingsButton("graphsetButton", column);
+    addsettingsbutton(column);
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
+    addnumberspage();
     Grid1->setFixedRow(false);
 
     registerComputeControl(computeButton);

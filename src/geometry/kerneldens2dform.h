@@ -4,11 +4,10 @@
 // image with contours, points, labels and group hulls, and as numbers.
 
 #include "geometry/kerneldens2d.h"
-#include "graph/ui/plotpage.h"
+#include "geometry/plotcolumnkit.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
-class Tkerneldens2dForm : public ui::AnalysisForm {
+class Tkerneldens2dForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
     explicit Tkerneldens2dForm(QWidget* owner);
@@ -22,7 +21,6 @@ public:
     void columnsplot();
     void filltable();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* functionCombo = nullptr;
     QSpinBox* rowNumberBox = nullptr;
     QSpinBox* columnNumberBox = nullptr;
@@ -33,10 +31,7 @@ public:
     QCheckBox* convexhullCheck = nullptr;
     QCheckBox* contourCheck = nullptr;
     QCheckBox* cropCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     bool computed() const { return m_computed; }
     const TarrayDD& grid() const { return m_grid; }
     const geometry::kerneldens2d::Input& input() const { return m_input; }
@@ -45,7 +40,6 @@ private:
     // The plot from the last completed grid (also while the run that made it ends).
     void draw();
 
-    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     geometry::kerneldens2d::Input m_input;
     geometry::kerneldens2d::Look m_look;

@@ -20,14 +20,12 @@
 
 namespace nb = geometry::neighbour;
 
-TneighbourForm::TneighbourForm(QWidget* owner) : ui::AnalysisForm(owner)
+TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner)
 {
     describe("Nearest neighbours analysis", "neighbour.html", QSize(640, 500));
 
     QWidget* panel = nullptr;
-    QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel);
-    PaintBox1 = grc.box();
+    QVBoxLayout* column = addplotcolumn(QSize(360, 380), panel);
     column->addWidget(new QLabel("Area estimation", panel));
     areaCombo = ui::added(column, ui::comboBox("areaCombo", {"Convex hull", "Smallest rectangle"}, panel));
     column->addWidget(new QLabel("Edge correction", panel));
@@ -35,7 +33,7 @@ TneighbourForm::TneighbourForm(QWidget* owner) : ui::AnalysisForm(owner)
     edgeCombo->setCurrentIndex(1);
     column->addWidget(new QLabel("Bins:", panel));
     binsSpin = ui::added(column, ui::spinBox("binsSpin", 1, 1000, 10, panel));
-    graphsetButton = grc.addSettingsButton("graphsetButton", column);
+    addsettingsbutton(column);
 
     HTMLText1 = addReportPage("Statistics", "HTMLText1");
     Grid1 = addGridPage("Distances/directions", "Grid1");

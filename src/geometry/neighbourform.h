@@ -4,13 +4,12 @@
 // of the distances with the expected curve; computed on the GUI thread.
 
 #include "geometry/neighbour.h"
-#include "graph/ui/plotpage.h"
+#include "geometry/plotcolumnkit.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <optional>
 
-class TneighbourForm : public ui::AnalysisForm {
+class TneighbourForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
     explicit TneighbourForm(QWidget* owner);
@@ -19,19 +18,14 @@ public:
     void compute();
     void columnsplot();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* areaCombo = nullptr;
     QComboBox* edgeCombo = nullptr;
     QSpinBox* binsSpin = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ReportView* HTMLText1 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     const std::optional<geometry::neighbour::Result>& result() const { return m_result; }
 
 private:
-    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     TarrayE m_x, m_y;
     std::int32_t m_n = 0;

@@ -17,13 +17,12 @@
 
 namespace pa = geometry::pointalign;
 
-TpointalignForm::TpointalignForm(QWidget* owner) : ui::AnalysisForm(owner)
+TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner)
 {
     describe("Point alignments", "pointalign.html", QSize(640, 500));
 
     QWidget* panel = nullptr;
-    QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel);
-    PaintBox1 = grc.box();
+    QVBoxLayout* column = addplotcolumn(QSize(360, 380), panel);
     column->addWidget(new QLabel("Radius:", panel));
     radiusEdit = ui::added(column, ui::lineEdit("radiusEdit", panel));
     column->addWidget(new QLabel("Alpha:", panel));
@@ -31,10 +30,9 @@ TpointalignForm::TpointalignForm(QWidget* owner) : ui::AnalysisForm(owner)
     dispersionCheck = ui::added(column, ui::checkBox("Dispersion filter", "dispersionCheck", panel));
     computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
     registerComputeControl(computeButton);
-    graphsetButton = grc.addSettingsButton("graphsetButton", column);
+    addsettingsbutton(column);
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
+    addnumberspage();
 
     connect(computeButton, &QPushButton::clicked, this, &TpointalignForm::computeButtonClick);
 }

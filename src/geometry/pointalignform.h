@@ -4,13 +4,12 @@
 // the default radius and alpha 0.1, then by "Compute" with the edited values.
 
 #include "geometry/pointalign.h"
-#include "graph/ui/plotpage.h"
+#include "geometry/plotcolumnkit.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <optional>
 
-class TpointalignForm : public ui::AnalysisForm {
+class TpointalignForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
     explicit TpointalignForm(QWidget* owner);
@@ -23,19 +22,14 @@ public:
     void columnsplot();
     void filltable();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QLineEdit* radiusEdit = nullptr;
     QLineEdit* alphaEdit = nullptr;
     QCheckBox* dispersionCheck = nullptr;
     QPushButton* computeButton = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     const std::optional<geometry::pointalign::Result>& result() const { return m_result; }
 
 private:
-    graph::PlotPage grc;
     numlib::TcolumnsP columns;
     geometry::pointalign::Points m_points;
     bool autoradius = false;

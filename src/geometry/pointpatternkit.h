@@ -6,10 +6,9 @@
 
 #include "base/arrays.h"
 #include "geometry/columndata.h"
+#include "geometry/plotcolumnkit.h"
 #include "geometry/selectcolumns.h"
-#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -22,32 +21,25 @@
 #include <vector>
 
 template <class Pattern, class Result>
-class PointPatternKit : public ui::AnalysisForm {
+class PointPatternKit : public geometry::PlotColumnKit {
 public:
     // Starts a run; false when it did not start.
     virtual bool compute() = 0;
     virtual void columnsplot() = 0;
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QPushButton* computeButton = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     const Pattern& pattern() const { return m_pattern; }
     // The last completed run (none before the first).
     const std::optional<Result>& result() const { return m_result; }
 
 protected:
-    explicit PointPatternKit(QWidget* owner) : ui::AnalysisForm(owner) { resize(620, 500); }
+    explicit PointPatternKit(QWidget* owner) : geometry::PlotColumnKit(owner) { resize(620, 500); }
 
     // The plot page; its option column is returned, the panel in `panel`.
     QVBoxLayout* addplotcolumn(QWidget*& panel)
     {
-        QVBoxLayout* column =
-            geometry::selectcolumns::addplotpage(*this, grc, QSize(360, 380), panel, "TabItemPlot");
-        PaintBox1 = grc.box();
-        return column;
+        return PlotColumnKit::addplotcolumn(QSize(360, 380), panel, "TabItemPlot");
     }
 
     // The "Compute" button in `column` at the current place.
@@ -60,10 +52,9 @@ protected:
     // page and wires Compute.
     void finishpages(QVBoxLayout* column)
     {
-        graphsetButton = grc.addSettingsButton("graphsetButton", column);
-        Grid1 = addGridPage("Numbers", "Grid1");
+        addsettingsbutton(column);
+        addnumberspage();
         Grid1->parentWidget()->setObjectName("TabItemNumbers");
-        Grid1->setFixedColumn(false);
         registerComputeControl(computeButton);
         connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     }
@@ -105,7 +96,6 @@ protected:
                 Grid1->setCell(c, r, rows[r][c]);
     }
 
-    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     Pattern m_pattern;
     std::optional<Result> m_result;

@@ -19,13 +19,12 @@
 
 namespace sa = geometry::spatautocorr;
 
-TspatautocorrForm::TspatautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
+TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(owner)
 {
     describe("Spatial autocorrelation", "spatautocorr.html", QSize(640, 480));
 
     QWidget* panel = nullptr;
-    QVBoxLayout* column = geometry::selectcolumns::addplotpage(*this, grc, QSize(381, 345), panel);
-    PaintBox1 = grc.box();
+    QVBoxLayout* column = addplotcolumn(QSize(381, 345), panel);
     column->addWidget(new QLabel("Bins:", panel));
     Edit1 = ui::added(column, ui::lineEdit("Edit1", panel, "10"));
     critCheck = ui::added(column, ui::checkBox("p<0.05 critical level", "critCheck", panel));
@@ -33,10 +32,9 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* radios = new QVBoxLayout(plotGroup);
     moranRadio = ui::added(radios, ui::radioButton("Moran's I", "moranRadio", plotGroup, true));
     countsRadio = ui::added(radios, ui::radioButton("Distance counts", "countsRadio", plotGroup));
-    graphsetButton = grc.addSettingsButton("graphsetButton", column);
+    addsettingsbutton(column);
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
+    addnumberspage();
 
     connect(Edit1, &QLineEdit::textChanged, this, &TspatautocorrForm::edited);
     connect(critCheck, &QCheckBox::toggled, this, &TspatautocorrForm::columnsplot);

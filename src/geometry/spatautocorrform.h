@@ -4,12 +4,11 @@
 // thread. A new class count recomputes the classes from the kept points.
 
 #include "geometry/spatautocorr.h"
-#include "graph/ui/plotpage.h"
-#include "ui/analysisform.h"
+#include "geometry/plotcolumnkit.h"
 
 #include <optional>
 
-class TspatautocorrForm : public ui::AnalysisForm {
+class TspatautocorrForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
     explicit TspatautocorrForm(QWidget* owner);
@@ -19,15 +18,11 @@ public:
     void columnsplot();
     void fillgrid();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QCheckBox* critCheck = nullptr;
     QRadioButton* moranRadio = nullptr;
     QRadioButton* countsRadio = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     const std::optional<geometry::spatautocorr::Classes>& classes() const { return m_classes; }
     // How often the classes were computed (a redraw leaves it).
     int computations() const { return m_computations; }
@@ -35,7 +30,6 @@ public:
 private:
     void edited();
 
-    graph::PlotPage grc;
     std::optional<geometry::spatautocorr::Data> m_data;
     std::optional<geometry::spatautocorr::Classes> m_classes;
     int m_computations = 0;

@@ -18,14 +18,12 @@
 namespace sph = geometry::spherical;
 namespace cd = geometry::columndata;
 
-TsphericalForm::TsphericalForm(QWidget* owner) : ui::AnalysisForm(owner)
+TsphericalForm::TsphericalForm(QWidget* owner) : geometry::PlotColumnKit(owner)
 {
     describe("Spherical data / stereoplot", "spherical.html", QSize(620, 520));
 
     QWidget* panel = nullptr;
-    QVBoxLayout* column =
-        geometry::selectcolumns::addplotpage(*this, grc, QSize(392, 412), panel);
-    PaintBox1 = grc.box();
+    QVBoxLayout* column = addplotcolumn(QSize(392, 412), panel);
 
     column->addWidget(new QLabel("Data format", panel));
     formatCombo = ui::added(column, ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, panel));
@@ -46,7 +44,7 @@ TsphericalForm::TsphericalForm(QWidget* owner) : ui::AnalysisForm(owner)
     ssLabel = ui::valueRow(values, 3, "S*:", "ssLabel", panel);
     pLabel = ui::valueRow(values, 4, "p(unif.):", "pLabel", panel);
     column->addLayout(values);
-    graphsetButton = grc.addSettingsButton("graphsetButton", column);
+    addsettingsbutton(column);
 
     for (QComboBox* box : {formatCombo, projectCombo, smoothCombo})
         connect(box, &QComboBox::currentIndexChanged, this, &TsphericalForm::redraw);

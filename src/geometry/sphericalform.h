@@ -6,13 +6,12 @@
 // until the data, the projection or the smoothing change.
 
 #include "geometry/spherical.h"
-#include "graph/ui/plotpage.h"
+#include "geometry/plotcolumnkit.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <optional>
 
-class TsphericalForm : public ui::AnalysisForm {
+class TsphericalForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
     explicit TsphericalForm(QWidget* owner);
@@ -21,7 +20,6 @@ public:
     // Converts the stored pairs, computes the statistics and draws everything.
     void columnsplot();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* formatCombo = nullptr;
     QComboBox* projectCombo = nullptr;
     QComboBox* smoothCombo = nullptr;
@@ -34,9 +32,7 @@ public:
     QLabel* sLabel = nullptr;
     QLabel* ssLabel = nullptr;
     QLabel* pLabel = nullptr;
-    QPushButton* graphsetButton = nullptr;
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     const geometry::spherical::Result& result() const { return m_result; }
     // The density grid of the last drawing with a density (none before).
     const std::optional<geometry::spherical::KambGrid>& grid() const { return m_grid; }
@@ -49,7 +45,6 @@ protected:
 private:
     void redraw();
 
-    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     geometry::spherical::Input m_input;
     geometry::spherical::RowLook m_look;
