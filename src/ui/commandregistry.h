@@ -44,6 +44,13 @@ void registerWindowClass()
                                                [](QWidget* owner, int) { showform<T>(owner)->execute(); });
 }
 
+// Registers each of the window classes, as registerWindowClass does one.
+template <typename... Forms>
+void registerWindowClasses()
+{
+    (registerWindowClass<Forms>(), ...);
+}
+
 // Registers T whose execute takes the menu item's argument.
 template <typename T>
 void registerWindowClassWithArgument()
