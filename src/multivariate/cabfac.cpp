@@ -6,6 +6,7 @@
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/matprod.h"
 #include "numlib/numcore.h"
 #include "numlib/random.h"
 #include "numlib/rotations.h"
@@ -77,14 +78,7 @@ bool rotate(const Rows& rows, const TarrayDD& vectors, std::int32_t n, std::int3
     } catch (const numlib::NumericError&) {
         return false;
     }
-    uss.setlength(n + 1, k + 1);
-    for (std::int32_t i = 1; i <= n; ++i)
-        for (std::int32_t c = 1; c <= k; ++c) {
-            double sum = 0;
-            for (std::int32_t j = 1; j <= k; ++j)
-                sum += vectors[i][j] * t[j][c];
-            uss[i][c] = sum;
-        }
+    uss = numlib::matmul(vectors, t, n, k, k);
     return true;
 }
 

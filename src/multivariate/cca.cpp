@@ -6,6 +6,7 @@
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/matprod.h"
 #include "numlib/replicates.h"
 #include "numlib/teststat.h"
 
@@ -94,7 +95,7 @@ std::string fitenvironment(const TarrayDD& X, const TarrayE& fi, double fpp, con
             E[a][b] = s;
         }
     // G = E Z' (M x N); H = G Qsw (M x P).
-    const TarrayDD G = constrained::timestransposed(E, fit.Z, M, N, M);
+    const TarrayDD G = numlib::timestransposed(E, fit.Z, M, N, M);
     fit.H.setlength(M + 1, P + 1);
     fit.H.fill(0.0);
     for (std::int32_t a = 1; a <= M; ++a) {

@@ -58,19 +58,6 @@ std::int32_t emptyColumn(const TarrayDD& b, std::int32_t n, std::int32_t m)
     return 0;
 }
 
-TarrayDD timestransposed(const TarrayDD& a, const TarrayDD& b, std::int32_t n, std::int32_t m, std::int32_t k)
-{
-    TarrayDD c(n + 1, m + 1);
-    for (std::int32_t i = 1; i <= n; ++i)
-        for (std::int32_t j = 1; j <= m; ++j) {
-            double s = 0;
-            for (std::int32_t l = 1; l <= k; ++l)
-                s += a[i][l] * b[j][l];
-            c[i][j] = s;
-        }
-    return c;
-}
-
 std::string nameOf(const StringList& names, std::int32_t index1)
 {
     return index1 >= 1 && static_cast<std::size_t>(index1) <= names.size() ? names[static_cast<std::size_t>(index1 - 1)]

@@ -32,9 +32,6 @@ TarrayDD block(const TarrayDD& arr, std::int32_t r0, std::int32_t n, std::int32_
 // The first column of b[1..n][1..m] without any present value, or 0.
 std::int32_t emptyColumn(const TarrayDD& b, std::int32_t n, std::int32_t m);
 
-// a (n x k) times the transpose of b (m x k): n x m.
-TarrayDD timestransposed(const TarrayDD& a, const TarrayDD& b, std::int32_t n, std::int32_t m, std::int32_t k);
-
 // The order of the rows after one permutation's N swaps of rows[1..N], each
 // of the positions 1 + random(N) and 1 + random(N) from the platform
 // generator; the order is drawn on and copied into v[1..N].

@@ -6,6 +6,7 @@
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/matprod.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,14 +161,10 @@ void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, st
         }
 
     // The reduced between-group matrix T Bm T' with T[k][j] = a_k V[j][k].
-    TarrayDD BmV(mk + 1, mk + 1);
+    TarrayDD BmV = numlib::matmul(Bm, V, mk, mk, mk);
     for (std::int32_t i = 1; i <= mk; ++i)
-        for (std::int32_t k = 1; k <= mk; ++k) {
-            double s = 0;
-            for (std::int32_t j = 1; j <= mk; ++j)
-                s += Bm[i][j] * V[j][k];
-            BmV[i][k] = s * a[uz(k)];
-        }
+        for (std::int32_t k = 1; k <= mk; ++k)
+            BmV[i][k] *= a[uz(k)];
     TarrayDD Mr(mk + 1, mk + 1);
     for (std::int32_t k = 1; k <= mk; ++k)
         for (std::int32_t l = 1; l <= mk; ++l) {
@@ -202,22 +199,8 @@ void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, st
                 s += V[i][j] * bw[uz(j)] * U[j][k];
             r.CV[i][k] = s;
         }
-    r.CVscores.setlength(n + 1, K + 1);
-    for (std::int32_t i = 1; i <= n; ++i)
-        for (std::int32_t k = 1; k <= K; ++k) {
-            double s = 0;
-            for (std::int32_t j = 1; j <= mk; ++j)
-                s += B[i][j] * r.CV[j][k];
-            r.CVscores[i][k] = s;
-        }
-    r.CVvis.setlength(mk + 1, K + 1);
-    for (std::int32_t i = 1; i <= mk; ++i)
-        for (std::int32_t k = 1; k <= K; ++k) {
-            double s = 0;
-            for (std::int32_t j = 1; j <= mk; ++j)
-                s += covW[i][j] * r.CV[j][k];
-            r.CVvis[i][k] = s;
-        }
+    r.CVscores = numlib::matmul(B, r.CV, n, mk, K);
+    r.CVvis = numlib::matmul(covW, r.CV, mk, mk, K);
 
     r.classified.assign(uz(n) + 1, 0);
     r.jackknifed.assign(uz(n) + 1, MISSING_LABEL);

@@ -5,6 +5,7 @@
 #include "numlib/cellchecks.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/matprod.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 
@@ -103,7 +104,7 @@ Fit fit(const Input& in)
     numlib::eigensort(e, E, p);
     for (std::int32_t j = 1; j <= p; ++j)
         e[static_cast<std::size_t>(j)] = e[static_cast<std::size_t>(j)] > 0 ? 1 / std::sqrt(e[static_cast<std::size_t>(j)]) : 1e20;
-    TarrayDD Wh(p + 1, p + 1), tmp(p + 1, p + 1), M(p + 1, p + 1);
+    TarrayDD Wh(p + 1, p + 1);
     for (std::int32_t a = 1; a <= p; ++a)
         for (std::int32_t b = 1; b <= p; ++b) {
             double s = 0;
@@ -111,20 +112,7 @@ Fit fit(const Input& in)
                 s += E[a][j] * e[static_cast<std::size_t>(j)] * E[b][j];
             Wh[a][b] = s;
         }
-    for (std::int32_t a = 1; a <= p; ++a)
-        for (std::int32_t b = 1; b <= p; ++b) {
-            double s = 0;
-            for (std::int32_t j = 1; j <= p; ++j)
-                s += Wh[a][j] * B[j][b];
-            tmp[a][b] = s;
-        }
-    for (std::int32_t a = 1; a <= p; ++a)
-        for (std::int32_t b = 1; b <= p; ++b) {
-            double s = 0;
-            for (std::int32_t j = 1; j <= p; ++j)
-                s += tmp[a][j] * Wh[j][b];
-            M[a][b] = s;
-        }
+    TarrayDD M = numlib::matmul(numlib::matmul(Wh, B, p, p, p), Wh, p, p, p);
     for (std::int32_t a = 1; a <= p; ++a)
         for (std::int32_t b = 1; b < a; ++b)
             M[a][b] = M[b][a] = (M[a][b] + M[b][a]) / 2;

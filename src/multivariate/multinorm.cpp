@@ -4,6 +4,7 @@
 #include "numlib/cellchecks.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/matprod.h"
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 
@@ -62,14 +63,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         for (std::int32_t i = 1; i <= n; ++i)
             X[i][j] -= mean;
     }
-    TarrayDD S(p + 1, p + 1);
+    TarrayDD S = numlib::crossproducts(X, n, p);
     for (std::int32_t a = 1; a <= p; ++a)
-        for (std::int32_t b = 1; b <= p; ++b) {
-            double s = 0;
-            for (std::int32_t i = 1; i <= n; ++i)
-                s += X[i][a] * X[i][b];
-            S[a][b] = s / (n - 1);
-        }
+        for (std::int32_t b = 1; b <= p; ++b)
+            S[a][b] /= n - 1;
     for (std::int32_t j = 1; j <= p; ++j)
         if (std::abs(S[j][j]) < 1e-30) {
             r.error = kZeroVariance;
@@ -147,14 +144,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     // Mardia: D[r][s] = x_r' S^-1 x_s formed row by row, never stored.
-    TarrayDD W(n + 1, p + 1);
-    for (std::int32_t i = 1; i <= n; ++i)
-        for (std::int32_t j = 1; j <= p; ++j) {
-            double s = 0;
-            for (std::int32_t k = 1; k <= p; ++k)
-                s += X[i][k] * S[k][j];
-            W[i][j] = s;
-        }
+    const TarrayDD W = numlib::matmul(X, S, n, p, p);
     double sum3 = 0, sum2 = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
         const double* w = W[i].data();

@@ -5,6 +5,7 @@
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
+#include "numlib/matprod.h"
 #include "numlib/replicates.h"
 #include "numlib/reportwriter.h"
 #include "numlib/teststat.h"
@@ -177,14 +178,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     subtract(Ymyst, Nmyst, P, ymean);
 
     // C = X'X inverted; G = C^-1 X'; the fit Yhat = X G Y.
-    TarrayDD C(M + 1, M + 1);
-    for (std::int32_t a = 1; a <= M; ++a)
-        for (std::int32_t b = 1; b <= M; ++b) {
-            double s = 0;
-            for (std::int32_t i = 1; i <= N; ++i)
-                s += r.X[i][a] * r.X[i][b];
-            C[a][b] = s;
-        }
+    TarrayDD C = numlib::crossproducts(r.X, N, M);
     {
         base::RecordingSink sink;
         TarrayDD rhs(M + 1, 2);
@@ -199,7 +193,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             return r;
         }
     }
-    const TarrayDD G = constrained::timestransposed(C, r.X, M, N, M);
+    const TarrayDD G = numlib::timestransposed(C, r.X, M, N, M);
     TarrayDD B, Yhat;
     multiply(G, r.Y, M, N, P, B);
     multiply(r.X, B, N, M, P, Yhat);
