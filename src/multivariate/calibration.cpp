@@ -76,14 +76,7 @@ std::string buildplot(graph::grcontext& g, const TarrayE& observed, const Tarray
     using ordscatter::Piece;
     ordscatter::Options o;
     o.order = {Piece::Points, Piece::Labels};
-    if (options.hulls && options.hullsFirst)
-        o.order.push_back(Piece::Hulls);
-    if (options.ellipses)
-        o.order.push_back(Piece::Ellipses);
-    if (options.hulls && !options.hullsFirst)
-        o.order.push_back(Piece::Hulls);
-    if (options.groupLabels)
-        o.order.push_back(Piece::GroupLabels);
+    ordscatter::addoverlays(o.order, {options.ellipses, options.hulls, options.groupLabels, options.hullsFirst});
     o.labelColour = 0xFF0000FFu;
     o.labelsVisible = options.labels;
     ordscatter::addscatter(g, x, y, rows, o);

@@ -70,12 +70,7 @@ void buildtriplot(graph::grcontext& g, const Scores& s, const ordscatter::Rows& 
         if (o.rowDots)
             so.order.push_back(Piece::Points);
         so.order.push_back(Piece::Labels);
-        if (o.ellipses)
-            so.order.push_back(Piece::Ellipses);
-        if (o.hulls)
-            so.order.push_back(Piece::Hulls);
-        if (o.grouplabels)
-            so.order.push_back(Piece::GroupLabels);
+        ordscatter::addoverlays(so.order, {o.ellipses, o.hulls, o.grouplabels});
         so.pointLayer = 1;
         so.labelColour = kRowLabelBlack;
         so.labelsVisible = o.rowLabels;

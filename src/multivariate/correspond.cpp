@@ -247,21 +247,8 @@ void addscatter(graph::grcontext& g, const TarrayE& rx, const TarrayE& ry, const
     o.labelsVisible = flags.labels;
     if (flags.rows)
         o.order = {Piece::Points, Piece::Labels};
-    if (!flags.columnsFirst || flags.rows) {
-        if (flags.columnsFirst) {
-            if (flags.ellipses)
-                o.order.push_back(Piece::Ellipses);
-            if (flags.hulls)
-                o.order.push_back(Piece::Hulls);
-        } else {
-            if (flags.hulls)
-                o.order.push_back(Piece::Hulls);
-            if (flags.ellipses)
-                o.order.push_back(Piece::Ellipses);
-        }
-        if (flags.grouplabels)
-            o.order.push_back(Piece::GroupLabels);
-    }
+    if (!flags.columnsFirst || flags.rows)
+        ordscatter::addoverlays(o.order, {flags.ellipses, flags.hulls, flags.grouplabels, !flags.columnsFirst});
     if (flags.columnsFirst)
         addcolumns();
     ordscatter::addscatter(g, rx, ry, rows, o);

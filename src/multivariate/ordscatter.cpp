@@ -37,4 +37,16 @@ void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const R
     }
 }
 
+void addoverlays(std::vector<Piece>& order, const Overlays& overlays)
+{
+    if (overlays.hulls && overlays.hullsFirst)
+        order.push_back(Piece::Hulls);
+    if (overlays.ellipses)
+        order.push_back(Piece::Ellipses);
+    if (overlays.hulls && !overlays.hullsFirst)
+        order.push_back(Piece::Hulls);
+    if (overlays.grouplabels)
+        order.push_back(Piece::GroupLabels);
+}
+
 } // namespace multivariate::ordscatter

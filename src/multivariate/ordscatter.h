@@ -36,6 +36,16 @@ struct Options {
     const TarrayDD* distmatrix = nullptr; // or a matrix [1..M][1..M]
 };
 
+// The group overlays asked for, appended to an order: ellipses, hulls (before
+// the ellipses when hullsFirst), then the group labels.
+struct Overlays {
+    bool ellipses = false;
+    bool hulls = false;
+    bool grouplabels = false;
+    bool hullsFirst = false;
+};
+void addoverlays(std::vector<Piece>& order, const Overlays& overlays);
+
 // A value as the plots take it: a value that is not a number (none) is missing.
 inline double plottable(double v) { return v != v ? MISSING : v; }
 

@@ -14,12 +14,7 @@ void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const o
     using ordscatter::Piece;
     ordscatter::Options o;
     o.order = {Piece::Points, Piece::Labels};
-    if (flags.ellipses)
-        o.order.push_back(Piece::Ellipses);
-    if (flags.hulls)
-        o.order.push_back(Piece::Hulls);
-    if (flags.grouplabels)
-        o.order.push_back(Piece::GroupLabels);
+    ordscatter::addoverlays(o.order, {flags.ellipses, flags.hulls, flags.grouplabels});
     if (flags.tree)
         o.order.push_back(Piece::Tree);
     o.pointLayer = 1;
