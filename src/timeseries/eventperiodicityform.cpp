@@ -5,6 +5,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -22,12 +23,9 @@
 
 namespace eventperiodicity = timeseries::eventperiodicity;
 
-TpointspectrumForm::TpointspectrumForm(QWidget* owner) : ui::AnalysisForm(owner)
+TpointspectrumForm::TpointspectrumForm(QWidget* owner)
+    : Frame(owner, "Point events spectrum", "pointspectrum.html", QSize(640, 460), QSize(419, 380))
 {
-    describe("Point events spectrum", "pointspectrum.html", QSize(640, 460));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
-    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     auto* shape = plot.add(ui::groupBox("Gamma shape", "shapeGroup", p));
     new QVBoxLayout(shape);
@@ -37,7 +35,7 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner) : ui::AnalysisForm(owner)
     wrapCheck = plot.add(ui::checkBox("Wrapping correction", "wrapCheck", p, true));
     sigCheck = plot.add(ui::checkBox("95% significance", "sigCheck", p, true));
     phaseCheck = plot.add(ui::checkBox("Phases", "phaseCheck", p));
-    graphsetButton = grc.addSettingsButton("graphsetButton");
+    addSettings();
     for (QRadioButton* radio : {gamma1Radio, gamma2Radio, gamma3Radio}) {
         registerComputeControl(radio);
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
@@ -50,37 +48,33 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QCheckBox* box : {sigCheck, phaseCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(100);
-    TabControl1()->setCurrentIndex(0);
+    addNumbers(100);
 }
 
 TpointspectrumForm::~TpointspectrumForm() = default;
 
 void TpointspectrumForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        timeseries::series::Values times{TarrayE(1, 0.0), {}};
+        if (c.numcolumns < 1 || c.columnlist.empty())
+            times.error = base::kNoDataSelected;
+        else if (c.numcolumns > 1)
+            times.error = "One column of event times must be selected";
+        else {
+            const numlib::Tcolumn& column = *c.columnlist[0];
+            for (std::int32_t i = 1; i <= column.nall; ++i)
+                if (column.vec[static_cast<std::size_t>(i)] != MISSING)
+                    times.values.push_back(column.vec[static_cast<std::size_t>(i)]);
+            std::sort(times.values.begin() + 1, times.values.end());
+            const auto n = static_cast<std::int32_t>(times.values.size()) - 1;
+            times.error = n < 4 ? "At least 4 event times required" : eventperiodicity::check(times.values, n);
+        }
+        return times;
+    });
+    if (!read)
         return;
-    auto times = std::make_shared<TarrayE>(1, 0.0);
-    std::string error;
-    if (fetched->numcolumns < 1 || fetched->columnlist.empty())
-        error = base::kNoDataSelected;
-    else if (fetched->numcolumns > 1)
-        error = "One column of event times must be selected";
-    else {
-        const numlib::Tcolumn& column = *fetched->columnlist[0];
-        for (std::int32_t i = 1; i <= column.nall; ++i)
-            if (column.vec[static_cast<std::size_t>(i)] != MISSING)
-                times->push_back(column.vec[static_cast<std::size_t>(i)]);
-        std::sort(times->begin() + 1, times->end());
-        const auto n = static_cast<std::int32_t>(times->size()) - 1;
-        error = n < 4 ? "At least 4 event times required" : eventperiodicity::check(*times, n);
-    }
-    if (ui::refused(error))
-        return;
-    m_times = std::move(times);
+    m_times = std::make_shared<const TarrayE>(std::move(read->values));
     show();
     compute();
 }
@@ -113,10 +107,7 @@ void TpointspectrumForm::columnsplot()
     if (!m_result)
         return;
     const eventperiodicity::Result& r = *m_result;
-    if (grc.start()) {
-        grc->axes = true;
-        grc->xlabeltext = "Period";
-    }
+    grc.plot("Period", {});
     const bool phases = phaseCheck->isChecked();
     grc->ylabeltext = phases ? "Phase" : "R";
     graph::setscale(*grc);

@@ -3,13 +3,12 @@
 // renewal processes (or the mean phases) against the trial period, and the
 // table; the gamma shape and the wrapping correction recompute.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/eventperiodicity.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TpointspectrumForm : public ui::AnalysisForm {
+class TpointspectrumForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit TpointspectrumForm(QWidget* owner);
@@ -23,7 +22,6 @@ public:
     void filltable();
 
     const timeseries::eventperiodicity::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     QRadioButton* gamma1Radio = nullptr;
@@ -32,11 +30,7 @@ private:
     QCheckBox* wrapCheck = nullptr;
     QCheckBox* sigCheck = nullptr;
     QCheckBox* phaseCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     std::shared_ptr<const TarrayE> m_times;
     std::shared_ptr<const timeseries::eventperiodicity::Result> m_result;
-    graph::PlotPage grc;
 };

@@ -41,12 +41,9 @@ QDoubleSpinBox* frequencySpin(const QString& name, double lo, double hi, double 
 
 } // namespace
 
-TfilterForm::TfilterForm(QWidget* owner) : ui::AnalysisForm(owner), m_designer(firfilter::design)
+TfilterForm::TfilterForm(QWidget* owner)
+    : Frame(owner, "FIR filter", "firfilter.html", QSize(680, 500), QSize(448, 416)), m_designer(firfilter::design)
 {
-    describe("FIR filter", "firfilter.html", QSize(680, 500));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(448, 416));
-    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     plot.add(new QLabel("Filter type", p));
     filtertypeCombo = plot.add(ui::comboBox("filtertypeCombo", {"Lowpass", "Highpass", "Bandpass", "Bandstop"}, p));
@@ -64,13 +61,8 @@ TfilterForm::TfilterForm(QWidget* owner) : ui::AnalysisForm(owner), m_designer(f
                                       p));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
     applyButton = plot.add(ui::pushButton("Apply filter", "applyButton", p));
-    graphsetButton = grc.addSettingsButton("graphsetButton");
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("ScrollBox1");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(100);
-    TabControl1()->setCurrentIndex(0);
+    addSettings();
+    addNumbers(100, "ScrollBox1");
 
     registerComputeControl(applyButton);
     connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {

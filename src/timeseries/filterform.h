@@ -3,14 +3,13 @@
 // bandstop design redone at every option change, its response, taps, and the
 // selected column filtered on request (the sheet is not changed).
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/firfilter.h"
-#include "ui/analysisform.h"
 
 #include <functional>
 #include <memory>
 
-class TfilterForm : public ui::AnalysisForm {
+class TfilterForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     using Designer = std::function<timeseries::firfilter::Filter(const timeseries::firfilter::Design&)>;
@@ -34,7 +33,6 @@ public:
     const timeseries::firfilter::Filter& filter() const { return m_filter; }
     const TarrayE& filtered() const { return *m_vecout; }
     int designCount() const { return m_designs; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     void optionChanged();
@@ -47,9 +45,6 @@ private:
     QComboBox* plotCombo = nullptr;
     QCheckBox* flipCheck = nullptr;
     QPushButton* applyButton = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     std::string m_name;
     std::int32_t m_n = 0;
@@ -59,5 +54,4 @@ private:
     timeseries::firfilter::Filter m_filter;
     Designer m_designer;
     int m_designs = 0;
-    graph::PlotPage grc;
 };

@@ -36,12 +36,9 @@ constexpr std::uint32_t level = 0xFF008000u;
 
 } // namespace spectrumColour
 
-Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
+Tmultitaper2Form::Tmultitaper2Form(QWidget* owner)
+    : Frame(owner, "Multitaper spectral analysis", "multitaper.html", QSize(680, 520), QSize(419, 414))
 {
-    describe("Multitaper spectral analysis", "multitaper.html", QSize(680, 520));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 414));
-    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
 
     auto* tapers = plot.add(ui::groupBox("Number of tapers", "taperGroup", p));
@@ -89,31 +86,25 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : ui::AnalysisForm(owner)
     c95Check = check("95% confidence", "c95Check", true);
     c99Check = check("99% confidence", "c99Check", false);
 
-    graphsetButton = grc.addSettingsButton("graphsetButton");
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(90);
-    TabControl1()->setCurrentIndex(0);
+    addSettings();
+    addNumbers(90);
 }
 
 Tmultitaper2Form::~Tmultitaper2Form() = default;
 
 void Tmultitaper2Form::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto read = select(ui::fetch::columns, [this](const numlib::Tcolumns& c) {
+        timeseries::series::Values v = timeseries::series::oneColumnValues(c, 2, base::kMoreThanOneValue);
+        if (v.error.empty())
+            v.error = multitaper2::check(v.values, static_cast<std::int32_t>(v.values.size()) - 1,
+                                         taper3Radio->isChecked() ? 3 : 5);
+        return v;
+    });
+    if (!read)
         return;
-    auto values = std::make_shared<TarrayE>();
-    std::string error = timeseries::series::oneColumnValues(*fetched, *values);
-    const auto n = static_cast<std::int32_t>(values->size()) - 1;
-    if (error.empty())
-        error = n <= 1 ? base::kMoreThanOneValue
-                       : multitaper2::check(*values, n, taper3Radio->isChecked() ? 3 : 5);
-    if (ui::refused(error))
-        return;
-    m_values = std::move(values);
-    m_n = n;
+    m_n = static_cast<std::int32_t>(read->values.size()) - 1;
+    m_values = std::make_shared<const TarrayE>(std::move(read->values));
     QWidget::show();
     compute();
 }
@@ -158,10 +149,7 @@ void Tmultitaper2Form::columnsplot()
     if (!m_result)
         return;
     const multitaper2::Result& r = *m_result;
-    if (grc.start()) {
-        grc->axes = true;
-        grc->xlabeltext = "Frequency";
-    }
+    grc.plot("Frequency", {});
     grc->ylabeltext = "Power";
     graph::setscale(*grc);
     TarrayE x(static_cast<std::size_t>(r.nf0) + 1, 0.0);

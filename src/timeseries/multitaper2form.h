@@ -3,13 +3,12 @@
 // confidence levels and the reshaped and harmonic spectra, recomputed when a
 // computing option changes; the check boxes only redraw.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/multitaper2.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class Tmultitaper2Form : public ui::AnalysisForm {
+class Tmultitaper2Form : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit Tmultitaper2Form(QWidget* owner);
@@ -27,7 +26,6 @@ public:
     void filltable();
 
     const timeseries::multitaper2::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     void show(timeseries::multitaper2::Result result);
@@ -44,12 +42,8 @@ private:
     QCheckBox* c90Check = nullptr;
     QCheckBox* c95Check = nullptr;
     QCheckBox* c99Check = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     std::shared_ptr<const TarrayE> m_values;
     std::int32_t m_n = 0;
     std::shared_ptr<const timeseries::multitaper2::Result> m_result;
-    graph::PlotPage grc;
 };

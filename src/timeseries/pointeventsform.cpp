@@ -13,32 +13,31 @@ namespace pointevents = timeseries::pointevents;
 TpointeventsForm::TpointeventsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Point events", "pointevents.html", QSize(480, 300));
-HTMLText1 = addClientReport("HTMLText1");
+    HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TpointeventsForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
-        return;
-    auto times = std::make_shared<TarrayE>();
-    std::string error = timeseries::series::oneColumnValues(*fetched, *times);
-    const auto n = static_cast<std::int32_t>(times->size()) - 1;
-    if (error.empty()) {
-        std::sort(times->begin() + 1, times->end());
-        error = pointevents::check(*times, n);
-    }
-    if (ui::refused(error))
-        return;
-    m_times = std::move(times);
-    show();
     ui::RunOptions run;
     run.random = true;
     run.progress = true;
-    ui::runTask(
-        this,
-        [times = m_times, n](const base::ProgressCallback& progress) {
-            return pointevents::compute(*times, n, progress);
+    start(
+        ui::fetch::columns,
+        [](const numlib::Tcolumns& c) {
+            timeseries::series::Values v;
+            v.error = timeseries::series::oneColumnValues(c, v.values);
+            if (v.error.empty()) {
+                std::sort(v.values.begin() + 1, v.values.end());
+                v.error = pointevents::check(v.values, static_cast<std::int32_t>(v.values.size()) - 1);
+            }
+            return v;
         },
-        [this](const pointevents::Result& result) { HTMLText1->setText(pointevents::report(result)); }, run);
+        [](const timeseries::series::Values& times, const base::ProgressCallback& progress) {
+            return pointevents::compute(times.values, static_cast<std::int32_t>(times.values.size()) - 1, progress);
+        },
+        [this](const pointevents::Result& result, const timeseries::series::Values& times) {
+            m_times = std::make_shared<const TarrayE>(times.values);
+            HTMLText1->setText(pointevents::report(result));
+        },
+        run);
 }

@@ -34,12 +34,9 @@ QString general(double v, int digits) { return QString::fromStdString(base::form
 
 } // namespace
 
-TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
+TredfitForm::TredfitForm(QWidget* owner)
+    : Frame(owner, "REDFIT spectral analysis", "redfit.html", QSize(680, 520), QSize(419, 380))
 {
-    describe("REDFIT spectral analysis", "redfit.html", QSize(680, 520));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
-    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
 
     ui::FieldGrid options(plot.add(new QWidget(p)));
@@ -88,40 +85,32 @@ TredfitForm::TredfitForm(QWidget* owner) : ui::AnalysisForm(owner)
     runsLabel->setVisible(false);
     runsintLabel->setVisible(false);
 
-    graphsetButton = grc.addSettingsButton("graphsetButton");
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(90);
-    TabControl1()->setCurrentIndex(0);
+    addSettings();
+    addNumbers(90);
 }
 
 TredfitForm::~TredfitForm() = default;
 
 void TredfitForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
-        return;
     namespace series = timeseries::series;
-    series::Pairs pairs;
-    std::string error = series::checkColumns(*fetched);
-    if (error.empty() && series::completePairs(*fetched) > kMaxPairs)
-        error = "Max N=6000 for REDFIT";
-    if (error.empty())
-        error = series::buildPairs(*fetched, pairs);
-    if (error.empty()) {
-        series::centreAndSort(pairs);
-        for (std::int32_t i = 2; i <= pairs.n && error.empty(); ++i)
-            if (pairs.t[i] == pairs.t[i - 1])
-                error = "Duplicate time values not supported";
-    }
-    if (ui::refused(error))
+    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        return series::readPairs(c, [&c](series::Pairs& pairs) -> std::string {
+            if (series::completePairs(c) > kMaxPairs)
+                return "Max N=6000 for REDFIT";
+            series::centreAndSort(pairs);
+            for (std::int32_t i = 2; i <= pairs.n; ++i)
+                if (pairs.t[i] == pairs.t[i - 1])
+                    return "Duplicate time values not supported";
+            return {};
+        });
+    });
+    if (!read)
         return;
     auto input = std::make_shared<redfit::Input>();
-    input->t = std::move(pairs.t);
-    input->x = std::move(pairs.x);
-    input->np = pairs.n;
+    input->t = std::move(read->pairs.t);
+    input->x = std::move(read->pairs.x);
+    input->np = read->pairs.n;
     m_input = std::move(input);
     QWidget::show();
 }
@@ -187,12 +176,7 @@ void TredfitForm::columnsplot()
     if (!m_result)
         return;
     const redfit::Result& r = *m_result;
-    if (grc.start()) {
-        grc->axes = true;
-        grc->xlabeltext = "Frequency";
-        grc->ylabeltext = "Power";
-    }
-    graph::setscale(*grc);
+    graph::setscale(grc.plot("Frequency", "Power"));
     const auto line = [this, &r](const TarrayE& y, std::uint32_t colour) {
         graph::addpolyline(*grc, r.freq, y, 2, colour, graph::DashStyle::Solid, false);
     };

@@ -3,13 +3,12 @@
 // spectrum with its significance levels on Compute, and shows the plot with
 // the lines chosen in "Significance lines" and the table of all spectra.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/redfit.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TredfitForm : public ui::AnalysisForm {
+class TredfitForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit TredfitForm(QWidget* owner);
@@ -27,7 +26,6 @@ public:
 
     const timeseries::redfit::Input* series() const { return m_input.get(); }
     const timeseries::redfit::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     void show(timeseries::redfit::Result result);
@@ -56,11 +54,7 @@ private:
     QLabel* Label9 = nullptr;
     QLabel* runsLabel = nullptr;
     QLabel* runsintLabel = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     std::shared_ptr<const timeseries::redfit::Input> m_input;
     std::shared_ptr<const timeseries::redfit::Result> m_result;
-    graph::PlotPage grc;
 };

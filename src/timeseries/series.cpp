@@ -84,6 +84,17 @@ std::string buildPairs(const numlib::Tcolumns& columns, Pairs& pairs)
     return {};
 }
 
+ReadPairs readPairs(const numlib::Tcolumns& columns, const std::function<std::string(Pairs&)>& prepare)
+{
+    ReadPairs read;
+    read.error = checkColumns(columns);
+    if (read.error.empty())
+        read.error = buildPairs(columns, read.pairs);
+    if (read.error.empty())
+        read.error = prepare(read.pairs);
+    return read;
+}
+
 void centreAndSort(Pairs& pairs)
 {
     const double mean = numlib::meanvec(pairs.x);

@@ -7,6 +7,7 @@
 #include "numlib/records.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace timeseries::series {
@@ -44,6 +45,14 @@ struct Values {
     std::string error;
 };
 Values oneColumnValues(const numlib::Tcolumns& columns, std::int32_t minValues, const char* tooFew);
+
+// checkColumns, buildPairs, then `prepare` on the pairs; the first refusal
+// is the error.
+struct ReadPairs {
+    Pairs pairs;
+    std::string error;
+};
+ReadPairs readPairs(const numlib::Tcolumns& columns, const std::function<std::string(Pairs&)>& prepare);
 
 // Subtracts the mean of the values and sorts the pairs by time.
 void centreAndSort(Pairs& pairs);

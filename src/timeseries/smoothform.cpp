@@ -27,12 +27,9 @@
 
 namespace smooth = timeseries::smooth;
 
-TsmoothForm::TsmoothForm(QWidget* owner) : ui::AnalysisForm(owner)
+TsmoothForm::TsmoothForm(QWidget* owner)
+    : Frame(owner, "Simple smoothers", "smooth.html", QSize(620, 440), QSize(381, 345))
 {
-    describe("Simple smoothers", "smooth.html", QSize(620, 440));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
-    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     plot.add(new QLabel("Smoother", p));
     filtertypeCombo = plot.add(ui::comboBox("filtertypeCombo",
@@ -58,14 +55,9 @@ TsmoothForm::TsmoothForm(QWidget* owner) : ui::AnalysisForm(owner)
     lambdaEdit = fields.add(lambdaLabel, ui::lineEdit("lambdaEdit", f, "1"));
     origCheck = plot.add(ui::checkBox("Plot original values", "origCheck", p));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
-    graphsetButton = grc.addSettingsButton("graphsetButton");
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("ScrollBox1");
-    Grid1->setFixedColumn(false);
+    addSettings();
+    addNumbers(120, "ScrollBox1");
     Grid1->setFixedRow(false);
-    Grid1->setDefaultColWidth(120);
-    TabControl1()->setCurrentIndex(0);
 
     for (QWidget* w : std::initializer_list<QWidget*>{filtertypeCombo, avnSpin, searchSpin, alphaSpin, lambdaEdit})
         registerComputeControl(w);

@@ -2,13 +2,12 @@
 // The simple smoothers window: one column smoothed by the chosen filter,
 // drawn over the original values and listed; every option change recomputes.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/smooth.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TsmoothForm : public ui::AnalysisForm {
+class TsmoothForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit TsmoothForm(QWidget* owner);
@@ -23,7 +22,6 @@ public:
 
     const TarrayE& smoothed() const { return *m_vecout; }
     double lambda() const { return m_lambda; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     void lambdaEditChange();
@@ -40,13 +38,9 @@ private:
     QLineEdit* lambdaEdit = nullptr;
     QCheckBox* origCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     std::int32_t m_n = 0;
     double m_lambda = 1.0;
     std::shared_ptr<const TarrayE> m_vec;
     std::shared_ptr<const TarrayE> m_vecout;
-    graph::PlotPage grc;
 };

@@ -21,48 +21,30 @@
 
 namespace spectral = timeseries::spectral;
 
-TspectralForm::TspectralForm(QWidget* owner) : ui::AnalysisForm(owner)
+TspectralForm::TspectralForm(QWidget* owner)
+    : Frame(owner, "Lomb periodogram", "periodogram.html", QSize(640, 460), QSize(419, 380))
 {
-    describe("Lomb periodogram", "periodogram.html", QSize(640, 460));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
-    const ui::SidePage plot = grc.side();
-    graphsetButton = grc.addSettingsButton("graphsetButton");
+    addSettings();
     ui::FieldGrid values(plot.add(new QWidget(plot.page)));
     fLabel = values.value("Peak freq:", "fLabel");
     powLabel = values.value("Peak power:", "powLabel");
     pLabel = values.value("p(random):", "pLabel");
     Label001 = values.value("p<0.01 line:", "Label001");
     Label005 = values.value("p<0.05 line:", "Label005");
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(150);
-    TabControl1()->setCurrentIndex(0);
+    addNumbers(150);
 }
 
 TspectralForm::~TspectralForm() = default;
 
 void TspectralForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
-        return;
-    auto pairs = std::make_shared<timeseries::series::Pairs>();
-    std::string error = timeseries::series::checkColumns(*fetched);
-    if (error.empty())
-        error = timeseries::series::buildPairs(*fetched, *pairs);
-    if (error.empty())
-        error = spectral::prepare(*pairs);
-    if (ui::refused(error))
-        return;
-    QWidget::show();
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [pairs](const base::ProgressCallback& progress) {
-            return spectral::period(pairs->t, pairs->x, pairs->n, spectral::kOfac, spectral::kHifac, progress);
+    start(
+        ui::fetch::columns, [](const numlib::Tcolumns& c) { return timeseries::series::readPairs(c, spectral::prepare); },
+        [](const timeseries::series::ReadPairs& read, const base::ProgressCallback& progress) {
+            const timeseries::series::Pairs& pairs = read.pairs;
+            return spectral::period(pairs.t, pairs.x, pairs.n, spectral::kOfac, spectral::kHifac, progress);
         },
         [this](spectral::Result result) { show(std::move(result)); }, run);
 }
@@ -86,12 +68,7 @@ void TspectralForm::columnsplot()
 {
     if (!m_hasResult)
         return;
-    if (grc.start()) {
-        grc->axes = true;
-        grc->xlabeltext = "Frequency";
-        grc->ylabeltext = "Power";
-    }
-    graph::setscale(*grc);
+    graph::setscale(grc.plot("Frequency", "Power"));
     graph::addpolyline(*grc, m_result.px, m_result.py, 2, 0xFF0000FFu, graph::DashStyle::Solid, false);
     graph::autoscale(*grc, false, true);
     grc->xscaleend /= 2.0;

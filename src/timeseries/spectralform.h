@@ -3,11 +3,10 @@
 // the peak and its false-alarm probability, and the lower half of the
 // spectrum as a table.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/spectral.h"
-#include "ui/analysisform.h"
 
-class TspectralForm : public ui::AnalysisForm {
+class TspectralForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit TspectralForm(QWidget* owner);
@@ -22,21 +21,16 @@ public:
     void fillgrid();
 
     const timeseries::spectral::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     void show(timeseries::spectral::Result result);
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    QPushButton* graphsetButton = nullptr;
     QLabel* fLabel = nullptr;
     QLabel* powLabel = nullptr;
     QLabel* pLabel = nullptr;
     QLabel* Label001 = nullptr;
     QLabel* Label005 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     timeseries::spectral::Result m_result;
     bool m_hasResult = false;
-    graph::PlotPage grc;
 };

@@ -20,12 +20,9 @@
 
 namespace stft = timeseries::stft;
 
-TstftForm::TstftForm(QWidget* owner) : ui::AnalysisForm(owner)
+TstftForm::TstftForm(QWidget* owner)
+    : Frame(owner, "Short-time Fourier transform", "stft.html", QSize(640, 460), QSize(419, 380))
 {
-    describe("Short-time Fourier transform", "stft.html", QSize(640, 460));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
-    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     plot.add(new QLabel("Window", p));
     winCombo = plot.add(ui::comboBox("winCombo",
@@ -35,7 +32,7 @@ TstftForm::TstftForm(QWidget* owner) : ui::AnalysisForm(owner)
     plot.add(new QLabel("Window size", p));
     winsizeCombo = plot.add(ui::comboBox("winsizeCombo", {"32", "64", "128", "256", "512", "1024"}, p));
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
-    graphsetButton = grc.addSettingsButton("graphsetButton");
+    addSettings();
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
@@ -51,17 +48,17 @@ TstftForm::~TstftForm() = default;
 
 void TstftForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        timeseries::series::Values v;
+        v.error = timeseries::series::checkOneColumn(c);
+        if (v.error.empty())
+            v.error = stft::prepare(*c.columnlist[0], v.values);
+        return v;
+    });
+    if (!read)
         return;
-    auto vec = std::make_shared<TarrayE>();
-    std::string error = timeseries::series::checkOneColumn(*fetched);
-    if (error.empty())
-        error = stft::prepare(*fetched->columnlist[0], *vec);
-    if (ui::refused(error))
-        return;
-    m_n = fetched->columnlist[0]->nall;
-    m_vec = std::move(vec);
+    m_n = static_cast<std::int32_t>(read->values.size()) - 1;
+    m_vec = std::make_shared<const TarrayE>(std::move(read->values));
     show();
     compute();
 }
@@ -99,7 +96,8 @@ void TstftForm::columnsplot()
         return;
     if (grc.start()) {
         grc->axes = true;
-        grc->xlabeltext = "i";
+        // One character by count: GCC 12 reports a false overflow for the literal "i" here.
+        grc->xlabeltext.assign(1, 'i');
         grc->ylabeltext = "Frequency";
         grc->negativey = false;
     }

@@ -2,13 +2,12 @@
 // The short-time Fourier transform window: the spectrogram of one column as a
 // colour-mapped picture of log2 relative power, and its table.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/stft.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TstftForm : public ui::AnalysisForm {
+class TstftForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit TstftForm(QWidget* owner);
@@ -23,20 +22,15 @@ public:
     void fillgrid();
 
     const timeseries::stft::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
     std::int32_t winsize() const { return m_winsize; }
 
 private:
     QComboBox* winCombo = nullptr;
     QComboBox* winsizeCombo = nullptr;
     QPushButton* computeButton = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     std::shared_ptr<const TarrayE> m_vec;
     std::int32_t m_n = 0;
     std::int32_t m_winsize = 32;
     std::shared_ptr<const timeseries::stft::Result> m_result;
-    graph::PlotPage grc;
 };

@@ -18,20 +18,14 @@
 
 namespace walsh = timeseries::walsh;
 
-TwalshForm::TwalshForm(QWidget* owner) : ui::AnalysisForm(owner)
+TwalshForm::TwalshForm(QWidget* owner)
+    : Frame(owner, "Walsh-Hadamard transform", "walsh.html", QSize(640, 460), QSize(419, 380))
 {
-    describe("Walsh-Hadamard transform", "walsh.html", QSize(640, 460));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
-    const ui::SidePage plot = grc.side();
     ui::FieldGrid values(plot.add(new QWidget(plot.page)));
     fLabel = values.value("Peak sequency:", "fLabel");
     powLabel = values.value("Peak power:", "powLabel");
-    graphsetButton = grc.addSettingsButton("graphsetButton");
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
-    TabControl1()->setCurrentIndex(0);
+    addSettings();
+    addNumbers(0);
 }
 
 TwalshForm::~TwalshForm() = default;
@@ -60,12 +54,7 @@ void TwalshForm::columnsplot()
 {
     if (!m_hasResult)
         return;
-    if (grc.start()) {
-        grc->axes = true;
-        grc->xlabeltext = "Sequency";
-        grc->ylabeltext = "Power";
-    }
-    graph::setscale(*grc);
+    graph::setscale(grc.plot("Sequency", "Power"));
     graph::addpolyline(*grc, m_result.xaxis, m_result.sequency, 2, 0xFF0000FFu, graph::DashStyle::Solid, false);
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);

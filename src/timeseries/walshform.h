@@ -2,11 +2,10 @@
 // The Walsh transform window: the sequency spectrum of one column taken as
 // binary, its peak, plot and table; computed once per execute.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/walsh.h"
-#include "ui/analysisform.h"
 
-class TwalshForm : public ui::AnalysisForm {
+class TwalshForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit TwalshForm(QWidget* owner);
@@ -18,16 +17,11 @@ public:
     void filltable();
 
     const timeseries::walsh::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QLabel* fLabel = nullptr;
     QLabel* powLabel = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     timeseries::walsh::Result m_result;
     bool m_hasResult = false;
-    graph::PlotPage grc;
 };

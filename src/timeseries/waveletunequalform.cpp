@@ -18,43 +18,38 @@
 
 namespace wwz = timeseries::waveletunequal;
 
-TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner) : ui::AnalysisForm(owner)
+TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner)
+    : Frame(owner, "Wavelets for unequally spaced data", "wavelet-unequal.html", QSize(640, 460), QSize(419, 380))
 {
-    describe("Wavelets for unequally spaced data", "wavelet-unequal.html", QSize(640, 460));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
-    const ui::SidePage plot = grc.side();
     coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", plot.page, true));
     connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    graphsetButton = grc.addSettingsButton("graphsetButton");
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemNumbers");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(100);
-    TabControl1()->setCurrentIndex(0);
+    addSettings();
+    addNumbers(100, "TabItemNumbers");
 }
 
 TwaveletUnequalForm::~TwaveletUnequalForm() = default;
 
 void TwaveletUnequalForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
-        return;
-    auto series = std::make_shared<wwz::Series>();
-    if (const std::string error = wwz::prepare(*fetched, *series); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
-    m_series = std::move(series);
-    m_timeName = fetched->columnlist[0]->name;
-    show();
+    struct Read {
+        std::shared_ptr<const wwz::Series> series;
+        std::string timeName;
+        std::string error;
+    };
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this, [s = m_series](const base::ProgressCallback& progress) { return wwz::compute(*s, progress); },
-        [this](wwz::Result result) {
+    start(
+        ui::fetch::columns,
+        [](const numlib::Tcolumns& c) {
+            auto series = std::make_shared<wwz::Series>();
+            std::string error = wwz::prepare(c, *series);
+            std::string name = error.empty() ? c.columnlist[0]->name : std::string();
+            return Read{std::move(series), std::move(name), std::move(error)};
+        },
+        [](const Read& read, const base::ProgressCallback& progress) { return wwz::compute(*read.series, progress); },
+        [this](wwz::Result result, const Read& read) {
+            m_series = read.series;
+            m_timeName = read.timeName;
             m_result = std::make_shared<const wwz::Result>(std::move(result));
             columnsplot();
             fillgrid();
@@ -68,9 +63,7 @@ void TwaveletUnequalForm::columnsplot()
         return;
     const wwz::Result& r = *m_result;
     const wwz::Series& s = *m_series;
-    if (grc.start()) {
-        grc->axes = true;
-    }
+    grc.plot();
     grc->xlabeltext = m_timeName;
     grc->ylabeltext = "Frequency";
     // Highest frequency in row 1.

@@ -2,14 +2,13 @@
 // The weighted wavelet Z-transform window: the Z map of two columns (times,
 // values) with its cone of influence, and the table of Z.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/waveletunequal.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <string>
 
-class TwaveletUnequalForm : public ui::AnalysisForm {
+class TwaveletUnequalForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit TwaveletUnequalForm(QWidget* owner);
@@ -22,16 +21,11 @@ public:
     void fillgrid();
 
     const timeseries::waveletunequal::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     QCheckBox* coiCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     std::shared_ptr<const timeseries::waveletunequal::Series> m_series;
     std::shared_ptr<const timeseries::waveletunequal::Result> m_result;
     std::string m_timeName;
-    graph::PlotPage grc;
 };

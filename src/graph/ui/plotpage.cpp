@@ -102,6 +102,18 @@ GraphHandle& PlotPage::plot(std::function<void()> replot)
     return *m_grc;
 }
 
+GraphHandle& PlotPage::plot(const std::string& xtitle, const std::string& ytitle, std::function<void()> replot)
+{
+    if (start(std::move(replot))) {
+        m_grc->axes = true;
+        if (!xtitle.empty())
+            m_grc->xlabeltext = xtitle;
+        if (!ytitle.empty())
+            m_grc->ylabeltext = ytitle;
+    }
+    return *m_grc;
+}
+
 void PlotPage::draw()
 {
     if (!m_grc)

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace graph {
 
@@ -74,6 +75,9 @@ public:
     bool start(std::function<void()> replot = {});
     // start, with a new graph's axes on; returns the graph.
     GraphHandle& plot(std::function<void()> replot = {});
+    // plot, with a new graph's axis titles `xtitle` and `ytitle` (an empty
+    // one left for the window to set).
+    GraphHandle& plot(const std::string& xtitle, const std::string& ytitle, std::function<void()> replot = {});
     // Scales the graph to its bitmap and draws it (nothing without a graph).
     void draw();
     // Frees the graph (the settings button is disabled again).
