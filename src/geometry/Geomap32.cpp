@@ -1,5 +1,6 @@
 #include "geometry/Geomap32.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
 
@@ -122,27 +123,44 @@ Ellipsoid ellipsoid(double inverseFlattening, double k0A, double invk0A)
     return e;
 }
 
+// The published constants (inverse flattening, k0 A, 1 / k0 A) of the
+// ellipsoids of ED50, NAD27, WGS84 and NAD83, in that order.
+constexpr double kPublished[4][3] = {
+    {297.0, 6365107.438257557, 1.5710653900191654e-7},
+    {294.9786982, 6364852.7292936025, 1.5711282609848917e-7},
+    {298.257223563, 6364902.166165091, 1.5711160578647335e-7},
+    {298.257222101, 6364902.166112741, 1.5711160578776553e-7},
+};
+
+// The records of the four ellipsoids, built on first use.
+const Ellipsoid& published(int k)
+{
+    static const std::array<Ellipsoid, 4> all = [] {
+        std::array<Ellipsoid, 4> a{};
+        for (int i = 0; i < 4; ++i)
+            a[i] = ellipsoid(kPublished[i][0], kPublished[i][1], kPublished[i][2]);
+        return a;
+    }();
+    return all[k];
+}
+
 } // namespace
 
 const Ellipsoid& ed50()
 {
-    static const Ellipsoid e = ellipsoid(297.0, 6365107.438257557, 1.5710653900191654e-7);
-    return e;
+    return published(0);
 }
 const Ellipsoid& nad27()
 {
-    static const Ellipsoid e = ellipsoid(294.9786982, 6364852.7292936025, 1.5711282609848917e-7);
-    return e;
+    return published(1);
 }
 const Ellipsoid& wgs84()
 {
-    static const Ellipsoid e = ellipsoid(298.257223563, 6364902.166165091, 1.5711160578647335e-7);
-    return e;
+    return published(2);
 }
 const Ellipsoid& nad83()
 {
-    static const Ellipsoid e = ellipsoid(298.257222101, 6364902.166112741, 1.5711160578776553e-7);
-    return e;
+    return published(3);
 }
 
 double geoatan2(double a, double b)
