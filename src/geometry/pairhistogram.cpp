@@ -50,15 +50,7 @@ Setup setup(const TarrayE& x, const TarrayE& y, std::int32_t N)
 {
     Setup out;
     Pattern& p = out.pattern;
-    p.vec1 = x;
-    p.vec2 = y;
-    p.N = N;
-    ripley::boundingbox(x, y, N, p.minx, p.maxx, p.miny, p.maxy);
-    p.rangex = p.maxx - p.minx;
-    p.rangey = p.maxy - p.miny;
-    ripley::widen(p.minx, p.maxx);
-    ripley::widen(p.miny, p.maxy);
-    p.A = (p.maxx - p.minx) * (p.maxy - p.miny);
+    ripley::enclose(p, x, y, N);
     if (p.A <= 0)
         out.error = ripley::kZeroArea;
     return out;

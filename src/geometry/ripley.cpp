@@ -84,13 +84,7 @@ Setup setup(const TarrayE& x, const TarrayE& y, std::int32_t N)
 {
     Setup s;
     Pattern& p = s.pattern;
-    p.vec1 = x;
-    p.vec2 = y;
-    p.N = N;
-    boundingbox(x, y, N, p.minx, p.maxx, p.miny, p.maxy);
-    widen(p.minx, p.maxx);
-    widen(p.miny, p.maxy);
-    p.A = (p.maxx - p.minx) * (p.maxy - p.miny);
+    enclose(p, x, y, N);
     if (p.A <= 0) {
         s.error = kZeroArea;
         return s;

@@ -40,6 +40,24 @@ void widen(double& lo, double& hi);
 // The extents of the points x[1..N], y[1..N].
 void boundingbox(const TarrayE& x, const TarrayE& y, std::int32_t N, double& minx, double& maxx, double& miny,
                  double& maxy);
+// A pattern `p` of the points x[1..N], y[1..N]: their rectangle widened and
+// its area A (and, where p keeps them, the extents rangex and rangey before
+// widening).
+template <class P>
+void enclose(P& p, const TarrayE& x, const TarrayE& y, std::int32_t N)
+{
+    p.vec1 = x;
+    p.vec2 = y;
+    p.N = N;
+    boundingbox(x, y, N, p.minx, p.maxx, p.miny, p.maxy);
+    if constexpr (requires { p.rangex; }) {
+        p.rangex = p.maxx - p.minx;
+        p.rangey = p.maxy - p.miny;
+    }
+    widen(p.minx, p.maxx);
+    widen(p.miny, p.maxy);
+    p.A = (p.maxx - p.minx) * (p.maxy - p.miny);
+}
 
 // K of the points at the distances dist[1..BINS] into kd[1..BINS] (sized
 // here): A / N^2 times the sum of the edge weights of the ordered pairs
