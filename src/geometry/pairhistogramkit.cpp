@@ -61,22 +61,16 @@ bool PairHistogramKit::compute()
     if (!m_columns)
         return false;
     m_bins = ph::readbins(binsEdit->text().toStdString(), m_bins);
-    return startWith(
-        m_pattern,
+    return startrun(
         [statistic = m_statistic, bins = m_bins](const auto& pattern, const base::ProgressCallback& progress) {
             return ph::compute(pattern, statistic, bins, ph::kPatterns, progress);
         },
-        [this](ph::Result r) {
-            if (r.cancelled)
-                return;
-            m_result = std::move(r);
+        [](const ph::Result& r) { return !r.cancelled; },
+        [this] {
             distLabel->setText(QString::fromStdString(base::formatGeneral(m_result->sbar, 4)));
             expLabel->setText(QString::fromStdString(base::formatGeneral(m_result->csr_sbar, 4)));
             pLabel->setText(QString::fromStdString(base::formatGeneral(m_result->p, 4)));
-            columnsplot();
-            filltable();
-        },
-        {.random = true, .progress = true});
+        });
 }
 
 void PairHistogramKit::columnsplot()

@@ -18,7 +18,7 @@ public:
     void execute();
     bool compute() override;
     void columnsplot() override;
-    void filltable();
+    void filltable() override;
 
     QLineEdit* binsEdit = nullptr;
     QCheckBox* confCheck = nullptr;

@@ -26,6 +26,7 @@ public:
     // Starts a run; false when it did not start.
     virtual bool compute() = 0;
     virtual void columnsplot() = 0;
+    virtual void filltable() = 0;
 
     QPushButton* computeButton = nullptr;
 
@@ -74,6 +75,25 @@ protected:
         m_columns = std::move(fetched);
         m_pattern = std::move(s.pattern);
         return true;
+    }
+
+    // A run on the pattern held: run(pattern, progress) as a task with the
+    // random generators and progress; a result that `complete` accepts
+    // becomes the last completed run, then `shown()`, the plot and the table.
+    template <class Run, class Complete, class Shown>
+    bool startrun(Run run, Complete complete, Shown shown)
+    {
+        return startWith(
+            m_pattern, std::move(run),
+            [this, complete, shown](Result r) {
+                if (!complete(r))
+                    return;
+                m_result = std::move(r);
+                shown();
+                columnsplot();
+                filltable();
+            },
+            {.random = true, .progress = true});
     }
 
     // Starts the graph; a new one gets axes and "Distance" along x.

@@ -61,19 +61,11 @@ bool TripleyForm::compute()
     // An area that is not a positive number leaves the previous one.
     if (const auto a = base::tryParseReal(areaEdit->text().toStdString(), base::decimalSeparator()); a && *a > 0)
         m_pattern.A = *a;
-    return startWith(
-        m_pattern,
+    return startrun(
         [](const rp::Pattern& pattern, const base::ProgressCallback& progress) {
             return rp::compute(pattern, pattern.A, progress);
         },
-        [this](rp::Result r) {
-            if (r.dist.empty())
-                return;
-            m_result = std::move(r);
-            columnsplot();
-            filltable();
-        },
-        {.random = true, .progress = true});
+        [](const rp::Result& r) { return !r.dist.empty(); }, [] {});
 }
 
 void TripleyForm::columnsplot()

@@ -16,7 +16,7 @@ public:
     void execute();
     bool compute() override;
     void columnsplot() override;
-    void filltable();
+    void filltable() override;
 
     QComboBox* plotCombo = nullptr;
     QComboBox* curveCombo = nullptr;
