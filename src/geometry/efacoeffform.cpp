@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -67,13 +66,7 @@ void TefacoeffForm::execute()
     if (!compute(*fetched))
         return;
     arr = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    {
-        const QSignalBlocker block(shapeCombo);
-        shapeCombo->clear();
-        for (const std::string& name : arr->rownames)
-            shapeCombo->addItem(QString::fromStdString(name));
-        shapeCombo->setCurrentIndex(0);
-    }
+    geometry::shapepcaviews::listNames(shapeCombo, arr->rownames);
     drawshape();
     show();
 }

@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -99,13 +98,7 @@ void ThangleForm::execute()
     m_outlines = std::move(outlines);
     // A new selection: the shape graph is made anew at its next drawing.
     grc1.free();
-    {
-        const QSignalBlocker block(shapeCombo);
-        shapeCombo->clear();
-        for (const std::string& name : m_outlines->rownames)
-            shapeCombo->addItem(QString::fromStdString(name));
-        shapeCombo->setCurrentIndex(0);
-    }
+    views::listNames(shapeCombo, m_outlines->rownames);
     show();
     compute();
 }

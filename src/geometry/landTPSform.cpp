@@ -105,17 +105,10 @@ void TlandTPSForm::execute()
     m_arr = std::move(fetched);
     M = m_arr->numrows;
     k = m_arr->numcolumns / 2;
+    views::listNames(fromCombo, m_arr->rownames, "Mean shape");
+    views::listNames(toCombo, m_arr->rownames);
     {
-        const QSignalBlocker b1(fromCombo), b2(toCombo), b3(compoCombo);
-        fromCombo->clear();
-        toCombo->clear();
-        fromCombo->addItem("Mean shape");
-        for (const std::string& name : m_arr->rownames) {
-            fromCombo->addItem(QString::fromStdString(name));
-            toCombo->addItem(QString::fromStdString(name));
-        }
-        fromCombo->setCurrentIndex(0);
-        toCombo->setCurrentIndex(0);
+        const QSignalBlocker block(compoCombo);
         compoCombo->clear();
         compoCombo->addItem("Affine");
         for (int j = 1; j <= k - 3; ++j)

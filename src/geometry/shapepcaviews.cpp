@@ -82,6 +82,17 @@ ui::ResultGrid* addTablePage(ui::AnalysisForm* form, const QString& caption, con
     return grid;
 }
 
+void listNames(QComboBox* box, const StringList& names, const char* first)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    if (first)
+        box->addItem(first);
+    for (const std::string& name : names)
+        box->addItem(QString::fromStdString(name));
+    box->setCurrentIndex(0);
+}
+
 ui::SidePage addGridSidePage(ui::AnalysisForm& form, const QString& caption, const QString& name,
                              ui::ResultGrid*& grid)
 {

@@ -56,6 +56,10 @@ std::pair<QComboBox*, QComboBox*> addAxisLists(const ui::SidePage& page, const s
 // "Score" over a box named scoreSpin: -10 to 10 in `step`s, 0.1 at first.
 QDoubleSpinBox* addScoreSpin(const ui::SidePage& page, double step);
 
+// The items of `box` made `names` (after `first` where given), the first
+// selected; the box signals nothing meanwhile.
+void listNames(QComboBox* box, const StringList& names, const char* first = nullptr);
+
 // A page of the form holding one table named `name`.
 ui::ResultGrid* addTablePage(ui::AnalysisForm* form, const QString& caption, const QString& name);
 
