@@ -86,12 +86,8 @@ void TboxcoxForm::lambdaEditChange()
 
 void TboxcoxForm::computeButtonClick()
 {
-    if (!m_columns)
+    if (!revision().current(m_columns != nullptr, [this] { execute(); }))
         return;
-    if (dataChanged()) {
-        execute();
-        return;
-    }
     std::string error;
     std::vector<shell::CellText> cells = boxcox::transform(*m_columns, m_lambdaval, m_sample.shift, error);
     if (ui::refused(error))

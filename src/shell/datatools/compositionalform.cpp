@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "ui/controls.h"
+#include "ui/radiocolumn.h"
 #include "ui/mainservices.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
@@ -23,15 +24,8 @@ TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolKit(owner)
 
     auto* body = new QHBoxLayout;
     transformGroup = ui::groupBox("Transform", "transformGroup", this);
-    auto* radios = new QVBoxLayout(transformGroup);
-    auto radio = [&](Transform t, const char* name) {
-        return ui::added(radios, ui::radioButton(compositional::kTransformNames[static_cast<std::size_t>(t)], name,
-                                                 transformGroup));
-    };
-    alrRadio = radio(Transform::ALR, "alrRadio");
-    clrRadio = radio(Transform::CLR, "clrRadio");
-    ilrRadio = radio(Transform::ILR, "ilrRadio");
-    alrRadio->setChecked(true);
+    ui::radioColumn(transformGroup, compositional::kTransformNames,
+                    {{&alrRadio, "alrRadio"}, {&clrRadio, "clrRadio"}, {&ilrRadio, "ilrRadio"}}, 0);
     body->addWidget(transformGroup);
 
     auto* zeroColumn = new QVBoxLayout;
@@ -54,16 +48,10 @@ TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolKit(owner)
 
 void TcompositionalForm::execute()
 {
-    numlib::TmyarrayP arr;
-    if (!ui::mainForm()->getarray(arr, false))
-        return;
     bool haszero = false;
-    const std::string error = compositional::check(*arr, haszero);
-    if (ui::refused(error))
+    if (!readBlock(m_arr, [&](const numlib::Tmyarray& arr) { return compositional::check(arr, haszero); }))
         return;
-    m_arr = std::move(arr);
     m_haszero = haszero;
-    noteRevision();
     show();
 }
 
@@ -85,15 +73,9 @@ void TcompositionalForm::zeroEditChange()
 
 void TcompositionalForm::computeButtonClick()
 {
-    if (!m_arr)
+    if (!revision().current(m_arr != nullptr, [this] { execute(); }))
         return;
-    if (dataChanged()) {
-        execute();
-        return;
-    }
-    const Transform transform = ilrRadio->isChecked() ? Transform::ILR
-                                : clrRadio->isChecked() ? Transform::CLR
-                                                        : Transform::ALR;
+    const auto transform = static_cast<Transform>(ui::checkedIndex({alrRadio, clrRadio, ilrRadio}));
     compositional::Result result;
     if (!ui::runOperation(nullptr, [&] { result = compositional::compute(*m_arr, m_haszero, m_zeroval, transform); }))
         return;

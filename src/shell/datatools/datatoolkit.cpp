@@ -38,6 +38,23 @@ bool SheetRevision::changed() const
     return true;
 }
 
+bool SheetRevision::keep(numlib::TmyarrayP fetched, numlib::TmyarrayP& into)
+{
+    if (!fetched)
+        return false;
+    into = std::move(fetched);
+    note();
+    return true;
+}
+
+numlib::TmyarrayP DataToolKit::fetchBlock()
+{
+    numlib::TmyarrayP arr;
+    if (!ui::mainForm()->getarray(arr, false))
+        return nullptr;
+    return arr;
+}
+
 void DataToolKit::noteRevision()
 {
     m_revision.note();

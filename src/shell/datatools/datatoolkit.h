@@ -5,7 +5,9 @@
 // noted when the window reads its data, and the one way results are written
 // back.
 
+#include "numlib/records.h"
 #include "shell/document/celltexts.h"
+#include "ui/refusals.h"
 #include "ui/toolwindow.h"
 #include "ui/widgetsfwd.h"
 
@@ -29,6 +31,22 @@ public:
     // True, after showing shell::kDataChanged, when the sheet changed since
     // the last note.
     bool changed() const;
+    // Keeps `fetched` in `into` and notes the revision; false when nothing
+    // was fetched.
+    bool keep(numlib::TmyarrayP fetched, numlib::TmyarrayP& into);
+    // Whether the data the window holds (held) are the sheet as it stands;
+    // when the sheet changed since, after shell::kDataChanged, `reread`
+    // reads them again and the answer is false.
+    template <typename Reread>
+    bool current(bool held, Reread reread) const
+    {
+        if (!held)
+            return false;
+        if (!changed())
+            return true;
+        reread();
+        return false;
+    }
 
 private:
     std::uint64_t m_revision = 0;
@@ -54,6 +72,18 @@ protected:
     // True, after showing shell::kDataChanged, when the sheet changed since the
     // window last read or wrote it; the window then reads its data again.
     bool dataChanged() const;
+    const SheetRevision& revision() const { return m_revision; }
+    // Reads the selected block into `into` and notes the revision when
+    // `check` finds no fault in it; otherwise shows check's error text,
+    // leaves `into` as it was and returns false.
+    template <typename Check>
+    bool readBlock(numlib::TmyarrayP& into, Check check)
+    {
+        numlib::TmyarrayP arr = fetchBlock();
+        if (!arr || ui::refused(check(*arr)))
+            return false;
+        return m_revision.keep(std::move(arr), into);
+    }
     // Writes the texts in one update of the sheet (first growing it to
     // rowCount rows when it has fewer), marks the document changed, records
     // one undo snapshot (bound true), and notes the new revision.
@@ -62,6 +92,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The selected block (empty cells refused), or null after the message.
+    static numlib::TmyarrayP fetchBlock();
+
     QWidget* m_client;
     QVBoxLayout* m_clientLayout;
     SheetRevision m_revision;

@@ -18,10 +18,13 @@ inline void hideAnalysisButtons(ui::AnalysisForm* form)
     form->helpButton()->hide();
 }
 
-// "OK" before Close.
-inline QPushButton* addOkButton(ui::AnalysisForm* form)
+// "OK" before Close; pressing it runs the window's `click`.
+template <typename Form>
+QPushButton* addOkButton(Form* form, void (Form::*click)())
 {
-    return form->addActionButton("OK", "computeButton", ui::ToolWindow::ActionSide::Left);
+    QPushButton* ok = form->addActionButton("OK", "computeButton", ui::ToolWindow::ActionSide::Left);
+    QObject::connect(ok, &QPushButton::clicked, form, click);
+    return ok;
 }
 
 inline shell::Document& document()

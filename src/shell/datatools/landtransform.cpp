@@ -4,6 +4,7 @@
 #include "shell/datatools/landmarktool.h"
 #include "shell/datatools/procrustes.h"
 #include "ui/controls.h"
+#include "ui/radiocolumn.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
 
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <array>
 
 using namespace shell::landmarktool;
 
@@ -24,25 +27,26 @@ TlandtransForm::TlandtransForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* layout = new QHBoxLayout;
     client()->layout()->addItem(layout);
     auto* rotGroup = ui::groupBox("Rotation (degrees)", "rotGroup", client());
-    auto* rl = new QVBoxLayout(rotGroup);
-    rot0Radio = ui::added(rl, ui::radioButton("0", "rot0Radio", rotGroup, true));
-    rotm90Radio = ui::added(rl, ui::radioButton("-90", "rotm90Radio", rotGroup));
-    rot90Radio = ui::added(rl, ui::radioButton("90", "rot90Radio", rotGroup));
-    rot180Radio = ui::added(rl, ui::radioButton("180", "rot180Radio", rotGroup));
-    rotarbRadio = ui::added(rl, ui::radioButton("Arbitrary", "rotarbRadio", rotGroup));
-    rotEdit = ui::added(rl, ui::lineEdit("rotEdit", rotGroup, "0"));
+    static constexpr std::array<const char*, 5> kRotations = {"0", "-90", "90", "180", "Arbitrary"};
+    QVBoxLayout* rotations = ui::radioColumn(rotGroup, kRotations,
+                                             {{&rot0Radio, "rot0Radio"},
+                                              {&rotm90Radio, "rotm90Radio"},
+                                              {&rot90Radio, "rot90Radio"},
+                                              {&rot180Radio, "rot180Radio"},
+                                              {&rotarbRadio, "rotarbRadio"}},
+                                             0);
+    rotEdit = ui::added(rotations, ui::lineEdit("rotEdit", rotGroup, "0"));
     auto* flipGroup = ui::groupBox("Flip", "flipGroup", client());
-    auto* fl = new QVBoxLayout(flipGroup);
-    flipnoneRadio = ui::added(fl, ui::radioButton("None", "flipnoneRadio", flipGroup, true));
-    fliptopRadio = ui::added(fl, ui::radioButton("Top-bottom", "fliptopRadio", flipGroup));
-    flipleftRadio = ui::added(fl, ui::radioButton("Left-right", "flipleftRadio", flipGroup));
-    fl->addStretch(1);
+    static constexpr std::array<const char*, 3> kFlips = {"None", "Top-bottom", "Left-right"};
+    ui::radioColumn(flipGroup, kFlips,
+                    {{&flipnoneRadio, "flipnoneRadio"}, {&fliptopRadio, "fliptopRadio"}, {&flipleftRadio, "flipleftRadio"}},
+                    0)
+        ->addStretch(1);
     layout->addWidget(rotGroup);
     layout->addWidget(flipGroup);
-    computeButton = addOkButton(this);
+    computeButton = addOkButton(this, &TlandtransForm::computeButtonClick);
     connect(rotarbRadio, &QRadioButton::toggled, this, &TlandtransForm::rotarbRadioChange);
     connect(rotEdit, &QLineEdit::editingFinished, this, &TlandtransForm::rotEditChange);
-    connect(computeButton, &QPushButton::clicked, this, &TlandtransForm::computeButtonClick);
     rotarbRadioChange();
     resize(320, 260);
 }
@@ -51,11 +55,8 @@ TlandtransForm::~TlandtransForm() = default;
 
 void TlandtransForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
+    if (!m_revision.keep(fetchArray(), arr))
         return;
-    arr = std::move(fetched);
-    m_revision.note();
     show();
 }
 
@@ -79,31 +80,16 @@ void TlandtransForm::rotEditChange()
 
 void TlandtransForm::computeButtonClick()
 {
-    if (!arr)
+    if (!m_revision.current(arr != nullptr, [this] { execute(); }))
         return;
-    if (m_revision.changed()) {
-        execute();
-        return;
-    }
     // A typed angle not yet committed counts.
     if (rotEdit->isModified()) {
         rotEdit->setModified(false);
         rotEditChange();
     }
-    shell::LandRotation rotation = shell::LandRotation::None;
-    if (rotm90Radio->isChecked())
-        rotation = shell::LandRotation::Minus90;
-    else if (rot90Radio->isChecked())
-        rotation = shell::LandRotation::Plus90;
-    else if (rot180Radio->isChecked())
-        rotation = shell::LandRotation::Half;
-    else if (rotarbRadio->isChecked())
-        rotation = shell::LandRotation::Arbitrary;
-    shell::LandFlip flip = shell::LandFlip::None;
-    if (fliptopRadio->isChecked())
-        flip = shell::LandFlip::TopBottom;
-    else if (flipleftRadio->isChecked())
-        flip = shell::LandFlip::LeftRight;
+    const auto rotation = static_cast<shell::LandRotation>(
+        ui::checkedIndex({rot0Radio, rotm90Radio, rot90Radio, rot180Radio, rotarbRadio}));
+    const auto flip = static_cast<shell::LandFlip>(ui::checkedIndex({flipnoneRadio, fliptopRadio, flipleftRadio}));
     shell::LandmarkCells out = shell::landtrans(*arr, rotation, rotval, flip);
     if (!out.error.empty()) {
         ui::showError(out.error);

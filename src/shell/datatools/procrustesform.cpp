@@ -41,10 +41,9 @@ TprocrustesForm::TprocrustesForm(QWidget* owner) : ui::AnalysisForm(owner)
     addsizeCheck = ui::added(layout, ui::checkBox("Add size column", "addsizeCheck", client()));
     mirrorCheck = ui::added(layout, ui::checkBox("Allow mirroring", "mirrorCheck", client(), true));
     layout->addStretch(1);
-    computeButton = addOkButton(this);
+    computeButton = addOkButton(this, &TprocrustesForm::computeButtonClick);
     registerComputeControl(computeButton);
     connect(Radio3D, &QRadioButton::toggled, this, &TprocrustesForm::Radio3DChange);
-    connect(computeButton, &QPushButton::clicked, this, &TprocrustesForm::computeButtonClick);
     resize(300, 250);
 }
 
@@ -52,11 +51,8 @@ TprocrustesForm::~TprocrustesForm() = default;
 
 void TprocrustesForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
+    if (!m_revision.keep(fetchArray(), arr))
         return;
-    arr = std::move(fetched);
-    m_revision.note();
     Radio3DChange();
     show();
 }
@@ -73,12 +69,8 @@ void TprocrustesForm::Radio3DChange()
 
 void TprocrustesForm::computeButtonClick()
 {
-    if (!arr)
+    if (!m_revision.current(arr != nullptr, [this] { execute(); }))
         return;
-    if (m_revision.changed()) {
-        execute();
-        return;
-    }
     shell::ProcrustesOptions options;
     options.threeD = Radio3D->isChecked();
     options.majorAxis = majorCheck->isChecked();

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "shell/document/document.h"
 #include "ui/controls.h"
+#include "ui/radiocolumn.h"
 #include "ui/mainservices.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
@@ -52,16 +53,9 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolKit(owner)
     body->addLayout(left);
 
     methodGroup = ui::groupBox("Interpolation method", "methodGroup", this);
-    auto* radios = new QVBoxLayout(methodGroup);
-    auto radio = [&](Method m, const char* name) {
-        return ui::added(radios, ui::radioButton(reginterpol::kMethodNames[static_cast<std::size_t>(m)], name,
-                                                 methodGroup));
-    };
-    nearestRadio = radio(Method::Nearest, "nearestRadio");
-    linearRadio = radio(Method::Linear, "linearRadio");
-    quadRadio = radio(Method::Quadratic, "quadRadio");
-    sincRadio = radio(Method::Antialiasing, "sincRadio");
-    linearRadio->setChecked(true);
+    ui::radioColumn(methodGroup, reginterpol::kMethodNames,
+                    {{&nearestRadio, "nearestRadio"}, {&linearRadio, "linearRadio"},
+                     {&quadRadio, "quadRadio"}, {&sincRadio, "sincRadio"}}, 1);
     body->addWidget(methodGroup);
     clientLayout()->addLayout(body);
 
@@ -72,15 +66,14 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolKit(owner)
 
 void TreginterpolForm::execute()
 {
-    numlib::TmyarrayP arr;
-    if (!ui::mainForm()->getarray(arr, false))
+    reginterpol::Series series;
+    const auto prepare = [&](const numlib::Tmyarray& arr) {
+        series = reginterpol::prepare(arr);
+        return series.error;
+    };
+    if (!readBlock(m_arr, prepare))
         return;
-    reginterpol::Series series = reginterpol::prepare(*arr);
-    if (ui::refused(series.error))
-        return;
-    m_arr = std::move(arr);
     m_series = std::move(series);
-    noteRevision();
     const QString m = QString::number(m_series.M);
     nLabel->setText(m);
     nEdit->setText(m);
@@ -122,10 +115,8 @@ void TreginterpolForm::compute(std::int64_t newM, double newdt)
         execute();
         return;
     }
-    const Method method = nearestRadio->isChecked() ? Method::Nearest
-                          : quadRadio->isChecked()  ? Method::Quadratic
-                          : sincRadio->isChecked()  ? Method::Antialiasing
-                                                    : Method::Linear;
+    const auto method =
+        static_cast<Method>(ui::checkedIndex({nearestRadio, linearRadio, quadRadio, sincRadio}, 1));
     reginterpol::Output out;
     if (!ui::runOperation(nullptr, [&] { out = reginterpol::compute(m_series, method, newM, newdt, document().sheet); }))
         return;

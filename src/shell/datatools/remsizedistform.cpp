@@ -1,6 +1,7 @@
 #include "shell/datatools/remsizedistform.h"
 
 #include "ui/controls.h"
+#include "ui/radiocolumn.h"
 #include "ui/mainservices.h"
 #include "ui/refusals.h"
 #include "ui/tasks.h"
@@ -18,15 +19,9 @@ TremsizedistForm::TremsizedistForm(QWidget* owner) : DataToolKit(owner)
     resize(260, 190);
 
     methodGroup = ui::groupBox("Method", "methodGroup", this);
-    auto* radios = new QVBoxLayout(methodGroup);
-    auto radio = [&](Method m, const char* name) {
-        return ui::added(radios, ui::radioButton(remsizedist::kMethodNames[static_cast<std::size_t>(m)], name,
-                                                 methodGroup));
-    };
-    RadioIsoBurnaby = radio(Method::IsoBurnaby, "RadioIsoBurnaby");
-    RadioAlloBurnaby = radio(Method::AlloBurnaby, "RadioAlloBurnaby");
-    RadioAlloStandard = radio(Method::AlloStandard, "RadioAlloStandard");
-    RadioIsoBurnaby->setChecked(true);
+    ui::radioColumn(methodGroup, remsizedist::kMethodNames,
+                    {{&RadioIsoBurnaby, "RadioIsoBurnaby"}, {&RadioAlloBurnaby, "RadioAlloBurnaby"},
+                     {&RadioAlloStandard, "RadioAlloStandard"}}, 0);
     clientLayout()->addWidget(methodGroup);
     clientLayout()->addStretch(1);
 
@@ -37,28 +32,15 @@ TremsizedistForm::TremsizedistForm(QWidget* owner) : DataToolKit(owner)
 
 void TremsizedistForm::execute()
 {
-    numlib::TmyarrayP arr;
-    if (!ui::mainForm()->getarray(arr, false))
-        return;
-    const std::string error = remsizedist::check(*arr);
-    if (ui::refused(error))
-        return;
-    m_arr = std::move(arr);
-    noteRevision();
-    show();
+    if (readBlock(m_arr, &remsizedist::check))
+        show();
 }
 
 void TremsizedistForm::computeButtonClick()
 {
-    if (!m_arr)
+    if (!revision().current(m_arr != nullptr, [this] { execute(); }))
         return;
-    if (dataChanged()) {
-        execute();
-        return;
-    }
-    const Method method = RadioAlloStandard->isChecked()  ? Method::AlloStandard
-                          : RadioAlloBurnaby->isChecked() ? Method::AlloBurnaby
-                                                          : Method::IsoBurnaby;
+    const auto method = static_cast<Method>(ui::checkedIndex({RadioIsoBurnaby, RadioAlloBurnaby, RadioAlloStandard}));
     remsizedist::Result result;
     // The eigen decomposition's own message reaches the user through the operation.
     if (ui::runOperation(nullptr, [&] { result = remsizedist::burnaby(*m_arr, method); })) {

@@ -180,11 +180,8 @@ TrowcolsymForm::~TrowcolsymForm() = default;
 
 void TrowcolsymForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArrayAcceptingEmpty();
-    if (!fetched)
+    if (!m_revision.keep(fetchArrayAcceptingEmpty(), arr))
         return;
-    arr = std::move(fetched);
-    m_revision.note();
     m_groups = shell::rowGroups(*arr);
     fillGrid();
     showImages();

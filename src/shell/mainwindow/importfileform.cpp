@@ -5,6 +5,7 @@
 #include "shell/mainwindow/mainform.h"
 #include "shell/formats/textimport.h"
 #include "ui/controls.h"
+#include "ui/radiocolumn.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/progresswindow.h"
@@ -28,19 +29,10 @@ TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
     buildImportChoices(this);
 
     separatorGroup = ui::groupBox("Separator", "separatorGroup", this);
-    auto* sepLayout = new QVBoxLayout(separatorGroup);
-    const char* sepNames[] = {"tabRadio", "whitespaceRadio", "commaRadio"};
-    QRadioButton* seps[3];
-    for (int k = 0; k < 3; ++k)
-        seps[k] = ui::added(sepLayout, ui::radioButton(QString::fromLatin1(shell::kSeparators[static_cast<std::size_t>(k)]),
-                                                       sepNames[k], separatorGroup));
-    tabRadio = seps[0];
-    whitespaceRadio = seps[1];
-    commaRadio = seps[2];
-    tabRadio->setChecked(true);
+    ui::radioColumn(separatorGroup, shell::kSeparators,
+                    {{&tabRadio, "tabRadio"}, {&whitespaceRadio, "whitespaceRadio"}, {&commaRadio, "commaRadio"}}, 0);
 
     okButton = ui::named(new QPushButton("Import", this), "okButton");
-    okButton->setDefault(true);
     cancelButton = ui::named(new QPushButton("Cancel", this), "cancelButton");
     connect(okButton, &QPushButton::clicked, this, &TimportfileForm::okButtonClick);
     connect(cancelButton, &QPushButton::clicked, this, &TimportfileForm::cancelButtonClick);
@@ -48,16 +40,9 @@ TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
     auto* right = new QVBoxLayout;
     right->addWidget(columnGroup);
     right->addWidget(separatorGroup);
-    auto* groups = new QHBoxLayout;
+    QBoxLayout* groups = importLayout(this, okButton, cancelButton);
     groups->addWidget(rowGroup, 0, Qt::AlignTop);
     groups->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(groups);
-    layout->addLayout(buttons);
 }
 
 TimportfileForm::~TimportfileForm()

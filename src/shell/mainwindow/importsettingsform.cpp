@@ -3,6 +3,7 @@
 #include "shell/mainwindow/startup.h"
 #include "shell/formats/textimport.h"
 #include "ui/controls.h"
+#include "ui/radiocolumn.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,31 +11,30 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QRadioButton* radio(QGroupBox* group, const char* name, const char* caption)
-{
-    return ui::added(group->layout(), ui::radioButton(QString::fromUtf8(caption), name, group));
-}
-
-} // namespace
-
 void ImportChoices::buildImportChoices(QWidget* owner)
 {
     rowGroup = ui::groupBox("Rows contain", "rowGroup", owner);
-    new QVBoxLayout(rowGroup);
-    QRadioButton** rows[] = {&norowRadio, &rownameRadio, &rowsymRadio, &rowcolorRadio};
-    const char* rowNames[] = {"norowRadio", "rownameRadio", "rowsymRadio", "rowcolorRadio"};
-    for (std::size_t k = 0; k < 4; ++k)
-        *rows[k] = radio(rowGroup, rowNames[k], shell::kRowsContain[k]);
-    rownameRadio->setChecked(true);
+    ui::radioColumn(rowGroup, shell::kRowsContain,
+                    {{&norowRadio, "norowRadio"}, {&rownameRadio, "rownameRadio"},
+                     {&rowsymRadio, "rowsymRadio"}, {&rowcolorRadio, "rowcolorRadio"}}, 1);
     columnGroup = ui::groupBox("Columns contain", "columnGroup", owner);
-    new QVBoxLayout(columnGroup);
-    QRadioButton** columns[] = {&nocolumnRadio, &columnnameRadio, &columntypeRadio};
-    const char* columnNames[] = {"nocolumnRadio", "columnnameRadio", "columntypeRadio"};
-    for (std::size_t k = 0; k < 3; ++k)
-        *columns[k] = radio(columnGroup, columnNames[k], shell::kColumnsContain[k]);
-    columnnameRadio->setChecked(true);
+    ui::radioColumn(columnGroup, shell::kColumnsContain,
+                    {{&nocolumnRadio, "nocolumnRadio"}, {&columnnameRadio, "columnnameRadio"},
+                     {&columntypeRadio, "columntypeRadio"}}, 1);
+}
+
+QBoxLayout* ImportChoices::importLayout(QWidget* owner, QPushButton* okButton, QPushButton* cancelButton)
+{
+    okButton->setDefault(true);
+    auto* groups = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(owner);
+    layout->addLayout(groups);
+    layout->addLayout(buttons);
+    return groups;
 }
 
 TimportsettingsForm::TimportsettingsForm(QWidget* parent) : QDialog(parent)
@@ -44,21 +44,13 @@ TimportsettingsForm::TimportsettingsForm(QWidget* parent) : QDialog(parent)
     setModal(true);
     buildImportChoices(this);
     okButton = ui::named(new QPushButton("OK", this), "okButton");
-    okButton->setDefault(true);
     cancelButton = ui::named(new QPushButton("Cancel", this), "cancelButton");
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* groups = new QHBoxLayout;
+    QBoxLayout* groups = importLayout(this, okButton, cancelButton);
     groups->addWidget(rowGroup);
     groups->addWidget(columnGroup, 0, Qt::AlignTop);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(groups);
-    layout->addLayout(buttons);
 }
 
 shell::ImportLayout TimportsettingsForm::layout() const

@@ -21,6 +21,9 @@ struct ImportChoices {
 
     // Builds the groups into their owner, "Names, data" checked in both.
     void buildImportChoices(QWidget* owner);
+    // The import windows' layout: a row for the groups, returned empty, above
+    // the default okButton and cancelButton at the right.
+    static QBoxLayout* importLayout(QWidget* owner, QPushButton* okButton, QPushButton* cancelButton);
 };
 
 class TimportsettingsForm : public QDialog, public ImportChoices {
