@@ -18,6 +18,23 @@ bool numeric(const numlib::Tcolumn& c)
     return !c.strings && c.vec.size() > static_cast<std::size_t>(c.nall);
 }
 
+// Calls f(column, i, value) for each value of the numeric columns in order,
+// the column's i-th; stops when f returns false, and says whether it ran through.
+template <typename F>
+bool eachValue(const numlib::Tcolumns& columns, F f)
+{
+    for (const auto& c : columns.columnlist) {
+        if (!numeric(*c))
+            continue;
+        for (int i = 1; i <= c->nall; ++i) {
+            const double v = c->vec[static_cast<std::size_t>(i)];
+            if (v != MISSING && !f(*c, i, v))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Sample pool(const numlib::Tcolumns& columns)
@@ -26,18 +43,12 @@ Sample pool(const numlib::Tcolumns& columns)
     int n = 0;
     double minval = MISSING;
     double maxval = -MISSING;
-    for (const auto& c : columns.columnlist) {
-        if (!numeric(*c))
-            continue;
-        for (int i = 1; i <= c->nall; ++i) {
-            const double v = c->vec[static_cast<std::size_t>(i)];
-            if (v == MISSING)
-                continue;
-            ++n;
-            minval = std::min(minval, v);
-            maxval = std::max(maxval, v);
-        }
-    }
+    eachValue(columns, [&](const numlib::Tcolumn&, int, double v) {
+        ++n;
+        minval = std::min(minval, v);
+        maxval = std::max(maxval, v);
+        return true;
+    });
     if (n < 2 || minval == maxval) {
         s.error = kNeedTwoValues;
         return s;
@@ -50,15 +61,10 @@ Sample pool(const numlib::Tcolumns& columns)
     }
     setlength(s.vec, static_cast<std::ptrdiff_t>(n) + 1);
     std::size_t k = 0;
-    for (const auto& c : columns.columnlist) {
-        if (!numeric(*c))
-            continue;
-        for (int i = 1; i <= c->nall; ++i) {
-            const double v = c->vec[static_cast<std::size_t>(i)];
-            if (v != MISSING)
-                s.vec[++k] = v + s.shift;
-        }
-    }
+    eachValue(columns, [&](const numlib::Tcolumn&, int, double v) {
+        s.vec[++k] = v + s.shift;
+        return true;
+    });
     // Values that differ only below the resolution of their logarithms leave
     // no variance to fit.
     if (Likelihood(s.vec).func(0.0) >= kWall) {
@@ -128,22 +134,18 @@ std::vector<shell::CellText> transform(const numlib::Tcolumns& columns, double l
                                        std::string& error)
 {
     std::vector<shell::CellText> cells;
-    for (const auto& c : columns.columnlist) {
-        if (!numeric(*c))
-            continue;
-        for (int i = 1; i <= c->nall; ++i) {
-            const double v = c->vec[static_cast<std::size_t>(i)];
-            if (v == MISSING)
-                continue;
-            const double x = v + shift;
-            const double t = lambda == 0.0 ? std::log(x) : (std::pow(x, lambda) - 1.0) / lambda;
-            if (!std::isfinite(t)) {
-                error = numlib::kInvalidOperation;
-                return {};
-            }
-            // The column's own first row: columns of a selection may start lower.
-            cells.push_back({c->colnum, c->firstrow + i - 1, base::formatDefault(t)});
-        }
+    const bool finite = eachValue(columns, [&](const numlib::Tcolumn& c, int i, double v) {
+        const double x = v + shift;
+        const double t = lambda == 0.0 ? std::log(x) : (std::pow(x, lambda) - 1.0) / lambda;
+        if (!std::isfinite(t))
+            return false;
+        // The column's own first row: columns of a selection may start lower.
+        cells.push_back({c.colnum, c.firstrow + i - 1, base::formatDefault(t)});
+        return true;
+    });
+    if (!finite) {
+        error = numlib::kInvalidOperation;
+        return {};
     }
     return cells;
 }
