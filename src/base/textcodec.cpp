@@ -218,6 +218,15 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8)
     return out;
 }
 
+std::string upperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
 std::vector<std::string_view> lineViews(std::string_view text)
 {
     std::vector<std::string_view> lines;

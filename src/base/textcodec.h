@@ -44,6 +44,8 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8);
 std::vector<std::string> splitLines(std::string_view text);
 // The same lines as pieces of text, which must outlive them.
 std::vector<std::string_view> lineViews(std::string_view text);
+// The text with the ASCII letters a-z in upper case, every other byte kept.
+std::string upperAscii(std::string_view s);
 
 // Encodes text for a file: line ends become CR LF; Windows-1252 when every
 // character fits, else UTF-8 with a byte-order mark.

@@ -1,6 +1,7 @@
 #include "scripting/scriptsheet.h"
 
 #include "base/messages.h"
+#include "base/textcodec.h"
 #include "graph/core/symbolnames.h"
 #include "scripting/scriptarrays.h"
 #include "scripting/scriptform.h"
@@ -196,10 +197,7 @@ const std::array<MenuKey, kMenuKeyCount> kMenuKeys = {{
 
 std::string_view menuComponent(std::string_view name)
 {
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = base::upperAscii(name);
     for (const MenuKey& k : kMenuKeys)
         if (k.key == upper)
             return k.component;

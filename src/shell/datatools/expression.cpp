@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/messages.h"
 #include "base/platformrandom.h"
+#include "base/textcodec.h"
 #include "numlib/descstat.h"
 #include "numlib/random.h"
 #include "shell/document/commandutil.h"
@@ -46,15 +47,6 @@ bool isDigit(char c)
 bool isWordChar(char c)
 {
     return isLetter(c) || isDigit(c) || c == '_';
-}
-
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 // Nonterminals of the grammar.
@@ -195,13 +187,13 @@ std::string_view parseErrorDescription(int code)
 
 bool MathParser::IsFunc(std::string_view word) const
 {
-    const std::string w = upper(word);
+    const std::string w = base::upperAscii(word);
     return std::find(kFunctions.begin(), kFunctions.end(), w) != kFunctions.end();
 }
 
 bool MathParser::IsVar(std::string_view word, Token& token) const
 {
-    const std::string w = upper(word);
+    const std::string w = base::upperAscii(word);
     token.isVar = true;
     if (!w.empty() && w[0] == '%') {
         token.var = Var::Column;
@@ -276,9 +268,9 @@ void MathParser::setInput(std::string_view text, const std::function<int(std::st
             const std::string_view word(s.data() + p, e - p);
             if (!word.empty() && IsFunc(word)) {
                 tok.type = Func;
-                tok.name = upper(word);
+                tok.name = base::upperAscii(word);
                 p = e;
-            } else if (upper(word) == "MOD") {
+            } else if (base::upperAscii(word) == "MOD") {
                 tok.type = Modu;
                 p = e;
             } else {
@@ -681,7 +673,7 @@ bool evaluateExpression(shell::Document& doc, std::string_view text, const base:
     MathParser parser;
     parser.setInput(text, [&sheet](std::string_view name) {
         for (int c = shell::kFirstDataCol; c < sheet.colCount(); ++c)
-            if (upper(sheet.text(c, shell::kNameRow)) == name)
+            if (base::upperAscii(sheet.text(c, shell::kNameRow)) == name)
                 return c;
         return -1;
     });

@@ -1,7 +1,6 @@
 #include "shell/formats/arlequintnt.h"
 
 #include "base/format.h"
-#include "base/textcodec.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/document/sheetnames.h"
 
@@ -233,9 +232,7 @@ bool isarlequinFile(std::string_view bytes)
 
 ReadResult readarlequinFile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = base::decodeText(bytes);
-    SheetUpdate update(draft.sheet);
-    return exchange::guardedRead(text, [&] { return readArlequin(text, draft.sheet); });
+    return exchange::readSheetText(bytes, draft, &readArlequin);
 }
 
 std::string TntToken(Cursor& c)
@@ -243,12 +240,7 @@ std::string TntToken(Cursor& c)
     auto blank = [](char ch) { return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' '; };
     while (!c.eof() && blank(c.text[c.pos]))
         ++c.pos;
-    c.tokenStart = c.pos;
-    if (c.eof())
-        return "EOF";
-    while (!c.eof() && !blank(c.text[c.pos]))
-        ++c.pos;
-    return std::string(c.text.substr(c.tokenStart, c.pos - c.tokenStart));
+    return c.tokenUntil(blank);
 }
 
 bool istntfile(std::string_view bytes)
@@ -258,9 +250,7 @@ bool istntfile(std::string_view bytes)
 
 ReadResult readtntfile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = base::decodeText(bytes);
-    SheetUpdate update(draft.sheet);
-    return exchange::guardedRead(text, [&] { return readTnt(text, draft.sheet); });
+    return exchange::readSheetText(bytes, draft, &readTnt);
 }
 
 } // namespace shell::arlequintnt

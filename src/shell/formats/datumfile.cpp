@@ -191,12 +191,7 @@ std::string BgToken(Cursor& c)
         if (!c.eof())
             ++c.pos;
     }
-    c.tokenStart = c.pos;
-    if (c.eof())
-        return "EOF";
-    while (!c.eof() && !endsToken(c.text[c.pos]))
-        ++c.pos;
-    return std::string(c.text.substr(c.tokenStart, c.pos - c.tokenStart));
+    return c.tokenUntil(endsToken);
 }
 
 bool isbgdatumFile(std::string_view bytes)

@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "base/safefile.h"
 #include "base/textcodec.h"
+#include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/document/sheetnames.h"
 #include "shell/document/strictnumbers.h"
@@ -125,15 +126,6 @@ std::vector<std::string_view> splitChars(std::string_view s)
         out.push_back(s.substr(pos, n));
         pos += n;
     }
-    return out;
-}
-
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
@@ -304,9 +296,26 @@ void resizeWithDefaults(Sheet& sheet, std::int64_t rows, std::int64_t cols, std:
 
 // --- Writing ---------------------------------------------------------------------------------------
 
+ReadResult readSheetText(std::string_view bytes, DocumentDraft& draft, ReadResult (*read)(std::string_view, Sheet&))
+{
+    const std::string text = base::decodeText(bytes);
+    SheetUpdate update(draft.sheet);
+    return guardedRead(text, [&] { return read(text, draft.sheet); });
+}
+
 int writeText(const std::string& path, std::string_view utf8)
 {
     return writeFileReplacing(path, base::encodeUtf8ForFile(utf8));
+}
+
+int writeArrayText(const Document& doc, const std::string& path, std::string (*text)(const numlib::Tmyarray&))
+{
+    numlib::TmyarrayP arr;
+    if (!doc.getarray(arr, false))
+        return 1;
+    const std::string out = text(*arr);
+    Document::freearray(arr);
+    return writeText(path, out);
 }
 
 int writeTexts(const std::vector<std::pair<std::string, std::string>>& files)

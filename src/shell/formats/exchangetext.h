@@ -9,7 +9,9 @@
 // A "character" is a decoded character (a UTF-8 code point), never a byte.
 
 #include "base/messages.h"
+#include "base/textcodec.h"
 #include "shell/formats/filereaders.h"
+#include "numlib/records.h"
 #include "shell/document/sheet.h"
 
 #include <cstddef>
@@ -85,6 +87,18 @@ struct TextCursor {
         if (pos < text.size())
             ++pos;
     }
+    // The token from here up to the first character `ends` is true of, or
+    // "EOF" at the end of the text; tokenStart notes where it began.
+    template <typename Ends>
+    std::string tokenUntil(Ends ends)
+    {
+        tokenStart = pos;
+        if (eof())
+            return "EOF";
+        while (!eof() && !ends(text[pos]))
+            ++pos;
+        return std::string(text.substr(tokenStart, pos - tokenStart));
+    }
 };
 
 // --- Characters ---------------------------------------------------------------------------------
@@ -99,7 +113,7 @@ std::string_view firstChars(std::string_view s, std::size_t n);
 // The characters of s, each as a view into s.
 std::vector<std::string_view> splitChars(std::string_view s);
 
-std::string upperAscii(std::string_view s);
+using base::upperAscii;
 bool sameUpper(std::string_view s, std::string_view upperKeyword);
 std::string replaceAll(std::string_view s, char from, char to);
 std::string_view trimBlanks(std::string_view s);         // blanks at both ends
@@ -148,12 +162,19 @@ void setCounts(Sheet& sheet, int rowCount, int colCount, std::size_t offset);
 void resizeWithDefaults(Sheet& sheet, std::int64_t rows, std::int64_t cols, std::size_t offset,
     std::string (*nameOf)(int) = nullptr);
 
+// Reads the decoded text of `bytes` into the draft's sheet by `read`, in one
+// update of the sheet; a fault thrown is a failure with its line.
+ReadResult readSheetText(std::string_view bytes, DocumentDraft& draft, ReadResult (*read)(std::string_view, Sheet&));
+
 // --- Writing --------------------------------------------------------------------------------
 
 // Writes an exchange file (NEXUS, PHYLIP, FASTA, TPS, NTSYS) for other
 // programs: UTF-8 without a byte-order mark, CR LF, through
 // writeFileReplacing: 0, or 1 after its message.
 int writeText(const std::string& path, std::string_view utf8);
+// The same for a file made by `text` from the selected block (empty cells
+// refused): 1 when the selection does not read.
+int writeArrayText(const Document& doc, const std::string& path, std::string (*text)(const numlib::Tmyarray&));
 // Several files at once by the program's file rule (Windows-1252 with CR LF
 // when every character fits, else UTF-8 with a byte-order mark), for the
 // RASC set, whose program reads its own code page: all are written to temporary files

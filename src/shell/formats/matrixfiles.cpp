@@ -1,6 +1,5 @@
 #include "shell/formats/matrixfiles.h"
 
-#include "base/textcodec.h"
 #include "numlib/cellchecks.h"
 #include "shell/document/strictnumbers.h"
 
@@ -10,6 +9,7 @@
 #include "shell/document/sheetnames.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace shell::matrixfiles {
 
@@ -23,22 +23,31 @@ struct Token {
     std::size_t offset;
 };
 
-// Fields of an NTSYS line: runs of characters other than blank and comma.
-std::vector<Token> ntsysFields(const Line& line)
+// The first `most` fields of a line: runs of characters other than the
+// separators.
+std::vector<Token> fields(const Line& line, std::string_view separators,
+                          std::size_t most = std::numeric_limits<std::size_t>::max())
 {
     std::vector<Token> out;
     const std::string_view s = line.text;
+    const auto separator = [&](char c) { return separators.find(c) != std::string_view::npos; };
     std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == ','))
+    while (i < s.size() && out.size() < most) {
+        while (i < s.size() && separator(s[i]))
             ++i;
         const std::size_t start = i;
-        while (i < s.size() && s[i] != ' ' && s[i] != ',')
+        while (i < s.size() && !separator(s[i]))
             ++i;
         if (i > start)
             out.push_back({s.substr(start, i - start), line.offset + start});
     }
     return out;
+}
+
+// Fields of an NTSYS line: runs of characters other than blank and comma.
+std::vector<Token> ntsysFields(const Line& line)
+{
+    return fields(line, " ,");
 }
 
 // The lines of an NTSYS file that hold something: comment lines (first
@@ -324,20 +333,7 @@ ReadResult readPhylip(std::string_view text, Sheet& sheet)
     const auto lines = exchange::textLines(text);
     if (lines.empty())
         fail(0, invalidIntegerText(""));
-    std::vector<Token> head;
-    {
-        const std::string_view s = lines[0].text;
-        std::size_t i = 0;
-        while (i < s.size() && head.size() < 2) {
-            while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-                ++i;
-            const std::size_t start = i;
-            while (i < s.size() && s[i] != ' ' && s[i] != '\t')
-                ++i;
-            if (i > start)
-                head.push_back({s.substr(start, i - start), lines[0].offset + start});
-        }
-    }
+    std::vector<Token> head = fields(lines[0], " \t", 2);
     while (head.size() < 2)
         head.push_back({std::string_view(), lines[0].offset + lines[0].text.size()});
     const int taxa = exchange::parseIntAt(head[0].text, head[0].offset);
@@ -424,16 +420,12 @@ std::string ntsysLabel(std::string_view name)
 
 ReadResult readntsysfile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = base::decodeText(bytes);
-    SheetUpdate update(draft.sheet);
-    return exchange::guardedRead(text, [&] { return readNtsys(text, draft.sheet); });
+    return exchange::readSheetText(bytes, draft, &readNtsys);
 }
 
 ReadResult readphylipfile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = base::decodeText(bytes);
-    SheetUpdate update(draft.sheet);
-    return exchange::guardedRead(text, [&] { return readPhylip(text, draft.sheet); });
+    return exchange::readSheetText(bytes, draft, &readPhylip);
 }
 
 bool isfastafile(std::string_view bytes)
@@ -444,9 +436,7 @@ bool isfastafile(std::string_view bytes)
 
 ReadResult readfastafile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = base::decodeText(bytes);
-    SheetUpdate update(draft.sheet);
-    return exchange::guardedRead(text, [&] { return readFasta(text, draft.sheet); });
+    return exchange::readSheetText(bytes, draft, &readFasta);
 }
 
 std::string ntsysText(const numlib::Tmyarray& arr)
@@ -499,12 +489,7 @@ std::string fastaText(const Sheet& sheet)
 
 int writeNTSYS(const Document& doc, const std::string& path)
 {
-    numlib::TmyarrayP arr;
-    if (!doc.getarray(arr, false))
-        return 1;
-    const std::string text = ntsysText(*arr);
-    Document::freearray(arr);
-    return exchange::writeText(path, text);
+    return exchange::writeArrayText(doc, path, &ntsysText);
 }
 
 int writeFASTA(const Document& doc, const std::string& path)

@@ -1,7 +1,6 @@
 #include "shell/formats/tpsfile.h"
 
 #include "base/format.h"
-#include "base/textcodec.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 
@@ -210,9 +209,7 @@ bool isTpsFile(std::string_view bytes)
 
 ReadResult ReadTpsFile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    const std::string text = base::decodeText(bytes);
-    SheetUpdate update(draft.sheet);
-    return exchange::guardedRead(text, [&] { return readTps(text, draft.sheet); });
+    return exchange::readSheetText(bytes, draft, &readTps);
 }
 
 std::string tpsText(const numlib::Tmyarray& arr)
@@ -235,12 +232,7 @@ std::string tpsText(const numlib::Tmyarray& arr)
 
 int writeTPS(const Document& doc, const std::string& path)
 {
-    numlib::TmyarrayP arr;
-    if (!doc.getarray(arr, false))
-        return 1;
-    const std::string text = tpsText(*arr);
-    Document::freearray(arr);
-    return exchange::writeText(path, text);
+    return exchange::writeArrayText(doc, path, &tpsText);
 }
 
 } // namespace shell::tps
