@@ -43,21 +43,42 @@ bool fillSelection(Document& doc, std::string_view value)
     return true;
 }
 
+namespace {
+
+// What both inserts share: tooMany, and nothing changed, when the sheet
+// cannot hold the n new rows or columns (fits false, or insert() false);
+// else insert() makes and fills them in one update of the sheet, and the
+// document is marked changed with an undo snapshot.
+template <typename Insert>
+bool insertLines(Document& doc, int n, bool fits, std::string_view tooMany, Insert insert)
+{
+    if (!fits) {
+        base::showError(tooMany);
+        return false;
+    }
+    if (n > 0) {
+        SheetUpdate update(doc.sheet);
+        if (!insert()) {
+            base::showError(tooMany);
+            return false;
+        }
+    }
+    doc.dirtyflag = true;
+    doc.undosave(false);
+    return true;
+}
+
+} // namespace
+
 bool insertRows(Document& doc, int count)
 {
     Sheet& sheet = doc.sheet;
     const int n = std::max(count, 0);
-    if (!sizeWithinLimits(std::int64_t{sheet.rowCount()} + n, sheet.colCount())) {
-        base::showError(kTooManyRows);
-        return false;
-    }
     const int p = std::clamp(doc.selection.top(), kFirstDataRow, std::max(sheet.rowCount(), kFirstDataRow));
-    if (n > 0) {
-        SheetUpdate update(sheet);
-        if (!sheet.insertRows(p, n)) {
-            base::showError(kTooManyRows);
+    const bool fits = sizeWithinLimits(std::int64_t{sheet.rowCount()} + n, sheet.colCount());
+    return insertLines(doc, n, fits, kTooManyRows, [&] {
+        if (!sheet.insertRows(p, n))
             return false;
-        }
         const std::string color(p == kFirstDataRow ? kDefaultColor : sheet.text(kColorCol, p - 1));
         const std::string symbol(p == kFirstDataRow ? kDefaultSymbol : sheet.text(kSymbolCol, p - 1));
         fillColumn(sheet, kColorCol, p, n, color);
@@ -71,35 +92,25 @@ bool insertRows(Document& doc, int count)
                 names.push_back(insertedRowName(q));
             writeColumn(sheet, kNameCol, p + done, names);
         }
-    }
-    doc.dirtyflag = true;
-    doc.undosave(false);
-    return true;
+        return true;
+    });
 }
 
 bool insertColumns(Document& doc, int count)
 {
     Sheet& sheet = doc.sheet;
     const int n = std::max(count, 0);
-    if (!sizeWithinLimits(sheet.rowCount(), std::int64_t{sheet.colCount()} + n)) {
-        base::showError(kTooManyColumns);
-        return false;
-    }
     const int p = std::clamp(doc.selection.left(), kFirstDataCol, std::max(sheet.colCount(), kFirstDataCol));
-    if (n > 0) {
-        SheetUpdate update(sheet);
-        if (!doc.insertColumns(p, n)) {
-            base::showError(kTooManyColumns);
+    const bool fits = sizeWithinLimits(sheet.rowCount(), std::int64_t{sheet.colCount()} + n);
+    return insertLines(doc, n, fits, kTooManyColumns, [&] {
+        if (!doc.insertColumns(p, n))
             return false;
-        }
         for (int q = p; q < p + n; ++q) {
             sheet.setText(q, kTypeRow, kTypeDefault);
             sheet.setText(q, kNameRow, insertedColumnName(q));
         }
-    }
-    doc.dirtyflag = true;
-    doc.undosave(false);
-    return true;
+        return true;
+    });
 }
 
 namespace {

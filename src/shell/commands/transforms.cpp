@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -96,6 +97,27 @@ std::vector<ColumnOut> perColumn(const numlib::Tcolumns& cols, F f)
     return outs;
 }
 
+// A column command: the selected columns read, refused with the text
+// `refusal` returns (empty when none), else f run on each numeric column and
+// the results written.
+template <typename Refusal, typename F>
+bool columnCommand(Document& doc, Refusal refusal, F f)
+{
+    numlib::TcolumnsP cols;
+    if (!doc.getcolumns(cols))
+        return false;
+    if (const std::string_view error = refusal(*cols); !error.empty()) {
+        base::showError(error);
+        return false;
+    }
+    return writeResults(doc, perColumn(*cols, f));
+}
+
+std::string_view noRefusal(const numlib::Tcolumns&)
+{
+    return {};
+}
+
 // The same for every data column of a row-wise record.
 template <typename F>
 std::vector<ColumnOut> perRow(const numlib::Tmyarray& a, F f)
@@ -121,34 +143,28 @@ std::vector<ColumnOut> perRow(const numlib::Tmyarray& a, F f)
 
 bool logTransform(Document& doc)
 {
-    numlib::TcolumnsP cols;
-    if (!doc.getcolumns(cols))
-        return false;
-    for (const auto& c : cols->columnlist) {
-        if (!numeric(*c))
-            continue;
-        for (int k = 1; k <= c->nall; ++k) {
-            const double x = c->vec[static_cast<std::size_t>(k)];
-            if (x != MISSING && x <= 0) {
-                base::showError(kLogNonPositive);
-                return false;
+    const auto nonPositive = [](const numlib::Tcolumns& cols) -> std::string_view {
+        for (const auto& c : cols.columnlist) {
+            if (!numeric(*c))
+                continue;
+            for (int k = 1; k <= c->nall; ++k) {
+                const double x = c->vec[static_cast<std::size_t>(k)];
+                if (x != MISSING && x <= 0)
+                    return kLogNonPositive;
             }
         }
-    }
-    const auto outs = perColumn(*cols, [](const numlib::Tcolumn& c, ColumnOut& out) {
+        return {};
+    };
+    return columnCommand(doc, nonPositive, [](const numlib::Tcolumn& c, ColumnOut& out) {
         for (int k = 1; k <= c.nall; ++k)
             if (const double x = c.vec[static_cast<std::size_t>(k)]; x != MISSING)
                 out.set(static_cast<std::size_t>(k - 1), std::log10(x));
     });
-    return writeResults(doc, outs);
 }
 
 bool subtractMean(Document& doc)
 {
-    numlib::TcolumnsP cols;
-    if (!doc.getcolumns(cols))
-        return false;
-    const auto outs = perColumn(*cols, [](const numlib::Tcolumn& c, ColumnOut& out) {
+    return columnCommand(doc, noRefusal, [](const numlib::Tcolumn& c, ColumnOut& out) {
         double sum = 0;
         int n = 0;
         for (int k = 1; k <= c.nall; ++k)
@@ -161,7 +177,6 @@ bool subtractMean(Document& doc)
             if (const double x = c.vec[static_cast<std::size_t>(k)]; x != MISSING)
                 out.set(static_cast<std::size_t>(k - 1), x - mean);
     });
-    return writeResults(doc, outs);
 }
 
 bool removeTrend(Document& doc)
@@ -221,10 +236,7 @@ bool removeTrend(Document& doc)
 
 bool convertToRanks(Document& doc)
 {
-    numlib::TcolumnsP cols;
-    if (!doc.getcolumns(cols))
-        return false;
-    const auto outs = perColumn(*cols, [](const numlib::Tcolumn& c, ColumnOut& out) {
+    return columnCommand(doc, noRefusal, [](const numlib::Tcolumn& c, ColumnOut& out) {
         TarrayE values(1, 0.0), rows(1, 0.0);
         for (int k = 1; k <= c.nall; ++k)
             if (const double x = c.vec[static_cast<std::size_t>(k)]; x != MISSING) {
@@ -238,7 +250,6 @@ bool convertToRanks(Document& doc)
         for (std::int32_t i = 1; i <= m; ++i)
             out.set(static_cast<std::size_t>(rows[static_cast<std::size_t>(i)]), values[static_cast<std::size_t>(i)]);
     });
-    return writeResults(doc, outs);
 }
 
 namespace {

@@ -6,10 +6,14 @@ namespace shell {
 
 namespace {
 
-void sortUnique(std::vector<int>& v)
+// Sorts the list, drops repeats and sets first and last to its ends (0 and
+// -1 when it is empty).
+void sortUnique(std::vector<int>& v, int& first, int& last)
 {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
+    first = v.empty() ? 0 : v.front();
+    last = v.empty() ? -1 : v.back();
 }
 
 bool isDisjunct(SelectionMode m)
@@ -45,14 +49,7 @@ void SelectionState::selectColumns(std::vector<int> columns, int firstRow, int l
     m_mode = smDisjunctColumn;
     m_rows.clear();
     m_columns = std::move(columns);
-    sortUnique(m_columns);
-    if (m_columns.empty()) {
-        m_left = 0;
-        m_right = -1;
-    } else {
-        m_left = m_columns.front();
-        m_right = m_columns.back();
-    }
+    sortUnique(m_columns, m_left, m_right);
     m_top = firstRow;
     m_bottom = lastRow;
 }
@@ -62,14 +59,7 @@ void SelectionState::selectRows(std::vector<int> rows, int firstCol, int lastCol
     m_mode = smDisjunctRow;
     m_columns.clear();
     m_rows = std::move(rows);
-    sortUnique(m_rows);
-    if (m_rows.empty()) {
-        m_top = 0;
-        m_bottom = -1;
-    } else {
-        m_top = m_rows.front();
-        m_bottom = m_rows.back();
-    }
+    sortUnique(m_rows, m_top, m_bottom);
     m_left = firstCol;
     m_right = lastCol;
 }

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace {
 
 std::string toStd(const QString& s)
@@ -28,6 +30,15 @@ void showMatch(TmainForm* owner, int col, int row)
     owner->MainGrid->scrollToOrigin(col, row);
 }
 
+// The widgets one above the other.
+QVBoxLayout* column(std::initializer_list<QWidget*> widgets)
+{
+    auto* layout = new QVBoxLayout;
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    return layout;
+}
+
 } // namespace
 
 TfindDialog::TfindDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_owner(owner)
@@ -39,23 +50,16 @@ TfindDialog::TfindDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_owner(o
     grid->addWidget(new QLabel("Find what:", this), 0, 0);
     findEdit = ui::lineEdit("findEdit", this);
     grid->addWidget(findEdit, 0, 1);
-    auto* checks = new QVBoxLayout;
     caseCheck = ui::checkBox("Case sensitive", "caseCheck", this);
     closeCheck = ui::checkBox("Close if Found", "closeCheck", this, true);
     wholeCheck = ui::checkBox("Whole word Only", "wholeCheck", this);
-    checks->addWidget(caseCheck);
-    checks->addWidget(closeCheck);
-    checks->addWidget(wholeCheck);
-    grid->addLayout(checks, 1, 0, 1, 2);
+    grid->addLayout(column({caseCheck, closeCheck, wholeCheck}), 1, 0, 1, 2);
     // Plain dialog buttons: Enter presses the focused one, as in any dialog.
-    auto* buttons = new QVBoxLayout;
     findButton = ui::named(new QPushButton("Find", this), "findButton");
     findButton->setDefault(true);
     previousButton = ui::named(new QPushButton("Previous", this), "previousButton");
     closeButton = ui::named(new QPushButton("Close", this), "closeButton");
-    buttons->addWidget(findButton);
-    buttons->addWidget(previousButton);
-    buttons->addWidget(closeButton);
+    QVBoxLayout* buttons = column({findButton, previousButton, closeButton});
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 2, 1);
     connect(findButton, &QPushButton::clicked, this, &TfindDialog::FindDialog1Find);
@@ -100,18 +104,13 @@ TreplaceDialog::TreplaceDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_o
     grid->addWidget(new QLabel("Replace with:", this), 1, 0);
     replaceEdit = ui::lineEdit("replaceEdit", this);
     grid->addWidget(replaceEdit, 1, 1);
-    auto* checks = new QVBoxLayout;
     caseCheck = ui::checkBox("Case sensitive", "caseCheck", this);
     wholeCheck = ui::checkBox("Whole word Only", "wholeCheck", this);
-    checks->addWidget(caseCheck);
-    checks->addWidget(wholeCheck);
-    grid->addLayout(checks, 2, 0, 1, 2);
-    auto* buttons = new QVBoxLayout;
+    grid->addLayout(column({caseCheck, wholeCheck}), 2, 0, 1, 2);
     replaceButton = ui::named(new QPushButton("Replace", this), "replaceButton");
     replaceButton->setDefault(true);
     closeButton = ui::named(new QPushButton("Close", this), "closeButton");
-    buttons->addWidget(replaceButton);
-    buttons->addWidget(closeButton);
+    QVBoxLayout* buttons = column({replaceButton, closeButton});
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 3, 1);
     connect(replaceButton, &QPushButton::clicked, this, &TreplaceDialog::ReplaceDialog1Replace);

@@ -147,24 +147,24 @@ void TmainForm::buildToolBar()
     auto group = [&](const char* name, const char* caption) {
         return ui::added(bar, ui::groupBox(caption, name, ToolBar1));
     };
+    // A group's two controls, one close above the other.
+    auto stack = [](QGroupBox* group, QWidget* top, QWidget* bottom) {
+        auto* column = new QVBoxLayout(group);
+        column->setContentsMargins(6, 2, 6, 2);
+        column->setSpacing(0);
+        column->addWidget(top);
+        column->addWidget(bottom);
+    };
 
     showGroup = group("showGroup", "Show");
     rowAttribCheck = ui::checkBox("Row attributes", "rowAttribCheck", showGroup);
     colAttribCheck = ui::checkBox("Column attributes", "colAttribCheck", showGroup);
-    auto* showLayout = new QVBoxLayout(showGroup);
-    showLayout->setContentsMargins(6, 2, 6, 2);
-    showLayout->setSpacing(0);
-    showLayout->addWidget(rowAttribCheck);
-    showLayout->addWidget(colAttribCheck);
+    stack(showGroup, rowAttribCheck, colAttribCheck);
 
     clickGroup = group("clickGroup", "Click mode");
     selectRadio = ui::radioButton("Select", "selectRadio", clickGroup, true);
     dragRadio = ui::radioButton("Drag rows/columns", "dragRadio", clickGroup);
-    auto* clickLayout = new QVBoxLayout(clickGroup);
-    clickLayout->setContentsMargins(6, 2, 6, 2);
-    clickLayout->setSpacing(0);
-    clickLayout->addWidget(selectRadio);
-    clickLayout->addWidget(dragRadio);
+    stack(clickGroup, selectRadio, dragRadio);
 
     editGroup = group("editGroup", "Edit");
     // The toolbar's buttons never take the focus from the sheet.

@@ -45,6 +45,17 @@ QStringList localFiles(const QMimeData* mime)
     return files;
 }
 
+// Only drags that carry file names are taken; they are opened, never moved.
+void acceptFileDrag(QDropEvent* e)
+{
+    if (localFiles(e->mimeData()).isEmpty() || !(e->possibleActions() & Qt::CopyAction)) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
 // Draws a row's symbol at the right of its header cell `r`: the glyph box
 // spans x from W - 10 to W - 4 and y from H/2 - 3 to H/2 + 3 of the cell.
 void drawRowSymbol(QPainter* p, const QRect& r, std::string_view symbol, QColor color, const QImage* image)
@@ -706,23 +717,12 @@ void SheetView::moveDown()
 
 void SheetView::dragEnterEvent(QDragEnterEvent* e)
 {
-    // Only drags that carry file names; they are opened, never moved.
-    if (localFiles(e->mimeData()).isEmpty() || !(e->possibleActions() & Qt::CopyAction)) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
+    acceptFileDrag(e);
 }
 
 void SheetView::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (localFiles(e->mimeData()).isEmpty() || !(e->possibleActions() & Qt::CopyAction)) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
+    acceptFileDrag(e);
 }
 
 void SheetView::dropEvent(QDropEvent* e)
