@@ -11,23 +11,13 @@ namespace scripting::evaluator {
 
 Value coerce(Value v, BaseType type, char separator)
 {
+    // v itself when it is of the kind already, else what convert makes of it.
+    const auto as = [&v](ValueKind kind, auto convert) { return v.kind() == kind ? std::move(v) : Value(convert()); };
     switch (type) {
-    case BaseType::Integer:
-        if (v.kind() != ValueKind::Integer)
-            return Value(v.toInteger(separator));
-        break;
-    case BaseType::Real:
-        if (v.kind() != ValueKind::Real)
-            return Value(v.toReal(separator));
-        break;
-    case BaseType::String:
-        if (v.kind() != ValueKind::String)
-            return Value(v.toText(separator));
-        break;
-    case BaseType::Boolean:
-        if (v.kind() != ValueKind::Boolean)
-            return Value(v.toBoolean(separator));
-        break;
+    case BaseType::Integer: return as(ValueKind::Integer, [&] { return v.toInteger(separator); });
+    case BaseType::Real: return as(ValueKind::Real, [&] { return v.toReal(separator); });
+    case BaseType::String: return as(ValueKind::String, [&] { return v.toText(separator); });
+    case BaseType::Boolean: return as(ValueKind::Boolean, [&] { return v.toBoolean(separator); });
     case BaseType::Variant:
     case BaseType::Other: break;
     }

@@ -164,22 +164,26 @@ TscriptForm::TscriptForm(QWidget* parent) : QWidget(parent, Qt::Window)
     Panel1->setFixedHeight(72);
     layout->addWidget(Panel1);
 
-    runSpeedButton = speedButton("Run", "runSpeedButton", Panel1, 32, 8);
-    openSpeedButton = speedButton("Open", "openSpeedButton", Panel1, 136, 8);
-    saveSpeedButton = speedButton("Save", "saveSpeedButton", Panel1, 136, 32);
-    copySpeedButton = speedButton("Copy", "copySpeedButton", Panel1, 248, 8);
-    pasteSpeedButton = speedButton("Paste", "pasteSpeedButton", Panel1, 248, 32);
-    undoSpeedButton = speedButton("Undo", "undoSpeedButton", Panel1, 360, 8);
-    redoSpeedButton = speedButton("Redo", "redoSpeedButton", Panel1, 360, 32);
-    closeSpeedButton = speedButton("Close", "closeSpeedButton", Panel1, 496, 8);
-    connect(runSpeedButton, &QPushButton::clicked, this, &TscriptForm::runSpeedButtonClick);
-    connect(openSpeedButton, &QPushButton::clicked, this, &TscriptForm::openSpeedButtonClick);
-    connect(saveSpeedButton, &QPushButton::clicked, this, &TscriptForm::saveSpeedButtonClick);
-    connect(copySpeedButton, &QPushButton::clicked, this, &TscriptForm::copySpeedButtonClick);
-    connect(pasteSpeedButton, &QPushButton::clicked, this, &TscriptForm::pasteSpeedButtonClick);
-    connect(undoSpeedButton, &QPushButton::clicked, this, &TscriptForm::undoSpeedButtonClick);
-    connect(redoSpeedButton, &QPushButton::clicked, this, &TscriptForm::redoSpeedButtonClick);
-    connect(closeSpeedButton, &QPushButton::clicked, this, &TscriptForm::closeSpeedButtonClick);
+    const struct {
+        const char* caption;
+        const char* name;
+        int x, y;
+        QPushButton* TscriptForm::*button;
+        void (TscriptForm::*click)();
+    } buttons[] = {
+        {"Run", "runSpeedButton", 32, 8, &TscriptForm::runSpeedButton, &TscriptForm::runSpeedButtonClick},
+        {"Open", "openSpeedButton", 136, 8, &TscriptForm::openSpeedButton, &TscriptForm::openSpeedButtonClick},
+        {"Save", "saveSpeedButton", 136, 32, &TscriptForm::saveSpeedButton, &TscriptForm::saveSpeedButtonClick},
+        {"Copy", "copySpeedButton", 248, 8, &TscriptForm::copySpeedButton, &TscriptForm::copySpeedButtonClick},
+        {"Paste", "pasteSpeedButton", 248, 32, &TscriptForm::pasteSpeedButton, &TscriptForm::pasteSpeedButtonClick},
+        {"Undo", "undoSpeedButton", 360, 8, &TscriptForm::undoSpeedButton, &TscriptForm::undoSpeedButtonClick},
+        {"Redo", "redoSpeedButton", 360, 32, &TscriptForm::redoSpeedButton, &TscriptForm::redoSpeedButtonClick},
+        {"Close", "closeSpeedButton", 496, 8, &TscriptForm::closeSpeedButton, &TscriptForm::closeSpeedButtonClick},
+    };
+    for (const auto& b : buttons) {
+        this->*b.button = speedButton(b.caption, b.name, Panel1, b.x, b.y);
+        connect(this->*b.button, &QPushButton::clicked, this, b.click);
+    }
 
     Scripter = std::make_unique<scripting::Engine>();
     registerAll();

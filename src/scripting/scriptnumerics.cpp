@@ -41,6 +41,19 @@ TarrayDD algebraMatrix(const TarrayDD& a)
     return a;
 }
 
+// The rows x cols block of a from its first element as an algebra matrix, a
+// row's work told at a time.
+TarrayDD algebraBlock(const Value& a, std::int64_t rows, std::int64_t cols, char separator)
+{
+    TarrayDD m(rows + 1, cols + 1);
+    for (std::int64_t i = 1; i <= rows; ++i) {
+        for (std::int64_t j = 1; j <= cols; ++j)
+            m[i][j] = realElement(a, i, j, separator);
+        workDone(static_cast<std::size_t>(cols));
+    }
+    return algebraMatrix(m);
+}
+
 // f applied to a real, to each element of a vector or of a matrix; a missing
 // element stays missing.
 template <typename F>
@@ -85,10 +98,11 @@ double withSharedGenerator(F draw)
     return draw();
 }
 
-// The n x (n + 1) result of svd and eig: the vectors v (column k belongs to
-// value k), then the values d.
-Value decompositionValue(const TarrayDD& v, const TarrayE& d, std::int64_t n)
+// The n x (n + 1) result of svd and eig: the values d sorted with their
+// vectors v, then the vectors (column k belongs to value k) and the values.
+Value decompositionValue(TarrayDD& v, TarrayE& d, int n)
 {
+    numlib::eigensort(d, v, n);
     TarrayDD out(n + 1, n + 2);
     for (std::int64_t i = 1; i <= n; ++i) {
         for (std::int64_t k = 1; k <= n; ++k)
@@ -169,13 +183,7 @@ void invProc(CallContext& call)
     if (!isArray(a) || a.dimensions() != 2)
         return;
     const std::int64_t n = upperBound(a, 1);
-    TarrayDD m(n + 1, n + 1);
-    for (std::int64_t i = 1; i <= n; ++i) {
-        for (std::int64_t j = 1; j <= n; ++j)
-            m[i][j] = realElement(a, i, j, call.separator());
-        workDone(static_cast<std::size_t>(n));
-    }
-    m = algebraMatrix(m);
+    TarrayDD m = algebraBlock(a, n, n, call.separator());
     TarrayDD b(n + 1, 2);
     int err = 0;
     // each pivot pass works on the whole matrix
@@ -197,13 +205,7 @@ void arrmultProc(CallContext& call)
     const std::int64_t m = x.length() - 1;
     const std::int64_t k = x.rowlength() - 1;
     const std::int64_t p = upperBound(b, 2);
-    TarrayDD y(k + 1, p + 1);
-    for (std::int64_t l = 1; l <= k; ++l) {
-        for (std::int64_t j = 1; j <= p; ++j)
-            y[l][j] = realElement(b, l, j, sep);
-        workDone(static_cast<std::size_t>(p));
-    }
-    y = algebraMatrix(y);
+    const TarrayDD y = algebraBlock(b, k, p, sep);
     TarrayDD product(m + 1, p + 1);
     for (std::int64_t i = 1; i <= m; ++i) {
         for (std::int64_t j = 1; j <= p; ++j) {
@@ -231,7 +233,6 @@ void svdProc(CallContext& call)
     // The decomposition's pump reports a column's or a value's work at a time.
     numlib::svdecomp(u, m, n, w, v, err, [m, n] { workDone(static_cast<std::size_t>(m) * static_cast<std::size_t>(n)); },
                      false);
-    numlib::eigensort(w, v, n);
     call.setResult(decompositionValue(v, w, n));
 }
 
@@ -241,13 +242,7 @@ void eigProc(CallContext& call)
     if (!isArray(a))
         return;
     const std::int64_t n = upperBound(a, 2);
-    TarrayDD s(n + 1, n + 1);
-    for (std::int64_t i = 1; i <= n; ++i) {
-        for (std::int64_t j = 1; j <= n; ++j)
-            s[i][j] = realElement(a, i, j, call.separator());
-        workDone(static_cast<std::size_t>(n));
-    }
-    s = algebraMatrix(s);
+    TarrayDD s = algebraBlock(a, n, n, call.separator());
     TarrayE d;
     TarrayDD v(n + 1, n + 1);
     int iterations = 0;
@@ -255,8 +250,7 @@ void eigProc(CallContext& call)
     // a row of the reduction or an eigenvalue of the iteration at a time
     const auto row = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     numlib::eigensym(s, order, d, v, iterations, false, [row] { workDone(row); });
-    numlib::eigensort(d, v, order);
-    call.setResult(decompositionValue(v, d, n));
+    call.setResult(decompositionValue(v, d, order));
 }
 
 void covProc(CallContext& call)
