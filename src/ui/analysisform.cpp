@@ -31,6 +31,16 @@ QPushButton* speedButton(const QString& caption, const QString& name, QWidget* p
     return b;
 }
 
+// Fills `page` with a view named `name`, which Copy takes on that page.
+template <typename View>
+View* viewPage(AnalysisForm& form, QWidget* page, const QString& name)
+{
+    auto* view = named(new View(page), name);
+    page->layout()->addWidget(view);
+    form.setPageSource(page, view);
+    return view;
+}
+
 } // namespace
 
 AnalysisForm::AnalysisForm(QWidget* owner) : ToolWindow(owner)
@@ -114,22 +124,12 @@ QWidget* AnalysisForm::newPage(const QString& caption)
 
 ReportView* AnalysisForm::addReportPage(const QString& caption, const QString& name)
 {
-    QWidget* page = newPage(caption);
-    auto* view = new ReportView(page);
-    view->setObjectName(name);
-    page->layout()->addWidget(view);
-    setPageSource(page, view);
-    return view;
+    return viewPage<ReportView>(*this, newPage(caption), name);
 }
 
 ResultGrid* AnalysisForm::addGridPage(const QString& caption, const QString& name)
 {
-    QWidget* page = newPage(caption);
-    auto* grid = new ResultGrid(page);
-    grid->setObjectName(name);
-    page->layout()->addWidget(grid);
-    setPageSource(page, grid);
-    return grid;
+    return viewPage<ResultGrid>(*this, newPage(caption), name);
 }
 
 void AnalysisForm::addPlotPage(const QString& caption, QWidget* plot)

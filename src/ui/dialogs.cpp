@@ -68,27 +68,9 @@ void showMessageBox(DialogKind kind, const QString& caption, const QString& text
 
 QString dialogKindName(DialogKind kind)
 {
-    switch (kind) {
-    case DialogKind::Error:
-        return "Error";
-    case DialogKind::Warning:
-        return "Warning";
-    case DialogKind::Information:
-        return "Information";
-    case DialogKind::Confirmation:
-        return "Confirmation";
-    case DialogKind::Message:
-        return "Message";
-    case DialogKind::TextInput:
-        return "TextInput";
-    case DialogKind::OpenFile:
-        return "OpenFile";
-    case DialogKind::SaveFile:
-        return "SaveFile";
-    case DialogKind::Print:
-        break;
-    }
-    return "Print";
+    static const char* const names[] = {"Error",     "Warning",  "Information", "Confirmation", "Message",
+                                        "TextInput", "OpenFile", "SaveFile",    "Print"};
+    return names[static_cast<std::size_t>(kind)];
 }
 
 void Dialogs::error(const QString& text)
@@ -104,6 +86,21 @@ void Dialogs::warning(const QString& text)
 void Dialogs::information(const QString& text)
 {
     showMessageBox(DialogKind::Information, "Information", text, QMessageBox::Information);
+}
+
+void Dialogs::show(base::MessageKind kind, const QString& text)
+{
+    switch (kind) {
+    case base::MessageKind::Error:
+        error(text);
+        break;
+    case base::MessageKind::Warning:
+        warning(text);
+        break;
+    case base::MessageKind::Information:
+        information(text);
+        break;
+    }
 }
 
 void Dialogs::message(const QString& text)
@@ -125,17 +122,8 @@ bool Dialogs::confirm(const QString& text)
 
 QString dialogButtonName(DialogButton button)
 {
-    switch (button) {
-    case DialogButton::Yes:
-        return "Yes";
-    case DialogButton::No:
-        return "No";
-    case DialogButton::Cancel:
-        return "Cancel";
-    case DialogButton::OK:
-        break;
-    }
-    return "OK";
+    static const char* const names[] = {"Yes", "No", "Cancel", "OK"};
+    return names[static_cast<std::size_t>(button)];
 }
 
 DialogButton Dialogs::question(const QString& text, const std::vector<DialogButton>& buttons, DialogButton defaultButton)
@@ -360,19 +348,7 @@ public:
     void message(base::MessageKind kind, const std::string& text) override
     {
         const QString qtext = QString::fromStdString(text);
-        auto show = [kind, qtext] {
-            switch (kind) {
-            case base::MessageKind::Error:
-                Dialogs::error(qtext);
-                break;
-            case base::MessageKind::Warning:
-                Dialogs::warning(qtext);
-                break;
-            case base::MessageKind::Information:
-                Dialogs::information(qtext);
-                break;
-            }
-        };
+        auto show = [kind, qtext] { Dialogs::show(kind, qtext); };
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) {
             std::fprintf(stderr, "%s\n", text.c_str());

@@ -7,6 +7,8 @@
 // from the script instead of being shown; one the script does not expect is
 // reported through the script's failure hook and answered with Cancel/No/OK.
 
+#include "base/messages.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +50,8 @@ public:
     static void error(const QString& text);
     static void warning(const QString& text);
     static void information(const QString& text);
+    // The one of the three for `kind`.
+    static void show(base::MessageKind kind, const QString& text);
     // A failure's own text, without a kind of its own.
     static void message(const QString& text);
     // Yes (the default) gives true, No false.

@@ -571,15 +571,22 @@ void ResultGrid::applySpans()
     }
 }
 
-void ResultGrid::setCellSpan(int c, int r, int cols)
+template <typename Map, typename V>
+bool ResultGrid::setCellEntry(Map& map, int c, int r, bool set, V value)
 {
     if (c < 0 || r < 0 || c >= colCount() || r >= rowCount())
-        return;
-    if (cols > 1)
-        m_spans[key(c, r)] = cols;
+        return false;
+    if (set)
+        map[key(c, r)] = value;
     else
-        m_spans.erase(key(c, r));
-    applySpans();
+        map.erase(key(c, r));
+    return true;
+}
+
+void ResultGrid::setCellSpan(int c, int r, int cols)
+{
+    if (setCellEntry(m_spans, c, r, cols > 1, cols))
+        applySpans();
 }
 
 int ResultGrid::cellSpan(int c, int r) const
@@ -590,13 +597,8 @@ int ResultGrid::cellSpan(int c, int r) const
 
 void ResultGrid::setCellBold(int c, int r, bool bold)
 {
-    if (c < 0 || r < 0 || c >= colCount() || r >= rowCount())
-        return;
-    if (bold)
-        m_bold[key(c, r)] = true;
-    else
-        m_bold.erase(key(c, r));
-    changed(c, r);
+    if (setCellEntry(m_bold, c, r, bold, true))
+        changed(c, r);
 }
 
 bool ResultGrid::cellBold(int c, int r) const
@@ -606,35 +608,20 @@ bool ResultGrid::cellBold(int c, int r) const
 
 void ResultGrid::setCellColor(int c, int r, const QColor& background)
 {
-    if (c < 0 || r < 0 || c >= colCount() || r >= rowCount())
-        return;
-    if (background.isValid())
-        m_background[key(c, r)] = background.rgba();
-    else
-        m_background.erase(key(c, r));
-    changed(c, r);
+    if (setCellEntry(m_background, c, r, background.isValid(), background.rgba()))
+        changed(c, r);
 }
 
 void ResultGrid::setCellTextColor(int c, int r, const QColor& color)
 {
-    if (c < 0 || r < 0 || c >= colCount() || r >= rowCount())
-        return;
-    if (color.isValid())
-        m_foreground[key(c, r)] = color.rgba();
-    else
-        m_foreground.erase(key(c, r));
-    changed(c, r);
+    if (setCellEntry(m_foreground, c, r, color.isValid(), color.rgba()))
+        changed(c, r);
 }
 
 void ResultGrid::setCellAlignment(int c, int r, Qt::Alignment alignment)
 {
-    if (c < 0 || r < 0 || c >= colCount() || r >= rowCount())
-        return;
-    if (alignment == m_defaultAlignment)
-        m_alignment.erase(key(c, r));
-    else
-        m_alignment[key(c, r)] = static_cast<int>(alignment);
-    changed(c, r);
+    if (setCellEntry(m_alignment, c, r, alignment != m_defaultAlignment, static_cast<int>(alignment)))
+        changed(c, r);
 }
 
 QColor ResultGrid::cellColor(int c, int r) const

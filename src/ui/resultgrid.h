@@ -161,6 +161,10 @@ private:
     int colOffset() const { return m_fixedColumn ? 1 : 0; }
     int rowOffset() const { return m_fixedRow ? 1 : 0; }
     void changed(int c, int r);
+    // Sets `map`'s entry of cell (c, r) to `value` when `set`, else removes
+    // it; false (nothing changed) for a cell outside the grid.
+    template <typename Map, typename V>
+    bool setCellEntry(Map& map, int c, int r, bool set, V value);
     void reshaped();
     void applySizes();
     // The spans on the view, again after a model reset.

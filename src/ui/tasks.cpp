@@ -30,29 +30,13 @@ namespace {
 
 using Message = std::pair<base::MessageKind, std::string>;
 
-void showNow(base::MessageKind kind, const std::string& text)
-{
-    const QString q = QString::fromStdString(text);
-    switch (kind) {
-    case base::MessageKind::Error:
-        Dialogs::error(q);
-        break;
-    case base::MessageKind::Warning:
-        Dialogs::warning(q);
-        break;
-    case base::MessageKind::Information:
-        Dialogs::information(q);
-        break;
-    }
-}
-
 // On the GUI thread: shows each distinct message once, as it comes.
 class OperationSink : public base::MessageSink {
 public:
     void message(base::MessageKind kind, const std::string& text) override
     {
         if (m_seen.insert({kind, text}).second)
-            showNow(kind, text);
+            Dialogs::show(kind, QString::fromStdString(text));
     }
 
 private:
