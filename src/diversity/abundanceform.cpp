@@ -1,6 +1,8 @@
 #include "diversity/abundanceform.h"
 
 #include "diversity/diversity.h"
+#include "diversity/formkit.h"
+#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
@@ -51,11 +53,8 @@ TabundanceForm::TabundanceForm(QWidget* owner) : ui::AnalysisForm(owner)
     Label7 = plot.add(ui::named(new QLabel(plot.page), "Label7"));
     Label8 = plot.add(ui::named(new QLabel(plot.page), "Label8"));
     graphsetButton = grc.addSettingsButton();
-    abundGrid = addGridPage("Numbers", "abundGrid");
-    abundGrid->parentWidget()->setObjectName("TabItemNumbers");
+    abundGrid = diversity::numberstab::addNumbersGrid(*this, "abundGrid", "TabItemNumbers");
     abundGrid->setFixedColumn(false);
-    abundGrid->setDefaultColWidth(80);
-    TabControl1()->setCurrentIndex(0);
 
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
@@ -90,9 +89,7 @@ void TabundanceForm::execute()
 
 void TabundanceForm::columnsplot()
 {
-    if (!columns)
-        return;
-    ui::runOperation(this, [this] { draw(); });
+    diversity::formkit::whenReady(*this, columns != nullptr, [this] { draw(); });
 }
 
 void TabundanceForm::draw()

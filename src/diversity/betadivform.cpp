@@ -1,8 +1,10 @@
 #include "diversity/betadivform.h"
 
 #include "diversity/diversity.h"
+#include "diversity/formkit.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/gridfill.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -43,9 +45,7 @@ void TbetadivForm::execute()
 
 void TbetadivForm::compute()
 {
-    if (!arr)
-        return;
-    ui::runOperation(this, [this] {
+    diversity::formkit::whenReady(*this, arr != nullptr, [this] {
         std::vector<std::int32_t> all;
         for (std::int32_t j = 1; j <= arr->numcolumns; ++j)
             all.push_back(j);
@@ -55,31 +55,27 @@ void TbetadivForm::compute()
 
 void TbetadivForm::pairwise()
 {
-    if (!arr)
-        return;
-    ui::runOperation(this, [this] {
+    diversity::formkit::whenReady(*this, arr != nullptr, [this] {
         const std::int32_t M = arr->numcolumns;
         const int index = std::clamp(indexCombo->currentIndex(), 0, bd::kIndices - 1);
         std::vector<std::int32_t> richness(static_cast<std::size_t>(M) + 1, 0);
         for (std::int32_t j = 1; j <= M; ++j)
             for (std::int32_t i = 1; i <= arr->numrows; ++i)
                 richness[static_cast<std::size_t>(j)] += arr->arr[i][j] > 0.0;
-        Grid1->beginUpdate();
-        Grid1->clearCells();
-        Grid1->setSize(M + 1, M + 1);
-        for (std::int32_t i = 1; i <= M; ++i) {
-            Grid1->setCell(i, 0, arr->colnames[static_cast<std::size_t>(i) - 1]);
-            Grid1->setCell(0, i, arr->colnames[static_cast<std::size_t>(i) - 1]);
-            Grid1->setCell(i, i, "0");
-            for (std::int32_t j = 1; j < i; ++j) {
-                std::string text = "NA";
-                if (richness[static_cast<std::size_t>(i)] + richness[static_cast<std::size_t>(j)] > 0)
-                    text = diversity::alpha::shown(
-                        bd::indices(arr->arr, arr->numrows, {i, j})[static_cast<std::size_t>(index)], 5);
-                Grid1->setCell(i, j, text);
-                Grid1->setCell(j, i, text);
+        ui::refill(*Grid1, M + 1, M + 1, [&] {
+            for (std::int32_t i = 1; i <= M; ++i) {
+                Grid1->setCell(i, 0, arr->colnames[static_cast<std::size_t>(i) - 1]);
+                Grid1->setCell(0, i, arr->colnames[static_cast<std::size_t>(i) - 1]);
+                Grid1->setCell(i, i, "0");
+                for (std::int32_t j = 1; j < i; ++j) {
+                    std::string text = "NA";
+                    if (richness[static_cast<std::size_t>(i)] + richness[static_cast<std::size_t>(j)] > 0)
+                        text = diversity::alpha::shown(
+                            bd::indices(arr->arr, arr->numrows, {i, j})[static_cast<std::size_t>(index)], 5);
+                    Grid1->setCell(i, j, text);
+                    Grid1->setCell(j, i, text);
+                }
             }
-        }
-        Grid1->endUpdate();
+        });
     });
 }

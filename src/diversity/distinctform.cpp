@@ -3,11 +3,10 @@
 #include "diversity/diversity.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/gridfill.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
-
-#include <QLayout>
 
 #include <memory>
 
@@ -16,11 +15,9 @@ namespace dt = diversity::distinct;
 TdistinctForm::TdistinctForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Taxonomic distinctness with pooled 95% conf.", "distinctness.html", QSize(560, 300));
-distinctGrid = ui::named(new ui::ResultGrid(client()), "distinctGrid");
+    distinctGrid = addClientGrid("distinctGrid");
     distinctGrid->setDefaultColWidth(90);
     distinctGrid->setSize(2, 7);
-    client()->layout()->addWidget(distinctGrid);
-    setPageSource(client(), distinctGrid);
 }
 
 void TdistinctForm::execute()
@@ -46,15 +43,14 @@ void TdistinctForm::execute()
     if (ui::refused(error))
         return;
     arr = std::move(fetched);
-    distinctGrid->beginUpdate();
-    distinctGrid->clearCells();
-    distinctGrid->setSize(arr->numcolumns + 1, 7);
-    const char* const labels[] = {"Diversity", "Lower limit", "Upper limit", "Distinctness", "Lower limit", "Upper limit"};
-    for (int r = 1; r <= 6; ++r)
-        distinctGrid->setCell(0, r, labels[r - 1]);
-    for (int s = 1; s <= arr->numcolumns; ++s)
-        distinctGrid->setCell(s, 0, arr->colnames[static_cast<std::size_t>(s) - 1]);
-    distinctGrid->endUpdate();
+    ui::refill(*distinctGrid, arr->numcolumns + 1, 7, [&] {
+        const char* const labels[] = {"Diversity",    "Lower limit", "Upper limit",
+                                      "Distinctness", "Lower limit", "Upper limit"};
+        for (int r = 1; r <= 6; ++r)
+            distinctGrid->setCell(0, r, labels[r - 1]);
+        for (int s = 1; s <= arr->numcolumns; ++s)
+            distinctGrid->setCell(s, 0, arr->colnames[static_cast<std::size_t>(s) - 1]);
+    });
     show();
     ui::runTask(
         this, [input](const base::ProgressCallback& progress) { return dt::compute(*input, progress); },

@@ -13,11 +13,9 @@ namespace dp = diversity::divperm;
 TdivcompareForm::TdivcompareForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Diversity permutation test", "diversityperm.html", QSize(460, 420));
-divpermGrid = ui::named(new ui::ResultGrid(client()), "divpermGrid");
+    divpermGrid = addClientGrid("divpermGrid");
     divpermGrid->setDefaultColWidth(100);
     divpermGrid->setSize(4, 12);
-    client()->layout()->addWidget(divpermGrid);
-    setPageSource(client(), divpermGrid);
     unbiasCheck = ui::added(client()->layout(), ui::checkBox("Unbiased", "unbiasCheck", client()));
     registerComputeControl(unbiasCheck);
     connect(unbiasCheck, &QCheckBox::toggled, this, [this] { compute(); });

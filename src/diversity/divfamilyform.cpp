@@ -2,6 +2,7 @@
 
 #include "base/refusals.h"
 #include "diversity/diversity.h"
+#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
@@ -9,6 +10,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/gridfill.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -49,11 +51,8 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : ui::AnalysisForm(owner)
             columnsplot();
     });
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    Grid1 = diversity::numberstab::addNumbersGrid(*this, "Grid1", "TabItemNumbers");
     Grid1->setFixedColumn(true);
-    Grid1->setDefaultColWidth(80);
-    TabControl1()->setCurrentIndex(0);
 }
 
 TdivfamilyForm::~TdivfamilyForm() = default;
@@ -149,25 +148,23 @@ void TdivfamilyForm::fillgrid()
     if (!m_computed)
         return;
     const int width = m_haveboot ? 3 : 1;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(width * n + 1, profile::kOrders + 1);
-    Grid1->setCell(0, 0, "alpha");
-    for (std::int32_t k = 1; k <= profile::kOrders; ++k)
-        Grid1->setCell(0, k, diversity::alpha::shown(m_profiles.avec[static_cast<std::size_t>(k)], 5));
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const int c = m_haveboot ? 3 * i - 2 : i;
-        Grid1->setCell(c, 0, m_names[static_cast<std::size_t>(i) - 1]);
+    ui::refill(*Grid1, width * n + 1, profile::kOrders + 1, [&] {
+        Grid1->setCell(0, 0, "alpha");
         for (std::int32_t k = 1; k <= profile::kOrders; ++k)
-            Grid1->setCell(c, k, diversity::alpha::shown(m_profiles.dxy[k][i], 5));
-        if (!m_haveboot)
-            continue;
-        Grid1->setCell(c + 1, 0, "Boot lo");
-        Grid1->setCell(c + 2, 0, "Boot hi");
-        for (std::int32_t k = 1; k <= profile::kOrders; ++k) {
-            Grid1->setCell(c + 1, k, diversity::alpha::shown(m_band.lo[k][i], 5));
-            Grid1->setCell(c + 2, k, diversity::alpha::shown(m_band.hi[k][i], 5));
+            Grid1->setCell(0, k, diversity::alpha::shown(m_profiles.avec[static_cast<std::size_t>(k)], 5));
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const int c = m_haveboot ? 3 * i - 2 : i;
+            Grid1->setCell(c, 0, m_names[static_cast<std::size_t>(i) - 1]);
+            for (std::int32_t k = 1; k <= profile::kOrders; ++k)
+                Grid1->setCell(c, k, diversity::alpha::shown(m_profiles.dxy[k][i], 5));
+            if (!m_haveboot)
+                continue;
+            Grid1->setCell(c + 1, 0, "Boot lo");
+            Grid1->setCell(c + 2, 0, "Boot hi");
+            for (std::int32_t k = 1; k <= profile::kOrders; ++k) {
+                Grid1->setCell(c + 1, k, diversity::alpha::shown(m_band.lo[k][i], 5));
+                Grid1->setCell(c + 2, k, diversity::alpha::shown(m_band.hi[k][i], 5));
+            }
         }
-    }
-    Grid1->endUpdate();
+    });
 }

@@ -1,13 +1,19 @@
 #pragma once
-// The Numbers tab of the rarefaction windows: the grid with the
-// standard-error combo in its column.
+// The Numbers tabs of the diversity windows: a grid page after the plot page.
 
 #include "ui/analysisform.h"
 
+#include <utility>
+
 namespace diversity::numberstab {
 
-// The Numbers tab (TabItemNumbers) holding `grid` with gridCombo ("One-sigma",
-// "Two-sigma", "None") in its column.
-QComboBox* addNumbersTab(ui::AnalysisForm& form, QWidget* grid);
+// The Numbers tab (TabItemNumbers) of the rarefaction windows: the grid Grid1
+// (columns 80 pixels wide) with gridCombo ("One-sigma", "Two-sigma", "None")
+// in its column, given in that order. The first tab stays the current one.
+std::pair<ui::ResultGrid*, QComboBox*> addNumbersTab(ui::AnalysisForm& form);
+
+// A "Numbers" page (object name `pageName`) holding the grid `name` with
+// columns 80 pixels wide; the first tab stays the current one.
+ui::ResultGrid* addNumbersGrid(ui::AnalysisForm& form, const QString& name, const QString& pageName);
 
 } // namespace diversity::numberstab

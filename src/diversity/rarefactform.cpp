@@ -1,6 +1,7 @@
 #include "diversity/rarefactform.h"
 
 #include "diversity/diversity.h"
+#include "diversity/formkit.h"
 #include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
@@ -11,6 +12,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/gridfill.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <tuple>
 
 namespace rf = diversity::rarefaction;
 
@@ -58,10 +61,7 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
     oneNCheck = plot.add(ui::checkBox("Plot for smallest N", "oneNCheck", plot.page));
     graphsetButton = grc.addSettingsButton();
 
-    Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
-    Grid1->setDefaultColWidth(80);
-    gridCombo = diversity::numberstab::addNumbersTab(*this, Grid1);
-    TabControl1()->setCurrentIndex(0);
+    std::tie(Grid1, gridCombo) = diversity::numberstab::addNumbersTab(*this);
 
     connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (m_computed)
@@ -175,9 +175,7 @@ double TrarefactForm::deviation(std::int32_t k, std::int32_t i) const
 
 void TrarefactForm::columnsplot()
 {
-    if (!m_computed)
-        return;
-    ui::runOperation(this, [this] { drawplot(); });
+    diversity::formkit::whenReady(*this, m_computed, [this] { drawplot(); });
 }
 
 void TrarefactForm::drawplot()
@@ -262,23 +260,21 @@ void TrarefactForm::fillgrid()
     const bool sigma = gridCombo->currentIndex() != gNone && confCombo->currentIndex() != cNone;
     const double times = gridCombo->currentIndex() == gTwo ? 2.0 : 1.0;
     const bool richness = indexCombo->currentIndex() == iRichness;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(sigma ? 2 * M + 1 : M + 1, P + 1);
-    Grid1->setCell(0, 0, "Samp size");
-    for (std::int32_t k = 1; k <= P; ++k)
-        Grid1->setCell(0, k, std::to_string(m_result.nv[static_cast<std::size_t>(k)]));
-    for (std::int32_t i = 1; i <= M; ++i) {
-        const int c = sigma ? 2 * i - 1 : i;
-        Grid1->setCell(c, 0, m_names[static_cast<std::size_t>(i) - 1]);
-        if (sigma)
-            Grid1->setCell(c + 1, 0, times == 2.0 ? "Std.err 2s" : "Std.err 1s");
-        const std::int32_t len = m_result.veclens[static_cast<std::size_t>(i)];
-        for (std::int32_t k = 1; k <= len; ++k) {
-            Grid1->setCell(c, k, rarefactCell(value(k, i)));
+    ui::refill(*Grid1, sigma ? 2 * M + 1 : M + 1, P + 1, [&] {
+        Grid1->setCell(0, 0, "Samp size");
+        for (std::int32_t k = 1; k <= P; ++k)
+            Grid1->setCell(0, k, std::to_string(m_result.nv[static_cast<std::size_t>(k)]));
+        for (std::int32_t i = 1; i <= M; ++i) {
+            const int c = sigma ? 2 * i - 1 : i;
+            Grid1->setCell(c, 0, m_names[static_cast<std::size_t>(i) - 1]);
             if (sigma)
-                Grid1->setCell(c + 1, k, rarefactCell(richness ? times * deviation(k, i) : 0.0));
+                Grid1->setCell(c + 1, 0, times == 2.0 ? "Std.err 2s" : "Std.err 1s");
+            const std::int32_t len = m_result.veclens[static_cast<std::size_t>(i)];
+            for (std::int32_t k = 1; k <= len; ++k) {
+                Grid1->setCell(c, k, rarefactCell(value(k, i)));
+                if (sigma)
+                    Grid1->setCell(c + 1, k, rarefactCell(richness ? times * deviation(k, i) : 0.0));
+            }
         }
-    }
-    Grid1->endUpdate();
+    });
 }

@@ -1,6 +1,7 @@
 #include "diversity/samprarefactform.h"
 
 #include "diversity/diversity.h"
+#include "diversity/formkit.h"
 #include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
@@ -8,6 +9,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/gridfill.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -15,6 +17,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <tuple>
 
 namespace mt = diversity::maotau;
 
@@ -42,38 +46,26 @@ TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
                 columnsplot();
         });
 
-    Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
-    Grid1->setDefaultColWidth(80);
-    gridCombo = diversity::numberstab::addNumbersTab(*this, Grid1);
+    std::tie(Grid1, gridCombo) = diversity::numberstab::addNumbersTab(*this);
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
-    TabControl1()->setCurrentIndex(0);
 }
 
 TsamprarefactForm::~TsamprarefactForm() = default;
 
 void TsamprarefactForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    const auto check = [](const numlib::Tmyarray& a) {
         return std::string(a.numrows < 2 || a.numcolumns < 2 ? mt::kTooSmall : "");
+    };
+    diversity::formkit::executeOnArray(*this, check, arr, m_result, m_computed, mt::compute, [this] {
+        columnsplot();
+        fillgrid();
     });
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    if (!ui::runOperation(this, [this] {
-            m_result = mt::compute(arr->arr, arr->numrows, arr->numcolumns);
-            m_computed = true;
-        }))
-        return;
-    columnsplot();
-    fillgrid();
-    show();
 }
 
 void TsamprarefactForm::columnsplot()
 {
-    if (!m_computed)
-        return;
-    ui::runOperation(this, [this] {
+    diversity::formkit::whenReady(*this, m_computed, [this] {
         const bool fresh = !grc;
         grc.plot();
         if (fresh)
@@ -110,19 +102,17 @@ void TsamprarefactForm::fillgrid()
         return;
     const std::int32_t H = m_result.H;
     const int mode = gridCombo->currentIndex();
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(mode == 2 ? 2 : 3, 4 * H + 1);
-    Grid1->setCell(0, 0, "Samples");
-    Grid1->setCell(1, 0, "Taxa");
-    if (mode != 2)
-        Grid1->setCell(2, 0, mode == 1 ? "Std.err 2s" : "Std.err 1s");
-    for (std::int32_t h = 1; h <= 4 * H; ++h) {
-        const auto k = static_cast<std::size_t>(h);
-        Grid1->setCell(0, h, std::to_string(h));
-        Grid1->setCell(1, h, tauCell(m_result.tau[k]));
-        if (mode != 2 && h <= H)
-            Grid1->setCell(2, h, tauCell((mode == 1 ? 2.0 : 1.0) * m_result.sigma[k]));
-    }
-    Grid1->endUpdate();
+    ui::refill(*Grid1, mode == 2 ? 2 : 3, 4 * H + 1, [&] {
+        Grid1->setCell(0, 0, "Samples");
+        Grid1->setCell(1, 0, "Taxa");
+        if (mode != 2)
+            Grid1->setCell(2, 0, mode == 1 ? "Std.err 2s" : "Std.err 1s");
+        for (std::int32_t h = 1; h <= 4 * H; ++h) {
+            const auto k = static_cast<std::size_t>(h);
+            Grid1->setCell(0, h, std::to_string(h));
+            Grid1->setCell(1, h, tauCell(m_result.tau[k]));
+            if (mode != 2 && h <= H)
+                Grid1->setCell(2, h, tauCell((mode == 1 ? 2.0 : 1.0) * m_result.sigma[k]));
+        }
+    });
 }

@@ -1,10 +1,13 @@
 #include "diversity/sheform.h"
 
 #include "diversity/diversity.h"
+#include "diversity/formkit.h"
+#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/gridfill.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -22,10 +25,7 @@ PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     graphsetButton = grc.addSettingsButton();
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemNumbers");
-    Grid1->setDefaultColWidth(80);
-    TabControl1()->setCurrentIndex(0);
+    Grid1 = diversity::numberstab::addNumbersGrid(*this, "Grid1", "TabItemNumbers");
     for (QCheckBox* box : {lognCheck, flipCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (m_computed)
@@ -37,23 +37,15 @@ TsheForm::~TsheForm() = default;
 
 void TsheForm::execute()
 {
-    startNow(
-        ui::fetch::array, [](numlib::TmyarrayP& fetched) { return std::move(fetched); },
-        [](const numlib::TmyarrayP& a) { return she::compute(a->arr, a->numrows, a->numcolumns); },
-        [this](she::Result result, numlib::TmyarrayP&& fetched) {
-            arr = std::move(fetched);
-            m_result = std::move(result);
-            m_computed = true;
-            columnsplot();
-            fillgrid();
-        });
+    diversity::formkit::executeOnArray(*this, {}, arr, m_result, m_computed, she::compute, [this] {
+        columnsplot();
+        fillgrid();
+    });
 }
 
 void TsheForm::columnsplot()
 {
-    if (!m_computed)
-        return;
-    ui::runOperation(this, [this] {
+    diversity::formkit::whenReady(*this, m_computed, [this] {
         graph::GraphHandle& g = grc.plot();
         g.legend = true;
         const bool flip = flipCheck->isChecked();
@@ -81,19 +73,17 @@ void TsheForm::fillgrid()
     if (!m_computed)
         return;
     const std::int32_t n = m_result.n;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(6, n + 1);
-    const char* const header[] = {"Sample", "N", "ln N", "ln S", "H", "ln E"};
-    for (int c = 0; c < 6; ++c)
-        Grid1->setCell(c, 0, header[c]);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        Grid1->setCell(0, i, std::to_string(i));
-        Grid1->setCell(1, i, std::to_string(static_cast<long long>(m_result.nvec[k])));
-        const double values[] = {m_result.lnnvec[k], m_result.lnsvec[k], m_result.hvec[k], m_result.lnevec[k]};
-        for (int c = 0; c < 4; ++c)
-            Grid1->setCell(c + 2, i, diversity::alpha::shown(values[c], 5));
-    }
-    Grid1->endUpdate();
+    ui::refill(*Grid1, 6, n + 1, [&] {
+        const char* const header[] = {"Sample", "N", "ln N", "ln S", "H", "ln E"};
+        for (int c = 0; c < 6; ++c)
+            Grid1->setCell(c, 0, header[c]);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            Grid1->setCell(0, i, std::to_string(i));
+            Grid1->setCell(1, i, std::to_string(static_cast<long long>(m_result.nvec[k])));
+            const double values[] = {m_result.lnnvec[k], m_result.lnsvec[k], m_result.hvec[k], m_result.lnevec[k]};
+            for (int c = 0; c < 4; ++c)
+                Grid1->setCell(c + 2, i, diversity::alpha::shown(values[c], 5));
+        }
+    });
 }

@@ -1,12 +1,15 @@
 #include "diversity/speciespackform.h"
 
 #include "diversity/diversity.h"
+#include "diversity/formkit.h"
+#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/gridfill.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -31,10 +34,7 @@ TspeciespackForm::TspeciespackForm(QWidget* owner) : ui::AnalysisForm(owner)
     taxaCombo = plot.add(ui::comboBox("taxaCombo", {"All"}, plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     graphsetButton = grc.addSettingsButton();
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemStats");
-    Grid1->setDefaultColWidth(80);
-    TabControl1()->setCurrentIndex(0);
+    Grid1 = diversity::numberstab::addNumbersGrid(*this, "Grid1", "TabItemStats");
     connect(taxaCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
 }
@@ -43,35 +43,26 @@ TspeciespackForm::~TspeciespackForm() = default;
 
 void TspeciespackForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    const auto check = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns - 1 < 1 ? sp::kTwoColumns : "");
+    };
+    diversity::formkit::executeOnArray(*this, check, arr, m_result, m_computed, sp::compute, [this] {
+        {
+            const QSignalBlocker block(taxaCombo);
+            taxaCombo->clear();
+            taxaCombo->addItem("All");
+            for (std::size_t j = 1; j < arr->colnames.size(); ++j)
+                taxaCombo->addItem(QString::fromStdString(arr->colnames[j]));
+            taxaCombo->setCurrentIndex(0);
+        }
+        columnsplot();
+        filltable();
     });
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    {
-        const QSignalBlocker block(taxaCombo);
-        taxaCombo->clear();
-        taxaCombo->addItem("All");
-        for (std::size_t j = 1; j < arr->colnames.size(); ++j)
-            taxaCombo->addItem(QString::fromStdString(arr->colnames[j]));
-        taxaCombo->setCurrentIndex(0);
-    }
-    if (!ui::runOperation(this, [this] {
-            m_result = sp::compute(arr->arr, arr->numrows, arr->numcolumns);
-            m_computed = true;
-        }))
-        return;
-    columnsplot();
-    filltable();
-    show();
 }
 
 void TspeciespackForm::columnsplot()
 {
-    if (!m_computed)
-        return;
-    ui::runOperation(this, [this] { draw(); });
+    diversity::formkit::whenReady(*this, m_computed, [this] { draw(); });
 }
 
 void TspeciespackForm::draw()
@@ -134,18 +125,16 @@ void TspeciespackForm::filltable()
     if (!m_computed)
         return;
     const std::int32_t N = m_result.N;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(N + 1, 5);
-    const char* const rows[] = {"Optimum", "Tolerance", "Maximum", "R^2"};
-    for (int r = 1; r <= 4; ++r)
-        Grid1->setCell(0, r, rows[r - 1]);
-    for (std::int32_t j = 1; j <= N; ++j) {
-        const auto k = static_cast<std::size_t>(j);
-        Grid1->setCell(j, 0, arr->colnames[k]);
-        const double values[] = {m_result.bvec[k], m_result.cvec[k], m_result.avec[k], m_result.r2vec[k]};
+    ui::refill(*Grid1, N + 1, 5, [&] {
+        const char* const rows[] = {"Optimum", "Tolerance", "Maximum", "R^2"};
         for (int r = 1; r <= 4; ++r)
-            Grid1->setCell(j, r, diversity::alpha::shown(values[r - 1], 5));
-    }
-    Grid1->endUpdate();
+            Grid1->setCell(0, r, rows[r - 1]);
+        for (std::int32_t j = 1; j <= N; ++j) {
+            const auto k = static_cast<std::size_t>(j);
+            Grid1->setCell(j, 0, arr->colnames[k]);
+            const double values[] = {m_result.bvec[k], m_result.cvec[k], m_result.avec[k], m_result.r2vec[k]};
+            for (int r = 1; r <= 4; ++r)
+                Grid1->setCell(j, r, diversity::alpha::shown(values[r - 1], 5));
+        }
+    });
 }

@@ -35,11 +35,9 @@ auto* panel = ui::named(new QWidget(client()), "Panel1");
     computeButton = ui::added(row, ui::pushButton("Recompute", "computeButton", panel));
     row->addStretch(1);
     client()->layout()->addWidget(panel);
-    sqsGrid = ui::named(new ui::ResultGrid(client()), "sqsGrid");
+    sqsGrid = addClientGrid("sqsGrid");
     sqsGrid->setDefaultColWidth(90);
     sqsGrid->setSize(2, 5);
-    client()->layout()->addWidget(sqsGrid);
-    setPageSource(client(), sqsGrid);
     registerComputeControl(computeButton);
     connect(computeButton, &QPushButton::clicked, this, &TsqsForm::compute);
 }

@@ -171,6 +171,14 @@ ReportView* AnalysisForm::addClientReport(const QString& name)
     return view;
 }
 
+ResultGrid* AnalysisForm::addClientGrid(const QString& name)
+{
+    auto* grid = named(new ResultGrid(m_client), name);
+    m_clientLayout->addWidget(grid);
+    setPageSource(m_client, grid);
+    return grid;
+}
+
 RecomputePanel AnalysisForm::addRecomputePanel(QWidget* view, const QString& buttonName, const QString& caption)
 {
     QWidget* page = view->parentWidget();

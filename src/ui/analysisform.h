@@ -137,6 +137,8 @@ public:
     SidePage addSidePage(const QString& caption, QWidget* content);
     // A report view filling the rest of a window without tabs; Copy takes it.
     ReportView* addClientReport(const QString& name);
+    // A grid at the foot of the client of a window without tabs; Copy takes it.
+    ResultGrid* addClientGrid(const QString& name);
     // A Recompute panel below the page that holds `view` (a page made by
     // addReportPage); the button is named `buttonName`, the panel
     // `buttonName` + "Panel".
