@@ -24,6 +24,7 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace univariate::correlation {
@@ -159,19 +160,24 @@ std::int64_t tiedpairs(std::vector<double> v)
     return pairs;
 }
 
-} // namespace
-
-// ---------------------------------------------------------------- linear r
-
-void linearr(const TarrayE& x, const TarrayE& y, int n, double& r, double& p, double& sxy)
+// The means of x[1..n] and y[1..n], each summed in order.
+std::pair<double, double> means(const TarrayE& x, const TarrayE& y, int n)
 {
     double mx = 0.0, my = 0.0;
     for (int i = 1; i <= n; ++i) {
         mx += x[at(i)];
         my += y[at(i)];
     }
-    mx /= n;
-    my /= n;
+    return {mx / n, my / n};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- linear r
+
+void linearr(const TarrayE& x, const TarrayE& y, int n, double& r, double& p, double& sxy)
+{
+    const auto [mx, my] = means(x, y, n);
     double sxx = 0.0, syy = 0.0;
     sxy = 0.0;
     for (int i = 1; i <= n; ++i) {
@@ -539,13 +545,7 @@ void phicorr(const TarrayE& x, const TarrayE& y, int n, double& phi, double& p)
 
 std::optional<double> permlinear(const TarrayE& x, const TarrayE& y, int n, int perms, PermutationSteps steps)
 {
-    double mx = 0.0, my = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        mx += x[at(i)];
-        my += y[at(i)];
-    }
-    mx /= n;
-    my /= n;
+    const auto [mx, my] = means(x, y, n);
     // The deviations of y move with y: shuffling them shuffles y.
     TarrayE dx(at(n) + 1, 0.0), dy(at(n) + 1, 0.0);
     double observed = 0.0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace univariate::twosample {
@@ -233,28 +234,29 @@ std::string cohenclass(double d)
 
 // --- Exact enumerations ---------------------------------------------------------------------
 
-std::int64_t exactmeansplits(const TarrayE& z, std::int32_t N, std::int32_t k, double d, std::int64_t& subsets,
-                             const base::ProgressCallback& progress)
+namespace {
+
+// Visits the k-subsets of the positions 1..N in lexicographic order:
+// visit(c, partial) with c[1..k] the subset's positions and partial[i] the
+// sum of z at its first i positions in position order (partial[k] is the
+// subset's sum as summed afresh); progress every 65,536 subsets. leave(p) is
+// told of each position that leaves the subset, enter(p) of each that joins
+// it (the first k at the start). Gives the number of subsets visited.
+template <typename Visit, typename Leave = void (*)(std::int32_t), typename Enter = void (*)(std::int32_t)>
+std::int64_t forEachSubset(const TarrayE& z, std::int32_t N, std::int32_t k, const base::ProgressCallback& progress,
+                           Visit visit, Leave leave = [](std::int32_t) {}, Enter enter = [](std::int32_t) {})
 {
-    double T = 0.0;
-    for (std::int32_t i = 1; i <= N; ++i)
-        T += z[i];
-    const double threshold = d * (1.0 - kExtremeTolerance);
     const double total = binomial(N, k);
-    const double nk = N - k;
-    // c[1..k] the subset's positions; partial[i] the sum of its first i values
-    // in position order, so partial[k] is the subset's sum as summed afresh.
     std::vector<std::int32_t> c(static_cast<std::size_t>(k) + 1);
     std::vector<double> partial(static_cast<std::size_t>(k) + 1, 0.0);
     for (std::int32_t i = 1; i <= k; ++i) {
         c[i] = i;
         partial[i] = partial[i - 1] + z[i];
+        enter(i);
     }
-    std::int64_t count = 0, visited = 0;
+    std::int64_t visited = 0;
     for (;;) {
-        const double S = partial[k];
-        if (std::fabs(S / k - (T - S) / nk) >= threshold)
-            ++count;
+        visit(std::as_const(c), std::as_const(partial));
         if ((++visited & 0xFFFF) == 0)
             step(progress, visited, static_cast<std::int64_t>(total));
         std::int32_t i = k;
@@ -262,14 +264,38 @@ std::int64_t exactmeansplits(const TarrayE& z, std::int32_t N, std::int32_t k, d
             --i;
         if (i == 0)
             break;
+        for (std::int32_t j = i; j <= k; ++j)
+            leave(c[j]);
         ++c[i];
+        enter(c[i]);
         partial[i] = partial[i - 1] + z[c[i]];
         for (std::int32_t j = i + 1; j <= k; ++j) {
             c[j] = c[j - 1] + 1;
+            enter(c[j]);
             partial[j] = partial[j - 1] + z[c[j]];
         }
     }
-    subsets = visited;
+    return visited;
+}
+
+} // namespace
+
+
+std::int64_t exactmeansplits(const TarrayE& z, std::int32_t N, std::int32_t k, double d, std::int64_t& subsets,
+                             const base::ProgressCallback& progress)
+{
+    double T = 0.0;
+    for (std::int32_t i = 1; i <= N; ++i)
+        T += z[i];
+    const double threshold = d * (1.0 - kExtremeTolerance);
+    const double nk = N - k;
+    std::int64_t count = 0;
+    const auto visit = [&](const std::vector<std::int32_t>&, const std::vector<double>& partial) {
+        const double S = partial[k];
+        if (std::fabs(S / k - (T - S) / nk) >= threshold)
+            ++count;
+    };
+    subsets = forEachSubset(z, N, k, progress, visit);
     return count;
 }
 
@@ -277,27 +303,19 @@ std::int64_t exactvariancesplits(const TarrayE& z, std::int32_t N, std::int32_t 
                                  const base::ProgressCallback& progress)
 {
     const double threshold = F * (1.0 - kExtremeTolerance);
-    const double total = binomial(N, k);
-    std::vector<std::int32_t> c(static_cast<std::size_t>(k) + 1);
-    std::vector<double> partial(static_cast<std::size_t>(k) + 1, 0.0);
     // out[p] is 1.0 for a position of the rest and 0.0 for one of the subset:
     // the rest is summed by masks rather than branches (adding 0 or 0 * e^2
     // changes no sum), in position order.
     std::vector<double> out(static_cast<std::size_t>(N) + 1, 1.0);
-    for (std::int32_t i = 1; i <= k; ++i) {
-        c[i] = i;
-        partial[i] = partial[i - 1] + z[i];
-        out[i] = 0.0;
-    }
     const double* zp = z.data();
     const double* op = out.data();
-    std::int64_t count = 0, visited = 0;
+    std::int64_t count = 0;
     valid = 0;
     // A part's variance is 0 when all its values are equal, although the
     // rounded mean can leave a sum of squares of about n^3 eps^2 m^2; only a
     // sum of squares that small is looked at value by value.
     auto tiny = [](double ss, double m, std::int32_t n) { return ss <= 1e-20 * m * m * n; };
-    for (;;) {
+    const auto visit = [&](const std::vector<std::int32_t>& c, const std::vector<double>& partial) {
         // The subset: its sum in position order, then the deviations.
         const double m1 = partial[k] / k;
         double ss1 = 0.0;
@@ -339,24 +357,10 @@ std::int64_t exactvariancesplits(const TarrayE& z, std::int32_t N, std::int32_t 
             if (std::max(v1, v2) / std::min(v1, v2) >= threshold)
                 ++count;
         }
-        if ((++visited & 0xFFFF) == 0)
-            step(progress, visited, static_cast<std::int64_t>(total));
-        std::int32_t i = k;
-        while (i >= 1 && c[i] == N - k + i)
-            --i;
-        if (i == 0)
-            break;
-        for (std::int32_t j = i; j <= k; ++j)
-            out[c[j]] = 1.0;
-        ++c[i];
-        out[c[i]] = 0.0;
-        partial[i] = partial[i - 1] + z[c[i]];
-        for (std::int32_t j = i + 1; j <= k; ++j) {
-            c[j] = c[j - 1] + 1;
-            out[c[j]] = 0.0;
-            partial[j] = partial[j - 1] + z[c[j]];
-        }
-    }
+    };
+    const auto leave = [&](std::int32_t p) { out[p] = 1.0; };
+    const auto enter = [&](std::int32_t p) { out[p] = 0.0; };
+    forEachSubset(z, N, k, progress, visit, leave, enter);
     return count;
 }
 

@@ -55,6 +55,25 @@ FTest ftest(const Source& effect, const Source& error)
     return twowayanova::ftest(effect.ms, effect.df, error.ms, error.df);
 }
 
+// The sum of the squares of v[1..n], in order.
+double squares(const std::vector<double>& v, int n)
+{
+    double sum = 0;
+    for (int i = 1; i <= n; ++i)
+        sum += v[static_cast<std::size_t>(i)] * v[static_cast<std::size_t>(i)];
+    return sum;
+}
+
+// The sum of the squares of m[1..rows][1..cols], row by row.
+double squares(const TarrayDD& m, int rows, int cols)
+{
+    double sum = 0;
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            sum += m[i][j] * m[i][j];
+    return sum;
+}
+
 } // namespace
 
 Result compute(const Input& in)
@@ -105,28 +124,12 @@ Result compute(const Input& in)
             St[static_cast<std::size_t>(l)] += AS[i][l];
 
     const double E = G * G / (static_cast<double>(a) * b * s);
-    double bA = 0, bB = 0, bAB = 0, bS = 0, bAS = 0, bBS = 0;
-    for (int i = 1; i <= a; ++i)
-        bA += At[static_cast<std::size_t>(i)] * At[static_cast<std::size_t>(i)];
-    bA /= static_cast<double>(b) * s;
-    for (int j = 1; j <= b; ++j)
-        bB += Bt[static_cast<std::size_t>(j)] * Bt[static_cast<std::size_t>(j)];
-    bB /= static_cast<double>(a) * s;
-    for (int i = 1; i <= a; ++i)
-        for (int j = 1; j <= b; ++j)
-            bAB += T[i][j] * T[i][j];
-    bAB /= s;
-    for (int l = 1; l <= s; ++l)
-        bS += St[static_cast<std::size_t>(l)] * St[static_cast<std::size_t>(l)];
-    bS /= static_cast<double>(a) * b;
-    for (int i = 1; i <= a; ++i)
-        for (int l = 1; l <= s; ++l)
-            bAS += AS[i][l] * AS[i][l];
-    bAS /= b;
-    for (int j = 1; j <= b; ++j)
-        for (int l = 1; l <= s; ++l)
-            bBS += BS[j][l] * BS[j][l];
-    bBS /= a;
+    const double bA = squares(At, a) / (static_cast<double>(b) * s);
+    const double bB = squares(Bt, b) / (static_cast<double>(a) * s);
+    const double bAB = squares(T, a, b) / s;
+    const double bS = squares(St, s) / (static_cast<double>(a) * b);
+    const double bAS = squares(AS, a, s) / b;
+    const double bBS = squares(BS, b, s) / a;
 
     res.A = source(bA - E, a - 1);
     res.B = source(bB - E, b - 1);
