@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace ui {
 
@@ -48,6 +49,17 @@ QComboBox* comboBox(const QString& name, const Items& items, QWidget* parent)
     return box;
 }
 QComboBox* comboBox(const QString& name, std::initializer_list<const char*> items, QWidget* parent);
+
+// The value paired with the first checked button of `choices`; `otherwise`
+// when none is checked.
+template <typename T>
+T checkedChoice(std::initializer_list<std::pair<const QAbstractButton*, T>> choices, T otherwise)
+{
+    for (const auto& [button, value] : choices)
+        if (button->isChecked())
+            return value;
+    return otherwise;
+}
 
 // A row of a grid of values: the caption in column 0 and a label named `name`
 // showing "-" in column 1, both children of `parent`; returns the value label

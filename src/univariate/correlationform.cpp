@@ -25,45 +25,40 @@ namespace corr = univariate::correlation;
 TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Correlation", "correlation.html", QSize(660, 540));
-// A radio button of a group, captioned from its name table; the first of a group is checked.
-    const auto radio = [](QGroupBox* group, const auto& captions, auto choice, const char* name) {
-        const auto k = static_cast<std::size_t>(choice);
-        return ui::added(group->layout(), ui::radioButton(captions[k], name, group, k == 0));
+    // A group of radio buttons at the foot of a page's column, one for each
+    // caption of its name table in order (the enum's order); the first is checked.
+    const auto radioGroup = [](const ui::SidePage& page, const char* caption, const char* name, const auto& captions,
+                               std::initializer_list<std::pair<QRadioButton**, const char*>> radios) {
+        auto* group = page.add(ui::groupBox(caption, name, page.page));
+        new QVBoxLayout(group);
+        std::size_t k = 0;
+        for (const auto& [radio, radioName] : radios) {
+            *radio = ui::added(group->layout(), ui::radioButton(captions[k], radioName, group, k == 0));
+            ++k;
+        }
     };
 
     // Tab "Table": the grid with the statistic, the table format and Bonferroni beside it.
     corrGrid = ui::named(new ui::ResultGrid(this), "corrGrid");
     corrGrid->setDefaultColWidth(90); // "-1.2346E-123" and most names in full
     const ui::SidePage table = addSidePage("Table", corrGrid);
-    auto* statGroup = table.add(ui::groupBox("Correlation statistic", "statGroup", table.page));
-    new QVBoxLayout(statGroup);
-    pearsonRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Linear, "pearsonRadio");
-    spearmanDRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::SpearmanD, "spearmanDRadio");
-    spearmanRSRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::SpearmanRs, "spearmanRSRadio");
-    kendallRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Kendall, "kendallRadio");
-    polyserialRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Polyserial, "polyserialRadio");
-    partialRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Partial, "partialRadio");
-    phiRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Phi, "phiRadio");
-    tetraRadio = radio(statGroup, corr::kStatisticNames, corr::Statistic::Tetrachoric, "tetraRadio");
-    auto* formatGroup = table.add(ui::groupBox("Table format", "formatGroup", table.page));
-    new QVBoxLayout(formatGroup);
-    stat_and_pRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::StatAndP, "stat_and_pRadio");
-    statisticRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::Statistic, "statisticRadio");
-    pRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::P, "pRadio");
-    permutRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::Permutation, "permutRadio");
-    BayesRadio = radio(formatGroup, corr::kTableFormatNames, corr::TableFormat::Bayes, "BayesRadio");
+    radioGroup(table, "Correlation statistic", "statGroup", corr::kStatisticNames,
+               {{&pearsonRadio, "pearsonRadio"}, {&spearmanDRadio, "spearmanDRadio"},
+                {&spearmanRSRadio, "spearmanRSRadio"}, {&kendallRadio, "kendallRadio"},
+                {&polyserialRadio, "polyserialRadio"}, {&partialRadio, "partialRadio"}, {&phiRadio, "phiRadio"},
+                {&tetraRadio, "tetraRadio"}});
+    radioGroup(table, "Table format", "formatGroup", corr::kTableFormatNames,
+               {{&stat_and_pRadio, "stat_and_pRadio"}, {&statisticRadio, "statisticRadio"}, {&pRadio, "pRadio"},
+                {&permutRadio, "permutRadio"}, {&BayesRadio, "BayesRadio"}});
     bonfCheck = table.add(ui::checkBox("Bonferroni correction", "bonfCheck", table.page));
 
     // Tab "Plot": the paint box with the significance marks and the plot options beside it.
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(388, 408));
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();
-    auto* sigGroup = plot.add(ui::groupBox("Significance", "sigGroup", plot.page));
-    new QVBoxLayout(sigGroup);
-    pnoneRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::None, "pnoneRadio");
-    pcrossRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::Crossed, "pcrossRadio");
-    pblankRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::Blank, "pblankRadio");
-    ppinkRadio = radio(sigGroup, corr::kSignificanceNames, corr::Significance::Boxed, "ppinkRadio");
+    radioGroup(plot, "Significance", "sigGroup", corr::kSignificanceNames,
+               {{&pnoneRadio, "pnoneRadio"}, {&pcrossRadio, "pcrossRadio"}, {&pblankRadio, "pblankRadio"},
+                {&ppinkRadio, "ppinkRadio"}});
     diagonalCheck = plot.add(ui::checkBox("Main diagonal", "diagonalCheck", plot.page, true));
     lowerCheck = plot.add(ui::checkBox("Lower triangle", "lowerCheck", plot.page, true));
     ellipseCheck = plot.add(ui::checkBox("Ellipses", "ellipseCheck", plot.page));
@@ -118,35 +113,18 @@ TcorrelationForm::~TcorrelationForm() = default;
 corr::Statistic TcorrelationForm::statistic() const
 {
     using S = corr::Statistic;
-    if (spearmanDRadio->isChecked())
-        return S::SpearmanD;
-    if (spearmanRSRadio->isChecked())
-        return S::SpearmanRs;
-    if (kendallRadio->isChecked())
-        return S::Kendall;
-    if (polyserialRadio->isChecked())
-        return S::Polyserial;
-    if (partialRadio->isChecked())
-        return S::Partial;
-    if (phiRadio->isChecked())
-        return S::Phi;
-    if (tetraRadio->isChecked())
-        return S::Tetrachoric;
-    return S::Linear;
+    return ui::checkedChoice<S>({{spearmanDRadio, S::SpearmanD}, {spearmanRSRadio, S::SpearmanRs},
+                                 {kendallRadio, S::Kendall}, {polyserialRadio, S::Polyserial},
+                                 {partialRadio, S::Partial}, {phiRadio, S::Phi}, {tetraRadio, S::Tetrachoric}},
+                                S::Linear);
 }
 
 corr::TableFormat TcorrelationForm::tableformat() const
 {
     using F = corr::TableFormat;
-    if (statisticRadio->isChecked())
-        return F::Statistic;
-    if (pRadio->isChecked())
-        return F::P;
-    if (permutRadio->isChecked())
-        return F::Permutation;
-    if (BayesRadio->isChecked())
-        return F::Bayes;
-    return F::StatAndP;
+    return ui::checkedChoice<F>(
+        {{statisticRadio, F::Statistic}, {pRadio, F::P}, {permutRadio, F::Permutation}, {BayesRadio, F::Bayes}},
+        F::StatAndP);
 }
 
 void TcorrelationForm::execute()

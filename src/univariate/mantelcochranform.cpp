@@ -1,6 +1,7 @@
 #include "univariate/mantelcochranform.h"
 
 #include "ui/reportview.h"
+#include "univariate/reportkit.h"
 #include "univariate/mantelcochran.h"
 
 TmantelcochranForm::TmantelcochranForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -12,8 +13,6 @@ HTMLText1 = addClientReport("HTMLText1");
 void TmantelcochranForm::execute()
 {
     namespace mc = univariate::mantelcochran;
-    startNow(
-        ui::fetch::array, [](numlib::TmyarrayP& a) { return mc::Input{a->arr, a->numrows, a->numcolumns}; },
-        [](const mc::Input& input) { return mc::compute(input); },
-        [this](const mc::Result& result) { HTMLText1->setText(mc::report(result)); });
+    univariate::reportkit::startMatrixReport<mc::Input>(
+        *this, *HTMLText1, [](const mc::Input& input) { return mc::compute(input); }, mc::report);
 }

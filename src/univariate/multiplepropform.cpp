@@ -35,7 +35,7 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 TmultiplepropForm::~TmultiplepropForm() = default;
 
-std::optional<multipleprop::Options> TmultiplepropForm::readOptions() const
+multipleprop::Options TmultiplepropForm::readOptions() const
 {
     return multipleprop::Options{.confidence = confidenceCheck->isChecked(),
                                  .line = fenceCheck->isChecked(),
@@ -44,21 +44,14 @@ std::optional<multipleprop::Options> TmultiplepropForm::readOptions() const
 
 void TmultiplepropForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
-        return;
-    const auto options = readOptions();
-    if (!options)
-        return;
-    multipleprop::Result result;
-    if (!ui::runOperation(this, [&] { result = multipleprop::compute(multipleprop::makeInput(*fetched), *options); }))
-        return;
-    if (ui::refused(result.error))
-        return;
-    m_result = std::move(result);
-    filltable();
-    columnsplot();
-    show();
+    startNow(
+        ui::fetch::array, multipleprop::makeInput,
+        [this](const multipleprop::Input& input) { return multipleprop::compute(input, readOptions()); },
+        [this](multipleprop::Result result) {
+            m_result = std::move(result);
+            filltable();
+            columnsplot();
+        });
 }
 
 void TmultiplepropForm::filltable()
@@ -74,13 +67,10 @@ void TmultiplepropForm::columnsplot()
 {
     if (m_result.table.empty()) // nothing computed yet
         return;
-    const auto options = readOptions();
-    if (!options)
-        return;
     if (grc.start()) {
         grc->axes = true;
     }
-    multipleprop::buildplot(*grc, m_result, *options);
+    multipleprop::buildplot(*grc, m_result, readOptions());
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

@@ -6,8 +6,6 @@
 #include "ui/analysisform.h"
 #include "univariate/multipleprop.h"
 
-#include <optional>
-
 class TmultiplepropForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -24,7 +22,7 @@ public:
     graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    std::optional<univariate::multipleprop::Options> readOptions() const;
+    univariate::multipleprop::Options readOptions() const;
     void filltable();
 
     graph::ImagePlotBox* PaintBox1 = nullptr;

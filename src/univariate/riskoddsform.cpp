@@ -1,6 +1,7 @@
 #include "univariate/riskoddsform.h"
 
 #include "ui/reportview.h"
+#include "univariate/reportkit.h"
 #include "univariate/riskodds.h"
 
 TriskoddsForm::TriskoddsForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -12,8 +13,6 @@ HTMLText1 = addClientReport("HTMLText1");
 void TriskoddsForm::execute()
 {
     namespace ro = univariate::riskodds;
-    startNow(
-        ui::fetch::array, [](numlib::TmyarrayP& a) { return ro::Input{a->arr, a->numrows, a->numcolumns}; },
-        [](const ro::Input& input) { return ro::compute(input); },
-        [this](const ro::Result& result) { HTMLText1->setText(ro::report(result)); });
+    univariate::reportkit::startMatrixReport<ro::Input>(
+        *this, *HTMLText1, [](const ro::Input& input) { return ro::compute(input); }, ro::report);
 }

@@ -52,42 +52,27 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 TsurvivalForm::~TsurvivalForm() = default;
 
-std::optional<survival::Options> TsurvivalForm::readOptions() const
+survival::Options TsurvivalForm::readOptions() const
 {
     return survival::Options{.censormarks = censorCheck->isChecked()};
 }
 
 void TsurvivalForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
-        return;
-    const auto options = readOptions();
-    if (!options)
-        return;
-    survival::Result result;
-    std::string report;
-    if (!ui::runOperation(this, [&] {
-            result = survival::compute(survival::makeInput(*fetched), *options);
-            if (result.error.empty())
-                report = survival::report(result);
-        }))
-        return;
-    if (ui::refused(result.error))
-        return;
-    m_result = std::move(result);
-    survival_HTMLText->setText(report);
-    columnsplot();
-    fillgrid();
-    show();
+    startNow(
+        ui::fetch::columns, survival::makeInput,
+        [this](const survival::Input& input) { return survival::compute(input, readOptions()); },
+        [this](survival::Result result) {
+            m_result = std::move(result);
+            survival_HTMLText->setText(survival::report(m_result));
+            columnsplot();
+            fillgrid();
+        });
 }
 
 void TsurvivalForm::columnsplot()
 {
     if (m_result.groups.empty())
-        return;
-    const auto options = readOptions();
-    if (!options)
         return;
     if (grc.start()) {
         grc->axes = true;
@@ -97,7 +82,7 @@ void TsurvivalForm::columnsplot()
         grc->discretecolorscheme = 1;
         grc->plotcallback = [this] { columnsplot(); };
     }
-    survival::buildplot(*grc, m_result, *options);
+    survival::buildplot(*grc, m_result, readOptions());
     graph::setscale(*grc);
     graph::autoscale(*grc, true, false);
     graph::drawgraph(*grc);

@@ -24,7 +24,7 @@ public:
     graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    std::optional<univariate::survival::Options> readOptions() const;
+    univariate::survival::Options readOptions() const;
     void fillgrid();
 
     graph::ImagePlotBox* PaintBox1 = nullptr;
