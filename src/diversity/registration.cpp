@@ -19,19 +19,9 @@ namespace diversity {
 
 void registerWindows()
 {
-    ui::registerWindowClass<TdiversityForm>();
-    ui::registerWindowClass<TdivttestForm>();
-    ui::registerWindowClass<TdivfamilyForm>();
-    ui::registerWindowClass<TdivcompareForm>();
-    ui::registerWindowClass<TrarefactForm>();
-    ui::registerWindowClass<TsamprarefactForm>();
-    ui::registerWindowClass<TabundanceForm>();
-    ui::registerWindowClass<TspeciespackForm>();
-    ui::registerWindowClass<TsheForm>();
-    ui::registerWindowClass<TbetadivForm>();
-    ui::registerWindowClass<TquadratForm>();
-    ui::registerWindowClass<TsqsForm>();
-    ui::registerWindowClass<TdistinctForm>();
+    ui::registerWindowClasses<TdiversityForm, TdivttestForm, TdivfamilyForm, TdivcompareForm, TrarefactForm,
+                              TsamprarefactForm, TabundanceForm, TspeciespackForm, TsheForm, TbetadivForm, TquadratForm,
+                              TsqsForm, TdistinctForm>();
 }
 
 } // namespace diversity

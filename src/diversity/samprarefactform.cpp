@@ -66,10 +66,7 @@ void TsamprarefactForm::execute()
 void TsamprarefactForm::columnsplot()
 {
     diversity::formkit::whenReady(*this, m_computed, [this] {
-        const bool fresh = !grc;
-        grc.plot();
-        if (fresh)
-            grc->xlabeltext = "Samples";
+        grc.plot("Samples", "");
         const bool conf = confCheck->isChecked();
         grc->ylabeltext = conf ? "Taxa (95% confidence)" : "Taxa";
         graph::setscale(*grc);

@@ -67,13 +67,7 @@ void TspeciespackForm::columnsplot()
 
 void TspeciespackForm::draw()
 {
-    const bool fresh = !grc;
-    graph::GraphHandle& g =
-        grc.plot([this] { columnsplot(); });
-    if (fresh) {
-        g.xlabeltext = arr->colnames[0];
-        g.ylabeltext = "Abundance";
-    }
+    graph::GraphHandle& g = grc.plot(arr->colnames[0], "Abundance", [this] { columnsplot(); });
     const bool flip = flipCheck->isChecked();
     g.flipaxes = flip;
     std::vector<std::uint32_t> colours;

@@ -29,29 +29,11 @@ namespace univariate {
 
 void registerWindows()
 {
-    ui::registerWindowClass<TcontingencyForm>();
-    ui::registerWindowClass<TmantelcochranForm>();
-    ui::registerWindowClass<TriskoddsForm>();
-    ui::registerWindowClass<TcorrelationForm>();
-    ui::registerWindowClass<TnormalityForm>();
-    ui::registerWindowClass<ToutlierForm>();
-    ui::registerWindowClass<TtwosampleForm>();
-    ui::registerWindowClass<TtwosamplepairedForm>();
-    ui::registerWindowClass<TunisummaryForm>();
-    ui::registerWindowClass<TonesampleForm>();
-    ui::registerWindowClass<TFandtForm>();
-    ui::registerWindowClass<TproportionForm>();
-    ui::registerWindowClass<TmultiplepropForm>();
-    ui::registerWindowClass<TcountratioForm>();
-    ui::registerWindowClass<TsurvivalForm>();
-    ui::registerWindowClass<TcombineErrorsForm>();
-    ui::registerWindowClass<TANOVAForm>();
-    ui::registerWindowClass<TtwowayANOVAForm>();
-    ui::registerWindowClass<TtwowayrepmeasForm>();
-    ui::registerWindowClass<TancovaForm>();
-    ui::registerWindowClass<TonewayrepmeasForm>();
-    ui::registerWindowClass<TtwowaynorepForm>();
-    ui::registerWindowClass<TintraclassForm>();
+    ui::registerWindowClasses<TcontingencyForm, TmantelcochranForm, TriskoddsForm, TcorrelationForm, TnormalityForm,
+                              ToutlierForm, TtwosampleForm, TtwosamplepairedForm, TunisummaryForm, TonesampleForm,
+                              TFandtForm, TproportionForm, TmultiplepropForm, TcountratioForm, TsurvivalForm,
+                              TcombineErrorsForm, TANOVAForm, TtwowayANOVAForm, TtwowayrepmeasForm, TancovaForm,
+                              TonewayrepmeasForm, TtwowaynorepForm, TintraclassForm>();
 }
 
 } // namespace univariate
