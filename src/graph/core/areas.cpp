@@ -104,14 +104,7 @@ void paintrect(grcontext& g, int index, Canvas& c)
     // negative value laid along x has x2 below x1).
     double x1 = std::min(o.x1, o.x2), x2 = std::max(o.x1, o.x2);
     double y1 = std::min(o.y1, o.y2), y2 = std::max(o.y1, o.y2);
-    if (g.logx) {
-        x1 = logfloor(x1);
-        x2 = logfloor(x2);
-    }
-    if (g.logy) {
-        y1 = logfloor(y1);
-        y2 = logfloor(y2);
-    }
+    logfloorbox(g, x1, y1, x2, y2);
     if (!finiteall({x1, y1, x2, y2}) || segmentoutside(g, x1, y1, x2, y2))
         return;
     x1 = std::max(x1, g.xscalestart);

@@ -108,53 +108,15 @@ std::string pdfrotellipsepath(const grcontext& g, double rx, double ry, double a
                               const std::string& strokecolour, const std::string& fillcolour, double width,
                               const std::string& opacity)
 {
-    constexpr double k = 0.551784;
-    const double kx = k * rx, ky = k * ry;
     const double CX = ((xl + xr) / 2 - g.xscalestart) * g.scalex + g.leftMargin;
     const double CY = ((yt + yb) / 2 - g.yscalestart) * g.scaley + g.bottomMargin;
     const double rad = angle * std::numbers::pi / 180;
     const double c = std::cos(rad), s = std::sin(rad);
     std::string out = "q ";
-    if (width != 1) {
-        appendpdfnum(out, width);
-        out += " w ";
-    }
-    if (stroke)
-        out += strokecolour + " RG ";
-    if (fill)
-        out += fillcolour + " rg ";
-    if (!opacity.empty())
-        out += "/GS1 gs ";
-    const auto point = [&](double u, double v) {
+    pdfpathstate(out, width, stroke, fill, strokecolour, fillcolour, !opacity.empty());
+    pdfellipsecurves(out, rx, ry, stroke, fill, clip, [&](double u, double v) {
         pdftokens(out, CX + (u * c - v * s) * g.scalex, CY + (u * s + v * c) * g.scaley);
-    };
-    point(-rx, 0);
-    out += "m ";
-    point(-rx, ky);
-    point(-kx, ry);
-    point(0, ry);
-    out += "c ";
-    point(kx, ry);
-    point(rx, ky);
-    point(rx, 0);
-    out += "c ";
-    point(rx, -ky);
-    point(kx, -ry);
-    point(0, -ry);
-    out += "c ";
-    point(-kx, -ry);
-    point(-rx, -ky);
-    point(-rx, 0);
-    out += "c ";
-    if (clip)
-        out += "W n ";
-    else if (fill && stroke)
-        out += "B ";
-    else if (fill)
-        out += "f ";
-    else if (stroke)
-        out += "S ";
-    out += "Q ";
+    });
     return out;
 }
 

@@ -60,14 +60,7 @@ bool finite4(double a, double b, double c, double d)
 bool placeSegment(grcontext& g, const grobject& o, Canvas& c, bool clip, Segment& s)
 {
     double x1 = o.x1, y1 = o.y1, x2 = o.x2, y2 = o.y2;
-    if (g.logx) {
-        x1 = logfloor(x1);
-        x2 = logfloor(x2);
-    }
-    if (g.logy) {
-        y1 = logfloor(y1);
-        y2 = logfloor(y2);
-    }
+    logfloorbox(g, x1, y1, x2, y2);
     if (!finite4(x1, y1, x2, y2) || segmentoutside(g, x1, y1, x2, y2))
         return false;
     // A segment that clipping rejects lies outside the ranges; the drawing

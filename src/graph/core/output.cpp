@@ -447,59 +447,71 @@ void pdfputtext(grcontext& g, std::string_view text, double x, double y, std::ui
     p->add(line);
 }
 
+void pdfpathstate(std::string& out, double width, bool stroke, bool fill, const std::string& strokecolour,
+                  const std::string& fillcolour, bool translucent)
+{
+    if (width != 1) {
+        appendpdfnum(out, width);
+        out += " w ";
+    }
+    if (stroke)
+        out += strokecolour + " RG ";
+    if (fill)
+        out += fillcolour + " rg ";
+    if (translucent)
+        out += "/GS1 gs ";
+}
+
+void pdfellipsecurves(std::string& out, double rx, double ry, bool stroke, bool fill, bool clip,
+                      const std::function<void(double, double)>& point)
+{
+    constexpr double k = 0.551784;
+    const double kx = k * rx, ky = k * ry;
+    point(-rx, 0);
+    out += "m ";
+    point(-rx, ky);
+    point(-kx, ry);
+    point(0, ry);
+    out += "c ";
+    point(kx, ry);
+    point(rx, ky);
+    point(rx, 0);
+    out += "c ";
+    point(rx, -ky);
+    point(kx, -ry);
+    point(0, -ry);
+    out += "c ";
+    point(-kx, -ry);
+    point(-rx, -ky);
+    point(-rx, 0);
+    out += "c ";
+    if (clip)
+        out += "W n ";
+    else if (fill && stroke)
+        out += "B ";
+    else if (fill)
+        out += "f ";
+    else if (stroke)
+        out += "S ";
+    out += "Q ";
+}
+
 std::string pdfellipsepath(double cx, double cy, double rx, double ry, bool stroke, bool fill, bool clip,
                            const std::string& strokecolour, const std::string& fillcolour, double width,
                            const std::string& opacity, const std::string& transform)
 {
-    constexpr double k = 0.551784;
-    const double kx = k * rx;
-    const double ky = k * ry;
     std::string s = "q ";
     if (!transform.empty())
         s += transform + " ";
-    if (width != 1) {
-        appendpdfnum(s, width);
-        s += " w ";
-    }
-    if (stroke)
-        s += strokecolour + " RG ";
-    if (fill)
-        s += fillcolour + " rg ";
-    if (!opacity.empty() && opacity != "1 ca")
-        s += "/GS1 gs ";
-    const auto point = [&s](double x, double y) {
-        appendpdfnum(s, x);
+    pdfpathstate(s, width, stroke, fill, strokecolour, fillcolour, !opacity.empty() && opacity != "1 ca");
+    // An offset of 0 leaves the centre's coordinate as it is (-0 stays -0).
+    const auto at = [](double c, double d) { return d == 0 ? c : c + d; };
+    pdfellipsecurves(s, rx, ry, stroke, fill, clip, [&](double u, double v) {
+        appendpdfnum(s, at(cx, u));
         s += ' ';
-        appendpdfnum(s, y);
+        appendpdfnum(s, at(cy, v));
         s += ' ';
-    };
-    point(cx - rx, cy);
-    s += "m ";
-    point(cx - rx, cy + ky);
-    point(cx - kx, cy + ry);
-    point(cx, cy + ry);
-    s += "c ";
-    point(cx + kx, cy + ry);
-    point(cx + rx, cy + ky);
-    point(cx + rx, cy);
-    s += "c ";
-    point(cx + rx, cy - ky);
-    point(cx + kx, cy - ry);
-    point(cx, cy - ry);
-    s += "c ";
-    point(cx - kx, cy - ry);
-    point(cx - rx, cy - ky);
-    point(cx - rx, cy);
-    s += "c ";
-    if (clip)
-        s += "W n ";
-    else if (fill && stroke)
-        s += "B ";
-    else if (fill)
-        s += "f ";
-    else if (stroke)
-        s += "S ";
-    s += "Q ";
+    });
     return s;
 }
 

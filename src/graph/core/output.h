@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -200,6 +201,18 @@ std::string pdfescape(std::string_view text);
 // Appends a text line: colour, font F1 at `size`, the baseline start (x, y) in
 // PDF coordinates, the escaped text.
 void pdfputtext(grcontext& g, std::string_view text, double x, double y, std::uint32_t argb, double size);
+
+// The state of a PDF path: the line width when it is not 1, the stroke and
+// fill colours in use and, when `translucent`, the graphics state /GS1.
+void pdfpathstate(std::string& out, double width, bool stroke, bool fill, const std::string& strokecolour,
+                  const std::string& fillcolour, bool translucent);
+
+// The path of an ellipse of radii rx, ry as four cubic curves, each point
+// written by point(u, v) at offset (u, v) from the centre in the ellipse's own
+// axes; then the painting operator ("W n" for a clip, else B, f or S as it is
+// filled and stroked) and Q.
+void pdfellipsecurves(std::string& out, double rx, double ry, bool stroke, bool fill, bool clip,
+                      const std::function<void(double, double)>& point);
 
 // The PDF text of an axis-parallel ellipse made of four cubic curves, in PDF units.
 std::string pdfellipsepath(double cx, double cy, double rx, double ry, bool stroke, bool fill, bool clip,

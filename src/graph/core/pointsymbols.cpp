@@ -230,17 +230,24 @@ void segmentSymbol(grcontext& g, Canvas& c, const Mark& m, std::initializer_list
     }
 }
 
+// A rectangle or an ellipse in box `r` on the canvas: filled in the mark's
+// colour by `fill`, or outlined by `draw`.
+void paintShape(Canvas& c, const Mark& m, const RectF& r, bool filled, void (Canvas::*fill)(const RectF&, double),
+                void (Canvas::*draw)(const RectF&, double))
+{
+    if (filled) {
+        c.setFillColor(m.colour);
+        (c.*fill)(r, 1);
+    } else {
+        outline(c, m);
+        (c.*draw)(r, 1);
+    }
+}
+
 // A rectangle of half sizes hw x hh around the centre, outlined or filled.
 void rectSymbol(grcontext& g, Canvas& c, const Mark& m, double hw, double hh, bool filled)
 {
-    const RectF r = box(m.X, m.Y, hw, hh);
-    if (filled) {
-        c.setFillColor(m.colour);
-        c.fillRect(r, 1);
-    } else {
-        outline(c, m);
-        c.drawRect(r, 1);
-    }
+    paintShape(c, m, box(m.X, m.Y, hw, hh), filled, &Canvas::fillRect, &Canvas::drawRect);
     svgline(g, rectElement(2 * hw, 2 * hh, m.X - hw, m.Y - hh, filled ? fillAttr(m) : outlineAttr(m)));
     if (filled)
         pdfpiece(g, pdfrgb(m.colour), "rg", m.X - hw, m.pY - hh, 2 * hw, 2 * hh, "re", "f");
@@ -252,14 +259,7 @@ void rectSymbol(grcontext& g, Canvas& c, const Mark& m, double hw, double hh, bo
 // a circle where the radii are equal.
 void ellipseSymbol(grcontext& g, Canvas& c, const Mark& m, double rx, double ry, bool filled)
 {
-    const RectF r = box(m.X, m.Y, rx, ry);
-    if (filled) {
-        c.setFillColor(m.colour);
-        c.fillEllipse(r, 1);
-    } else {
-        outline(c, m);
-        c.drawEllipse(r, 1);
-    }
+    paintShape(c, m, box(m.X, m.Y, rx, ry), filled, &Canvas::fillEllipse, &Canvas::drawEllipse);
     if (SvgWriter* w = svgout(g)) {
         std::string e;
         if (rx == ry) {

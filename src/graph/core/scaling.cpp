@@ -147,14 +147,7 @@ void autoscale(grcontext& g, bool nicex, bool nicey)
         ymin = 1e30;
         ymax = -1e30;
     }
-    if (g.logx) {
-        xmin = logfloor(xmin);
-        xmax = logfloor(xmax);
-    }
-    if (g.logy) {
-        ymin = logfloor(ymin);
-        ymax = logfloor(ymax);
-    }
+    logfloorbox(g, xmin, ymin, xmax, ymax);
     if (nicex && xmin <= xmax)
         niceRange(xmin, xmax);
     if (nicey && ymin <= ymax)
@@ -183,6 +176,18 @@ double logfloor(double x)
     if (std::isnan(x))
         return x;
     return x > 0 ? std::log10(x) : -10.0;
+}
+
+void logfloorbox(const grcontext& g, double& x1, double& y1, double& x2, double& y2)
+{
+    if (g.logx) {
+        x1 = logfloor(x1);
+        x2 = logfloor(x2);
+    }
+    if (g.logy) {
+        y1 = logfloor(y1);
+        y2 = logfloor(y2);
+    }
 }
 
 bool outsiderange(const grcontext& g, double x, double y)

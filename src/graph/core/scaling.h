@@ -28,6 +28,9 @@ void pixeltoworld(const grcontext& g, double& x, double& y);
 
 // log10 x for x > 0, -10 for x at or below 0 (NaN stays NaN).
 double logfloor(double x);
+// logfloor on the x pair where the x axis is log, on the y pair where the y
+// axis is.
+void logfloorbox(const grcontext& g, double& x1, double& y1, double& x2, double& y2);
 
 // True when the point lies outside the ranges; a point on a range end is inside.
 bool outsiderange(const grcontext& g, double x, double y);

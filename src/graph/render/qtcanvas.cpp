@@ -249,16 +249,24 @@ void QtCanvas::fillRect(const RectF& r, double opacity)
     m_painter.fillRect(toQ(n), m_fill);
 }
 
-void QtCanvas::drawRect(const RectF& r, double opacity)
+void QtCanvas::strokeShape(const RectF& r, double opacity, void (QPainter::*draw)(const QRectF&),
+                           const std::function<Polyline()>& outline)
 {
     if (!finite(r) || !strokes())
         return;
     if (inside(r, guardRect())) {
         applyPen(opacity);
-        m_painter.drawRect(toQ(normalized(r)));
+        (m_painter.*draw)(toQ(normalized(r)));
         return;
     }
-    strokePolyline({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}}, true, opacity);
+    strokePolyline(outline(), true, opacity);
+}
+
+void QtCanvas::drawRect(const RectF& r, double opacity)
+{
+    strokeShape(r, opacity, static_cast<void (QPainter::*)(const QRectF&)>(&QPainter::drawRect), [&r] {
+        return Polyline{{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    });
 }
 
 void QtCanvas::drawLine(PointF a, PointF b, double opacity)
@@ -528,14 +536,8 @@ void QtCanvas::fillEllipse(const RectF& r, double opacity)
 
 void QtCanvas::drawEllipse(const RectF& r, double opacity)
 {
-    if (!finite(r) || !strokes())
-        return;
-    if (inside(r, guardRect())) {
-        applyPen(opacity);
-        m_painter.drawEllipse(toQ(normalized(r)));
-        return;
-    }
-    strokePolyline(ellipsePolygon(r), true, opacity);
+    strokeShape(r, opacity, static_cast<void (QPainter::*)(const QRectF&)>(&QPainter::drawEllipse),
+                [&r] { return ellipsePolygon(r); });
 }
 
 void QtCanvas::fillText(const RectF& r, std::string_view text, TextAlign horizontal, TextAlign vertical,

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -80,6 +81,11 @@ private:
     void applyBrush(double opacity);
     // Clipped pieces of open or closed polylines, stroked or filled.
     void strokePolyline(const Polyline& line, bool closed, double opacity);
+    // The outline of a rectangle or an ellipse: `draw` by the painter where
+    // it lies inside the guard rectangle, else `outline()` stroked as a
+    // closed polyline.
+    void strokeShape(const RectF& r, double opacity, void (QPainter::*draw)(const QRectF&),
+                     const std::function<Polyline()>& outline);
     void fillPolygons(const std::vector<Polyline>& polygons, double opacity);
     std::vector<Polyline> flatten(const Path& path, std::vector<bool>& closed) const;
 

@@ -54,6 +54,28 @@ QFormLayout* form(QWidget* parent)
     return f;
 }
 
+// A column of check boxes and rows in a group box: margins 8, 4, 8, 6 and
+// 4 pixels between rows.
+QVBoxLayout* groupColumn(QGroupBox* box)
+{
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(8, 4, 8, 6);
+    column->setSpacing(4);
+    return column;
+}
+
+// Check boxes of `parent`, each made into *box with its caption and name.
+struct CheckItem {
+    QCheckBox** box;
+    const char* caption;
+    const char* name;
+};
+void makeChecks(QWidget* parent, std::initializer_list<CheckItem> items)
+{
+    for (const CheckItem& item : items)
+        *item.box = ui::checkBox(item.caption, item.name, parent);
+}
+
 QString rangeText(double v)
 {
     return QString::fromStdString(base::formatGeneral(v, 15));
@@ -142,14 +164,12 @@ void TgraphprefForm::build()
 QGroupBox* TgraphprefForm::buildAppearance()
 {
     auto* appearance = ui::groupBox("Appearance", "appearanceGroup", this);
-    auto* av = new QVBoxLayout(appearance);
-    av->setContentsMargins(8, 4, 8, 6);
-    av->setSpacing(4);
-    colorsCheck = ui::checkBox("Colors", "colorsCheck", appearance);
-    thickCheck = ui::checkBox("Thick lines", "thickCheck", appearance);
-    filledregionsCheck = ui::checkBox("Filled regions", "filledregionsCheck", appearance);
-    frameCheck = ui::checkBox("Frame", "frameCheck", appearance);
-    pointCheck = ui::checkBox("Point symbols", "pointCheck", appearance);
+    auto* av = groupColumn(appearance);
+    makeChecks(appearance, {{&colorsCheck, "Colors", "colorsCheck"},
+                            {&thickCheck, "Thick lines", "thickCheck"},
+                            {&filledregionsCheck, "Filled regions", "filledregionsCheck"},
+                            {&frameCheck, "Frame", "frameCheck"},
+                            {&pointCheck, "Point symbols", "pointCheck"}});
     for (QCheckBox* c : {colorsCheck, thickCheck, filledregionsCheck, frameCheck, pointCheck})
         av->addWidget(c);
     auto* af = form(nullptr);
@@ -203,14 +223,12 @@ QGroupBox* TgraphprefForm::buildViewport()
 QGroupBox* TgraphprefForm::buildAxes()
 {
     auto* axes = ui::groupBox("Axes", "axesGroup", this);
-    auto* xv = new QVBoxLayout(axes);
-    xv->setContentsMargins(8, 4, 8, 6);
-    xv->setSpacing(4);
-    axesCheck = ui::checkBox("Axes", "axesCheck", axes);
-    centerAxCheck = ui::checkBox("Centered axes", "centerAxCheck", axes);
-    gridCheck = ui::checkBox("Grid", "gridCheck", axes);
-    logxCheck = ui::checkBox("Log x", "logxCheck", axes);
-    logyCheck = ui::checkBox("Log y", "logyCheck", axes);
+    auto* xv = groupColumn(axes);
+    makeChecks(axes, {{&axesCheck, "Axes", "axesCheck"},
+                      {&centerAxCheck, "Centered axes", "centerAxCheck"},
+                      {&gridCheck, "Grid", "gridCheck"},
+                      {&logxCheck, "Log x", "logxCheck"},
+                      {&logyCheck, "Log y", "logyCheck"}});
     auto* checks = new QGridLayout;
     checks->setContentsMargins(0, 0, 0, 0);
     checks->setVerticalSpacing(4);
