@@ -39,12 +39,8 @@ std::int32_t readArmaInteger(const QLineEdit* edit)
 
 } // namespace
 
-TarmaForm::TarmaForm(QWidget* owner) : ui::AnalysisForm(owner)
+TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, "ARMA models", "arma.html", QSize(700, 520), QSize(448, 416))
 {
-    describe("ARMA models", "arma.html", QSize(700, 520));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(448, 416));
-    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     ui::FieldGrid fields(plot.add(new QWidget(p)));
     pSpin = fields.add("AR coeffs", ui::spinBox("pSpin", 0, 9, 2, fields.holder()));
@@ -70,7 +66,7 @@ TarmaForm::TarmaForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QLabel* l : {magLabel, errLabel, deltaLabel})
         l->setText("-");
     interventCheck = plot.add(ui::checkBox("Plot intervention", "interventCheck", p));
-    graphsetButton = grc.addSettingsButton("graphsetButton");
+    addSettings();
 
     Grid1 = addGridPage("Residuals", "Grid1");
     Grid2 = addGridPage("Coefficients", "Grid2");

@@ -3,13 +3,12 @@
 // its residuals and coefficients, and the estimate of an intervention after
 // or before the range.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/arma.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TarmaForm : public ui::AnalysisForm {
+class TarmaForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit TarmaForm(QWidget* owner);
@@ -25,7 +24,6 @@ public:
     const timeseries::arma::Analysis* analysis() const { return m_result.get(); }
     std::int32_t firstsamp() const { return m_first; }
     std::int32_t lastsamp() const { return m_last; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     void firstNeditChange();
@@ -45,9 +43,6 @@ private:
     QLabel* errLabel = nullptr;
     QLabel* deltaLabel = nullptr;
     QCheckBox* interventCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     ui::ResultGrid* Grid3 = nullptr;
 
@@ -56,5 +51,4 @@ private:
     std::int32_t m_first = 1;
     std::int32_t m_last = 0;
     std::shared_ptr<const timeseries::arma::Analysis> m_result;
-    graph::PlotPage grc;
 };

@@ -23,7 +23,7 @@ namespace cf = timeseries::correlogramkit;
 TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Mantel correlogram", "mantelcorr.html", QSize(660, 500));
-const cf::LagPage page = cf::addplotpage(*this, grc1, {}, {});
+    const cf::LagPage page = cf::addplotpage(*this, grc1, {}, {});
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;
     page.column->insertWidget(0, new QLabel("Similarity index", page.page));
@@ -118,12 +118,7 @@ void TmantelcorrForm::redrawspec()
 {
     if (!m_result)
         return;
-    if (grc2.start()) {
-        grc2->axes = true;
-        grc2->xlabeltext = "Frequency";
-        grc2->ylabeltext = "Power";
-    }
-    graph::setscale(*grc2);
+    graph::setscale(grc2.plot("Frequency", "Power"));
     mc::redrawspec(*grc2, *m_result);
     graph::autoscale(*grc2, false, true);
     graph::drawgraph(*grc2);

@@ -31,12 +31,9 @@
 
 namespace wavelet = timeseries::wavelet;
 
-TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
+TwaveletForm::TwaveletForm(QWidget* owner)
+    : Frame(owner, "Continuous wavelet transform", "wavelet.html", QSize(680, 520), QSize(419, 380))
 {
-    describe("Continuous wavelet transform", "wavelet.html", QSize(680, 520));
-
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(419, 380));
-    const ui::SidePage plot = grc.side();
     QWidget* p = plot.page;
     plot.add(new QLabel("Basis function", p));
     basisCombo = plot.add(ui::comboBox("basisCombo", {"Morlet", "Paul, m=4", "DOG, m=2", "DOG, m=6"}, p));
@@ -51,12 +48,8 @@ TwaveletForm::TwaveletForm(QWidget* owner) : ui::AnalysisForm(owner)
     Label1->setEnabled(false);
     lagEdit->setEnabled(false);
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
-    graphsetButton = grc.addSettingsButton("graphsetButton");
-
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemNumbers");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(100);
+    addSettings();
+    addNumbers(100, "TabItemNumbers");
 
     PaintBox2 = grc2.build(*this, "Filter", "TabItemFilter", QSize(419, 380), "PaintBox2");
     const ui::SidePage filter = grc2.side();

@@ -2,13 +2,12 @@
 // The continuous wavelet transform window: the scalogram with its cone and
 // 5 % contour, the values along one scale (Filter), and the table.
 
-#include "graph/ui/plotpage.h"
+#include "timeseries/plotframekit.h"
 #include "timeseries/wavelet.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TwaveletForm : public ui::AnalysisForm {
+class TwaveletForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
     explicit TwaveletForm(QWidget* owner);
@@ -26,7 +25,6 @@ public:
     void fillgrid();
 
     const timeseries::wavelet::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     double interval() const { return m_interval; }
     double lag() const { return m_lag; }
@@ -41,21 +39,17 @@ private:
     QLineEdit* lagEdit = nullptr;
     QLineEdit* intervalEdit = nullptr;
     QPushButton* computeButton = nullptr;
-    QPushButton* graphsetButton = nullptr;
     QSlider* scaleTrack = nullptr;
     QCheckBox* filtcoiCheck = nullptr;
     QPushButton* graphsetButton2 = nullptr;
     QLabel* scaleLabel = nullptr;
     QLabel* logscaleLabel = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     std::shared_ptr<const TarrayE> m_vec;
     std::int32_t m_n = 0;
     double m_lag = 0.0;
     double m_interval = 1.0;
     std::shared_ptr<const timeseries::wavelet::Result> m_result;
-    graph::PlotPage grc;
     graph::PlotPage grc2;
 };
