@@ -1,5 +1,7 @@
 #include "timeseries/arma.h"
 
+#include "base/index.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -7,14 +9,7 @@
 
 namespace timeseries::arma {
 
-namespace {
-
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
-
-} // namespace
+using base::at;
 
 void partar(TarrayE& alpha, std::int32_t p)
 {

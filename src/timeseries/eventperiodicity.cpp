@@ -1,5 +1,6 @@
 #include "timeseries/eventperiodicity.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 #include "numlib/random.h"
 
@@ -9,14 +10,11 @@
 
 namespace timeseries::eventperiodicity {
 
+using base::at;
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "timeseries/firfilter.h"
 
+#include "base/index.h"
 #include "numlib/fourier.h"
 
 #include <algorithm>
@@ -7,11 +8,18 @@
 
 namespace timeseries::firfilter {
 
+using base::at;
+
 namespace {
 
-inline std::size_t at(std::int64_t i)
+// The one band edge of a lowpass or highpass design: 0.01 when not above 0,
+// and below the transition band's room under 0.5.
+void clampEdge(double& f, double t)
 {
-    return static_cast<std::size_t>(i);
+    if (f <= 0.0)
+        f = 0.01;
+    if (f >= 0.5 - t - 0.002)
+        f = 0.5 - t - 0.002;
 }
 
 } // namespace
@@ -24,17 +32,11 @@ void adjust(Design& d)
     switch (d.type) {
     case FilterType::Lowpass:
         fs = 0.0;
-        if (fe <= 0.0)
-            fe = 0.01;
-        if (fe >= 0.5 - t - 0.002)
-            fe = 0.5 - t - 0.002;
+        clampEdge(fe, t);
         break;
     case FilterType::Highpass:
         fe = 0.5;
-        if (fs <= 0.0)
-            fs = 0.01;
-        if (fs >= 0.5 - t - 0.002)
-            fs = 0.5 - t - 0.002;
+        clampEdge(fs, t);
         break;
     case FilterType::Bandpass:
     case FilterType::Bandstop: {

@@ -1,6 +1,7 @@
 #include "timeseries/mannkendall.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
@@ -8,12 +9,9 @@
 
 namespace timeseries::mannkendall {
 
-namespace {
+using base::at;
 
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+namespace {
 
 // Upper-tail probabilities of S without ties, two |S| per entry.
 const std::vector<std::vector<double>>& table()

@@ -1,5 +1,6 @@
 #include "timeseries/markov.h"
 
+#include "base/index.h"
 #include "base/refusals.h"
 #include "numlib/specfun.h"
 
@@ -7,14 +8,7 @@
 
 namespace timeseries::markov {
 
-namespace {
-
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
-
-} // namespace
+using base::at;
 
 std::string build(const numlib::Tcolumns& columns, Chain& chain)
 {

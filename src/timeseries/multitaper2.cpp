@@ -1,5 +1,6 @@
 #include "timeseries/multitaper2.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 #include "numlib/multitaper.h"
 
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace timeseries::multitaper2 {
+
+using base::at;
 
 namespace {
 
@@ -22,11 +25,6 @@ constexpr double kConf3[4] = {0.891, 1.774, 2.099, 2.802};
 constexpr double kConf5[4] = {0.934, 1.599, 1.831, 2.321};
 constexpr double kFconf3[6] = {0.828, 4.32, 6.94, 18.0, 26.28, 61.25};
 constexpr double kFconf5[6] = {0.757, 3.11, 4.46, 8.65, 11.04, 18.49};
-
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
 
 double tauOf(double rho, double dt)
 {

@@ -1,6 +1,7 @@
 #include "timeseries/pointevents.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "numlib/random.h"
 #include "numlib/specfun.h"
 
@@ -10,12 +11,9 @@
 
 namespace timeseries::pointevents {
 
-namespace {
+using base::at;
 
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+namespace {
 
 // M of the waiting times of the sorted times t[0..n-1] against tau.
 double mStatistic(const double* t, std::int32_t n, double tau)

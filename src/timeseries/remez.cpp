@@ -1,17 +1,16 @@
 #include "timeseries/remez.h"
 
+#include "base/index.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace timeseries::remez {
 
-namespace {
+using base::at;
 
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 

@@ -1,6 +1,7 @@
 #include "timeseries/runs.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "numlib/descstat.h"
 #include "numlib/random.h"
 #include "numlib/specfun.h"
@@ -9,14 +10,7 @@
 
 namespace timeseries::runs {
 
-namespace {
-
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
-
-} // namespace
+using base::at;
 
 TarrayE preprocess(const TarrayE& vec, std::int32_t N, Preprocessing how)
 {

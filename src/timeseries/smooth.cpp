@@ -1,5 +1,6 @@
 #include "timeseries/smooth.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 #include "numlib/linalg.h"
 #include "numlib/radixsort.h"
@@ -11,12 +12,9 @@
 
 namespace timeseries::smooth {
 
-namespace {
+using base::at;
 
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+namespace {
 
 inline bool valid(double v)
 {

@@ -1,5 +1,6 @@
 #include "timeseries/stft.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 #include "numlib/descstat.h"
 #include "numlib/fourier.h"
@@ -12,12 +13,9 @@
 
 namespace timeseries::stft {
 
-namespace {
+using base::at;
 
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+namespace {
 
 constexpr std::int32_t kProgressEvery = 200;
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace timeseries::timetrans {
 
@@ -27,20 +28,12 @@ bool cut(const std::string& text, char sep, std::string& head, std::string& tail
 
 bool earlier(const Date& a, const Date& b)
 {
-    if (a.year != b.year)
-        return a.year < b.year;
-    if (a.month != b.month)
-        return a.month < b.month;
-    return a.day < b.day;
+    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
 }
 
 bool earlier(const Clock& a, const Clock& b)
 {
-    if (a.hour != b.hour)
-        return a.hour < b.hour;
-    if (a.minute != b.minute)
-        return a.minute < b.minute;
-    return a.second < b.second;
+    return std::tie(a.hour, a.minute, a.second) < std::tie(b.hour, b.minute, b.second);
 }
 
 bool sameDate(const Date& a, const Date& b)
@@ -55,40 +48,39 @@ double secondsOf(const Clock& c)
 
 } // namespace
 
+namespace {
+
+// A date of three whole numbers split by '/', the year at position
+// `yearAt` and the day at `dayAt` (0 or 2), the month between: 1 or 2 for a
+// missing separator, else the code of the first field in the text that is not
+// a whole number (3 year, 4 month, 5 day), 0 when read.
+std::int32_t readDate(const std::string& text, int yearAt, int dayAt, Date& d)
+{
+    std::string field[3], rest;
+    if (!cut(text, '/', field[0], rest))
+        return 1;
+    if (!cut(rest, '/', field[1], field[2]))
+        return 2;
+    std::optional<std::int32_t> value[3];
+    for (int i = 0; i < 3; ++i)
+        value[i] = base::tryParseInteger(field[i]);
+    for (int i = 0; i < 3; ++i)
+        if (!value[i])
+            return i == yearAt ? 3 : i == dayAt ? 5 : 4;
+    d = {*value[yearAt], *value[1], *value[dayAt]};
+    return 0;
+}
+
+} // namespace
+
 std::int32_t split_year_month_day(const std::string& text, Date& d)
 {
-    std::string a, rest, b, c;
-    if (!cut(text, '/', a, rest))
-        return 1;
-    if (!cut(rest, '/', b, c))
-        return 2;
-    const auto y = base::tryParseInteger(a), m = base::tryParseInteger(b), dd = base::tryParseInteger(c);
-    if (!y)
-        return 3;
-    if (!m)
-        return 4;
-    if (!dd)
-        return 5;
-    d = {*y, *m, *dd};
-    return 0;
+    return readDate(text, 0, 2, d);
 }
 
 std::int32_t split_day_month_year(const std::string& text, Date& d)
 {
-    std::string a, rest, b, c;
-    if (!cut(text, '/', a, rest))
-        return 1;
-    if (!cut(rest, '/', b, c))
-        return 2;
-    const auto dd = base::tryParseInteger(a), m = base::tryParseInteger(b), y = base::tryParseInteger(c);
-    if (!dd)
-        return 5;
-    if (!m)
-        return 4;
-    if (!y)
-        return 3;
-    d = {*y, *m, *dd};
-    return 0;
+    return readDate(text, 2, 0, d);
 }
 
 std::int32_t split_hour_min(const std::string& text, Clock& c)

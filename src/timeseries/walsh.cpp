@@ -1,17 +1,16 @@
 #include "timeseries/walsh.h"
 
+#include "base/index.h"
+
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
 namespace timeseries::walsh {
 
-namespace {
+using base::at;
 
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+namespace {
 
 // The lowest `bits` bits of v in reverse order.
 std::uint32_t reverseBits(std::uint32_t v, int bits)

@@ -1,5 +1,6 @@
 #include "timeseries/wavelet.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 #include "numlib/distrib.h"
 #include "numlib/fourier.h"
@@ -10,14 +11,11 @@
 
 namespace timeseries::wavelet {
 
+using base::at;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
 
 } // namespace
 

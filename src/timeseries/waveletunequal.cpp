@@ -1,5 +1,6 @@
 #include "timeseries/waveletunequal.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 #include "base/refusals.h"
 #include "numlib/fourier.h"
@@ -12,14 +13,11 @@
 
 namespace timeseries::waveletunequal {
 
+using base::at;
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
 
 } // namespace
 
