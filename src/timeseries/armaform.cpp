@@ -79,8 +79,15 @@ TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, "ARMA models", "arma.html", 
         registerComputeControl(w);
     connect(pSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
     connect(qSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
-    connect(firstNedit, &QLineEdit::editingFinished, this, whenIdle([this] { firstNeditChange(); }));
-    connect(lastNEdit, &QLineEdit::editingFinished, this, whenIdle([this] { lastNEditChange(); }));
+    // A range of fewer than 4 values is refused as well.
+    connect(firstNedit, &QLineEdit::editingFinished, this, whenIdle([this] {
+        rangeEdited(firstNedit, m_first, 1,
+                    [this](std::int32_t v) { return v >= 1 && v <= m_n - 4 && m_last - v + 1 >= 4; });
+    }));
+    connect(lastNEdit, &QLineEdit::editingFinished, this, whenIdle([this] {
+        rangeEdited(lastNEdit, m_last, m_n,
+                    [this](std::int32_t v) { return v >= 4 && v <= m_n && v - m_first + 1 >= 4; });
+    }));
     for (QRadioButton* b : {RadioButton1, RadioButton2})
         connect(b, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
@@ -119,33 +126,18 @@ void TarmaForm::execute()
     compute();
 }
 
-void TarmaForm::firstNeditChange()
+void TarmaForm::rangeEdited(QLineEdit* edit, std::int32_t& end, std::int32_t fallback,
+                            const std::function<bool(std::int32_t)>& accept)
 {
     if (!m_dat)
         return;
-    const std::int32_t v = readArmaInteger(firstNedit);
-    // A range of fewer than 4 values is refused as well.
-    if (v < 1 || v > m_n - 4 || m_last - v + 1 < 4) {
+    const std::int32_t v = readArmaInteger(edit);
+    if (!accept(v)) {
         ui::Dialogs::error("Invalid value");
-        m_first = 1;
-        firstNedit->setText("1");
+        end = fallback;
+        edit->setText(QString::number(fallback));
     } else {
-        m_first = v;
-    }
-    compute();
-}
-
-void TarmaForm::lastNEditChange()
-{
-    if (!m_dat)
-        return;
-    const std::int32_t v = readArmaInteger(lastNEdit);
-    if (v < 4 || v > m_n || v - m_first + 1 < 4) {
-        ui::Dialogs::error("Invalid value");
-        m_last = m_n;
-        lastNEdit->setText(QString::number(m_n));
-    } else {
-        m_last = v;
+        end = v;
     }
     compute();
 }

@@ -6,6 +6,7 @@
 #include "timeseries/plotframekit.h"
 #include "timeseries/arma.h"
 
+#include <functional>
 #include <memory>
 
 class TarmaForm : public timeseries::plotframekit::Frame {
@@ -26,8 +27,10 @@ public:
     std::int32_t lastsamp() const { return m_last; }
 
 private:
-    void firstNeditChange();
-    void lastNEditChange();
+    // The range end typed in `edit` into `end` when `accept` takes it, else
+    // "Invalid value" and `fallback` in both; then a new fit.
+    void rangeEdited(QLineEdit* edit, std::int32_t& end, std::int32_t fallback,
+                     const std::function<bool(std::int32_t)>& accept);
 
     QSpinBox* pSpin = nullptr;
     QSpinBox* qSpin = nullptr;

@@ -69,20 +69,17 @@ TfilterForm::TfilterForm(QWidget* owner)
         m_design.type = static_cast<firfilter::FilterType>(index);
         optionChanged();
     });
-    connect(fromSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        m_design.from = v;
-        optionChanged();
-    });
-    connect(toSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        m_design.to = v;
-        optionChanged();
-    });
+    // Each design box writes its field of the design.
+    using Field = double firfilter::Design::*;
+    for (const auto& [spin, field] : {std::pair<QDoubleSpinBox*, Field>{fromSpin, &firfilter::Design::from},
+                                      {toSpin, &firfilter::Design::to},
+                                      {transSpin, &firfilter::Design::transition}})
+        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, field](double v) {
+            m_design.*field = v;
+            optionChanged();
+        });
     connect(tapsSpin, &QSpinBox::valueChanged, this, [this](int v) {
         m_design.taps = v;
-        optionChanged();
-    });
-    connect(transSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        m_design.transition = v;
         optionChanged();
     });
     connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] {
