@@ -74,14 +74,11 @@ TdetrendForm::~TdetrendForm() = default;
 
 void TdetrendForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched)
-        return;
-    if (fetched->numrows < 4 || fetched->numcolumns < 2) {
-        ui::Dialogs::error(dca::kTooSmall);
-        return;
-    }
-    run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        return a.numrows < 4 || a.numcolumns < 2 ? std::string(dca::kTooSmall) : std::string();
+    });
+    if (fetched)
+        run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
 void TdetrendForm::compute()

@@ -49,16 +49,15 @@ TpermdispForm::~TpermdispForm() = default;
 
 void TpermdispForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+        permdisp::Input probe;
+        probe.M = a.numrows;
+        probe.pg = a.numgroups1;
+        probe.group = a.group1nums;
+        probe.group.resize(static_cast<std::size_t>(probe.M) + 1, 0);
+        return permdisp::check(probe);
+    });
     if (!fetched)
-        return;
-    permdisp::Input probe;
-    probe.M = fetched->numrows;
-    probe.pg = fetched->numgroups1;
-    probe.group = fetched->group1nums;
-    probe.group.resize(static_cast<std::size_t>(probe.M) + 1, 0);
-    const std::string refusal = permdisp::check(probe);
-    if (ui::refused(refusal))
         return;
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     QWidget::show();
