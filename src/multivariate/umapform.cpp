@@ -2,8 +2,6 @@
 
 #include "base/format.h"
 #include "base/messages.h"
-#include "graph/ui/imageplotbox.h"
-#include "multivariate/plotchecks.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -16,22 +14,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace umap = multivariate::umap;
 
-TumapForm::TumapForm(QWidget* owner) : ui::AnalysisForm(owner)
+TumapForm::TumapForm(QWidget* owner) : EmbeddingKit(owner, "UMAP", "umap.html", umap::kMaxRows, umap::kTooLarge)
 {
-    describe("UMAP", "umap.html", QSize(640, 495));
-
-    const multivariate::IndexScatterPage top = multivariate::addIndexScatterPage(*this, grc, QSize(461, 429));
-    const ui::SidePage& scatter = top.page;
-    corrCombo = top.corrCombo;
     auto* method = scatter.add(ui::groupBox("Method", "GroupBox1", scatter.page));
     auto* methodLayout = new QVBoxLayout(method);
     spectralRadio = ui::added(methodLayout, ui::radioButton("Spectral embedding", "spectralRadio", method, true));
@@ -51,35 +42,20 @@ TumapForm::TumapForm(QWidget* owner) : ui::AnalysisForm(owner)
     };
     connect(spectralRadio, &QRadioButton::toggled, this, methodChanged);
     methodChanged();
-    recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
-    registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &TumapForm::recompute);
-    m_checks = multivariate::addScatterFoot(grc, [this] { columnsplot(); }, graphsetButton);
-
-    Grid1 = multivariate::addScoresPage(*this);
-    TabControl1()->setCurrentIndex(0);
+    finish();
 }
 
-TumapForm::~TumapForm() = default;
-
-void TumapForm::execute()
+void TumapForm::propose(const numlib::Tmyarray& record)
 {
-    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
-    if (!fetched)
-        return;
-    if (fetched->numrows > umap::kMaxRows) {
-        ui::Dialogs::error(umap::kTooLarge);
-        return;
-    }
-    embednEdit->setText(QString::number(umap::proposeEmbed(fetched->numrows)));
-    umapnEdit->setText(QString::number(umap::proposeUmap(fetched->numrows)));
-    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    // A new selection shows no results until it is computed.
-    m_computed = false;
+    embednEdit->setText(QString::number(umap::proposeEmbed(record.numrows)));
+    umapnEdit->setText(QString::number(umap::proposeUmap(record.numrows)));
+}
+
+void TumapForm::selected()
+{
     Grid1->clearCells();
     Grid1->setSize(0, 0);
     columnsplot();
-    QWidget::show();
 }
 
 void TumapForm::recompute()
@@ -130,36 +106,8 @@ void TumapForm::recompute()
         [](const Job& job, const base::ProgressCallback& progress) {
             return umap::compute(job.input, job.options, progress);
         },
-        [this, record = m_fetched](umap::Result result) { show(std::move(result), record); });
-}
-
-void TumapForm::show(umap::Result result, std::shared_ptr<numlib::Tmyarray> record)
-{
-    m_record = std::move(record);
-    m_result = std::move(result);
-    m_computed = true;
-    multivariate::fillcoordinates(Grid1, m_record->rownames, m_record->numrows,
-                                  [this](int i, int k) { return m_result.y[i][k]; });
-    columnsplot();
-}
-
-void TumapForm::columnsplot()
-{
-    // The scatter has no graph (and no settings) before the first result.
-    if (!grc && !m_computed)
-        return;
-    if (grc.start([this] { columnsplot(); }))
-        grc->axes = true;
-    grc->xlabeltext = "Coordinate 1";
-    grc->ylabeltext = "Coordinate 2";
-    graph::setscale(*grc);
-    if (!m_computed || !m_record)
-        return;
-    const int n = m_record->numrows;
-    TarrayE x(static_cast<std::size_t>(n) + 1, 0.0), y(x.size(), 0.0);
-    for (int i = 1; i <= n; ++i) {
-        x[static_cast<std::size_t>(i)] = m_result.y[i][1];
-        y[static_cast<std::size_t>(i)] = m_result.y[i][2];
-    }
-    multivariate::drawrowscatter(*grc, *m_record, x, y, *m_checks, m_result.dist);
+        [this, record = m_fetched](umap::Result result) {
+            m_result = std::move(result);
+            showresult(record);
+        });
 }

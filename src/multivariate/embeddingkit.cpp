@@ -1,0 +1,80 @@
+#include "multivariate/embeddingkit.h"
+
+#include "graph/ui/imageplotbox.h"
+#include "multivariate/plotchecks.h"
+#include "ui/controls.h"
+#include "ui/refusals.h"
+#include "ui/resultgrid.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace multivariate {
+
+EmbeddingKit::EmbeddingKit(QWidget* owner, const QString& caption, const QString& helpPage, int maxRows,
+                           std::string tooLarge)
+    : ui::AnalysisForm(owner), m_maxRows(maxRows), m_tooLarge(std::move(tooLarge))
+{
+    describe(caption, helpPage, QSize(640, 495));
+    const IndexScatterPage top = addIndexScatterPage(*this, grc, QSize(461, 429));
+    scatter = top.page;
+    corrCombo = top.corrCombo;
+}
+
+EmbeddingKit::~EmbeddingKit() = default;
+
+void EmbeddingKit::finish()
+{
+    recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
+    registerComputeControl(recomputeButton);
+    connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
+    m_checks = addScatterFoot(grc, [this] { columnsplot(); }, m_settings);
+
+    Grid1 = addScoresPage(*this);
+    TabControl1()->setCurrentIndex(0);
+}
+
+void EmbeddingKit::execute()
+{
+    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
+    if (!fetched || ui::refused(fetched->numrows > m_maxRows ? m_tooLarge : std::string()))
+        return;
+    propose(*fetched);
+    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    // A new selection shows no results until it is computed.
+    m_computed = false;
+    selected();
+    QWidget::show();
+}
+
+void EmbeddingKit::showresult(std::shared_ptr<numlib::Tmyarray> record)
+{
+    m_record = std::move(record);
+    m_computed = true;
+    fillcoordinates(Grid1, m_record->rownames, rows(), [this](int i, int k) { return coordinate(i, k); });
+    columnsplot();
+}
+
+void EmbeddingKit::columnsplot()
+{
+    // The scatter has no graph (and no settings) before the first result.
+    if (!grc && !m_computed)
+        return;
+    if (grc.start([this] { columnsplot(); }))
+        grc->axes = true;
+    grc->xlabeltext = "Coordinate 1";
+    grc->ylabeltext = "Coordinate 2";
+    graph::setscale(*grc);
+    if (!m_computed || !m_record)
+        return;
+    const int n = rows();
+    TarrayE x(static_cast<std::size_t>(n) + 1, 0.0), y(x.size(), 0.0);
+    for (int i = 1; i <= n; ++i) {
+        x[static_cast<std::size_t>(i)] = plotted(i, 1);
+        y[static_cast<std::size_t>(i)] = plotted(i, 2);
+    }
+    drawrowscatter(*grc, *m_record, x, y, *m_checks, distances());
+}
+
+} // namespace multivariate

@@ -1,0 +1,65 @@
+#pragma once
+// The frame of the two-coordinate embedding windows: the "Scatter plot" page
+// with the index list, the window's options, "Compute" and the plot boxes,
+// and the coordinate table. execute takes a selection of at least 2 x 2 and
+// at most a window's maximum of rows, proposes the window's counts and waits
+// for "Compute"; a result shows its coordinates in the table and the scatter.
+
+#include "graph/ui/plotpage.h"
+#include "numlib/records.h"
+#include "ui/analysisform.h"
+
+#include <memory>
+#include <string>
+
+namespace multivariate {
+
+class PlotChecks;
+
+class EmbeddingKit : public ui::AnalysisForm {
+public:
+    ~EmbeddingKit() override;
+
+    void execute();
+    // The computation with the window's options read now.
+    virtual void recompute() = 0;
+    void columnsplot();
+
+    bool computed() const { return m_computed; }
+    graph::GraphHandle* graph() const { return grc.get(); }
+
+protected:
+    // `maxRows` and its refusal `tooLarge`; the page is open for the window's options.
+    EmbeddingKit(QWidget* owner, const QString& caption, const QString& helpPage, int maxRows, std::string tooLarge);
+    // After the window's options: "Compute", the plot boxes and the table.
+    void finish();
+    // The window's proposals for a new selection.
+    virtual void propose(const numlib::Tmyarray& record) = 0;
+    // What a window does beyond holding a new selection (nothing here).
+    virtual void selected() {}
+    // A result of `record` is kept: the table and the scatter show it.
+    void showresult(std::shared_ptr<numlib::Tmyarray> record);
+    // The rows of the result kept, coordinate k (1, 2) of row i in the table
+    // and in the scatter, and the distances of its spanning tree.
+    virtual int rows() const = 0;
+    virtual double coordinate(int i, int k) const = 0;
+    virtual double plotted(int i, int k) const { return coordinate(i, k); }
+    virtual const TarrayDD& distances() const = 0;
+
+    ui::SidePage scatter;
+    QComboBox* corrCombo = nullptr;
+    QPushButton* recomputeButton = nullptr;
+    ui::ResultGrid* Grid1 = nullptr;
+    std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection of the next computation
+    std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
+
+private:
+    int m_maxRows;
+    std::string m_tooLarge;
+    QPushButton* m_settings = nullptr;
+    std::unique_ptr<PlotChecks> m_checks;
+    bool m_computed = false;
+    graph::PlotPage grc;
+};
+
+} // namespace multivariate
