@@ -9,6 +9,8 @@
 #include "multivariate/constrainedkit.h"
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "multivariate/scatterkit.h"
 #include "numlib/linalg.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -62,16 +64,11 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(new QLabel("Y axis:", scatter.page));
     pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
-    ellipseCheck = scatter.add(ui::checkBox("95% ellipses", "ellipseCheck", scatter.page));
-    convexCheck = scatter.add(ui::checkBox("Convex hulls", "convexCheck", scatter.page));
-    mstCheck = scatter.add(ui::checkBox("Min. spanning tree", "mstCheck", scatter.page));
-    labelsCheck = scatter.add(ui::checkBox("Row labels", "labelsCheck", scatter.page));
-    grouplabelsCheck = scatter.add(ui::checkBox("Group labels", "grouplabelsCheck", scatter.page));
+    m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes(),
+                                                          [this] { columnsplot1(); });
     grc1.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
-    for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot1(); });
 
     factorsGrid = addGridPage("Factors", "factorsGrid");
 
@@ -91,12 +88,13 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
         ui::comboBox("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"}, recon.page));
     registerComputeControl(crossvalCombo);
     connect(crossvalCombo, &QComboBox::currentIndexChanged, this, whenIdle([this] { crossvalidate(); }));
-    reconellipseCheck = recon.add(ui::checkBox("95% ellipses", "reconellipseCheck", recon.page));
-    reconvexCheck = recon.add(ui::checkBox("Convex hulls", "reconvexCheck", recon.page));
-    reconlabelsCheck = recon.add(ui::checkBox("Row labels", "reconlabelsCheck", recon.page));
-    recongroupCheck = recon.add(ui::checkBox("Group labels", "recongroupCheck", recon.page));
-    for (QCheckBox* check : {reconellipseCheck, reconvexCheck, reconlabelsCheck, recongroupCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    m_reconChecks = std::make_unique<multivariate::PlotChecks>(
+        recon,
+        std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "reconellipseCheck"},
+                                                   {"Convex hulls", "reconvexCheck"},
+                                                   {"Row labels", "reconlabelsCheck"},
+                                                   {"Group labels", "recongroupCheck"}},
+        [this] { columnsplot3(); });
     recon.add(new QLabel("R2:", recon.page));
     r2Label = recon.add(ui::named(new QLabel(recon.page), "r2Label"));
     recon.add(new QLabel("RMSE:", recon.page));
@@ -276,17 +274,8 @@ void TcabfacForm::columnsplot1()
         y[uz(r)] = m.f[r][j];
     }
     using Piece = multivariate::ordscatter::Piece;
-    multivariate::ordscatter::Options o;
-    o.order = {Piece::Points, Piece::Labels};
-    if (convexCheck->isChecked())
-        o.order.push_back(Piece::Hulls);
-    if (ellipseCheck->isChecked())
-        o.order.push_back(Piece::Ellipses);
-    if (mstCheck->isChecked())
-        o.order.push_back(Piece::Tree);
-    if (grouplabelsCheck->isChecked())
-        o.order.push_back(Piece::GroupLabels);
-    o.labelsVisible = labelsCheck->isChecked();
+    const multivariate::ordscatter::Options o = multivariate::checkedScatter(
+        *m_checks, {Piece::Points, Piece::Labels, Piece::Hulls, Piece::Ellipses, Piece::Tree, Piece::GroupLabels});
     multivariate::ordscatter::addscatter(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), o);
     graph::autoscale(*grc1, true, true);
     graph::drawgraph(*grc1);
@@ -328,10 +317,10 @@ void TcabfacForm::columnsplot3()
         return;
     const cabfac::Prepared& p = *m_prepared;
     multivariate::calibration::PlotOptions o;
-    o.labels = reconlabelsCheck->isChecked();
-    o.ellipses = reconellipseCheck->isChecked();
-    o.hulls = reconvexCheck->isChecked();
-    o.groupLabels = recongroupCheck->isChecked();
+    o.labels = m_reconChecks->checked("reconlabelsCheck");
+    o.ellipses = m_reconChecks->checked("reconellipseCheck");
+    o.hulls = m_reconChecks->checked("reconvexCheck");
+    o.groupLabels = m_reconChecks->checked("recongroupCheck");
     o.hullsFirst = true;
     graph::grcontext scratch;
     double r = 0;

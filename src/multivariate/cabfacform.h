@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace multivariate {
+class PlotChecks;
+}
+
 class TcabfacForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -51,19 +55,12 @@ private:
     ui::ResultGrid* summaryGrid = nullptr;
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
     ui::ResultGrid* factorsGrid = nullptr;
     QComboBox* compoCombo = nullptr;
     ui::ResultGrid* scoresGrid = nullptr;
     QComboBox* crossvalCombo = nullptr;
-    QCheckBox* reconellipseCheck = nullptr;
-    QCheckBox* reconvexCheck = nullptr;
-    QCheckBox* reconlabelsCheck = nullptr;
-    QCheckBox* recongroupCheck = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_reconChecks;
     QLabel* r2Label = nullptr;
     QLabel* rmsepLabel = nullptr;
     ui::ResultGrid* reconGrid = nullptr;

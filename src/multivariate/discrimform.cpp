@@ -8,6 +8,8 @@
 #include "multivariate/constrainedkit.h"
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "multivariate/scatterkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
@@ -49,11 +51,10 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
     pc1Combo = plot.add(ui::comboBox("pc1Combo", {}, plot.page));
     Label3 = plot.add(ui::named(new QLabel("Y axis:", plot.page), "Label3"));
     pc2Combo = plot.add(ui::comboBox("pc2Combo", {}, plot.page));
-    ellipseCheck = plot.add(ui::checkBox("95% ellipses", "ellipseCheck", plot.page));
-    convexCheck = plot.add(ui::checkBox("Convex hulls", "convexCheck", plot.page));
-    labelsCheck = plot.add(ui::checkBox("Row labels", "labelsCheck", plot.page));
-    biplotCheck = plot.add(ui::checkBox("Biplot", "biplotCheck", plot.page));
-    grouplabelsCheck = plot.add(ui::checkBox("Group labels", "grouplabelsCheck", plot.page));
+    m_checks = std::make_unique<multivariate::PlotChecks>(
+        plot,
+        multivariate::scatterBoxesNamed({"ellipseCheck", "convexCheck", "labelsCheck", "biplotCheck", "grouplabelsCheck"}),
+        [this] { columnsplot(); });
     binsLabel = plot.add(ui::named(new QLabel("Bins:", plot.page), "binsLabel"));
     binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 10, plot.page));
     grc.addSettingsButton();
@@ -72,8 +73,6 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
         for (int c = 0; c < 3; ++c)
             box->addWidget(eigenRows[k][c], k, c);
     }
-    for (QCheckBox* check : {ellipseCheck, convexCheck, labelsCheck, biplotCheck, grouplabelsCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(binsSpin, &QSpinBox::valueChanged, this, [this](int v) {
@@ -171,8 +170,8 @@ void TdiscrimForm::show(discrim::Result result, std::shared_ptr<numlib::Tmyarray
     }
     Label3->setVisible(!histogram);
     pc2Combo->setVisible(!histogram);
-    for (QCheckBox* check : {biplotCheck, ellipseCheck, convexCheck, labelsCheck})
-        check->setVisible(!histogram);
+    for (const char* name : {"biplotCheck", "ellipseCheck", "convexCheck", "labelsCheck"})
+        m_checks->box(name)->setVisible(!histogram);
     binsLabel->setVisible(histogram);
     binsSpin->setVisible(histogram);
     columnsplot();
@@ -219,7 +218,7 @@ void TdiscrimForm::columnsplot()
                 values.push_back(r.CVscores[i][1]);
         double start = startbin, end = endbin;
         graph::addhistogram(*grc, values, g - 1, 2, 0, numbins, start, end, false, false, false, false, false);
-        if (grouplabelsCheck->isChecked() && values.size() > 1) {
+        if (m_checks->checked("grouplabelsCheck") && values.size() > 1) {
             double mean = 0;
             for (std::size_t i = 1; i < values.size(); ++i)
                 mean += values[i];
@@ -254,7 +253,7 @@ void TdiscrimForm::scatter(const discrim::Result& r, const numlib::Tmyarray& rec
     multivariate::ordscatter::Options first;
     first.order = {Piece::Points};
     multivariate::ordscatter::addscatter(*grc, x, y, rows, first);
-    if (biplotCheck->isChecked()) {
+    if (m_checks->checked("biplotCheck")) {
         double L = 0;
         for (int i = 1; i <= r.mk; ++i)
             L = std::max({L, std::fabs(r.CVvis[i][ax]), std::fabs(r.CVvis[i][ay])});
@@ -265,16 +264,9 @@ void TdiscrimForm::scatter(const discrim::Result& r, const numlib::Tmyarray& rec
             graph::addtext(*grc, ex, ey, 1, kBlue, std::string(cform::entryOf(rec.colnames, i - 1)), true);
         }
     }
-    multivariate::ordscatter::Options rest;
-    rest.order = {Piece::Labels};
-    if (ellipseCheck->isChecked())
-        rest.order.push_back(Piece::Ellipses);
-    if (convexCheck->isChecked())
-        rest.order.push_back(Piece::Hulls);
-    if (grouplabelsCheck->isChecked())
-        rest.order.push_back(Piece::GroupLabels);
+    multivariate::ordscatter::Options rest =
+        multivariate::checkedScatter(*m_checks, {Piece::Labels, Piece::Ellipses, Piece::Hulls, Piece::GroupLabels});
     rest.labelColour = kBlue;
-    rest.labelsVisible = labelsCheck->isChecked();
     multivariate::ordscatter::addscatter(*grc, x, y, rows, rest);
     graph::autoscale(*grc, true, true);
     graph::drawgraph(*grc);

@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace multivariate {
+class PlotChecks;
+}
+
 class TdiscrimForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -40,11 +44,7 @@ private:
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
     QLabel* Label3 = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* biplotCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
     QLabel* binsLabel = nullptr;
     QSpinBox* binsSpin = nullptr;
     QWidget* eigenBox = nullptr;

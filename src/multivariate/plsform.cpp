@@ -7,6 +7,8 @@
 #include "multivariate/constrainedkit.h"
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
+#include "multivariate/plotchecks.h"
+#include "multivariate/scatterkit.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -62,15 +64,12 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     yaxisCombo = scatter.add(ui::comboBox("yaxisCombo", {}, scatter.page));
     yblockCombo = scatter.add(ui::comboBox("yblockCombo", {"Block 1", "Block 2"}, scatter.page));
     yblockCombo->setCurrentIndex(1);
-    ellipseCheck = scatter.add(ui::checkBox("95% ellipses", "ellipseCheck", scatter.page));
-    convexCheck = scatter.add(ui::checkBox("Convex hulls", "convexCheck", scatter.page));
-    mstCheck = scatter.add(ui::checkBox("Min. spanning tree", "mstCheck", scatter.page));
-    labelsCheck = scatter.add(ui::checkBox("Row labels", "labelsCheck", scatter.page));
+    m_checks = std::make_unique<multivariate::PlotChecks>(
+        scatter, multivariate::scatterBoxesNamed({"ellipseCheck", "convexCheck", "mstCheck", "labelsCheck"}),
+        [this] { columnsplot(); });
     grc.addSettingsButton();
     for (QComboBox* combo : {xaxisCombo, xblockCombo, yaxisCombo, yblockCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(90);
@@ -215,24 +214,17 @@ void TplsForm::columnsplot()
     }
     const multivariate::ordscatter::Rows rows = multivariate::pcoplots::rowsOf(*m_record);
     using Piece = multivariate::ordscatter::Piece;
-    multivariate::ordscatter::Options o;
-    o.order = {Piece::Points};
-    if (mstCheck->isChecked()) {
+    multivariate::ordscatter::Options o =
+        multivariate::checkedScatter(*m_checks, {Piece::Points, Piece::Tree, Piece::Labels, Piece::Ellipses, Piece::Hulls});
+    if (m_checks->checked("mstCheck")) {
         // The tree of the full data space, drawn between the plotted points.
         if (m_distmat.empty()) {
             int err = 0;
             numlib::euclideandist(r.arr, m_distmat, r.M, r.N, err);
         }
-        o.order.push_back(Piece::Tree);
         o.distmatrix = &m_distmat;
     }
-    o.order.push_back(Piece::Labels);
-    if (ellipseCheck->isChecked())
-        o.order.push_back(Piece::Ellipses);
-    if (convexCheck->isChecked())
-        o.order.push_back(Piece::Hulls);
     o.labelColour = 0xFF000000u;
-    o.labelsVisible = labelsCheck->isChecked();
     multivariate::ordscatter::addscatter(*grc, x, y, rows, o);
     graph::autoscale(*grc, true, true);
     graph::drawgraph(*grc);

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+namespace multivariate {
+class PlotChecks;
+}
+
 class TplsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -47,10 +51,7 @@ private:
     QComboBox* xblockCombo = nullptr;
     QComboBox* yaxisCombo = nullptr;
     QComboBox* yblockCombo = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
+    std::unique_ptr<multivariate::PlotChecks> m_checks;
     QRadioButton* block1Radio = nullptr;
     QRadioButton* block2Radio = nullptr;
     QComboBox* axisCombo = nullptr;
