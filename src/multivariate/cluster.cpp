@@ -3,6 +3,7 @@
 #include "multivariate/indexmatrix.h"
 #include "multivariate/leafset.h"
 
+#include "numlib/descstat.h"
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
@@ -833,14 +834,8 @@ bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree)
     // Missing cells take their column's mean.
     std::vector<double> means(uz(N + 1), 0.0);
     for (std::int32_t j = 1; j <= N; ++j) {
-        double s = 0;
-        std::int32_t n = 0;
-        for (std::int32_t i = 1; i <= M; ++i)
-            if (data[i][j] != MISSING) {
-                s += data[i][j];
-                ++n;
-            }
-        means[uz(j)] = n > 0 ? s / n : std::nan("");
+        const numlib::PresentSum s = numlib::columnsum(data, M, j);
+        means[uz(j)] = s.count > 0 ? s.sum / s.count : std::nan("");
     }
     const size_t cap = uz(2 * M);
     const size_t nn = uz(N);

@@ -2,6 +2,7 @@
 
 #include "base/parallel.h"
 #include "multivariate/constrained.h"
+#include "numlib/descstat.h"
 #include "numlib/reportwriter.h"
 
 #include <algorithm>
@@ -19,18 +20,12 @@ std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
 std::string fillMissing(TarrayDD& arr, std::int32_t n, std::int32_t d, const StringList& colnames)
 {
     for (std::int32_t j = 1; j <= d; ++j) {
-        double sum = 0;
-        std::int32_t count = 0;
-        for (std::int32_t i = 1; i <= n; ++i)
-            if (arr[i][j] != MISSING) {
-                sum += arr[i][j];
-                ++count;
-            }
-        if (count == 0)
+        const numlib::PresentSum s = numlib::columnsum(arr, n, j);
+        if (s.count == 0)
             return "No valid data in column " + constrained::nameOf(colnames, j);
-        if (count == n)
+        if (s.count == n)
             continue;
-        const double mean = sum / count;
+        const double mean = s.sum / s.count;
         for (std::int32_t i = 1; i <= n; ++i)
             if (arr[i][j] == MISSING)
                 arr[i][j] = mean;

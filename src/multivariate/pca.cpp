@@ -230,14 +230,9 @@ Input inputOf(const numlib::Tmyarray& record)
 
 double presentMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32_t& count)
 {
-    double sum = 0;
-    count = 0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        if (present(a[i][j])) {
-            sum += a[i][j];
-            ++count;
-        }
-    return count > 0 ? sum / count : 0.0;
+    const numlib::PresentSum s = numlib::columnsum(a, n, j);
+    count = s.count;
+    return count > 0 ? s.sum / count : 0.0;
 }
 
 void centrePresent(TarrayDD& a, std::int32_t n, std::int32_t p)

@@ -460,6 +460,17 @@ void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& 
     q = qq;
 }
 
+PresentSum columnsum(const TarrayDD& a, std::int32_t n, std::int32_t j)
+{
+    PresentSum s;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (present(a[i][j])) {
+            s.sum += a[i][j];
+            ++s.count;
+        }
+    return s;
+}
+
 void fillmissingmean(TarrayEE& m)
 {
     const std::ptrdiff_t rows = m.length();

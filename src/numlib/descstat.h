@@ -33,6 +33,14 @@ double sumvec(const TarrayE& a);
 double meanvec(const TarrayE& a);
 // Sample variance (divisor k - 1) of the k present values; 0 for k < 2.
 double varvec(const TarrayE& a);
+
+// The sum of the present cells a[1..n][j] of one column, added in row order,
+// and their number.
+struct PresentSum {
+    double sum = 0;
+    std::int32_t count = 0;
+};
+PresentSum columnsum(const TarrayDD& a, std::int32_t n, std::int32_t j);
 // Square root of varvec.
 double stdevvec(const TarrayE& a);
 // Sample skewness n / ((n - 1)(n - 2)) sum z^3 of the n present values,
