@@ -5,13 +5,6 @@
 
 namespace multivariate::anosim {
 
-namespace {
-
-struct Counts {
-    std::int32_t nW = 0, nB = 0;
-    double T = 0;
-};
-
 Counts counts(const std::vector<double>& ranks, const TarrayI& labels, std::int32_t n)
 {
     Counts c;
@@ -26,8 +19,6 @@ Counts counts(const std::vector<double>& ranks, const TarrayI& labels, std::int3
         }
     return c;
 }
-
-} // namespace
 
 std::string check(const Input& in)
 {

@@ -20,9 +20,7 @@ inline constexpr const char* kTooFewRows = "At least 2 rows required";
 inline constexpr const char* kTooFewGroups = "At least 2 groups required";
 inline constexpr const char* kSmallGroup = "Each group must contain at least two rows";
 
-struct Options {
-    std::int32_t permutations = 9999; // N of every test, at least 1
-};
+using Options = distperm::PermutationOptions;
 
 // The selection with its labels 1..k of the first group column
 // (MISSING_LABEL for an empty cell).
@@ -34,6 +32,14 @@ struct Input {
 
 // The refusal text of a selection, empty when it can be tested.
 std::string check(const Input& in);
+
+// The pairs of rows 1..n with equal (nW) and with different (nB) labels, and
+// the total T of the ranks of the triangle (lowertriangle order).
+struct Counts {
+    std::int32_t nW = 0, nB = 0;
+    double T = 0;
+};
+Counts counts(const std::vector<double>& ranks, const TarrayI& labels, std::int32_t n);
 
 // R of the rank triangle (lowertriangle order) under `labels`, with the
 // counts nW, nB and the rank total T of the matrix.

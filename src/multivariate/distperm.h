@@ -32,6 +32,12 @@ inline constexpr double kExtremeTolerance = 1e-9;
 // Permutations between two progress reports and cancel queries.
 inline constexpr std::int64_t kReportEvery = 1000;
 
+// The options of a test whose only choice is its number of permutations N
+// (every test of it, at least 1).
+struct PermutationOptions {
+    std::int32_t permutations = 9999;
+};
+
 // The selection and the index that turns its rows into distances.
 struct Data {
     TarrayDD arr;              // [1..n][1..ncols], MISSING cells

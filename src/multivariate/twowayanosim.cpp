@@ -36,18 +36,12 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
         numlib::rankdistances(d, s);
         const std::vector<double> ranks = distperm::lowertriangle(d, s);
         TarrayI labels = distperm::labelsat(x, rows);
+        const anosim::Counts c = anosim::counts(ranks, labels, s);
+        const double T = c.T;
         Level lv;
         lv.s = s;
-        double T = 0;
-        std::size_t e = 0;
-        for (std::int32_t i = 2; i <= s; ++i)
-            for (std::int32_t j = 1; j < i; ++j, ++e) {
-                if (labels[static_cast<std::size_t>(i)] == labels[static_cast<std::size_t>(j)])
-                    ++lv.nW;
-                else
-                    ++lv.nB;
-                T += ranks[e];
-            }
+        lv.nW = c.nW;
+        lv.nB = c.nB;
         // Without pairs of both kinds the level has no ANOSIM R.
         if (lv.nB == 0 || lv.nW == 0) {
             error = kInsufficient;

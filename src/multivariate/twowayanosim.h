@@ -26,9 +26,7 @@ inline constexpr const char* kInsufficient = "Insufficient group level combinati
 // The selection with the levels of its two group columns.
 using Input = distperm::TwoWayData;
 
-struct Options {
-    std::int32_t permutations = 9999; // N, at least 1
-};
+using Options = distperm::PermutationOptions;
 
 // One level of the factor held fixed.
 struct Level {

@@ -24,9 +24,7 @@ inline constexpr const char* kNoReplication = "No replication, not supported";
 // The selection with the levels of its two group columns.
 using Input = distperm::TwoWayData;
 
-struct Options {
-    std::int32_t permutations = 9999; // N, at least 1
-};
+using Options = distperm::PermutationOptions;
 
 struct Result {
     std::string error; // empty: the figures hold
