@@ -454,6 +454,22 @@ void kstwosample(std::int32_t nx, std::int32_t ny, TarrayE& x, TarrayE& y, doubl
     p = kolmogorovq((en + 0.12 + 0.11 / en) * d);
 }
 
+namespace {
+
+// The sum of the margins t[1..n], or -1 when one of them is below 1.
+std::int64_t marginsum(const TarrayI& t, std::int32_t n)
+{
+    std::int64_t sum = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (t[static_cast<std::size_t>(i)] < 1)
+            return -1;
+        sum += t[static_cast<std::size_t>(i)];
+    }
+    return sum;
+}
+
+} // namespace
+
 void randomtable(std::int32_t nrow, std::int32_t ncol, const TarrayI& nrowt, const TarrayI& ncolt, TarrayI& jwork,
                  TarrayII& matrix, bool& key, std::int32_t& ifault, std::int32_t& ntotal, std::int32_t& nrowm,
                  std::int32_t& ncolm, TarrayE& logfact)
@@ -469,21 +485,15 @@ void randomtable(std::int32_t nrow, std::int32_t ncol, const TarrayI& nrowt, con
             ifault = 2;
             return;
         }
-        std::int64_t rowsum = 0;
-        for (std::int32_t i = 1; i <= nrow; ++i) {
-            if (nrowt[static_cast<std::size_t>(i)] < 1) {
-                ifault = 3;
-                return;
-            }
-            rowsum += nrowt[static_cast<std::size_t>(i)];
+        const std::int64_t rowsum = marginsum(nrowt, nrow);
+        if (rowsum < 0) {
+            ifault = 3;
+            return;
         }
-        std::int64_t colsum = 0;
-        for (std::int32_t j = 1; j <= ncol; ++j) {
-            if (ncolt[static_cast<std::size_t>(j)] < 1) {
-                ifault = 4;
-                return;
-            }
-            colsum += ncolt[static_cast<std::size_t>(j)];
+        const std::int64_t colsum = marginsum(ncolt, ncol);
+        if (colsum < 0) {
+            ifault = 4;
+            return;
         }
         if (colsum > kMaxTotal || rowsum > kMaxTotal) {
             ifault = 5;
