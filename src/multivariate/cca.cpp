@@ -184,11 +184,7 @@ Result compute(const Input& in, const Options&, const base::ProgressCallback& pr
 {
     Result r;
     const std::int32_t M = in.layout.M, P = in.layout.P, N = in.layout.N, Nmyst = in.layout.Nmyst;
-    r.M = M;
-    r.P = P;
-    r.N = N;
-    r.Nmyst = Nmyst;
-    r.numaxes = in.layout.numaxes;
+    constrained::takesizes(r, in.layout);
     base::step(progress, 0, 100);
 
     // Blocks, each with its own column means for the gaps.

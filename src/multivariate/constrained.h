@@ -19,6 +19,18 @@ struct Layout {
     std::int32_t Nmyst = 0;   // mystery rows, the last ones
 };
 
+// A layout's sizes and the axes shown, copied into a result with the same
+// fields.
+template <class Result, class Shown>
+void takesizes(Result& r, const Shown& layout)
+{
+    r.M = layout.M;
+    r.P = layout.P;
+    r.N = layout.N;
+    r.Nmyst = layout.Nmyst;
+    r.numaxes = layout.numaxes;
+}
+
 // Splits numrows x numcolumns cells with M explanatory columns: the size
 // message when M is not a column count, else the scan from the first row (a
 // row after a mystery row that is not one gives the mystery message), then the

@@ -33,14 +33,8 @@ std::optional<Fetched> fetchAndAsk(const Question& question)
 
 ScatterPage addScatterPage(ui::AnalysisForm& form, graph::PlotPage& plot, QSize bitmap)
 {
-    ScatterPage s;
-    s.box = buildPlotPage(plot, form, "Scatter plot", "TabItemScatter", bitmap);
-    s.page = plot.side();
-    s.page.add(new QLabel("X axis:", s.page.page));
-    s.pc1 = s.page.add(ui::comboBox("pc1Combo", {}, s.page.page));
-    s.page.add(new QLabel("Y axis:", s.page.page));
-    s.pc2 = s.page.add(ui::comboBox("pc2Combo", {}, s.page.page));
-    return s;
+    const AxisScatterPage a = addAxisScatterPage(form, plot, bitmap);
+    return {a.plot, a.page, a.pc1, a.pc2};
 }
 
 std::vector<PlotChecks::Box> triplotBoxes(const QString& arrowsCaption, std::vector<PlotChecks::Box> extra)

@@ -145,11 +145,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 {
     Result r;
     const std::int32_t M = in.layout.M, P = in.layout.P, N = in.layout.N, Nmyst = in.layout.Nmyst;
-    r.M = M;
-    r.P = P;
-    r.N = N;
-    r.Nmyst = Nmyst;
-    r.numaxes = in.layout.numaxes;
+    constrained::takesizes(r, in.layout);
     r.numnon = in.layout.numnon;
     base::step(progress, 0, 100);
 
