@@ -21,33 +21,31 @@
 
 namespace kd = geometry::kerneldens2d;
 
-Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(owner)
+Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(360, 380))
 {
     describe("Kernel density map", "kerneldens2d.html", QSize(640, 520));
 
-    QWidget* panel = nullptr;
-    QVBoxLayout* column = addplotcolumn(QSize(360, 380), panel);
-    column->addWidget(new QLabel("Kernel function", panel));
+    m_column->addWidget(new QLabel("Kernel function", m_panel));
     functionCombo =
-        ui::added(column, ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, panel));
+        ui::added(m_column, ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, m_panel));
     auto* sizes = new QGridLayout;
-    sizes->addWidget(new QLabel("Rows:", panel), 0, 0);
-    rowNumberBox = ui::spinBox("rowNumberBox", 10, 1000, 100, panel);
+    sizes->addWidget(new QLabel("Rows:", m_panel), 0, 0);
+    rowNumberBox = ui::spinBox("rowNumberBox", 10, 1000, 100, m_panel);
     sizes->addWidget(rowNumberBox, 0, 1);
-    sizes->addWidget(new QLabel("Columns:", panel), 1, 0);
-    columnNumberBox = ui::spinBox("columnNumberBox", 10, 1000, 100, panel);
+    sizes->addWidget(new QLabel("Columns:", m_panel), 1, 0);
+    columnNumberBox = ui::spinBox("columnNumberBox", 10, 1000, 100, m_panel);
     sizes->addWidget(columnNumberBox, 1, 1);
-    sizes->addWidget(new QLabel("Radius:", panel), 2, 0);
-    radiusEdit = ui::lineEdit("radiusEdit", panel);
+    sizes->addWidget(new QLabel("Radius:", m_panel), 2, 0);
+    radiusEdit = ui::lineEdit("radiusEdit", m_panel);
     sizes->addWidget(radiusEdit, 2, 1);
-    column->addLayout(sizes);
-    computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
-    dataCheck = ui::added(column, ui::checkBox("Data points", "dataCheck", panel));
-    labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
-    convexhullCheck = ui::added(column, ui::checkBox("Convex hulls", "convexhullCheck", panel));
-    contourCheck = ui::added(column, ui::checkBox("Contours", "contourCheck", panel));
-    cropCheck = ui::added(column, ui::checkBox("Crop to points", "cropCheck", panel));
-    addsettingsbutton(column);
+    m_column->addLayout(sizes);
+    computeButton = ui::added(m_column, ui::pushButton("Compute", "computeButton", m_panel));
+    dataCheck = ui::added(m_column, ui::checkBox("Data points", "dataCheck", m_panel));
+    labelsCheck = ui::added(m_column, ui::checkBox("Labels", "labelsCheck", m_panel));
+    convexhullCheck = ui::added(m_column, ui::checkBox("Convex hulls", "convexhullCheck", m_panel));
+    contourCheck = ui::added(m_column, ui::checkBox("Contours", "contourCheck", m_panel));
+    cropCheck = ui::added(m_column, ui::checkBox("Crop to points", "cropCheck", m_panel));
+    addsettingsbutton();
 
     addnumberspage();
     Grid1->setFixedRow(false);

@@ -20,20 +20,18 @@
 
 namespace nb = geometry::neighbour;
 
-TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner)
+TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(360, 380))
 {
     describe("Nearest neighbours analysis", "neighbour.html", QSize(640, 500));
 
-    QWidget* panel = nullptr;
-    QVBoxLayout* column = addplotcolumn(QSize(360, 380), panel);
-    column->addWidget(new QLabel("Area estimation", panel));
-    areaCombo = ui::added(column, ui::comboBox("areaCombo", {"Convex hull", "Smallest rectangle"}, panel));
-    column->addWidget(new QLabel("Edge correction", panel));
-    edgeCombo = ui::added(column, ui::comboBox("edgeCombo", {"None", "Wrap-around", "Donnelly"}, panel));
+    m_column->addWidget(new QLabel("Area estimation", m_panel));
+    areaCombo = ui::added(m_column, ui::comboBox("areaCombo", {"Convex hull", "Smallest rectangle"}, m_panel));
+    m_column->addWidget(new QLabel("Edge correction", m_panel));
+    edgeCombo = ui::added(m_column, ui::comboBox("edgeCombo", {"None", "Wrap-around", "Donnelly"}, m_panel));
     edgeCombo->setCurrentIndex(1);
-    column->addWidget(new QLabel("Bins:", panel));
-    binsSpin = ui::added(column, ui::spinBox("binsSpin", 1, 1000, 10, panel));
-    addsettingsbutton(column);
+    m_column->addWidget(new QLabel("Bins:", m_panel));
+    binsSpin = ui::added(m_column, ui::spinBox("binsSpin", 1, 1000, 10, m_panel));
+    addsettingsbutton();
 
     HTMLText1 = addReportPage("Statistics", "HTMLText1");
     Grid1 = addGridPage("Distances/directions", "Grid1");

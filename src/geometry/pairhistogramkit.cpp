@@ -25,23 +25,21 @@ namespace ph = geometry::pairhistogram;
 PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std::int32_t defaultBins)
     : PointPatternKit(owner), m_statistic(statistic), m_defaultBins(defaultBins), m_bins(defaultBins)
 {
-    QWidget* panel = nullptr;
-    QVBoxLayout* column = addplotcolumn(panel);
     auto* binsRow = new QHBoxLayout;
-    binsRow->addWidget(new QLabel("Bins:", panel));
-    binsEdit = ui::lineEdit("binsEdit", panel, QString::number(defaultBins));
+    binsRow->addWidget(new QLabel("Bins:", m_panel));
+    binsEdit = ui::lineEdit("binsEdit", m_panel, QString::number(defaultBins));
     binsRow->addWidget(binsEdit);
-    column->addLayout(binsRow);
-    addcomputebutton(column, panel);
-    confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel, true));
-    meanCheck = ui::added(column, ui::checkBox("Expected mean", "meanCheck", panel));
-    residCheck = ui::added(column, ui::checkBox("Residual", "residCheck", panel));
+    m_column->addLayout(binsRow);
+    addcomputebutton();
+    confCheck = ui::added(m_column, ui::checkBox("95% confidence", "confCheck", m_panel, true));
+    meanCheck = ui::added(m_column, ui::checkBox("Expected mean", "meanCheck", m_panel));
+    residCheck = ui::added(m_column, ui::checkBox("Residual", "residCheck", m_panel));
     auto* values = new QGridLayout;
-    distLabel = ui::valueRow(values, 0, "Mean dist:", "distLabel", panel);
-    expLabel = ui::valueRow(values, 1, "Exp. dist:", "expLabel", panel);
-    pLabel = ui::valueRow(values, 2, "p(random):", "pLabel", panel);
-    column->addLayout(values);
-    finishpages(column);
+    distLabel = ui::valueRow(values, 0, "Mean dist:", "distLabel", m_panel);
+    expLabel = ui::valueRow(values, 1, "Exp. dist:", "expLabel", m_panel);
+    pLabel = ui::valueRow(values, 2, "p(random):", "pLabel", m_panel);
+    m_column->addLayout(values);
+    finishpages();
     for (QCheckBox* box : {confCheck, meanCheck, residCheck})
         connect(box, &QCheckBox::toggled, this, &PairHistogramKit::columnsplot);
 }

@@ -5,18 +5,16 @@
 
 #include <QVBoxLayout>
 
-geometry::PlotColumnKit::PlotColumnKit(QWidget* owner) : ui::AnalysisForm(owner) {}
-
-QVBoxLayout* geometry::PlotColumnKit::addplotcolumn(QSize size, QWidget*& panel, const QString& pageName)
+geometry::PlotColumnKit::PlotColumnKit(QWidget* owner, QSize bitmap, const QString& pageName)
+    : ui::AnalysisForm(owner)
 {
-    QVBoxLayout* column = selectcolumns::addplotpage(*this, grc, size, panel, pageName);
+    m_column = selectcolumns::addplotpage(*this, grc, bitmap, m_panel, pageName);
     PaintBox1 = grc.box();
-    return column;
 }
 
-void geometry::PlotColumnKit::addsettingsbutton(QVBoxLayout* column)
+void geometry::PlotColumnKit::addsettingsbutton()
 {
-    graphsetButton = grc.addSettingsButton("graphsetButton", column);
+    graphsetButton = grc.addSettingsButton("graphsetButton", m_column);
 }
 
 void geometry::PlotColumnKit::addnumberspage()

@@ -22,17 +22,19 @@ public:
     graph::GraphHandle* graph() const { return grc.get(); }
 
 protected:
-    explicit PlotColumnKit(QWidget* owner);
+    // The window's first page, the plot page with a bitmap of `bitmap` (its
+    // widget named pageName when given); the window adds its options to
+    // m_column, their parent m_panel.
+    PlotColumnKit(QWidget* owner, QSize bitmap, const QString& pageName = {});
 
-    // The plot page with a bitmap of `size` (its widget named pageName when
-    // given); its option column is returned, the column's panel in `panel`.
-    QVBoxLayout* addplotcolumn(QSize size, QWidget*& panel, const QString& pageName = {});
     // Closes the option column with "Graph settings".
-    void addsettingsbutton(QVBoxLayout* column);
+    void addsettingsbutton();
     // Grid1 on the page "Numbers", its first column not fixed.
     void addnumberspage();
 
     graph::PlotPage grc;
+    QWidget* m_panel = nullptr;
+    QVBoxLayout* m_column = nullptr;
 };
 
 } // namespace geometry

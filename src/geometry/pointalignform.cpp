@@ -17,20 +17,18 @@
 
 namespace pa = geometry::pointalign;
 
-TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner)
+TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(360, 380))
 {
     describe("Point alignments", "pointalign.html", QSize(640, 500));
 
-    QWidget* panel = nullptr;
-    QVBoxLayout* column = addplotcolumn(QSize(360, 380), panel);
-    column->addWidget(new QLabel("Radius:", panel));
-    radiusEdit = ui::added(column, ui::lineEdit("radiusEdit", panel));
-    column->addWidget(new QLabel("Alpha:", panel));
-    alphaEdit = ui::added(column, ui::lineEdit("alphaEdit", panel));
-    dispersionCheck = ui::added(column, ui::checkBox("Dispersion filter", "dispersionCheck", panel));
-    computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
+    m_column->addWidget(new QLabel("Radius:", m_panel));
+    radiusEdit = ui::added(m_column, ui::lineEdit("radiusEdit", m_panel));
+    m_column->addWidget(new QLabel("Alpha:", m_panel));
+    alphaEdit = ui::added(m_column, ui::lineEdit("alphaEdit", m_panel));
+    dispersionCheck = ui::added(m_column, ui::checkBox("Dispersion filter", "dispersionCheck", m_panel));
+    computeButton = ui::added(m_column, ui::pushButton("Compute", "computeButton", m_panel));
     registerComputeControl(computeButton);
-    addsettingsbutton(column);
+    addsettingsbutton();
 
     addnumberspage();
 

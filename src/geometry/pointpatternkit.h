@@ -35,25 +35,22 @@ public:
     const std::optional<Result>& result() const { return m_result; }
 
 protected:
-    explicit PointPatternKit(QWidget* owner) : geometry::PlotColumnKit(owner) { resize(620, 500); }
-
-    // The plot page; its option column is returned, the panel in `panel`.
-    QVBoxLayout* addplotcolumn(QWidget*& panel)
+    explicit PointPatternKit(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(360, 380), "TabItemPlot")
     {
-        return PlotColumnKit::addplotcolumn(QSize(360, 380), panel, "TabItemPlot");
+        resize(620, 500);
     }
 
-    // The "Compute" button in `column` at the current place.
-    void addcomputebutton(QVBoxLayout* column, QWidget* panel)
+    // The "Compute" button in the option column at the current place.
+    void addcomputebutton()
     {
-        computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
+        computeButton = ui::added(m_column, ui::pushButton("Compute", "computeButton", m_panel));
     }
 
     // Closes the option column with "Graph settings", adds the "Numbers"
     // page and wires Compute.
-    void finishpages(QVBoxLayout* column)
+    void finishpages()
     {
-        addsettingsbutton(column);
+        addsettingsbutton();
         addnumberspage();
         Grid1->parentWidget()->setObjectName("TabItemNumbers");
         registerComputeControl(computeButton);

@@ -25,21 +25,19 @@ TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
 {
     describe("Ripley's K", "ripley.html");
 
-    QWidget* panel = nullptr;
-    QVBoxLayout* column = addplotcolumn(panel);
-    column->addWidget(new QLabel("Plot style", panel));
-    plotCombo = ui::added(column, ui::comboBox("plotCombo", {"Graph", "Points"}, panel));
-    column->addWidget(new QLabel("Plot function", panel));
-    curveCombo = ui::added(column, ui::comboBox("curveCombo", {"K(d)", "L(d)", "L(d) - d"}, panel));
+    m_column->addWidget(new QLabel("Plot style", m_panel));
+    plotCombo = ui::added(m_column, ui::comboBox("plotCombo", {"Graph", "Points"}, m_panel));
+    m_column->addWidget(new QLabel("Plot function", m_panel));
+    curveCombo = ui::added(m_column, ui::comboBox("curveCombo", {"K(d)", "L(d)", "L(d) - d"}, m_panel));
     curveCombo->setCurrentIndex(2);
-    confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel, true));
+    confCheck = ui::added(m_column, ui::checkBox("95% confidence", "confCheck", m_panel, true));
     auto* areaRow = new QHBoxLayout;
-    areaRow->addWidget(new QLabel("Area:", panel));
-    areaEdit = ui::lineEdit("areaEdit", panel);
+    areaRow->addWidget(new QLabel("Area:", m_panel));
+    areaEdit = ui::lineEdit("areaEdit", m_panel);
     areaRow->addWidget(areaEdit);
-    column->addLayout(areaRow);
-    addcomputebutton(column, panel);
-    finishpages(column);
+    m_column->addLayout(areaRow);
+    addcomputebutton();
+    finishpages();
     connect(plotCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
     connect(curveCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
     connect(confCheck, &QCheckBox::toggled, this, &TripleyForm::columnsplot);

@@ -19,20 +19,18 @@
 
 namespace sa = geometry::spatautocorr;
 
-TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(owner)
+TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(381, 345))
 {
     describe("Spatial autocorrelation", "spatautocorr.html", QSize(640, 480));
 
-    QWidget* panel = nullptr;
-    QVBoxLayout* column = addplotcolumn(QSize(381, 345), panel);
-    column->addWidget(new QLabel("Bins:", panel));
-    Edit1 = ui::added(column, ui::lineEdit("Edit1", panel, "10"));
-    critCheck = ui::added(column, ui::checkBox("p<0.05 critical level", "critCheck", panel));
-    QGroupBox* plotGroup = ui::added(column, ui::groupBox("Plot", "plotGroup", panel));
+    m_column->addWidget(new QLabel("Bins:", m_panel));
+    Edit1 = ui::added(m_column, ui::lineEdit("Edit1", m_panel, "10"));
+    critCheck = ui::added(m_column, ui::checkBox("p<0.05 critical level", "critCheck", m_panel));
+    QGroupBox* plotGroup = ui::added(m_column, ui::groupBox("Plot", "plotGroup", m_panel));
     auto* radios = new QVBoxLayout(plotGroup);
     moranRadio = ui::added(radios, ui::radioButton("Moran's I", "moranRadio", plotGroup, true));
     countsRadio = ui::added(radios, ui::radioButton("Distance counts", "countsRadio", plotGroup));
-    addsettingsbutton(column);
+    addsettingsbutton();
 
     addnumberspage();
 

@@ -18,33 +18,30 @@
 namespace sph = geometry::spherical;
 namespace cd = geometry::columndata;
 
-TsphericalForm::TsphericalForm(QWidget* owner) : geometry::PlotColumnKit(owner)
+TsphericalForm::TsphericalForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(392, 412))
 {
     describe("Spherical data / stereoplot", "spherical.html", QSize(620, 520));
 
-    QWidget* panel = nullptr;
-    QVBoxLayout* column = addplotcolumn(QSize(392, 412), panel);
-
-    column->addWidget(new QLabel("Data format", panel));
-    formatCombo = ui::added(column, ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, panel));
-    column->addWidget(new QLabel("Projection", panel));
-    projectCombo = ui::added(column, ui::comboBox("projectCombo", {"Equal area (Schmidt)", "Equal angle (Wulff)"}, panel));
-    column->addWidget(new QLabel("Smoothing", panel));
-    smoothCombo = ui::added(column, ui::comboBox("smoothCombo", {"Inverse area", "Inv. area squared", "Exponential"}, panel));
-    contourCheck = ui::added(column, ui::checkBox("Contours", "contourCheck", panel));
-    mapCheck = ui::added(column, ui::checkBox("Density map", "mapCheck", panel));
-    labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
-    meanCheck = ui::added(column, ui::checkBox("Mean", "meanCheck", panel));
-    planeCheck = ui::added(column, ui::checkBox("Planes", "planeCheck", panel));
+    m_column->addWidget(new QLabel("Data format", m_panel));
+    formatCombo = ui::added(m_column, ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, m_panel));
+    m_column->addWidget(new QLabel("Projection", m_panel));
+    projectCombo = ui::added(m_column, ui::comboBox("projectCombo", {"Equal area (Schmidt)", "Equal angle (Wulff)"}, m_panel));
+    m_column->addWidget(new QLabel("Smoothing", m_panel));
+    smoothCombo = ui::added(m_column, ui::comboBox("smoothCombo", {"Inverse area", "Inv. area squared", "Exponential"}, m_panel));
+    contourCheck = ui::added(m_column, ui::checkBox("Contours", "contourCheck", m_panel));
+    mapCheck = ui::added(m_column, ui::checkBox("Density map", "mapCheck", m_panel));
+    labelsCheck = ui::added(m_column, ui::checkBox("Labels", "labelsCheck", m_panel));
+    meanCheck = ui::added(m_column, ui::checkBox("Mean", "meanCheck", m_panel));
+    planeCheck = ui::added(m_column, ui::checkBox("Planes", "planeCheck", m_panel));
 
     auto* values = new QGridLayout;
-    meanLabel = ui::valueRow(values, 0, "Mean:", "meanLabel", panel);
-    values->addWidget(new QLabel("Bingham test:", panel), 1, 0, 1, 2);
-    sLabel = ui::valueRow(values, 2, "S:", "sLabel", panel);
-    ssLabel = ui::valueRow(values, 3, "S*:", "ssLabel", panel);
-    pLabel = ui::valueRow(values, 4, "p(unif.):", "pLabel", panel);
-    column->addLayout(values);
-    addsettingsbutton(column);
+    meanLabel = ui::valueRow(values, 0, "Mean:", "meanLabel", m_panel);
+    values->addWidget(new QLabel("Bingham test:", m_panel), 1, 0, 1, 2);
+    sLabel = ui::valueRow(values, 2, "S:", "sLabel", m_panel);
+    ssLabel = ui::valueRow(values, 3, "S*:", "ssLabel", m_panel);
+    pLabel = ui::valueRow(values, 4, "p(unif.):", "pLabel", m_panel);
+    m_column->addLayout(values);
+    addsettingsbutton();
 
     for (QComboBox* box : {formatCombo, projectCombo, smoothCombo})
         connect(box, &QComboBox::currentIndexChanged, this, &TsphericalForm::redraw);
