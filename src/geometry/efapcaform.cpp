@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -53,25 +52,9 @@ TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner)
     views::OutlineViewsLayout layout;
     layout.scoreStep = 0.01;
     layout.deformButton = "graphsetbutton2";
-    const views::OutlineViews v = views::addOutlineViews(
+    m_views = views::addOutlineViews(
         *this, layout,
         {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
-    PaintBox1 = v.PaintBox1;
-    PaintBox2 = v.PaintBox2;
-    PaintBox3 = v.PaintBox3;
-    m_scatter = v.scatter;
-    pc1Combo = m_scatter.pc1Combo;
-    pc2Combo = m_scatter.pc2Combo;
-    scaleCheck = m_scatter.scaleCheck;
-    graphsetButton = m_scatter.graphsetButton;
-    Grid1 = v.Grid1;
-    shapeCombo = v.deform.shapeCombo;
-    scoreSpin = v.deform.scoreSpin;
-    eigenvalCheck = v.deform.eigenvalCheck;
-    graphsetbutton2 = v.deform.graphsetButton;
-    Grid2 = v.Grid2;
-    brstickCheck = v.brstickCheck;
-    graphsetButton3 = v.graphsetButton3;
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -91,7 +74,7 @@ void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
     options.bootn = *bootn;
     groupsCombo->setEnabled(record->numgroups1 > 1);
-    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &ep::compute,
+    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &ep::compute, bootNumber,
                       [this](ep::Result result, auto shown, int requested) {
                           show(std::move(result), std::move(shown), requested);
                       });
@@ -99,8 +82,6 @@ void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
 
 void TefapcaForm::show(ep::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
 {
-    if (result.bootRefused)
-        bootNumber->setText("0");
     if (!result.error.empty())
         return;
     m_record = std::move(record);
@@ -109,13 +90,7 @@ void TefapcaForm::show(ep::Result result, std::shared_ptr<numlib::Tmyarray> reco
     multivariate::pcatables::fillSummary(summaryGrid, m_result.numcomp, m_result.d, m_result.total,
                                          requestedBoot != 0, m_result.bootDone, m_result.booteiglo,
                                          m_result.booteighi);
-    multivariate::pcatables::fillComponentLists(m_result.listed, pc1Combo, pc2Combo, shapeCombo);
-    {
-        // The deformation list offers at most ten components.
-        const QSignalBlocker block(shapeCombo);
-        while (shapeCombo->count() > 10)
-            shapeCombo->removeItem(shapeCombo->count() - 1);
-    }
+    views::listOutlineComponents(m_views, m_result.listed);
     columnsplot1();
     columnsplot2();
     columnsplot3();
@@ -127,25 +102,25 @@ void TefapcaForm::show(ep::Result result, std::shared_ptr<numlib::Tmyarray> reco
 void TefapcaForm::fillscoretable()
 {
     const ep::Result& r = m_result;
-    const bool scaled = scaleCheck->isChecked();
-    multivariate::pcatables::fillComponentTable(Grid1, r.M, r.numcomp, m_record->rownames,
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
+    multivariate::pcatables::fillComponentTable(m_views.Grid1, r.M, r.numcomp, m_record->rownames,
                                                 [&r, scaled](int s, int j) { return ep::score(r, s, j, scaled); });
 }
 
 void TefapcaForm::filloadtable()
 {
     const ep::Result& r = m_result;
-    multivariate::pcatables::fillComponentTable(Grid2, r.KM, r.numcomp, ep::coefficientNames(r.H),
+    multivariate::pcatables::fillComponentTable(m_views.Grid2, r.KM, r.numcomp, ep::coefficientNames(r.H),
                                                 [&r](int i, int j) { return r.V[i][j]; });
 }
 
 void TefapcaForm::columnsplot1()
 {
-    if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    lpl::ScatterOptions o = views::beginScatter(m_scatter, grc1, [this] { columnsplot1(); });
+    lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const ep::Result& r = m_result;
-    const bool scaled = scaleCheck->isChecked();
+    const bool scaled = m_views.scatter.scaleCheck->isChecked();
     const auto [x, y] =
         views::scatterScores(r.M, o.cx, o.cy, [&r, scaled](int s, int j) { return ep::score(r, s, j, scaled); });
     if (o.tree && !m_distmat)
@@ -157,12 +132,12 @@ void TefapcaForm::columnsplot1()
 
 void TefapcaForm::columnsplot2()
 {
-    if (!m_record || shapeCombo->count() == 0)
+    if (!m_record || m_views.deform.shapeCombo->count() == 0)
         return;
     views::drawOutlineDeform(grc2, [this] { columnsplot2(); }, [this](graph::GraphHandle& g) {
         TarrayE a, b, c, d;
-        ep::deformation(m_result, shapeCombo->currentIndex() + 1, scoreSpin->value(), eigenvalCheck->isChecked(), a,
-                        b, c, d);
+        ep::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
+                        m_views.deform.eigenvalCheck->isChecked(), a, b, c, d);
         geometry::outlines::addoutline(g, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
     });
 }
@@ -174,5 +149,5 @@ void TefapcaForm::columnsplot3()
     const ep::Result& r = m_result;
     const bool bars = r.bootDone;
     views::drawScree(grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total,
-                     brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
+                     m_views.brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

@@ -35,23 +35,8 @@ private:
     QCheckBox* rotCheck = nullptr;
     QComboBox* groupsCombo = nullptr;
     QLineEdit* bootNumber = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
-    ui::ResultGrid* Grid2 = nullptr;
-    geometry::shapepcaviews::ScatterPage m_scatter;
-    QComboBox* pc1Combo = nullptr;
-    QComboBox* pc2Combo = nullptr;
-    QCheckBox* scaleCheck = nullptr;
-    QComboBox* shapeCombo = nullptr;
-    QDoubleSpinBox* scoreSpin = nullptr;
-    QCheckBox* eigenvalCheck = nullptr;
-    QCheckBox* brstickCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    QPushButton* graphsetbutton2 = nullptr;
-    QPushButton* graphsetButton3 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    graph::ImagePlotBox* PaintBox2 = nullptr;
-    graph::ImagePlotBox* PaintBox3 = nullptr;
 
+    geometry::shapepcaviews::OutlineViews m_views;
     geometry::efapca::Result m_result;
     std::optional<TarrayDD> m_distmat;   // built when the spanning tree is first drawn
 };

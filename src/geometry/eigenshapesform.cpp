@@ -18,7 +18,6 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -77,14 +76,7 @@ void TeigenshapesForm::show(es::Result result, std::shared_ptr<numlib::Tmyarray>
     m_distmat.reset();
     m_showing = true;
     const es::Result& r = m_result;
-    multivariate::pcatables::fillComponentLists(r.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
-                                                m_views.deform.shapeCombo);
-    {
-        // The deformation list offers at most ten components.
-        const QSignalBlocker block(m_views.deform.shapeCombo);
-        while (m_views.deform.shapeCombo->count() > 10)
-            m_views.deform.shapeCombo->removeItem(m_views.deform.shapeCombo->count() - 1);
-    }
+    views::listOutlineComponents(m_views, r.listed);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, false, false, {}, {});
     columnsplot1();
     columnsplot2();

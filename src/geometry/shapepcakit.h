@@ -8,6 +8,8 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <QLineEdit>
+
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -54,17 +56,22 @@ protected:
             run);
     }
     // startOn for a computation with a bootstrap of options.bootn rounds
-    // (random, and with progress, only when there is one); then
-    // show(result, record, the rounds asked for).
+    // (random, and with progress, only when there is one); a refused
+    // bootstrap sets `bootBox` back to 0, then show(result, record, the rounds
+    // asked for).
     template <typename Input, typename Options, typename Result, typename Show>
     void startBootstrapped(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input,
                            const Options& options,
-                           Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show)
+                           Result (*compute)(const Input&, const Options&, const base::ProgressCallback&),
+                           QLineEdit* bootBox, Show show)
     {
         const bool boot = options.bootn > 0;
         startOn(
             std::move(record), std::move(input), options, compute,
-            [show = std::move(show), requested = options.bootn](Result result, std::shared_ptr<numlib::Tmyarray> shown) {
+            [show = std::move(show), bootBox, requested = options.bootn](Result result,
+                                                                         std::shared_ptr<numlib::Tmyarray> shown) {
+                if (result.bootRefused)
+                    bootBox->setText("0");
                 show(std::move(result), std::move(shown), requested);
             },
             {.random = boot, .progress = boot});

@@ -4,6 +4,7 @@
 #include "geometry/outlines.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/pcatables.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
@@ -246,6 +247,15 @@ OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& l
     std::tie(v.brstickCheck, v.graphsetButton3) = addScreePage(form, *page[2], "PaintBox3", layout.bitmap, replot[2]);
     v.PaintBox3 = page[2]->box();
     return v;
+}
+
+void listOutlineComponents(const OutlineViews& views, std::int32_t listed)
+{
+    multivariate::pcatables::fillComponentLists(listed, views.scatter.pc1Combo, views.scatter.pc2Combo,
+                                                views.deform.shapeCombo);
+    const QSignalBlocker block(views.deform.shapeCombo);
+    while (views.deform.shapeCombo->count() > 10)
+        views.deform.shapeCombo->removeItem(views.deform.shapeCombo->count() - 1);
 }
 
 LandmarkViews addLandmarkViews(ui::AnalysisForm& form, const LandmarkViewsLayout& layout,

@@ -175,6 +175,9 @@ struct OutlineViews : ComponentViews {
 OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& layout,
                              std::initializer_list<std::function<void()>> replots,
                              std::initializer_list<graph::PlotPage*> pages);
+// "PC 1" .. "PC listed" in the score plot's axis lists and in the deformation's
+// list, which offers at most the first ten.
+void listOutlineComponents(const OutlineViews& views, std::int32_t listed);
 
 // The pages of a landmark components window after its summary: the score
 // plot `scatterCaption` with "Scores" (Grid1), "Deformations" along a
