@@ -60,19 +60,20 @@ void Document::setCaption(std::string caption)
 
 void Document::setRowAttributesShown(bool shown)
 {
-    if (shown == m_rowAttributes)
-        return;
-    m_rowAttributes = shown;
-    m_findcol = firstsearchcol();
-    notify(&DocumentListener::attributesShownChanged);
+    setAttributesShown(m_rowAttributes, shown, m_findcol, &Document::firstsearchcol);
 }
 
 void Document::setColAttributesShown(bool shown)
 {
-    if (shown == m_colAttributes)
+    setAttributesShown(m_colAttributes, shown, m_findrow, &Document::firstsearchrow);
+}
+
+void Document::setAttributesShown(bool& flag, bool shown, int& findpos, int (Document::*firstsearch)() const)
+{
+    if (shown == flag)
         return;
-    m_colAttributes = shown;
-    m_findrow = firstsearchrow();
+    flag = shown;
+    findpos = (this->*firstsearch)();
     notify(&DocumentListener::attributesShownChanged);
 }
 

@@ -182,6 +182,10 @@ public:
     void removeListener(DocumentListener* listener);
 
 private:
+    // Shows or hides row or column attributes (flag); on a change the search
+    // starts again at the first searched column or row (findpos) and the
+    // listeners are told.
+    void setAttributesShown(bool& flag, bool shown, int& findpos, int (Document::*firstsearch)() const);
     undostateT makeEntry(bool wholegrid) const;
     void recordSnapshot(bool bound);
     void recordUnrecordedChanges();

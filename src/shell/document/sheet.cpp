@@ -349,6 +349,18 @@ bool Sheet::resize(int rowCount, int colCount)
     return true;
 }
 
+void Sheet::moveRows(int at, int from, int by)
+{
+    for (int c = 0; c < m_cols; ++c) {
+        if (lastUsedRow(c) < at)
+            continue;
+        rewriteColumn(c, at, [&](const TextColumn* old, ColumnBuilder& out) {
+            detail::forEachInColumn(*old, static_cast<std::size_t>(from), std::numeric_limits<std::size_t>::max() >> 1,
+                [&](int r, std::string_view s) { out(r + by, s); });
+        });
+    }
+}
+
 bool Sheet::insertRows(int at, int count)
 {
     if (at < 0 || at > m_rows || count < 0)
@@ -357,14 +369,7 @@ bool Sheet::insertRows(int at, int count)
         return true;
     if (!sizeWithinLimits(std::int64_t{m_rows} + count, m_cols))
         return false;
-    for (int c = 0; c < m_cols; ++c) {
-        if (lastUsedRow(c) < at)
-            continue;
-        rewriteColumn(c, at, [&](const TextColumn* old, ColumnBuilder& out) {
-            detail::forEachInColumn(*old, static_cast<std::size_t>(at), std::numeric_limits<std::size_t>::max() >> 1,
-                [&](int r, std::string_view s) { out(r + count, s); });
-        });
-    }
+    moveRows(at, at, count);
     m_rows += count;
     ++m_revision;
     changedLayout();
@@ -376,14 +381,7 @@ void Sheet::deleteRows(int at, int count)
     if (at < 0 || at >= m_rows || count <= 0)
         return;
     count = std::min(count, m_rows - at);
-    for (int c = 0; c < m_cols; ++c) {
-        if (lastUsedRow(c) < at)
-            continue;
-        rewriteColumn(c, at, [&](const TextColumn* old, ColumnBuilder& out) {
-            detail::forEachInColumn(*old, static_cast<std::size_t>(at) + static_cast<std::size_t>(count),
-                std::numeric_limits<std::size_t>::max() >> 1, [&](int r, std::string_view s) { out(r - count, s); });
-        });
-    }
+    moveRows(at, at + count, -count);
     m_rows -= count;
     ++m_revision;
     changedLayout();

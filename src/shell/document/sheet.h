@@ -250,6 +250,9 @@ private:
     void trimColumn(int col);
     template <typename Source>
     void rewriteColumn(int col, int fromRow, Source&& source);
+    // Every column from row `at` rewritten: its cells from row `from` on moved
+    // `by` rows (down when positive), the rows between left empty.
+    void moveRows(int at, int from, int by);
     void changedCells(int left, int top, int right, int bottom);
     void changedLayout();
     void notify(const SheetChange& change);
