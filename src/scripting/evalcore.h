@@ -88,6 +88,15 @@ struct ENode {
     // The same for an operand read last, when no code runs after it before
     // the value is used: an array element may be given too.
     virtual const Value* peekLast(RunState& s, Frame& f) const { return peek(s, f); }
+    // The value itself where peek (or, read last, peekLast) gives it, else
+    // evaluated into `copy`.
+    const Value* read(RunState& s, Frame& f, Value& copy, bool last = false) const
+    {
+        if (const Value* v = last ? peekLast(s, f) : peek(s, f))
+            return v;
+        copy = eval(s, f);
+        return &copy;
+    }
     // Whether peek() always gives the value, without running anything.
     virtual bool plainRead() const { return false; }
 };

@@ -63,17 +63,9 @@ struct BinaryNode final : ENode {
     Value eval(RunState& s, Frame& f) const override
     {
         Value leftCopy;
-        const Value* a = left->peek(s, f);
-        if (!a) {
-            leftCopy = left->eval(s, f);
-            a = &leftCopy;
-        }
+        const Value* a = left->read(s, f, leftCopy);
         Value rightCopy;
-        const Value* b = right->peekLast(s, f);
-        if (!b) {
-            rightCopy = right->eval(s, f);
-            b = &rightCopy;
-        }
+        const Value* b = right->read(s, f, rightCopy, true);
         if (a->kind() == ValueKind::Integer && b->kind() == ValueKind::Integer) {
             const std::int64_t p = a->integer();
             const std::int64_t q = b->integer();
@@ -181,11 +173,7 @@ struct IndexNode final : ENode {
     Value eval(RunState& s, Frame& f) const override
     {
         Value copy;
-        const Value* v = base->peek(s, f);
-        if (!v) {
-            copy = base->eval(s, f);
-            v = &copy;
-        }
+        const Value* v = base->read(s, f, copy);
         IndexBuffer idx;
         evalIndices(indices, s, f, idx);
         try {
