@@ -42,37 +42,41 @@ void addrect(grcontext& g, double x1, double y1, double x2, double y2, std::int3
 void addbubble(grcontext& g, double x, double y, double r, std::uint32_t colour, std::uint32_t fillcolour,
                bool colormapped, double value, std::int32_t layer, bool transparent)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Bubble;
-    o.x1 = o.x2 = x;
-    o.y1 = o.y2 = y;
+    grobject& o = addobject(g, otype::Bubble, x, y, x, y, layer, colour);
     o.r = r;
     o.z1 = value;
-    o.Color = colour;
     o.fillColor = fillcolour;
     o.colormapped = colormapped;
-    o.tag = layer;
     o.transparent = transparent;
 }
+
+namespace {
+
+// A new round object of `kind` about (cx, cy): radius r from angle a1 to a2.
+grobject& addround(grcontext& g, otype kind, double cx, double cy, double r, double a1, double a2,
+                   std::int32_t layer, std::uint32_t colour, DashStyle style)
+{
+    grobject& o = addobject(g, kind, 0, 0, 0, 0, layer, colour);
+    o.x1r = cx;
+    o.y1r = cy;
+    o.r = r;
+    o.a1 = a1;
+    o.a2 = a2;
+    o.style = style;
+    return o;
+}
+
+} // namespace
 
 void addsector(grcontext& g, double a1, double a2, double value, double cx, double cy, std::int32_t layer,
                std::uint32_t colour, DashStyle style, bool sqrtradius, bool label)
 {
     const double radius = sqrtradius ? std::sqrt(value) : value;
     const std::string text = wholetext(value);
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Sector;
-    o.x1r = cx;
-    o.y1r = cy;
-    o.r = radius;
-    o.a1 = a1;
-    o.a2 = a2;
+    grobject& o = addround(g, otype::Sector, cx, cy, radius, a1, a2, layer, colour, style);
     o.x1 = o.y1 = -radius;
     o.x2 = o.y2 = radius;
-    o.Color = colour;
-    o.style = style;
     o.text = text;
-    o.tag = layer;
     if (label && radius > 0) {
         const double m = (a1 + a2) / 2 * kDegree;
         addtextcenter(g, 0.8 * radius * std::cos(m), 0.8 * radius * std::sin(m), 2, kBlack, text, true);
@@ -82,17 +86,8 @@ void addsector(grcontext& g, double a1, double a2, double value, double cx, doub
 void addarc(grcontext& g, double cx, double cy, double a1, double a2, double r, double width, std::int32_t layer,
             std::uint32_t colour, DashStyle style)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Arc;
-    o.x1r = cx;
-    o.y1r = cy;
-    o.a1 = a1;
-    o.a2 = a2;
-    o.r = r;
+    grobject& o = addround(g, otype::Arc, cx, cy, r, a1, a2, layer, colour, style);
     o.width = width;
-    o.Color = colour;
-    o.style = style;
-    o.tag = layer;
 }
 
 // ---------------------------------------------------------------- rectangles

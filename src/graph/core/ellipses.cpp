@@ -13,16 +13,9 @@ namespace graph {
 void addellipse(grcontext& g, double x, double y, double a, double b, double angle, std::int32_t tag,
                 std::uint32_t colour, DashStyle style, std::int32_t n, bool transparent, bool nofill)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Ellipse;
-    o.x1 = x;
-    o.y1 = y;
-    o.x2 = a;
-    o.y2 = b;
+    grobject& o = addobject(g, otype::Ellipse, x, y, a, b, tag, colour);
     o.r = angle;
     o.a1 = n;
-    o.tag = tag;
-    o.Color = colour;
     o.style = style;
     o.transparent = transparent;
     o.force_nofill = nofill;
@@ -34,13 +27,9 @@ void addellipse(grcontext& g, double x, double y, double a, double b, double ang
 
 void addcolcircle(grcontext& g, double x, double y, double r, double value, std::int32_t tag, bool transparent)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Colcircle;
-    o.x1 = x;
-    o.y1 = y;
+    grobject& o = addobject(g, otype::Colcircle, x, y, 0, 0, tag, 0);
     o.r = r;
     o.fillValue = value;
-    o.tag = tag;
     o.transparent = transparent;
 }
 

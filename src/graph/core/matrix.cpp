@@ -11,13 +11,7 @@ namespace graph {
 void addmatrix(grcontext& g, const TarrayDD& matrix, double x1, double y1, double x2, double y2,
                std::int32_t layer, std::int32_t mask, bool smooth)
 {
-    grobject& o = g.grobjects.emplace_back();
-    o.otyp = otype::Matrix;
-    o.x1 = x1;
-    o.y1 = y1;
-    o.x2 = x2;
-    o.y2 = y2;
-    o.tag = layer;
+    grobject& o = addobject(g, otype::Matrix, x1, y1, x2, y2, layer, 0);
     o.symbol = mask;
     o.colormapped = smooth;
     o.matrix = matrix;
