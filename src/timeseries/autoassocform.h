@@ -19,7 +19,7 @@ public:
     // Starts the task for the p values.
     void compute();
     void columnsplot() override;
-    void filltable();
+    void filltable() override;
 
     QCheckBox* norepCheck = nullptr;
     QLabel* expLabel = nullptr;

@@ -26,15 +26,8 @@ TautocorrForm::TautocorrForm(QWidget* owner)
 
 void TautocorrForm::execute()
 {
-    std::optional<ac::Result> r = timeseries::correlogramkit::fetchcomputed<ac::Result>(
-        *this, columns, [](const numlib::Tcolumns& c) { return ac::compute(c); });
-    if (!r)
-        return;
-    m_result = std::move(r);
-    ++m_computations;
-    columnsplot();
-    filltable();
-    show();
+    if (computeShown(m_result, [](const numlib::Tcolumns& c) { return ac::compute(c); }))
+        show();
 }
 
 void TautocorrForm::columnsplot()

@@ -14,14 +14,10 @@ public:
 
     void execute();
     void columnsplot() override;
-    void filltable();
+    void filltable() override;
 
     const std::optional<timeseries::autocorr::Result>& result() const { return m_result; }
-    // How often the functions were computed (a redraw leaves it).
-    int computations() const { return m_computations; }
 
 private:
-    numlib::TcolumnsP columns;
     std::optional<timeseries::autocorr::Result> m_result;
-    int m_computations = 0;
 };

@@ -74,6 +74,9 @@ public:
     ~Window() override;
 
     virtual void columnsplot() = 0;
+    virtual void filltable() = 0;
+    // How often a result was computed on the GUI thread (a redraw leaves it).
+    int computations() const { return m_computations; }
 
     graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* plotCombo = nullptr;
@@ -87,9 +90,28 @@ protected:
     // The graph settings button, the grid with columns of `gridWidth` pixels
     // and the first page shown.
     void finishFrame(int gridWidth);
+    // Fetches the selection and computes `result` on the GUI thread
+    // (fetchcomputed), counts it, then draws the plot and fills the table;
+    // false when refused, and the window keeps what it shows.
+    template <typename Result, typename Compute>
+    bool computeShown(std::optional<Result>& result, Compute compute)
+    {
+        std::optional<Result> r = fetchcomputed<Result>(*this, m_columns, std::move(compute));
+        if (!r)
+            return false;
+        result = std::move(r);
+        ++m_computations;
+        columnsplot();
+        filltable();
+        return true;
+    }
 
     LagPage page;
     graph::PlotPage grc;
+
+private:
+    numlib::TcolumnsP m_columns;
+    int m_computations = 0;
 };
 
 } // namespace timeseries::correlogramkit

@@ -31,14 +31,8 @@ TcrosscorrForm::TcrosscorrForm(QWidget* owner)
 
 void TcrosscorrForm::execute()
 {
-    std::optional<xc::Result> r = timeseries::correlogramkit::fetchcomputed<xc::Result>(
-        *this, columns, [](const numlib::Tcolumns& c) { return xc::compute(c); });
-    if (!r)
+    if (!computeShown(m_result, [](const numlib::Tcolumns& c) { return xc::compute(c); }))
         return;
-    m_result = std::move(r);
-    ++m_computations;
-    columnsplot();
-    filltable();
     lagLabel->setText(QString::fromStdString(m_result->lagLabel));
     show();
 }
@@ -52,8 +46,7 @@ void TcrosscorrForm::columnsplot()
     graph::autoscale(*grc, false, true);
     grc->yscalestart = std::max(grc->yscalestart, -1.0);
     grc->yscaleend = std::min(grc->yscaleend, 1.0);
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 void TcrosscorrForm::filltable()

@@ -15,15 +15,12 @@ public:
 
     void execute();
     void columnsplot() override;
-    void filltable();
+    void filltable() override;
 
     QLabel* lagLabel = nullptr;
 
     const std::optional<timeseries::crosscorr::Result>& result() const { return m_result; }
-    int computations() const { return m_computations; }
 
 private:
-    numlib::TcolumnsP columns;
     std::optional<timeseries::crosscorr::Result> m_result;
-    int m_computations = 0;
 };

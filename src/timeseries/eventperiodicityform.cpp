@@ -120,8 +120,7 @@ void TpointspectrumForm::columnsplot()
     }
     graph::autoscale(*grc, false, true);
     grc->xscalestart = 0.0;
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 void TpointspectrumForm::filltable()

@@ -135,6 +135,5 @@ void TmantelcorrForm::redrawarch()
         grc3->ylabeltext = "Distance";
     }
     mc::redrawarch(*grc3, *m_result);
-    graph::setscale(*grc3);
-    graph::drawgraph(*grc3);
+    grc3.draw();
 }

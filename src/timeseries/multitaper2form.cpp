@@ -176,8 +176,7 @@ void Tmultitaper2Form::columnsplot()
             line(level(r.conf[static_cast<std::size_t>(k)]), spectrumColour::level);
     graph::autoscale(*grc, false, true);
     grc->xscalestart = 0.0;
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 void Tmultitaper2Form::filltable()

@@ -77,8 +77,7 @@ void TspectralForm::columnsplot()
     graph::addline(*grc, 0.0, m_result.sig005, grc->xscaleend, m_result.sig005, 1, 0xFFFF0000u,
                    graph::DashStyle::Dash, -1);
     grc->xscalestart = 0.0;
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 void TspectralForm::fillgrid()

@@ -110,8 +110,7 @@ void TstftForm::columnsplot()
     grc->xscaleend = m_result->n;
     grc->yscalestart = 0.0;
     grc->yscaleend = 0.5;
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 void TstftForm::fillgrid()

@@ -214,8 +214,7 @@ void TwaveletForm::columnsplot()
     grc->xscaleend = x2;
     grc->yscalestart = y1;
     grc->yscaleend = y2;
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 void TwaveletForm::columnsplot2()
@@ -225,10 +224,7 @@ void TwaveletForm::columnsplot2()
     const wavelet::Result& r = *m_result;
     const double dt = m_interval;
     const std::int32_t J = r.nscale, N = r.n;
-    if (grc2.start()) {
-        grc2->axes = true;
-        grc2->xlabeltext.assign(1, 'i');
-    }
+    grc2.plot("i", {});
     std::int32_t j = J * scaleTrack->value() / 100;
     if (j == 0)
         j = 1;

@@ -83,8 +83,7 @@ void TwaveletUnequalForm::columnsplot()
     grc->xscaleend = t1;
     grc->yscalestart = r.freq[1];
     grc->yscaleend = r.freq[static_cast<std::size_t>(r.nfreq)];
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 void TwaveletUnequalForm::fillgrid()
