@@ -10,18 +10,6 @@
 
 namespace boxplot = plots::boxplot;
 
-namespace {
-
-QSlider* trackBar(const QString& name, int lo, int hi, int value)
-{
-    auto* slider = ui::named(new QSlider(Qt::Horizontal), name);
-    slider->setRange(lo, hi);
-    slider->setValue(value);
-    return slider;
-}
-
-} // namespace
-
 TboxplotForm::TboxplotForm(QWidget* owner)
     : plots::PlotForm(owner, {"Box plot", QSize(620, 510), 200, QSize(404, 375), {}})
 {
@@ -43,9 +31,9 @@ TboxplotForm::TboxplotForm(QWidget* owner)
                                {{"Rounding", "roundingButton"}, {"Interpolation", "interpolButton"}}, 1,
                                plots::RadioRebuild::EveryToggle);
     jitterLabel = addOption(ui::named(new QLabel("Jitter: 0%"), "jitterLabel"));
-    jitterTrack = addOption(trackBar("jitterTrack", 0, 100, 0));
+    jitterTrack = addSlider("jitterTrack", 0, 100, 0);
     widthLabel = addOption(ui::named(new QLabel("Width: 100%"), "widthLabel"));
-    widthTrack = addOption(trackBar("widthTrack", 1, 200, 100));
+    widthTrack = addSlider("widthTrack", 1, 200, 100);
     flipCheck = addCheck("Flip axes", "flipCheck");
     xposCheck = addCheck("First row is x pos", "xposCheck");
 

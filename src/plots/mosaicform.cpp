@@ -12,9 +12,7 @@ TmosaicForm::TmosaicForm(QWidget* owner)
     : plots::PlotForm(owner, {"Mosaic plot", QSize(552, 415), 148, QSize(404, 375), {}})
 {
     Label1 = addOption(ui::named(new QLabel("Spacing: 2"), "Label1"));
-    spacingTrack = addOption(ui::named(new QSlider(Qt::Horizontal), "spacingTrack"));
-    spacingTrack->setRange(0, 5);
-    spacingTrack->setValue(2);
+    spacingTrack = addSlider("spacingTrack", 0, 5, 2);
     annotationChoice = addRadios("Annotation", "GroupBox1",
                                  {{"None", "noneRadio"}, {"Given values", "givenRadio"}, {"Percentages", "percentRadio"}}, 0);
     hidezeroCheck = addCheck("Hide zero cells", "hidezeroCheck");

@@ -33,9 +33,7 @@ TnetworkForm::TnetworkForm(QWidget* owner)
                            {"Scale nodes by no. edges", "scalenodesCheck", &O::scaleNodes, true},
                            {"Scale edges by similarity", "edgelengthCheck", &O::scaleEdges, true}});
     addOption(new QLabel("Node size (%)"));
-    TrackBar1 = addOption(ui::named(new QSlider(Qt::Horizontal), "TrackBar1"));
-    TrackBar1->setRange(1, 200);
-    TrackBar1->setValue(100);
+    TrackBar1 = addSlider("TrackBar1", 1, 200, 100);
     Label4 = addOption(ui::named(new QLabel("100"), "Label4"));
 
     connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { recomputeAndPlot(corrCombo, corrIndex); });

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -97,6 +98,14 @@ QCheckBox* PlotForm::addCheck(const QString& caption, const QString& name, bool 
     QCheckBox* box = addOption(ui::checkBox(caption, name, nullptr, checked));
     rebuildOn(box);
     return box;
+}
+
+QSlider* PlotForm::addSlider(const QString& name, int lo, int hi, int value)
+{
+    auto* slider = addOption(ui::named(new QSlider(Qt::Horizontal), name));
+    slider->setRange(lo, hi);
+    slider->setValue(value);
+    return slider;
 }
 
 RadioChoice PlotForm::addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,

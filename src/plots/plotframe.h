@@ -145,6 +145,8 @@ protected:
             set.add(addCheck(row.caption, row.name, row.checked), row.field);
         return set;
     }
+    // A horizontal slider from `lo` to `hi` at `value`, at the foot of Panel2.
+    QSlider* addSlider(const QString& name, int lo, int hi, int value);
     // A group box named `name` at the foot of Panel2 holding a column of
     // radio buttons, button `checked` selected.
     RadioChoice addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,
