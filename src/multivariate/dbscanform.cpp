@@ -3,7 +3,7 @@
 #include "graph/core/builders.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/clusterdistance.h"
-#include "multivariate/constrainedkit.h"
+#include "multivariate/silhouettekit.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/resultgrid.h"
@@ -121,17 +121,7 @@ void TdbscanForm::compute()
             m_result = std::move(*r);
             clustersLabel->setText(QString::number(m_result.clusters));
             noiseLabel->setText(QString::number(m_result.noise));
-            const int m = m_record->numrows;
-            dbscanGrid->beginUpdate();
-            dbscanGrid->clearCells();
-            dbscanGrid->setSize(2, m + 1);
-            dbscanGrid->setCell(0, 0, "Item");
-            dbscanGrid->setCell(1, 0, "Cluster");
-            for (int i = 1; i <= m; ++i) {
-                dbscanGrid->setCell(0, i, multivariate::constrainedkit::entryOf(m_record->rownames, i - 1));
-                dbscanGrid->setCell(1, i, std::to_string(m_result.labels[static_cast<std::size_t>(i)]));
-            }
-            dbscanGrid->endUpdate();
+            multivariate::silhouettekit::fillclusters(dbscanGrid, *m_record, m_result.labels);
             columnsplot();
         },
         cdist::runoptions(index, *record));

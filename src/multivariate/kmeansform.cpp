@@ -1,7 +1,6 @@
 #include "multivariate/kmeansform.h"
 
 #include "base/platformrandom.h"
-#include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
@@ -19,7 +18,6 @@
 
 namespace kmeans = multivariate::kmeans;
 namespace silhouette = multivariate::silhouette;
-namespace cform = multivariate::constrainedkit;
 
 struct TkmeansForm::Outcome {
     std::int32_t nc = 0;
@@ -120,17 +118,7 @@ void TkmeansForm::show(std::shared_ptr<const Outcome> outcome, bool opened)
 {
     m_outcome = std::move(outcome);
     const Outcome& o = *m_outcome;
-    const int n = m_record->numrows;
-    kmeansGrid->beginUpdate();
-    kmeansGrid->clearCells();
-    kmeansGrid->setSize(2, n + 1);
-    kmeansGrid->setCell(0, 0, "Item");
-    kmeansGrid->setCell(1, 0, "Cluster");
-    for (int i = 1; i <= n; ++i) {
-        kmeansGrid->setCell(0, i, cform::entryOf(m_record->rownames, i - 1));
-        kmeansGrid->setCell(1, i, std::to_string(o.clusters.c[static_cast<std::size_t>(i)]));
-    }
-    kmeansGrid->endUpdate();
+    multivariate::silhouettekit::fillclusters(kmeansGrid, *m_record, o.clusters.c);
     wgssLabel->setText(QString::fromStdString(numlib::num(o.clusters.wgss, 5)));
     const auto [f, var] = kmeans::ratioTexts(o.clusters, o.nc);
     fLabel->setText(QString::fromStdString(f));

@@ -1,7 +1,6 @@
 #include "multivariate/kmedoidsform.h"
 
 #include "multivariate/clusterdistance.h"
-#include "multivariate/constrainedkit.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -18,7 +17,6 @@
 
 namespace kmedoids = multivariate::kmedoids;
 namespace silhouette = multivariate::silhouette;
-namespace cform = multivariate::constrainedkit;
 
 struct TkmedoidsForm::Outcome {
     bool ok = false;
@@ -97,17 +95,7 @@ void TkmedoidsForm::show(std::shared_ptr<const Outcome> outcome, bool opened)
         return;
     m_outcome = std::move(outcome);
     const Outcome& o = *m_outcome;
-    const int m = m_record->numrows;
-    kmedoidsGrid->beginUpdate();
-    kmedoidsGrid->clearCells();
-    kmedoidsGrid->setSize(2, m + 1);
-    kmedoidsGrid->setCell(0, 0, "Item");
-    kmedoidsGrid->setCell(1, 0, "Cluster");
-    for (int i = 1; i <= m; ++i) {
-        kmedoidsGrid->setCell(0, i, cform::entryOf(m_record->rownames, i - 1));
-        kmedoidsGrid->setCell(1, i, std::to_string(o.clusters.clustering[static_cast<std::size_t>(i)]));
-    }
-    kmedoidsGrid->endUpdate();
+    multivariate::silhouettekit::fillclusters(kmedoidsGrid, *m_record, o.clusters.clustering);
     wgssLabel->setText(QString::fromStdString(numlib::num(o.clusters.totdev, 5)));
     silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
     if (opened)

@@ -60,4 +60,19 @@ void SilhouettePages::plotsilhouette()
     graph::drawgraph(*m_grc);
 }
 
+void fillclusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const TarrayI& c)
+{
+    const int n = rec.numrows;
+    grid->beginUpdate();
+    grid->clearCells();
+    grid->setSize(2, n + 1);
+    grid->setCell(0, 0, "Item");
+    grid->setCell(1, 0, "Cluster");
+    for (int i = 1; i <= n; ++i) {
+        grid->setCell(0, i, constrainedkit::entryOf(rec.rownames, i - 1));
+        grid->setCell(1, i, std::to_string(c[static_cast<std::size_t>(i)]));
+    }
+    grid->endUpdate();
+}
+
 } // namespace multivariate::silhouettekit

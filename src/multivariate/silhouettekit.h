@@ -11,6 +11,10 @@
 
 namespace multivariate::silhouettekit {
 
+// The table of a partition: "Item" and "Cluster", the rows' names and
+// their clusters c[1..n] of the rows of rec.
+void fillclusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const TarrayI& c);
+
 class SilhouettePages {
 public:
     // Adds the two tabs to `form`.
