@@ -4,7 +4,7 @@
 #include "base/messages.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/ui/imageplotbox.h"
-#include "multivariate/permtestpages.h"
+#include "multivariate/permtestkit.h"
 #include "ui/controls.h"
 #include "ui/tasks.h"
 
@@ -54,29 +54,15 @@ TanosimForm::~TanosimForm() = default;
 
 std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
 {
-    anosim::Input probe;
-    probe.data.n = record.numrows;
-    probe.labels = multivariate::permtestlabels(record);
-    probe.k = record.numgroups1;
-    return anosim::check(probe);
+    return anosim::check(multivariate::permtestprobe<anosim::Input>(record));
 }
 
 bool TanosimForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
-    anosim::Input input;
-    input.data = multivariate::permtestdata(*record, m_pages.corrCombo, this);
-    input.labels = multivariate::permtestlabels(*record);
-    input.k = record->numgroups1;
-    const ui::RunOptions run = multivariate::permtestrun(input.data);
-    return ui::runTask(
-        this,
-        [input = std::move(input), options = anosim::Options{permutations}](const base::ProgressCallback& progress) {
-            anosim::Result r = anosim::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
-        },
-        [this, record](anosim::Result result) { show(std::move(result), record); }, run);
+    return multivariate::runpermtest(
+        this, multivariate::permtestinput<anosim::Input>(*record, m_pages.corrCombo, this),
+        anosim::Options{permutations}, &anosim::compute,
+        [this, record](anosim::Result result) { show(std::move(result), record); });
 }
 
 void TanosimForm::show(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -1,7 +1,7 @@
 #include "multivariate/permanovaform.h"
 
 #include "base/messages.h"
-#include "multivariate/permtestpages.h"
+#include "multivariate/permtestkit.h"
 #include "ui/controls.h"
 #include "ui/tasks.h"
 
@@ -21,30 +21,15 @@ TpermanovaForm::~TpermanovaForm() = default;
 
 std::string TpermanovaForm::refusal(const numlib::Tmyarray& record) const
 {
-    permanova::Input probe;
-    probe.data.n = record.numrows;
-    probe.labels = multivariate::permtestlabels(record);
-    probe.k = record.numgroups1;
-    return permanova::check(probe);
+    return permanova::check(multivariate::permtestprobe<permanova::Input>(record));
 }
 
 bool TpermanovaForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
-    permanova::Input input;
-    input.data = multivariate::permtestdata(*record, m_pages.corrCombo, this);
-    input.labels = multivariate::permtestlabels(*record);
-    input.k = record->numgroups1;
-    const permanova::Options options{permutations, repmeasCheck->isChecked()};
-    const ui::RunOptions run = multivariate::permtestrun(input.data);
-    return ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback& progress) {
-            permanova::Result r = permanova::compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
-        },
-        [this, record](permanova::Result result) { show(std::move(result), record); }, run);
+    return multivariate::runpermtest(
+        this, multivariate::permtestinput<permanova::Input>(*record, m_pages.corrCombo, this),
+        permanova::Options{permutations, repmeasCheck->isChecked()}, &permanova::compute,
+        [this, record](permanova::Result result) { show(std::move(result), record); });
 }
 
 void TpermanovaForm::show(permanova::Result result, std::shared_ptr<numlib::Tmyarray> record)
