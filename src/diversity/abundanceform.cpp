@@ -36,7 +36,7 @@ double plotted(double y) { return std::isfinite(y) ? y : MISSING; }
 
 } // namespace
 
-TabundanceForm::TabundanceForm(QWidget* owner) : ui::AnalysisForm(owner)
+TabundanceForm::TabundanceForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Abundance distribution models", "abundance-models.html", QSize(660, 500));
 

@@ -5,11 +5,10 @@
 // change recomputes all samples.
 
 #include "diversity/abundance.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
-class TabundanceForm : public ui::AnalysisForm {
+class TabundanceForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TabundanceForm(QWidget* owner);
@@ -19,9 +18,6 @@ public:
     // Rebuilds plot, grid and labels for every sample; also the re-plot routine.
     void columnsplot();
 
-    graph::GraphHandle* graph() const { return grc.get(); }
-
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* modelCombo = nullptr;
     QComboBox* sampleCombo = nullptr;
     QCheckBox* logCheck = nullptr;
@@ -29,12 +25,10 @@ public:
     QLabel* Label6 = nullptr;
     QLabel* Label7 = nullptr;
     QLabel* Label8 = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* abundGrid = nullptr;
 
 private:
     void draw();
 
     numlib::TcolumnsP columns; // the selection of the last accepted execute
-    graph::PlotPage grc;
 };

@@ -97,7 +97,7 @@ double orMissing(double x) { return std::isfinite(x) ? x : MISSING; }
 
 } // namespace
 
-TdiversityForm::TdiversityForm(QWidget* owner) : ui::AnalysisForm(owner)
+TdiversityForm::TdiversityForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Alpha diversity indices", "diversity.html", QSize(640, 470));
 

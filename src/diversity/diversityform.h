@@ -6,13 +6,12 @@
 // tab redraws from them.
 
 #include "diversity/diversity.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <optional>
 
-class TdiversityForm : public ui::AnalysisForm {
+class TdiversityForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TdiversityForm(QWidget* owner);
@@ -29,7 +28,6 @@ public:
 
     const diversity::alpha::Result& result() const { return m_result; }
     bool haveboot() const { return m_haveboot; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
     ui::ResultGrid* divGrid = nullptr;
     QSpinBox* bootEdit = nullptr;
@@ -38,12 +36,10 @@ public:
     QCheckBox* chaoShannonCheck = nullptr;
     QCheckBox* log2Check = nullptr;
     QPushButton* computeButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* indexCombo = nullptr;
     QCheckBox* errorCheck = nullptr;
     QCheckBox* fenceCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
 
 private:
     diversity::alpha::Options readOptions() const;
@@ -59,5 +55,4 @@ private:
     StringList m_names;                // its column names
     bool m_log2 = false;               // "log2" at that computation
     bool m_haveboot = false;
-    graph::PlotPage grc;
 };

@@ -37,7 +37,7 @@ TarrayE profileSeries(const TarrayDD& a, std::int32_t i)
 
 } // namespace
 
-TdivfamilyForm::TdivfamilyForm(QWidget* owner) : ui::AnalysisForm(owner)
+TdivfamilyForm::TdivfamilyForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Diversity profiles", "diversityprofiles.html", QSize(600, 460));
 
@@ -138,9 +138,7 @@ void TdivfamilyForm::drawplot()
                                false);
         }
     }
-    graph::autoscale(*grc, false, true);
-    graph::drawgraph(*grc);
-    PaintBox1->update();
+    drawScaled(false, true);
 }
 
 void TdivfamilyForm::fillgrid()

@@ -5,13 +5,12 @@
 // after an execute; later toggling only redraws.
 
 #include "diversity/divfamily.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TdivfamilyForm : public ui::AnalysisForm {
+class TdivfamilyForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TdivfamilyForm(QWidget* owner);
@@ -28,11 +27,8 @@ public:
     bool haveboot() const { return m_haveboot; }
     const diversity::profile::Profiles& profiles() const { return m_profiles; }
     const diversity::profile::Band& band() const { return m_band; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* bootCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
 
 private:
@@ -47,5 +43,4 @@ private:
     diversity::profile::Band m_band;
     bool m_computed = false;
     bool m_haveboot = false;
-    graph::PlotPage grc;
 };

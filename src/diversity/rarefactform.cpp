@@ -42,7 +42,7 @@ std::string rarefactCell(double x) { return diversity::alpha::shown(x, 6); }
 
 } // namespace
 
-TrarefactForm::TrarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
+TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner)
 {
     describe("Individual rarefaction", "rarefaction.html", QSize(620, 470));
 

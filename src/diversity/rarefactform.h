@@ -3,14 +3,13 @@
 // samples (or every sample at the smallest common size) with their 95% bands,
 // and the numbers in a grid. The computation runs as a task.
 
+#include "diversity/formkit.h"
 #include "diversity/rarefact.h"
-#include "graph/ui/plotpage.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TrarefactForm : public ui::AnalysisForm {
+class TrarefactForm : public diversity::formkit::ResultWindow<diversity::rarefaction::Result> {
     Q_OBJECT
 public:
     explicit TrarefactForm(QWidget* owner);
@@ -24,17 +23,11 @@ public:
     void columnsplot();
     void fillgrid();
 
-    bool computed() const { return m_computed; }
-    const diversity::rarefaction::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
-
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* sampleCombo = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QComboBox* confCombo = nullptr;
     QComboBox* indexCombo = nullptr;
     QCheckBox* oneNCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     QComboBox* gridCombo = nullptr;
 
@@ -45,10 +38,6 @@ private:
     double value(std::int32_t k, std::int32_t i) const;
     double deviation(std::int32_t k, std::int32_t i) const;
 
-    numlib::TmyarrayP arr; // the selection of the last accepted execute
     std::shared_ptr<const diversity::rarefaction::Input> m_input;
     StringList m_names;    // the sample names of the result
-    diversity::rarefaction::Result m_result;
-    bool m_computed = false;
-    graph::PlotPage grc;
 };

@@ -31,7 +31,7 @@ std::string tauCell(double x) { return diversity::alpha::shown(x, 5); }
 
 } // namespace
 
-TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ui::AnalysisForm(owner)
+TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultWindow(owner)
 {
     describe("Sample rarefaction", "samprarefact.html", QSize(600, 460));
 
@@ -57,7 +57,7 @@ void TsamprarefactForm::execute()
     const auto check = [](const numlib::Tmyarray& a) {
         return std::string(a.numrows < 2 || a.numcolumns < 2 ? mt::kTooSmall : "");
     };
-    diversity::formkit::executeOnArray(*this, check, arr, m_result, m_computed, mt::compute, [this] {
+    executeOnArray(check, mt::compute, [this] {
         columnsplot();
         fillgrid();
     });
@@ -87,9 +87,7 @@ void TsamprarefactForm::columnsplot()
             graph::addpolyline(*grc, x, lo, 2, kTauBlue, graph::DashStyle::Solid, false);
             graph::addpolyline(*grc, x, hi, 2, kTauBlue, graph::DashStyle::Solid, false);
         }
-        graph::autoscale(*grc, false, true);
-        graph::drawgraph(*grc);
-        PaintBox1->update();
+        drawScaled(false, true);
     });
 }
 

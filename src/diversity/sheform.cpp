@@ -17,7 +17,7 @@
 
 namespace she = diversity::she;
 
-TsheForm::TsheForm(QWidget* owner) : ui::AnalysisForm(owner)
+TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner)
 {
     describe("SHE analysis", "she.html", QSize(600, 460));
 PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
@@ -37,7 +37,7 @@ TsheForm::~TsheForm() = default;
 
 void TsheForm::execute()
 {
-    diversity::formkit::executeOnArray(*this, {}, arr, m_result, m_computed, she::compute, [this] {
+    executeOnArray({}, she::compute, [this] {
         columnsplot();
         fillgrid();
     });
@@ -62,9 +62,7 @@ void TsheForm::columnsplot()
             graph::addpolyline(g, x, *y, 2, colour, graph::DashStyle::Solid, flip);
             graph::adddots(g, x, *y, colour, flip);
         }
-        graph::autoscale(g, flip, !flip);
-        graph::drawgraph(g);
-        PaintBox1->update();
+        drawScaled(flip, !flip);
     });
 }
 

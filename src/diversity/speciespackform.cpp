@@ -23,7 +23,7 @@
 
 namespace sp = diversity::speciespack;
 
-TspeciespackForm::TspeciespackForm(QWidget* owner) : ui::AnalysisForm(owner)
+TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner)
 {
     describe("Species packing (Gaussian)", "speciespack.html", QSize(620, 470));
 
@@ -46,7 +46,7 @@ void TspeciespackForm::execute()
     const auto check = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns - 1 < 1 ? sp::kTwoColumns : "");
     };
-    diversity::formkit::executeOnArray(*this, check, arr, m_result, m_computed, sp::compute, [this] {
+    executeOnArray(check, sp::compute, [this] {
         {
             const QSignalBlocker block(taxaCombo);
             taxaCombo->clear();
@@ -109,9 +109,7 @@ void TspeciespackForm::draw()
             graph::addpoints(g, m_result.tvec, y, 2, arr->rowsymbols, arr->rownames, arr->rowcolors, flip);
         }
     }
-    graph::autoscale(g, flip, !flip);
-    graph::drawgraph(g);
-    PaintBox1->update();
+    drawScaled(flip, !flip);
 }
 
 void TspeciespackForm::filltable()

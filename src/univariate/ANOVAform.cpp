@@ -36,7 +36,7 @@ using univariate::pairgrid::rowAbove;
 using univariate::pairgrid::shapeGrid;
 using univariate::pairgrid::writeCells;
 
-TANOVAForm::TANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
+TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Several-sample tests", "anova.html", QSize(739, 409));
 TabControl1()->setObjectName("TabControl1");
@@ -181,20 +181,22 @@ void TANOVAForm::filltukey()
 
 void TANOVAForm::fillmannwhit()
 {
-    if (!m_result)
-        return;
-    const an::Kruskal& kw = m_result->kruskal;
-    writeCells(Grid2, pw::pairwisecells(static_cast<pw::Mode>(mannwhitCombo->currentIndex()), kw.mannwhitP,
-                                        kw.seqbonfsig, kw.mannwhitU, kw.samples, 15, kw.pairs()));
+    fillpairwise(Grid2, mannwhitCombo, &an::Kruskal::mannwhitP, &an::Kruskal::seqbonfsig, &an::Kruskal::mannwhitU, 15);
 }
 
 void TANOVAForm::filldunns()
 {
+    fillpairwise(Grid3, dunnsCombo, &an::Kruskal::dunnsP, &an::Kruskal::seqbonfsig_dunn, &an::Kruskal::dunnsZ, 4);
+}
+
+void TANOVAForm::fillpairwise(ui::ResultGrid* grid, const QComboBox* mode, TarrayDD an::Kruskal::*p,
+                              pw::Marks an::Kruskal::*marks, TarrayDD an::Kruskal::*statistic, int statDigits)
+{
     if (!m_result)
         return;
     const an::Kruskal& kw = m_result->kruskal;
-    writeCells(Grid3, pw::pairwisecells(static_cast<pw::Mode>(dunnsCombo->currentIndex()), kw.dunnsP,
-                                        kw.seqbonfsig_dunn, kw.dunnsZ, kw.samples, 4, kw.pairs()));
+    writeCells(grid, pw::pairwisecells(static_cast<pw::Mode>(mode->currentIndex()), kw.*p, kw.*marks, kw.*statistic,
+                                       kw.samples, statDigits, kw.pairs()));
 }
 
 void TANOVAForm::rangeEdited(QLineEdit* edit, double& bound)

@@ -6,15 +6,14 @@
 // result; the grids' combos and the residual plot options only redisplay the
 // results last delivered, and stay usable while a run computes.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 #include "univariate/ANOVA.h"
 
 #include <memory>
 #include <optional>
 
-class TANOVAForm : public ui::AnalysisForm {
+class TANOVAForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TANOVAForm(QWidget* owner);
@@ -35,7 +34,6 @@ public:
     // The results last delivered (none before the first).
     const univariate::anova::Result* result() const { return m_result ? &*m_result : nullptr; }
     bool anovaOK() const { return m_anovaOK; }
-    graph::GraphHandle* graph() const { return grc.get(); }
     int numbins() const { return m_numbins; }
     double startbin() const { return m_startbin; }
     double endbin() const { return m_endbin; }
@@ -52,7 +50,6 @@ public:
     QComboBox* ComboBox2 = nullptr;
     QComboBox* mannwhitCombo = nullptr;
     QComboBox* dunnsCombo = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QSpinBox* binsSpin = nullptr;
     QLineEdit* startEdit = nullptr;
     QLineEdit* endEdit = nullptr;
@@ -61,10 +58,14 @@ public:
     QCheckBox* flipCheck = nullptr;
     QLabel* WLabel = nullptr;
     QLabel* pLabel = nullptr;
-    QPushButton* graphsetButton = nullptr;
 
 private:
     void deliver(univariate::anova::Result result);
+    // A Kruskal-Wallis pairwise grid in the mode of its combo: the p values,
+    // their marks and the statistic (with statDigits digits) of the result.
+    void fillpairwise(ui::ResultGrid* grid, const QComboBox* mode, TarrayDD univariate::anova::Kruskal::*p,
+                      numlib::pairwise::Marks univariate::anova::Kruskal::*marks,
+                      TarrayDD univariate::anova::Kruskal::*statistic, int statDigits);
     void rangeEdited(QLineEdit* edit, double& bound);
 
     numlib::TcolumnsP m_columns;
@@ -73,7 +74,6 @@ private:
     std::optional<univariate::anova::Oneway> m_oneway;   // last successful ANOVA
     univariate::anova::Residuals m_residuals;            // of the last successful ANOVA
     bool m_anovaOK = false;
-    graph::PlotPage grc;
     std::int32_t m_numbins = 1;
     double m_startbin = 0.0, m_endbin = 0.0;
 };

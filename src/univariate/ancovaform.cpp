@@ -14,7 +14,7 @@
 
 namespace ac = univariate::ancova;
 
-TancovaForm::TancovaForm(QWidget* owner) : ui::AnalysisForm(owner)
+TancovaForm::TancovaForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("One-way ANCOVA", "ancova.html", QSize(541, 409));
 TabControl1()->setObjectName("TabControl1");

@@ -2,13 +2,12 @@
 // The one-way ANCOVA window: the report, the plot of the groups with their
 // regression lines and the table of raw and adjusted means and slopes.
 
-#include "graph/ui/plotpage.h"
-#include "ui/analysisform.h"
+#include "graph/ui/plotwindow.h"
 #include "univariate/ancova.h"
 
 #include <optional>
 
-class TancovaForm : public ui::AnalysisForm {
+class TancovaForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TancovaForm(QWidget* owner);
@@ -21,13 +20,10 @@ public:
     void filltable();
 
     const univariate::ancova::Result* result() const { return m_result ? &*m_result : nullptr; }
-    graph::GraphHandle* graph() const { return grc.get(); }
     int computations() const { return m_computations; }
 
     ui::ReportView* ancova_HTMLText = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* labelsCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
 
 private:
@@ -35,6 +31,5 @@ private:
 
     std::optional<univariate::ancova::Input> m_input;
     std::optional<univariate::ancova::Result> m_result;
-    graph::PlotPage grc;
     int m_computations = 0;
 };

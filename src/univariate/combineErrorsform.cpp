@@ -19,7 +19,7 @@
 
 namespace combineerrors = univariate::combineerrors;
 
-TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : ui::AnalysisForm(owner)
+TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Combine errors", "combineerrors.html", QSize(600, 440));
 

@@ -3,13 +3,12 @@
 // standard deviations, and the histogram of the values with the summed
 // error curves.
 
-#include "graph/ui/plotpage.h"
-#include "ui/analysisform.h"
+#include "graph/ui/plotwindow.h"
 #include "univariate/combineErrors.h"
 
 #include <optional>
 
-class TcombineErrorsForm : public ui::AnalysisForm {
+class TcombineErrorsForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TcombineErrorsForm(QWidget* owner);
@@ -24,7 +23,6 @@ public:
 
     // What the window shows: the complete rows, the mean, the bins and edges.
     const univariate::combineerrors::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     std::optional<univariate::combineerrors::Options> readOptions() const;
@@ -32,7 +30,6 @@ private:
     void showResult(univariate::combineerrors::Result result, const univariate::combineerrors::Options& options,
                     bool announce);
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* flipCheck = nullptr;
     QSpinBox* binsSpin = nullptr;
     QLineEdit* startEdit = nullptr;
@@ -44,5 +41,4 @@ private:
     // The bins and edges shown; the spin box and typed edges change them.
     univariate::combineerrors::Options m_options;
     univariate::combineerrors::Result m_result;
-    graph::PlotPage grc;
 };

@@ -22,7 +22,7 @@
 
 namespace corr = univariate::correlation;
 
-TcorrelationForm::TcorrelationForm(QWidget* owner) : ui::AnalysisForm(owner)
+TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Correlation", "correlation.html", QSize(660, 540));
     // A group of radio buttons at the foot of a page's column, one for each

@@ -4,15 +4,14 @@
 // computation runs on a worker task; the plot options stay live meanwhile,
 // since they read only the results already shown.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 #include "univariate/correlation.h"
 
 #include <memory>
 #include <optional>
 
-class TcorrelationForm : public ui::AnalysisForm {
+class TcorrelationForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TcorrelationForm(QWidget* owner);
@@ -33,7 +32,6 @@ public:
     const univariate::correlation::Result& result() const { return m_result; }
     int rows() const { return M; }
     int cols() const { return N; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
     ui::ResultGrid* corrGrid = nullptr;
     QRadioButton* pearsonRadio = nullptr;
@@ -58,8 +56,6 @@ public:
     QCheckBox* lowerCheck = nullptr;
     QCheckBox* ellipseCheck = nullptr;
     QCheckBox* numbersCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
 private:
     // The statistic controls as options.
@@ -74,6 +70,5 @@ private:
     int M = 0;
     int N = 0;
     univariate::correlation::Result m_result;
-    graph::PlotPage grc;
     float m_fontsize = 11; // the graph's font size before fitting the names
 };

@@ -12,7 +12,7 @@
 
 namespace multipleprop = univariate::multipleprop;
 
-TmultiplepropForm::TmultiplepropForm(QWidget* owner) : ui::AnalysisForm(owner)
+TmultiplepropForm::TmultiplepropForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Multiple proportion CIs", "multipleprop.html", QSize(541, 409));
 

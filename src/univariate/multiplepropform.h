@@ -2,11 +2,10 @@
 // The multiple proportions window: exact 95 % intervals of the selected rows'
 // percentages and sample sizes as a dot plot with interval bars and as a table.
 
-#include "graph/ui/plotpage.h"
-#include "ui/analysisform.h"
+#include "graph/ui/plotwindow.h"
 #include "univariate/multipleprop.h"
 
-class TmultiplepropForm : public ui::AnalysisForm {
+class TmultiplepropForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TmultiplepropForm(QWidget* owner);
@@ -19,18 +18,15 @@ public:
     void columnsplot();
 
     const univariate::multipleprop::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     univariate::multipleprop::Options readOptions() const;
     void filltable();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* confidenceCheck = nullptr;
     QCheckBox* fenceCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
 
     univariate::multipleprop::Result m_result;
-    graph::PlotPage grc;
 };

@@ -16,7 +16,7 @@
 
 namespace survival = univariate::survival;
 
-TsurvivalForm::TsurvivalForm(QWidget* owner) : ui::AnalysisForm(owner)
+TsurvivalForm::TsurvivalForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Survival analysis", "survival.html", QSize(560, 470));
 

@@ -2,13 +2,12 @@
 // The survival analysis window: Kaplan-Meier curves of pairs of time and code
 // columns as a plot and a table, and the averages and two-group tests as a report.
 
-#include "graph/ui/plotpage.h"
-#include "ui/analysisform.h"
+#include "graph/ui/plotwindow.h"
 #include "univariate/survival.h"
 
 #include <optional>
 
-class TsurvivalForm : public ui::AnalysisForm {
+class TsurvivalForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TsurvivalForm(QWidget* owner);
@@ -21,17 +20,14 @@ public:
     void columnsplot();
 
     const univariate::survival::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     univariate::survival::Options readOptions() const;
     void fillgrid();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* censorCheck = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ReportView* survival_HTMLText = nullptr;
 
     univariate::survival::Result m_result;
-    graph::PlotPage grc;
 };
