@@ -352,27 +352,9 @@ ResidualTable residualtable(const Input& input, bool expectedMode, ResidualItem 
             const double z = v > 0.0 ? d / std::sqrt(v) : kNaN;
             const double p = std::isfinite(z) ? numlib::erfcomp(std::fabs(z) / std::sqrt(2.0)) : kNaN;
             const double pb = std::isfinite(p) ? std::min(1.0, p * rows * cols) : kNaN;
-            double shown = 0.0;
-            switch (item) {
-            case ResidualItem::Raw:
-                shown = d;
-                break;
-            case ResidualItem::Standardized:
-                shown = stdres;
-                break;
-            case ResidualItem::Adjusted:
-                shown = z;
-                break;
-            case ResidualItem::PValues:
-                shown = p;
-                break;
-            case ResidualItem::Bonferroni:
-                shown = pb;
-                break;
-            case ResidualItem::Expected:
-                shown = e;
-                break;
-            }
+            // In the order of ResidualItem.
+            const double items[] = {d, stdres, z, p, pb, e};
+            const double shown = items[static_cast<std::size_t>(item)];
             t.values[at(i, j)] = shown;
             t.cells[at(i, j)] = num(shown);
             if ((item == ResidualItem::PValues || item == ResidualItem::Bonferroni) && std::isfinite(shown) &&

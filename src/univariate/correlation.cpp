@@ -171,6 +171,25 @@ std::pair<double, double> means(const TarrayE& x, const TarrayE& y, int n)
     return {mx / n, my / n};
 }
 
+struct CrossSums {
+    double xx = 0.0, yy = 0.0, xy = 0.0;
+};
+
+// The sums of squares and of cross-products of the deviations of x[1..n]
+// from mx and of y[1..n] from my, each summed in order.
+CrossSums crossSums(const TarrayE& x, const TarrayE& y, int n, double mx, double my)
+{
+    CrossSums s;
+    for (int i = 1; i <= n; ++i) {
+        const double dx = x[at(i)] - mx;
+        const double dy = y[at(i)] - my;
+        s.xx += dx * dx;
+        s.yy += dy * dy;
+        s.xy += dx * dy;
+    }
+    return s;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- linear r
@@ -178,15 +197,9 @@ std::pair<double, double> means(const TarrayE& x, const TarrayE& y, int n)
 void linearr(const TarrayE& x, const TarrayE& y, int n, double& r, double& p, double& sxy)
 {
     const auto [mx, my] = means(x, y, n);
-    double sxx = 0.0, syy = 0.0;
-    sxy = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        const double dx = x[at(i)] - mx;
-        const double dy = y[at(i)] - my;
-        sxx += dx * dx;
-        syy += dy * dy;
-        sxy += dx * dy;
-    }
+    const CrossSums sums = crossSums(x, y, n, mx, my);
+    const double sxx = sums.xx, syy = sums.yy;
+    sxy = sums.xy;
     // A column whose spread is only the rounding of its mean counts as
     // constant (r = 0); otherwise no absolute guard, which would pull r of
     // data in small units (both columns below about 1e-9) toward 0.
@@ -518,14 +531,8 @@ void phicorr(const TarrayE& x, const TarrayE& y, int n, double& phi, double& p)
     phi = numlib::varvec(lxy) / (numlib::varvec(u) + 1e-20);
     const double mu = numlib::meanvec(u);
     const double mv = numlib::meanvec(v);
-    double suu = 0.0, svv = 0.0, suv = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        const double du = u[at(i)] - mu;
-        const double dv = v[at(i)] - mv;
-        suu += du * du;
-        svv += dv * dv;
-        suv += du * dv;
-    }
+    const CrossSums sums = crossSums(u, v, n, mu, mv);
+    const double suu = sums.xx, svv = sums.yy, suv = sums.xy;
     const double q = (suu + svv) * (suu + svv) - 4.0 * suv * suv;
     if (std::fabs(q) < 1e-20) {
         p = 0.0;
