@@ -20,26 +20,18 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const std::int32_t M = in.M, H = options.H, KM = 4 * H, npic = in.N / 2;
     r.H = H;
     r.KM = KM;
-    TarrayDD coeffs(M + 1, KM + 1);
-    r.sizes.assign(at(M) + 1, 0.0);
-    for (std::int32_t s = 1; s <= M; ++s) {
+    outlines::FourierTable t = outlines::fouriertable(in.arr, M, npic, H, options.rotinv, [&](std::int32_t s) {
         if (s % 10 == 0)
             base::step(progress, s, M);
-        const outlines::Fourier f = outlines::computefourier(in.arr, s, npic, H, options.rotinv);
-        if (f.failed) {
-            r.error = efapca::kErrorInEfa;
-            return r;
-        }
-        for (std::int32_t h = 1; h <= H; ++h) {
-            coeffs[s][4 * h - 3] = f.a[at(h)];
-            coeffs[s][4 * h - 2] = f.b[at(h)];
-            coeffs[s][4 * h - 1] = f.c[at(h)];
-            coeffs[s][4 * h] = f.d[at(h)];
-        }
-        r.sizes[at(s)] = f.E;
-        r.ea0 = f.A0;
-        r.ec0 = f.C0;
+    });
+    if (t.failed) {
+        r.error = efapca::kErrorInEfa;
+        return r;
     }
+    TarrayDD coeffs = std::move(t.coeffs);
+    r.sizes = std::move(t.sizes);
+    r.ea0 = t.ea0;
+    r.ec0 = t.ec0;
     TarrayE sv(at(M) + 1, 0.0);
     for (std::int32_t s = 1; s <= M; ++s)
         sv[at(s)] = std::log(r.sizes[at(s)]);

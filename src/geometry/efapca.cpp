@@ -59,24 +59,17 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.M = M;
     r.H = H;
     r.KM = KM;
-    r.efacoeffs = TarrayDD(M + 1, KM + 1);
-    for (std::int32_t s = 1; s <= M; ++s) {
+    outlines::FourierTable t = outlines::fouriertable(in.arr, M, npic, H, options.rotinv, [&](std::int32_t s) {
         if (s % 100 == 0)
             base::step(progress, 0, 0);
-        const outlines::Fourier f = outlines::computefourier(in.arr, s, npic, H, options.rotinv);
-        if (f.failed) {
-            r.error = kErrorInEfa;
-            return r;
-        }
-        for (std::int32_t h = 1; h <= H; ++h) {
-            r.efacoeffs[s][4 * h - 3] = f.a[at(h)];
-            r.efacoeffs[s][4 * h - 2] = f.b[at(h)];
-            r.efacoeffs[s][4 * h - 1] = f.c[at(h)];
-            r.efacoeffs[s][4 * h] = f.d[at(h)];
-        }
-        r.ea0 = f.A0;
-        r.ec0 = f.C0;
+    });
+    if (t.failed) {
+        r.error = kErrorInEfa;
+        return r;
     }
+    r.efacoeffs = std::move(t.coeffs);
+    r.ea0 = t.ea0;
+    r.ec0 = t.ec0;
     r.meanshape.assign(at(KM) + 1, 0.0);
     for (std::int32_t j = 1; j <= KM; ++j) {
         std::int32_t count = 0;

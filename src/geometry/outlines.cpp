@@ -134,4 +134,31 @@ Table computetable(const TarrayDD& arr, std::int32_t M, std::int32_t npic, std::
     return t;
 }
 
+FourierTable fouriertable(const TarrayDD& arr, std::int32_t M, std::int32_t npic, std::int32_t H, bool rotinv,
+                          const std::function<void(std::int32_t)>& before)
+{
+    FourierTable t;
+    t.coeffs = TarrayDD(M + 1, 4 * H + 1);
+    t.sizes.assign(static_cast<std::size_t>(M) + 1, 0.0);
+    for (std::int32_t s = 1; s <= M; ++s) {
+        before(s);
+        const Fourier f = computefourier(arr, s, npic, H, rotinv);
+        if (f.failed) {
+            t.failed = true;
+            return t;
+        }
+        for (std::int32_t h = 1; h <= H; ++h) {
+            const auto k = static_cast<std::size_t>(h);
+            t.coeffs[s][4 * h - 3] = f.a[k];
+            t.coeffs[s][4 * h - 2] = f.b[k];
+            t.coeffs[s][4 * h - 1] = f.c[k];
+            t.coeffs[s][4 * h] = f.d[k];
+        }
+        t.sizes[static_cast<std::size_t>(s)] = f.E;
+        t.ea0 = f.A0;
+        t.ec0 = f.C0;
+    }
+    return t;
+}
+
 } // namespace geometry::outlines

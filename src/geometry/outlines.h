@@ -9,6 +9,7 @@
 #include "multivariate/pca.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,19 @@ struct Fourier {
 // first point's offset to the centroid, then normalised for size, and with
 // rotinv for rotation and starting point.
 Fourier computefourier(const TarrayDD& arr, std::int32_t s, std::int32_t npic, std::int32_t H, bool rotinv);
+
+// computefourier of rows 1..M: coeffs[s][4h - 3 .. 4h] hold a, b, c, d of
+// harmonic h, sizes[s] the row's E, ea0 and ec0 the last row's offsets;
+// `before(s)` runs before row s. failed at the first row that fails, the
+// rows after it left unset.
+struct FourierTable {
+    TarrayDD coeffs;
+    TarrayE sizes;
+    double ea0 = 0, ec0 = 0;
+    bool failed = false;
+};
+FourierTable fouriertable(const TarrayDD& arr, std::int32_t M, std::int32_t npic, std::int32_t H, bool rotinv,
+                          const std::function<void(std::int32_t)>& before);
 
 // The Polygon of a rebuilt outline through (x[i], y[i]), i = 1..n: opaque
 // blue stroke, fill 0, solid, tag 0, every flag off.
