@@ -360,22 +360,14 @@ void TgriddingForm::semicolumnsplot()
     if (!arr)
         return;
     const bool counts = countRadio->isChecked();
-    if (grc.start([this] { semicolumnsplot(); })) {
-        grc->axes = true;
-        grc->xlabeltext = "Distance";
-    }
-    grc->ylabeltext = counts ? "Number of point pairs" : "Variance";
-    graph::setscale(*grc);
-    grc->xlabels = false;
-    m_model.model = modelCombo->currentIndex();
-    m_bins = sv::calcbins(m_pairs, m_numbins);
-    sv::semicolumnsplot(*grc, m_pairs, m_bins, m_model, counts);
-    r2Label->setText(text(sv::sserror(m_bins, m_model), 5));
-    graph::autoscale(*grc, true, true);
-    grc->xscalestart = 0;
-    grc->yscalestart = 0;
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    geometry::selectcolumns::distanceplot(grc, [this] { semicolumnsplot(); },
+                                          counts ? "Number of point pairs" : "Variance", true,
+                                          [this, counts](graph::GraphHandle& g) {
+                                              m_model.model = modelCombo->currentIndex();
+                                              m_bins = sv::calcbins(m_pairs, m_numbins);
+                                              sv::semicolumnsplot(g, m_pairs, m_bins, m_model, counts);
+                                              r2Label->setText(text(sv::sserror(m_bins, m_model), 5));
+                                          });
 }
 
 void TgriddingForm::optimButtonClick()

@@ -53,4 +53,23 @@ QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::PlotPage& page, const QS
     return column;
 }
 
+void distanceplot(graph::PlotPage& page, std::function<void()> replot, const std::string& ytitle, bool fromZeroY,
+                  const std::function<void(graph::GraphHandle&)>& draw)
+{
+    if (page.start(std::move(replot))) {
+        page->axes = true;
+        page->xlabeltext = "Distance";
+    }
+    page->ylabeltext = ytitle;
+    graph::setscale(*page);
+    page->xlabels = false;
+    draw(*page);
+    graph::autoscale(*page, true, true);
+    page->xscalestart = 0;
+    if (fromZeroY)
+        page->yscalestart = 0;
+    graph::setscale(*page);
+    graph::drawgraph(*page);
+}
+
 } // namespace geometry::selectcolumns

@@ -11,11 +11,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 class QSize;
 
 namespace graph {
 class PlotPage;
+struct GraphHandle;
 }
 
 namespace ui {
@@ -45,5 +47,12 @@ QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::funct
 // the panel's column layout is returned, the panel in `panel`.
 QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::PlotPage& page, const QSize& size, QWidget*& panel,
                          const QString& pageName = {});
+
+// A plot against distance classes on the page's graph (a new one with axes
+// and "Distance" along x), titled `ytitle` with no x labels: `draw` adds the
+// content, then the graph is scaled to it from 0 along x (and along y when
+// `fromZeroY`) and drawn.
+void distanceplot(graph::PlotPage& page, std::function<void()> replot, const std::string& ytitle, bool fromZeroY,
+                  const std::function<void(graph::GraphHandle&)>& draw);
 
 } // namespace geometry::selectcolumns

@@ -89,20 +89,10 @@ void TspatautocorrForm::columnsplot()
     if (!m_classes)
         return;
     const bool moran = moranRadio->isChecked();
-    if (grc.start([this] { columnsplot(); })) {
-        grc->axes = true;
-        grc->xlabeltext = "Distance";
-    }
-    grc->ylabeltext = moran ? "Moran I" : "Number of point pairs";
-    graph::setscale(*grc);
-    grc->xlabels = false;
-    sa::columnsplot(*grc, *m_classes, moran, critCheck->isChecked());
-    graph::autoscale(*grc, true, true);
-    grc->xscalestart = 0;
-    if (!moran)
-        grc->yscalestart = 0;
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    geometry::selectcolumns::distanceplot(grc, [this] { columnsplot(); }, moran ? "Moran I" : "Number of point pairs",
+                                          !moran, [this, moran](graph::GraphHandle& g) {
+                                              sa::columnsplot(g, *m_classes, moran, critCheck->isChecked());
+                                          });
 }
 
 void TspatautocorrForm::fillgrid()
