@@ -34,12 +34,9 @@ namespace views = geometry::shapepcaviews;
 using views::cacAxisTitle;
 using views::cacComponentName;
 
-TefacacForm::TefacacForm(QWidget* owner) : geometry::ShapePcaKit(owner)
+TefacacForm::TefacacForm(QWidget* owner)
+    : geometry::ShapePcaKit(owner, "EFA Common Allometric Component", {}, QSize(600, 460))
 {
-    setWindowTitle("EFA Common Allometric Component");
-    helpButton()->hide();
-    resize(600, 460);
-
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
     summary.add(new QLabel("Bootstrap N:", summary.page))->setEnabled(false);
@@ -60,12 +57,9 @@ TefacacForm::TefacacForm(QWidget* owner) : geometry::ShapePcaKit(owner)
 
 void TefacacForm::execute()
 {
-    numlib::TmyarrayP fetched = views::fetchOutlines(*this, true);
-    if (!fetched)
-        return;
     // The views keep showing the results of their own selection until the next "Compute".
-    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    QWidget::show();
+    if (holdFetched(views::fetchOutlines(*this, true)))
+        QWidget::show();
 }
 
 void TefacacForm::compute(std::shared_ptr<numlib::Tmyarray> record)
@@ -73,8 +67,7 @@ void TefacacForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     ec::Options options;
     options.H = modesSpin->value();
     options.rotinv = rotCheck->isChecked();
-    startOn(record, multivariate::pca::inputOf(*record), options, &ec::compute,
-            [this](ec::Result result, auto shown) { show(std::move(result), std::move(shown)); }, {.progress = true});
+    startOn(record, multivariate::pca::inputOf(*record), options, &ec::compute, &TefacacForm::show, {.progress = true});
 }
 
 void TefacacForm::show(ec::Result result, std::shared_ptr<numlib::Tmyarray> record)
@@ -99,10 +92,9 @@ void TefacacForm::show(ec::Result result, std::shared_ptr<numlib::Tmyarray> reco
 void TefacacForm::fillscoretable()
 {
     const ec::Result& r = m_result;
-    const bool scaled = m_views.scatter.scaleCheck->isChecked();
-    multivariate::pcatables::fillComponentTable(
-        m_views.Grid1, r.dec.M, r.numcomp, m_shown->rownames,
-        [&r, scaled](int s, int c) { return cac::score(r.dec, s, c, scaled); }, cacComponentName);
+    views::fillScoreTable(
+        m_views, r.dec.M, r.numcomp, m_shown->rownames,
+        [&r](int s, int c, bool scaled) { return cac::score(r.dec, s, c, scaled); }, cacComponentName);
 }
 
 void TefacacForm::filloadtable()
@@ -117,11 +109,9 @@ void TefacacForm::columnsplot1()
 {
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    const lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const cac::Decomposition& dec = m_result.dec;
-    const bool scaled = m_views.scatter.scaleCheck->isChecked();
-    const auto [x, y] =
-        views::scatterScores(dec.M, o.cx, o.cy, [&dec, scaled](int s, int c) { return cac::score(dec, s, c, scaled); });
+    const auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, dec.M,
+                                              [&dec](int s, int c, bool scaled) { return cac::score(dec, s, c, scaled); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
     grc1->xlabeltext = cacAxisTitle(o.cx);
     grc1->ylabeltext = cacAxisTitle(o.cy);
@@ -132,12 +122,7 @@ void TefacacForm::columnsplot2()
 {
     if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
-    views::drawOutlineDeform(grc2, [this] { columnsplot2(); }, [this](graph::GraphHandle& g) {
-        TarrayE a, b, c, d;
-        ec::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
-                        m_views.deform.eigenvalCheck->isChecked(), a, b, c, d);
-        geometry::outlines::addoutline(g, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
-    });
+    views::drawFourierDeform(grc2, [this] { columnsplot2(); }, m_views.deform, m_result, &ec::deformation);
 }
 
 void TefacacForm::columnsplot3()

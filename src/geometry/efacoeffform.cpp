@@ -41,17 +41,9 @@ TefacoeffForm::TefacoeffForm(QWidget* owner) : ui::AnalysisForm(owner)
             drawshape();
     });
 
-    PaintBox1 = grc.build(*this, "Shapes", QString(), QSize(381, 346));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage shapes = grc.side();
-    shapes.page->setObjectName("TabItemShapes");
-    shapes.add(new QLabel("Shape:", shapes.page));
-    shapeCombo = shapes.add(ui::comboBox("shapeCombo", {}, shapes.page));
-    shapes.add(new QLabel("Modes:", shapes.page));
-    modesSpin = shapes.add(ui::spinBox("modesSpin", 1, kHarmonics, 5, shapes.page));
-    graphsetButton = grc.addSettingsButton();
-    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
-    connect(modesSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
+    std::tie(shapeCombo, modesSpin) =
+        geometry::shapepcaviews::addShapesPage(*this, grc, "modesSpin", kHarmonics, [this] { drawshape(); });
+    grc.page()->setObjectName("TabItemShapes");
     TabControl1()->setCurrentIndex(0);
 }
 

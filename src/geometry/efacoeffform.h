@@ -26,8 +26,6 @@ public:
     QCheckBox* rotCheck = nullptr;
     QComboBox* shapeCombo = nullptr;
     QSpinBox* modesSpin = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::GraphHandle* graph() const { return grc.get(); }
 
 private:

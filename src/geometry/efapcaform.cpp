@@ -34,12 +34,8 @@ namespace lpl = geometry::landplots;
 
 namespace views = geometry::shapepcaviews;
 
-TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner)
+TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, "EFA PCA", {}, QSize(600, 460))
 {
-    setWindowTitle("EFA PCA");
-    helpButton()->hide();
-    resize(600, 460);
-
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
     summary.add(new QLabel("Groups", summary.page));
@@ -102,9 +98,8 @@ void TefapcaForm::show(ep::Result result, std::shared_ptr<numlib::Tmyarray> reco
 void TefapcaForm::fillscoretable()
 {
     const ep::Result& r = m_result;
-    const bool scaled = m_views.scatter.scaleCheck->isChecked();
-    multivariate::pcatables::fillComponentTable(m_views.Grid1, r.M, r.numcomp, m_record->rownames,
-                                                [&r, scaled](int s, int j) { return ep::score(r, s, j, scaled); });
+    views::fillScoreTable(m_views, r.M, r.numcomp, m_record->rownames,
+                          [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); });
 }
 
 void TefapcaForm::filloadtable()
@@ -118,14 +113,10 @@ void TefapcaForm::columnsplot1()
 {
     if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const ep::Result& r = m_result;
-    const bool scaled = m_views.scatter.scaleCheck->isChecked();
-    const auto [x, y] =
-        views::scatterScores(r.M, o.cx, o.cy, [&r, scaled](int s, int j) { return ep::score(r, s, j, scaled); });
-    if (o.tree && !m_distmat)
-        m_distmat = ep::distances(r);
-    o.distmat = o.tree ? &*m_distmat : nullptr;
+    auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
+                                        [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); });
+    treeDistances(o, [&r] { return ep::distances(r); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, {}, o);
     graph::drawgraph(*grc1);
 }
@@ -134,12 +125,7 @@ void TefapcaForm::columnsplot2()
 {
     if (!m_record || m_views.deform.shapeCombo->count() == 0)
         return;
-    views::drawOutlineDeform(grc2, [this] { columnsplot2(); }, [this](graph::GraphHandle& g) {
-        TarrayE a, b, c, d;
-        ep::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
-                        m_views.deform.eigenvalCheck->isChecked(), a, b, c, d);
-        geometry::outlines::addoutline(g, a, b, c, d, m_result.H, m_result.ea0, m_result.ec0, 100);
-    });
+    views::drawFourierDeform(grc2, [this] { columnsplot2(); }, m_views.deform, m_result, &ep::deformation);
 }
 
 void TefapcaForm::columnsplot3()

@@ -38,5 +38,4 @@ private:
 
     geometry::shapepcaviews::OutlineViews m_views;
     geometry::efapca::Result m_result;
-    std::optional<TarrayDD> m_distmat;   // built when the spanning tree is first drawn
 };

@@ -27,10 +27,9 @@ namespace es = geometry::eigenshapes;
 namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 
-TeigenshapesForm::TeigenshapesForm(QWidget* owner) : geometry::ShapePcaKit(owner)
+TeigenshapesForm::TeigenshapesForm(QWidget* owner)
+    : geometry::ShapePcaKit(owner, "Eigenshapes", "eigenshapes.html", QSize(600, 460))
 {
-    describe("Eigenshapes", "eigenshapes.html", QSize(600, 460));
-
     const ui::SidePage summary = addSummaryPage();
     closedCheck = summary.add(ui::checkBox("Closed outline", "closedCheck", summary.page));
     summary.add(new QLabel("Groups", summary.page));
@@ -50,10 +49,8 @@ TeigenshapesForm::TeigenshapesForm(QWidget* owner) : geometry::ShapePcaKit(owner
 
 void TeigenshapesForm::execute()
 {
-    numlib::TmyarrayP fetched = views::fetchOutlines(*this, false);
-    if (!fetched)
+    if (!holdFetched(views::fetchOutlines(*this, false)))
         return;
-    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     groupsCombo->setEnabled(m_record->numgroups1 > 1);
     compute(m_record);
 }
@@ -63,8 +60,8 @@ void TeigenshapesForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     es::Options options;
     options.closed = closedCheck->isChecked();
     options.groups = static_cast<es::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    startOn(record, multivariate::pca::inputOf(*record), options, &es::compute,
-            [this](es::Result result, auto shown) { show(std::move(result), std::move(shown)); }, {.progress = true});
+    startOn(record, multivariate::pca::inputOf(*record), options, &es::compute, &TeigenshapesForm::show,
+            {.progress = true});
 }
 
 void TeigenshapesForm::show(es::Result result, std::shared_ptr<numlib::Tmyarray> record)
@@ -90,23 +87,18 @@ void TeigenshapesForm::show(es::Result result, std::shared_ptr<numlib::Tmyarray>
 void TeigenshapesForm::fillscoretable()
 {
     const es::Result& r = m_result;
-    const bool scaled = m_views.scatter.scaleCheck->isChecked();
-    multivariate::pcatables::fillComponentTable(m_views.Grid1, r.M, r.numcomp, m_shown->rownames,
-                                                [&r, scaled](int s, int c) { return es::score(r, s, c, scaled); });
+    views::fillScoreTable(m_views, r.M, r.numcomp, m_shown->rownames,
+                          [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); });
 }
 
 void TeigenshapesForm::columnsplot1()
 {
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const es::Result& r = m_result;
-    const bool scaled = m_views.scatter.scaleCheck->isChecked();
-    const auto [x, y] =
-        views::scatterScores(r.M, o.cx, o.cy, [&r, scaled](int s, int c) { return es::score(r, s, c, scaled); });
-    if (o.tree && !m_distmat)
-        m_distmat = es::distances(r);
-    o.distmat = o.tree ? &*m_distmat : nullptr;
+    auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
+                                        [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); });
+    treeDistances(o, [&r] { return es::distances(r); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
     graph::drawgraph(*grc1);
 }

@@ -39,6 +39,5 @@ private:
     geometry::shapepcaviews::OutlineViews m_views;
     std::shared_ptr<numlib::Tmyarray> m_shown; // the selection of the results shown
     geometry::eigenshapes::Result m_result;
-    std::optional<TarrayDD> m_distmat;         // built when the spanning tree is first drawn
     bool m_showing = false;
 };

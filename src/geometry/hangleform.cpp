@@ -56,15 +56,7 @@ ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(startCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     connect(smoothCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
 
-    PaintBox1 = views::buildPage(grc1, *this, "Shapes", "PaintBox1");
-    const ui::SidePage& shapes = grc1.side();
-    shapes.add(new QLabel("Shape:", shapes.page));
-    shapeCombo = shapes.add(ui::comboBox("shapeCombo", {}, shapes.page));
-    shapes.add(new QLabel("Modes:", shapes.page));
-    modeSpin = shapes.add(ui::spinBox("modeSpin", 1, 23, 5, shapes.page));
-    graphsetButton = grc1.addSettingsButton();
-    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
-    connect(modeSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
+    std::tie(shapeCombo, modeSpin) = views::addShapesPage(*this, grc1, "modeSpin", 23, [this] { drawshape(); });
     TabControl1()->setCurrentIndex(0);
 }
 

@@ -41,8 +41,6 @@ private:
     QComboBox* smoothCombo = nullptr;
     QComboBox* shapeCombo = nullptr;
     QSpinBox* modeSpin = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
     // The selection: row names and each row's present values in column order.
     struct Outlines {

@@ -50,12 +50,11 @@ cac::Input inputOf(const numlib::Tmyarray& a, int dimension)
 
 } // namespace
 
-geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD) : ShapePcaKit(owner), m_threeD(threeD)
+geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD)
+    : ShapePcaKit(owner, "Landmark Common Allometric Component", threeD ? "land3dcac.html" : "land2dcac.html",
+                  QSize(570, 449)),
+      m_threeD(threeD)
 {
-    setWindowTitle("Landmark Common Allometric Component");
-    setHelpPage(threeD ? "land3dcac.html" : "land2dcac.html");
-    resize(570, 449);
-
     const ui::SidePage summary = addSummaryPage();
     logCheck = summary.add(ui::checkBox("Log transform sizes", "logCheck", summary.page, true));
     addComputeButton(summary, "Recompute");
@@ -84,8 +83,7 @@ void geometry::LandmarkCacKit::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     cac::Options options;
     options.logsizes = logCheck->isChecked();
-    startOn(record, inputOf(*record, m_threeD ? 3 : 2), options, &cac::compute,
-            [this](cac::Result result, auto shown) { show(std::move(result), std::move(shown)); });
+    startOn(record, inputOf(*record, m_threeD ? 3 : 2), options, &cac::compute, &LandmarkCacKit::show);
     // The three-dimensional window shows no busy indicator.
     if (m_threeD)
         AniIndicator1()->hide();
@@ -122,10 +120,9 @@ void geometry::LandmarkCacKit::show(cac::Result result, std::shared_ptr<numlib::
 void geometry::LandmarkCacKit::fillscoretable()
 {
     const cac::Result& r = m_result;
-    const bool scaled = m_views.scatter.scaleCheck->isChecked();
-    multivariate::pcatables::fillComponentTable(
-        m_views.Grid1, r.dec.M, r.numcomp, m_record->rownames,
-        [&r, scaled](int i, int c) { return cac::score(r.dec, i, c, scaled); }, cacComponentName);
+    views::fillScoreTable(
+        m_views, r.dec.M, r.numcomp, m_record->rownames,
+        [&r](int i, int c, bool scaled) { return cac::score(r.dec, i, c, scaled); }, cacComponentName);
 }
 
 void geometry::LandmarkCacKit::filloadtable()
@@ -141,12 +138,9 @@ void geometry::LandmarkCacKit::columnsplot1()
 {
     if (!m_record || !drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    const lpl::ScatterOptions o =
-        views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const cac::Decomposition& dec = m_result.dec;
-    const bool scaled = m_views.scatter.scaleCheck->isChecked();
-    const auto [x, y] =
-        views::scatterScores(dec.M, o.cx, o.cy, [&dec, scaled](int i, int c) { return cac::score(dec, i, c, scaled); });
+    const auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, dec.M,
+                                              [&dec](int i, int c, bool scaled) { return cac::score(dec, i, c, scaled); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
     grc1->xlabeltext = cacAxisTitle(o.cx);
     grc1->ylabeltext = cacAxisTitle(o.cy);

@@ -34,15 +34,11 @@ namespace lpl = geometry::landplots;
 
 namespace views = geometry::shapepcaviews;
 
-geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD) : ShapePcaKit(owner), m_threeD(threeD)
+geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD)
+    : ShapePcaKit(owner, threeD ? "3D landmarks PCA" : "Landmarks PCA", threeD ? "landpca3d.html" : "landpca.html",
+                  threeD ? QSize(575, 460) : QSize(555, 449)),
+      m_threeD(threeD)
 {
-    setWindowTitle(threeD ? "3D landmarks PCA" : "Landmarks PCA");
-    setHelpPage(threeD ? "landpca3d.html" : "landpca.html");
-    if (threeD)
-        resize(575, 460);
-    else
-        resize(555, 449);
-
     const ui::SidePage summary = addSummaryPage();
     summary.add(new QLabel("Groups", summary.page));
     groupsCombo =
@@ -147,9 +143,8 @@ void geometry::LandmarkPcaKit::fillscoretable()
     if (!m_record || m_result.numcomp == 0)
         return;
     const lp::Result& r = m_result;
-    const bool scaled = m_views.scatter.scaleCheck->isChecked();
-    multivariate::pcatables::fillComponentTable(m_views.Grid1, r.M, r.numcomp, m_record->rownames,
-                                                [&r, scaled](int i, int k) { return lp::score(r, i, k, scaled); });
+    views::fillScoreTable(m_views, r.M, r.numcomp, m_record->rownames,
+                          [&r](int i, int k, bool scaled) { return lp::score(r, i, k, scaled); });
 }
 
 void geometry::LandmarkPcaKit::filloadtable()
@@ -165,8 +160,9 @@ void geometry::LandmarkPcaKit::columnsplot1()
 {
     if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
-    lpl::ScatterOptions o = views::beginScatter(m_views.scatter, grc1, [this] { columnsplot1(); });
     const lp::Result& r = m_result;
+    auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
+                                        [&r](int i, int c, bool scaled) { return lp::score(r, i, c, scaled); });
     const int c1 = o.cx, c2 = o.cy;
     const bool scaled = m_views.scatter.scaleCheck->isChecked();
     auto factor = [&r, scaled](int c) {
@@ -175,19 +171,18 @@ void geometry::LandmarkPcaKit::columnsplot1()
     };
     const double a = factor(c1), b = factor(c2);
     const auto N = static_cast<std::size_t>(r.N);
-    const auto [x, y] = views::scatterScores(r.M, c1, c2, [&r, scaled](int i, int c) { return lp::score(r, i, c, scaled); });
     TarrayE bx(N + 1, 0.0), by(N + 1, 0.0);
     for (std::size_t j = 1; j <= N; ++j) {
         bx[j] = a * r.V[static_cast<std::int32_t>(j)][c1];
         by[j] = b * r.V[static_cast<std::int32_t>(j)][c2];
     }
-    if (o.tree && !m_distmat) {
+    treeDistances(o, [&r]() -> std::optional<TarrayDD> {
         int err = 0;
-        m_distmat = lp::distances(r, err);
+        TarrayDD d = lp::distances(r, err);
         if (err != 0)
-            m_distmat.reset();
-    }
-    o.distmat = o.tree && m_distmat ? &*m_distmat : nullptr;
+            return std::nullopt;
+        return d;
+    });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), bx, by, m_record->colnames, o);
     graph::drawgraph(*grc1);
 }

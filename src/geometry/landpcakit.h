@@ -54,7 +54,6 @@ private:
     QLineEdit* bootNumber = nullptr;
 
     geometry::landpca::Result m_result;
-    std::optional<TarrayDD> m_distmat;     // built when the spanning tree is first drawn
     bool first = false;                    // the next deformation drawing follows a computation
     bool m_threeD = false;
     bool m_showing = false;                // a new result is being shown: no view updates

@@ -5,7 +5,13 @@
 
 #include <QPushButton>
 
-geometry::ShapePcaKit::ShapePcaKit(QWidget* owner) : ui::AnalysisForm(owner) {}
+geometry::ShapePcaKit::ShapePcaKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size)
+    : ui::AnalysisForm(owner)
+{
+    describe(caption, helpPage, size);
+    if (helpPage.isEmpty())
+        helpButton()->hide();
+}
 
 void geometry::ShapePcaKit::recompute()
 {
@@ -23,6 +29,22 @@ void geometry::ShapePcaKit::addComputeButton(const ui::SidePage& summary, const 
     recomputeButton = summary.add(ui::pushButton(caption, "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &ShapePcaKit::recompute);
+}
+
+void geometry::ShapePcaKit::treeDistances(geometry::landplots::ScatterOptions& o,
+                                          const std::function<std::optional<TarrayDD>()>& distances)
+{
+    if (o.tree && !m_distmat)
+        m_distmat = distances();
+    o.distmat = o.tree && m_distmat ? &*m_distmat : nullptr;
+}
+
+bool geometry::ShapePcaKit::holdFetched(numlib::TmyarrayP fetched)
+{
+    if (!fetched)
+        return false;
+    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    return true;
 }
 
 void geometry::ShapePcaKit::computeFetched(numlib::TmyarrayP fetched)

@@ -32,6 +32,21 @@ graph::ImagePlotBox* buildPage(graph::PlotPage& page, ui::AnalysisForm& form, co
     return box;
 }
 
+std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::PlotPage& page, const QString& modesName,
+                                               int maxModes, const std::function<void()>& changed)
+{
+    buildPage(page, form, "Shapes", "PaintBox1");
+    const ui::SidePage& shapes = page.side();
+    shapes.add(new QLabel("Shape:", shapes.page));
+    QComboBox* shape = shapes.add(ui::comboBox("shapeCombo", {}, shapes.page));
+    shapes.add(new QLabel("Modes:", shapes.page));
+    QSpinBox* modes = shapes.add(ui::spinBox(modesName, 1, maxModes, 5, shapes.page));
+    page.addSettingsButton();
+    QObject::connect(shape, &QComboBox::currentIndexChanged, &form, changed);
+    QObject::connect(modes, &QSpinBox::valueChanged, &form, changed);
+    return {shape, modes};
+}
+
 numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty)
 {
     numlib::TmyarrayP fetched = acceptEmpty ? form.fetchArrayAcceptingEmpty() : form.fetchArray();
@@ -157,6 +172,16 @@ std::pair<TarrayE, TarrayE> scatterScores(std::int32_t M, std::int32_t c1, std::
     return {std::move(x), std::move(y)};
 }
 
+std::tuple<landplots::ScatterOptions, TarrayE, TarrayE>
+beginScores(const ScatterPage& controls, graph::PlotPage& page, std::function<void()> replot, std::int32_t M,
+            const std::function<double(std::int32_t, std::int32_t, bool)>& score)
+{
+    landplots::ScatterOptions o = beginScatter(controls, page, std::move(replot));
+    const bool scaled = controls.scaleCheck->isChecked();
+    auto [x, y] = scatterScores(M, o.cx, o.cy, [&](std::int32_t s, std::int32_t c) { return score(s, c, scaled); });
+    return {o, std::move(x), std::move(y)};
+}
+
 GridControls addGridControls(const ui::SidePage& page, const std::function<void()>& changed)
 {
     GridControls c;
@@ -249,6 +274,15 @@ OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& l
     return v;
 }
 
+void fillScoreTable(const ComponentViews& views, std::int32_t M, std::int32_t numcomp, const StringList& rownames,
+                    const std::function<double(std::int32_t, std::int32_t, bool)>& score,
+                    const multivariate::pcatables::ComponentName& name)
+{
+    const bool scaled = views.scatter.scaleCheck->isChecked();
+    multivariate::pcatables::fillComponentTable(
+        views.Grid1, M, numcomp, rownames, [&](std::int32_t s, std::int32_t c) { return score(s, c, scaled); }, name);
+}
+
 void listOutlineComponents(const OutlineViews& views, std::int32_t listed)
 {
     multivariate::pcatables::fillComponentLists(listed, views.scatter.pc1Combo, views.scatter.pc2Combo,
@@ -317,6 +351,17 @@ void drawOutlineDeform(graph::PlotPage& page, std::function<void()> replot,
     draw(*page);
     graph::setscale(*page);
     graph::drawgraph(*page);
+}
+
+void drawFourierDeform(graph::PlotPage& page, std::function<void()> replot, const OutlineDeformPage& controls,
+                       std::int32_t H, double ea0, double ec0, const FourierDeformation& coefficients)
+{
+    drawOutlineDeform(page, std::move(replot), [&](graph::GraphHandle& g) {
+        TarrayE a, b, c, d;
+        coefficients(controls.shapeCombo->currentIndex() + 1, controls.scoreSpin->value(),
+                     controls.eigenvalCheck->isChecked(), a, b, c, d);
+        outlines::addoutline(g, a, b, c, d, H, ea0, ec0, 100);
+    });
 }
 
 std::pair<QSpinBox*, QCheckBox*> addModeControls(const ui::SidePage& page)

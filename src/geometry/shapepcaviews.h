@@ -4,6 +4,7 @@
 
 #include "geometry/landplots.h"
 #include "graph/ui/plotpage.h"
+#include "multivariate/pcatables.h"
 #include "numlib/records.h"
 #include "ui/widgetsfwd.h"
 
@@ -15,6 +16,7 @@
 #include <string>
 
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 namespace geometry {
@@ -37,6 +39,13 @@ inline constexpr QSize kCacBitmap{394, 345};
 // of `bitmap` pixels (at least 200 x 200 on screen).
 graph::ImagePlotBox* buildPage(graph::PlotPage& page, ui::AnalysisForm& form, const QString& caption,
                                const QString& name, QSize bitmap = kBitmap);
+
+// The page "Shapes" of the Fourier coefficient windows: the plot box
+// PaintBox1 with "Shape:" over shapeCombo, "Modes:" over a box named
+// `modesName` (1 to `maxModes`, 5) and "Graph settings"; `changed` runs when
+// the shape or the modes change. Gives the combo and the box.
+std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::PlotPage& page, const QString& modesName,
+                                               int maxModes, const std::function<void()>& changed);
 
 // The selection of an outline components window, fetched by `form` (nothing
 // while it is busy; a selection without a valid value accepted when
@@ -97,6 +106,11 @@ geometry::landplots::ScatterOptions beginScatter(const ScatterPage& controls, gr
 // x[i], y[i] := score(i, c), i = 1..M, for the chosen components.
 std::pair<TarrayE, TarrayE> scatterScores(std::int32_t M, std::int32_t c1, std::int32_t c2,
                                           const std::function<double(std::int32_t, std::int32_t)>& score);
+// beginScatter, then the scores of rows 1..M on the chosen components:
+// score(row, component, scaled), scaled as "Eigenvalue scale" is.
+std::tuple<geometry::landplots::ScatterOptions, TarrayE, TarrayE>
+beginScores(const ScatterPage& controls, graph::PlotPage& page, std::function<void()> replot, std::int32_t M,
+            const std::function<double(std::int32_t, std::int32_t, bool)>& score);
 
 // The controls of a landmark deformation's vectors, grid and links:
 // "Vectors", "Grid (relative warp)", "Expansion factors", "Links" and
@@ -172,6 +186,11 @@ struct ComponentViews {
 struct OutlineViews : ComponentViews {
     OutlineDeformPage deform;
 };
+// The score table (Grid1) of rows 1..M named from rownames:
+// score(row, component, scaled), scaled as "Eigenvalue scale" is.
+void fillScoreTable(const ComponentViews& views, std::int32_t M, std::int32_t numcomp, const StringList& rownames,
+                    const std::function<double(std::int32_t, std::int32_t, bool)>& score,
+                    const multivariate::pcatables::ComponentName& name = {});
 OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& layout,
                              std::initializer_list<std::function<void()>> replots,
                              std::initializer_list<graph::PlotPage*> pages);
@@ -214,6 +233,24 @@ void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, co
 // filled polygons): `draw` adds the outline between two rescalings; drawn.
 void drawOutlineDeform(graph::PlotPage& page, std::function<void()> replot,
                        const std::function<void(graph::GraphHandle&)>& draw);
+// An elliptic Fourier outline of H harmonics about (ea0, ec0), 100 points,
+// deformed along the component chosen in `controls`: coefficients(component,
+// score, eigenscale, a, b, c, d) gives its coefficients; drawOutlineDeform.
+using FourierDeformation =
+    std::function<void(std::int32_t, double, bool, TarrayE&, TarrayE&, TarrayE&, TarrayE&)>;
+void drawFourierDeform(graph::PlotPage& page, std::function<void()> replot, const OutlineDeformPage& controls,
+                       std::int32_t H, double ea0, double ec0, const FourierDeformation& coefficients);
+// The same for a result with H, ea0 and ec0 and its deformation routine.
+template <class Result>
+void drawFourierDeform(graph::PlotPage& page, std::function<void()> replot, const OutlineDeformPage& controls,
+                       const Result& r,
+                       void (*deformation)(const Result&, std::int32_t, double, bool, TarrayE&, TarrayE&, TarrayE&,
+                                           TarrayE&))
+{
+    drawFourierDeform(page, std::move(replot), controls, r.H, r.ea0, r.ec0,
+                      [&r, deformation](std::int32_t j, double t, bool eigenscale, TarrayE& a, TarrayE& b, TarrayE& c,
+                                        TarrayE& d) { deformation(r, j, t, eigenscale, a, b, c, d); });
+}
 
 // The summary's "Modes:" over modesSpin (4 to 40, 20) and "Invariant to
 // rotation+start" (rotCheck) of the elliptic Fourier windows.
