@@ -87,14 +87,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = kTooLarge;
         return r;
     }
-    int err = 0;
     r.dist = TarrayDD(n + 1, n + 1);
-    const std::string failed = firstError(
-        [&] { numlib::distbyindex(options.index, in.arr, r.dist, n, in.dims, err, false, in.datatypes, in.owner); });
-    if (err != 0) {
-        r.error = failed.empty() ? kDistanceFailed : failed;
+    r.error = indexdistances(options.index, in.arr, n, in.dims, in.datatypes, in.owner, r.dist);
+    if (!r.error.empty())
         return r;
-    }
     base::step(progress, 1, 100);
 
     TarrayDD g = neighbourgraph(r.dist, n, options.k);

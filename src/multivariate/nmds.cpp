@@ -380,13 +380,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     StringList types;
     for (std::size_t j = at(E); j < in.datatypes.size(); ++j)
         types.push_back(in.datatypes[j]);
-    int err = 0;
-    const std::string failed =
-        firstError([&] { numlib::distbyindex(options.index, X, r.carr, M, Nd, err, false, types, in.owner); });
-    if (err != 0) {
-        r.error = failed.empty() ? kDistanceFailed : failed;
+    r.error = indexdistances(options.index, X, M, Nd, types, in.owner, r.carr);
+    if (!r.error.empty())
         return r;
-    }
     const Targets targets = targetranks(r.carr, M);
     const std::vector<double> starts = in.starts.empty() ? drawstarts(M, D, options.runs) : in.starts;
 

@@ -78,14 +78,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = kTooSmall;
         return r;
     }
-    int errflag = 0;
     r.carr = TarrayDD(M + 1, M + 1);
-    const std::string failed = firstError(
-        [&] { numlib::distbyindex(options.index, in.arr, r.carr, M, in.N, errflag, false, in.datatypes, in.owner); });
-    if (errflag != 0) {
-        r.error = failed.empty() ? kDistanceFailed : failed;
+    r.error = indexdistances(options.index, in.arr, M, in.N, in.datatypes, in.owner, r.carr);
+    if (!r.error.empty())
         return r;
-    }
     base::step(progress, 1, 10);
 
     const int c = options.exponent;

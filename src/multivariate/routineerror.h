@@ -2,12 +2,21 @@
 // The multivariate routines' error texts: base::firstError, and the error of
 // a distance routine that sent no message of its own.
 
+#include "base/arrays.h"
 #include "base/messages.h"
+
+#include <string>
 
 namespace multivariate {
 
 using base::firstError;
 
 inline constexpr const char* kDistanceFailed = "Error in distance computation";
+
+// The distances d[1..n][1..n] of the rows of arr[1..n][1..m] under `index`
+// (a position in numlib::kDistanceNames), the routine's messages passed on:
+// empty when they hold, else its first error or kDistanceFailed.
+std::string indexdistances(int index, const TarrayDD& arr, int n, int m, const StringList& datatypes, void* owner,
+                           TarrayDD& d);
 
 } // namespace multivariate
