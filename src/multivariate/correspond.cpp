@@ -48,20 +48,20 @@ Check check(const TarrayDD& a, std::int32_t M, std::int32_t N)
         }
     if (s == 0)
         return {Stage::BeforeShow, kAllZero};
-    for (std::int32_t i = 1; i <= M; ++i) {
-        double r = 0;
-        for (std::int32_t j = 1; j <= N; ++j)
-            r += a[i][j] / s;
-        if (r == 0)
+    // The share of the grand total in rows i0..i1 and columns j0..j1.
+    const auto share = [&a, s](std::int32_t i0, std::int32_t i1, std::int32_t j0, std::int32_t j1) {
+        double sum = 0;
+        for (std::int32_t i = i0; i <= i1; ++i)
+            for (std::int32_t j = j0; j <= j1; ++j)
+                sum += a[i][j] / s;
+        return sum;
+    };
+    for (std::int32_t i = 1; i <= M; ++i)
+        if (share(i, i, 1, N) == 0)
             return {Stage::BeforeShow, kZeroRows};
-    }
-    for (std::int32_t j = 1; j <= N; ++j) {
-        double c = 0;
-        for (std::int32_t i = 1; i <= M; ++i)
-            c += a[i][j] / s;
-        if (c == 0)
+    for (std::int32_t j = 1; j <= N; ++j)
+        if (share(1, M, j, j) == 0)
             return {Stage::AfterShow, kZeroColumns};
-    }
     return {};
 }
 

@@ -133,20 +133,20 @@ std::string check(const Input& in, bool& noDowncore)
     noDowncore = split.noDowncore;
     if (!split.error.empty())
         return split.error;
-    for (std::int32_t i = 1; i <= split.nmod; ++i) {
-        double total = 0;
-        for (std::int32_t k = 2; k <= in.numcolumns; ++k)
-            total += in.arr[i][k] == MISSING ? 0 : in.arr[i][k];
-        if (total == 0)
+    // The total of the present cells of rows i0..i1 and columns k0..k1.
+    const auto total = [&in](std::int32_t i0, std::int32_t i1, std::int32_t k0, std::int32_t k1) {
+        double sum = 0;
+        for (std::int32_t i = i0; i <= i1; ++i)
+            for (std::int32_t k = k0; k <= k1; ++k)
+                sum += in.arr[i][k] == MISSING ? 0 : in.arr[i][k];
+        return sum;
+    };
+    for (std::int32_t i = 1; i <= split.nmod; ++i)
+        if (total(i, i, 2, in.numcolumns) == 0)
             return "Row " + constrained::nameOf(in.rownames, i) + " has zero total";
-    }
-    for (std::int32_t k = 2; k <= in.numcolumns; ++k) {
-        double total = 0;
-        for (std::int32_t i = 1; i <= split.nmod; ++i)
-            total += in.arr[i][k] == MISSING ? 0 : in.arr[i][k];
-        if (total == 0)
+    for (std::int32_t k = 2; k <= in.numcolumns; ++k)
+        if (total(1, split.nmod, k, k) == 0)
             return "Column " + constrained::nameOf(in.colnames, k) + " has zero total";
-    }
     for (std::int32_t i = 1; i <= in.numrows; ++i)
         for (std::int32_t k = 2; k <= in.numcolumns; ++k)
             if (in.arr[i][k] == MISSING)
