@@ -4,6 +4,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/correlogramkit.h"
+#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -35,15 +36,12 @@ TautoassocForm::TautoassocForm(QWidget* owner)
 
 void TautoassocForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched)
+    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        return timeseries::series::checked<aa::Data>(c, aa::check);
+    });
+    if (!read)
         return;
-    aa::Data data;
-    if (const std::string e = aa::check(*fetched, data); !e.empty()) {
-        ui::showError(e);
-        return;
-    }
-    m_data = std::move(data);
+    m_data = std::move(read->value);
     {
         const QSignalBlocker block(norepCheck);
         if (m_data->n > aa::kMaxExact)

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "shell/document/selection.h"
+#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/refusals.h"
@@ -55,15 +56,12 @@ TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmarkovForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns(shell::stringcolumnerror);
-    if (!fetched)
+    auto read = select([this] { return fetchColumns(shell::stringcolumnerror); }, [](const numlib::Tcolumns& c) {
+        return timeseries::series::checked<markov::Chain>(c, markov::build);
+    });
+    if (!read)
         return;
-    auto chain = std::make_shared<markov::Chain>();
-    if (const std::string error = markov::build(*fetched, *chain); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
-    m_chain = std::move(chain);
+    m_chain = std::make_shared<const markov::Chain>(std::move(read->value));
     compute();
     fillgrid();
     show();

@@ -54,6 +54,21 @@ struct ReadPairs {
 };
 ReadPairs readPairs(const numlib::Tcolumns& columns, const std::function<std::string(Pairs&)>& prepare);
 
+// What a check routine filling a `T` from the selection gives: the value and
+// the routine's refusal (empty when it passed).
+template <typename T>
+struct Checked {
+    T value;
+    std::string error;
+};
+template <typename T, typename Check>
+Checked<T> checked(const numlib::Tcolumns& columns, Check check)
+{
+    Checked<T> read;
+    read.error = check(columns, read.value);
+    return read;
+}
+
 // Subtracts the mean of the values and sorts the pairs by time.
 void centreAndSort(Pairs& pairs);
 
