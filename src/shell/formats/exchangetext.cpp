@@ -238,13 +238,27 @@ std::string fileNamePart(const std::string& path)
 
 // --- Sheet growth ---------------------------------------------------------------------------------
 
+namespace {
+
+// Grows one count of the sheet from old to count by `set`, a fault at offset
+// saying `tooMany` when the sheet cannot hold it; false when the count was
+// large enough already.
+bool grow(Sheet& sheet, int old, int count, bool (Sheet::*set)(int), std::size_t offset, const char* tooMany)
+{
+    if (count <= old)
+        return false;
+    if (!(sheet.*set)(count))
+        fail(offset, tooMany);
+    return true;
+}
+
+} // namespace
+
 void growRows(Sheet& sheet, int rowCount, std::size_t offset, bool nameRows)
 {
     const int old = sheet.rowCount();
-    if (rowCount <= old)
+    if (!grow(sheet, old, rowCount, &Sheet::setRowCount, offset, "The file needs more rows than a sheet can hold"))
         return;
-    if (!sheet.setRowCount(rowCount))
-        fail(offset, "The file needs more rows than a sheet can hold");
     for (int r = std::max(old, kFirstDataRow); r < rowCount; ++r) {
         const std::string name = nameRows ? dataRowName(r) : std::string();
         const std::string_view cells[] = {kDefaultColor, kDefaultSymbol, name};
@@ -255,10 +269,8 @@ void growRows(Sheet& sheet, int rowCount, std::size_t offset, bool nameRows)
 void growColumns(Sheet& sheet, int colCount, std::size_t offset, std::string (*nameOf)(int))
 {
     const int old = sheet.colCount();
-    if (colCount <= old)
+    if (!grow(sheet, old, colCount, &Sheet::setColCount, offset, "The file needs more columns than a sheet can hold"))
         return;
-    if (!sheet.setColCount(colCount))
-        fail(offset, "The file needs more columns than a sheet can hold");
     for (int c = std::max(old, kFirstDataCol); c < colCount; ++c) {
         sheet.setText(c, kTypeRow, kTypeDefault);
         if (nameOf)

@@ -39,15 +39,23 @@ QVBoxLayout* column(std::initializer_list<QWidget*> widgets)
     return layout;
 }
 
+// The frame both dialogs share: named, titled and not modal, laid out on a
+// grid whose first row is "Find what:", its box left to the dialog.
+QGridLayout* findFrame(QDialog* dialog, const char* name, const char* title)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    dialog->setModal(false);
+    auto* grid = new QGridLayout(dialog);
+    grid->addWidget(new QLabel("Find what:", dialog), 0, 0);
+    return grid;
+}
+
 } // namespace
 
 TfindDialog::TfindDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_owner(owner)
 {
-    setObjectName("FindDialog1");
-    setWindowTitle("Find");
-    setModal(false);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Find what:", this), 0, 0);
+    QGridLayout* grid = findFrame(this, "FindDialog1", "Find");
     findEdit = ui::lineEdit("findEdit", this);
     grid->addWidget(findEdit, 0, 1);
     caseCheck = ui::checkBox("Case sensitive", "caseCheck", this);
@@ -91,11 +99,7 @@ void TfindDialog::search(bool backward)
 
 TreplaceDialog::TreplaceDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_owner(owner)
 {
-    setObjectName("ReplaceDialog1");
-    setWindowTitle("Replace");
-    setModal(false);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Find what:", this), 0, 0);
+    QGridLayout* grid = findFrame(this, "ReplaceDialog1", "Replace");
     findCombo = ui::named(new QComboBox(this), "findCombo");
     findCombo->setEditable(true);
     findCombo->setInsertPolicy(QComboBox::NoInsert);
