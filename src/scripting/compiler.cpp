@@ -87,6 +87,16 @@ private:
     SNodePtr stmt(const Stmt* s);
     std::unique_ptr<BlockStmt> block(const std::vector<StmtPtr>& list);
     void fillBlock(BlockStmt& b, const std::vector<StmtPtr>& list);
+    // A try statement: its body, then from the else list its handler or its
+    // final part (second).
+    template <typename Node, BlockStmt Node::*second>
+    SNodePtr tryStmt(const Stmt& st)
+    {
+        auto n = std::make_unique<Node>();
+        fillBlock(n->body, st.body);
+        fillBlock((*n).*second, st.elseBody);
+        return n;
+    }
 
     const Registry& registry_;
     const EngineOptions& options_;
@@ -669,20 +679,8 @@ SNodePtr Compiler::stmt(const Stmt* st)
         out = std::move(n);
         break;
     }
-    case StmtKind::TryExcept: {
-        auto n = std::make_unique<TryExceptStmt>();
-        fillBlock(n->body, st->body);
-        fillBlock(n->handler, st->elseBody);
-        out = std::move(n);
-        break;
-    }
-    case StmtKind::TryFinally: {
-        auto n = std::make_unique<TryFinallyStmt>();
-        fillBlock(n->body, st->body);
-        fillBlock(n->final, st->elseBody);
-        out = std::move(n);
-        break;
-    }
+    case StmtKind::TryExcept: out = tryStmt<TryExceptStmt, &TryExceptStmt::handler>(*st); break;
+    case StmtKind::TryFinally: out = tryStmt<TryFinallyStmt, &TryFinallyStmt::final>(*st); break;
     case StmtKind::Raise: {
         auto n = std::make_unique<RaiseStmt>();
         if (st->expr)
