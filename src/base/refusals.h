@@ -16,5 +16,10 @@ inline constexpr const char* kMissingNotSupported = "Missing values not supporte
 // The refusal of a selection smaller than 2 rows by 2 columns.
 inline constexpr const char* kTwoByTwoRequired = "At least 2 rows and 2 columns required";
 inline constexpr const char* kNegativeNotSupported = "Negative values not supported";
+// Followed by the column's name.
+inline constexpr const char* kNoValidData = "No valid data in column ";
+inline constexpr const char* kRegressionNotInvertible = "Matrix not invertible - multiple regression failed";
+inline constexpr const char* kManovaCases = "Need two more cases than variables for MANOVA";
+inline constexpr const char* kBootstrapFailed = "Bootstrapping failed";
 
 } // namespace base

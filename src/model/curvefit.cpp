@@ -61,6 +61,18 @@ Pairs completepairs(const TarrayE& x, const TarrayE& y)
     return p;
 }
 
+Columns columnsOf(const numlib::Tcolumns& fetched)
+{
+    const auto& cols = fetched.columnlist;
+    Columns data;
+    data.x = spanOf(*cols[0]);
+    data.y = spanOf(*cols[1]);
+    data.xname = cols[0]->name;
+    data.yname = cols[1]->name;
+    takeRowLabels(data, fetched);
+    return data;
+}
+
 Selection curvepairs(numlib::TcolumnsP fetched, std::int32_t minPairs, const char* fewPairs)
 {
     Selection out;
@@ -73,9 +85,7 @@ Selection curvepairs(numlib::TcolumnsP fetched, std::int32_t minPairs, const cha
         out.error = kEqualCounts;
         return out;
     }
-    Columns data;
-    data.x = spanOf(*cols[0]);
-    data.y = spanOf(*cols[1]);
+    Columns data = columnsOf(*fetched);
     Pairs pairs = completepairs(data.x, data.y);
     if (pairs.n < minPairs) {
         out.error = fewPairs;
@@ -86,11 +96,6 @@ Selection curvepairs(numlib::TcolumnsP fetched, std::int32_t minPairs, const cha
         out.error = kIdenticalX;
         return out;
     }
-    data.xname = cols[0]->name;
-    data.yname = cols[1]->name;
-    data.rownames = fetched->rownames;
-    data.rowsymbols = fetched->rowsymbols;
-    data.rowcolors = fetched->rowcolors;
     out.data = std::move(data);
     out.pairs = std::move(pairs);
     out.columns = std::move(fetched);
@@ -107,6 +112,24 @@ void Workspace::size(std::int32_t ndata, std::int32_t ma)
     ys.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
 }
 
+bool svdsolve(TarrayEE& u, TarrayE& w, TarrayEE& v, const TarrayE& b, std::int32_t ndata, std::int32_t ma, TarrayE& a,
+              bool quiet)
+{
+    int err = 0;
+    numlib::svdecompext(u, ndata, ma, w, v, err, quiet);
+    if (err != 0)
+        return false;
+    double wmax = 0.0;
+    for (std::int32_t j = 1; j <= ma; ++j)
+        wmax = std::max(wmax, w[j]);
+    const double thresh = 1e-5 * wmax;
+    for (std::int32_t j = 1; j <= ma; ++j)
+        if (w[j] < thresh)
+            w[j] = 0.0;
+    numlib::svbacksubext(u, w, v, ndata, ma, ndata, ma, b, a);
+    return true;
+}
+
 SvdFit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, TarrayE& a, std::int32_t ma, Workspace& work,
               bool quiet, bool zeroConstant)
 {
@@ -120,20 +143,10 @@ SvdFit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, TarrayE& a
         }
         work.b[i] = y[i];
     }
-    int err = 0;
-    numlib::svdecompext(work.u, ndata, ma, work.w, work.v, err, quiet);
-    if (err != 0) {
+    if (!svdsolve(work.u, work.w, work.v, work.b, ndata, ma, a, quiet)) {
         f.failed = true;
         return f;
     }
-    double wmax = 0.0;
-    for (std::int32_t j = 1; j <= ma; ++j)
-        wmax = std::max(wmax, work.w[j]);
-    const double thresh = 1e-5 * wmax;
-    for (std::int32_t j = 1; j <= ma; ++j)
-        if (work.w[j] < thresh)
-            work.w[j] = 0.0;
-    numlib::svbacksubext(work.u, work.w, work.v, ndata, ma, ndata, ma, work.b, a);
     const double ybar = meanOf(y, ndata);
     double sst = 0.0;
     for (std::int32_t i = 1; i <= ndata; ++i) {

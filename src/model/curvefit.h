@@ -20,7 +20,6 @@ inline constexpr const char* kTwoColumns = "Two columns not selected";
 inline constexpr const char* kEqualCounts = "Column counts must be equal";
 inline constexpr const char* kThreePairs = "At least 3 value pairs must be given";
 inline constexpr const char* kIdenticalX = "All x values are identical";
-inline constexpr const char* kBootstrapFailed = "Bootstrapping failed";
 
 // Points of a drawn curve, and the replicates and attempts of a bootstrap.
 inline constexpr std::int32_t kCurvePoints = 200;
@@ -53,6 +52,20 @@ struct Selection {
 };
 Selection curvepairs(numlib::TcolumnsP fetched, std::int32_t minPairs = 3, const char* fewPairs = kThreePairs);
 
+// Copies the selection's row names, symbols and colours: what a plot shows of
+// each row.
+template <class Data, class Record>
+void takeRowLabels(Data& d, const Record& selection)
+{
+    d.rownames = selection.rownames;
+    d.rowsymbols = selection.rowsymbols;
+    d.rowcolors = selection.rowcolors;
+}
+
+// The first two selected columns over their span with their names and the
+// selection's row names, symbols and colours.
+Columns columnsOf(const numlib::Tcolumns& fetched);
+
 // The complete pairs of two columns with their extremes.
 Pairs completepairs(const TarrayE& x, const TarrayE& y);
 
@@ -73,6 +86,12 @@ struct SvdFit {
 };
 SvdFit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, TarrayE& a, std::int32_t ma, Workspace& work,
               bool quiet, bool zeroConstant = false);
+
+// Solves u a = b for a[1..ma] by least squares through the singular values
+// of u (rows 1..ndata, decomposed in place into u, w and v), those below 1e-5
+// of the largest set to 0. False, a untouched, when the decomposition failed.
+bool svdsolve(TarrayEE& u, TarrayE& w, TarrayEE& v, const TarrayE& b, std::int32_t ndata, std::int32_t ma, TarrayE& a,
+              bool quiet);
 
 // A selected column's values over its span, the missing value in empty cells.
 TarrayE spanOf(const numlib::Tcolumn& c);

@@ -71,9 +71,7 @@ Selection glimpairs(numlib::TcolumnsP fetched)
             return out;
         }
     const auto span = curvefit::spanOf;
-    curvefit::Columns plot;
-    plot.x = span(*cols[0]);
-    plot.y = span(*cols[1]);
+    curvefit::Columns plot = curvefit::columnsOf(*fetched);
     const TarrayE t = cols.size() == 3 ? span(*cols[2]) : TarrayE{};
     Data d;
     d.x.assign(1, 0.0);
@@ -97,11 +95,6 @@ Selection glimpairs(numlib::TcolumnsP fetched)
     }
     d.minx = *std::min_element(d.x.begin() + 1, d.x.end());
     d.maxx = *std::max_element(d.x.begin() + 1, d.x.end());
-    plot.xname = cols[0]->name;
-    plot.yname = cols[1]->name;
-    plot.rownames = fetched->rownames;
-    plot.rowsymbols = fetched->rowsymbols;
-    plot.rowcolors = fetched->rowcolors;
     out.plot = std::move(plot);
     out.data = std::move(d);
     out.columns = std::move(fetched);

@@ -8,6 +8,7 @@
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
+#include "model/curvefit.h"
 #include "model/fastlts.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
@@ -128,9 +129,7 @@ Selection linmodpairs(numlib::TcolumnsP fetched)
         }
     }
     in.numrows = fetched->numrows;
-    in.rownames = fetched->rownames;
-    in.rowsymbols = fetched->rowsymbols;
-    in.rowcolors = fetched->rowcolors;
+    curvefit::takeRowLabels(in, *fetched);
     out.columns = std::move(fetched);
     return out;
 }
@@ -906,7 +905,7 @@ PairResult oneregress(const Pair& pair, const Options& o, const base::ProgressCa
         boot = refit ? bootstrap(x, y, n, minx, maxx, fit.A, fit.B, refit, progress)
                      : bootstrap(x, y, n, minx, maxx, fit.A, fit.B, stagedrefit(o.method, zero), progress);
         if (boot.successes < kBootReplicates)
-            base::showError(kBootstrapFailed);
+            base::showError(base::kBootstrapFailed);
     }
     if (fit.failed) {
         base::showError(kRegressionError);

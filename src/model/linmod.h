@@ -38,7 +38,6 @@ inline constexpr const char* kCannotLog = "Cannot logplot zero or negative value
 inline constexpr const char* kZeroVarX = "Zero variance on X";
 inline constexpr const char* kZeroVarY = "Zero variance on Y";
 inline constexpr const char* kRegressionError = "Error in regression";
-inline constexpr const char* kBootstrapFailed = "Bootstrapping failed";
 inline constexpr const char* kPraisNotInvertible = "Matrix not invertible - regression failed";
 inline constexpr const char* kRhoNotBelowOne = "Autocorrelation estimate not below 1 in absolute value - regression failed";
 

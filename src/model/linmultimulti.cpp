@@ -60,14 +60,7 @@ std::string check(const numlib::Tmyarray& a, std::int32_t depn)
     const std::int32_t p = a.numcolumns - depn;
     if (p >= a.numrows)
         return kMoreRows;
-    for (int j = 1; j <= a.numcolumns; ++j) {
-        bool any = false;
-        for (int i = 1; i <= a.numrows && !any; ++i)
-            any = numlib::present(a.arr[i][j]);
-        if (!any)
-            return "No valid data in column " + (j - 1 < static_cast<int>(a.colnames.size()) ? a.colnames[static_cast<std::size_t>(j - 1)] : std::string());
-    }
-    return {};
+    return numlib::emptycolumnrefusal(a);
 }
 
 Result compute(numlib::Tmyarray& a, std::int32_t m)
@@ -80,7 +73,7 @@ Result compute(numlib::Tmyarray& a, std::int32_t m)
     std::iota(xcols.begin(), xcols.end(), m + 1);
     const lsfit::Fit full = lsfit::fit(a.arr, n, xcols, ycols);
     if (!full.ok) {
-        r.error = kNotInvertible;
+        r.error = base::kRegressionNotInvertible;
         base::showError(r.error);
         return r;
     }
@@ -168,7 +161,7 @@ Result compute(numlib::Tmyarray& a, std::int32_t m)
     double detE = 0.0, detT = 0.0;
     bool usableE = false;
     if (n < m + 2) {
-        base::showError(kTooFewCases);
+        base::showError(base::kManovaCases);
     } else {
         usableE = determinant(E, m, detE);
     }

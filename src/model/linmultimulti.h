@@ -19,14 +19,12 @@ inline constexpr const char* kCaption = "Linear regression";
 inline constexpr const char* kPrompt = "Number of dependent vars:";
 inline constexpr const char* kCountName = "Number of dependent vars";
 inline constexpr const char* kMoreRows = "Need more rows than independent variables";
-inline constexpr const char* kNotInvertible = "Matrix not invertible - multiple regression failed";
-inline constexpr const char* kTooFewCases = "Need two more cases than variables for MANOVA";
 
 // The refusal of a selection with depn dependent columns, or "".
 std::string check(const numlib::Tmyarray& arr, std::int32_t depn);
 
 struct Result {
-    std::string error; // kNotInvertible (sent to the sink): the full model could not be solved
+    std::string error; // base::kRegressionNotInvertible (sent to the sink): the full model could not be solved
     double lambda = NAN, F = NAN, p = NAN, df2 = NAN;
     std::int32_t df1 = 0;
     // The labels beside "Wilks' lambda:", "F:", "df1:", "df2:", "p(regression)".

@@ -28,14 +28,7 @@ std::string check(const numlib::Tmyarray& arr)
     const int n = arr.numrows, m = arr.numcolumns;
     if (n < m + 1)
         return kNeedMoreRows;
-    for (int j = 1; j <= m; ++j) {
-        bool any = false;
-        for (int i = 1; i <= n && !any; ++i)
-            any = numlib::present(arr.arr[i][j]);
-        if (!any)
-            return kNoValidData + (j - 1 < static_cast<int>(arr.colnames.size()) ? arr.colnames[static_cast<std::size_t>(j - 1)] : std::string());
-    }
-    return {};
+    return numlib::emptycolumnrefusal(arr);
 }
 
 Result compute(numlib::Tmyarray& a)
@@ -54,7 +47,7 @@ Result compute(numlib::Tmyarray& a)
         xcols.push_back(j);
     const lsfit::Fit fit = lsfit::fit(a.arr, n, xcols, {1});
     if (!fit.ok) {
-        r.error = kNotInvertible;
+        r.error = base::kRegressionNotInvertible;
         base::showError(r.error);
         return r;
     }

@@ -15,9 +15,7 @@
 namespace model::linmultiple {
 
 inline constexpr const char* kNeedMoreRows = "Need more rows than columns";
-inline constexpr const char* kNotInvertible = "Matrix not invertible - multiple regression failed";
 inline constexpr const char* kAllEqual = "All dependent values equal - multiple regression failed";
-inline constexpr const char* kNoValidData = "No valid data in column ";
 
 // The refusal of a selection (rows 1..n, columns 1..p + 1), or "".
 std::string check(const numlib::Tmyarray& arr);

@@ -1,6 +1,7 @@
 #include "model/linmultivar.h"
 
 #include "base/messages.h"
+#include "model/curvefit.h"
 #include "model/lsfit.h"
 #include "numlib/descstat.h"
 #include "numlib/linalg.h"
@@ -15,14 +16,6 @@
 namespace model::linmultivar {
 
 namespace {
-
-bool allEqual(const TarrayE& v, std::int32_t n)
-{
-    for (std::int32_t i = 2; i <= n; ++i)
-        if (v[i] != v[1])
-            return false;
-    return true;
-}
 
 // Whether a (p x p) is of full rank: no singular value below p eps times the largest.
 bool fullRank(const TarrayDD& a, std::int32_t p)
@@ -47,14 +40,7 @@ std::string check(const numlib::Tmyarray& a, MissingX missing)
         present += missing == MissingX::Filled || numlib::present(a.arr[i][1]);
     if (present < 3 || a.numcolumns < 2)
         return kTooSmall;
-    for (int j = 2; j <= a.numcolumns; ++j) {
-        bool any = false;
-        for (int i = 1; i <= a.numrows && !any; ++i)
-            any = numlib::present(a.arr[i][j]);
-        if (!any)
-            return kNoValidData + (j - 1 < static_cast<int>(a.colnames.size()) ? a.colnames[static_cast<std::size_t>(j - 1)] : std::string());
-    }
-    return {};
+    return numlib::emptycolumnrefusal(a, 2);
 }
 
 Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
@@ -84,7 +70,7 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
     for (std::int32_t k = 1; k <= n; ++k)
         x[k] = arr[rows[static_cast<std::size_t>(k - 1)]][1];
     const double sdx = numlib::stdevvec(x);
-    if (sdx == 0.0 || allEqual(x, n)) {
+    if (sdx == 0.0 || curvefit::allEqual(x, n)) {
         r.error = kZeroVarX;
         base::showError(r.error);
         return r;
@@ -100,7 +86,7 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
         VarFit f;
         const double sdy = numlib::stdevvec(y);
         double rr = 0.0;
-        if (sdy == 0.0 || allEqual(y, n))
+        if (sdy == 0.0 || curvefit::allEqual(y, n))
             flatY = true;
         else
             rr = numlib::covarpairs(x, y, n) / (sdx * sdy);
@@ -153,7 +139,7 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
     if (flatY) {
         base::showError(kZeroVarY);
     } else if (n < p + 2) {
-        base::showError(kTooFewCases);
+        base::showError(base::kManovaCases);
     } else if (fullRank(r.E, p) && fullRank(r.T, p) && lsfit::determinant(r.E, p, detE) && lsfit::determinant(r.T, p, detT) &&
                detT != 0.0) {
         m.reached = true;

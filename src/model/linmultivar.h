@@ -17,8 +17,6 @@ namespace model::linmultivar {
 inline constexpr const char* kTooSmall = "At least 3 rows and 2 columns required";
 inline constexpr const char* kZeroVarX = "Zero variance on X";
 inline constexpr const char* kZeroVarY = "Zero variance on a dependent variable, can not run MANOVA";
-inline constexpr const char* kTooFewCases = "Need two more cases than variables for MANOVA";
-inline constexpr const char* kNoValidData = "No valid data in column ";
 
 // What the caller did with rows whose x is missing.
 enum class MissingX {

@@ -246,9 +246,7 @@ Selection selection(const numlib::Tmyarray& arr)
     }
     d.xname = arr.colnames.at(0);
     d.yname = arr.colnames.at(1);
-    d.rownames = arr.rownames;
-    d.rowsymbols = arr.rowsymbols;
-    d.rowcolors = arr.rowcolors;
+    curvefit::takeRowLabels(d, arr);
     return s;
 }
 

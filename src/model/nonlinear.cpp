@@ -420,7 +420,7 @@ Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit)
 {
     Bootstrap b;
     if (!replicates.complete()) {
-        b.error = curvefit::kBootstrapFailed;
+        b.error = base::kBootstrapFailed;
         return b;
     }
     curvefit::Bounds bounds = curvefit::bootbounds(replicates, 4);

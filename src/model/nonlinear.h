@@ -101,7 +101,7 @@ std::string equationtitle(std::int32_t eq, bool zero, const Params& p);
 
 // The bootstrap of a fit.
 struct Bootstrap {
-    std::string error; // curvefit::kBootstrapFailed; nothing else set then
+    std::string error; // base::kBootstrapFailed; nothing else set then
     std::array<curvefit::Interval, 4> intervals{}; // basic intervals of a, b, c, d
     TarrayE conflo, confhi;                        // the band at the 200 abscissae
     // Intervals and band hold (none when not asked for or failed).

@@ -135,7 +135,7 @@ Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit)
 {
     Bootstrap b;
     if (!replicates.complete()) {
-        b.error = curvefit::kBootstrapFailed;
+        b.error = base::kBootstrapFailed;
         return b;
     }
     const std::int32_t np = fit.order + 1;

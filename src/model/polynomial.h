@@ -53,7 +53,7 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t order);
 
 // The bootstrap of a fit: intervals and band when every replicate was made.
 struct Bootstrap {
-    std::string error;                // curvefit::kBootstrapFailed: not 1999 replicates within 9999 attempts
+    std::string error;                // base::kBootstrapFailed: not 1999 replicates within 9999 attempts
     std::vector<curvefit::Interval> intervals; // basic intervals of a0..ak
     TarrayE conflo, confhi;           // the band at the 200 abscissae
     // Intervals and band hold (none when not asked for or failed).

@@ -97,19 +97,10 @@ FitStats svdfit(const TarrayE& theta, const TarrayE& y, std::int32_t n, Phase ph
             row[j] = work.p[j];
         work.b[i] = y[i];
     }
-    int err = 0;
-    numlib::svdecompext(work.u, n, mma, work.w, work.v, err, quiet);
-    if (err != 0) {
+    if (!curvefit::svdsolve(work.u, work.w, work.v, work.b, n, mma, work.a, quiet)) {
         f.failed = true;
         return f;
     }
-    double wmax = 0.0;
-    for (std::int32_t j = 1; j <= mma; ++j)
-        wmax = std::max(wmax, work.w[j]);
-    for (std::int32_t j = 1; j <= mma; ++j)
-        if (work.w[j] < 1e-5 * wmax)
-            work.w[j] = 0.0;
-    numlib::svbacksubext(work.u, work.w, work.v, n, mma, n, mma, work.b, work.a);
     for (std::int32_t i = 1; i <= n; ++i) {
         basis(phase, theta[i], numharms, pers, range, work.p);
         const double r = y[i] - fitted(work.a, mma, work.p);

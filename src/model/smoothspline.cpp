@@ -173,9 +173,7 @@ Selection selection(const numlib::Tcolumns& cols)
         }
     d.xname = list[0]->name;
     d.yname = list[1]->name;
-    d.rownames = cols.rownames;
-    d.rowsymbols = cols.rowsymbols;
-    d.rowcolors = cols.rowcolors;
+    curvefit::takeRowLabels(d, cols);
     return out;
 }
 
@@ -318,7 +316,7 @@ Boot bootstrap(const Data& d, bool monotoneOnly, const base::ProgressCallback& p
     base::step(progress, kReplicates, kReplicates);
     if (j <= kReplicates) {
         Boot failed;
-        failed.error = kBootFailed;
+        failed.error = base::kBootstrapFailed;
         return failed;
     }
     auto bounds = [&](std::size_t k, double& lo, double& hi) {

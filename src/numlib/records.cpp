@@ -1,5 +1,8 @@
 #include "numlib/records.h"
 
+#include "base/refusals.h"
+#include "numlib/numcore.h"
+
 #include <algorithm>
 
 namespace numlib {
@@ -133,6 +136,20 @@ TarrayE arraycolumn(const Tmyarray& arr, int column)
     for (int i = 1; i <= arr.numrows; ++i)
         v.push_back(arr.arr[i][column]);
     return v;
+}
+
+std::string emptycolumnrefusal(const Tmyarray& arr, int first)
+{
+    for (int j = first; j <= arr.numcolumns; ++j) {
+        bool any = false;
+        for (int i = 1; i <= arr.numrows && !any; ++i)
+            any = present(arr.arr[i][j]);
+        if (!any)
+            return base::kNoValidData +
+                   (j - 1 < static_cast<int>(arr.colnames.size()) ? arr.colnames[static_cast<std::size_t>(j - 1)]
+                                                                  : std::string());
+    }
+    return {};
 }
 
 } // namespace numlib

@@ -192,4 +192,8 @@ TarrayE presentvalues(const Tcolumn& col, TarrayI* rows = nullptr);
 // 0 unused), MISSING kept; empty when the array has fewer columns.
 TarrayE arraycolumn(const Tmyarray& arr, int column);
 
+// The refusal of the first of columns first..numcolumns that holds no value:
+// "No valid data in column " and the column's name; empty when each holds one.
+std::string emptycolumnrefusal(const Tmyarray& arr, int first = 1);
+
 } // namespace numlib

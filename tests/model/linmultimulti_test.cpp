@@ -100,8 +100,8 @@ TEST(MultivariateMultiple, EdgeCases)
         zeros.arr[i][4] = 0.0;
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
-    EXPECT_EQ(mm::compute(zeros, 2).error, mm::kNotInvertible);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{mm::kNotInvertible});
+    EXPECT_EQ(mm::compute(zeros, 2).error, base::kRegressionNotInvertible);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{base::kRegressionNotInvertible});
 }
 
 } // namespace linmultimulti_test

@@ -122,19 +122,19 @@ TEST(MultipleRegression, EdgeCases)
     EXPECT_NEAR(r1.r2[1], r1.R2, 1e-14);
     // A column of zeros, and collinear columns.
     numlib::Tmyarray zeros = small({{1, 3, 2, 5, 4}, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}});
-    EXPECT_EQ(mr::compute(zeros).error, mr::kNotInvertible);
+    EXPECT_EQ(mr::compute(zeros).error, base::kRegressionNotInvertible);
     numlib::Tmyarray collinear = small({{1, 3, 2, 5, 4, 7}, {1, 2, 3, 4, 5, 6}, {2, 4, 6, 8, 10, 12}});
-    EXPECT_EQ(mr::compute(collinear).error, mr::kNotInvertible);
+    EXPECT_EQ(mr::compute(collinear).error, base::kRegressionNotInvertible);
     // All dependent values equal, compared as values.
     numlib::Tmyarray flat = small({{0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {1, 2, 3, 4, 5, 6, 7}});
     EXPECT_EQ(mr::compute(flat).error, mr::kAllEqual);
-    EXPECT_EQ(sink.texts(), (std::vector<std::string>{mr::kNotInvertible, mr::kNotInvertible, mr::kAllEqual}));
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{base::kRegressionNotInvertible, base::kRegressionNotInvertible, mr::kAllEqual}));
     // Missing cells count as their column's mean; an empty column is refused.
     const double M = MISSING;
     numlib::Tmyarray gaps = small({{1, M, 2, 5, 4, 6}, {1, 2, 3, M, 5, 6}});
     numlib::Tmyarray filled = small({{1, 3.6, 2, 5, 4, 6}, {1, 2, 3, 3.4, 5, 6}});
     EXPECT_NEAR(mr::compute(gaps).beta[1], mr::compute(filled).beta[1], 1e-12);
-    EXPECT_EQ(mr::check(small({{1, 2, 3}, {M, M, M}})), std::string(mr::kNoValidData) + "c2");
+    EXPECT_EQ(mr::check(small({{1, 2, 3}, {M, M, M}})), std::string(base::kNoValidData) + "c2");
     EXPECT_EQ(mr::check(small({{1, 2}, {1, 2}})), mr::kNeedMoreRows);
     // n = p + 2: one residual degree of freedom. A single column: no F.
     numlib::Tmyarray tight = small({{1, 3, 2, 5}, {1, 2, 3, 4}, {2, 1, 4, 3}});

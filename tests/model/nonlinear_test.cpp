@@ -285,13 +285,13 @@ TEST(Nonlinear, FailedReplicateDecompositionsAreToldOnce)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     const nl::Bootstrap b = nl::bootstrap(pairs, fit);
-    EXPECT_EQ(b.error, cf::kBootstrapFailed);
+    EXPECT_EQ(b.error, base::kBootstrapFailed);
     EXPECT_FALSE(b.complete());
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"SVD did not converge"});
     // The run keeps its fit and holds the bootstrap's error.
     const nl::Result r = nl::finish(fit, b, true);
     EXPECT_EQ(r.fit.error, "");
-    EXPECT_EQ(r.boot.error, cf::kBootstrapFailed);
+    EXPECT_EQ(r.boot.error, base::kBootstrapFailed);
     EXPECT_EQ(r.intervals[0], "");
 }
 

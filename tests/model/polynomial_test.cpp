@@ -239,7 +239,7 @@ TEST(Polynomial, BootstrapBoundsFromFixedReplicates)
     EXPECT_NEAR(i.hi, 2.2, 1e-15);
     // Fewer replicates than asked: no bounds.
     rep.stored = 1998;
-    EXPECT_EQ(pm::bootresult(rep, fit).error, cf::kBootstrapFailed);
+    EXPECT_EQ(pm::bootresult(rep, fit).error, base::kBootstrapFailed);
 }
 
 TEST(Polynomial, BootstrapRepeatsFromOneGeneratorStateAndAgreesWithBoot)
@@ -288,13 +288,13 @@ TEST(Polynomial, BootstrapAtTheAttemptCap)
     };
     pm::Bootstrap boot = pm::bootstrap(pairs, fit, {}, failing);
     EXPECT_EQ(attempts, cf::kAttempts);
-    EXPECT_EQ(boot.error, cf::kBootstrapFailed);
+    EXPECT_EQ(boot.error, base::kBootstrapFailed);
     EXPECT_TRUE(sink.messages.empty());
     const pm::Result r = pm::finish(pairs, fit, std::move(boot), true);
     EXPECT_FALSE(contains(pm::report(r), "<ind x=\"200\">"));
     EXPECT_TRUE(contains(pm::report(r), "<b>a<sub>2</sub>:</b><ind x=\"100\">0.254538<br>"));
     EXPECT_FALSE(r.boot.complete());
-    EXPECT_EQ(r.boot.error, cf::kBootstrapFailed);
+    EXPECT_EQ(r.boot.error, base::kBootstrapFailed);
     EXPECT_EQ(r.grid.size(), 31u);
 }
 
