@@ -8,6 +8,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/readcount.h"
 #include "ui/refusals.h"
@@ -37,20 +38,16 @@ TchangepointForm::TchangepointForm(QWidget* owner) : ui::AnalysisForm(owner)
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(440, 406));
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();
-    auto* panel = plot.add(new QWidget(plot.page));
-    auto* fields = new QGridLayout(panel);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->addWidget(ui::named(new QLabel("Max chpoints:", panel), "Label18"), 0, 0);
-    chpmaxEdit = ui::countBox("chpmaxEdit", "10", panel);
-    fields->addWidget(chpmaxEdit, 0, 1);
-    fields->addWidget(ui::named(new QLabel("Simulations:", panel), "Label1"), 1, 0);
-    NsimEdit = ui::countBox("NsimEdit", "100000", panel);
-    fields->addWidget(NsimEdit, 1, 1);
+    ui::FieldGrid fields(plot.add(new QWidget(plot.page)));
+    QWidget* panel = fields.holder();
+    chpmaxEdit = fields.add(ui::named(new QLabel("Max chpoints:", panel), "Label18"),
+                            ui::countBox("chpmaxEdit", "10", panel));
+    NsimEdit = fields.add(ui::named(new QLabel("Simulations:", panel), "Label1"),
+                          ui::countBox("NsimEdit", "100000", panel));
     computeButton = ui::pushButton("Compute", "computeButton", panel);
-    fields->addWidget(computeButton, 2, 0, 1, 2);
-    fields->addWidget(ui::named(new QLabel("Av. # chpoints:", panel), "Label3"), 3, 0);
-    nLabel = ui::named(new QLabel("-", panel), "nLabel");
-    fields->addWidget(nLabel, 3, 1);
+    fields.span(computeButton);
+    nLabel = fields.add(ui::named(new QLabel("Av. # chpoints:", panel), "Label3"),
+                        ui::named(new QLabel("-", panel), "nLabel"));
     GroupBox1 = plot.add(ui::groupBox("Plot", "GroupBox1", plot.page));
     auto* radios = new QVBoxLayout(GroupBox1);
     cpRadio = ui::added(radios, ui::radioButton("Change points", "cpRadio", GroupBox1, true));
@@ -86,16 +83,8 @@ void TchangepointForm::execute()
     if (!fetched)
         return;
     // A column without a value cannot be filled.
-    for (int c = 1; c <= fetched->numcolumns; ++c) {
-        bool any = false;
-        for (int r = 1; r <= fetched->numrows && !any; ++r)
-            any = fetched->arr[r][c] != MISSING;
-        if (!any) {
-            const std::string name = c - 1 < static_cast<int>(fetched->colnames.size()) ? fetched->colnames[c - 1] : "";
-            ui::showError("No valid data in column " + name);
-            return;
-        }
-    }
+    if (ui::refused(numlib::emptycolumnrefusal(*fetched)))
+        return;
     cp::interimpute(fetched->arr, fetched->numrows, fetched->numcolumns);
     arr = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
     m_computed = false;

@@ -5,6 +5,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
+#include "ui/resultgrid.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -57,6 +58,30 @@ QPushButton* CurveFitKit::addGraphButton(const ui::SidePage& page)
     return grc.addSettingsButton();
 }
 
+ui::ResultGrid* CurveFitKit::addResidualPage(int colWidth)
+{
+    ui::ResultGrid* grid = addGridPage("Residuals", "Grid1");
+    grid->parentWidget()->setObjectName("TabItemResiduals");
+    grid->setFixedColumn(false);
+    if (colWidth > 0)
+        grid->setDefaultColWidth(colWidth);
+    grid->setSize(4, 1);
+    return grid;
+}
+
+void CurveFitKit::fillResiduals(ui::ResultGrid* grid, const std::array<const char*, 4>& headers,
+                                const std::vector<std::array<std::string, 4>>& rows)
+{
+    grid->beginUpdate();
+    grid->setSize(4, static_cast<int>(rows.size()) + 1);
+    for (int c = 0; c < 4; ++c)
+        grid->setCell(c, 0, headers[static_cast<std::size_t>(c)]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 4; ++c)
+            grid->setCell(c, static_cast<int>(r) + 1, rows[r][static_cast<std::size_t>(c)]);
+    grid->endUpdate();
+}
+
 void CurveFitKit::drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot)
 {
     drawPlot([&](graph::grcontext& g) { curvefit::curveplot(g, data, plot); });
@@ -66,8 +91,7 @@ void CurveFitKit::drawPlot(const std::function<void(graph::grcontext&)>& build)
 {
     grc.plot([this] { columnsplot(); });
     build(*grc);
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 } // namespace model

@@ -3,15 +3,28 @@
 // selection taken by the execute pattern, and the plot of the data with a
 // fitted curve and its band, drawn from the data a result belongs to.
 
+#include "base/messages.h"
 #include "graph/ui/plotpage.h"
 #include "model/curvefit.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/tasks.h"
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 namespace model {
+
+// A result and the data it belongs to, kept together.
+template <class Result, class Data = curvefit::Columns>
+struct ShownFit {
+    std::shared_ptr<const Data> data;
+    Result result;
+};
 
 class CurveFitKit : public ui::AnalysisForm {
     Q_OBJECT
@@ -40,6 +53,54 @@ protected:
     QPushButton* addGraphButton(QBoxLayout* column);
     // The same at the foot of `page`, the window's page around the plot box.
     QPushButton* addGraphButton(const ui::SidePage& page);
+    // The "Residuals" page of four columns (Grid1 of the windows), the
+    // columns `colWidth` pixels wide when given.
+    ui::ResultGrid* addResidualPage(int colWidth = 0);
+    // Fills a residual grid: the headers, then a row for each pair.
+    static void fillResiduals(ui::ResultGrid* grid, const std::array<const char*, 4>& headers,
+                              const std::vector<std::array<std::string, 4>>& rows);
+    // Delivers `fit` finished without intervals; with `bootstrap`, runs
+    // `boot` on the pairs as a task and delivers the fit finished with it
+    // (a failed bootstrap told as the kit tells a task's error, after the
+    // run's other messages; the fit then still delivered, without
+    // intervals). Meanwhile redraws show `shown` without its band.
+    template <class Result, class Fit, class BootFn, class Finish, class Deliver>
+    void finishFit(Fit fit, bool bootstrap, BootFn boot, Finish finish, std::unique_ptr<ShownFit<Result>>& shown,
+                   Deliver deliver)
+    {
+        using Boot = std::invoke_result_t<BootFn&, const curvefit::Pairs&, const Fit&, const base::ProgressCallback&>;
+        if (!bootstrap) {
+            deliver(finish(std::move(fit), Boot{}, false));
+            return;
+        }
+        ui::runTask(
+            this,
+            [pairs = pairs(), fit = std::move(fit), boot, finish](const base::ProgressCallback& progress) {
+                Boot b = boot(*pairs, fit, progress);
+                if (!b.error.empty())
+                    base::showError(b.error);
+                return finish(fit, std::move(b), true);
+            },
+            [deliver](Result r) { deliver(std::move(r)); }, {.random = true, .progress = true});
+        if (shown)
+            shown->result.boot = Boot{};
+        columnsplot();
+    }
+    // Draws `curve` at `t` over the points of `data`, with the bootstrap's
+    // band when it is complete.
+    template <class Boot>
+    void drawFit(const curvefit::Columns& data, const TarrayE& t, const TarrayE& curve, const Boot& boot,
+                 const std::string& title, bool labels, bool flip)
+    {
+        const bool band = boot.complete();
+        drawCurve(data, {.t = t,
+                         .curve = curve,
+                         .conflo = band ? &boot.conflo : nullptr,
+                         .confhi = band ? &boot.confhi : nullptr,
+                         .title = title,
+                         .labels = labels,
+                         .flip = flip});
+    }
     // Draws `plot` over the points of `data` (created on first use).
     void drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot);
     // Empties the plot (created on first use), lets build fill it, and draws it.

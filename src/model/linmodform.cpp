@@ -272,17 +272,13 @@ void TlinmodForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (grc.start()) {
-        grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-    }
+    grc.plot([this] { columnsplot(); });
     const lm::PlotOptions plot{.confidence = confidenceCheck->isChecked(),
                                .forecast = forecastCheck->isChecked(),
                                .bootconf = bootconfCheck->isChecked(),
                                .labels = labelsCheck->isChecked()};
     lm::regressionplot(*grc, *m_input, m_shown, *m_result, plot, grc->discretecolorscheme);
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 void TlinmodForm::columnsplot2()

@@ -36,11 +36,7 @@ public:
     ui::ResultGrid* Grid1 = nullptr;
 
 private:
-    // A smooth and the selection it belongs to, kept together.
-    struct Shown {
-        std::shared_ptr<const model::loess::Selection> data;
-        model::loess::Result result;
-    };
+    using Shown = model::ShownFit<model::loess::Result, model::loess::Selection>;
     void deliver(std::shared_ptr<const model::loess::Selection> data, model::loess::Result result);
 
     std::shared_ptr<const model::loess::Selection> m_data;

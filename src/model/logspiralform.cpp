@@ -5,6 +5,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -32,10 +33,7 @@ TlogspiralForm::TlogspiralForm(QWidget* owner) : ui::AnalysisForm(owner)
     archimedesRadioButton = ui::added(radios, ui::radioButton("Archimedes", "archimedesRadioButton", type));
     labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
     extraCheck = plot.add(ui::checkBox("Extrapolate inwards", "extraCheck", plot.page));
-    auto* values = plot.add(new QWidget(plot.page));
-    auto* grid = new QGridLayout(values);
-    grid->setContentsMargins(0, 0, 0, 0);
-    wLabel = ui::valueRow(grid, 0, "W:", "wLabel", values);
+    wLabel = ui::FieldGrid(plot.add(new QWidget(plot.page))).value("W:", "wLabel");
     graphsetButton = grc.addSettingsButton("graphsetButton");
     stat_HTMLText = addReportPage("Numbers", "stat_HTMLText");
 

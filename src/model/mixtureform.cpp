@@ -6,6 +6,7 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -31,26 +32,17 @@ TmixtureForm::TmixtureForm(QWidget* owner) : ui::AnalysisForm(owner)
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(390, 343));
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();
-    auto* panel = plot.add(new QWidget(plot.page));
-    auto* fields = new QGridLayout(panel);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->addWidget(new QLabel("Distributions", panel), 0, 0, 1, 2);
+    ui::FieldGrid fields(plot.add(new QWidget(plot.page)));
+    QWidget* panel = fields.holder();
+    fields.span(new QLabel("Distributions", panel));
     modelCombo = ui::comboBox("modelCombo", mx::kModelNames, panel);
-    fields->addWidget(modelCombo, 1, 0, 1, 2);
-    fields->addWidget(new QLabel("Groups:", panel), 2, 0);
-    groupSpin = ui::spinBox("groupSpin", 1, 8, 2, panel);
-    fields->addWidget(groupSpin, 2, 1);
-    lhoodLabel = ui::valueRow(fields, 3, "Log lk.hood:", "lhoodLabel", panel);
-    akaLabel = ui::valueRow(fields, 4, "Akaike IC:", "akaLabel", panel);
-    fields->addWidget(new QLabel("Bins:", panel), 5, 0);
-    binsSpin = ui::spinBox("binsSpin", 1, 1000, 1, panel);
-    fields->addWidget(binsSpin, 5, 1);
-    fields->addWidget(new QLabel("Start:", panel), 6, 0);
-    startEdit = ui::lineEdit("startEdit", panel);
-    fields->addWidget(startEdit, 6, 1);
-    fields->addWidget(new QLabel("End:", panel), 7, 0);
-    endEdit = ui::lineEdit("endEdit", panel);
-    fields->addWidget(endEdit, 7, 1);
+    fields.span(modelCombo);
+    groupSpin = fields.add("Groups:", ui::spinBox("groupSpin", 1, 8, 2, panel));
+    lhoodLabel = fields.value("Log lk.hood:", "lhoodLabel");
+    akaLabel = fields.value("Akaike IC:", "akaLabel");
+    binsSpin = fields.add("Bins:", ui::spinBox("binsSpin", 1, 1000, 1, panel));
+    startEdit = fields.add("Start:", ui::lineEdit("startEdit", panel));
+    endEdit = fields.add("End:", ui::lineEdit("endEdit", panel));
     kdeCheck = plot.add(ui::checkBox("Kernel density", "kdeCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     graphsetButton = grc.addSettingsButton("graphsetButton");
@@ -134,10 +126,7 @@ void TmixtureForm::columnsplot()
 {
     if (!m_data)
         return;
-    if (grc.start()) {
-        grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-    }
+    grc.plot([this] { columnsplot(); });
     grc->xlabels = false;
     m_plot.kde = kdeCheck->isChecked();
     m_plot.flip = flipCheck->isChecked();

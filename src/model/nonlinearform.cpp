@@ -137,25 +137,13 @@ bool TnonlinearForm::compute()
     nl::Fit fit;
     if (!ui::runOperation(this, [&] { fit = nl::fit(*pairs(), o.model, o.zero); }) || ui::refused(fit.error))
         return false;
-    if (!o.bootstrap) {
-        deliver(nl::finish(std::move(fit), {}, false));
-        return true;
-    }
-    ui::runTask(
-        this,
-        [pairs = pairs(), fit = std::move(fit)](const base::ProgressCallback& progress) {
-            nl::Bootstrap boot = nl::bootstrap(*pairs, fit, progress);
-            // Told after the run's other messages, as the kit tells a task's error;
-            // the fit is still shown, without intervals.
-            if (!boot.error.empty())
-                base::showError(boot.error);
-            return nl::finish(fit, std::move(boot), true);
+    finishFit(
+        std::move(fit), o.bootstrap,
+        [](const model::curvefit::Pairs& p, const nl::Fit& f, const base::ProgressCallback& progress) {
+            return nl::bootstrap(p, f, progress);
         },
-        [this](nl::Result r) { deliver(std::move(r)); }, {.random = true, .progress = true});
-    // Meanwhile redraws show the last fit without its band.
-    if (m_shown)
-        m_shown->result.boot = nl::Bootstrap{};
-    columnsplot();
+        [](nl::Fit f, nl::Bootstrap b, bool asked) { return nl::finish(std::move(f), std::move(b), asked); }, m_shown,
+        [this](nl::Result r) { deliver(std::move(r)); });
     return true;
 }
 
@@ -180,12 +168,5 @@ void TnonlinearForm::columnsplot()
     if (!m_shown)
         return;
     const nl::Result& r = m_shown->result;
-    const bool band = r.boot.complete();
-    drawCurve(*m_shown->data, {.t = r.fit.t,
-                               .curve = r.fit.curve,
-                               .conflo = band ? &r.boot.conflo : nullptr,
-                               .confhi = band ? &r.boot.confhi : nullptr,
-                               .title = r.title,
-                               .labels = labelsCheck->isChecked(),
-                               .flip = false});
+    drawFit(*m_shown->data, r.fit.t, r.fit.curve, r.boot, r.title, labelsCheck->isChecked(), false);
 }

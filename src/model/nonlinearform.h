@@ -44,10 +44,7 @@ public:
     QLabel* R2Label = nullptr;
 
 private:
-    struct Shown {
-        std::shared_ptr<const model::curvefit::Columns> data;
-        model::nonlinear::Result result;
-    };
+    using Shown = model::ShownFit<model::nonlinear::Result>;
     void deliver(model::nonlinear::Result result);
 
     std::unique_ptr<Shown> m_shown;

@@ -209,10 +209,7 @@ void TPGLSForm::columnsplot()
 {
     if (!arr || !m_rows || !m_hasFit)
         return;
-    if (grc.start()) {
-        grc->axes = true;
-        grc->plotcallback = [this] { columnsplot(); };
-    }
+    grc.plot([this] { columnsplot(); });
     auto& g = *grc;
     const pg::Rows& rows = *m_rows;
     const int n = rows.n();
@@ -245,10 +242,7 @@ void TPGLSForm::lambdaplot()
 {
     if (!m_profiles)
         return;
-    if (grc2.start()) {
-        grc2->axes = true;
-        grc2->plotcallback = [this] { lambdaplot(); };
-    }
+    grc2.plot([this] { lambdaplot(); });
     auto& g = *grc2;
     std::vector<std::uint32_t> colours;
     graph::makecolors(colours, 4, g.discretecolorscheme);

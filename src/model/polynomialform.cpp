@@ -42,11 +42,7 @@ QVBoxLayout* column = addPlotPanel(160);
 
     stats_HTMLText = addReportPage("Statistics", "stats_HTMLText");
     stats_HTMLText->parentWidget()->setObjectName("TabItemStats");
-    Grid1 = addGridPage("Residuals", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemResiduals");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(125);
-    Grid1->setSize(4, 1);
+    Grid1 = addResidualPage(125);
     TabControl1()->setCurrentIndex(0);
     resize(560, 420);
 
@@ -78,24 +74,15 @@ bool TpolynomialForm::compute()
         stats_HTMLText->setText(pm::kFailedReport);
         return false;
     }
-    if (!o.bootstrap) {
-        deliver(pm::finish(*pairs(), std::move(fit), {}, false));
-        return true;
-    }
-    ui::runTask(
-        this,
-        [pairs = pairs(), fit = std::move(fit)](const base::ProgressCallback& progress) {
-            pm::Bootstrap boot = pm::bootstrap(*pairs, fit, progress);
-            // Told as the kit tells a task's error; the fit is still shown, without intervals.
-            if (!boot.error.empty())
-                base::showError(boot.error);
-            return pm::finish(*pairs, fit, std::move(boot), true);
+    finishFit(
+        std::move(fit), o.bootstrap,
+        [](const cf::Pairs& p, const pm::Fit& f, const base::ProgressCallback& progress) {
+            return pm::bootstrap(p, f, progress);
         },
-        [this](pm::Result r) { deliver(std::move(r)); }, {.random = true, .progress = true});
-    // Meanwhile redraws show the last fit without its band.
-    if (m_shown)
-        m_shown->result.boot = pm::Bootstrap{};
-    columnsplot();
+        [pairs = pairs()](pm::Fit f, pm::Bootstrap b, bool asked) {
+            return pm::finish(*pairs, std::move(f), std::move(b), asked);
+        },
+        m_shown, [this](pm::Result r) { deliver(std::move(r)); });
     return true;
 }
 
@@ -109,16 +96,7 @@ void TpolynomialForm::deliver(pm::Result r)
     FLabel->setText(QString::fromStdString(f.FLabel));
     pLabel->setText(QString::fromStdString(f.pLabel));
     stats_HTMLText->setText(pm::report(m_shown->result));
-    const auto& rows = m_shown->result.grid;
-    Grid1->beginUpdate();
-    Grid1->setSize(4, static_cast<int>(rows.size()) + 1);
-    const char* const headers[] = {"x", "y", "f(x)", "Residual"};
-    for (int c = 0; c < 4; ++c)
-        Grid1->setCell(c, 0, headers[c]);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < 4; ++c)
-            Grid1->setCell(c, static_cast<int>(r) + 1, rows[r][static_cast<std::size_t>(c)]);
-    Grid1->endUpdate();
+    fillResiduals(Grid1, {"x", "y", "f(x)", "Residual"}, m_shown->result.grid);
     columnsplot();
 }
 
@@ -127,12 +105,5 @@ void TpolynomialForm::columnsplot()
     if (!m_shown)
         return;
     const pm::Result& r = m_shown->result;
-    const bool band = r.boot.complete();
-    drawCurve(*m_shown->data, {.t = r.t,
-                               .curve = r.curve,
-                               .conflo = band ? &r.boot.conflo : nullptr,
-                               .confhi = band ? &r.boot.confhi : nullptr,
-                               .title = r.fit.equation,
-                               .labels = labelsCheck->isChecked(),
-                               .flip = flipCheck->isChecked()});
+    drawFit(*m_shown->data, r.t, r.curve, r.boot, r.fit.equation, labelsCheck->isChecked(), flipCheck->isChecked());
 }

@@ -39,11 +39,7 @@ public:
     ui::ResultGrid* Grid1 = nullptr;
 
 private:
-    // A run and the data it belongs to, kept together.
-    struct Shown {
-        std::shared_ptr<const model::curvefit::Columns> data;
-        model::polynomial::Result result;
-    };
+    using Shown = model::ShownFit<model::polynomial::Result>;
     void deliver(model::polynomial::Result result);
 
     std::unique_ptr<Shown> m_shown;

@@ -64,10 +64,7 @@ QVBoxLayout* column = addPlotPanel(230);
     addGraphButton(column);
     column->addStretch(1);
 
-    Grid1 = addGridPage("Residuals", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemResiduals");
-    Grid1->setFixedColumn(false);
-    Grid1->setSize(4, 1);
+    Grid1 = addResidualPage();
     TabControl1()->setCurrentIndex(0);
     resize(700, 500);
     enablepartials();
@@ -152,15 +149,7 @@ void TsinusoidalForm::deliver(std::shared_ptr<const model::curvefit::Columns> da
     akaikeLabel->setText(QString::fromStdString(s.akaikeLabel));
     r2Label->setText(QString::fromStdString(s.r2Label));
     pLabel->setText(QString::fromStdString(s.pLabel));
-    Grid1->beginUpdate();
-    Grid1->setSize(4, static_cast<int>(s.grid.size()) + 1);
-    const char* const headers[] = {"Given x", "Given y", "Fitted y", "Residual"};
-    for (int c = 0; c < 4; ++c)
-        Grid1->setCell(c, 0, headers[c]);
-    for (std::size_t i = 0; i < s.grid.size(); ++i)
-        for (int c = 0; c < 4; ++c)
-            Grid1->setCell(c, static_cast<int>(i) + 1, s.grid[i][static_cast<std::size_t>(c)]);
-    Grid1->endUpdate();
+    fillResiduals(Grid1, {"Given x", "Given y", "Fitted y", "Residual"}, s.grid);
     columnsplot();
     show();
 }

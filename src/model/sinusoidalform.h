@@ -44,10 +44,7 @@ public:
     ui::ResultGrid* Grid1 = nullptr;
 
 private:
-    struct Shown {
-        std::shared_ptr<const model::curvefit::Columns> data;
-        model::sinusoidal::Result result;
-    };
+    using Shown = model::ShownFit<model::sinusoidal::Result>;
     void deliver(std::shared_ptr<const model::curvefit::Columns> data, model::sinusoidal::Result result);
 
     model::sinusoidal::Periods m_pers{};
