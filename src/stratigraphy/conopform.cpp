@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
+#include "ui/qstrings.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -21,8 +22,6 @@ namespace {
 
 // The plots' bitmaps at creation.
 const QSize kConopPlotSize(424, 370);
-
-QString conopText(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -42,7 +41,7 @@ TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
     trialsEdit = edit("Trials per step", "trialsEdit", "20");
     tempEdit = edit("Initial temperature", "tempEdit", "400");
     // The ratio in percent with two decimals, in the shared separator.
-    coolEdit = edit("Cooling ratio", "coolEdit", conopText(base::formatFixed(95, 2)));
+    coolEdit = edit("Cooling ratio", "coolEdit", ui::toQString(base::formatFixed(95, 2)));
     goButton = fields.add(ui::pushButton("Compute", "goButton", control));
     tempLabel = fields.value("Temperature:", "tempLabel");
     penaltyLabel = fields.value("Penalty:", "penaltyLabel");
@@ -85,9 +84,9 @@ void TconopForm::execute()
     if (!fetched)
         return;
     for (const std::string& warning : conop::sizeWarnings(fetched->numrows, fetched->numcolumns))
-        ui::Dialogs::error(conopText(warning));
+        ui::Dialogs::error(ui::toQString(warning));
     if (const std::string error = conop::checkSelection(*fetched); !error.empty()) {
-        ui::Dialogs::error(conopText(error));
+        ui::Dialogs::error(ui::toQString(error));
         return;
     }
     m_arr = std::move(fetched);
@@ -97,7 +96,7 @@ void TconopForm::execute()
         const QSignalBlocker block(sectionCombo);
         sectionCombo->clear();
         for (int i = 1; i <= m_arr->numrows; ++i)
-            sectionCombo->addItem(i - 1 < static_cast<int>(m_arr->rownames.size()) ? conopText(m_arr->rownames[static_cast<std::size_t>(i - 1)]) : QString());
+            sectionCombo->addItem(i - 1 < static_cast<int>(m_arr->rownames.size()) ? ui::toQString(m_arr->rownames[static_cast<std::size_t>(i - 1)]) : QString());
         sectionCombo->setCurrentIndex(0);
     }
     show();
@@ -123,7 +122,7 @@ void TconopForm::goButtonClick()
                                       tempEdit->text().toStdString(), coolEdit->text().toStdString()};
     m_parameters = conop::readParameters(texts, base::decimalSeparator(), messages);
     for (const std::string& m : messages)
-        ui::Dialogs::error(conopText(m));
+        ui::Dialogs::error(ui::toQString(m));
     // The search reads its own copy: a later execute cannot change it.
     auto arr = std::make_shared<const numlib::Tmyarray>(*m_arr);
     const conop::Parameters p = m_parameters;
@@ -141,7 +140,7 @@ void TconopForm::goButtonClick()
 void TconopForm::showResult(conop::Result result)
 {
     if (!result.error.empty()) {
-        ui::Dialogs::error(conopText(result.error));
+        ui::Dialogs::error(ui::toQString(result.error));
         return;
     }
     m_result = std::make_unique<conop::Result>(std::move(result));
@@ -162,8 +161,7 @@ void TconopForm::optimplot()
     }
     graph::setscale(*grc1);
     conop::optimplot(*grc1, *m_result);
-    graph::setscale(*grc1);
-    graph::drawgraph(*grc1);
+    grc1.draw();
 }
 
 void TconopForm::fillrangegrid()
@@ -187,8 +185,7 @@ void TconopForm::sectionsplot()
     }
     graph::setscale(*grc2);
     conop::sectionsplot(*grc2, *m_result, sectionCombo->currentIndex() + 1);
-    graph::setscale(*grc2);
-    graph::drawgraph(*grc2);
+    grc2.draw();
 }
 
 void TconopForm::sectionComboChange()

@@ -177,6 +177,5 @@ void TradiocarbonForm::replot()
         grc->ylabels = true;
     }
     rc::plot(*grc, *m_result, m_options, *m_arr);
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }

@@ -83,6 +83,5 @@ void TrangefreeForm::columnsplot()
     }
     const int level = Radio50->isChecked() ? 0 : Radio80->isChecked() ? 1 : Radio95->isChecked() ? 2 : -1;
     rf::columnsplot(*grc, *m_result, level);
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }

@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
+#include "ui/qstrings.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 // The plots' bitmaps at creation.
 const QSize kRankingPlotSize(424, 370);
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -69,27 +68,33 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
         settings = page.addSettingsButton(button, column);
         return std::pair{box, column};
     };
+    // "caption", a spin box from 1 and the name it picks, at the head of a plot's column.
+    const auto picker = [](QVBoxLayout* column, const char* caption, const char* spinName, const char* labelName,
+                           QLabel*& label) {
+        QWidget* parent = column->parentWidget();
+        column->addWidget(new QLabel(caption, parent));
+        QSpinBox* spin = ui::added(column, ui::spinBox(spinName, 1, 1, 1, parent));
+        label = ui::added(column, ui::named(new QLabel(parent), labelName));
+        return spin;
+    };
+    const auto check = [](QVBoxLayout* column, const char* caption, const char* name) {
+        return ui::added(column, ui::checkBox(caption, name, column->parentWidget()));
+    };
     PaintBox1 = plot("Event distrib.", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).first;
     auto [box2, scatter] = plot("Scattergrams", "PaintBox2", "graphsetButton2", graphsetButton2, grc2);
     PaintBox2 = box2;
-    QWidget* sp = scatter->parentWidget();
-    scatter->addWidget(new QLabel("Well", sp));
-    wellSpin = ui::added(scatter, ui::spinBox("wellSpin", 1, 1, 1, sp));
-    wellLabel = ui::added(scatter, ui::named(new QLabel(sp), "wellLabel"));
-    rankdepthCheck = ui::added(scatter, ui::checkBox("Ranked depths", "rankdepthCheck", sp));
-    scaledoptseqCheck = ui::added(scatter, ui::checkBox("Scaled opt.seq.", "scaledoptseqCheck", sp));
-    LOCCheck = ui::added(scatter, ui::checkBox("Line of corr.", "LOCCheck", sp));
-    labelCheck = ui::added(scatter, ui::checkBox("Event labels", "labelCheck", sp));
+    wellSpin = picker(scatter, "Well", "wellSpin", "wellLabel", wellLabel);
+    rankdepthCheck = check(scatter, "Ranked depths", "rankdepthCheck");
+    scaledoptseqCheck = check(scatter, "Scaled opt.seq.", "scaledoptseqCheck");
+    LOCCheck = check(scatter, "Line of corr.", "LOCCheck");
+    labelCheck = check(scatter, "Event labels", "labelCheck");
     scatter->addStretch(1);
     PaintBox3 = plot("Dendrogram", "PaintBox3", "graphsetButton3", graphsetButton3, grc3).first;
     auto [box4, variance] = plot("Variance", "PaintBox4", "graphsetButton4", graphsetButton4, grc4);
     PaintBox4 = box4;
-    QWidget* vp = variance->parentWidget();
-    variance->addWidget(new QLabel("Event", vp));
-    varianceSpin = ui::added(variance, ui::spinBox("varianceSpin", 1, 1, 1, vp));
-    eventLabel = ui::added(variance, ui::named(new QLabel(vp), "eventLabel"));
-    rankdepthvarCheck = ui::added(variance, ui::checkBox("Ranked depths", "rankdepthvarCheck", vp));
-    scaledoptseqvarCheck = ui::added(variance, ui::checkBox("Scaled opt.seq.", "scaledoptseqvarCheck", vp));
+    varianceSpin = picker(variance, "Event", "varianceSpin", "eventLabel", eventLabel);
+    rankdepthvarCheck = check(variance, "Ranked depths", "rankdepthvarCheck");
+    scaledoptseqvarCheck = check(variance, "Scaled opt.seq.", "scaledoptseqvarCheck");
     variance->addStretch(1);
 
     connect(wellSpin, &QSpinBox::valueChanged, this, [this] { plotscatter(); });
@@ -123,7 +128,7 @@ void TrankingForm::goButtonClick()
     if (!ui::runOperation(this, [&] { *result = rasc::compute(*m_arr, t); }))
         return;
     for (const std::string& m : result->messages)
-        ui::Dialogs::error(text(m));
+        ui::Dialogs::error(ui::toQString(m));
     m_result = std::move(result);
     if (m_result->rank.labelsSet) {
         Label8->setText(QString::number(m_result->rank.interchanges));
@@ -173,19 +178,13 @@ void TrankingForm::prepare(graph::PlotPage& grc, void (TrankingForm::*replot)())
     graph::setscale(*grc);
 }
 
-void TrankingForm::draw(graph::GraphHandle& grc)
-{
-    graph::setscale(grc);
-    graph::drawgraph(grc);
-}
-
 void TrankingForm::plotevdistrib()
 {
     if (!m_arr)
         return;
     prepare(grc1, &TrankingForm::plotevdistrib);
     rasc::plotevdistrib(*grc1, *m_arr);
-    draw(*grc1);
+    grc1.draw();
 }
 
 void TrankingForm::plotscatter()
@@ -194,14 +193,14 @@ void TrankingForm::plotscatter()
         return;
     prepare(grc2, &TrankingForm::plotscatter);
     const int w = wellSpin->value();
-    wellLabel->setText(w >= 1 && w <= static_cast<int>(m_arr->rownames.size()) ? text(m_arr->rownames[static_cast<std::size_t>(w - 1)]) : QString());
+    wellLabel->setText(w >= 1 && w <= static_cast<int>(m_arr->rownames.size()) ? ui::toQString(m_arr->rownames[static_cast<std::size_t>(w - 1)]) : QString());
     rasc::plotscatter(*grc2, m_result.get(), *m_arr,
                       {.well = w,
                        .ranked = rankdepthCheck->isChecked(),
                        .scaled = scaledoptseqCheck->isChecked(),
                        .loc = LOCCheck->isChecked(),
                        .labels = labelCheck->isChecked()});
-    draw(*grc2);
+    grc2.draw();
 }
 
 void TrankingForm::plotdendro()
@@ -210,7 +209,7 @@ void TrankingForm::plotdendro()
         return;
     prepare(grc3, &TrankingForm::plotdendro);
     rasc::plotdendro(*grc3, m_result.get(), *m_arr);
-    draw(*grc3);
+    grc3.draw();
 }
 
 void TrankingForm::plotvariance()
@@ -220,7 +219,7 @@ void TrankingForm::plotvariance()
     prepare(grc4, &TrankingForm::plotvariance);
     grc4->centerAx = true;
     const int e = varianceSpin->value();
-    eventLabel->setText(e >= 1 && e <= static_cast<int>(m_arr->colnames.size()) ? text(m_arr->colnames[static_cast<std::size_t>(e - 1)]) : QString());
+    eventLabel->setText(e >= 1 && e <= static_cast<int>(m_arr->colnames.size()) ? ui::toQString(m_arr->colnames[static_cast<std::size_t>(e - 1)]) : QString());
     rasc::plotvariance(*grc4, m_result.get(), *m_arr, e, scaledoptseqvarCheck->isChecked(), rankdepthvarCheck->isChecked());
-    draw(*grc4);
+    grc4.draw();
 }

@@ -63,7 +63,6 @@ public:
 private:
     // Empties (or creates) a plot's graph and scales it.
     void prepare(graph::PlotPage& grc, void (TrankingForm::*replot)());
-    void draw(graph::GraphHandle& grc);
 
     numlib::TmyarrayP m_arr;
     std::unique_ptr<stratigraphy::rasc::Result> m_result;

@@ -17,7 +17,9 @@
 #include "ui/mainservices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QImageWriter>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace schart = stratigraphy::stratchart;
 
@@ -156,18 +159,18 @@ void TstratchartForm::addPanel(const shell::StratPanelLine& line)
     }
     if (line.title)
         panel->titleEdit->setText(stratchartform::qs(*line.title));
-    if (line.depth)
-        panel->depthCombo->setCurrentIndex(*line.depth);
-    if (line.data)
-        panel->dataCombo->setCurrentIndex(*line.data);
-    if (line.data2)
-        panel->data2combo->setCurrentIndex(*line.data2);
-    if (line.type)
-        panel->typecombo->setCurrentIndex(*line.type);
-    if (line.levels)
-        panel->levelsCheck->setChecked(*line.levels);
-    if (line.levelsr)
-        panel->levelsrCheck->setChecked(*line.levelsr);
+    const std::pair<const std::optional<int>&, QComboBox*> combos[] = {{line.depth, panel->depthCombo},
+                                                                       {line.data, panel->dataCombo},
+                                                                       {line.data2, panel->data2combo},
+                                                                       {line.type, panel->typecombo}};
+    for (const auto& [index, combo] : combos)
+        if (index)
+            combo->setCurrentIndex(*index);
+    const std::pair<const std::optional<bool>&, QCheckBox*> checks[] = {{line.levels, panel->levelsCheck},
+                                                                        {line.levelsr, panel->levelsrCheck}};
+    for (const auto& [on, check] : checks)
+        if (on)
+            check->setChecked(*on);
     try {
         draw(true, {});
     } catch (const std::exception&) {

@@ -79,14 +79,10 @@ TstratchartForm::TstratchartForm(QWidget* parent) : QWidget(parent, Qt::Window)
     FontSizePicker1 = stratchartform::placed(ui::spinBox("FontSizePicker1", 1, 96, 9, bar), 352, 46, 48, 22);
     expImageButton = stratchartform::placed(ui::pushButton("Save as...", "expImageButton", bar), 410, 44, 75, 25);
     ComboBox1 = stratchartform::placed(ui::comboBox("ComboBox1", schart::kFormatNames, bar), 490, 46, 60, 22);
-    copyButton = stratchartform::imageButton("copyButton", "copy.png", bar);
-    copyButton->move(566, 44);
-    closeButton = stratchartform::imageButton("closeButton", "close.png", bar);
-    closeButton->move(594, 44);
-    zoominButton = stratchartform::imageButton("zoominButton", "zoom_in.png", bar);
-    zoominButton->move(622, 44);
-    zoomoutButton = stratchartform::imageButton("zoomoutButton", "zoom_out.png", bar);
-    zoomoutButton->move(650, 44);
+    copyButton = stratchartform::imageButton("copyButton", "copy.png", bar, 566, 44);
+    closeButton = stratchartform::imageButton("closeButton", "close.png", bar, 594, 44);
+    zoominButton = stratchartform::imageButton("zoominButton", "zoom_in.png", bar, 622, 44);
+    zoomoutButton = stratchartform::imageButton("zoomoutButton", "zoom_out.png", bar, 650, 44);
     copyButton->setToolTip("Copy");
     closeButton->setToolTip("Close");
     zoominButton->setToolTip("Zoom in");

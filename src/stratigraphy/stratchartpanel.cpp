@@ -24,12 +24,9 @@ Tspanel::Tspanel(QWidget* parent, const QStringList& columnNames) : QFrame(paren
     loadStratchartResources();
     setFrameShape(QFrame::StyledPanel);
     setFixedSize(kWidth, kHeight);
-    deletebutton = stratchartform::imageButton("deletebutton", "delete.png", this);
-    deletebutton->move(0, 0);
-    leftbutton = stratchartform::imageButton("leftbutton", "arrow_left.png", this);
-    leftbutton->move(30, 0);
-    rightbutton = stratchartform::imageButton("rightbutton", "arrow_right.png", this);
-    rightbutton->move(60, 0);
+    deletebutton = stratchartform::imageButton("deletebutton", "delete.png", this, 0, 0);
+    leftbutton = stratchartform::imageButton("leftbutton", "arrow_left.png", this, 30, 0);
+    rightbutton = stratchartform::imageButton("rightbutton", "arrow_right.png", this, 60, 0);
     const auto edit = [this](const char* name, const QString& text, int x, int y) {
         return stratchartform::placed(ui::lineEdit(name, this, text), x, y, 70, 18);
     };

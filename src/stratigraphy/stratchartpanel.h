@@ -25,10 +25,11 @@ inline QString qs(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// A small button showing only its image.
-inline QPushButton* imageButton(const QString& name, const QString& image, QWidget* parent)
+// A small button showing only its image, its top left corner at (x, y).
+inline QPushButton* imageButton(const QString& name, const QString& image, QWidget* parent, int x, int y)
 {
     auto* b = ui::pushButton(QString(), name, parent);
+    b->move(x, y);
     b->setIcon(QIcon(":/stratchart/" + image));
     b->setIconSize(QSize(18, 18));
     b->setFixedSize(25, 25);

@@ -58,8 +58,7 @@ void TuacontdetailForm::graphplot()
         grc->axes = false;
     graph::setscale(*grc);
     detail::graphplot(*grc, m_contra, m_colnames, codeCheck->isChecked(), reproCheck->isChecked());
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
+    grc.draw();
 }
 
 void TuacontdetailForm::fillgrid()

@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <initializer_list>
 #include <utility>
 
 namespace ua = stratigraphy::unitary;
@@ -64,6 +65,18 @@ void fillFlagged(ui::ResultGrid* grid, const ua::LevelList& cliques, bool ua::le
             ++r;
         }
     grid->endUpdate();
+}
+
+// Starts a table's update: the grid emptied and sized to the headers' columns
+// and `rows` rows below them, the headers written.
+void startTable(ui::ResultGrid* grid, std::initializer_list<const char*> headers, int rows)
+{
+    grid->beginUpdate();
+    grid->clearCells();
+    grid->setSize(static_cast<int>(headers.size()), rows + 1);
+    int c = 0;
+    for (const char* h : headers)
+        grid->setCell(c++, 0, h);
 }
 
 } // namespace
@@ -213,8 +226,7 @@ void TunitaryForm::graphcliqplot()
                                           .contradictory = contraCheck->isChecked(),
                                           .cycles = cycleCheck->isChecked(),
                                           .only = std::max(maxcliqCombo->currentIndex(), 0)});
-    graph::setscale(*grc1);
-    graph::drawgraph(*grc1);
+    grc1.draw();
 }
 void TunitaryForm::graphreproplot()
 {
@@ -223,8 +235,7 @@ void TunitaryForm::graphreproplot()
     prepareplot(grc2, false, &TunitaryForm::graphreproplot);
     stratigraphy::uaplots::graphreproplot(
         *grc2, *m_state, {.superpositions = reprosuperCheck->isChecked(), .merges = repromergeCheck->isChecked()});
-    graph::setscale(*grc2);
-    graph::drawgraph(*grc2);
+    grc2.draw();
 }
 void TunitaryForm::graphbioplot()
 {
@@ -238,8 +249,7 @@ void TunitaryForm::graphbioplot()
                                          .cycles = biostratcycleCheck->isChecked(),
                                          .s3 = biostrats3Check->isChecked(),
                                          .only = std::max(biostratCombo->currentIndex(), 0)});
-    graph::setscale(*grc3);
-    graph::drawgraph(*grc3);
+    grc3.draw();
 }
 void TunitaryForm::cumulplot()
 {
@@ -460,12 +470,8 @@ void TunitaryForm::cooccurfillgrid()
 {
     const ua::UaState& s = *m_state;
     const auto rows = stratigraphy::uastats::cooccurrences(s, s.numspecies);
-    cooccurGrid->beginUpdate();
-    cooccurGrid->clearCells();
-    cooccurGrid->setSize(6, static_cast<int>(rows.size()) + 1);
-    const char* headers[] = {"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"};
-    for (int c = 0; c < 6; ++c)
-        cooccurGrid->setCell(c, 0, headers[c]);
+    startTable(cooccurGrid, {"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"},
+               static_cast<int>(rows.size()));
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const auto& p = rows[k];
         const int r = static_cast<int>(k) + 1;
@@ -509,13 +515,10 @@ void TunitaryForm::filldiachrongrid()
         return;
     const int N = s.numspecies;
     const auto rows = stratigraphy::uastats::diachronism(s, N);
-    diachronGrid->beginUpdate();
-    diachronGrid->clearCells();
-    diachronGrid->setSize(17, N + 1);
-    const char* headers[] = {"Taxon", "", "FADmin", "", "Section", "FADmax", "", "Section", "Da",
-                             "LADmin", "", "Section", "LADmax", "", "Section", "Dd", "Dt"};
-    for (int c = 0; c < 17; ++c)
-        diachronGrid->setCell(c, 0, headers[c]);
+    startTable(diachronGrid,
+               {"Taxon", "", "FADmin", "", "Section", "FADmax", "", "Section", "Da", "LADmin", "", "Section", "LADmax",
+                "", "Section", "Dd", "Dt"},
+               N);
     diachronGrid->setColWidth(1, 96);
     for (int t = 1; t <= N; ++t) {
         const auto& d = rows[ua::ix(t)];
@@ -546,14 +549,9 @@ void TunitaryForm::fillstatsgrid()
     const ua::UaState& s = *m_state;
     const auto loads = stratigraphy::uastats::cliqueLoads(s, s.numspecies, m_z4PerTaxon);
     const int M = static_cast<int>(loads.size());
-    statsGrid->beginUpdate();
-    statsGrid->clearCells();
-    statsGrid->setSize(9, M + 1);
+    startTable(statsGrid, {"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}, M);
     statsGrid->setDefaultColWidth(67);
     statsGrid->setColWidth(0, 90);
-    const char* headers[] = {"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"};
-    for (int c = 0; c < 9; ++c)
-        statsGrid->setCell(c, 0, headers[c]);
     for (int k = 1; k <= M; ++k) {
         const auto& l = loads[ua::ix(k - 1)];
         const int r = M - k + 1;
@@ -574,15 +572,10 @@ void TunitaryForm::fillcontrasgrid()
     ua::UaState& s = *m_state;
     stratigraphy::uastats::sortContradictions(s.contralist);
     const int n = static_cast<int>(s.contralist.size());
-    contrasGrid->beginUpdate();
-    contrasGrid->clearCells();
-    contrasGrid->setSize(6, n + 1);
+    startTable(contrasGrid, {"Clique i", "Clique j", "i below j", "j below i", "Ratio", "Details"}, n);
     contrasGrid->setDefaultColWidth(68);
     contrasGrid->setColWidth(0, 96);
     contrasGrid->setColWidth(1, 96);
-    const char* headers[] = {"Clique i", "Clique j", "i below j", "j below i", "Ratio", "Details"};
-    for (int c = 0; c < 6; ++c)
-        contrasGrid->setCell(c, 0, headers[c]);
     for (int k = 1; k <= n; ++k) {
         const ua::contraT& c = s.contralist[ua::ix(k - 1)];
         contrasGrid->setCell(0, k, std::to_string(c.cliq1) + ": " + c.levelabel1);
@@ -598,12 +591,7 @@ void TunitaryForm::fillvirtualedges()
 {
     const ua::UaState& s = *m_state;
     const auto rows = stratigraphy::uastats::virtualEdges(s, s.numspecies);
-    virtualedgesGrid->beginUpdate();
-    virtualedgesGrid->clearCells();
-    virtualedgesGrid->setSize(3, static_cast<int>(rows.size()) + 1);
-    virtualedgesGrid->setCell(0, 0, "Taxon 1");
-    virtualedgesGrid->setCell(1, 0, "Taxon 2");
-    virtualedgesGrid->setCell(2, 0, "Frequency");
+    startTable(virtualedgesGrid, {"Taxon 1", "Taxon 2", "Frequency"}, static_cast<int>(rows.size()));
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int r = static_cast<int>(k) + 1;
         virtualedgesGrid->setCell(0, r, taxonName(rows[k].taxon1));
