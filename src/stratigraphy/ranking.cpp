@@ -82,27 +82,32 @@ bool recorded(double level)
     return level != 0 && level != MISSING;
 }
 
-void compute_s(RankState& r)
+TarrayDD pairfrequencies(const TarrayDD& events, int M, int N, const std::function<int(int)>& column, int threshold)
 {
-    const int N = r.N;
-    r.s = TarrayDD(N + 1, N + 1);
+    TarrayDD s(N + 1, N + 1);
     for (int i = 1; i <= N; ++i)
         for (int j = 1; j <= N; ++j) {
             if (i == j)
                 continue;
+            const int a = column(i), b = column(j);
             double count = 0;
-            for (int w = 1; w <= r.M; ++w) {
-                const double a = r.events[w][i], b = r.events[w][j];
-                if (!recorded(a) || !recorded(b))
-                    continue;
-                count += a < b ? 1.0 : a == b ? 0.5 : 0.0;
+            for (int w = 1; w <= M; ++w) {
+                const double x = events[w][a], y = events[w][b];
+                if (recorded(x) && recorded(y))
+                    count += x < y ? 1.0 : x == y ? 0.5 : 0.0;
             }
-            r.s[i][j] = count;
+            s[i][j] = count;
         }
     for (int i = 1; i <= N; ++i)
         for (int j = 1; j <= N; ++j)
-            if (r.mc1 > r.s[i][j] + r.s[j][i])
-                r.s[i][j] = 0;
+            if (threshold > s[i][j] + s[j][i])
+                s[i][j] = 0;
+    return s;
+}
+
+void compute_s(RankState& r)
+{
+    r.s = pairfrequencies(r.events, r.M, r.N, [](int i) { return i; }, r.mc1);
 }
 
 void presort(RankState& r)

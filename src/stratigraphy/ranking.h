@@ -7,6 +7,7 @@
 #include "base/arrays.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ inline constexpr const char* kTooManyInterchanges = "NUMBER OF ALLOWED MATRIX TR
 
 // An event level counts as recorded when it is neither 0 nor the missing value.
 bool recorded(double level);
+
+// The pair frequencies of N events, event i being column column(i) of
+// events[1..M]: s[i][j] counts the wells recording both where i lies below
+// j, a tie counting one half; then, in row order, s[i][j] is set to 0 where
+// s[i][j] + s[j][i] is below the pair threshold.
+TarrayDD pairfrequencies(const TarrayDD& events, int M, int N, const std::function<int(int)>& column, int threshold);
 
 struct RankState {
     int M = 0;            // wells

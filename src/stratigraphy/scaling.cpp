@@ -41,25 +41,8 @@ double ZTOF(double Z)
 
 void compute_s_again(ScaleState& sc, const TarrayDD& events, int M, const std::vector<double>& rank, int mc2)
 {
-    const int N = sc.N;
-    sc.s = TarrayDD(N + 1, N + 1);
-    for (int i = 1; i <= N; ++i)
-        for (int j = 1; j <= N; ++j) {
-            if (i == j)
-                continue;
-            const int a = static_cast<int>(rank[ix(i)]), b = static_cast<int>(rank[ix(j)]);
-            double count = 0;
-            for (int w = 1; w <= M; ++w) {
-                const double x = events[w][a], y = events[w][b];
-                if (ranking::recorded(x) && ranking::recorded(y))
-                    count += x < y ? 1.0 : x == y ? 0.5 : 0.0;
-            }
-            sc.s[i][j] = count;
-        }
-    for (int i = 1; i <= N; ++i)
-        for (int j = 1; j <= N; ++j)
-            if (mc2 > sc.s[i][j] + sc.s[j][i])
-                sc.s[i][j] = 0;
+    sc.s = ranking::pairfrequencies(
+        events, M, sc.N, [&rank](int i) { return static_cast<int>(rank[ix(i)]); }, mc2);
 }
 
 void compute_z(ScaleState& sc, double AAA)
