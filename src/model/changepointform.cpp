@@ -11,6 +11,7 @@
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/readcount.h"
+#include "ui/radiocolumn.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -31,13 +32,11 @@
 
 namespace cp = model::changepoint;
 
-TchangepointForm::TchangepointForm(QWidget* owner) : ui::AnalysisForm(owner)
+TchangepointForm::TchangepointForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Change-point model", "changepoint.html", QSize(700, 520));
 
-    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(440, 406));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlotTab(QSize(440, 406));
     ui::FieldGrid fields(plot.add(new QWidget(plot.page)));
     QWidget* panel = fields.holder();
     chpmaxEdit = fields.add(ui::named(new QLabel("Max chpoints:", panel), "Label18"),
@@ -49,14 +48,13 @@ TchangepointForm::TchangepointForm(QWidget* owner) : ui::AnalysisForm(owner)
     nLabel = fields.add(ui::named(new QLabel("Av. # chpoints:", panel), "Label3"),
                         ui::named(new QLabel("-", panel), "nLabel"));
     GroupBox1 = plot.add(ui::groupBox("Plot", "GroupBox1", plot.page));
-    auto* radios = new QVBoxLayout(GroupBox1);
-    cpRadio = ui::added(radios, ui::radioButton("Change points", "cpRadio", GroupBox1, true));
-    modelRadio = ui::added(radios, ui::radioButton("Av. model", "modelRadio", GroupBox1));
-    historyRadio = ui::added(radios, ui::radioButton("History", "historyRadio", GroupBox1));
+    static constexpr const char* kPlots[] = {"Change points", "Av. model", "History"};
+    ui::radioColumn(GroupBox1, kPlots,
+                    {{&cpRadio, "cpRadio"}, {&modelRadio, "modelRadio"}, {&historyRadio, "historyRadio"}}, 0);
     plot.add(ui::named(new QLabel("Model plot", plot.page), "Label2"));
     varComboBox = plot.add(ui::named(new QComboBox(plot.page), "varComboBox"));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = grc.addSettingsButton("graphsetButton");
+    addSettingsButton();
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);

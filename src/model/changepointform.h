@@ -4,14 +4,13 @@
 // change-point frequencies, the averaged model of one variable or the
 // log-likelihood trace, as a plot and a table.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "model/changepoint.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TchangepointForm : public ui::AnalysisForm {
+class TchangepointForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TchangepointForm(QWidget* owner);
@@ -23,7 +22,6 @@ public:
     void columnsplot();
     void filltable();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QLineEdit* chpmaxEdit = nullptr;
     QLineEdit* NsimEdit = nullptr;
     QPushButton* computeButton = nullptr;
@@ -34,10 +32,8 @@ public:
     QRadioButton* historyRadio = nullptr;
     QComboBox* varComboBox = nullptr;
     QCheckBox* flipCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     bool computed() const { return m_computed; }
     // The last delivered results and the (filled) selection they came from.
     const model::changepoint::Result* result() const { return m_result.get(); }
@@ -45,7 +41,6 @@ public:
     int plotCount() const { return m_plots; }
 
 private:
-    graph::PlotPage grc;
     std::shared_ptr<const numlib::Tmyarray> arr;
     std::shared_ptr<const numlib::Tmyarray> m_resultArr;
     std::shared_ptr<const model::changepoint::Result> m_result;

@@ -5,6 +5,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
+#include "ui/radiocolumn.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -115,9 +116,8 @@ TabControl1()->setObjectName("TabControl1");
     m_pairWidgets.push_back(pairLabel3);
     m_pairWidgets.push_back(pairCombo3);
     QGroupBox* plotType = plot2.add(ui::groupBox("Plot type", "GroupBox2", plot2.page));
-    auto* types = new QVBoxLayout(plotType);
-    res_scatRadio = ui::added(types, ui::radioButton("Scatter plot", "res_scatRadio", plotType, true));
-    res_histRadio = ui::added(types, ui::radioButton("Histogram", "res_histRadio", plotType));
+    static constexpr const char* kPlotTypes[] = {"Scatter plot", "Histogram"};
+    ui::radioColumn(plotType, kPlotTypes, {{&res_scatRadio, "res_scatRadio"}, {&res_histRadio, "res_histRadio"}}, 0);
     normalCheck = plot2.add(ui::checkBox("Fit normal", "normalCheck", plot2.page));
     kernelCheck = plot2.add(ui::checkBox("Kernel density", "kernelCheck", plot2.page));
     labelsCheck2 = plot2.add(ui::checkBox("Labels", "labelsCheck2", plot2.page));

@@ -6,6 +6,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
+#include "ui/radiocolumn.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -20,21 +21,19 @@
 
 namespace ls = model::logspiral;
 
-TlogspiralForm::TlogspiralForm(QWidget* owner) : ui::AnalysisForm(owner)
+TlogspiralForm::TlogspiralForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Logarithmic spiral fit", "logspiral.html", QSize(640, 480));
 
-    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 346));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlotTab(QSize(381, 346));
     QGroupBox* type = plot.add(ui::groupBox("Spiral type", "typeGroup", plot.page));
-    auto* radios = new QVBoxLayout(type);
-    logRadioButton = ui::added(radios, ui::radioButton("Logarithmic", "logRadioButton", type, true));
-    archimedesRadioButton = ui::added(radios, ui::radioButton("Archimedes", "archimedesRadioButton", type));
+    static constexpr const char* kTypes[] = {"Logarithmic", "Archimedes"};
+    ui::radioColumn(type, kTypes,
+                    {{&logRadioButton, "logRadioButton"}, {&archimedesRadioButton, "archimedesRadioButton"}}, 0);
     labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
     extraCheck = plot.add(ui::checkBox("Extrapolate inwards", "extraCheck", plot.page));
     wLabel = ui::FieldGrid(plot.add(new QWidget(plot.page))).value("W:", "wLabel");
-    graphsetButton = grc.addSettingsButton("graphsetButton");
+    addSettingsButton();
     stat_HTMLText = addReportPage("Numbers", "stat_HTMLText");
 
     for (QRadioButton* radio : {logRadioButton, archimedesRadioButton})

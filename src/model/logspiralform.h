@@ -3,14 +3,13 @@
 // through the selected points in their order, its centre found by a simplex
 // search on the GUI thread; the plot and the report.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "model/logspiral.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <optional>
 
-class TlogspiralForm : public ui::AnalysisForm {
+class TlogspiralForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TlogspiralForm(QWidget* owner);
@@ -21,21 +20,17 @@ public:
     void columnsplot();
     void setlabels();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QRadioButton* logRadioButton = nullptr;
     QRadioButton* archimedesRadioButton = nullptr;
     QCheckBox* labelsCheck = nullptr;
     QCheckBox* extraCheck = nullptr;
     QLabel* wLabel = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ReportView* stat_HTMLText = nullptr;
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     const std::optional<model::logspiral::Fit>& fit() const { return m_fit; }
     bool computed() const { return m_fit.has_value(); }
 
 private:
-    graph::PlotPage grc;
     numlib::TmyarrayP arr;
     model::logspiral::Points m_points;
     std::optional<model::logspiral::Fit> m_fit;

@@ -25,13 +25,11 @@
 
 namespace mx = model::mixture;
 
-TmixtureForm::TmixtureForm(QWidget* owner) : ui::AnalysisForm(owner)
+TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Mixture analysis", "mixture.html", QSize(640, 480));
 
-    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(390, 343));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlotTab(QSize(390, 343));
     ui::FieldGrid fields(plot.add(new QWidget(plot.page)));
     QWidget* panel = fields.holder();
     fields.span(new QLabel("Distributions", panel));
@@ -45,7 +43,7 @@ TmixtureForm::TmixtureForm(QWidget* owner) : ui::AnalysisForm(owner)
     endEdit = fields.add("End:", ui::lineEdit("endEdit", panel));
     kdeCheck = plot.add(ui::checkBox("Kernel density", "kdeCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = grc.addSettingsButton("graphsetButton");
+    addSettingsButton();
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->setFixedColumn(false);

@@ -4,13 +4,12 @@
 // the histogram with the weighted component densities, the estimates and
 // each value's assignment.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "model/mixture.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TmixtureForm : public ui::AnalysisForm {
+class TmixtureForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TmixtureForm(QWidget* owner);
@@ -23,7 +22,6 @@ public:
     void columnsplot();
     void fillgrid();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* modelCombo = nullptr;
     QSpinBox* groupSpin = nullptr;
     QLabel* lhoodLabel = nullptr;
@@ -33,18 +31,15 @@ public:
     QLineEdit* endEdit = nullptr;
     QCheckBox* kdeCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     // The last fit delivered (null before the first success).
     const model::mixture::Fit* fit() const { return m_fit.get(); }
     const model::mixture::Data* data() const { return m_data.get(); }
     int plotCount() const { return m_plots; }
 
 private:
-    graph::PlotPage grc;
     std::shared_ptr<const model::mixture::Data> m_data;
     std::unique_ptr<model::mixture::Fit> m_fit;
     model::mixture::PlotOptions m_plot;

@@ -16,17 +16,15 @@
 
 namespace ma = model::multallometry;
 
-TmultAllometryForm::TmultAllometryForm(QWidget* owner) : ui::AnalysisForm(owner)
+TmultAllometryForm::TmultAllometryForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Multivariate allometry", "multAllometry.html");
 TabControl1()->setObjectName("TabControl1");
-    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 345));
-    PaintBox1->setMinimumSize(200, 200);
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlotTab(QSize(381, 345));
     plot.page->setObjectName("TabItemPlot");
     plot.add(new QLabel("Var. % on PC1:", plot.page));
     varLabel = plot.add(ui::named(new QLabel(plot.page), "varLabel"));
-    grc.addSettingsButton();
+    addSettingsButton();
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
     TabControl1()->setCurrentIndex(0);

@@ -3,14 +3,13 @@
 // selected size measurements with bootstrap limits (a worker task), as an
 // error-bar plot and a table.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "model/multallometry.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TmultAllometryForm : public ui::AnalysisForm {
+class TmultAllometryForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TmultAllometryForm(QWidget* owner);
@@ -18,10 +17,8 @@ public:
 
     void execute();
     void columnsplot();
-    graph::GraphHandle* graph() const { return grc.get(); }
     const model::multallometry::Result* result() const { return m_result ? &*m_result : nullptr; }
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QLabel* varLabel = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
 
@@ -31,5 +28,4 @@ private:
     numlib::TmyarrayP arr;
     std::unique_ptr<model::multallometry::Result> m_result;
     StringList m_names;
-    graph::PlotPage grc;
 };

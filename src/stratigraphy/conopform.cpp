@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "graph/ui/imageplotbox.h"
+#include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
@@ -54,19 +55,15 @@ TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
     setStatusLabel(conop::kPenaltySlot, penaltyLabel);
 
     // No graph to configure until a plot is first drawn.
-    const auto plot = [this](const QString& caption, const char* name, const char* button, QPushButton*& settings,
-                             graph::PlotPage& page) {
-        graph::ImagePlotBox* box = page.build(*this, caption, QString(), kConopPlotSize, name);
-        QVBoxLayout* column = page.addPanel(150);
-        settings = page.addSettingsButton(button, column);
-        return std::pair{box, column};
-    };
-    PaintBox1 = plot("Optimization history", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).first;
+    PaintBox1 = stratigraphy::addPlotPanel(*this, grc1, "Optimization history", kConopPlotSize, "PaintBox1",
+                                           "graphsetButton1", graphsetButton1)
+                    .box;
     rangeGrid = addGridPage("Composite ranges", "rangeGrid");
     rangeGrid->setFixedColumn(false);
     rangeGrid->setDefaultColWidth(90);
     rangeGrid->setSize(3, 1);
-    auto [box2, sectionColumn] = plot("Section ranges", "PaintBox2", "graphsetButton2", graphsetButton2, grc2);
+    auto [box2, sectionColumn] = stratigraphy::addPlotPanel(*this, grc2, "Section ranges", kConopPlotSize, "PaintBox2",
+                                                            "graphsetButton2", graphsetButton2);
     PaintBox2 = box2;
     QWidget* sp = sectionColumn->parentWidget();
     sectionColumn->addWidget(new QLabel("Section:", sp));
@@ -154,11 +151,7 @@ void TconopForm::optimplot()
 {
     if (!m_computed || !m_result)
         return;
-    if (grc1.start([this] { optimplot(); })) {
-        grc1->axes = true;
-        grc1->xlabeltext = "Cooling step";
-        grc1->ylabeltext = "T and penalty";
-    }
+    grc1.plot("Cooling step", "T and penalty", [this] { optimplot(); });
     graph::setscale(*grc1);
     conop::optimplot(*grc1, *m_result);
     grc1.draw();

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "graph/ui/imageplotbox.h"
+#include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
@@ -28,7 +29,7 @@ const QSize kRadiocarbonPlotSize(559, 333);
 
 } // namespace
 
-TradiocarbonForm::TradiocarbonForm(QWidget* owner) : ui::AnalysisForm(owner)
+TradiocarbonForm::TradiocarbonForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Radiocarbon calibration", "radiocarbon.html", QSize(729, 439));
 
@@ -83,10 +84,10 @@ TradiocarbonForm::TradiocarbonForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->addTab(page, "Calibration");
     setPageSource(page, Grid1);
 
-    PaintBox1 = grc.build(*this, "Plot", QString(), kRadiocarbonPlotSize);
-    QVBoxLayout* plotColumn = grc.addPanel(150);
-    graphsetButton = grc.addSettingsButton("graphsetButton", plotColumn);
-    plotColumn->addStretch(1);
+    const stratigraphy::PlotPanel plot =
+        stratigraphy::addPlotPanel(*this, grc, "Plot", kRadiocarbonPlotSize, "PaintBox1", "graphsetButton", graphsetButton);
+    PaintBox1 = plot.box;
+    plot.column->addStretch(1);
 
     registerComputeControl(computeButton);
     connect(computeButton, &QPushButton::clicked, this, &TradiocarbonForm::recompute);

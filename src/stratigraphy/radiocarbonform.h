@@ -3,15 +3,14 @@
 // calibrated on IntCal20 or Marine20; the results grid, the curves' plot and
 // the citation of the curve.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "stratigraphy/radiocarbon.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <optional>
 
-class TradiocarbonForm : public ui::AnalysisForm {
+class TradiocarbonForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TradiocarbonForm(QWidget* owner);
@@ -45,9 +44,9 @@ public:
     QPushButton* computeButton = nullptr;
     ui::ReportView* refText = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::PlotPage grc;
+
+    // The plot page and its graph, open to callers.
+    using graph::PlotWindow::grc;
 
 private:
     // Draws the last result (the graph's re-plot routine too).

@@ -1,7 +1,9 @@
 #include "stratigraphy/rangefreeform.h"
 
 #include "graph/ui/imageplotbox.h"
+#include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
+#include "ui/radiocolumn.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
@@ -21,7 +23,7 @@ const QSize kRangefreePlotSize(381, 346);
 
 } // namespace
 
-TrangefreeForm::TrangefreeForm(QWidget* owner) : ui::AnalysisForm(owner)
+TrangefreeForm::TrangefreeForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     setWindowTitle("Distrib. free range conf. intervals");
     resize(540, 440);
@@ -30,15 +32,14 @@ TrangefreeForm::TrangefreeForm(QWidget* owner) : ui::AnalysisForm(owner)
     stringgrid1->setDefaultColWidth(100);
     stringgrid1->setSize(2, 13);
 
-    PaintBox1 = grc.build(*this, "Plot", QString(), kRangefreePlotSize);
-    QVBoxLayout* plotColumn = grc.addPanel(150);
-    graphsetButton = grc.addSettingsButton("graphsetButton", plotColumn);
+    const stratigraphy::PlotPanel plot =
+        stratigraphy::addPlotPanel(*this, grc, "Plot", kRangefreePlotSize, "PaintBox1", "graphsetButton", graphsetButton);
+    PaintBox1 = plot.box;
+    QVBoxLayout* plotColumn = plot.column;
     QWidget* panel = plotColumn->parentWidget();
     QGroupBox* box = ui::groupBox("Confidence level", "conflevelBox", panel);
-    auto* radios = new QVBoxLayout(box);
-    Radio50 = ui::added(radios, ui::radioButton("0.50", "Radio50", box, true));
-    Radio80 = ui::added(radios, ui::radioButton("0.80", "Radio80", box));
-    Radio95 = ui::added(radios, ui::radioButton("0.95", "Radio95", box));
+    static constexpr const char* kLevels[] = {"0.50", "0.80", "0.95"};
+    ui::radioColumn(box, kLevels, {{&Radio50, "Radio50"}, {&Radio80, "Radio80"}, {&Radio95, "Radio95"}}, 0);
     plotColumn->addWidget(box);
     plotColumn->addStretch(1);
     for (QRadioButton* r : {Radio50, Radio80, Radio95})

@@ -3,14 +3,13 @@
 // selected column; the table of gap ranks and bounds for three confidence
 // levels and the plot of the intervals of one level.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "stratigraphy/rangefree.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TrangefreeForm : public ui::AnalysisForm {
+class TrangefreeForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TrangefreeForm(QWidget* owner);
@@ -25,12 +24,12 @@ public:
     const stratigraphy::rangefree::Result* result() const { return m_result.get(); }
 
     ui::ResultGrid* stringgrid1 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QRadioButton* Radio50 = nullptr;
     QRadioButton* Radio80 = nullptr;
     QRadioButton* Radio95 = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::PlotPage grc;
+
+    // The plot page and its graph, open to callers.
+    using graph::PlotWindow::grc;
 
 private:
     numlib::TcolumnsP m_columns;

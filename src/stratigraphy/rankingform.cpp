@@ -3,6 +3,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
@@ -63,10 +64,7 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     const auto plot = [this](const QString& caption, const char* name, const char* button, QPushButton*& settings,
                              graph::PlotPage& page) {
-        graph::ImagePlotBox* box = page.build(*this, caption, QString(), kRankingPlotSize, name);
-        QVBoxLayout* column = page.addPanel(150);
-        settings = page.addSettingsButton(button, column);
-        return std::pair{box, column};
+        return stratigraphy::addPlotPanel(*this, page, caption, kRankingPlotSize, name, button, settings);
     };
     // "caption", a spin box from 1 and the name it picks, at the head of a plot's column.
     const auto picker = [](QVBoxLayout* column, const char* caption, const char* spinName, const char* labelName,
@@ -80,7 +78,7 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
     const auto check = [](QVBoxLayout* column, const char* caption, const char* name) {
         return ui::added(column, ui::checkBox(caption, name, column->parentWidget()));
     };
-    PaintBox1 = plot("Event distrib.", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).first;
+    PaintBox1 = plot("Event distrib.", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).box;
     auto [box2, scatter] = plot("Scattergrams", "PaintBox2", "graphsetButton2", graphsetButton2, grc2);
     PaintBox2 = box2;
     wellSpin = picker(scatter, "Well", "wellSpin", "wellLabel", wellLabel);
@@ -89,7 +87,7 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
     LOCCheck = check(scatter, "Line of corr.", "LOCCheck");
     labelCheck = check(scatter, "Event labels", "labelCheck");
     scatter->addStretch(1);
-    PaintBox3 = plot("Dendrogram", "PaintBox3", "graphsetButton3", graphsetButton3, grc3).first;
+    PaintBox3 = plot("Dendrogram", "PaintBox3", "graphsetButton3", graphsetButton3, grc3).box;
     auto [box4, variance] = plot("Variance", "PaintBox4", "graphsetButton4", graphsetButton4, grc4);
     PaintBox4 = box4;
     varianceSpin = picker(variance, "Event", "varianceSpin", "eventLabel", eventLabel);

@@ -14,7 +14,7 @@
 
 namespace detail = stratigraphy::uacontdetail;
 
-TuacontdetailForm::TuacontdetailForm(QWidget* owner) : ui::AnalysisForm(owner)
+TuacontdetailForm::TuacontdetailForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     setWindowTitle("Contradiction details");
     PaintBox1 = grc.build(*this, "Graph", QString(), QSize(381, 345));

@@ -4,14 +4,13 @@
 // as a table. Holds its own copies of the contradiction and the names, so a
 // new computation in the owner leaves it as it is.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "stratigraphy/unitary.h"
-#include "ui/analysisform.h"
 
 #include <string>
 #include <vector>
 
-class TuacontdetailForm : public ui::AnalysisForm {
+class TuacontdetailForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TuacontdetailForm(QWidget* owner);
@@ -24,19 +23,15 @@ public:
     void fillgrid();
 
     const stratigraphy::unitary::contraT& contra() const { return m_contra; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QCheckBox* codeCheck = nullptr;
     QCheckBox* reproCheck = nullptr;
     QLabel* overclique = nullptr;
     QLabel* underclique = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ResultGrid* contGrid = nullptr;
 
 private:
     stratigraphy::unitary::contraT m_contra;
     std::vector<std::string> m_colnames;
     bool m_shown = false;
-    graph::PlotPage grc;
 };

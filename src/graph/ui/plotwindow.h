@@ -7,6 +7,9 @@
 #include "graph/ui/plotpage.h"
 #include "ui/analysisform.h"
 
+#include <QSize>
+#include <QString>
+
 namespace graph {
 
 class PlotWindow : public ui::AnalysisForm {
@@ -20,6 +23,17 @@ public:
     QPushButton* graphsetButton = nullptr;
 
 protected:
+    // The "Plot" tab with a paint box of a `bitmap` bitmap, kept at least
+    // 200 by 200; returns its options column.
+    ui::SidePage addPlotTab(QSize bitmap)
+    {
+        PaintBox1 = grc.build(*this, "Plot", QString(), bitmap);
+        PaintBox1->setMinimumSize(200, 200);
+        return grc.side();
+    }
+    // "Graph settings" at the foot of the options column.
+    void addSettingsButton() { graphsetButton = grc.addSettingsButton("graphsetButton"); }
+
     // The end of a drawing: the page's graph scaled to its contents
     // (autoscale's nicex, nicey), drawn, and the box repainted.
     void drawScaled(bool nicex, bool nicey)
