@@ -7,6 +7,7 @@
 #include "numlib/reportwriter.h"
 #include "ui/resultgrid.h"
 #include "ui/controls.h"
+#include "ui/gridfill.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -150,18 +151,16 @@ ui::ResultGrid* addScoresPage(ui::AnalysisForm& form)
 void fillcoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
                      const std::function<double(int i, int k)>& value)
 {
-    grid->beginUpdate();
-    grid->clearCells();
-    grid->setSize(3, n + 1);
-    grid->setCell(1, 0, "Coord 1");
-    grid->setCell(2, 0, "Coord 2");
-    for (int i = 1; i <= n; ++i) {
-        if (static_cast<std::size_t>(i) <= rownames.size())
-            grid->setCell(0, i, std::string_view(rownames[static_cast<std::size_t>(i - 1)]));
-        for (int k = 1; k <= 2; ++k)
-            grid->setCell(k, i, numlib::num(value(i, k), 5));
-    }
-    grid->endUpdate();
+    ui::refill(*grid, 3, n + 1, [&] {
+        grid->setCell(1, 0, "Coord 1");
+        grid->setCell(2, 0, "Coord 2");
+        for (int i = 1; i <= n; ++i) {
+            if (static_cast<std::size_t>(i) <= rownames.size())
+                grid->setCell(0, i, std::string_view(rownames[static_cast<std::size_t>(i - 1)]));
+            for (int k = 1; k <= 2; ++k)
+                grid->setCell(k, i, numlib::num(value(i, k), 5));
+        }
+    });
 }
 
 void drawrowscatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,

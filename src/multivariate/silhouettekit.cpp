@@ -4,6 +4,7 @@
 #include "multivariate/constrainedkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
+#include "ui/gridfill.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -63,16 +64,14 @@ void SilhouettePages::plotsilhouette()
 void fillclusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const TarrayI& c)
 {
     const int n = rec.numrows;
-    grid->beginUpdate();
-    grid->clearCells();
-    grid->setSize(2, n + 1);
-    grid->setCell(0, 0, "Item");
-    grid->setCell(1, 0, "Cluster");
-    for (int i = 1; i <= n; ++i) {
-        grid->setCell(0, i, constrainedkit::entryOf(rec.rownames, i - 1));
-        grid->setCell(1, i, std::to_string(c[static_cast<std::size_t>(i)]));
-    }
-    grid->endUpdate();
+    ui::refill(*grid, 2, n + 1, [&] {
+        grid->setCell(0, 0, "Item");
+        grid->setCell(1, 0, "Cluster");
+        for (int i = 1; i <= n; ++i) {
+            grid->setCell(0, i, constrainedkit::entryOf(rec.rownames, i - 1));
+            grid->setCell(1, i, std::to_string(c[static_cast<std::size_t>(i)]));
+        }
+    });
 }
 
 } // namespace multivariate::silhouettekit
