@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace model::mixture {
 
@@ -43,17 +44,19 @@ Read readcolumn(const numlib::Tcolumns& columns)
 
 namespace {
 
-double kernel(Distribution a, double x, double mu, double sigma)
+// The logarithm of a component's kernel at x: the density without the
+// 1/sqrt(2 pi) of the normal and the 1/x! of the Poisson.
+double logkernel(Distribution a, double x, double mu, double sigma)
 {
     switch (a) {
     case Distribution::normal: {
         const double z = (x - mu) / sigma;
-        return std::exp(-z * z / 2.0) / sigma;
+        return -z * z / 2.0 - std::log(sigma);
     }
     case Distribution::exponential:
-        return (1.0 / mu) * std::exp(-x / mu);
+        return -std::log(mu) - x / mu;
     case Distribution::poisson:
-        return std::exp(-mu) * std::exp(x * std::log(mu));
+        return x * std::log(mu) - mu;
     }
     return 0.0;
 }
@@ -68,7 +71,7 @@ Run mixture(const TarrayE& x, const TarrayE& n, std::int32_t m, std::int32_t N, 
     r.counter = 0;
     r.estep = false;
     double L0 = 0;
-    std::vector<double> f(static_cast<std::size_t>(m + 1) * (g + 1)), s(static_cast<std::size_t>(m + 1));
+    std::vector<double> f(static_cast<std::size_t>(m + 1) * (g + 1));
     TarrayE alpha(g + 1), mu(g + 1), sigma(g + 1);
     for (;;) {
         ++r.counter;
@@ -91,17 +94,24 @@ Run mixture(const TarrayE& x, const TarrayE& n, std::int32_t m, std::int32_t N, 
                     }
         if (r.ifault != 0)
             return r;
-        // E-step
+        // E-step in logarithms: the kernels of large counts or far values lie
+        // beyond the range of a double, their weighted sum and the memberships do not.
         double logl = 0;
         for (std::int32_t j = 1; j <= m; ++j) {
-            double sj = 0;
+            double* lf = &f[static_cast<std::size_t>(j) * (g + 1)];
+            double top = -std::numeric_limits<double>::infinity();
             for (std::int32_t i = 1; i <= g; ++i) {
-                const double v = kernel(a, x[j], r.mu[i], r.sigma[i]);
-                f[static_cast<std::size_t>(j) * (g + 1) + i] = v;
-                sj += r.alpha[i] * v;
+                lf[i] = std::log(r.alpha[i]) + logkernel(a, x[j], r.mu[i], r.sigma[i]);
+                top = std::max(top, lf[i]);
             }
-            s[j] = sj;
-            logl += n[j] * std::log(sj);
+            double sum = 0;
+            for (std::int32_t i = 1; i <= g; ++i)
+                sum += std::exp(lf[i] - top);
+            const double ls = top + std::log(sum);
+            // f now holds the memberships: component i's share of value j.
+            for (std::int32_t i = 1; i <= g; ++i)
+                lf[i] = std::exp(lf[i] - ls);
+            logl += n[j] * ls;
         }
         r.logl = logl;
         r.estep = true;
@@ -110,13 +120,13 @@ Run mixture(const TarrayE& x, const TarrayE& n, std::int32_t m, std::int32_t N, 
         for (std::int32_t i = 1; i <= g; ++i) {
             double P = 0, sx = 0;
             for (std::int32_t j = 1; j <= m; ++j) {
-                const double w = f[static_cast<std::size_t>(j) * (g + 1) + i] * n[j] / s[j];
+                const double w = f[static_cast<std::size_t>(j) * (g + 1) + i] * n[j];
                 P += w;
                 sx += w * x[j];
             }
             mu[i] = sx / P;
             if (i < g) {
-                alpha[i] = r.alpha[i] * P / N;
+                alpha[i] = P / N;
                 sumalpha += alpha[i];
             } else {
                 alpha[i] = 1.0 - sumalpha;
@@ -124,7 +134,7 @@ Run mixture(const TarrayE& x, const TarrayE& n, std::int32_t m, std::int32_t N, 
             if (a == Distribution::normal) {
                 double ss = 0;
                 for (std::int32_t j = 1; j <= m; ++j) {
-                    const double w = f[static_cast<std::size_t>(j) * (g + 1) + i] * n[j] / s[j];
+                    const double w = f[static_cast<std::size_t>(j) * (g + 1) + i] * n[j];
                     ss += w * (x[j] - r.mu[i]) * (x[j] - r.mu[i]);
                 }
                 sigma[i] = std::sqrt(ss / P);

@@ -41,7 +41,8 @@ struct Read {
 Read readcolumn(const numlib::Tcolumns& columns);
 
 // One EM run on the distinct values x[1..m] with counts n[1..m] (N values
-// in all), from the parameters given: ifault 0 (converged at |change of
+// in all), from the parameters given, its E-step in logarithms (the kernels
+// of large counts lie beyond the range of a double): ifault 0 (converged at |change of
 // the log-likelihood| <= tol, or a log-likelihood that is not a number),
 // 2 a probability outside (0, 1], 3 a mean outside the data, 4 a normal
 // standard deviation <= 0, 8 / 9 two normal components with equal means

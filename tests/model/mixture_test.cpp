@@ -31,6 +31,16 @@ mx::Data values(const std::vector<double>& v)
     return d;
 }
 
+// The values of one set of a reference table (rows of kind 0: kind, set, i, value).
+mx::Data setValues(const std::vector<std::vector<double>>& rows, int set)
+{
+    std::vector<double> v;
+    for (const auto& r : rows)
+        if (r[0] == 0 && r[1] == set)
+            v.push_back(r[3]);
+    return values(v);
+}
+
 // The fit with components in ascending order of their means.
 mx::Fit sorted(mx::Fit f)
 {
@@ -53,11 +63,7 @@ TEST(Mixture, AgainstMixtoolsAndAnEmOfTheSameModel)
     const mx::Distribution models[] = {mx::Distribution::normal, mx::Distribution::poisson,
                                        mx::Distribution::exponential};
     for (int set = 1; set <= 3; ++set) {
-        std::vector<double> v;
-        for (const auto& r : rows)
-            if (r[0] == 0 && r[1] == set)
-                v.push_back(r[3]);
-        const mx::Data d = values(v);
+        const mx::Data d = setValues(rows, set);
         base::platformRandom().setSeed(7);
         const mx::Fit f = sorted(mx::compute(d, 2, models[set - 1]));
         ASSERT_FALSE(f.failed) << set;
@@ -80,6 +86,41 @@ TEST(Mixture, AgainstMixtoolsAndAnEmOfTheSameModel)
             EXPECT_EQ(base::formatGeneral(f.best, 4), "-784.1");
             EXPECT_EQ(base::formatGeneral(*mx::akaike(f, d.N), 4), "1578");
         }
+    }
+}
+
+// Two Poisson components on monthly casualty counts (tests/reference/mixture_counts.R):
+// counts up to 198 put mu^x beyond the range of a double; small counts (2-17)
+// stay within it.
+TEST(Mixture, PoissonOnLargeAndSmallCounts)
+{
+    const auto rows = readRefTable(dataPath("model/mixture_counts.csv")).rows;
+    for (int set = 1; set <= 2; ++set) {
+        const mx::Data d = setValues(rows, set);
+        base::platformRandom().setSeed(7);
+        const mx::Fit f = sorted(mx::compute(d, 2, mx::Distribution::poisson));
+        if (f.failed) {
+            ADD_FAILURE() << "no fit on set " << set;
+            continue;
+        }
+        for (const auto& r : rows) {
+            if (r[1] != set)
+                continue;
+            if (r[0] == 1) {
+                const int k = static_cast<int>(r[2]);
+                // The window's EM stops at a change of 1e-5 in the log-likelihood,
+                // where it is flat: the estimates stand some 1e-3 from the optimum.
+                EXPECT_TRUE(testutil::nearRel(f.pk[k], r[3], 5e-3)) << set << " prob " << k;
+                EXPECT_TRUE(testutil::nearRel(f.mk[k], r[4], 5e-3)) << set << " mean " << k;
+            }
+            if (r[0] == 2) {
+                EXPECT_TRUE(testutil::nearRel(f.best, r[3], 1e-7)) << set << " kernel log-likelihood";
+            }
+        }
+        const auto table = mx::numbers(f);
+        for (int k = 1; k <= 2; ++k)
+            for (const std::string& cell : table[static_cast<std::size_t>(k)])
+                EXPECT_TRUE(std::isfinite(std::stod(cell))) << set << " " << cell;
     }
 }
 
