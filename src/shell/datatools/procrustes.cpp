@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "numlib/cellchecks.h"
 #include "numlib/descstat.h"
+#include "numlib/eigen.h"
 #include "numlib/linalg.h"
 #include "numlib/rotations.h"
 
@@ -85,25 +86,6 @@ void meanOf(const TarrayDD& X, int M, int m, std::vector<double>& y)
         v /= M;
 }
 
-// The sum over all pairs of specimens of their squared distance.
-double pairDistances(const TarrayDD& X, int n, int m)
-{
-    double p = 0.0;
-    for (int i = 1; i < n; ++i) {
-        const double* xi = X.row(i) + 1;
-        for (int j = i + 1; j <= n; ++j) {
-            const double* xj = X.row(j) + 1;
-            double s = 0.0;
-            for (int c = 0; c < m; ++c) {
-                const double e = xi[c] - xj[c];
-                s += e * e;
-            }
-            p += s;
-        }
-    }
-    return p;
-}
-
 bool allFinite(const TarrayDD& X, int n, int m)
 {
     for (int i = 1; i <= n; ++i) {
@@ -137,11 +119,34 @@ bool filledValues(const numlib::Tmyarray& arr, int columns, TarrayEE& m)
     return true;
 }
 
+// The coordinates of the n specimens (m values each), kept in `into` (n m values).
+void keepCoords(const TarrayDD& X, int n, int m, std::vector<double>& into)
+{
+    into.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+    for (int i = 1; i <= n; ++i)
+        std::copy(X.row(i) + 1, X.row(i) + 1 + m, into.begin() + static_cast<std::ptrdiff_t>(i - 1) * m);
+}
+
+// The largest change of a coordinate since keepCoords wrote `from`.
+double largestMove(const TarrayDD& X, int n, int m, const std::vector<double>& from)
+{
+    double most = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double* x = X.row(i) + 1;
+        const double* b = from.data() + static_cast<std::ptrdiff_t>(i - 1) * m;
+        for (int c = 0; c < m; ++c)
+            most = std::max(most, std::fabs(x[c] - b[c]));
+    }
+    return most;
+}
+
 } // namespace
 
-// The largest change of a fitted coordinate between passes at which the
-// two-dimensional fit has converged: some units of rounding of unit-size shapes.
+// The largest change of a fitted coordinate between passes at which a fit
+// has converged: some units of rounding of unit-size shapes.
 constexpr double kConvergedChange = 1e-13;
+// The passes of a fit (and of the three-dimensional rotation loop) at the most.
+constexpr int kMaxPasses = 1000;
 
 int RohlfSliceLs2D(TarrayDD& Xp, int M, int N2, bool mirror)
 {
@@ -154,12 +159,11 @@ int RohlfSliceLs2D(TarrayDD& Xp, int M, int N2, bool mirror)
 
     std::vector<double> c(static_cast<std::size_t>(M) + 1, 1.0);
     std::vector<double> s(static_cast<std::size_t>(M) + 1, 1.0);
-    std::vector<double> before(static_cast<std::size_t>(M) * static_cast<std::size_t>(m));
+    std::vector<double> before;
     int l = 0;
-    while (l < 1000) {
+    while (l < kMaxPasses) {
         ++l;
-        for (int i = 1; i <= M; ++i)
-            std::copy(Xp.row(i) + 1, Xp.row(i) + 1 + m, before.begin() + static_cast<std::ptrdiff_t>(i - 1) * m);
+        keepCoords(Xp, M, m, before);
         for (int i = 1; i <= M; ++i) {
             double* x = Xp.row(i) + 1;
             rotate2d(x, y.data(), N2, mirror, a, r);
@@ -194,14 +198,7 @@ int RohlfSliceLs2D(TarrayDD& Xp, int M, int N2, bool mirror)
         // Converged when no fitted coordinate (of unit-size shapes) moves from
         // one pass to the next: a criterion on the residual M (1 - |Y|^2)
         // stops early, as it changes with the square of the remaining movement.
-        double moved = 0.0;
-        for (int i = 1; i <= M; ++i) {
-            const double* x = Xp.row(i) + 1;
-            const double* b = before.data() + static_cast<std::ptrdiff_t>(i - 1) * m;
-            for (int k = 0; k < m; ++k)
-                moved = std::max(moved, std::fabs(x[k] - b[k]));
-        }
-        if (!(moved > kConvergedChange))
+        if (!(largestMove(Xp, M, m, before) > kConvergedChange))
             break;
     }
     return l;
@@ -213,15 +210,16 @@ bool procrustes3d(TarrayDD& X, int n, int k)
     TarrayDD a(4, 4), r(4, 4);
     std::vector<double> sum(static_cast<std::size_t>(m)), mi(static_cast<std::size_t>(m)),
         old(static_cast<std::size_t>(m));
-    TarrayDD C(n + 1, n + 1);
-    std::vector<double> mean(static_cast<std::size_t>(n) + 1), sd(static_cast<std::size_t>(n) + 1),
-        phi(static_cast<std::size_t>(n) + 1), u(static_cast<std::size_t>(n) + 1);
+    TarrayDD C(n + 1, n + 1), V(n + 1, n + 1);
+    TarrayE eigenvalues;
+    std::vector<double> mean(static_cast<std::size_t>(n) + 1), sd(static_cast<std::size_t>(n) + 1);
+    std::vector<double> before, outer;
 
-    double Pprev = 2147483647.0;
-    for (;;) {
-        // Rotation of each specimen onto the mean of the others.
-        double prev = 2147483647.0;
-        for (;;) {
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        keepCoords(X, n, m, outer);
+        // Rotation of each specimen onto the mean of the others, until no coordinate moves.
+        for (int turn = 0; turn < kMaxPasses; ++turn) {
+            keepCoords(X, n, m, before);
             std::fill(sum.begin(), sum.end(), 0.0);
             for (int i = 1; i <= n; ++i) {
                 const double* x = X.row(i) + 1;
@@ -250,10 +248,8 @@ bool procrustes3d(TarrayDD& X, int n, int k)
                 for (int c = 0; c < m; ++c)
                     sum[static_cast<std::size_t>(c)] += x[c] - old[static_cast<std::size_t>(c)];
             }
-            const double P = pairDistances(X, n, m);
-            if (!(prev - P >= 0.01))
+            if (!(largestMove(X, n, m, before) > kConvergedChange))
                 break;
-            prev = P;
         }
 
         // Scaling by the first eigenvector of the specimens' correlation matrix.
@@ -283,41 +279,30 @@ bool procrustes3d(TarrayDD& X, int n, int k)
                 C[i][j] = C[j][i] = s / (m - 1) / (sd[static_cast<std::size_t>(i)] * sd[static_cast<std::size_t>(j)]);
             }
         }
-        std::fill(phi.begin(), phi.end(), std::sqrt(1.0 / n));
-        for (int it = 0; it < 100; ++it) {
-            double len = 0.0;
-            for (int i = 1; i <= n; ++i) {
-                double s = 0.0;
-                const double* ci = C.row(i);
-                for (int j = 1; j <= n; ++j)
-                    s += ci[j] * phi[static_cast<std::size_t>(j)];
-                u[static_cast<std::size_t>(i)] = s;
-                len += s * s;
-            }
-            len = std::sqrt(len);
-            double change = 0.0;
-            for (int i = 1; i <= n; ++i) {
-                u[static_cast<std::size_t>(i)] /= len;
-                const double e = u[static_cast<std::size_t>(i)] - phi[static_cast<std::size_t>(i)];
-                change += e * e;
-            }
-            phi.swap(u);
-            if (std::sqrt(change) < 0.01)
-                break;
-        }
+        int iterations = 0;
+        numlib::eigensym(C, n, eigenvalues, V, iterations, true);
+        if (iterations != 0)
+            return false;
+        int top = 1;
+        for (int j = 2; j <= n; ++j)
+            if (eigenvalues[static_cast<std::size_t>(j)] > eigenvalues[static_cast<std::size_t>(top)])
+                top = j;
+        // The vector's sign is free: take the one with a positive sum.
+        double direction = 0.0;
+        for (int i = 1; i <= n; ++i)
+            direction += V[i][top];
+        const double sign = direction < 0.0 ? -1.0 : 1.0;
         double F = 0.0;
         for (int i = 1; i <= n; ++i)
             F += sumsq(X.row(i) + 1, m);
         for (int i = 1; i <= n; ++i) {
             double* x = X.row(i) + 1;
-            const double f = std::sqrt(F / sumsq(x, m)) * phi[static_cast<std::size_t>(i)];
+            const double f = std::sqrt(F / sumsq(x, m)) * sign * V[i][top];
             for (int c = 0; c < m; ++c)
                 x[c] *= f;
         }
-        const double P = pairDistances(X, n, m);
-        if (!(Pprev - P >= 0.01))
+        if (!(largestMove(X, n, m, outer) > kConvergedChange))
             break;
-        Pprev = P;
     }
     return true;
 }

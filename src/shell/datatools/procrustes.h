@@ -54,11 +54,13 @@ int RohlfSliceLs2D(TarrayDD& Xp, int M, int N2, bool mirror);
 // Generalized Procrustes superimposition of n centred, unit-size specimens of
 // k three-dimensional landmarks held in the rows of X (x1, y1, z1, x2 ...;
 // changed in place): rotation of each specimen onto the mean of the others
-// (reflections allowed) until the sum of squared pairwise distances falls by
-// less than 0.01, then rescaling by the first eigenvector of the specimens'
-// correlation matrix, repeated while the sum falls by 0.01 or more. Returns
-// false after "Zero variance in column" (a specimen whose coordinates all
-// have one value); X is then part-way.
+// (reflections allowed) until no coordinate moves by more than 1e-13 from one
+// round to the next, then rescaling by the first eigenvector of the
+// specimens' correlation matrix (symmetric eigenanalysis), the two repeated
+// until no coordinate moves by more than 1e-13 over a pass (1000 rounds and
+// passes at the most). Returns false for a specimen whose coordinates all
+// have one value (or an eigenanalysis that did not converge); X is then
+// part-way.
 bool procrustes3d(TarrayDD& X, int n, int k);
 
 // The whole fit of the selection: checks, centring and unit size, the

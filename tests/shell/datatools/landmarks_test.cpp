@@ -278,6 +278,106 @@ TEST(Procrustes, ThreeDimensionalMeanMatchesProcGPA)
     EXPECT_LT(worst, 2e-3);
 }
 
+// The rotation (reflections allowed) R with a R nearest b, for configurations
+// of k points of d coordinates, centred.
+TarrayDD bestRotation(const std::vector<double>& a, const std::vector<double>& b, int d)
+{
+    const int k = static_cast<int>(a.size()) / d;
+    TarrayDD m(d + 1, d + 1), v(d + 1, d + 1), r(d + 1, d + 1);
+    TarrayE w(static_cast<std::size_t>(d) + 1);
+    for (int p = 1; p <= d; ++p)
+        for (int q = 1; q <= d; ++q)
+            for (int l = 0; l < k; ++l)
+                m[p][q] += a[static_cast<std::size_t>(d * l + p - 1)] * b[static_cast<std::size_t>(d * l + q - 1)];
+    int err = 0;
+    numlib::svdecomp(m, d, d, w, v, err, {}, true);
+    for (int p = 1; p <= d; ++p)
+        for (int q = 1; q <= d; ++q)
+            for (int c = 1; c <= d; ++c)
+                r[p][q] += m[p][c] * v[q][c];
+    return r;
+}
+
+// The Riemannian shape distance, reflections allowed, of two centred
+// configurations in three dimensions: the arc cosine of the sum of the
+// singular values of a'b over their sizes.
+double riemannian3d(const std::vector<double>& a, const std::vector<double>& b)
+{
+    const int k = static_cast<int>(a.size()) / 3;
+    TarrayDD m(4, 4), v(4, 4);
+    TarrayE w(4);
+    double na = 0.0, nb = 0.0;
+    for (int l = 0; l < k; ++l)
+        for (int p = 1; p <= 3; ++p) {
+            const double ap = a[static_cast<std::size_t>(3 * l + p - 1)];
+            na += ap * ap;
+            nb += b[static_cast<std::size_t>(3 * l + p - 1)] * b[static_cast<std::size_t>(3 * l + p - 1)];
+            for (int q = 1; q <= 3; ++q)
+                m[p][q] += ap * b[static_cast<std::size_t>(3 * l + q - 1)];
+        }
+    int err = 0;
+    numlib::svdecomp(m, 3, 3, w, v, err, {}, true);
+    return std::acos(std::min(1.0, (w[1] + w[2] + w[3]) / std::sqrt(na * nb)));
+}
+
+// The three-dimensional fit iterated to convergence equals shapes::procGPA with
+// tight tolerances (tests/reference/procrustes3d.R) on the macaque skulls: each
+// specimen's distance to the mean, its centroid size, and its fitted
+// coordinates up to the one orientation and scale the two choose differently.
+TEST(Procrustes, ThreeDimensionalFitEqualsProcGPA)
+{
+    const Tmyarray arr = recordFromFile("shell/macaques.csv");
+    const auto ref = testutil::readRefTable(testutil::dataPath("shell/macaques_procgpa_fit.csv")).rows;
+    const int n = arr.numrows, k = 7, m = 21;
+    ASSERT_EQ(static_cast<int>(ref.size()), n);
+    shell::ProcrustesOptions o;
+    o.threeD = true;
+    const shell::ProcrustesFit fit = shell::procrustesFit(arr, o);
+    ASSERT_TRUE(fit.error.empty()) << fit.error;
+
+    std::vector<std::vector<double>> ours, theirs;
+    std::vector<double> ourMean(m, 0.0), theirMean(m, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        ours.emplace_back(fit.coords.row(i) + 1, fit.coords.row(i) + 1 + m);
+        const auto& r = ref[static_cast<std::size_t>(i - 1)];
+        theirs.emplace_back(r.begin() + 2, r.begin() + 2 + m);
+        for (int c = 0; c < m; ++c) {
+            ourMean[static_cast<std::size_t>(c)] += ours.back()[static_cast<std::size_t>(c)] / n;
+            theirMean[static_cast<std::size_t>(c)] += theirs.back()[static_cast<std::size_t>(c)] / n;
+        }
+    }
+    // The similarity that takes our mean onto theirs.
+    const TarrayDD R = bestRotation(ourMean, theirMean, 3);
+    double dot = 0.0, ourSize = 0.0, theirSize = 0.0;
+    for (int c = 0; c < m; ++c) {
+        ourSize += ourMean[static_cast<std::size_t>(c)] * ourMean[static_cast<std::size_t>(c)];
+        theirSize += theirMean[static_cast<std::size_t>(c)] * theirMean[static_cast<std::size_t>(c)];
+    }
+    const double scale = std::sqrt(theirSize / ourSize);
+
+    testutil::WorstRow sizes("centroid sizes", 1e-12), rho("distances to the mean", 1e-8),
+        coords("coordinates (relative to the mean's size)", 1e-8);
+    for (int i = 1; i <= n; ++i) {
+        const auto& r = ref[static_cast<std::size_t>(i - 1)];
+        const std::string row = "specimen " + std::to_string(i);
+        sizes.addRel(row, fit.sizes[static_cast<std::size_t>(i)], r[0]);
+        rho.addRel(row, riemannian3d(ours[static_cast<std::size_t>(i - 1)], ourMean), r[1]);
+        for (int l = 0; l < k; ++l)
+            for (int q = 1; q <= 3; ++q) {
+                double v = 0.0;
+                for (int p = 1; p <= 3; ++p)
+                    v += ours[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(3 * l + p - 1)] * R[p][q];
+                v *= scale;
+                const double e = theirs[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(3 * l + q - 1)];
+                coords.add(row + " landmark " + std::to_string(l + 1), v, e,
+                           std::fabs(v - e) / std::sqrt(theirSize));
+            }
+    }
+    EXPECT_TRUE(sizes.check());
+    EXPECT_TRUE(rho.check());
+    EXPECT_TRUE(coords.check());
+}
+
 TEST(Procrustes, CopiesOfATriangleCoincideAfterOnePass)
 {
     // One triangle shifted, scaled and turned.
