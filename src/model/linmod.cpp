@@ -11,6 +11,7 @@
 #include "model/curvefit.h"
 #include "model/fastlts.h"
 #include "numlib/descstat.h"
+#include "numlib/powerscale.h"
 #include "numlib/eigen.h"
 #include "numlib/finv.h"
 #include "numlib/linalg.h"
@@ -76,9 +77,66 @@ double tp(double t, double df)
     return numlib::incbeta(df / 2.0, 0.5, df / (df + t * t));
 }
 
+// The slope of the major axis, the root of c B^2 - (vy - vx) B - c = 0 with
+// the sign of c, taken without cancellation when vx exceeds vy.
 double majoraxis(double vx, double vy, double c)
 {
-    return (vy - vx + std::sqrt((vy - vx) * (vy - vx) + 4.0 * c * c)) / (2.0 * c);
+    const double d = vy - vx, root = std::sqrt(d * d + 4.0 * c * c);
+    return d >= 0.0 ? (d + root) / (2.0 * c) : 2.0 * c / (root - d);
+}
+
+// Multiplies v[1..n] by 2^e.
+void scaleby(TarrayE& v, std::int32_t n, int e)
+{
+    for (std::int32_t i = 1; i <= n; ++i)
+        v[i] = std::ldexp(v[i], e);
+}
+
+// Takes the results of a pair fitted to x / 2^ex and y / 2^ey back to the
+// data's own scale (x, y the data): a result beyond the range of a double
+// becomes infinite and is shown NA.
+void scaleback(PairResult& out, const TarrayE& x, const TarrayE& y, int ex, int ey)
+{
+    const auto back = [](double& v, int e) { v = std::ldexp(v, e); };
+    out.x = x;
+    out.y = y;
+    const std::int32_t n = out.n;
+    out.minx = *std::min_element(x.begin() + 1, x.begin() + 1 + n);
+    out.maxx = *std::max_element(x.begin() + 1, x.begin() + 1 + n);
+    back(out.meanx, ex);
+    back(out.meany, ey);
+    back(out.sx, ex);
+    back(out.sxx, 2 * ex);
+    back(out.s2, 2 * ey);
+    back(out.A, ey);
+    back(out.seA, ey);
+    back(out.B, ey - ex);
+    back(out.seB, ey - ex);
+    back(out.alo, ey);
+    back(out.ahi, ey);
+    back(out.blo, ey - ex);
+    back(out.bhi, ey - ex);
+    for (double& v : out.bootlo)
+        back(v, ey);
+    for (double& v : out.boothi)
+        back(v, ey);
+    back(out.SEE, ey);
+    back(out.regSS, 2 * ey);
+    back(out.resSS, 2 * ey);
+    back(out.sumxy, ex + ey);
+    Moments& m = out.moments;
+    back(m.s2x, 2 * ex);
+    back(m.s2y, 2 * ey);
+    back(m.sxy, ex + ey);
+    back(m.sumx, ex);
+    back(m.sumy, ey);
+    back(m.sumxx, 2 * ex);
+    back(m.sumyy, 2 * ey);
+    back(m.sumxy, ex + ey);
+    // The comparison of slopes needs every moment as a number.
+    for (double v : {m.s2x, m.s2y, m.sxy, m.sumx, m.sumy, m.sumxx, m.sumyy, m.sumxy})
+        if (!std::isfinite(v))
+            out.momentsOK = false;
 }
 
 } // namespace
@@ -199,7 +257,8 @@ Fit mafit(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zero)
     const double Vv = squares(v, n, zero ? 0.0 : meanOf(v, n)) / (n - 1);
     const double M = Vv / Vu + Vu / Vv - 1.0;
     const double df = zero ? n - 1 : n - 2;
-    f.seB = std::sqrt((f.B * f.B + 1.0) * (f.B * f.B + 1.0) / df / M);
+    // Residual variances beyond the range of a double leave the error undefined.
+    f.seB = std::isfinite(M) ? std::sqrt((f.B * f.B + 1.0) * (f.B * f.B + 1.0) / df / M) : NAN;
     f.seA = zero ? 0.0 : std::sqrt(Vu / n + mx * mx * f.seB * f.seB);
     f.failed = !std::isfinite(f.B);
     return f;
@@ -860,6 +919,24 @@ PairResult oneregress(const Pair& pair, const Options& o, const base::ProgressCa
         base::showError(kZeroVarY);
         return out;
     }
+    // Data whose squares or sums of products leave the range of a double are
+    // fitted divided by powers of two (exact) and the results scaled back; the
+    // major axis, which depends on the units, with one power for both.
+    int ex = numlib::scaleexponent(x, n), ey = numlib::scaleexponent(y, n);
+    if (o.method == Method::MA && (ex != 0 || ey != 0)) {
+        const auto largest = [n](const TarrayE& v) {
+            double m = 0.0;
+            for (std::int32_t i = 1; i <= n; ++i)
+                m = std::max(m, std::fabs(v[i]));
+            return m;
+        };
+        ex = ey = std::ilogb(std::max(largest(x), largest(y)));
+    }
+    const TarrayE xdata = x, ydata = y;
+    if (ex != 0 || ey != 0) {
+        scaleby(x, n, -ex);
+        scaleby(y, n, -ey);
+    }
     const double minx = *std::min_element(x.begin() + 1, x.end());
     const double maxx = *std::max_element(x.begin() + 1, x.end());
     const double mx = meanOf(x, n), my = meanOf(y, n);
@@ -967,6 +1044,8 @@ PairResult oneregress(const Pair& pair, const Options& o, const base::ProgressCa
     out.sumxy = mom.sumxy;
     TarrayE shuffled = y;
     out.ppermut = permutationp(x, shuffled, n, poll);
+    if (ex != 0 || ey != 0)
+        scaleback(out, xdata, ydata, ex, ey);
     return out;
 }
 
@@ -1152,7 +1231,8 @@ double confidencehalf(const PairResult& p, bool zero, double x)
     const double t = bandt(p, zero);
     if (zero)
         return t * std::sqrt(p.s2 * x * x / p.sxx);
-    return t * std::sqrt(p.s2 * (1.0 / p.n + (x - p.meanx) * (x - p.meanx) / ((p.n - 1) * p.sx * p.sx)));
+    const double u = (x - p.meanx) / p.sx; // in standard deviations: no square of x
+    return t * std::sqrt(p.s2 * (1.0 / p.n + u * u / (p.n - 1)));
 }
 
 double forecasthalf(const PairResult& p, bool zero, double x)
@@ -1160,7 +1240,8 @@ double forecasthalf(const PairResult& p, bool zero, double x)
     const double t = bandt(p, zero);
     if (zero)
         return t * std::sqrt(p.s2 * (1.0 + x * x / p.sxx));
-    return t * std::sqrt(p.s2 * (1.0 + 1.0 / p.n + (x - p.meanx) * (x - p.meanx) / ((p.n - 1) * p.sx * p.sx)));
+    const double u = (x - p.meanx) / p.sx;
+    return t * std::sqrt(p.s2 * (1.0 + 1.0 / p.n + u * u / (p.n - 1)));
 }
 
 namespace {

@@ -135,7 +135,10 @@ struct Result {
 
 
 // Fits every pair: messages go to the message sink, a failed pair does not
-// stop the others. Progress reports the bootstraps; cancelling throws
+// stop the others. A pair whose x or y lie beyond 2^250 (or all below 2^-250)
+// in magnitude is fitted divided by powers of two (one for both with the
+// major axis) and its results scaled back; a result beyond the range of a
+// double is then NaN. Progress reports the bootstraps; cancelling throws
 // base::Cancelled. `refit`, when given, replaces the method's bootstrap refit.
 using Refit = std::function<bool(const TarrayE& x, const TarrayE& y, std::int32_t n, double& a, double& b)>;
 Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress = {},

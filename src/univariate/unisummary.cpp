@@ -2,6 +2,7 @@
 
 #include "base/refusals.h"
 #include "numlib/descstat.h"
+#include "numlib/powerscale.h"
 #include "numlib/distrib.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
@@ -125,7 +126,8 @@ std::array<double, kFamilies> statsOf(const Stretches& s)
     out[famP75] = percentileOf(s, k, 0.75);
     out[famSkew] = skew;
     out[famKurt] = kurt;
-    out[famGeomean] = positive ? std::exp(logsum / k) : 0.0;
+    // A zero makes the geometric mean 0; a negative value leaves it undefined.
+    out[famGeomean] = positive ? std::exp(logsum / k) : s.at(1) < 0.0 ? kNaN : 0.0;
     out[famCV] = mean == 0.0 ? kNaN : 100.0 * sd / mean;
     return out;
 }
@@ -183,8 +185,47 @@ void fillValues(ColumnSummary& col, const TarrayE& x)
     v[rowMode] = mode == MISSING ? kNaN : mode;
     v[rowSkew] = constant ? 0.0 : numlib::skewvec(x);
     v[rowKurt] = constant ? 0.0 : numlib::kurtvec(x);
-    v[rowGeomean] = numlib::geomeanvec(x);
+    v[rowGeomean] = x[1] < 0.0 ? kNaN : numlib::geomeanvec(x);
     v[rowCV] = v[rowMean] == 0.0 ? kNaN : 100.0 * v[rowStdev] / v[rowMean];
+}
+
+// The power of 2^e each row's statistic carries when the values are divided by 2^e.
+constexpr std::array<int, kSummaryRows> kRowPower = [] {
+    std::array<int, kSummaryRows> p{};
+    for (int r : {rowMin, rowMax, rowSum, rowMean, rowStdErr, rowStdev, rowMedian, rowP25, rowP75, rowMode,
+                  rowGeomean})
+        p[static_cast<std::size_t>(r)] = 1;
+    p[rowVariance] = 2;
+    return p;
+}();
+
+// The statistics of values that were divided by 2^e taken back to the values'
+// own scale (a result beyond the range of a double becomes infinite, shown
+// NA); the extremes, the mode and the geometric mean from the values x
+// themselves, the sum and the order statistics too where they are finite,
+// since the division may have lost the smallest values.
+void scaleBack(ColumnSummary& col, const TarrayE& x, int e)
+{
+    for (int r = rowMin; r < kSummaryRows; ++r) {
+        const auto k = static_cast<std::size_t>(r);
+        const int p = kRowPower[k] * e;
+        col.value[k] = std::ldexp(col.value[k], p);
+        col.lower[k] = std::ldexp(col.lower[k], p);
+        col.upper[k] = std::ldexp(col.upper[k], p);
+    }
+    const std::int32_t n = col.n;
+    auto& v = col.value;
+    v[rowMin] = x[1];
+    v[rowMax] = x[static_cast<std::size_t>(n)];
+    const double mode = vec_mode(x);
+    v[rowMode] = mode == MISSING ? kNaN : mode;
+    v[rowGeomean] = x[1] < 0.0 ? kNaN : numlib::geomeanvec(x);
+    // A partial sum or a difference of the values may overflow where the scaled one does not.
+    for (const auto& [row, own] : {std::pair{rowSum, numlib::sumvec(x)}, std::pair{rowMedian, numlib::medianvec(x)},
+                                   std::pair{rowP25, numlib::percentilevec(x, 0.25)},
+                                   std::pair{rowP75, numlib::percentilevec(x, 0.75)}})
+        if (std::isfinite(own))
+            v[static_cast<std::size_t>(row)] = own;
 }
 
 // One value has no spread and no shape: these rows cannot be formed.
@@ -509,14 +550,26 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
         col.n = static_cast<std::int32_t>(x.size() - 1);
         if (col.n >= 1) {
             numlib::heapsortvec(col.n, x);
-            fillValues(col, x);
+            // Values whose squares or sums leave the range of a double are
+            // summarised divided by a power of two, the results scaled back.
+            const int e = numlib::scaleexponent(x, col.n);
+            TarrayE scaled;
+            if (e != 0) {
+                scaled = x;
+                for (std::size_t i = 1; i < scaled.size(); ++i)
+                    scaled[i] = std::ldexp(scaled[i], -e);
+            }
+            const TarrayE& values = e != 0 ? scaled : x;
+            fillValues(col, values);
             if (options.bootstrap) {
                 const bool bca = options.type == BootType::BCa && col.n >= 2;
                 if (bca)
-                    jackknifevalues(x, jack, &ticker);
-                bootstrapreplicates(x, B, reps, &ticker);
+                    jackknifevalues(values, jack, &ticker);
+                bootstrapreplicates(values, B, reps, &ticker);
                 bootbounds(col, options.type, B, reps, bca ? &jack : nullptr);
             }
+            if (e != 0)
+                scaleBack(col, x, e);
             if (col.n == 1)
                 clearSpread(col);
         }

@@ -74,7 +74,10 @@ struct Result {
 };
 
 
-// Computes the table; an error when there is no column. `progress(P - 1, B)`
+// Computes the table; an error when there is no column. A column whose
+// values lie beyond 2^250 (or all below 2^-250) in magnitude is summarised
+// divided by a power of two and scaled back: a statistic beyond the range of
+// a double is then NA, the others exact. `progress(P - 1, B)`
 // is called at every 1000th replicate P of each column (the bar's
 // Trunc((100 P - 100) / B)), and with the last reported value in between to
 // ask whether to stop; when it returns false, throws base::Cancelled.
@@ -100,7 +103,7 @@ double bcavalue(const TarrayE& s);
 // The ten statistics of the ascending sample x[1..n] (n >= 1), as meanvec,
 // stdevvec, varvec, medianvec, percentilevec at 0.25 and 0.75, skewvec,
 // kurtvec, geomeanvec and 100 sqrt(variance) / mean compute them (NaN for a
-// zero mean).
+// zero mean; the geometric mean NaN when a value is negative).
 std::array<double, kFamilies> familystats(const TarrayE& x);
 
 // Progress of one bootstrap run over several columns; each call throws

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <tuple>
 
 namespace lm = model::linmod;
@@ -423,6 +424,59 @@ TEST(Linmod, IntakeAndAbandonedPairs)
         unequal->columnlist.push_back(std::move(col));
     }
     EXPECT_EQ(lm::linmodpairs(std::move(unequal)).error, "x-y columns must have equal numbers of values");
+}
+
+// Pairs whose squares or sums of products leave the range of a double,
+// against R on the data divided by powers of two (tests/reference/overflow.R):
+// the OLS and RMA lines, their errors and the correlation are the data's own,
+// never a flat line from an overflowed sum; what has no value as a double is NA.
+TEST(Linmod, ValuesBeyondTheRangeOfSquares)
+{
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/overflow_regression.csv"));
+    std::map<int, testutil::XY> sets;
+    for (const auto& row : t.rows)
+        if (row[0] == 0) {
+            sets[static_cast<int>(row[1])].x.push_back(row[3]);
+            sets[static_cast<int>(row[1])].y.push_back(row[4]);
+        }
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    testutil::WorstRow worst("fits", 1e-12);
+    for (const auto& row : t.rows) {
+        if (row[0] == 0)
+            continue;
+        const int set = static_cast<int>(row[1]);
+        const bool ols = row[0] == 1;
+        lm::Input in;
+        in.pairs.push_back(testutil::linmodPair(sets.at(set)));
+        in.numrows = static_cast<std::int32_t>(sets.at(set).x.size());
+        for (int i = 1; i <= in.numrows; ++i) {
+            in.rownames.push_back(std::to_string(i));
+            in.rowsymbols.push_back("Dot");
+        }
+        in.rowcolors.assign(static_cast<std::size_t>(in.numrows) + 1, 0xFF000000);
+        const lm::Result r = run(in, ols ? lm::Method::OLS : lm::Method::RMA, false);
+        ASSERT_EQ(r.pairs.size(), 1u);
+        const lm::PairResult& p = r.pairs[0];
+        const std::string name = "set " + std::to_string(set) + (ols ? " OLS" : " RMA");
+        ASSERT_TRUE(p.fitted) << name;
+        worst.addRel(name + " intercept", p.A, row[2]);
+        worst.addRel(name + " slope", p.B, row[3]);
+        worst.addRel(name + " r", p.r, row[6]);
+        if (ols) {
+            worst.addRel(name + " se intercept", p.seA, row[4]);
+            worst.addRel(name + " se slope", p.seB, row[5]);
+        }
+        // The points as given, and no report figure a non-number other than NA.
+        EXPECT_EQ(p.x[1], sets.at(set).x[0]) << name;
+        const lm::Options o;
+        for (const std::string& text : {lm::fillstats(in, o, r, 0), lm::fillanova(in, o, r, 0)})
+            for (const char* bad : {"inf", "nan", "INF", "NAN"})
+                EXPECT_EQ(text.find(bad), std::string::npos) << name << ": " << text;
+    }
+    EXPECT_TRUE(worst.check());
+    for (const std::string& m : sink.texts())
+        ADD_FAILURE() << "message: " << m;
 }
 
 // The MA slope with a covariance of 0 fails the fit.

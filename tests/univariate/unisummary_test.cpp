@@ -139,9 +139,62 @@ TEST(Unisummary, ModeAndSmallSamples)
     const auto tenths = grid(run({{"t", vec({0.1, 0.1, 0.1})}}));
     for (int row : {rowStdErr, rowVariance, rowStdev, rowSkew, rowKurt, rowCV})
         EXPECT_EQ(tenths[row][1], "0") << row;
-    // Zero and a negative value: geometric mean 0; the missing cell is skipped.
+    // A negative value leaves the geometric mean undefined, a zero makes it 0;
+    // the missing cell is skipped.
     EXPECT_EQ(cells[rowN][3], "4");
-    EXPECT_EQ(cells[rowGeomean][3], "0");
+    EXPECT_EQ(cells[rowGeomean][3], "NA");
+    EXPECT_EQ(grid(run({{"z", vec({0, 3, 5})}}))[rowGeomean][1], "0");
+}
+
+// Columns whose squares, sums or products leave the range of a double, against
+// R on the values divided by a power of two (tests/reference/overflow.R): every
+// statistic that has a value as a double is that value, the others (and the
+// geometric mean of a column with a negative value) NA, never a number.
+TEST(Unisummary, ValuesBeyondTheRangeOfSquares)
+{
+    const auto rows = testutil::readRefTable(testutil::dataPath("univariate/overflow_summary.csv")).rows;
+    const std::pair<int, int> checked[] = {{rowSum, 3},   {rowMean, 4},    {rowStdErr, 5}, {rowVariance, 6},
+                                           {rowStdev, 7}, {rowMedian, 8},  {rowP25, 9},    {rowP75, 10},
+                                           {rowSkew, 11}, {rowKurt, 12},   {rowGeomean, 13}, {rowCV, 14}};
+    for (int set = 1; set <= 6; ++set) {
+        Column c{"x", TarrayE(1, 0.0)};
+        for (const auto& r : rows)
+            if (r[0] == 0 && r[1] == set)
+                c.values.push_back(r[3]);
+        for (const bool boot : {false, true}) {
+            numlib::setrandomseed(-2);
+            const Result result = run({c}, boot, BootType::Percentile, 199);
+            const ColumnSummary& col = result.columns[0];
+            const auto cells = grid(result);
+            for (const auto& r : rows) {
+                if (r[0] != 1 || r[1] != set)
+                    continue;
+                for (const auto& [row, at] : checked) {
+                    const double expected = r[static_cast<std::size_t>(at)];
+                    const std::string where = "set " + std::to_string(set) + " row " + kSummaryLabels[row];
+                    if (std::isnan(expected)) {
+                        EXPECT_EQ(cells[row][1], "NA") << where;
+                    } else if (row == rowSkew || row == rowKurt) {
+                        EXPECT_NEAR(col.value[row], expected, 1e-12) << where;
+                    } else {
+                        EXPECT_TRUE(testutil::nearRel(col.value[row], expected, 1e-12)) << where;
+                    }
+                }
+            }
+            for (const auto& line : cells)
+                for (const auto& cell : line)
+                    EXPECT_TRUE(cell.find("inf") == std::string::npos && cell.find("nan") == std::string::npos &&
+                                cell.find("INF") == std::string::npos && cell.find("NAN") == std::string::npos)
+                        << set << ": " << cell;
+            // Percentile bounds of the mean are means of resamples: within the values' range.
+            if (boot) {
+                EXPECT_LE(col.value[rowMin], col.lower[rowMean]) << set;
+                EXPECT_LE(col.lower[rowMean], col.upper[rowMean]) << set;
+                EXPECT_LE(col.upper[rowMean], col.value[rowMax]) << set;
+                EXPECT_LE(col.lower[rowStdev], col.upper[rowStdev]) << set;
+            }
+        }
+    }
 }
 
 TEST(Unisummary, ValuesThatCannotBeFormedAreNA)
@@ -198,6 +251,12 @@ TEST(Unisummary, BoundColumnsLayout)
 
 // --- The bootstrap -------------------------------------------------------------------------
 
+// The geometric mean of ascending values: undefined with a negative value.
+double geomean(const TarrayE& s)
+{
+    return s[1] < 0.0 ? kNaN : numlib::geomeanvec(s);
+}
+
 // The documented loop, plainly: draw the resample, heapsort it, call the
 // library routines.
 FamilyArrays plainReplicates(const TarrayE& x, int B)
@@ -220,7 +279,7 @@ FamilyArrays plainReplicates(const TarrayE& x, int B)
         reps[famP75][P] = numlib::percentilevec(xs, 0.75);
         reps[famSkew][P] = numlib::skewvec(xs);
         reps[famKurt][P] = numlib::kurtvec(xs);
-        reps[famGeomean][P] = numlib::geomeanvec(xs);
+        reps[famGeomean][P] = geomean(xs);
         reps[famCV][P] = mean == 0.0 ? kNaN : 100.0 * std::sqrt(numlib::varvec(xs)) / mean;
         // Equal values have no spread, whatever the rounding of their mean.
         if (xs[1] == xs[n])
@@ -252,7 +311,7 @@ FamilyArrays plainJackknife(const TarrayE& x)
         jack[famP75][j] = numlib::percentilevec(s, 0.75);
         jack[famSkew][j] = numlib::skewvec(s);
         jack[famKurt][j] = numlib::kurtvec(s);
-        jack[famGeomean][j] = numlib::geomeanvec(s);
+        jack[famGeomean][j] = geomean(s);
         jack[famCV][j] = mean == 0.0 ? kNaN : 100.0 * std::sqrt(numlib::varvec(s)) / mean;
         if (s[1] == s[s.size() - 1])
             for (int f : {famStdev, famVariance, famSkew, famKurt})
@@ -278,7 +337,7 @@ void plainBounds(const TarrayE& x, BootType type, int B, FamilyArrays reps, cons
     T[famP75] = numlib::percentilevec(x, 0.75);
     T[famSkew] = numlib::skewvec(x);
     T[famKurt] = numlib::kurtvec(x);
-    T[famGeomean] = numlib::geomeanvec(x);
+    T[famGeomean] = geomean(x);
     T[famCV] = T[famMean] == 0.0 ? kNaN : 100.0 * T[famStdev] / T[famMean];
     int w = static_cast<int>(0.025 * (B + 1));
     const int v = static_cast<int>(0.975 * (B + 1));
