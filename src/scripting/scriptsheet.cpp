@@ -5,6 +5,7 @@
 #include "graph/core/symbolnames.h"
 #include "scripting/scriptarrays.h"
 #include "scripting/scriptform.h"
+#include "scripting/scriptoutputform.h"
 #include "shell/document/document.h"
 #include "shell/document/selection.h"
 #include "shell/document/sheetlayout.h"
@@ -345,9 +346,13 @@ void spreadsheet_setProc(TscriptForm& form, CallContext& call)
 
 void clickmenuProc(TscriptForm& form, CallContext& call)
 {
-    const std::string_view component = menuComponent(call.string(0));
-    if (component.empty())
+    const std::string name = call.string(0);
+    const std::string_view component = menuComponent(name);
+    if (component.empty()) {
+        // The script goes on; the output window says which name was not found.
+        form.output().textout("clickmenu: no menu command is named '" + name + "'");
         return;
+    }
     if (component == "MenuExit") {
         form.exitAfterRun = true;
         return;

@@ -248,8 +248,19 @@ TEST(ScriptMenuCommands, ClickmenuRunsCommandsAndDefersExit)
         form->Memo1->setPlainText(script);
         form->runSpeedButtonClick();
     };
-    runScript("clickmenu(' TRANSPOSE'); clickmenu('ISOMAP'); clickmenu('Vector plot'); clickmenu('nothing');");
+    // A name no command has is reported in the output window, and the script goes on.
+    out->Memo1->clear();
+    runScript("clickmenu(' TRANSPOSE'); clickmenu('ISOMAP'); clickmenu('Vector plot'); clickmenu('nothing'); "
+              "clickmenu('PRINCIPAL COMPONENTS (PCA)'); textout('went on');");
     EXPECT_EQ(cell(1, 0), "2");
+    EXPECT_EQ(out->Memo1->toPlainText().toStdString(),
+              "clickmenu: no menu command is named ' TRANSPOSE'\n"
+              "clickmenu: no menu command is named 'ISOMAP'\n"
+              "clickmenu: no menu command is named 'Vector plot'\n"
+              "clickmenu: no menu command is named 'nothing'\n"
+              "clickmenu: no menu command is named 'PRINCIPAL COMPONENTS (PCA)'\n"
+              "went on");
+    EXPECT_EQ(pcaRuns, 0);
     runScript("clickmenu('transpose');");
     EXPECT_EQ(cell(1, 0), "3");
     EXPECT_EQ(cell(0, 1), "2");
