@@ -55,7 +55,7 @@ QString MapTiles::tileUrl(int z, int x, int y)
 
 QByteArray MapTiles::userAgent()
 {
-    return QByteArray(ui::kProgramName) + "/" + ui::programVersion() + " (+" + ui::kHomePage + ")";
+    return QByteArray(ui::kProgramName) + "/" + ui::programVersion();
 }
 
 QString MapTiles::key(int z, int x, int y)

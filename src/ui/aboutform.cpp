@@ -1,5 +1,6 @@
 #include "ui/aboutform.h"
 
+#include "ui/helpform.h"
 #include "ui/programicon.h"
 #include "ui/programinfo.h"
 #include "ui/reportview.h"
@@ -36,15 +37,26 @@ QString TaboutForm::aboutText()
 {
     const QString name = QString::fromLatin1(kProgramName);
     const QString version = QString::fromLatin1(programVersion());
-    const QString home = QString::fromLatin1(kHomePage);
+    const QString help = QString::fromLatin1(kHelpBase) + QString::fromLatin1(kHelpIndexPage);
     return "<b><font size=\"18\">" + name + " " + version + "</font></b><br><br>"
-        + "<a href=\"" + home + "\">" + home + "</a><br><br>"
+        + "<a href=\"" + help + "\">" + name + " help</a><br><br>"
         + "The " + name + " developers, " + QString::fromLatin1(buildDate()) + "<br><br>"
         + "All rights reserved.<br><br>"
         + "<i>Please cite " + name + " in work that uses it:</i><br>"
         + "The " + name + " developers. " + name + ":<br>"
-        + "data analysis for science, version " + version + ".<br>"
-        + home;
+        + "data analysis for science, version " + version + ".";
+}
+
+void TaboutForm::openLink(const QUrl& url)
+{
+    // The help link opens the bundled pages in a help window of the main
+    // window, which outlives the about box.
+    if (ThelpForm::isHelpAddress(url)) {
+        auto* help = new ThelpForm(parentWidget());
+        help->execute(url.toString().mid(QString::fromLatin1(kHelpBase).size()));
+    } else if (ThelpForm::isOutsideAddress(url)) {
+        ThelpForm::openExternal(url);
+    }
 }
 
 TaboutForm::TaboutForm(QWidget* owner) : QWidget(owner, Qt::Window)
@@ -60,6 +72,8 @@ TaboutForm::TaboutForm(QWidget* owner) : QWidget(owner, Qt::Window)
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->viewport()->setAutoFillBackground(false);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    disconnect(m_text, &QTextBrowser::anchorClicked, nullptr, nullptr);
+    connect(m_text, &QTextBrowser::anchorClicked, this, &TaboutForm::openLink);
 
     m_circle = new Disc(m_text);
     m_circle->setObjectName("Circle1");

@@ -1,5 +1,6 @@
 #pragma once
-// The about box: the program's name, version, home page and how to cite it,
+// The about box: the program's name, version, a link to its help and how to
+// cite it,
 // and a red disc with the program's icon that fades in.
 
 #include "ui/widgetsfwd.h"
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 class QPropertyAnimation;
+class QUrl;
 
 namespace ui {
 
@@ -28,6 +30,9 @@ public:
 
     // The about text in the report mini-HTML.
     static QString aboutText();
+    // A click on a link of the text: help addresses open in a help window,
+    // outside addresses in the system's browser.
+    void openLink(const QUrl& url);
 
 private:
     ReportView* m_text;

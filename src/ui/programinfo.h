@@ -1,11 +1,10 @@
 #pragma once
-// The program's name, version and addresses, in one place.
+// The program's name, version and help addresses, in one place. The program
+// has no home page of its own: the about box links the bundled help.
 
 namespace ui {
 
 inline constexpr const char* kProgramName = "Orvo";
-// The program's home page.
-inline constexpr const char* kHomePage = "https://orvo.example.org/";
 // The help pages, compiled into the program as resources: a page name is
 // appended directly ("qrc:/help/twosample.html").
 inline constexpr const char* kHelpBase = "qrc:/help/";

@@ -7,6 +7,7 @@
 #include "geometry/fncmaps.h"
 #include "geometry/mapcanvas.h"
 #include "geometry/maptiles.h"
+#include "ui/programinfo.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -339,7 +340,8 @@ TEST_F(MapCanvasTest, OnlineTilesAgainstAFakeServer)
     EXPECT_LE(FakeManager::mostInFlight, 2);
     for (const QByteArray& agent : FakeManager::agents)
         EXPECT_EQ(agent, MapTiles::userAgent());
-    EXPECT_TRUE(MapTiles::userAgent().startsWith("Orvo/"));
+    // The program's name and version, nothing else.
+    EXPECT_EQ(MapTiles::userAgent(), QByteArray("Orvo/") + ui::programVersion());
 
     // Drawn over the base; a failed or oversized tile leaves the base.
     const QImage image = canvas.picture();

@@ -1,8 +1,11 @@
 #include "ui/aboutform.h"
+#include "ui/helpform.h"
 #include "ui/programinfo.h"
 #include "ui/reportview.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
@@ -60,7 +63,15 @@ TEST(AboutForm, ExecuteFillsTheTextStartsTheFadeAndShows)
     EXPECT_EQ(title.fontWeight(), QFont::Bold);
     EXPECT_EQ(title.fontPointSize(), 18.0);
     const QString plain = about->HTMLText()->document()->toPlainText();
-    EXPECT_TRUE(plain.contains(ui::kHomePage));
+    EXPECT_TRUE(plain.contains(QString("The Orvo developers, ") + ui::buildDate()));
+    // No home page: the one link is the bundled help, which opens in a help window.
+    EXPECT_FALSE(about->HTMLText()->text().contains("http"));
+    EXPECT_TRUE(about->HTMLText()->text().contains("<a href=\"qrc:/help/index.html\">Orvo help</a>"));
+    about->openLink(QUrl("qrc:/help/index.html"));
+    const auto helps = owner.findChildren<ui::ThelpForm*>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps.front()->address(), "qrc:/help/index.html");
+    EXPECT_TRUE(helps.front()->isVisible());
     EXPECT_TRUE(plain.contains(QString("The Orvo developers, ") + ui::buildDate()));
 
     // At the end of the fade the disc is opaque red around the icon.
@@ -74,6 +85,23 @@ TEST(AboutForm, ExecuteFillsTheTextStartsTheFadeAndShows)
     about->closeButton()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+// No placeholder address anywhere in the program's sources or its help pages.
+TEST(AboutForm, NoPlaceholderAddressInSourcesOrHelp)
+{
+    const QString root = QStringLiteral(ORVO_TEST_DATA "/../..");
+    int files = 0;
+    for (const char* dir : {"/src", "/docs"}) {
+        QDirIterator it(root + dir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            ++files;
+            EXPECT_FALSE(f.readAll().toLower().contains("example.org")) << f.fileName().toStdString();
+        }
+    }
+    EXPECT_GT(files, 100);
 }
 
 } // namespace
