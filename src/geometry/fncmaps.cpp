@@ -383,7 +383,8 @@ void receivebounds(MapBackend& map, MapState& state, const MapBounds& bounds)
 std::string checkcoordinates(const numlib::Tmyarray& arr)
 {
     if (arr.numcolumns < 2)
-        return {};
+        return "At least two columns must be selected: the first data column with the latitudes and the second "
+               "with the longitudes, in decimal degrees.";
     const auto column = [&](int j) {
         return j - 1 < static_cast<int>(arr.colnames.size()) ? arr.colnames[static_cast<std::size_t>(j - 1)]
                                                              : std::string();

@@ -137,9 +137,10 @@ void receivebounds(MapBackend& map, MapState& state, const MapBounds& bounds);
 inline constexpr double kMinLongitude = -180.0;
 inline constexpr double kMaxLongitude = 360.0;
 
-// Empty when every drawable row's latitude (data column 1) and longitude
-// (data column 2) lie in the accepted ranges; otherwise the message for the
-// first that does not, naming its value, its column and the expected order.
+// Empty when the selection has two columns or more and every drawable row's
+// latitude (data column 1) and longitude (data column 2) lie in the accepted
+// ranges; otherwise the refusal: of a single column, or of the first value
+// outside its range, naming its value, its column and the expected order.
 std::string checkcoordinates(const numlib::Tmyarray& arr);
 
 // A view that shows every drawable row: its centre and zoom level.

@@ -173,14 +173,10 @@ void TfncmapsForm::execute()
     m_havedata = false;
     if (numlib::TmyarrayP fetched = fetchArray()) {
         arr = std::move(fetched);
-        m_havedata = arr->numcolumns >= 2;
-        if (m_havedata) {
-            const std::string refusal = fm::checkcoordinates(*arr);
-            if (!refusal.empty()) {
-                ui::Dialogs::error(QString::fromStdString(refusal));
-                m_havedata = false;
-            }
-        }
+        const std::string refusal = fm::checkcoordinates(*arr);
+        m_havedata = refusal.empty();
+        if (!m_havedata)
+            ui::Dialogs::error(QString::fromStdString(refusal));
     }
     // The view fits the data: the map's size is known once the layout has run.
     std::optional<fm::Fit> fit;

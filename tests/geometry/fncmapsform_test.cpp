@@ -75,13 +75,18 @@ TEST_F(MapWindow, ControlsAndAnEmptyMapWhenTheFetchFailsOrOneColumnIsSelected)
 {
     places();
     select(1, 1, 5);
+    // One column is refused with the map's message; the map shows no points.
+    script.expect(DialogKind::Error);
     auto* f = choose<TfncmapsForm>(geometry::registerWindows);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Open Street Map");
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->havedata());
     EXPECT_TRUE(f->Maps1->markers().empty());
-    EXPECT_TRUE(script.texts(DialogKind::Error).isEmpty());
+    ASSERT_EQ(script.texts(DialogKind::Error).size(), 1);
+    EXPECT_EQ(script.texts(DialogKind::Error).front().toStdString(),
+              "At least two columns must be selected: the first data column with the latitudes and the second "
+              "with the longitudes, in decimal degrees.");
     EXPECT_TRUE(f->pointsRadio->isChecked());
     EXPECT_EQ(f->TrackBar1->minimum(), 1);
     EXPECT_EQ(f->TrackBar1->maximum(), 18);
@@ -103,7 +108,7 @@ TEST_F(MapWindow, ControlsAndAnEmptyMapWhenTheFetchFailsOrOneColumnIsSelected)
     column(2, "long", std::vector<std::string>{"178.4", "x", "179.3", "178.1", "178.9"});
     script.expect(DialogKind::Error);
     f->execute();
-    EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->havedata());
     EXPECT_TRUE(f->Maps1->markers().empty());
