@@ -179,7 +179,8 @@ void TdiversityForm::execute()
         return;
     for (const auto& column : fetched->columnlist)
         if (alpha::hasnoninteger(column->vec, column->nall)) {
-            ui::Dialogs::error(alpha::kNoninteger);
+            // A warning: the indices are still computed.
+            ui::Dialogs::warning(alpha::kNoninteger);
             break;
         }
     const alpha::Options options = readOptions();

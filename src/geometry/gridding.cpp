@@ -74,8 +74,10 @@ Plane trendplane(Points& p)
     Plane out;
     int err = 0;
     out.error = base::firstError([&] { numlib::gaussjordan(a, 3, b, 1, err, false); }, base::FirstError::kept);
-    if (err != 0)
+    if (err != 0) {
+        out.error = kPointsOnALine;
         return out;
+    }
     const Trend t{b[1][1] - b[2][1] * cx - b[3][1] * cy, b[2][1], b[3][1]};
     p.arrz.assign(p.arrM + 1, 0.0);
     for (std::int32_t k = 1; k <= p.arrM; ++k)
@@ -272,6 +274,21 @@ std::optional<TarrayE> gridspline_jackall(const Input& in)
     return out;
 }
 
+namespace {
+
+// True when two points share their x and y.
+bool sharedplace(const Points& p)
+{
+    std::vector<std::pair<double, double>> xy;
+    xy.reserve(static_cast<std::size_t>(p.arrM));
+    for (std::int32_t k = 1; k <= p.arrM; ++k)
+        xy.emplace_back(p.arrx[k], p.arry[k]);
+    std::sort(xy.begin(), xy.end());
+    return std::adjacent_find(xy.begin(), xy.end()) != xy.end();
+}
+
+} // namespace
+
 Result computegrid(const Input& in, const Trend& trend, std::int32_t M, std::int32_t N, bool crossval,
                    const base::ProgressCallback& progress)
 {
@@ -297,8 +314,11 @@ Result computegrid(const Input& in, const Trend& trend, std::int32_t M, std::int
             }
         },
         base::FirstError::kept);
-    if (!r.error.empty())
+    if (!r.error.empty()) {
+        if (sharedplace(in.points))
+            r.error = kPointsAtOnePlace;
         return r;
+    }
     if (!done)
         throw base::Cancelled();
     for (std::int32_t i = 1; i <= M; ++i) {

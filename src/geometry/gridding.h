@@ -26,6 +26,12 @@ inline constexpr const char* kInvalidRows = "Invalid numerical value for rows";
 inline constexpr const char* kInvalidColumns = "Invalid numerical value for columns";
 inline constexpr const char* kNoSemivariogram = "Semivariogram not specified";
 inline constexpr const char* kInvalidNeighbourhood = "Invalid neighbourhood value";
+// The trend plane's system is singular.
+inline constexpr const char* kPointsOnALine =
+    "All points lie at one place or on one straight line: gridding needs points spread over an area";
+// A spline or kriging system is singular and two points share their x and y.
+inline constexpr const char* kPointsAtOnePlace =
+    "Two or more points lie at the same place (same x and y): merge them or choose Inverse distance";
 
 enum class Algorithm : std::int32_t { inverse, spline, multiquadric, kriging };
 
@@ -57,7 +63,7 @@ struct Trend {
     double at(double x, double y) const { return b0 + b1 * x + b2 * y; }
 };
 // Least-squares plane from the normal equations solved by gaussjordan; on a
-// singular or ill-conditioned system the solver's text is the error (nothing
+// singular or ill-conditioned system the error is kPointsOnALine (nothing
 // goes to the message sink), else arrz becomes z minus the plane.
 struct Plane {
     Trend trend;
@@ -122,9 +128,10 @@ std::optional<double> gridspline_jack(std::int32_t leavout, const Input& in);
 // singular system.
 std::optional<TarrayE> gridspline_jackall(const Input& in);
 
-// The whole computation of one grid: its error is the solver's text for a
-// singular or ill-conditioned spline or kriging system (nothing goes to the
-// message sink). A cancelled run throws base::Cancelled.
+// The whole computation of one grid: its error is kPointsAtOnePlace for a
+// singular or ill-conditioned spline or kriging system when two points share
+// a place, else the solver's text (nothing goes to the message sink). A
+// cancelled run throws base::Cancelled.
 struct Result {
     TarrayDD grd;      // [1..M][1..N] values, trend added at each node
     TarrayDD varians;  // kriging standard errors (0 otherwise)

@@ -106,6 +106,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         }
     }
     pco::transform(g, n);
+    // All geodesic distances alike (identical rows): no axes.
+    if (pco::allzero(g, n)) {
+        r.error = pco::kAllZero;
+        return r;
+    }
     TarrayDD v;
     bool solved = false;
     const std::string unsolved =

@@ -35,6 +35,15 @@ void transform(TarrayDD& a, std::int32_t n)
     }
 }
 
+bool allzero(const TarrayDD& a, std::int32_t n)
+{
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= n; ++j)
+            if (a[i][j] != 0.0)
+                return false;
+    return true;
+}
+
 bool eigenbysize(TarrayDD& a, std::int32_t n, TarrayE& d, TarrayDD& v, const base::ProgressCallback& progress)
 {
     d.assign(n + 1, 0.0);
@@ -98,6 +107,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         }
     }
     transform(b, M);
+    // All distances alike (identical rows): nothing to decompose.
+    if (allzero(b, M)) {
+        r.error = kAllZero;
+        return r;
+    }
     bool solved = false;
     const std::string unsolved =
         firstError([&] { solved = eigenbysize(b, M, r.d, r.v, base::progressShare(progress, 0.1, 1.0)); });

@@ -16,7 +16,10 @@
 namespace multivariate::pco {
 
 inline constexpr const char* kTooSmall = base::kTwoByTwoRequired;
-inline constexpr const char* kAllZero = "All eigenvalues are zero";
+// Every distance between the rows alike: the centred matrix is zero.
+inline constexpr const char* kAllZero =
+    "The rows do not differ: every distance between them is the same (identical rows, for instance), so there are "
+    "no coordinates to show";
 
 // Jacobi rotations up to this many rows, Householder and QL above.
 inline constexpr std::int32_t kJacobiLimit = 500;
@@ -29,6 +32,10 @@ inline constexpr double kScoreThreshold = 1e-6;
 // row mean and its column mean plus the grand mean, the means taken before
 // any element changes.
 void transform(TarrayDD& a, std::int32_t n);
+
+// True when every entry of a[1..n][1..n] is 0: a centred matrix of equal
+// distances, which has no axes.
+bool allzero(const TarrayDD& a, std::int32_t n);
 
 // Eigenvalues d[1..n] (descending) and unit eigenvectors (columns of
 // v[1..n][1..n]) of the symmetric a, which is overwritten. Jacobi rotations
@@ -67,8 +74,9 @@ struct Result {
 
 // The index's distances, B, its centring and eigenanalysis. A failing
 // distance routine or eigenanalysis has sent its message, which is also the
-// error (kDistanceFailed or kAllZero where it sent none); all eigenvalues
-// zero gives kAllZero.
+// error (kDistanceFailed or kAllZero where it sent none); a centred B of
+// zeros (all distances alike) or all eigenvalues zero gives kAllZero, with no
+// eigenanalysis and no other message.
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
 
 // Coordinate of row i on axis k: v[i][k], times sqrt(d[k]) when scaled.

@@ -69,8 +69,8 @@ void TpcoForm::execute()
     numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
     if (!fetched)
         return;
+    // The run shows the window, and hides it again when its first result fails.
     m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    QWidget::show();
     compute(m_fetched);
 }
 

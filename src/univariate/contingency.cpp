@@ -259,6 +259,27 @@ Result computeTests(const Input& input, const Options& options, const base::Prog
     return t;
 }
 
+namespace {
+
+// fexact's failure said of the user's table.
+std::string fisherReason(const std::string& errmsg)
+{
+    namespace fx = fexact;
+    if (errmsg == fx::kExactNcol)
+        return "the table has only one column";
+    if (errmsg == fx::kExactNrow)
+        return "the table has only one row";
+    if (errmsg == fx::kExactAllZero)
+        return "every count in the table is zero";
+    if (errmsg == fx::kExactNegative)
+        return "the table holds negative counts";
+    if (errmsg == fx::kExactCancelled)
+        return errmsg;
+    return "the table is too large for Fisher\u00b4s exact test";
+}
+
+} // namespace
+
 FisherResult computeFisher(const Input& input, const base::ProgressCallback& progress)
 {
     FisherResult r;
@@ -266,7 +287,7 @@ FisherResult computeFisher(const Input& input, const base::ProgressCallback& pro
     fexact::fexact(input.rows, input.cols, input.counts, input.rows, -1.0, 0.0, 0.0, r.prt, r.pre, state,
                    [&progress] { return progress && !progress(0, 0); });
     if (state.exact_err)
-        r.error = state.errmsg;
+        r.error = fisherReason(state.errmsg);
     return r;
 }
 
@@ -287,7 +308,7 @@ std::string report(const Result& t, const FisherResult& fisher)
     if (!t.expectedMode) {
         s += "<p align=\"center\"><b>Fisher\u00b4s exact</b></p><br>";
         if (!fisher.error.empty())
-            s += "<p align=\"left\">Not available";
+            s += "<p align=\"left\">Not available: " + fisher.error;
         else
             s += "<p align=\"left\"><b><i>p</i> (no assoc.):</b><ind x=\"110\">" + pvalue(fisher.pre);
         s += "</p><hr><br><p align=\"center\"><b>Other statistics</b></p><br>";

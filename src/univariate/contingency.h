@@ -104,12 +104,15 @@ Result computeTests(const Input& input, const Options& options, const base::Prog
 
 // Fisher's exact test of the counts, run on every new table.
 struct FisherResult {
-    std::string error; // fexact's message; the report then says "Not available"
+    // Why the test could not run, in the user's words; the report then says
+    // "Not available: " and this reason (the test runs unasked, so no box).
+    std::string error;
     double prt = 0.0;  // probability of the observed table (not shown)
     double pre = 0.0;  // fisherp, the p value
 };
 // fexact with ldtabl = rows and the hybrid off; `progress` is asked now and
-// then whether to stop (a stopped run fails with kExactCancelled).
+// then whether to stop (a stopped run fails with kExactCancelled, kept as it
+// is). fexact's other failures become a reason said of the table.
 FisherResult computeFisher(const Input& input, const base::ProgressCallback& progress = {});
 
 // The report of the Tests tab (mini-HTML); the Fisher part in table mode only.

@@ -112,9 +112,9 @@ void TcontingencyForm::execute()
                     return run;
                 },
                 [this](TableRun run) {
+                    // Fisher's test runs unasked: a table it cannot take is
+                    // said in the report, not in a box.
                     m_fisher = std::move(run.fisher);
-                    if (!m_fisher.error.empty())
-                        ui::showError(m_fisher.error);
                     if (!run.tests.error.empty()) {
                         ui::showError(run.tests.error);
                         contingency_HTMLText->setText("");

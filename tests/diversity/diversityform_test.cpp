@@ -109,13 +109,15 @@ TEST_F(DiversityWindow, GridByIntervalType)
 TEST_F(DiversityWindow, NonintegerAndSingleTaxonColumns)
 {
     testutil::ScriptedDialogs script;
-    script.expect(DialogKind::Error);
+    // A warning, not an error: the indices are computed all the same.
+    script.expect(DialogKind::Warning);
     column(1, "A", {2.5, 3.0});
     column(2, "B", std::vector<double>{1.5});
     select(1, 2, 2);
     auto* form = chooseIdle();
     ASSERT_TRUE(form);
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{alpha::kNoninteger});
+    EXPECT_EQ(script.texts(DialogKind::Warning), QStringList{alpha::kNoninteger});
+    EXPECT_TRUE(script.texts(DialogKind::Error).isEmpty());
     EXPECT_EQ(cell(form, 1, 1), "2");
     EXPECT_EQ(cell(form, 1, 2), "5");
     EXPECT_EQ(cell(form, 2, 10), "");  // J of one taxon

@@ -434,9 +434,11 @@ TEST(Gridding, SingularSystemsStop)
 {
     base::RecordingSink sink;
     base::ScopedMessageSink scoped(sink);
-    // Collinear points: no trend plane.
+    // Collinear points or all at one place: no trend plane, said of the points.
     gr::Read line = gr::readpoints(selection({{0, 0, 1}, {1, 1, 2}, {2, 2, 0}, {3, 3, 5}}));
-    EXPECT_EQ(gr::trendplane(line.points).error, numlib::kGaussIllConditioned);
+    EXPECT_EQ(gr::trendplane(line.points).error, gr::kPointsOnALine);
+    gr::Read place = gr::readpoints(selection({{5, 5, 5}, {5, 5, 5}, {5, 5, 5}, {5, 5, 5}, {5, 5, 5}}));
+    EXPECT_EQ(gr::trendplane(place.points).error, gr::kPointsOnALine);
     EXPECT_TRUE(sink.messages.empty());
     // Two points at one place: no spline and no kriging grid.
     Prepared p = prepare({{0, 0, 1}, {1, 0, 5}, {0, 3, 2}, {4, 4, 7}, {1, 0, 3}});
@@ -445,7 +447,7 @@ TEST(Gridding, SingularSystemsStop)
     for (const auto algorithm : {gr::Algorithm::spline, gr::Algorithm::multiquadric, gr::Algorithm::kriging}) {
         sink.messages.clear();
         p.in.algorithm = algorithm;
-        EXPECT_EQ(gr::computegrid(p.in, p.trend, 10, 10, false).error, numlib::kGaussIllConditioned)
+        EXPECT_EQ(gr::computegrid(p.in, p.trend, 10, 10, false).error, gr::kPointsAtOnePlace)
             << static_cast<int>(algorithm);
         EXPECT_TRUE(sink.messages.empty());
     }

@@ -197,7 +197,7 @@ TEST_F(GriddingWindow, CollinearPointsLeaveTheWindowAsItWas)
     select(4, 3, 5);
     script.expect(DialogKind::Error);
     auto* f = open<TgriddingForm>();
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{numlib::kGaussIllConditioned});
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{gr::kPointsOnALine});
     EXPECT_FALSE(f->isVisible());
     select(1, 3, 20);
     f->execute();
@@ -228,7 +228,7 @@ TEST_F(GriddingWindow, ASingularSplineKeepsTheShownGrid)
     script.expect(DialogKind::Error);
     ASSERT_TRUE(f->compute());
     ASSERT_TRUE(idle(f));
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{numlib::kGaussIllConditioned});
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{gr::kPointsAtOnePlace});
     EXPECT_EQ(f->result(), shown);
     EXPECT_EQ(f->plotCount(), plots);
     EXPECT_TRUE(f->isVisible());

@@ -125,14 +125,21 @@ TEST(Pcoa, IdenticalRowsAndFailingRoutines)
 {
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
-    // Every row alike: B is zero; Jacobi refuses it with its message and
-    // the computation fails without a second message.
+    // Every row alike: B is zero; the computation fails with the window's
+    // own words (the error alone, no message of the eigen routine), with
+    // Euclidean, chord, Manhattan and Bray-Curtis distances.
     TarrayDD same(4, 3);
     for (int i = 1; i <= 3; ++i)
         same[i][1] = same[i][2] = 5;
-    auto r = pco::compute(pcoInput(same, 3, 2), {});
-    EXPECT_EQ(r.error, numlib::kEigenDegenerate);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{numlib::kEigenDegenerate});
+    for (int index : {0, 2, 3, 4}) {
+        pco::Options options;
+        options.index = index;
+        auto r = pco::compute(pcoInput(same, 3, 2), options);
+        EXPECT_EQ(r.error, pco::kAllZero) << index;
+        EXPECT_TRUE(sink.texts().empty()) << index;
+    }
+    EXPECT_EQ(std::string(pco::kAllZero).find("eigen"), std::string::npos);
+    pco::Result r;
 
     // The user-supplied indices refuse a selection narrower than its rows.
     sink.messages.clear();

@@ -115,7 +115,8 @@ TEST(ContingencyReport, TwoByTwoReportPiecesExactly)
     tests.p = 1e-9;
     tests.montecarlop = -1.0;
     const std::string s = ct::report(tests, fisher);
-    EXPECT_NE(s.find("<p align=\"left\">Not available</p>"), std::string::npos);
+    EXPECT_NE(s.find("<p align=\"left\">Not available: the table is too large for Fisher\xc2\xb4s exact test</p>"),
+              std::string::npos);
     EXPECT_NE(s.find("&lt;0.000001<br>"), std::string::npos);
     EXPECT_NE(s.find("Monte Carlo <i>p</i> :</b><ind x=\"110\">NA</p>"), std::string::npos);
 

@@ -241,45 +241,63 @@ TEST_F(ContingencyWindow, AFailingRunKeepsTheEarlierTableWorking)
     EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(2, 1), "-1");
 }
 
-TEST_F(ContingencyWindow, ExactTestFailuresAreShownOnceAndTheWindowLeavesItsBusyState)
+TEST_F(ContingencyWindow, ExactTestFailuresAreSaidInTheReportAndTheWindowLeavesItsBusyState)
 {
     testutil::ScriptedDialogs script;
-    // One row: Fisher cannot run; the Monte Carlo test shows no box.
-    counts(1, 3, {4, 5, 6});
-    script.expect(DialogKind::Error);
-    TcontingencyForm* f = open();
-    ASSERT_TRUE(idle(f));
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{univariate::fexact::kExactNrow});
-    EXPECT_TRUE(has(report(f), "<p align=\"left\">Not available</p>"));
-    EXPECT_TRUE(has(report(f), "Monte Carlo <i>p</i> :</b><ind x=\"110\">NA</p>"));
-    EXPECT_TRUE(f->closeButton()->isEnabled());
+    // Fisher's test runs unasked: a table it cannot take is said in the
+    // report in the user's words, never in a box of its own.
+    struct Case {
+        int rows, cols;
+        std::vector<int> cells;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {1, 3, {4, 5, 6}, "the table has only one row"},
+        {3, 1, {4, 5, 6}, "the table has only one column"},
+        {2, 4, {15, 15, 15, 16, 15, 15, 15, 15}, "the table is too large for Fisher\xc2\xb4s exact test"},
+    };
+    TcontingencyForm* f = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        counts(c.rows, c.cols, c.cells);
+        if (!f)
+            f = open();
+        else
+            f->execute();
+        ASSERT_TRUE(idle(f));
+        EXPECT_TRUE(script.texts(DialogKind::Error).isEmpty());
+        EXPECT_TRUE(has(report(f), std::string("<p align=\"left\">Not available: ") + c.reason + "</p>"));
+        EXPECT_FALSE(has(report(f), "NROW"));
+        EXPECT_FALSE(has(report(f), "NCOL"));
+        EXPECT_TRUE(f->closeButton()->isEnabled());
+    }
+    EXPECT_TRUE(has(report(f), "<b>Chi<sup>2</sup>:</b><ind x=\"110\">"));
 
-    // All zero: Fisher's message, then the Monte Carlo fault, each once; NA throughout.
+    // All zero: the Monte Carlo fault once; NA throughout.
     counts(2, 2, {0, 0, 0, 0});
-    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    script.expect(DialogKind::Error);
     f->execute();
     ASSERT_TRUE(idle(f));
     const QStringList texts = script.texts(DialogKind::Error);
-    ASSERT_EQ(texts.size(), 3);
-    EXPECT_EQ(texts[1], univariate::fexact::kExactAllZero);
-    EXPECT_EQ(texts[2], univariate::contingency::kMonteCarloZeroRow);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], univariate::contingency::kMonteCarloZeroRow);
     const std::string r = report(f);
+    EXPECT_TRUE(has(r, "<p align=\"left\">Not available: every count in the table is zero</p>"));
     EXPECT_TRUE(has(r, "<b>Chi<sup>2</sup>:</b><ind x=\"110\">NA"));
     EXPECT_TRUE(has(r, "<i>V</i> :</b><ind x=\"110\">NA"));
     EXPECT_FALSE(has(r, "NAN"));
     testutil::control<QComboBox>(f, "residCombo")->setCurrentIndex(1);
     EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "NA");
 
-    // A total beyond the work tables: both failures shown, the other tests stand.
+    // A total beyond the work tables: the Monte Carlo failure shown, the other tests stand.
     counts(2, 2, {1500000, 1500000, 1, 1});
-    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    script.expect(DialogKind::Error);
     f->execute();
     ASSERT_TRUE(idle(f));
     const QStringList more = script.texts(DialogKind::Error);
-    ASSERT_EQ(more.size(), 5);
-    EXPECT_EQ(more[3], univariate::fexact::kExactTooLarge);
-    EXPECT_EQ(more[4], univariate::contingency::kMonteCarloTooLarge);
-    EXPECT_TRUE(has(report(f), "<p align=\"left\">Not available</p>"));
+    ASSERT_EQ(more.size(), 2);
+    EXPECT_EQ(more[1], univariate::contingency::kMonteCarloTooLarge);
+    EXPECT_TRUE(has(report(f), "<p align=\"left\">Not available: the table is too large for Fisher\xc2\xb4s exact test</p>"));
     EXPECT_TRUE(has(report(f), "<b>Chi<sup>2</sup>:</b><ind x=\"110\">0<ind"));
     EXPECT_TRUE(f->closeButton()->isEnabled());
 }
