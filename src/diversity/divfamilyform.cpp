@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace profile = diversity::profile;
@@ -138,7 +139,20 @@ void TdivfamilyForm::drawplot()
                                false);
         }
     }
-    drawScaled(false, true);
+    graph::autoscale(*grc, false, true);
+    // Profiles that are flat to within rounding (an even sample has the same
+    // diversity at every alpha) get a y range about their level, so that they
+    // show as a flat line with numbered ticks, not as magnified rounding noise.
+    const double lo = grc->yscalestart, hi = grc->yscaleend;
+    if (lo <= hi && !(hi - lo > 1e-9 * std::max(std::fabs(lo), std::fabs(hi)))) {
+        const double level = (lo + hi) / 2;
+        const double half = level == 0 ? 1.0 : 0.5 * std::fabs(level);
+        grc->yscalestart = level - half;
+        grc->yscaleend = level + half;
+        graph::setscale(*grc);
+    }
+    graph::drawgraph(*grc);
+    PaintBox1->update();
 }
 
 void TdivfamilyForm::fillgrid()

@@ -1531,14 +1531,21 @@ std::vector<std::int32_t> plotpage(graph::grcontext& g, Tree& tree, const Dendro
             stack.push_back(n.left);
     }
     graph::autoscale(g, true, true);
+    // Levels run from the leaves' level down to the root's; when every join
+    // lies at the leaves' level (identical rows) the axis keeps a unit range
+    // below it, so that the tree is still drawn.
     if (look.rotated) {
         g.yscalestart = 0;
         g.yscaleend = M + 1;
         g.xscaleend = look.leaflevel;
+        if (!(g.xscalestart < g.xscaleend))
+            g.xscalestart = g.xscaleend - 1;
     } else {
         g.xscalestart = 0;
         g.xscaleend = M + 1;
         g.yscaleend = look.leaflevel;
+        if (!(g.yscalestart < g.yscaleend))
+            g.yscalestart = g.yscaleend - 1;
     }
     graph::setscale(g);
     const auto leaves = leavesLeftToRight(tree);

@@ -62,6 +62,16 @@ std::vector<std::int32_t> initialRows(const TarrayDD& arr, std::int32_t n, std::
     return rows;
 }
 
+std::int32_t distinctRows(const TarrayDD& arr, std::int32_t n, std::int32_t d)
+{
+    std::vector<std::vector<double>> rows;
+    rows.reserve(uz(n));
+    for (std::int32_t i = 1; i <= n; ++i)
+        rows.emplace_back(arr.row(i) + 1, arr.row(i) + 1 + d);
+    std::sort(rows.begin(), rows.end());
+    return static_cast<std::int32_t>(std::unique(rows.begin(), rows.end()) - rows.begin());
+}
+
 Result lloyd(const TarrayDD& arr, std::int32_t n, std::int32_t d, const std::vector<std::int32_t>& initial,
              const base::ProgressCallback& progress)
 {

@@ -15,10 +15,15 @@ namespace multivariate::kmeans {
 
 inline constexpr std::int32_t kMaxDraws = 1'000'001;
 inline constexpr std::int32_t kMaxPasses = 1'000'001;
+// The refusal of a cluster count above the number of distinct rows.
+inline constexpr const char* kFewerDistinctRows = "Fewer distinct rows than clusters";
 
 // Missing cells replaced by their column's mean; a column without values
 // gives "No valid data in column <name>".
 std::string fillMissing(TarrayDD& arr, std::int32_t n, std::int32_t d, const StringList& colnames);
+
+// How many different rows arr[1..n][1..d] holds.
+std::int32_t distinctRows(const TarrayDD& arr, std::int32_t n, std::int32_t d);
 
 // The rows (1..n) that become the nc initial centres: each drawn as
 // 1 + rng.random(n), drawn again while it lies at distance 0 from a chosen

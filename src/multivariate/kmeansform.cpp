@@ -75,6 +75,7 @@ void TkmeansForm::execute()
     if (ui::refused(refusal))
         return;
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    m_distinct = kmeans::distinctRows(m_record->arr, m_record->numrows, m_record->numcolumns);
     computeButton->setEnabled(seedCombo->currentIndex() == 0);
     {
         const QSignalBlocker block(groupSpin);
@@ -90,6 +91,11 @@ void TkmeansForm::run(int seed)
     const bool opened = seed == -1 && !isVisible();
     const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int nc = groupSpin->value();
+    // Identical rows cannot make more clusters than there are different rows.
+    if (nc > m_distinct) {
+        ui::showError(kmeans::kFewerDistinctRows);
+        return;
+    }
     ui::runTask(
         this,
         [record, nc, seed](const base::ProgressCallback& progress) {

@@ -43,5 +43,6 @@ private:
     std::unique_ptr<multivariate::silhouettekit::SilhouettePages> m_silhouette;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
+    std::int32_t m_distinct = 0; // different rows of m_record
     std::shared_ptr<const Outcome> m_outcome;
 };

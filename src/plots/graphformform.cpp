@@ -1,5 +1,6 @@
 #include "plots/graphformform.h"
 
+#include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
 
@@ -37,7 +38,8 @@ graphform::Options TgraphForm::readOptions() const
 
 void TgraphForm::execute()
 {
-    if (!take(columns, fetchColumns()))
+    // Texts alone would leave an empty frame.
+    if (!take(columns, fetchColumns(shell::nonumberserror)))
         return;
     numlib::TmyarrayP matrix;
     const bool haveMatrix = ui::mainForm()->getarray(matrix, true) && matrix;

@@ -56,6 +56,15 @@ int completerows(const TarrayDD& arr, int M, int i, int j, TarrayE& x, TarrayE& 
     return n;
 }
 
+// True when x[1..n] holds one value only: no statistic of the pair is defined.
+bool constant(const TarrayE& x, int n)
+{
+    for (int k = 2; k <= n; ++k)
+        if (x[at(k)] != x[1])
+            return false;
+    return true;
+}
+
 void setpair(TarrayDD& m, int i, int j, double v)
 {
     m[i][j] = v;
@@ -201,12 +210,17 @@ void linearr(const TarrayE& x, const TarrayE& y, int n, double& r, double& p, do
     const double sxx = sums.xx, syy = sums.yy;
     sxy = sums.xy;
     // A column whose spread is only the rounding of its mean counts as
-    // constant (r = 0); otherwise no absolute guard, which would pull r of
-    // data in small units (both columns below about 1e-9) toward 0.
+    // constant: r is undefined (MISSING, and so p); otherwise no absolute
+    // guard, which would pull r of data in small units (both columns below
+    // about 1e-9) toward 0.
     const double dn = n;
     const bool flat = !(sxx > 1e-20 * mx * mx * dn) || !(syy > 1e-20 * my * my * dn);
+    if (flat) {
+        r = p = MISSING;
+        return;
+    }
     const double prod = sxx * syy;
-    r = flat ? 0.0 : sxy / (prod >= DBL_MIN ? std::sqrt(prod) : std::sqrt(sxx) * std::sqrt(syy));
+    r = sxy / (prod >= DBL_MIN ? std::sqrt(prod) : std::sqrt(sxx) * std::sqrt(syy));
     const double df = n - 2.0;
     const double t = r * std::sqrt(std::max(0.0, df / ((1.0 - r + 1e-10) * (1.0 + r + 1e-10))));
     p = numlib::incbeta(df / 2.0, 0.5, df / (df + t * t));
@@ -817,6 +831,13 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
                 const int n = completerows(arr, M, i, j, x, y);
                 if (n < 3)
                     return failed(kTooManyMissing);
+                // A constant column correlates with nothing: the pair shows NA.
+                if (constant(x, n) || constant(y, n)) {
+                    for (TarrayDD* t : {&m.rvals, &m.pvals, &m.lnbayes, &m.bayesvals})
+                        setpair(*t, i, j, MISSING);
+                    advance();
+                    continue;
+                }
                 double r = 0.0, p = 0.0;
                 std::optional<double> pp;
                 switch (stat) {
@@ -824,14 +845,14 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
                     double sxy = 0.0;
                     linearr(x, y, n, r, p, sxy);
                     double lnbf = 0.0;
-                    if (lnbayesfactor(n, r, lnbf)) {
+                    if (r != MISSING && lnbayesfactor(n, r, lnbf)) {
                         setpair(m.lnbayes, i, j, lnbf);
                         setpair(m.bayesvals, i, j, lnbf < 709.0 ? std::exp(lnbf) : MISSING);
                     } else {
                         setpair(m.lnbayes, i, j, MISSING);
                         setpair(m.bayesvals, i, j, MISSING);
                     }
-                    if (permutations)
+                    if (permutations && r != MISSING)
                         pp = permlinear(x, y, n, kPermutations, steps());
                     break;
                 }

@@ -110,8 +110,9 @@ void buildplot(graph::grcontext& g, const Result& m, const StringList& names, co
 
 // --- The statistics of one pair (1-based vectors x[1..n], y[1..n]) ---
 
-// Linear r = Sxy / sqrt(Sxx Syy), 0 for a constant column, and its two-sided
-// t-test p; sxy receives the sum of cross-products about the means.
+// Linear r = Sxy / sqrt(Sxx Syy) and its two-sided t-test p; both MISSING
+// for a constant column (also one whose spread is only rounding); sxy
+// receives the sum of cross-products about the means.
 void linearr(const TarrayE& x, const TarrayE& y, int n, double& r, double& p, double& sxy);
 
 // ln 2F1(a, b; c; z) for 0 <= z < 1 by Euler's transformation

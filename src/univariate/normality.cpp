@@ -31,14 +31,12 @@ std::array<std::string, kRows> ColumnResult::cells() const
 {
     std::array<std::string, kRows> c;
     c[0] = name;
-    if (n == 0)
-        c[1] = "0";
-    if (!tested)
-        return c;
     c[1] = std::to_string(n);
+    // A column that could not be tested (no spread, or no value) shows NA
+    // for every statistic: none is defined.
     const std::array<double, kRows> v = {0, 0, W, pW, A, pA, pAmc, L, pL, pLmc, JB, pJB, pJBmc};
     for (int r = 2; r < kRows; ++r)
-        c[static_cast<std::size_t>(r)] = text(v[static_cast<std::size_t>(r)]);
+        c[static_cast<std::size_t>(r)] = tested ? text(v[static_cast<std::size_t>(r)]) : std::string("NA");
     return c;
 }
 

@@ -55,7 +55,7 @@ Input testedcolumns(const numlib::Tcolumns& columns);
 struct ColumnResult {
     std::string name;
     int n = 0;
-    bool tested = false; // false: only the name (and N = 0 for an empty column) is shown
+    bool tested = false; // false: the name and N are shown, every statistic "NA"
     double W = MISSING, pW = MISSING;
     double A = MISSING, pA = MISSING, pAmc = MISSING;
     double L = MISSING, pL = MISSING, pLmc = MISSING;

@@ -167,14 +167,16 @@ TEST(Correlation, LinearOnSmallScaleData)
     EXPECT_TRUE(w.check());
     EXPECT_TRUE(ps.check());
 
-    // A constant column, also one whose mean is not exactly its value, still has r = 0.
+    // A constant column, also one whose mean is not exactly its value, has no r.
     double r = 1.0, p = 0.0, sxy = 0.0;
     const TarrayE x = {0.0, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1};
     const TarrayE y = {0.0, 3.0, 1.0, 4.0, 1.0, 5.0, 9.0, 2.0};
     linearr(x, y, 7, r, p, sxy);
-    EXPECT_NEAR(r, 0.0, 1e-12);
+    EXPECT_EQ(r, MISSING);
+    EXPECT_EQ(p, MISSING);
     linearr(y, x, 7, r, p, sxy);
-    EXPECT_NEAR(r, 0.0, 1e-12);
+    EXPECT_EQ(r, MISSING);
+    EXPECT_EQ(p, MISSING);
 }
 
 TEST(Correlation, BayesFactorAgainstMpmath)
@@ -392,15 +394,36 @@ TEST(Correlation, PermutationFormatsAndMissingValues)
     EXPECT_EQ(grid[1][2], plain.second);
 }
 
-TEST(Correlation, KendallOfAConstantColumnIsNaEverywhere)
+TEST(Correlation, AConstantColumnIsNaEverywhere)
 {
+    // Column 2 is constant: every statistic of its pairs is undefined (R: NA,
+    // "the standard deviation is zero"), never r = 0 with p = 1.
     const TarrayDD arr = fromRows({{1, 5, 2}, {2, 5, 1}, {3, 5, 4}, {4, 5, 3}});
-    numlib::setrandomseed(-2);
-    const Result m = run(arr, Statistic::Kendall, true);
-    for (TableFormat f : {TableFormat::StatAndP, TableFormat::Statistic, TableFormat::P, TableFormat::Permutation})
-        EXPECT_EQ(paircells(m, 2, 1, f, false), std::make_pair(std::string("NA"), std::string("NA")));
-    EXPECT_NE(paircells(m, 3, 1, TableFormat::Statistic, false).first, "NA");
-    EXPECT_NE(m.ppvals[3][1], MISSING);
+    for (Statistic stat : {Statistic::Linear, Statistic::SpearmanD, Statistic::SpearmanRs, Statistic::Kendall,
+                           Statistic::Phi, Statistic::Tetrachoric}) {
+        SCOPED_TRACE(kStatisticNames[static_cast<std::size_t>(stat)]);
+        numlib::setrandomseed(-2);
+        const Result m = run(arr, stat, true);
+        for (TableFormat f : {TableFormat::StatAndP, TableFormat::Statistic, TableFormat::P, TableFormat::Permutation,
+                              TableFormat::Bayes})
+            for (bool bonf : {false, true}) {
+                EXPECT_EQ(paircells(m, 2, 1, f, bonf), std::make_pair(std::string("NA"), std::string("NA")));
+                EXPECT_EQ(paircells(m, 3, 2, f, bonf), std::make_pair(std::string("NA"), std::string("NA")));
+            }
+        EXPECT_NE(paircells(m, 3, 1, TableFormat::Statistic, false).first, "NA");
+        if (stat != Statistic::Phi)
+            EXPECT_NE(m.ppvals[3][1], MISSING);
+    }
+    // Ten rows of 5 in three columns: NA in every pair.
+    TarrayDD fives(11, 4);
+    for (int i = 1; i <= 10; ++i)
+        for (int j = 1; j <= 3; ++j)
+            fives[i][j] = 5;
+    const Result flat = run(fives, Statistic::Linear);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            if (i != j)
+                EXPECT_EQ(flat.rvals[i][j], MISSING) << i << "," << j;
 }
 
 TEST(Correlation, PolyserialAgainstPolycor)

@@ -127,12 +127,19 @@ TEST(Normality, ColumnsThatCannotBeTested)
     const auto res = run({column("equal", {3, 3, 3, 3}), column("empty", {}), column("two", {1.5, 2.5}),
                           column("three", {1, 2, 4})},
                          19);
-    // All equal: only the name.
+    // All equal: the name, N and NA for every statistic (none is defined).
+    const auto untested = [](const char* name, const char* n) {
+        std::array<std::string, kRows> c;
+        c.fill("NA");
+        c[0] = name;
+        c[1] = n;
+        return c;
+    };
     EXPECT_FALSE(res[0].tested);
-    EXPECT_EQ(res[0].cells(), (std::array<std::string, kRows>{"equal"}));
-    // No value at all: the name and N = 0.
+    EXPECT_EQ(res[0].cells(), untested("equal", "4"));
+    // No value at all: the name, N = 0 and NA.
     EXPECT_FALSE(res[1].tested);
-    EXPECT_EQ(res[1].cells(), (std::array<std::string, kRows>{"empty", "0"}));
+    EXPECT_EQ(res[1].cells(), untested("empty", "0"));
     // Two values: no Shapiro-Wilk W, the other tests stand.
     ASSERT_TRUE(res[2].tested);
     const auto two = res[2].cells();
@@ -143,10 +150,12 @@ TEST(Normality, ColumnsThatCannotBeTested)
     EXPECT_EQ(res[2].pvalues()[3], MISSING);
     ASSERT_TRUE(res[3].tested);
     EXPECT_NE(res[3].cells()[2], "NA");
-    // Equal values whose mean does not round back to them: only the name too.
-    const auto sevens = run({column("sevens", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7})}, 19);
+    // Equal values whose mean does not round back to them, and one value: NA too.
+    const auto sevens = run({column("sevens", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}), column("one", {5})}, 19);
     EXPECT_FALSE(sevens[0].tested);
-    EXPECT_EQ(sevens[0].cells(), (std::array<std::string, kRows>{"sevens"}));
+    EXPECT_EQ(sevens[0].cells(), untested("sevens", "7"));
+    EXPECT_FALSE(sevens[1].tested);
+    EXPECT_EQ(sevens[1].cells(), untested("one", "1"));
 
     // A cancel stops the run.
     EXPECT_THROW(compute({{column("x", {1, 2, 3, 5, 8})}}, {1000}, [](std::int64_t, std::int64_t) { return false; }),

@@ -450,4 +450,14 @@ std::string stringcolumnerror(const numlib::Tcolumns& columns)
     return {};
 }
 
+std::string nonumberserror(const numlib::Tcolumns& columns)
+{
+    for (const auto& c : columns.columnlist)
+        if (c && c->datatype != kTypeString && !c->strings)
+            for (int i = 1; i <= c->nall && static_cast<std::size_t>(i) < c->vec.size(); ++i)
+                if (c->vec[static_cast<std::size_t>(i)] != MISSING)
+                    return {};
+    return std::string(kNoNumbers);
+}
+
 } // namespace shell

@@ -26,6 +26,7 @@ inline constexpr std::string_view kMaxSixGroups = "Maximum six group columns all
 inline constexpr std::string_view kNoDataColumnsSelected = "No data columns selected";
 inline constexpr std::string_view kNoValidDataInColumn = "No valid data in column "; // + column name
 inline constexpr std::string_view kMaxTwoGroups = "Maximum two group columns allowed";
+inline constexpr std::string_view kNoNumbers = "The selection holds no numbers";
 
 // Normalises a cell text in place so that a number can be read from it:
 // blanks and control characters removed at both ends, letters upper-cased,
@@ -64,6 +65,11 @@ bool getcolumns(const Sheet& sheet, const SelectionState& selection, numlib::Tco
 // "String" (such a column holds texts and no values); empty when there is
 // none. Windows that read only values refuse such columns with it.
 std::string stringcolumnerror(const numlib::Tcolumns& columns);
+
+// kNoNumbers when no column holds a number (only texts, or only empty and
+// missing cells); empty otherwise. Windows that draw or compute from the
+// values refuse such a selection with it instead of showing nothing.
+std::string nonumberserror(const numlib::Tcolumns& columns);
 
 // Splits the first column of srcols by the labels of its group 1 into a new
 // record, one column per label in label order, each value paired with the
