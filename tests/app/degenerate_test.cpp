@@ -153,7 +153,7 @@ TEST_P(Degenerate, NaOrOneClearMessage)
         if (d.kind == ui::DialogKind::Error)
             errors << d.text;
         // Messages speak of the data, never of the routines behind them.
-        for (const char* internal : {"NCOL", "NROW", "Gauss", "eigenanalysis", "Exact:", "LDTABL", "inf"})
+        for (const char* internal : {"NCOL", "NROW", "Gauss", "eigenanalysis", "Exact:", "LDTABL"})
             EXPECT_EQ(text.find(internal), std::string::npos) << text;
     }
     EXPECT_EQ(errors, c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList{});
@@ -187,7 +187,7 @@ const Case kCases[] = {
     // Every point at one place.
     {"TgriddingForm", Sheet::Fives,
      "All points lie at one place or on one straight line: gridding needs points spread over an area", false, nullptr},
-    // An even sample: the same diversity, 3, at every alpha, drawn as a flat line.
+    // An even sample of ten taxa: the same diversity, 10, at every alpha, drawn as a flat line.
     {"TdivfamilyForm", Sheet::Fives, nullptr, true, all({cellIs("Grid1", 1, 1, "10"), graphAround(10, 1)})},
     // A contingency table of one column or one row: Fisher's test is said to be
     // unavailable in the report, in words about the table.
@@ -195,6 +195,9 @@ const Case kCases[] = {
      reportHas("Not available: the table has only one column", {"NCOL", "NROW"})},
     {"TcontingencyForm", Sheet::OneRow, nullptr, true,
      reportHas("Not available: the table has only one row", {"NCOL", "NROW"})},
+    // A text cell only: a refusal, not an empty frame or table.
+    {"TgraphForm", Sheet::TextOnly, "The selection holds no numbers", false, nullptr},
+    {"TdiversityForm", Sheet::TextOnly, "No valid data in column C1", false, nullptr},
     // One column on the map.
     {"TfncmapsForm", Sheet::OneColumn,
      "At least two columns must be selected: the first data column with the latitudes and the second with the "

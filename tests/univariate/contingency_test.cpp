@@ -111,7 +111,7 @@ TEST(ContingencyReport, TwoByTwoReportPiecesExactly)
               "<ind x=\"200\"><b>Contingency <i>C</i> :</b><ind x=\"310\">0.44721</p>");
 
     // Not available, a tiny p, an all-zero table and a failed Monte Carlo test.
-    fisher.error = univariate::fexact::kExactTooLarge;
+    fisher.error = "the table is too large for Fisher\xc2\xb4s exact test";
     tests.p = 1e-9;
     tests.montecarlop = -1.0;
     const std::string s = ct::report(tests, fisher);

@@ -411,8 +411,9 @@ TEST(Correlation, AConstantColumnIsNaEverywhere)
                 EXPECT_EQ(paircells(m, 3, 2, f, bonf), std::make_pair(std::string("NA"), std::string("NA")));
             }
         EXPECT_NE(paircells(m, 3, 1, TableFormat::Statistic, false).first, "NA");
-        if (stat != Statistic::Phi)
+        if (stat != Statistic::Phi) {
             EXPECT_NE(m.ppvals[3][1], MISSING);
+        }
     }
     // Ten rows of 5 in three columns: NA in every pair.
     TarrayDD fives(11, 4);
@@ -422,8 +423,9 @@ TEST(Correlation, AConstantColumnIsNaEverywhere)
     const Result flat = run(fives, Statistic::Linear);
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j)
-            if (i != j)
+            if (i != j) {
                 EXPECT_EQ(flat.rvals[i][j], MISSING) << i << "," << j;
+            }
 }
 
 TEST(Correlation, PolyserialAgainstPolycor)

@@ -107,10 +107,10 @@ TEST_F(NormalityForm, GroupsAsColumnsAndAnEmptyGroup)
     EXPECT_EQ(cell(form, 2, 0), "c");
     EXPECT_EQ(cell(form, 3, 0), "b");
     EXPECT_EQ(cell(form, 1, 1), "4");
-    // Group "c" has no value: its name and N = 0 only.
+    // Group "c" has no value: its name, N = 0 and NA for every statistic.
     EXPECT_EQ(cell(form, 2, 1), "0");
     for (int r = 2; r < 13; ++r)
-        EXPECT_EQ(cell(form, 2, r), "") << r;
+        EXPECT_EQ(cell(form, 2, r), "NA") << r;
     EXPECT_EQ(cell(form, 3, 1), "5");
 }
 
@@ -121,9 +121,10 @@ TEST_F(NormalityForm, AnInvalidCountChangesNothing)
     select(1, 2, 6);
     TnormalityForm* form = open<TnormalityForm>();
     ASSERT_TRUE(idle(form));
-    // The all-equal column keeps only its name.
+    // The all-equal column: its name, N and NA (no statistic is defined).
     EXPECT_EQ(cell(form, 2, 0), "y");
-    EXPECT_EQ(cell(form, 2, 1), "");
+    EXPECT_EQ(cell(form, 2, 1), "6");
+    EXPECT_EQ(cell(form, 2, 2), "NA");
     const std::string before = form->normGrid->toText();
     testutil::ScriptedDialogs script;
     for (const char* bad : {"1.5", "-1", "2147483648", "many", ""}) {
