@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -42,6 +43,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!isUserInput(event))
+            return false;
+        // Input from the window system reaches a widget's top-level window
+        // first, which hands it on to the widget; it is judged there.
+        if (const auto* window = qobject_cast<QWindow*>(watched); window && QWidget::find(window->winId()))
             return false;
         QWidget* widget = qobject_cast<QWidget*>(watched);
         if (QWidget* modal = QApplication::activeModalWidget();

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -158,6 +159,62 @@ TEST_F(ScriptRun, StopEndsALoopAndDropsOtherInput)
     // Input works again after the run.
     QTest::keyClicks(&other, "abc");
     EXPECT_EQ(other.text(), "abc");
+}
+
+// Input from the window system arrives at the top-level window before the
+// widget under it: the Stop button's click and Esc get through that way too,
+// in an endless loop and in a long matrix inversion.
+TEST_F(ScriptRun, StopAndEscThroughTheWindowSystem)
+{
+    form->execute();
+    form->activateWindow();
+    form->Memo1->setFocus();
+    struct Case {
+        const char* name;
+        const char* script;
+        bool escape;
+    };
+    const char* loop = "while true do ;";
+    const char* inversion =
+        "a := VarArrayCreate([1, 1500, 1, 1500], varDouble);\nfor i := 1 to 1500 do a[i, i] := 2;\nb := inv(a);\n"
+        "textout('inverted');";
+    const Case cases[] = {
+        {"Stop in a loop", loop, false},
+        {"Stop in an inversion", inversion, false},
+        {"Esc in a loop", loop, true},
+        {"Esc in an inversion", inversion, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out->cleartext();
+        QWindow* window = form->windowHandle();
+        ASSERT_TRUE(window);
+        bool hung = false;
+        QTimer press;
+        press.setSingleShot(true);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (c.escape)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                QTest::mouseClick(window, Qt::LeftButton, {},
+                                  form->runSpeedButton->mapTo(form, form->runSpeedButton->rect().center()));
+        });
+        press.start(300);
+        // Only catches a run that ignores the press.
+        QTimer hang;
+        hang.setSingleShot(true);
+        QObject::connect(&hang, &QTimer::timeout, [&] {
+            hung = true;
+            form->requestStop();
+        });
+        hang.start(120000);
+        const QStringList errors = run(c.script, true);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.front().startsWith("Script stopped")) << errors.front().toStdString();
+        EXPECT_FALSE(hung) << "the run went on after the press";
+        EXPECT_EQ(form->runSpeedButton->text(), "Run");
+        EXPECT_FALSE(lines().contains("inverted"));
+    }
 }
 
 TEST_F(ScriptRun, EscStopsSleepAtOnce)
