@@ -61,8 +61,8 @@ StartupWindows::StartupWindows(std::function<TmainForm*()> makeMain)
                 w->setParent(main, w->windowFlags() | Qt::Window);
         // The items on start-up windows are enabled once those exist.
         static_cast<TmainForm*>(main)->refreshMenu();
-        main->show();
         ui::fitMainWindow(static_cast<TmainForm*>(main));
+        main->show();
     }
 }
 

@@ -83,9 +83,18 @@ public:
             else
                 keepInside();
             m_placed = true;
+            m_framed = hasFrame();
             m_busy = false;
         } else if (event->type() == QEvent::Resize && m_window->isVisible()) {
             m_busy = true;
+            keepInside();
+            m_framed = m_framed || hasFrame();
+            m_busy = false;
+        } else if (event->type() == QEvent::Move && m_window->isVisible() && !m_framed && hasFrame()) {
+            // The window manager has just put its frame about the window, where
+            // the title bar may stand above the area: the whole frame goes inside.
+            m_busy = true;
+            m_framed = true;
             keepInside();
             m_busy = false;
         }
@@ -118,8 +127,12 @@ private:
             applyFrame(m_window, fitted);
     }
 
+    // Decorations measured: the window manager has framed the window.
+    bool hasFrame() const { return m_window->frameGeometry() != m_window->geometry(); }
+
     QPointer<QWidget> m_window;
     bool m_placed = false;
+    bool m_framed = false;
     bool m_busy = false;
 };
 
@@ -167,14 +180,17 @@ void keepOnScreen(QWidget* window)
 void fitMainWindow(QMainWindow* main)
 {
     keepOnScreen(main);
-    // The menu bar lays its items out once shown; the last item's right
-    // edge is the width every menu needs.
-    const QMenuBar* bar = main->menuBar();
+    // The menu bar lays its items out in a row from its left edge, shown or
+    // not; the last item's right edge is the width every menu needs. Sized
+    // before the first show, the window opens that wide also where a window
+    // manager handles later resizes in its own time.
+    QMenuBar* bar = main->menuBar();
+    bar->ensurePolished();
     int right = 0;
     for (QAction* action : bar->actions())
         if (action->isVisible())
             right = std::max(right, bar->actionGeometry(action).right());
-    const int wanted = main->width() + std::max(0, right + 1 + bar->contentsMargins().right() + 8 - bar->width());
+    const int wanted = std::max(main->width(), right + 1 + bar->contentsMargins().right() + 8);
     const QSize room = availableArea(main).size().shrunkBy(frameMargins(main));
     main->resize(QSize(wanted, main->height()).boundedTo(room));
 }

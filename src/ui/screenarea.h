@@ -2,8 +2,10 @@
 // Where windows may lie: the available geometry of the screen (without task
 // bars and docks), read through one function that tests can set. Every
 // registered window is kept inside it: placed on its first show beside the
-// main window (cascaded), shrunk to it when larger, and moved and shrunk
-// back into it when it grows later (as windows do after their first Compute).
+// main window (cascaded), shrunk to it when larger, moved once more when the
+// window manager has framed it (the title bar inside too), and moved and
+// shrunk back into it when it grows later (as windows do after their first
+// Compute).
 
 #include "ui/widgetsfwd.h"
 
@@ -28,8 +30,8 @@ QRect fitInside(QRect frame, const QRect& area);
 // Keeps `window` (a top-level window) inside the available area from now on.
 void keepOnScreen(QWidget* window);
 
-// Widens the shown main window to show every menu of its menu bar, within
-// the available area, and keeps it inside that area.
+// Widens the main window to show every menu of its menu bar, within the
+// available area, and keeps it inside that area; called before its first show.
 void fitMainWindow(QMainWindow* main);
 
 } // namespace ui

@@ -5,6 +5,9 @@
 #include "ui/windowregistry.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -56,6 +59,33 @@ TEST(ScreenArea, RegisteredWindowOpensAndStaysInside)
         QCoreApplication::processEvents();
         EXPECT_TRUE(area.contains(window->frameGeometry()));
         EXPECT_EQ(window->frameGeometry().height(), 800); // shrunk to the screen, no further
+    }
+    ui::setAvailableArea({});
+}
+
+// A main window too narrow for its menu bar is widened before its first show,
+// so that it opens with every menu in sight (no extension button), and no
+// wider than the screen.
+TEST(ScreenArea, MainWindowOpensWideEnoughForEveryMenu)
+{
+    for (const QRect area : {QRect(0, 0, 1024, 768), QRect(0, 0, 1600, 1000)}) {
+        SCOPED_TRACE(area.width());
+        ui::setAvailableArea(area);
+        QMainWindow main;
+        for (const char* title : {"File", "Edit", "Transform", "Plot", "Univariate", "Multivariate", "Model",
+                                  "Diversity", "Timeseries", "Geometry", "Stratigraphy", "Script", "Help"})
+            main.menuBar()->addMenu(title);
+        main.setCentralWidget(new QWidget);
+        main.resize(300, 400);
+        ui::fitMainWindow(&main);
+        main.show();
+        QCoreApplication::processEvents();
+        const QMenuBar* bar = main.menuBar();
+        const auto* extension = bar->findChild<QToolButton*>("qt_menubar_ext_button");
+        EXPECT_FALSE(extension && extension->isVisible());
+        EXPECT_LE(bar->actionGeometry(bar->actions().back()).right(), bar->width());
+        EXPECT_TRUE(area.contains(main.frameGeometry()));
+        EXPECT_EQ(main.height(), 400);
     }
     ui::setAvailableArea({});
 }
