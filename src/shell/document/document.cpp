@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace shell {
 
@@ -205,12 +206,20 @@ undostateT Document::makeEntry(bool wholegrid) const
     return e;
 }
 
+void Document::appendEntry(undostateT e)
+{
+    e.serial = m_nextSerial++;
+    if (std::exchange(m_awaitingFileEntry, false))
+        m_fileEntries[m_docid] = e.serial;
+    m_history.append(std::move(e), sheet);
+}
+
 void Document::recordSnapshot(bool bound)
 {
     undostateT e = makeEntry(true);
     if (bound)
         shell::boundgrid(sheet, e.maxrow, e.maxcol);
-    m_history.append(std::move(e), sheet);
+    appendEntry(std::move(e));
 }
 
 void Document::recordUnrecordedChanges()
@@ -243,7 +252,7 @@ void Document::undosavecell(int col, int row)
         e.cellcol = col;
         e.cellrow = row;
         e.cellstring = std::string(sheet.text(col, row));
-        m_history.append(std::move(e), sheet);
+        appendEntry(std::move(e));
     }
     dirtyflag = true;
 }
@@ -252,6 +261,36 @@ void Document::startDocument()
 {
     m_leftNames[m_docid] = {m_caption, PathName, nativefile};
     m_docid = m_nextDocid++;
+    m_awaitingFileEntry = true;
+}
+
+void Document::markSaved()
+{
+    dirtyflag = false;
+    const int pt = m_history.undopt();
+    if (pt >= 0 && m_history.entry(pt).revision == sheet.revision())
+        m_fileEntries[m_docid] = m_history.entry(pt).serial;
+    else
+        m_fileEntries.erase(m_docid); // changes no entry records: no entry matches the file
+}
+
+void Document::noteSavedBeforeStep()
+{
+    const int pt = m_history.undopt();
+    if (pt < 0 || m_history.entry(pt).revision != sheet.revision())
+        return;
+    const std::uint64_t serial = m_history.entry(pt).serial;
+    const auto it = m_fileEntries.find(m_docid);
+    if (!dirtyflag)
+        m_fileEntries[m_docid] = serial;
+    else if (it != m_fileEntries.end() && it->second == serial)
+        m_fileEntries.erase(it); // something beside the cells changed since: no entry matches the file
+}
+
+void Document::markAfterStep()
+{
+    const auto it = m_fileEntries.find(m_docid);
+    dirtyflag = it == m_fileEntries.end() || it->second != m_history.entry(m_history.undopt()).serial;
 }
 
 namespace {
@@ -280,6 +319,8 @@ void Document::enterDocument(int docid)
         for (const auto& [id, later] : m_leftNames)
             if (id > docid && name.caption != "Untitled" && sameFile(later.path, name.path))
                 name = {"Untitled", "Untitled", false};
+        if (name.caption == "Untitled" && it->second.caption != "Untitled")
+            m_fileEntries.erase(docid); // no longer tied to its file
     }
     m_caption = name.caption;
     PathName = name.path;
@@ -298,6 +339,7 @@ void Document::restoreEntry(const undostateT& e)
 void Document::undo()
 {
     recordUnrecordedChanges();
+    noteSavedBeforeStep();
     const int pt = m_history.undopt();
     const int w = pt > 0 ? m_history.nearestWholeGrid(pt - 1) : -1;
     if (w < 0) {
@@ -315,6 +357,7 @@ void Document::undo()
     m_history.entry(pt - 1).revision = sheet.revision();
     sheet.endUpdate();
     doundo = true;
+    markAfterStep();
     notify(&DocumentListener::captionChanged);
     notify(&DocumentListener::scrollOriginChanged);
 }
@@ -322,6 +365,7 @@ void Document::undo()
 void Document::redo()
 {
     recordUnrecordedChanges();
+    noteSavedBeforeStep();
     const int pt = m_history.undopt();
     if (pt < 0 || pt >= m_history.count() - 1) {
         base::showError("Cannot redo");
@@ -343,6 +387,7 @@ void Document::redo()
     m_history.entry(pt + 1).revision = sheet.revision();
     sheet.endUpdate();
     doundo = true;
+    markAfterStep();
     notify(&DocumentListener::captionChanged);
     notify(&DocumentListener::scrollOriginChanged);
 }

@@ -160,7 +160,10 @@ public:
     // whatever doundo; sets dirtyflag.
     void undosavecell(int col, int row);
     // Step back and forward; "Cannot undo" / "Cannot redo" through the message
-    // sink when there is nothing to step to. dirtyflag is left alone.
+    // sink when there is nothing to step to. dirtyflag then says whether the
+    // sheet differs from its file: it is clear only on the entry recorded when
+    // the document was opened, made new or last saved (the entry current when
+    // an undo or redo started with dirtyflag clear counts as saved too).
     // The caption, PathName and nativefile name where Save writes and are not
     // undone: within one document they stay as the last Save as left them.
     // Stepping onto another document's contents (across an Open or New) gives
@@ -177,6 +180,9 @@ public:
     // new name is set and before its first snapshot, so that undo and redo
     // can tell its contents (and name) from those of the documents before it.
     void startDocument();
+    // The sheet now matches its file (written by Save): clears dirtyflag, and
+    // undo and redo clear it again on the current entry.
+    void markSaved();
 
     void addListener(DocumentListener* listener);
     void removeListener(DocumentListener* listener);
@@ -189,8 +195,13 @@ private:
     undostateT makeEntry(bool wholegrid) const;
     void recordSnapshot(bool bound);
     void recordUnrecordedChanges();
+    void appendEntry(undostateT e);
     void restoreEntry(const undostateT& e);
     void enterDocument(int docid);
+    // Notes before a step whether the current entry matches the file, and
+    // after it sets dirtyflag from that.
+    void noteSavedBeforeStep();
+    void markAfterStep();
     template <typename F>
     void notify(F f);
 
@@ -210,6 +221,11 @@ private:
     int m_docid = 0;
     int m_nextDocid = 1;
     std::map<int, FileName> m_leftNames;
+    // Per document, the serial of the entry whose contents its file holds;
+    // the next snapshot is that entry while a new document awaits its first.
+    std::map<int, std::uint64_t> m_fileEntries;
+    bool m_awaitingFileEntry = true;
+    std::uint64_t m_nextSerial = 1;
     std::vector<DocumentListener*> m_listeners;
 };
 

@@ -33,6 +33,7 @@ struct undostateT {
     int docid = 0;             // which opened or new document the contents belong to (Document::startDocument)
     std::map<int, double> widths; // whole-grid: the column widths that are not the default
     std::uint64_t revision = 0; // the sheet revision at which the live sheet is this entry's state
+    std::uint64_t serial = 0;   // names the entry for as long as it is kept (Document numbers them)
 };
 
 class UndoHistory {

@@ -181,7 +181,7 @@ void TmainForm::saveFile()
         return;
     }
     if (shell::writeOrvo(doc, doc.PathName) == 0)
-        doc.dirtyflag = false;
+        doc.markSaved();
 }
 
 void TmainForm::saveFileAs()
@@ -214,7 +214,7 @@ void TmainForm::saveFileAs()
     doc.setCaption(p.filename().string());
     doc.savedir = p.parent_path().string();
     if (type.native) {
-        doc.dirtyflag = false;
+        doc.markSaved();
         doc.nativefile = true;
     }
 }

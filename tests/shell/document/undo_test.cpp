@@ -63,14 +63,15 @@ TEST_F(UndoFixture, TypedValueUndoneAndRedone)
     EXPECT_EQ(doc.history().entry(1).cellcol, 4);
     EXPECT_EQ(doc.history().entry(1).cellrow, 3);
     const SheetSnapshot typed = doc.sheet.snapshot();
-    doc.dirtyflag = false;
+    doc.dirtyflag = false; // as after a save
     doc.undo();
     EXPECT_TRUE(sameSheet(doc.sheet, start));
     EXPECT_EQ(doc.undopt(), 0);
+    EXPECT_TRUE(doc.dirtyflag); // differs from what was saved
     doc.redo();
     EXPECT_TRUE(sameSheet(doc.sheet, typed));
     EXPECT_EQ(doc.undopt(), 1);
-    EXPECT_FALSE(doc.dirtyflag); // undo and redo leave it alone
+    EXPECT_FALSE(doc.dirtyflag); // back at the saved contents
     EXPECT_TRUE(sink.messages.empty());
     doc.redo();
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Cannot redo"});

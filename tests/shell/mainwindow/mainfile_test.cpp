@@ -497,3 +497,45 @@ TEST_F(Files, TabsAndLineBreaksInCellsAreCountedInOneWarning)
     }
     EXPECT_NE(readFile(dir.file("cells1.dat")).find("a b\ttwo lines\tplain"), std::string::npos);
 }
+
+// The changed mark follows whether the sheet differs from its file: undo and
+// redo across an Open and a Save, through the main window's commands.
+TEST_F(Files, UndoAndRedoMarkTheSheetChangedWhereItDiffersFromItsFile)
+{
+    TmainForm form;
+    const std::string a = dir.file("A.dat");
+    const std::string c = dir.file("C.dat");
+    writeFile(a, ":\t\n\t\t\tv\t\nBlack\tDot\tr\t5\t\n");
+    writeFile(c, ":\t\n\t\t\tv\t\nBlack\tDot\tr\t7\t\n");
+    shell::Document& doc = form.document();
+    const auto caption = [&] { return form.windowTitle().replace("[*]", form.isWindowModified() ? "*" : ""); };
+    const auto command = [&](const char* component) {
+        EXPECT_TRUE(form.runCommand(component)) << component;
+        return std::make_pair(caption(), std::string(doc.sheet.text(4, 3)));
+    };
+    using State = std::pair<QString, std::string>;
+    form.openfile(QString::fromStdString(a));
+    EXPECT_EQ(caption(), "A.dat");
+    // A finished cell edit, as the sheet records it.
+    doc.sheet.setText(4, 3, "6");
+    doc.undosavecell(4, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caption(), "A.dat*");
+    dialogs.expect(ui::DialogKind::Confirmation, true); // discard the edit
+    form.openfile(QString::fromStdString(c));
+    EXPECT_EQ(caption(), "C.dat");
+
+    EXPECT_EQ(command("MenuItemUndo"), State("A.dat*", "6"));
+    EXPECT_TRUE(doc.dirtyflag); // closing asks
+    EXPECT_EQ(command("MenuItemUndo"), State("A.dat", "5")); // as in the file
+    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_EQ(command("MenuItemRedo"), State("A.dat*", "6"));
+    EXPECT_EQ(command("MenuItemRedo"), State("C.dat", "7"));
+    EXPECT_EQ(command("MenuItemUndo"), State("A.dat*", "6"));
+
+    // Saved: the file now holds the edit.
+    EXPECT_EQ(command("MenuSave"), State("A.dat", "6"));
+    EXPECT_NE(readFile(a).find("\t6\t"), std::string::npos);
+    EXPECT_EQ(command("MenuItemUndo"), State("A.dat*", "5"));
+    EXPECT_EQ(command("MenuItemRedo"), State("A.dat", "6"));
+}
