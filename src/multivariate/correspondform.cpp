@@ -189,6 +189,8 @@ void TcorrespondForm::columnsplot()
         grc->axes = true;
         grc->centerAx = true;
         grc->frame = false;
+        // Both axes are scores in one unit: drawn to one scale.
+        grc->equalaspect = true;
     }
     graph::setscale(*grc);
     const ca::Result& r = m_result;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace graph;
@@ -205,6 +206,31 @@ TEST(Labels, CrowdedLabelsAvoidEachOtherAndThePoints)
             double ax = px, ay = py;
             worldtopixel(g, ax, ay);
             EXPECT_FALSE(meets(b, {ax - 3, ay - 3, ax + 3, ay + 3})) << k;
+        }
+    }
+}
+
+// A crowd of labels on nearly one point (curve ends that meet) spreads
+// farther out until each has a free place: none covers another.
+TEST(Labels, ACrowdOnOnePointSpreadsUntilNoneOverlaps)
+{
+    grcontext g = tengraph();
+    for (int k = 0; k < 16; ++k)
+        addlabel(g, 5 + 0.01 * k, 5, "s" + std::to_string(k + 1));
+    RecordingCanvas c(400, 300);
+    placelabels(g, c);
+    std::vector<std::array<double, 4>> boxes;
+    for (const grobject& o : g.grobjects) {
+        const auto [x, y] = placed(g, o);
+        const double w = c.textWidth(o.text), h = c.textHeight(o.text);
+        boxes.push_back({x, y - h / 2, x + w, y + h / 2});
+    }
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        EXPECT_TRUE(boxes[k][0] >= 60 && boxes[k][2] <= 340 && boxes[k][1] >= 70 && boxes[k][3] <= 230) << k;
+        for (std::size_t i = k + 1; i < boxes.size(); ++i) {
+            const bool meet = std::min(boxes[k][2], boxes[i][2]) > std::max(boxes[k][0], boxes[i][0])
+                              && std::min(boxes[k][3], boxes[i][3]) > std::max(boxes[k][1], boxes[i][1]);
+            EXPECT_FALSE(meet) << "s" << k + 1 << " and s" << i + 1;
         }
     }
 }

@@ -427,9 +427,10 @@ void placelabels(grcontext& g, Canvas& c)
         for (const RectF& r : axisnumberboxes(g, c))
             obstacles.push_back(r);
     // Candidate boxes about the anchor, nearest first: right, left, above and
-    // below, then the corners; the same again farther out.
+    // below, then the corners; the same again farther out, up to the rings
+    // that reach beyond a crowd of labels on nearly one point.
     constexpr double kGap = 4;
-    constexpr int kRings = 4;
+    constexpr int kRings = 12;
     // Crowded points choose first, while the places near them are free;
     // points with room to spare find it later.
     std::vector<int> crowd(n, 0);
