@@ -8,6 +8,7 @@
 #include "app/registerall.h"
 #include "shell/mainwindow/mainform.h"
 #include "app/startup.h"
+#include "app/windowprobe.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
 #include "ui/programicon.h"
@@ -46,5 +47,6 @@ int main(int argc, char* argv[])
     QObject::connect(windows.mainWindow(), &TmainForm::closed, &app, &QCoreApplication::quit,
         Qt::QueuedConnection);
     windows.openCommandLine(QCoreApplication::arguments());
+    app::startWindowProbe(&app);
     return app.exec();
 }

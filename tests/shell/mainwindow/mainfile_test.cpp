@@ -14,6 +14,7 @@
 #include "ui/windowregistry.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -515,6 +516,7 @@ TEST_F(Files, UndoAndRedoMarkTheSheetChangedWhereItDiffersFromItsFile)
     };
     using State = std::pair<QString, std::string>;
     form.openfile(QString::fromStdString(a));
+    QCoreApplication::processEvents();
     EXPECT_EQ(caption(), "A.dat");
     // A finished cell edit, as the sheet records it.
     doc.sheet.setText(4, 3, "6");
@@ -523,6 +525,7 @@ TEST_F(Files, UndoAndRedoMarkTheSheetChangedWhereItDiffersFromItsFile)
     EXPECT_EQ(caption(), "A.dat*");
     dialogs.expect(ui::DialogKind::Confirmation, true); // discard the edit
     form.openfile(QString::fromStdString(c));
+    QCoreApplication::processEvents(); // the sheet's change reaches the mark
     EXPECT_EQ(caption(), "C.dat");
 
     EXPECT_EQ(command("MenuItemUndo"), State("A.dat*", "6"));
