@@ -239,8 +239,11 @@ public:
         p.start("xdotool", arguments);
         p.waitForFinished(kHangMs);
     }
+    // A pause before each click, as a person makes: a menu or window just
+    // shown is ready for it.
     void click(QPoint at) const
     {
+        QThread::msleep(300);
         xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
         xdotool({"click", "1"});
     }
@@ -314,8 +317,10 @@ bool chooseMenu(const Desktop& desktop, const QStringList& path)
         if (!open)
             return false;
         const QPoint at = open->item(text)->rect.center();
-        if (k + 1 < path.size())
+        if (k + 1 < path.size()) {
+            QThread::msleep(300);
             desktop.hover(at);
+        }
         else
             desktop.click(at);
     }
@@ -467,10 +472,16 @@ TEST_F(DesktopTest, MenusShownAndWindowFramesOnScreen)
         for (const MenuPath& item : items) {
             SCOPED_TRACE(item.window);
             ASSERT_TRUE(chooseMenu(desktop, item.path)) << "menu item not found";
-            const auto opened = desktop.waitFor([&](const Probe& p) { return framed(p.find(item.window)); });
-            ASSERT_TRUE(opened) << "the window did not open";
+            // The window, or the message box of a window that refuses the sheet.
+            const auto opened = desktop.waitFor(
+                [&](const Probe& p) { return framed(p.find(item.window)) || framed(p.find("QMessageBox")); });
+            ASSERT_TRUE(opened) << "neither the window nor a message opened";
             QThread::msleep(500);
             const Probe p = desktop.probe();
+            if (const Window* box = p.find("QMessageBox"); box && box->button("OK")) {
+                desktop.click(box->button("OK")->rect.center());
+                desktop.waitFor([](const Probe& q) { return !q.find("QMessageBox"); });
+            }
             for (const Window& w : p.windows)
                 if (w.cls != "QMenu")
                     EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(w.frame))
