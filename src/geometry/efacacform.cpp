@@ -35,7 +35,7 @@ using views::cacAxisTitle;
 using views::cacComponentName;
 
 TefacacForm::TefacacForm(QWidget* owner)
-    : geometry::ShapePcaKit(owner, "EFA Common Allometric Component", {}, QSize(600, 460))
+    : geometry::ShapePcaKit(owner, "EFA Common Allometric Component", "efapca.html#cac", QSize(600, 460))
 {
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);

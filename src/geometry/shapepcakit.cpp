@@ -9,8 +9,6 @@ geometry::ShapePcaKit::ShapePcaKit(QWidget* owner, const QString& caption, const
     : ui::AnalysisForm(owner)
 {
     describe(caption, helpPage, size);
-    if (helpPage.isEmpty())
-        helpButton()->hide();
 }
 
 void geometry::ShapePcaKit::recompute()

@@ -45,7 +45,7 @@ std::size_t uz(int i) { return static_cast<std::size_t>(i); }
 TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("CABFAC factor analysis");
-    helpButton()->hide();
+    setHelpPage("cabfac.html");
     resize(760, 460);
 
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");

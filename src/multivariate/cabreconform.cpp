@@ -18,7 +18,7 @@
 TcabreconForm::TcabreconForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Reconstruction from CABFAC");
-    helpButton()->hide();
+    setHelpPage("cabfac.html#reconstruction");
     resize(340, 420);
     stringGrid1 = ui::named(new ui::ResultGrid(client()), "stringGrid1");
     stringGrid1->setFixedColumn(false);

@@ -13,6 +13,7 @@ namespace scatter = ui::view3d::scatter;
 
 Tplot3dForm::Tplot3dForm(QWidget* owner) : ui::Frame3DKit(owner, "3D plot")
 {
+    setHelpPage("plots.html#plot3d");
     ui::View3DPanel* p = panel3d();
     m_controls = p->addScatterControls();
     typeComboBox = p->add(ui::comboBox("typeComboBox", {"Bubbles", "Bubbles+sticks", "Bars", "Colors"}, nullptr));

@@ -46,10 +46,7 @@ PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::Analysis
 {
     setWindowTitle(layout.caption);
     bottomPanel()->setObjectName("Panel1");
-    if (layout.helpPage.isEmpty())
-        helpButton()->hide();
-    else
-        setHelpPage(layout.helpPage);
+    setHelpPage(layout.helpPage);
 
     body = new QWidget(client());
     if (layout.plotTab.isEmpty()) {

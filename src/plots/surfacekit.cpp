@@ -13,6 +13,7 @@ namespace plots {
 SurfaceFrame::SurfaceFrame(QWidget* owner, const SurfaceFrameLayout& layout)
     : ui::Frame3DKit(owner, layout.caption), m_layout(layout)
 {
+    setHelpPage("plots.html#plot3d");
     ui::View3DPanel* p = panel3d();
     AziDial = p->addAzimuth(0);
     eleTrack = p->addTrack("Elevation:", "eleTrack", "eLabel", layout.elevationLow, layout.elevationHigh,

@@ -21,6 +21,7 @@ std::string rangeconfText(const QLineEdit* edit) { return edit->text().toStdStri
 TrangeconfForm::TrangeconfForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setWindowTitle("Confidence interval on stratigraphic range");
+    setHelpPage("rangeconf.html");
     resize(377, 546);
 
     // A tab of labelled edits, its Compute button and its report at the bottom.

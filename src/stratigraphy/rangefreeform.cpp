@@ -26,6 +26,7 @@ const QSize kRangefreePlotSize(381, 346);
 TrangefreeForm::TrangefreeForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     setWindowTitle("Distrib. free range conf. intervals");
+    setHelpPage("rangefree.html");
     resize(540, 440);
     stringgrid1 = addGridPage("Numbers", "stringgrid1");
     stringgrid1->setDefaultRowHeight(20);

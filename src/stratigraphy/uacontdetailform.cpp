@@ -17,6 +17,7 @@ namespace detail = stratigraphy::uacontdetail;
 TuacontdetailForm::TuacontdetailForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     setWindowTitle("Contradiction details");
+    setHelpPage("uacontdetail.html");
     PaintBox1 = grc.build(*this, "Graph", QString(), QSize(381, 345));
     QVBoxLayout* column = grc.addPanel(160);
     QWidget* panel = column->parentWidget();

@@ -8,7 +8,6 @@ Frame3DKit::Frame3DKit(QWidget* owner, const QString& caption) : AnalysisForm(ow
 {
     setWindowTitle(caption);
     bottomPanel()->setObjectName("Panel1");
-    helpButton()->hide();
     m_panel = new View3DPanel(client());
     static_cast<QVBoxLayout*>(client()->layout())->addWidget(m_panel, 1);
     setPageSource(client(), m_panel->Viewport3D1(), m_panel->Viewport3D1());

@@ -1,8 +1,8 @@
 #pragma once
 // The frame of the 3-D windows: the viewport and its option column filling
-// the window above the bottom panel (Panel1) with Close, Copy and Print; no
-// Help or Graph settings button. Copy takes the viewport's picture, Print
-// the window's layout with the picture in it.
+// the window above the bottom panel (Panel1) with Close, Copy and Print (and
+// Help once the window names its page); no Graph settings button. Copy takes
+// the viewport's picture, Print the window's layout with the picture in it.
 
 #include "ui/analysisform.h"
 #include "ui/view3d.h"

@@ -4,6 +4,8 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -53,7 +55,8 @@ HelpBrowser textBrowser(QWidget* parent)
             show(target);
         }
     });
-    return {view, [show](const QString& address) { show(QUrl(address)); }};
+    return {view, [show](const QString& address) { show(QUrl(address)); }, [view] { view->backward(); },
+            [view] { view->forward(); }};
 }
 
 } // namespace
@@ -110,6 +113,18 @@ ThelpForm::ThelpForm(QWidget* owner) : QWidget(owner, Qt::Window)
     m_browser.widget->setObjectName("WebBrowser1");
     layout->addWidget(m_browser.widget);
     resize(800, 500);
+
+    const auto key = [this](QKeySequence keys, QWidget* on, Qt::ShortcutContext context, std::function<void()> go) {
+        auto* shortcut = new QShortcut(keys, on);
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, this, [go = std::move(go)] {
+            if (go)
+                go();
+        });
+    };
+    key(QKeySequence(Qt::ALT | Qt::Key_Left), this, Qt::WindowShortcut, m_browser.back);
+    key(QKeySequence(Qt::ALT | Qt::Key_Right), this, Qt::WindowShortcut, m_browser.forward);
+    key(QKeySequence(Qt::Key_Backspace), m_browser.widget, Qt::WidgetWithChildrenShortcut, m_browser.back);
 }
 
 void ThelpForm::execute(const QString& url)

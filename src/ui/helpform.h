@@ -3,7 +3,9 @@
 // compiled into the program, so help works without a network. Each Help
 // button and the Help menu create a new one, owned by the caller; it frees
 // itself when closed. Links between pages open in the window; outside
-// addresses open in the system's browser, never inside the program.
+// addresses open in the system's browser, never inside the program. The
+// browser keys walk the history: Alt+Left and, where the page has the focus,
+// Backspace go back; Alt+Right goes forward.
 
 #include <QString>
 #include <QUrl>
@@ -13,10 +15,13 @@
 
 namespace ui {
 
-// The widget that shows a help page and the way to open an address in it.
+// The widget that shows a help page, the way to open an address in it, and
+// its history: back to the page before, forward again.
 struct HelpBrowser {
     QWidget* widget = nullptr;
     std::function<void(const QString& address)> open;
+    std::function<void()> back;
+    std::function<void()> forward;
 };
 
 class ThelpForm : public QWidget {

@@ -4,10 +4,33 @@
 #include "ui/helpform.h"
 #include "ui/tasks.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
 namespace ui {
+
+namespace {
+
+// Hides the Help button of a window that shows without a help page; a
+// window that names its page keeps its button as the window left it.
+class HelpWithoutPage : public QObject {
+public:
+    explicit HelpWithoutPage(ToolWindow* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->helpPage().isEmpty())
+            m_window->helpButton()->hide();
+        return false;
+    }
+
+private:
+    ToolWindow* m_window;
+};
+
+} // namespace
 
 ToolWindow::ToolWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 {
@@ -21,6 +44,8 @@ ToolWindow::ToolWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     m_bottomLayout->addWidget(m_closeButton);
     m_bottomLayout->addWidget(m_helpButton);
     m_bottomLayout->addStretch(1);
+    // A window that names no page by the time it shows has no Help.
+    installEventFilter(new HelpWithoutPage(this));
 
     connect(m_closeButton, &QPushButton::clicked, this, &ToolWindow::closeButtonClick);
     connect(m_helpButton, &QPushButton::clicked, this, &ToolWindow::helpButtonClick);

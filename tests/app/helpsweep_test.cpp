@@ -1,10 +1,19 @@
 // The help pages against the program: every page name the code uses has a
-// page, every link in every page resolves, and every window's control
-// captions appear on its page. Pages still to be written are listed in
-// docs/help/todo/*.txt (one name a line); the sweeps skip them until written.
-// ORVO_HELP_CAPTIONS=1 prints the captions collected from each window.
+// page, every link in every page resolves, every window of the menu and every
+// window those open answers its Help with a page that is not blank (and shows
+// no Help without a page), and every window's control captions appear on its
+// page. Pages still to be written may be listed in docs/help/todo/*.txt (one
+// name a line): the page-name and link checks skip them, but a window whose
+// Help is shown still needs its page. ORVO_HELP_CAPTIONS=1 prints the captions
+// collected from each window.
 
 #include "app/registerall.h"
+#include "graph/ui/basketmergeform.h"
+#include "graph/ui/graphprefform.h"
+#include "scripting/scriptoutputform.h"
+#include "scripting/scriptsheet.h"
+#include "shell/mainwindow/importfileform.h"
+#include "stratigraphy/uacontdetailform.h"
 #include "app/startup.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/menutable.h"
@@ -37,6 +46,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -158,6 +168,19 @@ TEST(HelpPages, EveryFileOfTheHelpFolderIsCompiledIn)
     EXPECT_TRUE(inProgram.contains("help.css"));
 }
 
+// True when the page text holds an element with that id (or name).
+bool hasAnchor(const QString& text, const QString& anchor)
+{
+    const QString quoted = QRegularExpression::escape(anchor);
+    return QRegularExpression(QStringLiteral("\\b(id|name)\\s*=\\s*[\"']") + quoted + "[\"']").match(text).hasMatch();
+}
+
+// The file of a page name that may carry an anchor ("plots.html#xy").
+QString pageFile(const QString& page)
+{
+    return page.section('#', 0, 0);
+}
+
 // --- Links -----------------------------------------------------------------------------------------
 
 TEST(HelpPages, EveryLinkInEveryPageResolves)
@@ -175,10 +198,6 @@ TEST(HelpPages, EveryLinkInEveryPageResolves)
         if (file.endsWith(".html"))
             texts[file] = compiledText(file);
     ASSERT_TRUE(texts.count(QString::fromLatin1(ui::kHelpIndexPage)));
-    auto hasAnchor = [](const QString& text, const QString& anchor) {
-        const QString quoted = QRegularExpression::escape(anchor);
-        return QRegularExpression(QStringLiteral("\\b(id|name)\\s*=\\s*[\"']") + quoted + "[\"']").match(text).hasMatch();
-    };
     for (const auto& [page, text] : texts) {
         EXPECT_FALSE(script.match(text).hasMatch()) << s(page) << " holds a script: help pages are plain HTML";
         for (auto m = attribute.globalMatch(text); m.hasNext();) {
@@ -319,28 +338,35 @@ public:
 
     TmainForm* main() const { return m_main; }
 
-    // The tool windows that the menu item shows or creates, on an empty sheet.
-    std::vector<ui::ToolWindow*> open(const shell::MenuRow& row)
+    // The windows that the menu item shows or creates, on an empty sheet: the
+    // start-up window of a start-up item, else every program window it made
+    // (also those that refused the empty selection and stayed hidden).
+    std::vector<QWidget*> open(const shell::MenuRow& row)
     {
         m_main->document().sheet.clear();
-        std::vector<ui::ToolWindow*> out;
+        std::vector<QWidget*> out;
         QAction* action = m_main->menuBar()->findChild<QAction*>(QString::fromLatin1(row.component));
         if (!action || !action->isEnabled())
             return out;
         action->trigger();
-        // A window still busy after the wait is swept as it stands.
-        (void)QTest::qWaitFor([] { return ui::runningTasks() == 0; }, 5000);
-        QCoreApplication::processEvents();
+        settle();
         if (row.kind == shell::MenuKind::Startup) {
-            if (auto* w = dynamic_cast<ui::ToolWindow*>(startupWindow(row.slot)))
+            if (QWidget* w = startupWindow(row.slot))
                 out.push_back(w);
             return out;
         }
         for (QWidget* w : ui::WindowRegistry::instance().windows())
             if (!m_startup.count(w) && w != m_main)
-                if (auto* tool = dynamic_cast<ui::ToolWindow*>(w))
-                    out.push_back(tool);
+                out.push_back(w);
         return out;
+    }
+
+    // Lets the windows' background work end; a window still busy after the
+    // wait is swept as it stands.
+    static void settle()
+    {
+        (void)QTest::qWaitFor([] { return ui::runningTasks() == 0; }, 5000);
+        QCoreApplication::processEvents();
     }
 
     void closeWindows()
@@ -373,6 +399,169 @@ QString shownText(ui::ThelpForm* help)
     return view ? view->toPlainText().replace(QChar(0x00A0), ' ').simplified() : QString();
 }
 
+QString windowName(QWidget* window)
+{
+    const QString registered = ui::WindowRegistry::instance().className(window);
+    return registered.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : registered;
+}
+
+// Every Help of a window answers with a page that is not blank: the page
+// exists, says something and holds the anchor asked for, and the help window
+// shows it. A tool window that names no page shows no Help.
+void checkHelp(QWidget* window, const std::string& where)
+{
+    // A window that refused the empty sheet is shown as it stands: its frame
+    // settles what it shows once it shows.
+    if (auto* tool = dynamic_cast<ui::ToolWindow*>(window); tool && !tool->isVisible()) {
+        tool->show();
+        QCoreApplication::processEvents();
+    }
+    if (auto* tool = dynamic_cast<ui::ToolWindow*>(window); tool && tool->helpPage().isEmpty()) {
+        EXPECT_TRUE(tool->helpButton()->isHidden()) << where << ": Help shows, but the window names no page";
+        if (qEnvironmentVariable("ORVO_HELP_CAPTIONS") == "1")
+            std::printf("%s: no page\n", where.c_str());
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (cleanCaption(button->text()) != "Help" || !shownIn(button, window) || window->window() != button->window())
+            continue;
+        const QList<ui::ThelpForm*> before = window->findChildren<ui::ThelpForm*>();
+        button->click();
+        ui::ThelpForm* help = nullptr;
+        for (ui::ThelpForm* h : window->findChildren<ui::ThelpForm*>())
+            if (!before.contains(h))
+                help = h;
+        if (!help) {
+            ADD_FAILURE() << where << ": Help opened no help window";
+            continue;
+        }
+        const QString base = QString::fromLatin1(ui::kHelpBase);
+        const QString page = help->address().startsWith(base) ? help->address().mid(base.size()) : QString();
+        const QString file = pageFile(page);
+        const QString anchor = page.section('#', 1);
+        const std::string opened = where + ": Help opened \"" + s(help->address()) + "\"";
+        if (file.isEmpty() || !compiled(file)) {
+            ADD_FAILURE() << opened << ", which is no page: the help window is blank";
+        } else {
+            const QString html = compiledText(file);
+            const QString text = plainText(html);
+            EXPECT_GT(text.size(), 300) << opened << ", a page with next to nothing on it";
+            EXPECT_TRUE(html.contains("<h1")) << opened << ", a page without a title";
+            if (!anchor.isEmpty())
+                EXPECT_TRUE(hasAnchor(html, anchor)) << opened << ": the page has no anchor \"" << s(anchor) << "\"";
+            EXPECT_EQ(shownText(help).left(200), text.left(200)) << opened << ": the help window does not show it";
+        }
+        help->close();
+    }
+}
+
+// A tool window's shown captions against its page, and the index's link to
+// the page of a menu window.
+void checkCaptions(ui::ToolWindow* window, const std::string& where, bool fromMenu, const QString& indexHtml)
+{
+    const QString page = window->helpPage();
+    if (page.isEmpty() || window->helpButton()->isHidden() || !compiled(pageFile(page)))
+        return;
+    if (fromMenu && !indexHtml.contains("href=\"" + page + "\""))
+        ADD_FAILURE() << where << ": the index does not link the page";
+    const QString text = plainText(compiledText(pageFile(page)));
+    const QStringList shown = captions(window);
+    if (qEnvironmentVariable("ORVO_HELP_CAPTIONS") == "1")
+        std::printf("%s: %s\n", where.c_str(), s(shown.join(" | ")).c_str());
+    for (const QString& caption : shown)
+        if (!text.contains(caption))
+            ADD_FAILURE() << where << ": caption \"" << s(caption) << "\" is not on the page";
+}
+
+// The windows that other windows open (not the menu), by class, each opened
+// here as its opener opens it, on an owner of the kind that opens it.
+struct ChildWindow {
+    const char* className;
+    std::function<QWidget*(TmainForm* main)> open;
+};
+
+const std::vector<ChildWindow>& childWindows()
+{
+    static const std::vector<ChildWindow> windows = {
+        {"TuacontdetailForm",
+         [](TmainForm* main) {
+             // The unitary associations window opens it from a contradiction.
+             main->findChild<QAction*>("MenuItemUA")->trigger();
+             QWidget* owner = ui::WindowRegistry::instance().newest(
+                 [](QWidget* w) { return ui::WindowRegistry::instance().className(w) == "TunitaryForm"; });
+             numlib::contraT contra;
+             contra.cliq1 = 1;
+             contra.cliq2 = 2;
+             contra.arcs = {{1, 2, 3}, {2, 1, -1}};
+             auto* form = ui::showform<TuacontdetailForm>(owner ? owner : main);
+             form->execute(contra, {"taxon A", "taxon B"});
+             return form;
+         }},
+        {"TbasketmergeForm",
+         [](TmainForm* main) {
+             auto* form = ui::showform<TbasketmergeForm>(main);
+             form->execute(-1);
+             return form;
+         }},
+        {"TgraphprefForm", [](TmainForm* main) { return new TgraphprefForm(main); }},
+        {"TscriptoutputForm", [](TmainForm* main) { return new TscriptoutputForm(main); }},
+        {"TimportfileForm", [](TmainForm* main) { return ui::showform<TimportfileForm>(main); }},
+        {"TmixeddistForm", [](TmainForm* main) { return new TmixeddistForm(main); }},
+    };
+    return windows;
+}
+
+TEST(HelpPages, TheSweepKnowsEveryWindowThatWindowsOpen)
+{
+    // Windows are opened by the menu (through the registries) or by other
+    // windows: showform<T> or new T outside the registrations. Each of the
+    // latter must be in the sweep's list of child windows.
+    static const QRegularExpression opened(QStringLiteral("(?:showform<|\\bnew )(T[A-Za-z0-9]*Form)\\b"));
+    std::set<QString> listed;
+    for (const ChildWindow& child : childWindows())
+        listed.insert(QString::fromLatin1(child.className));
+    std::set<QString> found;
+    QDirIterator it(kSourceDir + "/src", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith("registration.cpp") || path.endsWith("/commandregistry.h") || path.endsWith("/windowregistry.h")
+            || path.contains("/src/app/"))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = opened.globalMatch(text); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            if (name == "ThelpForm")
+                continue;
+            found.insert(name);
+            EXPECT_TRUE(listed.count(name)) << s(QDir(kSourceDir).relativeFilePath(path)) << " opens " << s(name)
+                                            << ", which the help sweep does not open: add it to childWindows()";
+        }
+    }
+    EXPECT_TRUE(found.count("TuacontdetailForm")) << "the scan of the sources found no child window: is it right?";
+}
+
+TEST(HelpPages, TheScriptPageListsEveryClickmenuKeyAndItsExamplesRun)
+{
+    const QString html = compiledText("script.html");
+    ASSERT_FALSE(html.isEmpty());
+    for (const scripting::MenuKey& key : scripting::kMenuKeys) {
+        const QString name = QString::fromLatin1(key.key.data(), static_cast<qsizetype>(key.key.size()));
+        EXPECT_TRUE(html.contains("<code>" + name.toHtmlEscaped() + "</code>"))
+            << "script.html does not list the clickmenu key '" << s(name) << "'";
+    }
+    // Every clickmenu call the page shows names a key the program accepts.
+    static const QRegularExpression call(QStringLiteral("clickmenu\\('([^']*)'\\)"));
+    int calls = 0;
+    for (auto m = call.globalMatch(plainText(html)); m.hasNext(); ++calls) {
+        const std::string argument = m.next().captured(1).toStdString();
+        EXPECT_FALSE(scripting::menuComponent(argument).empty())
+            << "script.html shows clickmenu('" << argument << "'), which runs nothing";
+    }
+    EXPECT_GT(calls, 0) << "script.html shows no clickmenu call";
+}
+
 TEST(HelpPages, TheIndexListsEveryMenuCommand)
 {
     const QString index = plainText(compiledText(QString::fromLatin1(ui::kHelpIndexPage)));
@@ -383,53 +572,41 @@ TEST(HelpPages, TheIndexListsEveryMenuCommand)
     }
 }
 
-TEST(HelpPages, EveryWindowsCaptionsAppearOnItsPage)
+// Every window of the menu and every window those open: each Help answers
+// with its page, and the page holds the window's captions.
+TEST(HelpPages, EveryWindowsHelpShowsItsPageWithItsCaptions)
 {
-    const auto todo = todoPages();
     const QString indexHtml = compiledText(QString::fromLatin1(ui::kHelpIndexPage));
     WindowSweep sweep;
-    int checkedWindows = 0;
+    int swept = 0;
     for (const shell::MenuRow& row : shell::menuTable()) {
         if (row.kind != shell::MenuKind::Opener && row.kind != shell::MenuKind::Startup)
             continue;
-        for (ui::ToolWindow* window : sweep.open(row)) {
-            const QString page = window->helpPage();
-            const QString name = ui::WindowRegistry::instance().className(window).isEmpty()
-                                     ? QString::fromLatin1(window->metaObject()->className())
-                                     : ui::WindowRegistry::instance().className(window);
-            const std::string where = "window " + s(name) + " (menu " + row.component + "), page " + s(page);
-            if (page.isEmpty() || window->helpButton()->isHidden() || todo.count(page))
-                continue;
-            if (!compiled(page)) {
-                ADD_FAILURE() << where << ": the page is missing";
-                continue;
-            }
-            ++checkedWindows;
-            if (row.kind == shell::MenuKind::Opener && !indexHtml.contains("href=\"" + page + "\""))
-                ADD_FAILURE() << where << ": the index does not link the page";
-            const QString text = plainText(compiledText(page));
-            const QStringList shown = captions(window);
-            if (qEnvironmentVariable("ORVO_HELP_CAPTIONS") == "1")
-                std::printf("%s: %s\n", where.c_str(), s(shown.join(" | ")).c_str());
-            for (const QString& caption : shown)
-                if (!text.contains(caption))
-                    ADD_FAILURE() << where << ": caption \"" << s(caption) << "\" is not on the page";
-
-            // The window's Help button shows that page, offline.
-            window->helpButton()->click();
-            auto* help = window->findChild<ui::ThelpForm*>();
-            if (!help) {
-                ADD_FAILURE() << where << ": Help opened no help window";
-                continue;
-            }
-            EXPECT_EQ(help->address(), QString::fromLatin1(ui::kHelpBase) + page) << where;
-            EXPECT_EQ(shownText(help).left(200), plainText(compiledText(page)).left(200))
-                << where << ": the help window does not show the page";
-            help->close();
+        for (QWidget* window : sweep.open(row)) {
+            auto* tool = dynamic_cast<ui::ToolWindow*>(window);
+            const std::string where = "window " + s(windowName(window)) + " (menu " + row.component + ")"
+                                      + (tool ? ", page \"" + s(tool->helpPage()) + "\"" : std::string());
+            ++swept;
+            if (tool)
+                checkCaptions(tool, where, row.kind == shell::MenuKind::Opener, indexHtml);
+            checkHelp(window, where);
         }
         sweep.closeWindows();
     }
-    std::printf("help sweep: %d windows checked against their pages\n", checkedWindows);
+    for (const ChildWindow& child : childWindows()) {
+        QWidget* window = child.open(sweep.main());
+        WindowSweep::settle();
+        ASSERT_NE(window, nullptr) << child.className;
+        auto* tool = dynamic_cast<ui::ToolWindow*>(window);
+        const std::string where = std::string("window ") + child.className + " (opened by another window)"
+                                  + (tool ? ", page \"" + s(tool->helpPage()) + "\"" : std::string());
+        ++swept;
+        if (tool)
+            checkCaptions(tool, where, false, indexHtml);
+        checkHelp(window, where);
+        sweep.closeWindows();
+    }
+    std::printf("help sweep: %d windows swept\n", swept);
 }
 
 TEST(HelpPages, OpenHelpShowsTheIndexOffline)

@@ -183,7 +183,8 @@ TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
     ASSERT_TRUE(idle(p));
     ASSERT_TRUE(p->isVisible());
     EXPECT_EQ(p->windowTitle(), "EFA PCA");
-    EXPECT_TRUE(p->helpButton()->isHidden());
+    EXPECT_FALSE(p->helpButton()->isHidden());
+    EXPECT_EQ(p->helpPage(), "efapca.html");
     EXPECT_EQ(p->result().numcomp, n - 1);
     EXPECT_TRUE(control<QComboBox>(p, "groupsCombo")->isEnabled());
     EXPECT_EQ(control<QComboBox>(p, "shapeCombo")->count(), 10);
@@ -239,7 +240,8 @@ TEST_F(EfaWindows, CacRefusalsComputeAndFailure)
     auto* f = choose<TefacacForm>(geometry::registerWindows);
     ASSERT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "EFA Common Allometric Component");
-    EXPECT_TRUE(f->helpButton()->isHidden());
+    EXPECT_FALSE(f->helpButton()->isHidden());
+    EXPECT_EQ(f->helpPage(), "efapca.html#cac");
     EXPECT_FALSE(f->computed());
     EXPECT_EQ(f->graph1(), nullptr);
     EXPECT_FALSE(control<QLineEdit>(f, "bootEdit")->isEnabled());

@@ -88,7 +88,8 @@ TEST_F(FactorWindow, QuestionNoCancelAndCrossValidation)
     TcabfacForm* form = answered("No");
     ASSERT_TRUE(form->prepared());
     EXPECT_EQ(form->windowTitle(), "CABFAC factor analysis");
-    EXPECT_FALSE(form->helpButton()->isVisible());
+    EXPECT_TRUE(form->helpButton()->isVisible());
+    EXPECT_EQ(form->helpPage(), "cabfac.html");
     EXPECT_EQ(form->prepared()->n, 45);
     EXPECT_FALSE(control<QPushButton>(form, "saveButton")->isEnabled());
     EXPECT_FALSE(form->TabControl1()->isTabEnabled(5));

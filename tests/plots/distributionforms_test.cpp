@@ -153,7 +153,9 @@ TEST_F(DistributionWindow, BoxPlotJitterIsRepeatableAndWaitsForTheGenerators)
     run<TboxplotForm>();
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Box plot");
-    EXPECT_FALSE(control<QPushButton>(form, "helpButton")->isVisibleTo(nullptr));
+    // Help opens the box plot's section of the plots page.
+    EXPECT_TRUE(control<QPushButton>(form, "helpButton")->isVisible());
+    EXPECT_EQ(form->helpPage(), "plots.html#boxplot");
     control<QComboBox>(form, "typeComboBox")->setCurrentIndex(4);
     EXPECT_TRUE(control<QCheckBox>(form, "notchCheck")->isEnabled());
     EXPECT_FALSE(control<QCheckBox>(form, "stderrCheck")->isEnabled());

@@ -118,7 +118,8 @@ TEST_F(Plot3dWindow, RefusalsPointsLinesAndTypes)
     run<Tplot3dForm>();
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "3D plot");
-    EXPECT_FALSE(form->helpButton()->isVisible());
+    EXPECT_TRUE(form->helpButton()->isVisible());
+    EXPECT_EQ(form->helpPage(), "plots.html#plot3d");
     EXPECT_EQ(control<QWidget>(form, "Panel2")->width(), 152);
     EXPECT_EQ(control<QWidget>(form, "Panel1")->height(), 40);
     EXPECT_EQ(control<QDial>(form, "AziDial")->value(), -90);

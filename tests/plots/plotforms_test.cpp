@@ -270,7 +270,9 @@ TEST_F(PlotWindow, RadarRefusesTwoColumnsAndHasHelp)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->helpPage(), "radar.html");
     EXPECT_EQ(form->optionPanel()->findChild<QPushButton*>("graphsetButton")->text(), "Graph settings");
-    EXPECT_FALSE(control<QPushButton>(ui::showform<TgraphxyForm>(owner.get()), "helpButton")->isVisibleTo(nullptr));
+    auto* xy = ui::showform<TgraphxyForm>(owner.get());
+    EXPECT_FALSE(control<QPushButton>(xy, "helpButton")->isHidden());
+    EXPECT_EQ(xy->helpPage(), "plots.html#xy");
 }
 
 } // namespace

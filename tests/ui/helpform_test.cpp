@@ -1,7 +1,10 @@
 #include "ui/helpform.h"
 #include "ui/programinfo.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -72,6 +75,56 @@ TEST(HelpForm, AMissingPageSaysSoAndLinksTheIndex)
     help.click("file:///etc/passwd");
     EXPECT_TRUE(help.view()->toPlainText().contains("Page not found"));
     EXPECT_TRUE(help.outside.empty());
+}
+
+TEST(HelpForm, BrowserKeysGoBackAndForward)
+{
+    Help help;
+    help.form->execute("index.html");
+    help.click("sheet.html#tools");
+    help.click("plots.html");
+    ASSERT_EQ(help.view()->source(), QUrl("qrc:/help/plots.html"));
+    help.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help.form));
+
+    QTest::keyClick(help.view(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(help.view()->source(), QUrl("qrc:/help/sheet.html#tools"));
+    QTest::keyClick(help.view(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(help.view()->source(), QUrl("qrc:/help/index.html"));
+    // Nothing before the first page: the window stays where it is.
+    QTest::keyClick(help.view(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(help.view()->source(), QUrl("qrc:/help/index.html"));
+    QTest::keyClick(help.view(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(help.view()->source(), QUrl("qrc:/help/sheet.html#tools"));
+    QTest::keyClick(help.view(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(help.view()->source(), QUrl("qrc:/help/plots.html"));
+
+    // Backspace goes back where the page has the focus, and only there.
+    help.view()->setFocus();
+    QTest::keyClick(help.view(), Qt::Key_Backspace);
+    EXPECT_EQ(help.view()->source(), QUrl("qrc:/help/sheet.html#tools"));
+    auto* elsewhere = new QWidget(help.form);
+    elsewhere->setFocusPolicy(Qt::StrongFocus);
+    elsewhere->show();
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_Backspace);
+    EXPECT_EQ(help.view()->source(), QUrl("qrc:/help/sheet.html#tools"));
+}
+
+TEST(HelpForm, APageAddressWithAnAnchorScrollsToIt)
+{
+    Help help;
+    help.form->resize(500, 300);
+    help.form->execute("plots.html");
+    QCoreApplication::processEvents();
+    QScrollBar* bar = help.view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page fits the window: the test shows nothing";
+    EXPECT_EQ(bar->value(), 0);
+    // The last section of the page, as a plot window's Help opens it.
+    help.form->execute("plots.html#plot3d");
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->value(), bar->maximum() / 2);
+    EXPECT_EQ(help.view()->source(), QUrl("qrc:/help/plots.html#plot3d"));
 }
 
 TEST(HelpForm, ClosingFreesTheWindow)

@@ -58,7 +58,8 @@ void registerWebHelp()
                                    view->setUrl(url);
                                else
                                    view->setHtml(ThelpForm::missingPageHtml(url), url);
-                           }};
+                           },
+                           [view] { view->back(); }, [view] { view->forward(); }};
     });
 }
 
