@@ -498,14 +498,14 @@ const std::vector<ChildWindow>& childWindows()
          }},
         {"TbasketmergeForm",
          [](TmainForm* main) {
-             auto* form = ui::showform<TbasketmergeForm>(main);
+             auto* form = ui::showform<graph::TbasketmergeForm>(main);
              form->execute(-1);
              return form;
          }},
-        {"TgraphprefForm", [](TmainForm* main) { return new TgraphprefForm(main); }},
+        {"TgraphprefForm", [](TmainForm* main) { return new graph::TgraphprefForm(main); }},
         {"TscriptoutputForm", [](TmainForm* main) { return new TscriptoutputForm(main); }},
         {"TimportfileForm", [](TmainForm* main) { return ui::showform<TimportfileForm>(main); }},
-        {"TmixeddistForm", [](TmainForm* main) { return new TmixeddistForm(main); }},
+        {"TmixeddistForm", [](TmainForm* main) { return new ui::TmixeddistForm(main); }},
     };
     return windows;
 }

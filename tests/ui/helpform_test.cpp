@@ -111,6 +111,37 @@ TEST(HelpForm, BrowserKeysGoBackAndForward)
     EXPECT_EQ(help.view()->source(), QUrl("qrc:/help/sheet.html#tools"));
 }
 
+TEST(HelpForm, TheKeysReachAnyBrowserTheProgramRegisters)
+{
+    // The web view of the program is registered the same way: the window
+    // hands the keys to whatever browser it was given.
+    std::vector<std::string> calls;
+    ui::ThelpForm::setBrowserFactory([&calls](QWidget* parent) {
+        auto* page = new QWidget(parent);
+        page->setFocusPolicy(Qt::StrongFocus);
+        auto* inner = new QWidget(page);
+        inner->setObjectName("inner");
+        inner->setFocusPolicy(Qt::StrongFocus);
+        return ui::HelpBrowser{page, [&calls](const QString& address) { calls.push_back("open " + address.toStdString()); },
+                               [&calls] { calls.push_back("back"); }, [&calls] { calls.push_back("forward"); }};
+    });
+    QWidget owner;
+    auto* help = new ui::ThelpForm(&owner);
+    ui::ThelpForm::setBrowserFactory({});
+    help->execute("index.html");
+    help->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QWidget* inner = help->WebBrowser1()->findChild<QWidget*>("inner");
+    ASSERT_NE(inner, nullptr);
+    inner->setFocus();
+    QTest::keyClick(inner, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(inner, Qt::Key_Right, Qt::AltModifier);
+    // The browser's own child has the focus: Backspace goes back.
+    QTest::keyClick(inner, Qt::Key_Backspace);
+    EXPECT_EQ(calls, (std::vector<std::string>{"open qrc:/help/index.html", "back", "forward", "back"}));
+    delete help;
+}
+
 TEST(HelpForm, APageAddressWithAnAnchorScrollsToIt)
 {
     Help help;
