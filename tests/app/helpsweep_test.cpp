@@ -446,8 +446,9 @@ void checkHelp(QWidget* window, const std::string& where)
             const QString text = plainText(html);
             EXPECT_GT(text.size(), 300) << opened << ", a page with next to nothing on it";
             EXPECT_TRUE(html.contains("<h1")) << opened << ", a page without a title";
-            if (!anchor.isEmpty())
+            if (!anchor.isEmpty()) {
                 EXPECT_TRUE(hasAnchor(html, anchor)) << opened << ": the page has no anchor \"" << s(anchor) << "\"";
+            }
             EXPECT_EQ(shownText(help).left(200), text.left(200)) << opened << ": the help window does not show it";
         }
         help->close();
