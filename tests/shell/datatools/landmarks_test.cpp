@@ -348,7 +348,7 @@ TEST(Procrustes, ThreeDimensionalFitEqualsProcGPA)
     }
     // The similarity that takes our mean onto theirs.
     const TarrayDD R = bestRotation(ourMean, theirMean, 3);
-    double dot = 0.0, ourSize = 0.0, theirSize = 0.0;
+    double ourSize = 0.0, theirSize = 0.0;
     for (int c = 0; c < m; ++c) {
         ourSize += ourMean[static_cast<std::size_t>(c)] * ourMean[static_cast<std::size_t>(c)];
         theirSize += theirMean[static_cast<std::size_t>(c)] * theirMean[static_cast<std::size_t>(c)];
