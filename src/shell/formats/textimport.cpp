@@ -30,28 +30,35 @@ std::string_view rightTrimmed(std::string_view f)
     return f;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 } // namespace
 
-void splitFields(std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields)
+void splitFields(
+    std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields, std::size_t maxFields)
 {
     fields.clear();
     if (separator == FieldSeparator::Whitespace) {
         std::size_t p = 0;
-        for (;;) {
-            while (p < line.size() && (line[p] == ' ' || line[p] == '\t'))
+        while (fields.size() <= maxFields) {
+            while (p < line.size() && isBlank(line[p]))
                 ++p;
             if (p >= line.size())
                 return;
             std::size_t end = p;
-            while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+            while (end < line.size() && !isBlank(line[end]))
                 ++end;
             fields.push_back(line.substr(p, end - p));
             p = end;
         }
+        return;
     }
     const char sep = separator == FieldSeparator::Tab ? '\t' : ',';
     std::size_t p = 0;
-    while (p < line.size()) {
+    while (p < line.size() && fields.size() <= maxFields) {
         const std::size_t end = std::min(line.find(sep, p), line.size());
         fields.push_back(rightTrimmed(line.substr(p, end - p)));
         p = end + 1;
@@ -66,9 +73,10 @@ bool RecordReader::next(std::vector<std::string_view>& fields)
         fields.clear();
         return false;
     }
+    m_recordLine = m_next + 1;
     const std::string_view line = m_lines[m_next];
-    if (m_separator != FieldSeparator::Comma || line.find('"') == std::string::npos) {
-        splitFields(line, m_separator, fields);
+    if (line.find('"') == std::string::npos) {
+        splitFields(line, m_separator, fields, m_maxFields);
         ++m_next;
         return true;
     }
@@ -76,19 +84,51 @@ bool RecordReader::next(std::vector<std::string_view>& fields)
     return true;
 }
 
+// Whether a quote opened before this line closes in it or a later one: a run
+// of quotes of odd length holds the closing quote, one of even length only
+// doubled quotes.
+bool RecordReader::closesLater(std::size_t line) const
+{
+    for (; line < m_lines.size(); ++line) {
+        const std::string_view text = m_lines[line];
+        for (std::size_t q = text.find('"'); q != std::string_view::npos;) {
+            const std::size_t end = std::min(text.find_first_not_of('"', q), text.size());
+            if ((end - q) % 2 == 1)
+                return true;
+            q = text.find('"', end);
+        }
+    }
+    return false;
+}
+
 void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
 {
     fields.clear();
+    const std::size_t first = m_next;
+    const std::size_t ownedBefore = m_owned.size();
+    const bool whitespace = m_separator == FieldSeparator::Whitespace;
+    const char sep = m_separator == FieldSeparator::Comma ? ',' : '\t';
+    // The end of the field that starts at from.
+    const auto fieldEnd = [&](std::string_view text, std::size_t from) {
+        if (!whitespace)
+            return std::min(text.find(sep, from), text.size());
+        while (from < text.size() && !isBlank(text[from]))
+            ++from;
+        return from;
+    };
     std::string_view line = m_lines[m_next++];
     std::size_t p = 0;
-    while (p < line.size()) {
+    while (p < line.size() && fields.size() <= m_maxFields) {
         std::size_t start = p;
-        while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        while (start < line.size() && (line[start] == ' ' || (line[start] == '\t' && sep != '\t')))
             ++start;
+        if (whitespace && start >= line.size())
+            break;
         if (start >= line.size() || line[start] != '"') {
-            const std::size_t end = std::min(line.find(',', p), line.size());
-            fields.push_back(rightTrimmed(line.substr(p, end - p)));
-            p = end + 1;
+            const std::size_t from = whitespace ? start : p;
+            const std::size_t end = fieldEnd(line, from);
+            fields.push_back(rightTrimmed(line.substr(from, end - from)));
+            p = whitespace ? end : end + 1;
             continue;
         }
         // A quoted field: a piece of this line while it needs no changes,
@@ -96,10 +136,20 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
         std::size_t q = start + 1;
         std::string_view piece;
         std::string* owned = nullptr;
+        bool spans = false;
         for (;;) {
             const std::size_t quote = line.find('"', q);
             if (quote == std::string_view::npos) {
-                // The line ends inside the quotes: the field goes on in the next line.
+                // The line ends inside the quotes: the field goes on in the next
+                // line. With TAB or whitespace, a quote never closed leaves
+                // its line unquoted.
+                if (sep != ',' && !spans && !closesLater(m_next)) {
+                    m_owned.resize(ownedBefore);
+                    m_next = first + 1;
+                    splitFields(m_lines[first], m_separator, fields, m_maxFields);
+                    return;
+                }
+                spans = true;
                 if (!owned)
                     owned = &m_owned.emplace_back(piece);
                 owned->append(line.substr(q));
@@ -126,7 +176,7 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
             q = quote + 1;
             break;
         }
-        const std::size_t end = std::min(line.find(',', q), line.size());
+        const std::size_t end = fieldEnd(line, q);
         const std::string_view rest = rightTrimmed(line.substr(q, end - q));
         if (!rest.empty()) {
             if (!owned)
@@ -134,7 +184,7 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
             owned->append(rest);
         }
         fields.push_back(owned ? std::string_view(*owned) : piece);
-        p = end + 1;
+        p = whitespace ? end : end + 1;
     }
 }
 
@@ -165,10 +215,29 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
         return r0 + record - 1 >= kFirstDataRow && c0 + static_cast<int>(f) >= kFirstDataCol;
     };
     const auto lineCount = static_cast<std::int64_t>(lines.size());
-    for (RecordReader records(lines, separator); records.next(fields);) {
+    // Splitting stops at the first record that passes the sheet's limits, so
+    // a huge line is never split whole.
+    const auto fieldRoom = static_cast<std::size_t>(kMaxColCount - c0);
+    const std::string limits = " (the sheet holds at most " + std::to_string(kMaxDataRows) + " data rows, "
+                               + std::to_string(kMaxDataColumns) + " data columns and " + std::to_string(kMaxCells)
+                               + " data cells); nothing was imported";
+    RecordReader sizing(lines, separator);
+    sizing.limitFields(fieldRoom);
+    while (sizing.next(fields)) {
         if ((++n & 4095) == 0)
             base::step(progress, n, 2 * lineCount); // the first half: sizing
+        if (fields.size() > fieldRoom) {
+            message = "The file has too many columns for the sheet: line " + std::to_string(sizing.recordLine())
+                      + " has more than " + std::to_string(fieldRoom) + " fields" + limits;
+            return false;
+        }
         widest = std::max<std::int64_t>(widest, static_cast<std::int64_t>(fields.size()));
+        if (!sizeWithinLimits(n + r0, std::max<std::int64_t>(sheet.colCount(), c0 + widest))) {
+            message = "The file has too many rows or columns for the sheet: it passes the limits at line "
+                      + std::to_string(sizing.recordLine()) + ", record " + std::to_string(n) + " of up to "
+                      + std::to_string(widest) + " fields" + limits;
+            return false;
+        }
         for (std::size_t f = 0; f < fields.size(); ++f)
             if (fields[f] == "NA" && isDataField(n, f)) {
                 if (columnKinds.size() <= f)
@@ -202,11 +271,6 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
     }
     const std::int64_t rows = n + r0;
     const std::int64_t cols = std::max<std::int64_t>(sheet.colCount(), c0 + widest);
-    if (!sizeWithinLimits(rows, cols)) {
-        message = "The file has too many rows or columns for the sheet (" + std::to_string(n) + " lines, up to "
-                  + std::to_string(widest) + " fields)";
-        return false;
-    }
 
     {
         SheetUpdate update(sheet);

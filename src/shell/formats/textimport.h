@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <span>
 #include <string>
@@ -31,16 +32,20 @@ ImportLayout importLayout(int rowsChoice, int columnsChoice);
 // runs to the next separator, so two separators give an empty field and a
 // final separator ends the last field. Whitespace: runs of blanks and TABs
 // separate like one. Fields are right-trimmed of blanks and TABs; nothing
-// else changes (quotes stay, no number conversion). Quoted comma-separated
-// fields are RecordReader's.
-void splitFields(std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields);
+// else changes (quotes stay, no number conversion). Quoted fields are
+// RecordReader's. Splitting stops once maxFields + 1 fields are found.
+void splitFields(std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields,
+    std::size_t maxFields = SIZE_MAX);
 
 // The file's records in order. A record is one line split by splitFields,
-// except that with the Comma separator a field whose first non-blank
-// character is a double quote follows the common CSV rule: the quotes go, a
-// doubled quote inside stands for one, and commas and line breaks inside the
-// quotes belong to the field (the record then takes the following lines).
-// Text after the closing quote, up to the next comma, is kept.
+// except that a field whose first character (after blanks; after TABs too with
+// the Comma separator) is a double quote is a quoted field: the quotes go, a
+// doubled quote inside stands for one, and separators and line breaks inside
+// the quotes belong to the field (the record then takes the following lines).
+// Text after the closing quote, up to the next separator, is kept. A quote
+// never closed before the end of the file: with the Comma separator the field
+// takes the rest of the file; with TAB or whitespace its line is split as
+// if it held no quotes.
 class RecordReader {
 public:
     // The lines must outlive the reader.
@@ -60,14 +65,22 @@ public:
     // Keeps the fields of earlier records valid, for building many rows at once.
     void holdFields() { m_hold = true; }
     void releaseHeldFields() { m_owned.clear(); }
+    // Stops splitting a record once it has maxFields + 1 fields (the rest of
+    // the record is then skipped).
+    void limitFields(std::size_t maxFields) { m_maxFields = maxFields; }
+    // The line (from 1) where the last record read starts.
+    std::size_t recordLine() const { return m_recordLine; }
 
 private:
     void splitQuoted(std::vector<std::string_view>& fields);
+    bool closesLater(std::size_t line) const;
 
     std::vector<std::string_view> m_views; // the lines, when given as strings
     std::span<const std::string_view> m_lines;
     FieldSeparator m_separator;
     std::size_t m_next = 0;
+    std::size_t m_recordLine = 0;
+    std::size_t m_maxFields = SIZE_MAX;
     std::deque<std::string> m_owned; // fields that are not a piece of one line
     bool m_hold = false;
 };
@@ -83,7 +96,8 @@ private:
 // after the row names: it starts one column right. Then fixgrid,
 // undo recording on, one snapshot, dirtyflag and the native flag cleared.
 // False (nothing changed) when the result would exceed the sheet limits; the
-// message says so. progress goes by lines; a cancellation throws
+// message says which line passes which limit; the records are split only up
+// to that point. progress goes by lines; a cancellation throws
 // base::Cancelled with the sheet partly written.
 bool importText(Document& doc, std::span<const std::string_view> lines, ImportLayout layout,
     FieldSeparator separator, std::string& message, const base::ProgressCallback& progress = {});

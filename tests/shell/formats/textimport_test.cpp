@@ -64,7 +64,7 @@ TEST(TextImport, DefaultsPutTheFirstLineIntoNamesAndFirstFieldsIntoRowNames)
     EXPECT_EQ(s.text(6, kNameRow), "3"); // reset names are data column numbers
     EXPECT_EQ(s.text(kNameCol, 3), "r1");
     EXPECT_EQ(s.text(4, 3), "1.5");
-    EXPECT_EQ(s.text(5, 3), "\"2\""); // quotes stay
+    EXPECT_EQ(s.text(5, 3), "2"); // a quoted field
     EXPECT_EQ(s.text(5, 4), "");
     EXPECT_EQ(s.text(kColorCol, 4), "Black");
     EXPECT_EQ(s.text(kSymbolCol, 4), "Dot");
@@ -160,12 +160,88 @@ TEST(TextImport, CommaRecordsFollowTheQuoteRule)
             got.emplace_back(f.begin(), f.end());
         EXPECT_EQ(got, c.records) << c.lines.front();
     }
-    // Other separators keep quotes and lines as they are.
-    const std::vector<std::string> tabbed = {"\"a\tb\"", "c"};
-    RecordReader reader(tabbed, FieldSeparator::Tab);
-    std::vector<std::string_view> f;
-    ASSERT_TRUE(reader.next(f));
-    EXPECT_EQ(Fields(f.begin(), f.end()), (Fields{"\"a", "b\""}));
+}
+
+TEST(TextImport, TabAndBlankRecordsReadQuotedFields)
+{
+    using enum FieldSeparator;
+    struct Case {
+        FieldSeparator sep;
+        std::vector<std::string> lines;
+        std::vector<Fields> records;
+    } cases[] = {
+        // write.table and to_csv(sep="\t"): quoted names and texts, doubled quotes.
+        {Tab, {"\"\"\t\"a b\"\t\"x\"", "\"r 1\"\t1\t\"say \"\"hi\"\"\""}, {{"", "a b", "x"}, {"r 1", "1", "say \"hi\""}}},
+        {Tab, {"\"a\tb\"\t2", "c"}, {{"a\tb", "2"}, {"c"}}},
+        {Tab, {"1\t\"two", "lines\"\t3"}, {{"1", "two\nlines", "3"}}},
+        {Tab, {" \"q\"r \tx"}, {{"qr", "x"}}},
+        {Tab, {"a\"b\t\"\"\t"}, {{"a\"b", ""}}},
+        {Whitespace, {"\"x\" \"y z\"", "\"r 1\"  1.5 \"a  b\""}, {{"x", "y z"}, {"r 1", "1.5", "a  b"}}},
+        {Whitespace, {"\"\" \"\"\"\" 'q'"}, {{"", "\"", "'q'"}}},
+        {Whitespace, {"\"one", "two\" 3"}, {{"one\ntwo", "3"}}},
+        // A quote never closed leaves its line as it was; later lines read alike.
+        {Tab, {"1\t\"open\tx", "\"\"\"\"\t2"}, {{"1", "\"open", "x"}, {"\"", "2"}}},
+        {Whitespace, {"\"a b", "c \"\""}, {{"\"a", "b"}, {"c", ""}}},
+        {Tab, {"\"a\"\"", "b"}, {{"\"a\"\""}, {"b"}}},
+    };
+    for (const Case& c : cases) {
+        RecordReader reader(c.lines, c.sep);
+        std::vector<std::string_view> f;
+        std::vector<Fields> got;
+        while (reader.next(f))
+            got.emplace_back(f.begin(), f.end());
+        EXPECT_EQ(got, c.records) << c.lines.front();
+    }
+    // The import puts quoted names and cells where the fields say.
+    Document doc;
+    import(doc, "\"len\"\t\"note\"\n\"r 1\"\t1.5\t\"x\ty\"\n\"r 2\"\t2\t\"two\nlines\"\n");
+    const Sheet& s = doc.sheet;
+    EXPECT_EQ(s.rowCount(), kFirstDataRow + 2);
+    EXPECT_EQ(s.text(kFirstDataCol, kNameRow), "len");
+    EXPECT_EQ(s.text(kNameCol, kFirstDataRow), "r 1");
+    EXPECT_EQ(s.text(kFirstDataCol + 1, kFirstDataRow), "x\ty");
+    EXPECT_EQ(s.text(kFirstDataCol + 1, kFirstDataRow + 1), "two\nlines");
+}
+
+TEST(TextImport, RecordsPastTheSheetLimitsAreRefusedBeforeTheyAreSplitWhole)
+{
+    // The reader stops a record at the field limit.
+    for (FieldSeparator sep : {FieldSeparator::Tab, FieldSeparator::Whitespace, FieldSeparator::Comma}) {
+        const char s = sep == FieldSeparator::Tab ? '\t' : sep == FieldSeparator::Comma ? ',' : ' ';
+        std::vector<std::string> lines = {"", "\"q\""};
+        for (int k = 0; k < 10; ++k)
+            for (std::string& l : lines)
+                l += std::string(1, s) + "1";
+        for (const std::string& l : lines) {
+            const std::vector<std::string> one = {l};
+            RecordReader reader(one, sep);
+            reader.limitFields(3);
+            std::vector<std::string_view> f;
+            ASSERT_TRUE(reader.next(f));
+            EXPECT_EQ(f.size(), 4U) << l;
+        }
+    }
+    // A line of more fields than the sheet has columns: refused, naming the
+    // line, with the sheet as it was.
+    Document doc;
+    import(doc, "a\tb\n1\t2\n");
+    doc.dirtyflag = true;
+    const int rows = doc.sheet.rowCount();
+    const int cols = doc.sheet.colCount();
+    for (FieldSeparator sep : {FieldSeparator::Tab, FieldSeparator::Whitespace}) {
+        std::string line;
+        for (int k = 0; k < kMaxColCount; ++k)
+            line += sep == FieldSeparator::Tab ? "\t" : "x ";
+        const std::vector<std::string> lines = {"a\tb", "1\t2", line, "3"};
+        std::string message;
+        EXPECT_FALSE(importText(doc, lines, importLayout(1, 1), sep, message));
+        EXPECT_NE(message.find("line 3 has more than"), std::string::npos) << message;
+        EXPECT_EQ(doc.sheet.rowCount(), rows);
+        EXPECT_EQ(doc.sheet.colCount(), cols);
+        EXPECT_EQ(doc.sheet.text(kFirstDataCol, kFirstDataRow), "2");
+        EXPECT_EQ(doc.sheet.text(kFirstDataCol, kNameRow), "b");
+        EXPECT_TRUE(doc.dirtyflag);
+    }
 }
 
 namespace {
