@@ -208,6 +208,11 @@ struct PhylipTaxon {
 struct PhylipLayout {
     std::vector<PhylipTaxon> taxa;
     std::string problem; // empty when the layout fits
+    // With surplus: the first taxon whose lines hold more states than the
+    // count (from 1; 0 when none), how many, and where its last line starts.
+    int longTaxon = 0;
+    std::size_t longStates = 0;
+    std::size_t longAt = 0;
 };
 
 // The states of a piece of line: its characters, blanks and TABs skipped.
@@ -286,8 +291,14 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
             firstLine(rows[k++], taxon);
             while (static_cast<int>(taxon.states.size()) < chars && k < rows.size())
                 appendStates(rows[k++].text, taxon.states);
-            if (surplus && static_cast<int>(taxon.states.size()) > chars)
+            if (surplus && static_cast<int>(taxon.states.size()) > chars) {
+                if (out.longTaxon == 0) {
+                    out.longTaxon = t + 1;
+                    out.longStates = taxon.states.size();
+                    out.longAt = rows[k - 1].offset;
+                }
                 taxon.states.resize(static_cast<std::size_t>(chars));
+            }
         }
         if (k < rows.size() && !surplus) {
             out.problem = "The file has more lines than its " + std::to_string(taxa) + " taxa of "
@@ -304,8 +315,9 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
 }
 
 // The first reading that fits: strict names before relaxed ones, interleaved
-// before sequential; at last strict names with one line a taxon, states
-// beyond the count not read. When none fits, a fault naming what the first
+// before sequential; at last strict names with one line a taxon and lines
+// after the last taxon not read. A taxon with more states than the count is
+// refused at its line. When none fits, a fault naming what the first
 // (strict, interleaved) reading found.
 PhylipLayout phylipLayout(const std::vector<Line>& lines, int taxa, int chars, std::size_t offset)
 {
@@ -323,6 +335,11 @@ PhylipLayout phylipLayout(const std::vector<Line>& lines, int taxa, int chars, s
                 problem = l.problem;
         }
     PhylipLayout l = tryPhylip(rows, taxa, chars, true, false, true);
+    if (l.problem.empty() && l.longTaxon > 0)
+        fail(l.longAt, "Taxon " + std::to_string(l.longTaxon) + " ("
+                           + std::string(l.taxa[static_cast<std::size_t>(l.longTaxon - 1)].name) + ") has "
+                           + std::to_string(l.longStates) + " characters where the first line says "
+                           + std::to_string(chars));
     if (l.problem.empty())
         return l;
     fail(offset, problem.empty() ? l.problem : problem);

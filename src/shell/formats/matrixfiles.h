@@ -25,7 +25,8 @@ ReadResult readntsysfile(std::string_view bytes, DocumentDraft& draft, const Rea
 // or interleaved, each first line with its name in 10 characters or up to
 // its first blank and one character per state; blanks inside sequences are
 // skipped. A file whose sequences do not come out at the stated length is
-// refused with a message naming the first taxon that does not.
+// refused with a message naming the first taxon that does not (and its line,
+// when its line holds more states than the count).
 ReadResult readphylipfile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 // FASTA: ">" + name, then sequence lines; blanks and control characters in
 // sequence lines are skipped; states upper-cased, "-" and "N" as "?".

@@ -145,6 +145,25 @@ TEST(MatrixFiles, NtsysAndPhylipRefusals)
     }
 }
 
+TEST(MatrixFiles, PhylipRowsLongerThanTheCountAreRefusedAtTheirLine)
+{
+    struct Case {
+        const char* text;
+        int line;
+        const char* message;
+    } cases[] = {
+        {"2 4\nalpha     ACGTAA\nbeta      ACGT\n", 2, "Taxon 1 (alpha) has 6 characters where the first line says 4"},
+        {"2 4\nalpha     ACGT\nbeta      ACGTC\n", 3, "Taxon 2 (beta) has 5 characters where the first line says 4"},
+    };
+    for (const Case& c : cases) {
+        Draft d;
+        const auto r = matrixfiles::readphylipfile(c.text, d.draft, d.context);
+        EXPECT_EQ(r.status, ReadStatus::Failed) << c.text;
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.line, c.line) << c.text;
+    }
+}
+
 TEST(MatrixFiles, PhylipNineCharacterNameAndFastaDetails)
 {
     Draft d;
