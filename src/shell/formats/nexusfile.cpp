@@ -1,6 +1,7 @@
 #include "shell/formats/nexusfile.h"
 
 #include "base/format.h"
+#include "base/messages.h"
 #include "base/textcodec.h"
 #include "shell/document/document.h"
 #include "shell/formats/nativefile.h"
@@ -177,6 +178,7 @@ private:
     void leaf(numlib::nodeP node, const std::string& token);
     void readLength(numlib::nodeP node);
     void skipBlanksAndComments();
+    void skipMatrixSpace(bool stopAtLineEnd);
     void skipInnerLabel();
     void indexRowNames();
     void useRow(int row) { m_usedRows = std::max(m_usedRows, row); }
@@ -378,7 +380,7 @@ void NexusReader::labels(bool rows)
 std::string NexusReader::readState(int row, int col, bool& endOfMatrix)
 {
     std::string value;
-    if (m_continuous && !m_interleaved) {
+    if (m_continuous) {
         value = next();
         if (value == ";" || atEnd(value)) {
             endOfMatrix = true;
@@ -411,18 +413,43 @@ std::string NexusReader::readState(int row, int col, bool& endOfMatrix)
     return value;
 }
 
+void NexusReader::skipMatrixSpace(bool stopAtLineEnd)
+{
+    while (!m_c.eof()) {
+        const char ch = m_c.ch();
+        if (ch == '[')
+            SkipComment(m_c);
+        else if (ch == ' ' || ch == '\t' || (!stopAtLineEnd && (ch == '\n' || ch == '\r')))
+            m_c.advance();
+        else
+            return;
+    }
+}
+
 void NexusReader::matrix()
 {
-    int i = 0;
-    int k = 0;
+    if (m_interleaved && m_ntax == 0)
+        fail(m_c.pos, "An interleaved matrix needs NTAX above 0");
+    const std::string nchar = "NCHAR = " + std::to_string(m_nchar);
+    const auto shortRow = [&](const std::string& name, std::size_t count, std::size_t at) {
+        fail(at, "The row of '" + name + "' has " + std::to_string(count) + " states where " + nchar
+                     + ": the matrix does not match its dimensions");
+    };
+    const auto longRow = [&](const std::string& name, std::size_t at) {
+        fail(at, "The row of '" + name + "' has more states than " + nchar
+                     + ": the matrix does not match its dimensions");
+    };
+    // Per taxon: the states read, and where its last piece starts (interleaved).
+    struct Taxon {
+        std::string name;
+        int filled = 0;
+        std::size_t at = 0;
+    };
+    std::vector<Taxon> taxa;
+    std::unordered_map<std::string, int> byName;
     bool semicolon = false;
     std::vector<std::string> states;
     while (!m_c.eof()) {
-        if (m_interleaved) {
-            if (m_ntax == 0)
-                fail(m_c.pos, "An interleaved matrix needs NTAX above 0");
-            i %= m_ntax;
-        }
         std::string name = rowName();
         while (!atEnd(name) && name != ";" && exchange::charAt(name, 0) == m_match)
             name = rowName();
@@ -432,55 +459,74 @@ void NexusReader::matrix()
             semicolon = true;
             break;
         }
-        ++i;
+        const std::size_t at = m_c.tokenStart;
+        // The taxon of this row: the next one while the taxa are being named
+        // (the whole matrix, or the first block of an interleaved one), then
+        // in an interleaved matrix the one of this name.
+        int i = 0;
+        if (!m_interleaved || static_cast<int>(taxa.size()) < m_ntax) {
+            if (m_ntax > 0 && static_cast<int>(taxa.size()) == m_ntax)
+                fail(at, "The matrix has more rows than NTAX = " + std::to_string(m_ntax) + " ('" + name
+                             + "'): the matrix does not match its dimensions");
+            if (m_interleaved && !byName.emplace(name, static_cast<int>(taxa.size()) + 1).second)
+                fail(at, "'" + name + "' comes again before the first block of the interleaved matrix has its NTAX = "
+                             + std::to_string(m_ntax) + " rows");
+            taxa.push_back({name, 0, at});
+            i = static_cast<int>(taxa.size());
+            const int row = i + 2;
+            exchange::growRows(m_sheet, row + 1, at);
+            m_sheet.setText(kNameCol, row, name);
+            useRow(row);
+        } else {
+            const auto it = byName.find(name);
+            if (it == byName.end())
+                fail(at, "'" + name + "' is not one of the " + std::to_string(m_ntax)
+                             + " taxa of the first block of the interleaved matrix");
+            i = it->second;
+        }
+        Taxon& taxon = taxa[static_cast<std::size_t>(i - 1)];
+        taxon.at = at;
         const int row = i + 2;
-        exchange::growRows(m_sheet, row + 1, m_c.tokenStart);
-        m_sheet.setText(kNameCol, row, name);
-        useRow(row);
+        const int firstCol = kFirstDataCol + taxon.filled;
 
+        // The states: up to NCHAR, or in an interleaved matrix to the line's
+        // end; comments between and inside them are skipped.
         states.clear();
         bool end = false;
-        const int firstCol = m_interleaved ? k + kFirstDataCol : kFirstDataCol;
-        if (!m_interleaved) {
-            for (int j = 1; j <= m_nchar; ++j) {
-                while (!m_c.eof() && isBlankSep(m_c.ch()))
-                    m_c.advance();
-                if (m_c.eof())
-                    break;
-                std::string s = readState(row, firstCol + j - 1, end);
-                if (end)
-                    break;
-                states.push_back(std::move(s));
-            }
-            exchange::growColumns(m_sheet, firstCol + static_cast<int>(states.size()), m_c.pos);
-        } else {
-            while (static_cast<int>(states.size()) < m_nchar) {
-                while (!m_c.eof() && (m_c.ch() == '\t' || m_c.ch() == ' '))
-                    m_c.advance();
-                if (m_c.eof() || m_c.ch() == '\n' || m_c.ch() == '\r')
-                    break;
-                std::string s = readState(row, firstCol + static_cast<int>(states.size()), end);
-                if (end)
-                    break;
-                states.push_back(std::move(s));
-            }
-            exchange::growColumns(m_sheet, firstCol + static_cast<int>(states.size()), m_c.pos, dataColumnName);
+        for (;;) {
+            const bool full = taxon.filled + static_cast<int>(states.size()) >= m_nchar;
+            if (full && !m_interleaved)
+                break;
+            skipMatrixSpace(m_interleaved);
+            if (m_c.eof() || (m_interleaved && (m_c.ch() == '\n' || m_c.ch() == '\r')))
+                break;
+            if (full && m_c.ch() != ';')
+                longRow(name, at);
+            std::string s = readState(row, firstCol + static_cast<int>(states.size()), end);
+            if (end)
+                break;
+            states.push_back(std::move(s));
         }
+        // A run of one-character states going on past NCHAR.
+        if (!m_interleaved && !m_continuous && !m_c.eof() && !isBlankSep(m_c.ch()) && m_c.ch() != ';'
+            && m_c.ch() != '[')
+            longRow(name, at);
+        exchange::growColumns(m_sheet, firstCol + static_cast<int>(states.size()), m_c.pos, dataColumnName);
         m_sheet.setRowTexts(firstCol, row, std::span<const std::string>(states));
+        taxon.filled += static_cast<int>(states.size());
+        if (!m_interleaved && taxon.filled < m_nchar)
+            shortRow(name, static_cast<std::size_t>(taxon.filled), at);
         if (end) {
             semicolon = true;
             break;
         }
-        m_c.pos += exchange::charLength(m_c.text, m_c.pos); // the character after the states
-        if (m_interleaved) {
-            if (i % m_ntax == 0)
-                k += static_cast<int>(states.size());
-            if (k >= m_nchar)
-                break;
-        } else if (i == m_ntax) {
-            break;
-        }
     }
+    if (m_ntax > 0 && static_cast<int>(taxa.size()) < m_ntax)
+        fail(m_c.pos, "The matrix has " + std::to_string(taxa.size()) + " rows where NTAX = " + std::to_string(m_ntax)
+                          + ": the matrix does not match its dimensions");
+    for (const Taxon& taxon : taxa)
+        if (taxon.filled < m_nchar)
+            shortRow(taxon.name, static_cast<std::size_t>(taxon.filled), taxon.at);
     if (!semicolon)
         SkipToSemicolon(m_c);
 }
@@ -577,8 +623,8 @@ void NexusReader::leaf(numlib::nodeP node, const std::string& token)
             name = (*m_draft.translatenames)[static_cast<std::size_t>(*v)];
     }
     node->leafname = name;
-    // Taxon labels hold "_" for a blank.
-    for (const std::string& key : {name, exchange::replaceAll(name, ' ', '_')}) {
+    // Taxon labels hold "_" for a blank, and so do unquoted words.
+    for (const std::string& key : {name, exchange::replaceAll(name, ' ', '_'), exchange::replaceAll(name, '_', ' ')}) {
         if (const auto it = m_rowByName.find(key); it != m_rowByName.end()) {
             node->taxon = it->second - 2;
             return;
@@ -788,8 +834,43 @@ std::string formatCommand(const std::string& states)
 
 } // namespace
 
-std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
+namespace {
+
+// "{AC}" or "(01)": one-character states in braces or parentheses (blanks
+// between them allowed); the states are added to `states`.
+bool isPolymorphism(std::string_view t, std::string& states)
 {
+    if (t.size() < 3 || !((t.front() == '{' && t.back() == '}') || (t.front() == '(' && t.back() == ')')))
+        return false;
+    std::string inner;
+    for (const std::string_view ch : exchange::splitChars(t.substr(1, t.size() - 2))) {
+        if (ch == " ")
+            continue;
+        if (cellWord(ch) != ch)
+            return false;
+        inner += ch;
+    }
+    if (inner.empty())
+        return false;
+    for (const std::string_view ch : exchange::splitChars(inner))
+        if (states.find(ch) == std::string::npos)
+            states += ch;
+    return true;
+}
+
+// Whether a column's name is one the program gives by default.
+bool defaultColumnName(int col, std::string_view name)
+{
+    return name.empty() || (col <= 29 && name == columnLetter(col)) || name == gridIndexName(col)
+           || name == dataColumnName(col) || name == insertedColumnName(col);
+}
+
+} // namespace
+
+std::string nexusText(const Sheet& sheet, const numlib::Forest* forest, int* unwritable)
+{
+    if (unwritable)
+        *unwritable = 0;
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);
     const int nchar = maxcol >= kFirstDataCol ? maxcol - 3 : 0;
@@ -809,17 +890,29 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
         lastRow = std::max(lastRow, std::min(maxTaxon + 2, sheet.rowCount() - 1));
     }
     const int ntax = lastRow >= kFirstDataRow ? lastRow - 2 : 0;
-    // Blank-separated words unless every state is one character that can
-    // stand in a run; the states of the run decide the data type.
+    // Discrete states (one character that can stand in a run, or a
+    // polymorphism of such) decide the data type; anything else makes the
+    // matrix continuous, of blank-separated numbers.
     bool multi = false;
     std::string states;
     for (int c = kFirstDataCol; c <= maxcol && !multi; ++c)
         sheet.forEachText(c, kFirstDataRow, maxrow, [&](int, std::string_view t) {
-            if (exchange::countChars(t) > 1 || cellWord(t) != t)
+            if (multi || t.empty())
+                return;
+            if (exchange::countChars(t) == 1 && cellWord(t) == t) {
+                if (states.find(t) == std::string::npos)
+                    states += t;
+            } else if (!isPolymorphism(t, states)) {
                 multi = true;
-            else if (!t.empty() && states.find(t) == std::string::npos)
-                states += t;
+            }
         });
+    const auto continuousWord = [&](std::string_view t) -> std::string {
+        if (t == "?" || base::tryParseReal(t, '.'))
+            return std::string(t);
+        if (unwritable)
+            ++*unwritable;
+        return "?";
+    };
 
     std::vector<std::string> names;
     std::size_t width = 0;
@@ -832,6 +925,17 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
         out += "begin data;\n";
         out += "  dimensions ntax=" + std::to_string(ntax) + " nchar=" + std::to_string(nchar) + ";\n";
         out += multi ? "  format datatype=continuous missing=?;\n" : formatCommand(states);
+        bool named = false;
+        for (int c = kFirstDataCol; c <= maxcol && !named; ++c)
+            named = !defaultColumnName(c, sheet.text(c, kNameRow));
+        if (named) {
+            out += "  charlabels";
+            for (int c = kFirstDataCol; c <= maxcol; ++c) {
+                out += (c - kFirstDataCol) % 8 == 0 ? "\n    " : " ";
+                out += quoteName(sheet.text(c, kNameRow));
+            }
+            out += ";\n";
+        }
         out += "  matrix\n";
         // One row a line: the name, blanks to a common column, then the states, run
         // together when each is one character and blank-separated otherwise.
@@ -844,7 +948,7 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
                     t = "?";
                 if (multi && c > kFirstDataCol)
                     out += ' ';
-                out += multi ? cellWord(t) : std::string(t);
+                out += multi ? continuousWord(t) : std::string(t);
             }
             out += '\n';
         }
@@ -876,7 +980,14 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest)
 
 int writeNexus(const Document& doc, const std::string& path)
 {
-    return exchange::writeText(path, nexusText(doc.sheet, doc.mainForest.get()));
+    int unwritable = 0;
+    if (exchange::writeText(path, nexusText(doc.sheet, doc.mainForest.get(), &unwritable)) != 0)
+        return 1;
+    if (unwritable > 0)
+        base::showWarning(std::to_string(unwritable) + (unwritable == 1 ? " cell is" : " cells are")
+                          + " no number in a continuous matrix and " + (unwritable == 1 ? "was" : "were")
+                          + " saved as ?");
+    return 0;
 }
 
 } // namespace shell::nexus

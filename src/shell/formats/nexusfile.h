@@ -48,15 +48,19 @@ ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const Rea
 // The NEXUS text of the sheet's used area and the tree collection (LF line
 // ends). Taxa are the data rows and the rows after them that a tree uses or
 // that have a name of their own; with no characters they go into a TAXA
-// block instead of a DATA block. FORMAT names the data type (DNA, RNA,
-// protein, standard with its symbols, or continuous when a cell is more than
-// one character or must be quoted); continuous cells are quoted as names
-// are. Trees are "tree ORVO_n = [&U] ..." with TRANSLATE numbers, the root
-// without a length unless it has one.
-std::string nexusText(const Sheet& sheet, const numlib::Forest* forest);
+// block instead of a DATA block. When every cell is one character or a
+// polymorphism ("{AC}", "(01)": one-character states in braces or
+// parentheses), FORMAT names the data type of the states (DNA, RNA, protein,
+// or standard with its symbols) and polymorphisms are written as they are;
+// otherwise the matrix is continuous, and a cell that is no number is
+// written "?" (counted in unwritable, when given). CHARLABELS holds the
+// column names when a column has a name other than a default one. Trees are
+// "tree ORVO_n = [&U] ..." with TRANSLATE numbers, the root without a length
+// unless it has one.
+std::string nexusText(const Sheet& sheet, const numlib::Forest* forest, int* unwritable = nullptr);
 
 // Writes the document's sheet and trees to path; 0, or 1 after an error box
-// naming the file and the reason.
+// naming the file and the reason. A warning says how many cells were written "?".
 int writeNexus(const Document& doc, const std::string& path);
 
 } // namespace shell::nexus

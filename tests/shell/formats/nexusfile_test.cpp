@@ -176,9 +176,22 @@ TEST(NexusFile, MatrixCases)
             "long_bones,skull"},
         {"unterminated comment stops at the end", "#NEXUS begin data; dimensions ntax=1 nchar=2; matrix a 01 [open", 3, 4,
             5, "0,1"},
-        {"matrix without its end", "#NEXUS begin data; dimensions ntax=2 nchar=3; matrix a 012 b 1", 4, 3, 4, "b,1"},
-        {"interleaved blocks that never reach NCHAR",
-            "#NEXUS begin data; dimensions ntax=1 nchar=9; format interleave; matrix\na 01\na 23\n", 3, 4, 7, "0,1,2,3"},
+        {"comments inside and after states",
+            "#NEXUS begin data; dimensions ntax=2 nchar=6; matrix\na AC[x]GT[y [nested]]AC [6]\nb [lead] ACGTAA;", 3, 4,
+            9, "A,C,G,T,A,C"},
+        {"position comments in an interleaved matrix",
+            "#NEXUS begin data; dimensions ntax=2 nchar=12; format interleave; matrix\n"
+            "t1 ACGTAC [6]\nt2 AAGTAC [6]\n\nt1 GG[x]TTAA [12]\nt2 CCTTAA [12]\n;",
+            3, 4, 15, "A,C,G,T,A,C,G,G,T,T,A,A"},
+        {"interleaved blocks in another order",
+            "#NEXUS begin data; dimensions ntax=2 nchar=4; format interleave; matrix\na 01\nb 10\n\nb 22\na 33\n;", 4, 3,
+            7, "b,1,0,2,2"},
+        {"continuous interleaved tokens",
+            "#NEXUS begin data; dimensions ntax=2 nchar=3; format datatype=continuous interleave; matrix\n"
+            "a 1.5 2\nb 3 4\na -0.25\nb ?\n;",
+            3, 4, 6, "1.5,2,-0.25"},
+        {"a row on several lines", "#NEXUS begin data; dimensions ntax=2 nchar=6; matrix\na ACG\nTAC\nb AAA\nCCC\n;", 4, 4,
+            9, "A,A,A,C,C,C"},
     };
     for (const auto& c : cases) {
         Draft d;
@@ -233,6 +246,25 @@ TEST(NexusFile, FailuresNameLineAndText)
         {"#NEXUS\nbegin trees; tree t = (A:x,B);", 2, "'x' is not a valid floating point value"},
         {"#NEXUS\nbegin data; dimensions ntax=0 nchar=2; format interleave; matrix\na 01;", 2,
             "An interleaved matrix needs NTAX above 0"},
+        // Rows that do not match NCHAR or NTAX.
+        {"#NEXUS\nbegin data; dimensions ntax=2 nchar=12; matrix\nt1 ACGTACGTACGTAA\nt2 ACGTACGTACGT\n;", 3,
+            "The row of 't1' has more states than NCHAR = 12: the matrix does not match its dimensions"},
+        {"#NEXUS\nbegin data; dimensions ntax=2 nchar=3; matrix\na 012\nb 1", 4,
+            "The row of 'b' has 1 states where NCHAR = 3: the matrix does not match its dimensions"},
+        {"#NEXUS\nbegin data; dimensions ntax=2 nchar=3; matrix\na 012\nb 01;\nend;", 4,
+            "The row of 'b' has 2 states where NCHAR = 3: the matrix does not match its dimensions"},
+        {"#NEXUS\nbegin data; dimensions ntax=1 nchar=2; matrix\na 01\nb 10;", 4,
+            "The matrix has more rows than NTAX = 1 ('b'): the matrix does not match its dimensions"},
+        {"#NEXUS\nbegin data; dimensions ntax=3 nchar=2; matrix\na 01\nb 10\n;", 5,
+            "The matrix has 2 rows where NTAX = 3: the matrix does not match its dimensions"},
+        {"#NEXUS\nbegin data; dimensions ntax=1 nchar=9; format interleave; matrix\na 01\na 23\n", 4,
+            "The row of 'a' has 4 states where NCHAR = 9: the matrix does not match its dimensions"},
+        {"#NEXUS\nbegin data; dimensions ntax=2 nchar=4; format interleave; matrix\na 01\nb 10\na 234\nb 23\n;", 5,
+            "The row of 'a' has more states than NCHAR = 4: the matrix does not match its dimensions"},
+        {"#NEXUS\nbegin data; dimensions ntax=3 nchar=4; format interleave; matrix\na 01\nb 10\na 23\nb 23\n;", 5,
+            "'a' comes again before the first block of the interleaved matrix has its NTAX = 3 rows"},
+        {"#NEXUS\nbegin data; dimensions ntax=2 nchar=4; format interleave; matrix\na 01\nb 10\nc 23\n;", 5,
+            "'c' is not one of the 2 taxa of the first block of the interleaved matrix"},
     };
     for (const auto& c : cases) {
         Draft d;
@@ -420,4 +452,62 @@ TEST(NexusFile, ExportDetails)
         EXPECT_EQ(back.row(3, 3, 6), "Pan,0,12,?");
         EXPECT_EQ(back.row(4, 3, 6), "a=b,1,0,3");
     }
+}
+
+TEST(NexusFile, PolymorphismsAndColumnNamesAreWrittenAsReadersTakeThem)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> rows; // name, then cells
+        std::string format;
+        std::string row1;
+        int unwritable;
+    };
+    const Case cases[] = {
+        {"DNA with polymorphisms", {{"a", "A", "{AC}", "G"}, {"b", "(AG)", "T", "-"}}, "datatype=dna", "a  A{AC}G", 0},
+        {"standard with a polymorphism", {{"a", "0", "(01)", "2"}, {"b", "1", "1", "?"}}, "datatype=standard symbols=\"012\"",
+            "a  0(01)2", 0},
+        {"continuous: words are no numbers", {{"a", "1.5", "AC", "2"}, {"b", "12", "{AC}", ""}}, "datatype=continuous",
+            "a  1.5 ? 2", 2},
+    };
+    for (const Case& c : cases) {
+        Draft d;
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            for (std::size_t k = 0; k < c.rows[r].size(); ++k)
+                d.sheet.setText(kNameCol + static_cast<int>(k), kFirstDataRow + static_cast<int>(r), c.rows[r][k]);
+        int unwritable = -1;
+        const std::string text = nexus::nexusText(d.sheet, nullptr, &unwritable);
+        EXPECT_NE(text.find("format " + c.format + " missing=?;"), std::string::npos) << c.what << "\n" << text;
+        EXPECT_NE(text.find("\n    " + c.row1 + "\n"), std::string::npos) << c.what << "\n" << text;
+        EXPECT_EQ(text.find("charlabels"), std::string::npos) << c.what;
+        EXPECT_EQ(unwritable, c.unwritable) << c.what;
+        if (c.unwritable == 0) {
+            Draft back;
+            ASSERT_EQ(readNexus(back, text).status, ReadStatus::Success) << c.what;
+            EXPECT_EQ(back.row(kFirstDataRow, kNameCol, kFirstDataCol + 2), d.row(kFirstDataRow, kNameCol, kFirstDataCol + 2));
+        }
+    }
+    // Column names other than the default ones go into CHARLABELS.
+    Draft d;
+    d.sheet.setText(kNameCol, kFirstDataRow, "a");
+    for (int c = 0; c < 3; ++c)
+        d.sheet.setText(kFirstDataCol + c, kFirstDataRow, "1");
+    d.sheet.setText(kFirstDataCol, kNameRow, "skull");
+    d.sheet.setText(kFirstDataCol + 1, kNameRow, "long bones");
+    const std::string text = nexus::nexusText(d.sheet, nullptr);
+    EXPECT_NE(text.find("  charlabels\n    skull 'long bones' C;\n  matrix\n"), std::string::npos) << text;
+    Draft back;
+    ASSERT_EQ(readNexus(back, text).status, ReadStatus::Success);
+    EXPECT_EQ(back.row(kNameRow, kFirstDataCol, kFirstDataCol + 2), "skull,long_bones,C");
+
+    // Leaves with "_" find the rows whose names have blanks.
+    Draft t;
+    ASSERT_EQ(readNexus(t, "#NEXUS begin data; dimensions ntax=3 nchar=1; matrix 'Pan troglodytes' 0 'Homo sapiens' 1 "
+                           "Gorilla 1; end; begin trees; tree a = ((Pan_troglodytes,Homo_sapiens),Gorilla); end;")
+                  .status,
+        ReadStatus::Success);
+    ASSERT_EQ(t.draft.trees.size(), 1u);
+    EXPECT_EQ(t.draft.trees[0]->root->left->left->taxon, 1);
+    EXPECT_EQ(t.draft.trees[0]->root->left->right->taxon, 2);
+    EXPECT_EQ(t.maxrow(), kFirstDataRow + 2); // no leaf took a new row
 }
