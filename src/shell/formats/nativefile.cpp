@@ -265,6 +265,19 @@ bool isoldorvofile(std::string_view bytes)
 ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
     const std::vector<std::string> lines = base::splitLines(base::decodeText(bytes));
+    // Every line the program writes ends with a line break: a last cell line
+    // without one was cut short (in two-byte text the break has a zero byte).
+    std::string_view tail = bytes;
+    while (!tail.empty() && tail.back() == '\0')
+        tail.remove_suffix(1);
+    if (!tail.empty() && tail.back() != '\n' && tail.back() != '\r' && !lines.empty() && !lines.back().empty()
+        && lines.back()[0] != '<') {
+        std::int64_t rowOfLine = 0;
+        for (const auto& l : lines)
+            rowOfLine += !l.empty() && l[0] != '<';
+        throw ReadError(static_cast<int>(lines.size()), "The file ends inside row " + std::to_string(rowOfLine)
+                                                            + ": it was cut short and may be incomplete, so it was not opened");
+    }
     Sheet& sheet = draft.sheet;
     SheetUpdate update(sheet);
 
@@ -420,6 +433,19 @@ ReadResult readoldorvofile(std::string_view bytes, DocumentDraft& draft, const R
     constexpr std::size_t kMaxName = 256;
 
     const std::vector<std::string> lines = base::splitLines(base::decodeText(bytes));
+    // Every line the program writes ends with a line break: a last cell line
+    // without one was cut short (in two-byte text the break has a zero byte).
+    std::string_view tail = bytes;
+    while (!tail.empty() && tail.back() == '\0')
+        tail.remove_suffix(1);
+    if (!tail.empty() && tail.back() != '\n' && tail.back() != '\r' && !lines.empty() && !lines.back().empty()
+        && lines.back()[0] != '<') {
+        std::int64_t rowOfLine = 0;
+        for (const auto& l : lines)
+            rowOfLine += !l.empty() && l[0] != '<';
+        throw ReadError(static_cast<int>(lines.size()), "The file ends inside row " + std::to_string(rowOfLine)
+                                                            + ": it was cut short and may be incomplete, so it was not opened");
+    }
     Sheet& sheet = draft.sheet;
     SheetUpdate update(sheet);
     const std::int64_t rows = static_cast<std::int64_t>(lines.size()) + 2;

@@ -25,8 +25,14 @@ ReadResult readexcel(std::string_view bytes, DocumentDraft& draft, const ReadCon
     }
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
     const int r0 = std::clamp(layout.startRow, 1, kFirstDataRow);
+    // Sized from the cells read: a DIMENSIONS record may claim far more.
+    std::int64_t rows = 0, cols = 0;
+    for (const xls::Cell& cell : sheet.cells) {
+        rows = std::max<std::int64_t>(rows, std::int64_t{cell.row} + 1);
+        cols = std::max<std::int64_t>(cols, std::int64_t{cell.col} + 1);
+    }
     Sheet& s = draft.sheet;
-    growSheet(s, static_cast<std::int64_t>(r0) + sheet.rows, static_cast<std::int64_t>(c0) + sheet.cols, 0);
+    growSheet(s, r0 + rows, c0 + cols, 0);
     SheetUpdate update(s);
     for (const xls::Cell& cell : sheet.cells)
         s.setText(c0 + cell.col, r0 + cell.row, sheet.text(cell));

@@ -466,3 +466,25 @@ TEST(NativeFile, TreesShareOneMemoryBudgetForTheWholeFile)
     ASSERT_EQ(r.outcome, OpenOutcome::Failed);
     EXPECT_NE(r.message.find("The tree is too large for 100000 characters"), std::string::npos) << r.message;
 }
+
+TEST(NativeFile, AFileCutShortInsideARowIsRefusedWithTheDocumentAsItWas)
+{
+    Document doc;
+    buildFixtureDocument(doc);
+    const std::string bytes = base::encodeForFile(orvoText(doc));
+    // The last cell line: every cut inside it is refused, a cut at its end opens.
+    const std::size_t tags = bytes.find("\r\n<");
+    const std::size_t lastStart = bytes.rfind("\r\n", tags == std::string::npos ? bytes.size() - 3 : tags - 1) + 2;
+    const std::size_t lastEnd = bytes.find("\r\n", lastStart);
+    ASSERT_NE(lastEnd, std::string::npos);
+    for (std::size_t cut = lastStart + 1; cut <= lastEnd; ++cut) {
+        Document target;
+        target.sheet.setText(kFirstDataCol, kFirstDataRow, "kept");
+        const OpenResult r = openBytes(target, std::string_view(bytes).substr(0, cut));
+        ASSERT_EQ(r.outcome, OpenOutcome::Failed) << cut;
+        EXPECT_NE(r.message.find("ends inside row"), std::string::npos) << r.message;
+        EXPECT_EQ(target.sheet.text(kFirstDataCol, kFirstDataRow), "kept");
+    }
+    Document whole;
+    EXPECT_EQ(openBytes(whole, std::string_view(bytes).substr(0, lastEnd + 2)).outcome, OpenOutcome::Opened);
+}

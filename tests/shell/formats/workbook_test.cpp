@@ -258,6 +258,29 @@ TEST(Workbook, ExportMatchesTheCheckedFileAndReadsBackWithItsTypes)
     EXPECT_GT(checked, 20);
 }
 
+TEST(Workbook, AnOverstatedDimensionsRecordDoesNotSizeTheSheet)
+{
+    XlsSheetWriter writer;
+    writer.text(0, 0, "name");
+    writer.number(1, 1, 2.5);
+    std::string bytes = writer.bytes();
+    // DIMENSIONS (0x0200, 14 bytes): first row, last row + 1, first column, last column + 1.
+    const std::size_t at = bytes.find(std::string("\x00\x02\x0e\x00", 4));
+    ASSERT_NE(at, std::string::npos);
+    const std::string claim("\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x01", 12);
+    bytes.replace(at + 4, claim.size(), claim);
+    ASSERT_EQ(xls::readWorksheet(bytes, 0).rows, 65536u);
+    testutil::TempDir dir("orvo_workbook");
+    const std::string path = dir.file("claims.xls");
+    std::ofstream(path, std::ios::binary) << bytes;
+    Document doc;
+    ASSERT_EQ(openWorkbook(doc, path, ImportLayout{1, 1}).outcome, OpenOutcome::Opened);
+    EXPECT_LT(doc.sheet.rowCount(), 100); // not 65,536 rows and 256 columns
+    EXPECT_LT(doc.sheet.colCount(), 100);
+    EXPECT_EQ(doc.sheet.text(1, 1), "name");
+    EXPECT_EQ(doc.sheet.text(2, 2), "2.5");
+}
+
 TEST(Workbook, LargeStringTablesAndStreamsStayReadable)
 {
     // Many and long strings need CONTINUE records (a long one starts in a
