@@ -167,6 +167,7 @@ private:
     void dimensions();
     void format();
     void labels(bool rows);
+    void charStateLabels();
     void matrix();
     std::string readState(int row, int col, bool& endOfMatrix);
     void treeCommands();
@@ -256,6 +257,8 @@ void NexusReader::dataCommands()
             dimensions();
         else if (up == "CHARLABELS")
             labels(false);
+        else if (up == "CHARSTATELABELS")
+            charStateLabels();
         else if (up == "TAXLABELS")
             labels(true);
         else if (up == "FORMAT")
@@ -374,6 +377,38 @@ void NexusReader::labels(bool rows)
             m_sheet.setText(col, kNameRow, name);
         }
         ++index;
+    }
+}
+
+// "1 name / state names, 2 name, ...": the names name their columns; state
+// names are read past.
+void NexusReader::charStateLabels()
+{
+    for (;;) {
+        const std::string index = next();
+        if (index == ";" || atEnd(index))
+            return;
+        const std::size_t at = m_c.tokenStart;
+        const int k = exchange::parseIntAt(index, at);
+        if (k < 1 || k > kMaxDataColumns)
+            fail(at, "CHARSTATELABELS index " + index + " is outside 1.." + std::to_string(kMaxDataColumns));
+        skipBlanksAndComments();
+        if (!m_c.eof() && m_c.ch() != '/' && m_c.ch() != ',' && m_c.ch() != ';') {
+            const std::string name = next();
+            const int col = kFirstDataCol + k - 1;
+            exchange::growColumns(m_sheet, col + 1, at);
+            m_sheet.setText(col, kNameRow, name);
+            skipBlanksAndComments();
+        }
+        if (!m_c.eof() && m_c.ch() == '/')
+            while (!m_c.eof() && m_c.ch() != ',' && m_c.ch() != ';') {
+                if (m_c.ch() == '\'' || m_c.ch() == '[')
+                    next(); // a quoted state name or a comment, whole
+                else
+                    m_c.advance();
+            }
+        if (!m_c.eof() && m_c.ch() == ',')
+            m_c.advance();
     }
 }
 
@@ -929,12 +964,12 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest, int* unw
         for (int c = kFirstDataCol; c <= maxcol && !named; ++c)
             named = !defaultColumnName(c, sheet.text(c, kNameRow));
         if (named) {
-            out += "  charlabels";
+            out += "  charstatelabels";
             for (int c = kFirstDataCol; c <= maxcol; ++c) {
-                out += (c - kFirstDataCol) % 8 == 0 ? "\n    " : " ";
-                out += quoteName(sheet.text(c, kNameRow));
+                out += (c - kFirstDataCol) % 6 == 0 ? "\n    " : " ";
+                out += std::to_string(c - kFirstDataCol + 1) + " " + quoteName(sheet.text(c, kNameRow));
+                out += c < maxcol ? "," : ";\n";
             }
-            out += ";\n";
         }
         out += "  matrix\n";
         // One row a line: the name, blanks to a common column, then the states, run

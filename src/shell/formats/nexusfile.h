@@ -53,7 +53,7 @@ ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const Rea
 // parentheses), FORMAT names the data type of the states (DNA, RNA, protein,
 // or standard with its symbols) and polymorphisms are written as they are;
 // otherwise the matrix is continuous, and a cell that is no number is
-// written "?" (counted in unwritable, when given). CHARLABELS holds the
+// written "?" (counted in unwritable, when given). CHARSTATELABELS holds the
 // column names when a column has a name other than a default one. Trees are
 // "tree ORVO_n = [&U] ..." with TRANSLATE numbers, the root without a length
 // unless it has one.

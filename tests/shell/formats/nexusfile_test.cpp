@@ -479,7 +479,7 @@ TEST(NexusFile, PolymorphismsAndColumnNamesAreWrittenAsReadersTakeThem)
         const std::string text = nexus::nexusText(d.sheet, nullptr, &unwritable);
         EXPECT_NE(text.find("format " + c.format + " missing=?;"), std::string::npos) << c.what << "\n" << text;
         EXPECT_NE(text.find("\n    " + c.row1 + "\n"), std::string::npos) << c.what << "\n" << text;
-        EXPECT_EQ(text.find("charlabels"), std::string::npos) << c.what;
+        EXPECT_EQ(text.find("labels"), std::string::npos) << c.what;
         EXPECT_EQ(unwritable, c.unwritable) << c.what;
         if (c.unwritable == 0) {
             Draft back;
@@ -487,7 +487,8 @@ TEST(NexusFile, PolymorphismsAndColumnNamesAreWrittenAsReadersTakeThem)
             EXPECT_EQ(back.row(kFirstDataRow, kNameCol, kFirstDataCol + 2), d.row(kFirstDataRow, kNameCol, kFirstDataCol + 2));
         }
     }
-    // Column names other than the default ones go into CHARLABELS.
+    // Column names other than the default ones go into CHARSTATELABELS, which
+    // the reader takes as CHARLABELS (state names read past).
     Draft d;
     d.sheet.setText(kNameCol, kFirstDataRow, "a");
     for (int c = 0; c < 3; ++c)
@@ -495,10 +496,16 @@ TEST(NexusFile, PolymorphismsAndColumnNamesAreWrittenAsReadersTakeThem)
     d.sheet.setText(kFirstDataCol, kNameRow, "skull");
     d.sheet.setText(kFirstDataCol + 1, kNameRow, "long bones");
     const std::string text = nexus::nexusText(d.sheet, nullptr);
-    EXPECT_NE(text.find("  charlabels\n    skull 'long bones' C;\n  matrix\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  charstatelabels\n    1 skull, 2 'long bones', 3 C;\n  matrix\n"), std::string::npos) << text;
     Draft back;
     ASSERT_EQ(readNexus(back, text).status, ReadStatus::Success);
-    EXPECT_EQ(back.row(kNameRow, kFirstDataCol, kFirstDataCol + 2), "skull,long_bones,C");
+    EXPECT_EQ(back.row(kNameRow, kFirstDataCol, kFirstDataCol + 2), "skull,long bones,C");
+    Draft states;
+    ASSERT_EQ(readNexus(states, "#NEXUS begin characters; dimensions nchar=3; charstatelabels 1 size / small 'very large', "
+                                "2 / x y, 3 [c] colour; end;")
+                  .status,
+        ReadStatus::Success);
+    EXPECT_EQ(states.row(kNameRow, kFirstDataCol, kFirstDataCol + 2), "size,B,colour");
 
     // Leaves with "_" find the rows whose names have blanks.
     Draft t;
