@@ -371,14 +371,16 @@ TEST(ExchangeRoundTrip, ContinuousCellsWithBlanksStayCells)
             EXPECT_EQ(std::stod(v[static_cast<std::size_t>(c)]), std::stod(cells[r][c]));
     }
 
-    // Cells with blanks and NEXUS punctuation read back as the same cells.
+    // Words a continuous matrix cannot hold are written "?" and counted.
     const char* odd[] = {"a b", "x;y", "it's", "(1)"};
     for (int c = 0; c < 4; ++c)
         d.sheet.setText(4 + c, 4, odd[c]);
     Draft back;
-    ASSERT_EQ(readNexus(back, nexus::nexusText(d.sheet, nullptr)).status, ReadStatus::Success);
+    int unwritable = 0;
+    ASSERT_EQ(readNexus(back, nexus::nexusText(d.sheet, nullptr, &unwritable)).status, ReadStatus::Success);
+    EXPECT_EQ(unwritable, 4);
     EXPECT_EQ(back.name(4), "Pan");
-    EXPECT_EQ(back.row(4, 4, 7, "|"), "a b|x;y|it's|(1)");
+    EXPECT_EQ(back.row(4, 4, 7, "|"), "?|?|?|?");
     EXPECT_EQ(back.row(3, 4, 7, "|"), "1.5|-2|3E-1|?");
 }
 

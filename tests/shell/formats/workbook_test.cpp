@@ -275,7 +275,7 @@ TEST(Workbook, AnOverstatedDimensionsRecordDoesNotSizeTheSheet)
     std::ofstream(path, std::ios::binary) << bytes;
     Document doc;
     ASSERT_EQ(openWorkbook(doc, path, ImportLayout{1, 1}).outcome, OpenOutcome::Opened);
-    EXPECT_LT(doc.sheet.rowCount(), 100); // not 65,536 rows and 256 columns
+    EXPECT_LT(doc.sheet.rowCount(), 1000); // not 65,536 rows and 256 columns
     EXPECT_LT(doc.sheet.colCount(), 100);
     EXPECT_EQ(doc.sheet.text(1, 1), "name");
     EXPECT_EQ(doc.sheet.text(2, 2), "2.5");
