@@ -29,7 +29,6 @@ public:
     const diversity::profile::Band& band() const { return m_band; }
 
     QCheckBox* bootCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
 private:
     void bootdivfamily();

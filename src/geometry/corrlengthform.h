@@ -4,7 +4,7 @@
 
 #include "geometry/pairhistogramkit.h"
 
-class TcorrlengthForm : public PairHistogramKit {
+class TcorrlengthForm : public geometry::PairHistogramKit {
     Q_OBJECT
 public:
     explicit TcorrlengthForm(QWidget* owner);

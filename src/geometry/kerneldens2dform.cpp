@@ -45,9 +45,9 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
     convexhullCheck = ui::added(m_column, ui::checkBox("Convex hulls", "convexhullCheck", m_panel));
     contourCheck = ui::added(m_column, ui::checkBox("Contours", "contourCheck", m_panel));
     cropCheck = ui::added(m_column, ui::checkBox("Crop to points", "cropCheck", m_panel));
-    addsettingsbutton();
+    addSettingsButton(m_column);
 
-    addnumberspage();
+    addNumbersPage();
     Grid1->setFixedRow(false);
 
     registerComputeControl(computeButton);

@@ -4,7 +4,7 @@
 
 #include "geometry/pairhistogramkit.h"
 
-class TmstForm : public PairHistogramKit {
+class TmstForm : public geometry::PairHistogramKit {
     Q_OBJECT
 public:
     explicit TmstForm(QWidget* owner);

@@ -31,7 +31,7 @@ TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner, 
     edgeCombo->setCurrentIndex(1);
     m_column->addWidget(new QLabel("Bins:", m_panel));
     binsSpin = ui::added(m_column, ui::spinBox("binsSpin", 1, 1000, 10, m_panel));
-    addsettingsbutton();
+    addSettingsButton(m_column);
 
     HTMLText1 = addReportPage("Statistics", "HTMLText1");
     Grid1 = addGridPage("Distances/directions", "Grid1");

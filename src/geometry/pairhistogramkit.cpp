@@ -22,7 +22,7 @@
 
 namespace ph = geometry::pairhistogram;
 
-PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std::int32_t defaultBins)
+geometry::PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std::int32_t defaultBins)
     : PointPatternKit(owner), m_statistic(statistic), m_defaultBins(defaultBins), m_bins(defaultBins)
 {
     auto* binsRow = new QHBoxLayout;
@@ -30,7 +30,7 @@ PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std:
     binsEdit = ui::lineEdit("binsEdit", m_panel, QString::number(defaultBins));
     binsRow->addWidget(binsEdit);
     m_column->addLayout(binsRow);
-    addcomputebutton();
+    addComputeButton();
     confCheck = ui::added(m_column, ui::checkBox("95% confidence", "confCheck", m_panel, true));
     meanCheck = ui::added(m_column, ui::checkBox("Expected mean", "meanCheck", m_panel));
     residCheck = ui::added(m_column, ui::checkBox("Residual", "residCheck", m_panel));
@@ -39,14 +39,14 @@ PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std:
     expLabel = ui::valueRow(values, 1, "Exp. dist:", "expLabel", m_panel);
     pLabel = ui::valueRow(values, 2, "p(random):", "pLabel", m_panel);
     m_column->addLayout(values);
-    finishpages();
+    finishPages();
     for (QCheckBox* box : {confCheck, meanCheck, residCheck})
         connect(box, &QCheckBox::toggled, this, &PairHistogramKit::columnsplot);
 }
 
-void PairHistogramKit::execute()
+void geometry::PairHistogramKit::execute()
 {
-    if (!fetchpattern(ph::setup))
+    if (!selectPattern(ph::setup))
         return;
     m_bins = m_defaultBins;
     binsEdit->setText(QString::number(m_defaultBins));
@@ -54,12 +54,12 @@ void PairHistogramKit::execute()
     compute();
 }
 
-bool PairHistogramKit::compute()
+bool geometry::PairHistogramKit::compute()
 {
     if (!m_columns)
         return false;
     m_bins = ph::readbins(binsEdit->text().toStdString(), m_bins);
-    return startrun(
+    return startRun(
         [statistic = m_statistic, bins = m_bins](const auto& pattern, const base::ProgressCallback& progress) {
             return ph::compute(pattern, statistic, bins, ph::kPatterns, progress);
         },
@@ -71,12 +71,12 @@ bool PairHistogramKit::compute()
         });
 }
 
-void PairHistogramKit::columnsplot()
+void geometry::PairHistogramKit::columnsplot()
 {
     if (!m_result)
         return;
     const ph::Result& r = *m_result;
-    if (startplot())
+    if (startPlot())
         grc->ylabeltext = "f(d)";
     graph::setscale(*grc);
     const bool resid = residCheck->isChecked();
@@ -104,9 +104,9 @@ void PairHistogramKit::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void PairHistogramKit::filltable()
+void geometry::PairHistogramKit::filltable()
 {
     if (!m_result)
         return;
-    fillrows(ph::table(*m_result), 5);
+    fillRows(ph::table(*m_result), 5);
 }

@@ -9,8 +9,9 @@
 #include "geometry/pointpatternkit.h"
 #include "ui/widgetsfwd.h"
 
-class PairHistogramKit
-    : public PointPatternKit<geometry::pairhistogram::Pattern, geometry::pairhistogram::Result> {
+namespace geometry {
+
+class PairHistogramKit : public PointPatternKit<pairhistogram::Pattern, pairhistogram::Result> {
     Q_OBJECT
 public:
     PairHistogramKit(QWidget* owner, geometry::pairhistogram::Statistic statistic, std::int32_t defaultBins);
@@ -33,3 +34,5 @@ private:
     std::int32_t m_defaultBins;
     std::int32_t m_bins;
 };
+
+} // namespace geometry

@@ -28,9 +28,9 @@ TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner
     dispersionCheck = ui::added(m_column, ui::checkBox("Dispersion filter", "dispersionCheck", m_panel));
     computeButton = ui::added(m_column, ui::pushButton("Compute", "computeButton", m_panel));
     registerComputeControl(computeButton);
-    addsettingsbutton();
+    addSettingsButton(m_column);
 
-    addnumberspage();
+    addNumbersPage();
 
     connect(computeButton, &QPushButton::clicked, this, &TpointalignForm::computeButtonClick);
 }

@@ -5,6 +5,7 @@
 // completed run. Each window adds its own options and draws its own curves.
 
 #include "base/arrays.h"
+#include "base/refusals.h"
 #include "geometry/columndata.h"
 #include "geometry/plotcolumnkit.h"
 #include "geometry/selectcolumns.h"
@@ -18,10 +19,13 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <string>
 #include <vector>
 
+namespace geometry {
+
 template <class Pattern, class Result>
-class PointPatternKit : public geometry::PlotColumnKit {
+class PointPatternKit : public PlotColumnKit {
 public:
     // Starts a run; false when it did not start.
     virtual bool compute() = 0;
@@ -35,42 +39,59 @@ public:
     const std::optional<Result>& result() const { return m_result; }
 
 protected:
-    explicit PointPatternKit(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(360, 380), "TabItemPlot")
+    explicit PointPatternKit(QWidget* owner) : PlotColumnKit(owner, QSize(360, 380), "TabItemPlot")
     {
         resize(620, 500);
     }
 
     // The "Compute" button in the option column at the current place.
-    void addcomputebutton()
+    void addComputeButton()
     {
         computeButton = ui::added(m_column, ui::pushButton("Compute", "computeButton", m_panel));
     }
 
     // Closes the option column with "Graph settings", adds the "Numbers"
     // page and wires Compute.
-    void finishpages()
+    void finishPages()
     {
-        addsettingsbutton();
-        addnumberspage();
-        Grid1->parentWidget()->setObjectName("TabItemNumbers");
+        addSettingsButton(m_column);
+        addNumbersPage(0, "TabItemNumbers");
         registerComputeControl(computeButton);
         connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     }
 
-    // The selected pairs made into a pattern by `setup`; false after a
-    // refusal, which keeps the previous pattern and results.
+    // The selected pairs made into a pattern by `setup` through the kit's
+    // select; false after a refusal, which keeps the previous pattern and
+    // results.
     template <class SetupFn>
-    bool fetchpattern(SetupFn setup)
+    bool selectPattern(SetupFn setup)
     {
-        geometry::columndata::Pairs pairs;
-        numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
-        if (!fetched)
+        struct Taken {
+            std::string error;
+            numlib::TcolumnsP columns;
+            Pattern pattern;
+        };
+        auto taken = select([this] { return selectcolumns::fetchcolumns(*this, 2, base::kTwoColumns); },
+                            [&setup](numlib::TcolumnsP& fetched) {
+                                Taken t;
+                                columndata::Pairs pairs =
+                                    columndata::completepairs(*fetched->columnlist[0], *fetched->columnlist[1]);
+                                if (!pairs.error.empty())
+                                    t.error = pairs.error;
+                                else if (pairs.N < 2)
+                                    t.error = base::kMoreThanOnePair;
+                                if (!t.error.empty())
+                                    return t;
+                                auto s = setup(pairs.vec1, pairs.vec2, pairs.N);
+                                t.error = std::move(s.error);
+                                t.pattern = std::move(s.pattern);
+                                t.columns = std::move(fetched);
+                                return t;
+                            });
+        if (!taken)
             return false;
-        auto s = setup(pairs.vec1, pairs.vec2, pairs.N);
-        if (ui::refused(s.error))
-            return false;
-        m_columns = std::move(fetched);
-        m_pattern = std::move(s.pattern);
+        m_columns = std::move(taken->columns);
+        m_pattern = std::move(taken->pattern);
         return true;
     }
 
@@ -78,7 +99,7 @@ protected:
     // random generators and progress; a result that `complete` accepts
     // becomes the last completed run, then `shown()`, the plot and the table.
     template <class Run, class Complete, class Shown>
-    bool startrun(Run run, Complete complete, Shown shown)
+    bool startRun(Run run, Complete complete, Shown shown)
     {
         return startWith(
             m_pattern, std::move(run),
@@ -94,7 +115,7 @@ protected:
     }
 
     // Starts the graph; a new one gets axes and "Distance" along x.
-    bool startplot()
+    bool startPlot()
     {
         if (!grc.start([this] { columnsplot(); }))
             return false;
@@ -105,7 +126,7 @@ protected:
     }
 
     // The table rows of `columns` cells into the "Numbers" grid.
-    void fillrows(const std::vector<StringList>& rows, int columns)
+    void fillRows(const std::vector<StringList>& rows, int columns)
     {
         Grid1->setSize(columns, static_cast<int>(rows.size()));
         for (int r = 0; r < static_cast<int>(rows.size()); ++r)
@@ -117,3 +138,5 @@ protected:
     Pattern m_pattern;
     std::optional<Result> m_result;
 };
+
+} // namespace geometry

@@ -36,8 +36,8 @@ TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
     areaEdit = ui::lineEdit("areaEdit", m_panel);
     areaRow->addWidget(areaEdit);
     m_column->addLayout(areaRow);
-    addcomputebutton();
-    finishpages();
+    addComputeButton();
+    finishPages();
     connect(plotCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
     connect(curveCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
     connect(confCheck, &QCheckBox::toggled, this, &TripleyForm::columnsplot);
@@ -45,7 +45,7 @@ TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
 
 void TripleyForm::execute()
 {
-    if (!fetchpattern(rp::setup))
+    if (!selectPattern(rp::setup))
         return;
     areaEdit->setText(QString::fromStdString(base::formatGeneral(m_pattern.A, 6)));
     show();
@@ -59,7 +59,7 @@ bool TripleyForm::compute()
     // An area that is not a positive number leaves the previous one.
     if (const auto a = base::tryParseReal(areaEdit->text().toStdString(), base::decimalSeparator()); a && *a > 0)
         m_pattern.A = *a;
-    return startrun(
+    return startRun(
         [](const rp::Pattern& pattern, const base::ProgressCallback& progress) {
             return rp::compute(pattern, pattern.A, progress);
         },
@@ -71,7 +71,7 @@ void TripleyForm::columnsplot()
     if (!m_result)
         return;
     const rp::Result& r = *m_result;
-    startplot();
+    startPlot();
     const int curve = curveCombo->currentIndex();
     static const char* const titles[] = {"K(d)", "L(d)", "L(d)-d"};
     grc->ylabeltext = titles[curve];
@@ -96,5 +96,5 @@ void TripleyForm::filltable()
 {
     if (!m_result)
         return;
-    fillrows(rp::table(*m_result), 8);
+    fillRows(rp::table(*m_result), 8);
 }

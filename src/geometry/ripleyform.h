@@ -8,7 +8,7 @@
 #include "geometry/ripley.h"
 #include "ui/widgetsfwd.h"
 
-class TripleyForm : public PointPatternKit<geometry::ripley::Pattern, geometry::ripley::Result> {
+class TripleyForm : public geometry::PointPatternKit<geometry::ripley::Pattern, geometry::ripley::Result> {
     Q_OBJECT
 public:
     explicit TripleyForm(QWidget* owner);

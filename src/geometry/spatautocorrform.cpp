@@ -30,9 +30,9 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
     auto* radios = new QVBoxLayout(plotGroup);
     moranRadio = ui::added(radios, ui::radioButton("Moran's I", "moranRadio", plotGroup, true));
     countsRadio = ui::added(radios, ui::radioButton("Distance counts", "countsRadio", plotGroup));
-    addsettingsbutton();
+    addSettingsButton(m_column);
 
-    addnumberspage();
+    addNumbersPage();
 
     connect(Edit1, &QLineEdit::textChanged, this, &TspatautocorrForm::edited);
     connect(critCheck, &QCheckBox::toggled, this, &TspatautocorrForm::columnsplot);

@@ -41,7 +41,7 @@ TsphericalForm::TsphericalForm(QWidget* owner) : geometry::PlotColumnKit(owner, 
     ssLabel = ui::valueRow(values, 3, "S*:", "ssLabel", m_panel);
     pLabel = ui::valueRow(values, 4, "p(unif.):", "pLabel", m_panel);
     m_column->addLayout(values);
-    addsettingsbutton();
+    addSettingsButton(m_column);
 
     for (QComboBox* box : {formatCombo, projectCombo, smoothCombo})
         connect(box, &QComboBox::currentIndexChanged, this, &TsphericalForm::redraw);

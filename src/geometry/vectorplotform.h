@@ -10,7 +10,7 @@ namespace plots {
 class SizeTrackBar;
 }
 
-class TvectorForm : public plots::PlotForm {
+class TvectorForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TvectorForm(QWidget* owner);

@@ -32,7 +32,6 @@ public:
     QRadioButton* historyRadio = nullptr;
     QComboBox* varComboBox = nullptr;
     QCheckBox* flipCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     bool computed() const { return m_computed; }
     // The last delivered results and the (filled) selection they came from.

@@ -12,12 +12,12 @@
 
 namespace model {
 
-CurveFitKit::CurveFitKit(QWidget* owner, QSize bitmap) : ui::AnalysisForm(owner)
+CurveFitKit::CurveFitKit(QWidget* owner, QSize bitmap) : graph::PlotWindow(owner)
 {
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox1->resizeBitmap(bitmap);
-    PaintBox1->setMinimumSize(200, 200);
-    grc.attach(*this, PaintBox1);
+    auto* box = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
+    box->resizeBitmap(bitmap);
+    box->setMinimumSize(200, 200);
+    attachPlotBox(box);
 }
 
 CurveFitKit::~CurveFitKit() = default;
@@ -35,27 +35,19 @@ bool CurveFitKit::takeSelection(std::int32_t minPairs, const char* fewPairs)
     return true;
 }
 
-QVBoxLayout* CurveFitKit::addPlotPanel(int width)
+ui::SidePage CurveFitKit::addPlotSide()
 {
     TabControl1()->setObjectName("TabControl1");
     const ui::SidePage plot = addSidePage("Plot", PaintBox1);
     plot.page->setObjectName("TabItemPlot");
-    auto* panel = plot.add(new QWidget(plot.page));
-    panel->setFixedWidth(width);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(4, 4, 4, 4);
-    return column;
+    grc.attach(*this, PaintBox1, plot);
+    return plot;
 }
 
-QPushButton* CurveFitKit::addGraphButton(QBoxLayout* column)
+QVBoxLayout* CurveFitKit::addPlotPanel(int width)
 {
-    return grc.addSettingsButton("graphsetButton", column);
-}
-
-QPushButton* CurveFitKit::addGraphButton(const ui::SidePage& page)
-{
-    grc.attach(*this, PaintBox1, page);
-    return grc.addSettingsButton();
+    addPlotSide();
+    return grc.addPanel(width);
 }
 
 ui::ResultGrid* CurveFitKit::addResidualPage(int colWidth)

@@ -4,7 +4,7 @@
 // fitted curve and its band, drawn from the data a result belongs to.
 
 #include "base/messages.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "model/curvefit.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -26,15 +26,12 @@ struct ShownFit {
     Result result;
 };
 
-class CurveFitKit : public ui::AnalysisForm {
+class CurveFitKit : public graph::PlotWindow {
     Q_OBJECT
 public:
     ~CurveFitKit() override;
-    graph::GraphHandle* graph() const { return grc.get(); }
     // Rebuilds and draws the plot of the fit last delivered.
     virtual void columnsplot() = 0;
-
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
 protected:
     // A plot box with a bitmap of `bitmap` pixels.
@@ -45,14 +42,13 @@ protected:
     // The data of the selection last taken.
     const std::shared_ptr<const curvefit::Columns>& data() const { return m_data; }
     const std::shared_ptr<const curvefit::Pairs>& pairs() const { return m_pairs; }
-    // The "Plot" tab: the plot box and a control panel of `width` pixels on
-    // its right; returns the panel's column layout.
+    // The "Plot" tab (TabItemPlot of TabControl1) around the plot box, its
+    // options column the page's: addSettingsButton() puts "Graph settings"
+    // at its foot.
+    ui::SidePage addPlotSide();
+    // The "Plot" tab with a control panel of `width` pixels on the box's
+    // right; returns the panel's column layout (for addSettingsButton(column)).
     QVBoxLayout* addPlotPanel(int width);
-    // "Graph settings" (graphsetButton) at the foot of `column`: the plot's
-    // preferences, disabled until the first plot.
-    QPushButton* addGraphButton(QBoxLayout* column);
-    // The same at the foot of `page`, the window's page around the plot box.
-    QPushButton* addGraphButton(const ui::SidePage& page);
     // The "Residuals" page of four columns (Grid1 of the windows), the
     // columns `colWidth` pixels wide when given.
     ui::ResultGrid* addResidualPage(int colWidth = 0);
@@ -110,7 +106,6 @@ private:
     numlib::TcolumnsP m_columns;
     std::shared_ptr<const curvefit::Columns> m_data;
     std::shared_ptr<const curvefit::Pairs> m_pairs;
-    graph::PlotPage grc;
 };
 
 } // namespace model

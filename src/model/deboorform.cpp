@@ -34,7 +34,7 @@ QVBoxLayout* column = addPlotPanel(170);
     errorbarCheck = ui::added(column, ui::checkBox("Data error bars", "errorbarCheck", panel));
     labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
     flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
-    addGraphButton(column);
+    addSettingsButton(column);
     column->addStretch(1);
 
     Grid1 = addGridPage("Given points", "Grid1");

@@ -41,7 +41,6 @@ public:
     QCheckBox* errorbarCheck = nullptr;
     QCheckBox* labelsCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
 private:

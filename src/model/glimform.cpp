@@ -17,16 +17,14 @@ namespace gl = model::glim;
 TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
     describe("Generalized linear model", "glm-model.html");
-TabControl1()->setObjectName("TabControl1");
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    const ui::SidePage plot = addPlotSide();
     plot.add(new QLabel("Distribution", plot.page));
     distribCombo = plot.add(ui::comboBox("distribCombo", gl::kFamilies, plot.page));
     plot.add(new QLabel("Link function", plot.page));
     linkCombo = plot.add(ui::comboBox("linkCombo", gl::kLinks, plot.page));
     labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    addGraphButton(plot);
+    addSettingsButton();
     stats_HTMLText = addReportPage("Statistics", "stats_HTMLText");
     stats_HTMLText->parentWidget()->setObjectName("TabItemStats");
     TabControl1()->setCurrentIndex(0);

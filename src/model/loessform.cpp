@@ -29,7 +29,7 @@ QVBoxLayout* column = addPlotPanel(160);
     pointsCheck->setChecked(true);
     labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
     flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
-    addGraphButton(column);
+    addSettingsButton(column);
     column->addStretch(1);
 
     Grid1 = addGridPage("Numbers", "Grid1");

@@ -33,7 +33,6 @@ public:
     QCheckBox* pointsCheck = nullptr;
     QCheckBox* labelsCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
 private:
     using Shown = model::ShownFit<model::loess::Result, model::loess::Selection>;

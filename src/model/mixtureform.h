@@ -31,7 +31,6 @@ public:
     QLineEdit* endEdit = nullptr;
     QCheckBox* kdeCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
     // The last fit delivered (null before the first success).

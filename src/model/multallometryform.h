@@ -20,7 +20,6 @@ public:
     const model::multallometry::Result* result() const { return m_result ? &*m_result : nullptr; }
 
     QLabel* varLabel = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
 private:
     void deliver(model::multallometry::Result result, StringList names);

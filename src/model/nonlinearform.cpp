@@ -100,7 +100,7 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
     Label4->setObjectName("Label4");
     Label6->setObjectName("Label6");
     column->addLayout(values);
-    addGraphButton(column);
+    addSettingsButton(column);
     resize(800, 497 + 40);
 
     for (QWidget* w : std::initializer_list<QWidget*>{TableView1, zeroCheck, confCheck})

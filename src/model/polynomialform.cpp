@@ -38,7 +38,7 @@ QVBoxLayout* column = addPlotPanel(160);
     confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel));
     labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
     flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
-    addGraphButton(column);
+    addSettingsButton(column);
 
     stats_HTMLText = addReportPage("Statistics", "stats_HTMLText");
     stats_HTMLText->parentWidget()->setObjectName("TabItemStats");

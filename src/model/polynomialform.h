@@ -36,7 +36,6 @@ public:
     QLabel* FLabel = nullptr;
     QLabel* pLabel = nullptr;
     ui::ReportView* stats_HTMLText = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
 private:
     using Shown = model::ShownFit<model::polynomial::Result>;

@@ -61,7 +61,7 @@ QVBoxLayout* column = addPlotPanel(230);
     r2Label = ui::valueRow(values, 3, "R^2:", "r2Label", panel);
     pLabel = ui::valueRow(values, 4, "p:", "pLabel", panel);
     column->addLayout(values);
-    addGraphButton(column);
+    addSettingsButton(column);
     column->addStretch(1);
 
     Grid1 = addResidualPage();

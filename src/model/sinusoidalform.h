@@ -41,7 +41,6 @@ public:
     QLabel* akaikeLabel = nullptr;
     QLabel* r2Label = nullptr;
     QLabel* pLabel = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
 private:
     using Shown = model::ShownFit<model::sinusoidal::Result>;

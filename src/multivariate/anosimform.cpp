@@ -57,7 +57,7 @@ std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
     return anosim::check(multivariate::permtestprobe<anosim::Input>(record));
 }
 
-bool TanosimForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
+bool TanosimForm::runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
     return multivariate::runpermtest(
         this, multivariate::permtestinput<anosim::Input>(*record, m_pages.corrCombo, this),

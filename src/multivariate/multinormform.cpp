@@ -45,16 +45,16 @@ void TmultinormForm::execute()
             groupCheck->setChecked(false);
     }
     groupCheck->setEnabled(record->numgroups1 > 1);
-    start(std::move(record));
+    runOn(std::move(record));
 }
 
 void TmultinormForm::compute()
 {
     if (m_record)
-        start(m_record);
+        runOn(m_record);
 }
 
-void TmultinormForm::start(std::shared_ptr<const numlib::Tmyarray> record)
+void TmultinormForm::runOn(std::shared_ptr<const numlib::Tmyarray> record)
 {
     const multinorm::Options options{groupCheck->isChecked()};
     ui::RunOptions run;

@@ -23,7 +23,7 @@ public:
     ui::ReportView* HTMLText = nullptr;
 
 private:
-    void start(std::shared_ptr<const numlib::Tmyarray> record);
+    void runOn(std::shared_ptr<const numlib::Tmyarray> record);
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::multinorm::Result m_result;

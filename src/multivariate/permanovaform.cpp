@@ -24,7 +24,7 @@ std::string TpermanovaForm::refusal(const numlib::Tmyarray& record) const
     return permanova::check(multivariate::permtestprobe<permanova::Input>(record));
 }
 
-bool TpermanovaForm::start(std::shared_ptr<numlib::Tmyarray> record, int permutations)
+bool TpermanovaForm::runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
     return multivariate::runpermtest(
         this, multivariate::permtestinput<permanova::Input>(*record, m_pages.corrCombo, this),

@@ -127,7 +127,7 @@ void PermTestForm::compute()
 {
     if (m_fetched)
         startPrepared([this] { return ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N"); },
-                      [this](int count) { return start(m_fetched, count); });
+                      [this](int count) { return runOn(m_fetched, count); });
 }
 
 void PermTestForm::showresult(const std::string& report, const distperm::Pairwise* pairwise,

@@ -64,7 +64,7 @@ protected:
     virtual std::string refusal(const numlib::Tmyarray& record) const = 0;
     // Starts the test's task on `record` with `permutations` (the window's
     // data and options read now); false when it did not start.
-    virtual bool start(std::shared_ptr<numlib::Tmyarray> record, int permutations) = 0;
+    virtual bool runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations) = 0;
     // Shows a result: the report, then the table of `pairwise` (kept by the window).
     void showresult(const std::string& report, const distperm::Pairwise* pairwise,
                     std::shared_ptr<numlib::Tmyarray> record);

@@ -8,7 +8,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TboxplotForm : public plots::PlotForm {
+class TboxplotForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TboxplotForm(QWidget* owner);

@@ -10,7 +10,7 @@ namespace plots {
 class SizeTrackBar;
 }
 
-class TbubbleplotForm : public plots::PlotForm {
+class TbubbleplotForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TbubbleplotForm(QWidget* owner);

@@ -11,7 +11,7 @@
 namespace graphform = plots::graphform;
 
 TgraphForm::TgraphForm(QWidget* owner)
-    : plots::PlotForm(owner, {"Graph", QSize(540, 400), 148, QSize(392, 360), "plots.html#graph"})
+    : plots::PlotFrame(owner, {"Graph", QSize(540, 400), 148, QSize(392, 360), "plots.html#graph"})
 {
     addOption(new QLabel("Plot style"));
     typeComboBox = addOption(ui::comboBox("typeComboBox", {"Line", "Points", "Line+points", "Barchart", "Steps", "Stems"}, nullptr));

@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TgraphForm : public plots::PlotForm {
+class TgraphForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TgraphForm(QWidget* owner);

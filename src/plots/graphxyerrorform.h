@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TgraphXYerrorForm : public plots::PlotForm {
+class TgraphXYerrorForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TgraphXYerrorForm(QWidget* owner);

@@ -8,7 +8,7 @@
 namespace graphxy = plots::graphxy;
 
 TgraphxyForm::TgraphxyForm(QWidget* owner)
-    : plots::PlotForm(owner, {"XY graph", QSize(540, 400), 148, QSize(392, 360), "plots.html#xy"})
+    : plots::PlotFrame(owner, {"XY graph", QSize(540, 400), 148, QSize(392, 360), "plots.html#xy"})
 {
     addOption(new QLabel("Plot style"));
     using O = graphxy::Options;

@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TgraphxyForm : public plots::PlotForm {
+class TgraphxyForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TgraphxyForm(QWidget* owner);

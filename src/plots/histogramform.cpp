@@ -17,7 +17,7 @@
 namespace histogram = plots::histogram;
 
 ThistogramForm::ThistogramForm(QWidget* owner)
-    : plots::PlotForm(owner, {"Histogram", QSize(540, 400), 148, QSize(392, 360), "histogram.html", true, "Histogram"})
+    : plots::PlotFrame(owner, {"Histogram", QSize(540, 400), 148, QSize(392, 360), "histogram.html", true, "Histogram"})
 {
     addOption(new QLabel("Bins:"));
     binsSpin = addOption(ui::spinBox("binsSpin", 1, histogram::kMaxBins, 1, nullptr));

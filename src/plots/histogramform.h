@@ -7,7 +7,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class ThistogramForm : public plots::PlotForm {
+class ThistogramForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit ThistogramForm(QWidget* owner);
@@ -32,7 +32,6 @@ private:
     QLineEdit* startEdit = nullptr;
     QLineEdit* endEdit = nullptr;
     plots::CheckOptions<plots::histogram::Options> checks;
-    ui::ResultGrid* Grid1 = nullptr;
 
     numlib::TcolumnsP columns;
     plots::histogram::Bins m_bins;

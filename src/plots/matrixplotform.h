@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TmatrixplotForm : public plots::PlotForm {
+class TmatrixplotForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TmatrixplotForm(QWidget* owner);

@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TmosaicForm : public plots::PlotForm {
+class TmosaicForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TmosaicForm(QWidget* owner);

@@ -18,7 +18,7 @@
 namespace network = plots::network;
 
 TnetworkForm::TnetworkForm(QWidget* owner)
-    : plots::PlotForm(owner, {"Network plot", QSize(646, 490), 216, QSize(430, 450), "network.html"})
+    : plots::PlotFrame(owner, {"Network plot", QSize(646, 490), 216, QSize(430, 450), "network.html"})
 {
     addOption(new QLabel("Similarity index"));
     corrCombo = addOption(ui::comboBox("corrCombo", numlib::kDistanceNames, nullptr));

@@ -8,7 +8,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TnetworkForm : public plots::PlotForm {
+class TnetworkForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TnetworkForm(QWidget* owner);

@@ -8,7 +8,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TnormprobForm : public plots::PlotForm {
+class TnormprobForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TnormprobForm(QWidget* owner);

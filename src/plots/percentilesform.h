@@ -7,7 +7,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TpercentilesForm : public plots::PlotForm {
+class TpercentilesForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TpercentilesForm(QWidget* owner);

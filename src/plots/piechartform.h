@@ -8,7 +8,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TpiechartForm : public plots::PlotForm {
+class TpiechartForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TpiechartForm(QWidget* owner);

@@ -42,7 +42,7 @@ private:
 
 } // namespace
 
-PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::AnalysisForm(owner)
+PlotFrame::PlotFrame(QWidget* owner, const PlotFrameLayout& layout) : graph::PlotWindow(owner)
 {
     setWindowTitle(layout.caption);
     bottomPanel()->setObjectName("Panel1");
@@ -59,9 +59,9 @@ PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::Analysis
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     plotArea = new PlotArea(body, [this] { placePlotBox(); });
-    PaintBox1 = ui::named(new graph::ImagePlotBox(plotArea), "PaintBox1");
-    PaintBox1->resizeBitmap(layout.bitmap);
-    grc.attach(*this, PaintBox1);
+    auto* box = ui::named(new graph::ImagePlotBox(plotArea), "PaintBox1");
+    box->resizeBitmap(layout.bitmap);
+    attachPlotBox(box);
     row->addWidget(plotArea, 1);
     Panel2 = ui::named(new QWidget(body), "Panel2");
     Panel2->setFixedWidth(layout.optionWidth);
@@ -73,16 +73,17 @@ PlotForm::PlotForm(QWidget* owner, const PlotFrameLayout& layout) : ui::Analysis
 
     if (layout.settingsOnOptions) {
         settingsOnPanel = addOption(ui::pushButton("Graph settings", "graphsetButton", Panel2));
-        grc.useSettingsButton(settingsOnPanel);
+        graphsetButton = settingsOnPanel;
     } else {
-        grc.useSettingsButton(addGraphSettingsButton("Graph settings", "graphsetButton", {}));
+        graphsetButton = addGraphSettingsButton("Graph settings", "graphsetButton", {});
     }
+    grc.useSettingsButton(graphsetButton);
     resize(layout.client);
 }
 
-PlotForm::~PlotForm() = default;
+PlotFrame::~PlotFrame() = default;
 
-void PlotForm::addToPanel(QWidget* widget)
+void PlotFrame::addToPanel(QWidget* widget)
 {
     panelLayout->removeWidget(widget);
     widget->setParent(Panel2);
@@ -90,14 +91,14 @@ void PlotForm::addToPanel(QWidget* widget)
     panelLayout->insertWidget(settingsOnPanel ? panelLayout->indexOf(settingsOnPanel) : panelLayout->count() - 1, widget);
 }
 
-QCheckBox* PlotForm::addCheck(const QString& caption, const QString& name, bool checked)
+QCheckBox* PlotFrame::addCheck(const QString& caption, const QString& name, bool checked)
 {
     QCheckBox* box = addOption(ui::checkBox(caption, name, nullptr, checked));
     rebuildOn(box);
     return box;
 }
 
-QSlider* PlotForm::addSlider(const QString& name, int lo, int hi, int value)
+QSlider* PlotFrame::addSlider(const QString& name, int lo, int hi, int value)
 {
     auto* slider = addOption(ui::named(new QSlider(Qt::Horizontal), name));
     slider->setRange(lo, hi);
@@ -105,7 +106,7 @@ QSlider* PlotForm::addSlider(const QString& name, int lo, int hi, int value)
     return slider;
 }
 
-RadioChoice PlotForm::addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,
+RadioChoice PlotFrame::addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,
                                 int checked, RadioRebuild rebuild)
 {
     RadioChoice choice;
@@ -132,12 +133,12 @@ int RadioChoice::selected() const
     return -1;
 }
 
-void PlotForm::rebuildOn(QCheckBox* box)
+void PlotFrame::rebuildOn(QCheckBox* box)
 {
     connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
 }
 
-void PlotForm::rebuildWhenSelected(QRadioButton* button)
+void PlotFrame::rebuildWhenSelected(QRadioButton* button)
 {
     connect(button, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -145,7 +146,7 @@ void PlotForm::rebuildWhenSelected(QRadioButton* button)
     });
 }
 
-void PlotForm::acceptRun(bool keepGraph)
+void PlotFrame::acceptRun(bool keepGraph)
 {
     if (!keepGraph)
         grc.free();
@@ -153,7 +154,7 @@ void PlotForm::acceptRun(bool keepGraph)
     show();
 }
 
-void PlotForm::columnsplot()
+void PlotFrame::columnsplot()
 {
     if (!hasData())
         return;
@@ -169,13 +170,13 @@ void PlotForm::columnsplot()
     emit replotted();
 }
 
-void PlotForm::resizeEvent(QResizeEvent* event)
+void PlotFrame::resizeEvent(QResizeEvent* event)
 {
     ui::AnalysisForm::resizeEvent(event);
     placePlotBox();
 }
 
-void PlotForm::placePlotBox()
+void PlotFrame::placePlotBox()
 {
     const int width = plotArea->width();
     const int height = paintHeight(this->width(), width).value_or(plotArea->height());
@@ -191,7 +192,7 @@ void allowCheck(QCheckBox* box, bool allowed)
     box->setEnabled(allowed);
 }
 
-bool PlotForm::takeSamples(numlib::TcolumnsP& held, bool& groupdata)
+bool PlotFrame::takeSamples(numlib::TcolumnsP& held, bool& groupdata)
 {
     numlib::TcolumnsP fetched = fetchColumns(plotdata::requireData);
     if (!fetched)

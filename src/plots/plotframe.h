@@ -7,7 +7,7 @@
 // old graph, takes the new data and plots; a failed run leaves everything as
 // it was. columnsplot rebuilds the whole graph; a resize only redraws it.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "ui/tasks.h"
@@ -92,17 +92,15 @@ struct PlotFrameLayout {
     QString plotTab = {};           // caption of the tab page TabItem1 holding plot and options; empty: no tabs
 };
 
-class PlotForm : public ui::AnalysisForm {
+class PlotFrame : public graph::PlotWindow {
     Q_OBJECT
 public:
-    PlotForm(QWidget* owner, const PlotFrameLayout& layout);
-    ~PlotForm() override;
+    PlotFrame(QWidget* owner, const PlotFrameLayout& layout);
+    ~PlotFrame() override;
 
     // Rebuilds the graph from the data held and draws it (nothing without data).
     void columnsplot();
 
-    graph::GraphHandle* graph() const { return grc.get(); }
-    graph::ImagePlotBox* plotBox() const { return PaintBox1; }
     QWidget* optionPanel() const { return Panel2; }
     // The widget holding plot box and option panel: the client, or the tab page TabItem1.
     QWidget* plotPage() const { return body; }
@@ -177,13 +175,11 @@ protected:
     void placePlotBox();
 
 private:
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QWidget* body = nullptr;
     QWidget* plotArea = nullptr;
     QWidget* Panel2 = nullptr;
     QVBoxLayout* panelLayout = nullptr;
     QPushButton* settingsOnPanel = nullptr;
-    graph::PlotPage grc;
     bool m_skipDrawing = false;
 };
 

@@ -6,7 +6,7 @@
 #include "plots/polarplot.h"
 #include "ui/widgetsfwd.h"
 
-class TpolarplotForm : public plots::PlotForm {
+class TpolarplotForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TpolarplotForm(QWidget* owner);

@@ -8,7 +8,7 @@
 namespace radar = plots::radar;
 
 TradarForm::TradarForm(QWidget* owner)
-    : plots::PlotForm(owner, {"Radar chart", QSize(541, 420), 160, QSize(381, 380), "radar.html", true})
+    : plots::PlotFrame(owner, {"Radar chart", QSize(541, 420), 160, QSize(381, 380), "radar.html", true})
 {
     typeChoice = addRadios("Grid type", "GroupBox1",
                            {{"None", "typeNonebutton"}, {"Radar", "typeRadarbutton"}, {"Polar", "typePolarbutton"}}, 1);

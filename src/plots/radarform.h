@@ -7,7 +7,7 @@
 #include "plots/radar.h"
 #include "ui/widgetsfwd.h"
 
-class TradarForm : public plots::PlotForm {
+class TradarForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TradarForm(QWidget* owner);

@@ -9,7 +9,7 @@
 namespace stackedchart = plots::stackedchart;
 
 TstackedchartForm::TstackedchartForm(QWidget* owner)
-    : plots::PlotForm(owner, {"Stacked chart", QSize(566, 405), 174, QSize(392, 360), "plots.html#stacked"})
+    : plots::PlotFrame(owner, {"Stacked chart", QSize(566, 405), 174, QSize(392, 360), "plots.html#stacked"})
 {
     addOption(new QLabel("Graph style"));
     typeComboBox = addOption(ui::comboBox("typeComboBox", {"Stacked bar", "Stacked area"}, nullptr));

@@ -7,7 +7,7 @@
 #include "plots/stackedchart.h"
 #include "ui/widgetsfwd.h"
 
-class TstackedchartForm : public plots::PlotForm {
+class TstackedchartForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TstackedchartForm(QWidget* owner);

@@ -14,7 +14,7 @@
 namespace ternary = plots::ternary;
 
 TternaryForm::TternaryForm(QWidget* owner)
-    : plots::PlotForm(owner, {"Ternary plot", QSize(541, 420), 181, QSize(360, 380), "plots.html#ternary"})
+    : plots::PlotFrame(owner, {"Ternary plot", QSize(541, 420), 181, QSize(360, 380), "plots.html#ternary"})
 {
     using O = ternary::Options;
     checks = addChecks<O>({{"Fine grid", "finegridCheck", &O::fineGrid},
@@ -32,7 +32,7 @@ TternaryForm::TternaryForm(QWidget* owner)
     for (QWidget* control : optionPanel()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (control != Label1)
             registerComputeControl(control);
-    connect(this, &plots::PlotForm::replotted, this, [this] { solveWhenNeeded(); });
+    connect(this, &plots::PlotFrame::replotted, this, [this] { solveWhenNeeded(); });
 }
 
 ternary::Options TternaryForm::readOptions() const

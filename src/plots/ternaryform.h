@@ -14,7 +14,7 @@ namespace plots {
 class SizeTrackBar;
 }
 
-class TternaryForm : public plots::PlotForm {
+class TternaryForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TternaryForm(QWidget* owner);

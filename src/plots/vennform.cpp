@@ -6,7 +6,7 @@
 namespace venn = plots::venn;
 
 TvennForm::TvennForm(QWidget* owner)
-    : plots::PlotForm(owner, {"Venn diagram", QSize(640, 490), 216, QSize(424, 450), "venn.html"})
+    : plots::PlotFrame(owner, {"Venn diagram", QSize(640, 490), 216, QSize(424, 450), "venn.html"})
 {
     using O = venn::Options;
     checks = addChecks<O>({{"Proportional", "proportionalCheck", &O::proportional, true},

@@ -6,7 +6,7 @@
 #include "plots/venn.h"
 #include "ui/widgetsfwd.h"
 
-class TvennForm : public plots::PlotForm {
+class TvennForm : public plots::PlotFrame {
     Q_OBJECT
 public:
     explicit TvennForm(QWidget* owner);

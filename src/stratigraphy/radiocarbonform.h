@@ -43,7 +43,6 @@ public:
     QRadioButton* levelsetRadio = nullptr;
     QPushButton* computeButton = nullptr;
     ui::ReportView* refText = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     // The plot page and its graph, open to callers.
     using graph::PlotWindow::grc;

@@ -66,7 +66,7 @@ TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, "ARMA models", "arma.html", 
     for (QLabel* l : {magLabel, errLabel, deltaLabel})
         l->setText("-");
     interventCheck = plot.add(ui::checkBox("Plot intervention", "interventCheck", p));
-    addSettings();
+    addSettingsButton();
 
     Grid1 = addGridPage("Residuals", "Grid1");
     Grid2 = addGridPage("Coefficients", "Grid2");

@@ -35,7 +35,7 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner)
     wrapCheck = plot.add(ui::checkBox("Wrapping correction", "wrapCheck", p, true));
     sigCheck = plot.add(ui::checkBox("95% significance", "sigCheck", p, true));
     phaseCheck = plot.add(ui::checkBox("Phases", "phaseCheck", p));
-    addSettings();
+    addSettingsButton();
     for (QRadioButton* radio : {gamma1Radio, gamma2Radio, gamma3Radio}) {
         registerComputeControl(radio);
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
@@ -48,7 +48,7 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner)
     for (QCheckBox* box : {sigCheck, phaseCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
 
-    addNumbers(100);
+    addNumbersPage(100);
 }
 
 TpointspectrumForm::~TpointspectrumForm() = default;

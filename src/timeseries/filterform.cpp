@@ -61,8 +61,8 @@ TfilterForm::TfilterForm(QWidget* owner)
                                       p));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
     applyButton = plot.add(ui::pushButton("Apply filter", "applyButton", p));
-    addSettings();
-    addNumbers(100, "ScrollBox1");
+    addSettingsButton();
+    addNumbersPage(100, "ScrollBox1");
 
     registerComputeControl(applyButton);
     connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {

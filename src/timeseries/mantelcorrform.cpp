@@ -67,16 +67,16 @@ void TmantelcorrForm::execute()
     data->values = std::move(arr->arr);
     data->M = arr->numrows;
     data->N = arr->numcolumns;
-    start(std::move(data));
+    runOn(std::move(data));
 }
 
 void TmantelcorrForm::compute()
 {
     if (m_data)
-        start(m_data);
+        runOn(m_data);
 }
 
-void TmantelcorrForm::start(std::shared_ptr<const Data> data)
+void TmantelcorrForm::runOn(std::shared_ptr<const Data> data)
 {
     const std::int32_t index = corrCombo->currentIndex();
     ui::RunOptions run;

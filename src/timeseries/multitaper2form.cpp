@@ -86,8 +86,8 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner)
     c95Check = check("95% confidence", "c95Check", true);
     c99Check = check("99% confidence", "c99Check", false);
 
-    addSettings();
-    addNumbers(90);
+    addSettingsButton();
+    addNumbersPage(90);
 }
 
 Tmultitaper2Form::~Tmultitaper2Form() = default;

@@ -85,8 +85,8 @@ TredfitForm::TredfitForm(QWidget* owner)
     runsLabel->setVisible(false);
     runsintLabel->setVisible(false);
 
-    addSettings();
-    addNumbers(90);
+    addSettingsButton();
+    addNumbersPage(90);
 }
 
 TredfitForm::~TredfitForm() = default;

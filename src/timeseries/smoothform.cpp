@@ -55,8 +55,8 @@ TsmoothForm::TsmoothForm(QWidget* owner)
     lambdaEdit = fields.add(lambdaLabel, ui::lineEdit("lambdaEdit", f, "1"));
     origCheck = plot.add(ui::checkBox("Plot original values", "origCheck", p));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
-    addSettings();
-    addNumbers(120, "ScrollBox1");
+    addSettingsButton();
+    addNumbersPage(120, "ScrollBox1");
     Grid1->setFixedRow(false);
 
     for (QWidget* w : std::initializer_list<QWidget*>{filtertypeCombo, avnSpin, searchSpin, alphaSpin, lambdaEdit})

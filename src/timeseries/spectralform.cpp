@@ -24,14 +24,14 @@ namespace spectral = timeseries::spectral;
 TspectralForm::TspectralForm(QWidget* owner)
     : Frame(owner, "Lomb periodogram", "periodogram.html", QSize(640, 460), QSize(419, 380))
 {
-    addSettings();
+    addSettingsButton();
     ui::FieldGrid values(plot.add(new QWidget(plot.page)));
     fLabel = values.value("Peak freq:", "fLabel");
     powLabel = values.value("Peak power:", "powLabel");
     pLabel = values.value("p(random):", "pLabel");
     Label001 = values.value("p<0.01 line:", "Label001");
     Label005 = values.value("p<0.05 line:", "Label005");
-    addNumbers(150);
+    addNumbersPage(150);
 }
 
 TspectralForm::~TspectralForm() = default;

@@ -32,7 +32,7 @@ TstftForm::TstftForm(QWidget* owner)
     plot.add(new QLabel("Window size", p));
     winsizeCombo = plot.add(ui::comboBox("winsizeCombo", {"32", "64", "128", "256", "512", "1024"}, p));
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
-    addSettings();
+    addSettingsButton();
 
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");

@@ -24,8 +24,8 @@ TwalshForm::TwalshForm(QWidget* owner)
     ui::FieldGrid values(plot.add(new QWidget(plot.page)));
     fLabel = values.value("Peak sequency:", "fLabel");
     powLabel = values.value("Peak power:", "powLabel");
-    addSettings();
-    addNumbers(0);
+    addSettingsButton();
+    addNumbersPage(0);
 }
 
 TwalshForm::~TwalshForm() = default;

@@ -48,8 +48,8 @@ TwaveletForm::TwaveletForm(QWidget* owner)
     Label1->setEnabled(false);
     lagEdit->setEnabled(false);
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
-    addSettings();
-    addNumbers(100, "TabItemNumbers");
+    addSettingsButton();
+    addNumbersPage(100, "TabItemNumbers");
 
     PaintBox2 = grc2.build(*this, "Filter", "TabItemFilter", QSize(419, 380), "PaintBox2");
     const ui::SidePage filter = grc2.side();

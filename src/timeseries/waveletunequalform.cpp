@@ -23,8 +23,8 @@ TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner)
 {
     coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", plot.page, true));
     connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    addSettings();
-    addNumbers(100, "TabItemNumbers");
+    addSettingsButton();
+    addNumbersPage(100, "TabItemNumbers");
 }
 
 TwaveletUnequalForm::~TwaveletUnequalForm() = default;

@@ -40,7 +40,6 @@ public:
 
     ui::ReportView* anova_HTMLText = nullptr;
     ui::ReportView* kruskal_HTMLText = nullptr;
-    ui::ResultGrid* Grid1 = nullptr; // Tukey
     ui::ResultGrid* Grid2 = nullptr; // Mann-Whitney
     ui::ResultGrid* Grid3 = nullptr; // Dunn
     ui::ResultGrid* Grid4 = nullptr; // effects

@@ -24,7 +24,6 @@ public:
 
     ui::ReportView* ancova_HTMLText = nullptr;
     QCheckBox* labelsCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
 private:
     bool run(const univariate::ancova::Input& input);

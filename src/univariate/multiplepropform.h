@@ -26,7 +26,6 @@ private:
     QCheckBox* confidenceCheck = nullptr;
     QCheckBox* fenceCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
     univariate::multipleprop::Result m_result;
 };

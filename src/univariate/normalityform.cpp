@@ -62,7 +62,7 @@ void TnormalityForm::execute()
     m_results.clear();
     fill();
     show();
-    start(*options);
+    runOn(*options);
 }
 
 void TnormalityForm::compute()
@@ -70,7 +70,7 @@ void TnormalityForm::compute()
     if (!columns)
         return;
     if (const auto options = readOptions())
-        start(*options);
+        runOn(*options);
 }
 
 std::optional<normality::Options> TnormalityForm::readOptions() const
@@ -81,7 +81,7 @@ std::optional<normality::Options> TnormalityForm::readOptions() const
     return normality::Options{*replicates};
 }
 
-bool TnormalityForm::start(const normality::Options& options)
+bool TnormalityForm::runOn(const normality::Options& options)
 {
     return ui::runTask(
         this,

@@ -31,7 +31,7 @@ public:
 private:
     // The Monte Carlo count; its error box when it is not a count.
     std::optional<univariate::normality::Options> readOptions() const;
-    bool start(const univariate::normality::Options& options);
+    bool runOn(const univariate::normality::Options& options);
     void fill();
 
     numlib::TcolumnsP columns;

@@ -26,7 +26,6 @@ private:
     void fillgrid();
 
     QCheckBox* censorCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ReportView* survival_HTMLText = nullptr;
 
     univariate::survival::Result m_result;

@@ -32,14 +32,14 @@ TEST_F(PairHistogramWindows, RunsLabelsAndRedraws)
         SCOPED_TRACE(tree ? "tree" : "pairs");
         select(2, 2, 12);
         script.expect(DialogKind::Error);
-        PairHistogramKit* f = tree ? static_cast<PairHistogramKit*>(open<TmstForm>())
-                                    : static_cast<PairHistogramKit*>(open<TcorrlengthForm>());
+        geometry::PairHistogramKit* f = tree ? static_cast<geometry::PairHistogramKit*>(open<TmstForm>())
+                                    : static_cast<geometry::PairHistogramKit*>(open<TcorrlengthForm>());
         EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Zero area");
         EXPECT_FALSE(f->isVisible());
 
         select(1, 2, 12);
-        f = tree ? static_cast<PairHistogramKit*>(choose<TmstForm>(geometry::registerWindows))
-                 : static_cast<PairHistogramKit*>(choose<TcorrlengthForm>(geometry::registerWindows));
+        f = tree ? static_cast<geometry::PairHistogramKit*>(choose<TmstForm>(geometry::registerWindows))
+                 : static_cast<geometry::PairHistogramKit*>(choose<TcorrlengthForm>(geometry::registerWindows));
         ASSERT_TRUE(f->isVisible());
         EXPECT_EQ(f->distLabel->text(), "-");
         EXPECT_FALSE(f->computeButton->isEnabled());

@@ -57,7 +57,7 @@ TEST_F(DistributionWindow, HistogramSettingsDrawOnceAndRejectedRunsChangeNothing
     select(1, 2, 8);
     auto* form = ui::showform<ThistogramForm>(owner.get());
     int draws = 0;
-    QObject::connect(form, &plots::PlotForm::replotted, [&] { ++draws; });
+    QObject::connect(form, &plots::PlotFrame::replotted, [&] { ++draws; });
     run<ThistogramForm>();
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(draws, 1);
@@ -219,7 +219,7 @@ TEST_F(DistributionWindow, PieChartChecksExplodeListAndHeight)
     EXPECT_EQ(explode->currentIndex(), 0);
     EXPECT_TRUE(form->graph()->filledpoly);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->plotBox()->height(), plots::piechart::paintHeight(form->plotBox()->width(), 2));
+    EXPECT_EQ(form->PaintBox1->height(), plots::piechart::paintHeight(form->PaintBox1->width(), 2));
 }
 
 TEST_F(DistributionWindow, StackedChartPercentages)
@@ -259,7 +259,7 @@ TEST_F(DistributionWindow, PercentileGridAndMethodSwitch)
     EXPECT_EQ(grid->cell(0, 0), "1");
     EXPECT_EQ(grid->cell(1, 49), "2");
     int draws = 0;
-    QObject::connect(form, &plots::PlotForm::replotted, [&] { ++draws; });
+    QObject::connect(form, &plots::PlotFrame::replotted, [&] { ++draws; });
     control<QRadioButton>(form, "interpolRadio")->setChecked(true);
     EXPECT_EQ(draws, 1);
     EXPECT_EQ(grid->cell(1, 24), "1");

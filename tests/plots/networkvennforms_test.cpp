@@ -73,7 +73,7 @@ TEST_F(NetworkVennWindow, NetworkRecomputesOnlyWhenItShould)
 
     form->resize(800, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->plotBox()->height(), form->plotBox()->width() + 20);
+    EXPECT_EQ(form->PaintBox1->height(), form->PaintBox1->width() + 20);
 }
 
 TEST_F(NetworkVennWindow, NetworkFailuresKeepTheEarlierPlot)

@@ -76,7 +76,7 @@ TEST_F(PlotWindow, RefusedSecondRunKeepsPictureDataAndOptions)
     ASSERT_TRUE(form && form->isVisible());
     EXPECT_EQ(form->windowTitle(), "XY graph");
     EXPECT_FALSE(control<QCheckBox>(form, "columnCheck")->isEnabled());
-    const QImage before = form->plotBox()->image();
+    const QImage before = form->PaintBox1->image();
     const auto objects = form->graph()->grobjects.size();
 
     select(1, 3, 4);
@@ -84,7 +84,7 @@ TEST_F(PlotWindow, RefusedSecondRunKeepsPictureDataAndOptions)
     run<TgraphxyForm>();
     EXPECT_EQ(script.texts(DialogKind::Error).last(), "Even number of columns required");
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->plotBox()->image(), before);
+    EXPECT_EQ(form->PaintBox1->image(), before);
     EXPECT_EQ(form->graph()->grobjects.size(), objects);
     // The options still rebuild from the earlier pair.
     control<QCheckBox>(form, "lineCheck")->setChecked(true);
@@ -102,7 +102,7 @@ TEST_F(PlotWindow, ErrorBarsUnequalColumnsKeepTheWindow)
     select(1, 4, 3);
     auto* form = run<TgraphXYerrorForm>();
     ASSERT_TRUE(form && form->isVisible());
-    const QImage before = form->plotBox()->image();
+    const QImage before = form->PaintBox1->image();
 
     // The x error column loses its last value.
     main.doc.sheet.setText(shell::kFirstDataCol + 2, shell::kFirstDataRow + 2, "");
@@ -110,7 +110,7 @@ TEST_F(PlotWindow, ErrorBarsUnequalColumnsKeepTheWindow)
     run<TgraphXYerrorForm>();
     EXPECT_EQ(script.texts(DialogKind::Error).last(), "Unequal number of points in x/y/xerr/yerr columns");
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->plotBox()->image(), before);
+    EXPECT_EQ(form->PaintBox1->image(), before);
 }
 
 TEST_F(PlotWindow, ReRunResetsGraphSettingsExceptInTheRadarChart)
@@ -149,10 +149,10 @@ TEST_F(PlotWindow, ResizeRedrawsWithoutRebuildingAndCopyTakesTheEnlargedBitmap)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
     const auto objects = form->graph()->grobjects.size();
     const double x0 = form->graph()->xscalestart, x1 = form->graph()->xscaleend;
-    const QSize small = form->plotBox()->image().size();
+    const QSize small = form->PaintBox1->image().size();
     form->resize(form->width() + 150, form->height() + 100);
     QCoreApplication::processEvents();
-    const QSize large = form->plotBox()->image().size();
+    const QSize large = form->PaintBox1->image().size();
     EXPECT_GT(large.width(), small.width());
     EXPECT_GT(large.height(), small.height());
     EXPECT_EQ(form->graph()->grobjects.size(), objects);
@@ -191,10 +191,10 @@ TEST_F(PlotWindow, PolarKeepsItsPlotSquareAndRadioButtonsRebuildAsTheirWindowSay
     ASSERT_TRUE(form);
     form->resize(700, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->plotBox()->height(), 700 - 181);
+    EXPECT_EQ(form->PaintBox1->height(), 700 - 181);
 
     int rebuilds = 0;
-    QObject::connect(form, &plots::PlotForm::replotted, [&] { ++rebuilds; });
+    QObject::connect(form, &plots::PlotFrame::replotted, [&] { ++rebuilds; });
     const auto objects = form->graph()->grobjects.size();
     control<QRadioButton>(form, "noneRadio")->setChecked(true);
     EXPECT_LT(form->graph()->grobjects.size(), objects);
@@ -206,7 +206,7 @@ TEST_F(PlotWindow, PolarKeepsItsPlotSquareAndRadioButtonsRebuildAsTheirWindowSay
     column(4, "ey", std::vector<double>{1, 1, 1, 1});
     select(1, 4, 4);
     auto* bars = run<TgraphXYerrorForm>();
-    QObject::connect(bars, &plots::PlotForm::replotted, [&] { ++rebuilds; });
+    QObject::connect(bars, &plots::PlotFrame::replotted, [&] { ++rebuilds; });
     control<QRadioButton>(bars, "lineRadioButton")->setChecked(true);
     EXPECT_EQ(rebuilds, 2);
 }

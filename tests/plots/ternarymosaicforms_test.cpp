@@ -67,7 +67,7 @@ TEST_F(TernaryMosaicWindow, TernaryControlsZeroRowsAndRefusal)
     EXPECT_TRUE(form->graph()->colorscale);
     form->resize(700, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->plotBox()->height(), 700 - 181);
+    EXPECT_EQ(form->PaintBox1->height(), 700 - 181);
 }
 
 TEST_F(TernaryMosaicWindow, GriddedMapSolvesOnceAsATask)
@@ -160,7 +160,7 @@ TEST_F(TernaryMosaicWindow, MosaicRefusalsSpacingAndAnnotation)
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(count(form->graph(), graph::otype::Rec), 4);
     int draws = 0;
-    QObject::connect(form, &plots::PlotForm::replotted, [&] { ++draws; });
+    QObject::connect(form, &plots::PlotFrame::replotted, [&] { ++draws; });
     control<QRadioButton>(form, "givenRadio")->setChecked(true);
     EXPECT_EQ(draws, 1);
     control<QSlider>(form, "spacingTrack")->setValue(0);
