@@ -65,7 +65,7 @@ TabundanceForm::~TabundanceForm() = default;
 
 void TabundanceForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns(shell::stringcolumnerror);
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, shell::stringcolumnerror);
     if (!fetched)
         return;
     for (const auto& column : fetched->columnlist)

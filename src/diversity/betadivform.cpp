@@ -31,7 +31,7 @@ HTMLText1 = addReportPage("Summary", "HTMLText1");
 
 void TbetadivForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns <= 1 ? bd::kTwoColumns : "");
     });
     if (!fetched)

@@ -22,7 +22,7 @@ TdistinctForm::TdistinctForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TdistinctForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numrows <= 1 ? base::kTwoRowsSelected : "");
     });
     if (!fetched)

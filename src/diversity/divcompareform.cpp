@@ -24,7 +24,7 @@ TdivcompareForm::TdivcompareForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TdivcompareForm::execute()
 {
     numlib::TmyarrayP fetched =
-        fetchArray([](const numlib::Tmyarray& a) { return dp::check(a.arr, a.numrows, a.numcolumns); });
+        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return dp::check(a.arr, a.numrows, a.numcolumns); });
     if (!fetched)
         return;
     arr = std::move(fetched);

@@ -174,7 +174,7 @@ std::optional<alpha::Input> TdiversityForm::samplesOf(const numlib::Tcolumns& co
 
 void TdiversityForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns(shell::stringcolumnerror);
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, shell::stringcolumnerror);
     if (!fetched)
         return;
     for (const auto& column : fetched->columnlist)

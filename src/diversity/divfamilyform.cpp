@@ -60,7 +60,7 @@ TdivfamilyForm::~TdivfamilyForm() = default;
 
 void TdivfamilyForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numrows < 2 ? base::kTwoRowsSelected : "");
     });
     if (!fetched)

@@ -16,7 +16,7 @@ HTMLText1 = addClientReport("HTMLText1");
 
 void TdivttestForm::execute()
 {
-    numlib::TcolumnsP columns = fetchColumns();
+    numlib::TcolumnsP columns = select(ui::fetch::columns);
     if (!columns)
         return;
     const auto& list = columns->columnlist;

@@ -32,7 +32,7 @@ protected:
     bool executeOnArray(const ArrayCheck& check, Compute compute, Shown shown)
     {
         return this->startNow(
-            [this, &check] { return check ? this->fetchArray(check) : this->fetchArray(); },
+            [this, &check] { return check ? this->select(ui::fetch::array, check) : this->select(ui::fetch::array); },
             [](numlib::TmyarrayP& fetched) { return std::move(fetched); },
             [&compute](const numlib::TmyarrayP& a) { return compute(a->arr, a->numrows, a->numcolumns); },
             [&](Result r, numlib::TmyarrayP&& fetched) {

@@ -14,7 +14,7 @@ HTMLText1 = addClientReport("HTMLText1");
 
 void TquadratForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns <= 1 ? qd::kTwoColumns : "");
     });
     if (!fetched)

@@ -108,7 +108,7 @@ void TrarefactForm::indexChanged()
 
 void TrarefactForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numrows < 3 ? rf::kThreeRows : "");
     });
     if (!fetched)

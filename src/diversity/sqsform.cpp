@@ -44,7 +44,7 @@ auto* panel = ui::named(new QWidget(client()), "Panel1");
 
 void TsqsForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns(shell::stringcolumnerror);
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, shell::stringcolumnerror);
     if (!fetched)
         return;
     columns = std::move(fetched);

@@ -49,7 +49,7 @@ TcoordtransForm::TcoordtransForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TcoordtransForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns < 2 ? mapct::kAtLeastTwoColumns : "");
     });
     if (!fetched)

@@ -52,7 +52,7 @@ TefacoeffForm::~TefacoeffForm() = default;
 void TefacoeffForm::execute()
 {
     numlib::TmyarrayP fetched =
-        fetchArray([](const numlib::Tmyarray& a) { return ol::check(a.arr, a.numrows, a.numcolumns, {}); });
+        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return ol::check(a.arr, a.numrows, a.numcolumns, {}); });
     if (!fetched)
         return;
     if (!compute(*fetched))

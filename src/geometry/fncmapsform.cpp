@@ -171,7 +171,7 @@ void TfncmapsForm::execute()
     TrackBar1->setValue(2);
     arr.reset();
     m_havedata = false;
-    if (numlib::TmyarrayP fetched = fetchArray()) {
+    if (numlib::TmyarrayP fetched = select(ui::fetch::array)) {
         arr = std::move(fetched);
         const std::string refusal = fm::checkcoordinates(*arr);
         m_havedata = refusal.empty();

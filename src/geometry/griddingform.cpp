@@ -196,7 +196,7 @@ gr::Algorithm TgriddingForm::algorithm() const
 
 void TgriddingForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     gr::Read read = gr::readpoints(*fetched);

@@ -62,7 +62,7 @@ ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void ThangleForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns < 8 ? kTooFewColumns : "");
     });
     if (!fetched)

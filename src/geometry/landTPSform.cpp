@@ -91,7 +91,7 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TlandTPSForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) -> std::string {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) -> std::string {
         if (a.numcolumns / 2 < 3)
             return kThreeLandmarks;
         for (int i = 1; i <= a.numrows; ++i)

@@ -76,7 +76,7 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD)
 void geometry::LandmarkCacKit::execute()
 {
     computeFetched(
-        fetchArray([this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); }));
+        select(ui::fetch::array, [this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); }));
 }
 
 void geometry::LandmarkCacKit::compute(std::shared_ptr<numlib::Tmyarray> record)

@@ -72,7 +72,7 @@ geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool thre
 
 void geometry::LandmarkRegressionKit::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([this](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
         if (m_threeD)
             return std::string(a.numrows < 3 || a.numcolumns < 4 ? "At least 3 rows and 4 columns required" : "");
         return llr::check(a.numrows, a.numcolumns);

@@ -63,7 +63,7 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD)
 
 void geometry::LandmarkPcaKit::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([this](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
         if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2))
             return std::string(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
         return std::string();

@@ -16,7 +16,7 @@ namespace geometry::selectcolumns {
 
 numlib::TcolumnsP fetchcolumns(ui::AnalysisForm& form, std::size_t count, const char* countMessage)
 {
-    return form.fetchColumns([count, countMessage](const numlib::Tcolumns& fetched) {
+    return form.select(ui::fetch::columns, [count, countMessage](const numlib::Tcolumns& fetched) {
         if (fetched.columnlist.size() != count)
             return std::string(countMessage);
         return shell::stringcolumnerror(fetched);

@@ -49,7 +49,7 @@ std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::Pl
 
 numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty)
 {
-    numlib::TmyarrayP fetched = acceptEmpty ? form.fetchArrayAcceptingEmpty() : form.fetchArray();
+    numlib::TmyarrayP fetched = acceptEmpty ? form.select(ui::fetch::arrayAcceptingEmpty) : form.select(ui::fetch::array);
     if (!fetched)
         return nullptr;
     const std::string refusal = geometry::outlines::check(fetched->arr, fetched->numrows, fetched->numcolumns,

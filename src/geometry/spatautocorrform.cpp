@@ -48,7 +48,7 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 
 void TspatautocorrForm::execute()
 {
-    numlib::TmyarrayP arr = fetchArrayAcceptingEmpty();
+    numlib::TmyarrayP arr = select(ui::fetch::arrayAcceptingEmpty);
     if (!arr)
         return;
     if (arr->numcolumns != 3) {

@@ -42,7 +42,7 @@ vp::Options TvectorForm::readOptions() const
 
 void TvectorForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return a.numcolumns == 4 || a.numcolumns == 5 ? std::string() : std::string(vp::kFourOrFive);
     });
     if (!fetched)

@@ -77,7 +77,7 @@ TchangepointForm::~TchangepointForm() = default;
 
 void TchangepointForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     // A column without a value cannot be filled.

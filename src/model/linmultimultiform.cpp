@@ -37,7 +37,7 @@ auto* top = ui::named(new QWidget(client()), "Panel1");
 
 void TlinmultimultiForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     const std::optional<QString> answer = ui::Dialogs::inputText(mm::kCaption, mm::kPrompt, QString());

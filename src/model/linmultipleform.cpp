@@ -23,7 +23,7 @@ TabControl1()->setObjectName("TabControl1");
 
 void TlinmultipleForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray(mr::check);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, mr::check);
     if (!fetched)
         return;
     mr::Result r;

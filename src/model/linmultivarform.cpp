@@ -55,7 +55,7 @@ TlinmultivarForm::~TlinmultivarForm() = default;
 
 void TlinmultivarForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) { return mv::check(a); });
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) { return mv::check(a); });
     if (!fetched)
         return;
     auto shown = std::make_unique<Shown>();

@@ -57,7 +57,7 @@ TlogspiralForm::~TlogspiralForm() = default;
 
 void TlogspiralForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     ls::Read read = ls::readpoints(*fetched);

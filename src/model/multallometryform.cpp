@@ -35,7 +35,7 @@ TmultAllometryForm::~TmultAllometryForm() = default;
 
 void TmultAllometryForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray(ma::check);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, ma::check);
     if (!fetched)
         return;
     const int M = fetched->numrows, N = fetched->numcolumns;

@@ -99,7 +99,7 @@ TPGLSForm::~TPGLSForm() = default;
 
 void TPGLSForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     if (!m_doc || m_doc->treeCount() == 0) {

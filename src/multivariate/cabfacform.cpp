@@ -109,7 +109,7 @@ TcabfacForm::~TcabfacForm() = default;
 
 void TcabfacForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     using ui::DialogButton;

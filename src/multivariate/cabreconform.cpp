@@ -30,7 +30,7 @@ TcabreconForm::TcabreconForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TcabreconForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     for (int i = 1; i <= fetched->numrows; ++i)

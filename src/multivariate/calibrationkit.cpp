@@ -110,7 +110,7 @@ wa::Input inputOf(const numlib::Tmyarray& rec)
 
 std::shared_ptr<numlib::Tmyarray> fetchChecked(ui::AnalysisForm& form)
 {
-    numlib::TmyarrayP fetched = form.fetchArray();
+    numlib::TmyarrayP fetched = form.select(ui::fetch::array);
     if (!fetched)
         return {};
     bool noDowncore = false;

@@ -121,7 +121,7 @@ TclusterForm::~TclusterForm() = default;
 
 void TclusterForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numrows < 2 ? cl::kTooFewRows : "");
     });
     if (!fetched)

@@ -44,7 +44,7 @@ TcontrastsForm::~TcontrastsForm() = default;
 
 void TcontrastsForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     if (!m_doc || m_doc->treeCount() == 0) {

@@ -84,7 +84,7 @@ ca::Scaling TcorrespondForm::scaling() const
 
 void TcorrespondForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     const int M = fetched->numrows, N = fetched->numcolumns;

@@ -55,7 +55,7 @@ TdbscanForm::~TdbscanForm() = default;
 
 void TdbscanForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));

@@ -74,7 +74,7 @@ TdetrendForm::~TdetrendForm() = default;
 
 void TdetrendForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return a.numrows < 4 || a.numcolumns < 2 ? std::string(dca::kTooSmall) : std::string();
     });
     if (fetched)

@@ -111,7 +111,7 @@ TdiscrimForm::~TdiscrimForm() = default;
 void TdiscrimForm::execute()
 {
     numlib::TmyarrayP fetched =
-        fetchArray([](const numlib::Tmyarray& a) { return discrim::check(a.numrows, a.numcolumns, a.numgroups1); });
+        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return discrim::check(a.numrows, a.numcolumns, a.numgroups1); });
     if (!fetched)
         return;
     auto record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));

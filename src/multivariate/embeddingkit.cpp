@@ -37,7 +37,7 @@ void EmbeddingKit::finish()
 
 void EmbeddingKit::execute()
 {
-    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
     if (!fetched || ui::refused(fetched->numrows > m_maxRows ? m_tooLarge : std::string()))
         return;
     propose(*fetched);

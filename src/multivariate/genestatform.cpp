@@ -22,7 +22,7 @@ statGrid = ui::named(new ui::ResultGrid(client()), "statGrid");
 
 void TgenestatForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     std::shared_ptr<const numlib::Tmyarray> rec(std::move(fetched));

@@ -124,7 +124,7 @@ TindvalForm::~TindvalForm() = default;
 
 void TindvalForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     indval::Input input = indvalInput(*fetched);

@@ -68,7 +68,7 @@ const silhouette::Result* TkmeansForm::silhouettes() const { return m_outcome ? 
 
 void TkmeansForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     const std::string refusal = kmeans::fillMissing(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->colnames);

@@ -51,7 +51,7 @@ const kmedoids::Result* TkmedoidsForm::result() const { return m_outcome ? &m_ou
 
 void TkmedoidsForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));

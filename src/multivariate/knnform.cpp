@@ -38,7 +38,7 @@ TarrayI grouplabels(const numlib::Tmyarray& record)
 
 std::shared_ptr<const numlib::Tmyarray> fetchforclassifying(ui::AnalysisForm& form)
 {
-    return form.fetchArray([](const numlib::Tmyarray& a) { return check(a.numrows, a.numgroups1, grouplabels(a)); });
+    return form.select(ui::fetch::array, [](const numlib::Tmyarray& a) { return check(a.numrows, a.numgroups1, grouplabels(a)); });
 }
 
 void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record)

@@ -33,7 +33,7 @@ protected:
     template <typename Check, typename Compute>
     void runtest(Check check, Compute compute, ui::RunOptions run)
     {
-        numlib::TmyarrayP fetched = fetchArray();
+        numlib::TmyarrayP fetched = select(ui::fetch::array);
         if (!fetched)
             return;
         const LabelledData in = labelleddata(*fetched);

@@ -38,7 +38,7 @@ HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
 
 void TmanovaForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     manova::Input in;

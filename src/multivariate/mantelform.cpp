@@ -51,7 +51,7 @@ auto* bar = new QWidget(client());
 
 void TmantelForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     const numlib::Tmyarray& rec = *fetched;

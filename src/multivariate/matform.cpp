@@ -156,7 +156,7 @@ std::optional<mat::Options> TmatForm::readOptions(bool withThreshold) const
 
 void TmatForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);

@@ -34,7 +34,7 @@ groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupC
 
 void TmultinormForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) { return multinorm::check(multinormInput(a)); });
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) { return multinorm::check(multinormInput(a)); });
     if (!fetched)
         return;
     std::shared_ptr<const numlib::Tmyarray> record(std::move(fetched));

@@ -70,7 +70,7 @@ TneighjoinForm::~TneighjoinForm() = default;
 
 void TneighjoinForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     const int M = fetched->numrows;

@@ -122,7 +122,7 @@ TnmdsForm::~TnmdsForm() = default;
 
 void TnmdsForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
     if (!fetched)
         return;
     m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));

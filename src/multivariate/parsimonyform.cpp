@@ -214,7 +214,7 @@ void TparsimonyForm::enableTreeControls()
 
 void TparsimonyForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     auto engine = std::make_shared<ps::Engine>();

@@ -159,7 +159,7 @@ std::optional<TpcaForm::Counts> TpcaForm::readCounts(const numlib::Tmyarray& rec
 
 void TpcaForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
     if (!fetched)
         return;
     if (fetched->numcolumns > pca::kMaxColumns) {

@@ -66,7 +66,7 @@ TpcoForm::~TpcoForm() = default;
 
 void TpcoForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
     if (!fetched)
         return;
     // The run shows the window, and hides it again when its first result fails.

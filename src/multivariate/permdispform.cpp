@@ -49,7 +49,7 @@ TpermdispForm::~TpermdispForm() = default;
 
 void TpermdispForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         permdisp::Input probe;
         probe.M = a.numrows;
         probe.pg = a.numgroups1;

@@ -111,7 +111,7 @@ PermTestForm::PermTestForm(QWidget* owner, const QString& statisticItem) : ui::A
 
 void PermTestForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     if (const std::string text = refusal(*fetched); !text.empty()) {

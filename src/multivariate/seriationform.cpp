@@ -83,7 +83,7 @@ TseriationForm::~TseriationForm() = default;
 
 void TseriationForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArrayTwoByTwo();
+    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
     if (!fetched)
         return;
     for (int i = 1; i <= fetched->numrows; ++i)

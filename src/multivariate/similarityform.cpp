@@ -40,7 +40,7 @@ auto* bar = new QWidget(client());
 
 void TsimilarityForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numrows < 2 ? base::kTwoRowsRequired : "");
     });
     if (!fetched)

@@ -69,7 +69,7 @@ auto* panel = new QWidget(client());
 
 void TsimperForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) { return simper::check(simperInput(a)); });
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) { return simper::check(simperInput(a)); });
     if (!fetched)
         return;
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));

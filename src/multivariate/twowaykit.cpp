@@ -61,7 +61,7 @@ TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QStri
 
 void TwoWayTestKit::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     const std::string error = m_test.refusal(*fetched, permtestdata(*fetched, corrCombo, this));

@@ -35,7 +35,7 @@ void TbubbleplotForm::execute()
     const auto threeColumns = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns != 3 ? bubbleplot::kThreeColumns : "");
     };
-    if (take(arr, fetchArray(threeColumns)))
+    if (take(arr, select(ui::fetch::array, threeColumns)))
         acceptRun();
 }
 

@@ -39,7 +39,7 @@ graphform::Options TgraphForm::readOptions() const
 void TgraphForm::execute()
 {
     // Texts alone would leave an empty frame.
-    if (!take(columns, fetchColumns(shell::nonumberserror)))
+    if (!take(columns, select(ui::fetch::columns, shell::nonumberserror)))
         return;
     numlib::TmyarrayP matrix;
     const bool haveMatrix = ui::mainForm()->getarray(matrix, true) && matrix;

@@ -31,7 +31,7 @@ graphxyerror::Options TgraphXYerrorForm::readOptions() const
 
 void TgraphXYerrorForm::execute()
 {
-    if (!take(columns, fetchColumns(graphxyerror::check)))
+    if (!take(columns, select(ui::fetch::columns, graphxyerror::check)))
         return;
     N2 = columns->numcolumns / 4;
     acceptRun();

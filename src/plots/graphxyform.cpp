@@ -36,7 +36,7 @@ graphxy::Options TgraphxyForm::readOptions() const
 
 void TgraphxyForm::execute()
 {
-    if (!take(columns, fetchColumns(graphxy::check)))
+    if (!take(columns, select(ui::fetch::columns, graphxy::check)))
         return;
     N2 = columns->numcolumns / 2;
     checks.box(&graphxy::Options::byColumns)->setEnabled(N2 != 1);

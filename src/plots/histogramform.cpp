@@ -65,7 +65,7 @@ histogram::Options ThistogramForm::readOptions() const
 
 void ThistogramForm::execute()
 {
-    numlib::TcolumnsP fetched = shell::samplesAsColumns(fetchColumns(plots::plotdata::requireData));
+    numlib::TcolumnsP fetched = shell::samplesAsColumns(select(ui::fetch::columns, plots::plotdata::requireData));
     if (!fetched)
         return;
     if (const std::string error = histogram::check(*fetched); !error.empty()) {

@@ -24,7 +24,7 @@ matrixplot::Options TmatrixplotForm::readOptions() const
 
 void TmatrixplotForm::execute()
 {
-    if (take(arr, fetchArray()))
+    if (take(arr, select(ui::fetch::array)))
         acceptRun();
 }
 

@@ -28,7 +28,7 @@ mosaic::Options TmosaicForm::readOptions() const
 
 void TmosaicForm::execute()
 {
-    if (take(arr, fetchArray(mosaic::check)))
+    if (take(arr, select(ui::fetch::array, mosaic::check)))
         acceptRun();
 }
 

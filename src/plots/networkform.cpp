@@ -103,7 +103,7 @@ void TnetworkForm::recomputeAndPlot(QComboBox* combo, int previous)
 
 void TnetworkForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return a.numrows < 2 || a.numcolumns < 2 ? std::string(base::kTwoByTwoRequired) : std::string();
     });
     if (!fetched)

@@ -26,7 +26,7 @@ percentiles::Options TpercentilesForm::readOptions() const
 
 void TpercentilesForm::execute()
 {
-    if (take(columns, fetchColumns(percentiles::check)))
+    if (take(columns, select(ui::fetch::columns, percentiles::check)))
         acceptRun();
 }
 

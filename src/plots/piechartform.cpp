@@ -32,7 +32,7 @@ piechart::Options TpiechartForm::readOptions() const
 
 void TpiechartForm::execute()
 {
-    if (!take(columns, fetchColumns(piechart::check)))
+    if (!take(columns, select(ui::fetch::columns, piechart::check)))
         return;
     {
         const QSignalBlocker block(explodeCombo);

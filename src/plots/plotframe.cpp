@@ -194,7 +194,7 @@ void allowCheck(QCheckBox* box, bool allowed)
 
 bool PlotFrame::takeSamples(numlib::TcolumnsP& held, bool& groupdata)
 {
-    numlib::TcolumnsP fetched = fetchColumns(plotdata::requireData);
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, plotdata::requireData);
     if (!fetched)
         return false;
     groupdata = false;

@@ -33,7 +33,7 @@ polarplot::Options TpolarplotForm::readOptions() const
 
 void TpolarplotForm::execute()
 {
-    if (!take(columns, fetchColumns(plots::graphxy::check)))
+    if (!take(columns, select(ui::fetch::columns, plots::graphxy::check)))
         return;
     N2 = columns->numcolumns / 2;
     acceptRun();

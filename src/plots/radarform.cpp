@@ -26,7 +26,7 @@ radar::Options TradarForm::readOptions() const
 
 void TradarForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArrayAcceptingEmpty();
+    numlib::TmyarrayP fetched = select(ui::fetch::arrayAcceptingEmpty);
     if (!fetched || ui::refused(radar::check(*fetched)))
         return;
     arr = std::move(fetched);

@@ -30,7 +30,7 @@ stackedchart::Options TstackedchartForm::readOptions() const
 
 void TstackedchartForm::execute()
 {
-    if (take(arr, fetchArray()))
+    if (take(arr, select(ui::fetch::array)))
         acceptRun(true);
 }
 

@@ -46,7 +46,7 @@ ternary::Options TternaryForm::readOptions() const
 
 void TternaryForm::execute()
 {
-    if (!take(arr, fetchArray(ternary::check)))
+    if (!take(arr, select(ui::fetch::array, ternary::check)))
         return;
     // The spline belongs to the data: a new run solves again when asked.
     solveData.reset();

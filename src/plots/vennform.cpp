@@ -23,7 +23,7 @@ venn::Options TvennForm::readOptions() const
 
 void TvennForm::execute()
 {
-    if (!take(arr, fetchArray(venn::check)))
+    if (!take(arr, select(ui::fetch::array, venn::check)))
         return;
     plots::allowCheck(checks.box(&venn::Options::box), venn::haveoutside(*arr));
     acceptRun(true);

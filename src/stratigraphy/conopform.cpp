@@ -78,7 +78,7 @@ TconopForm::~TconopForm() = default;
 
 void TconopForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     for (const std::string& warning : conop::sizeWarnings(fetched->numrows, fetched->numcolumns))

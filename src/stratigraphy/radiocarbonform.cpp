@@ -100,7 +100,7 @@ TradiocarbonForm::~TradiocarbonForm() = default;
 
 void TradiocarbonForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray(rc::checkSelection);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, rc::checkSelection);
     if (!fetched)
         return;
     m_arr = std::move(fetched);

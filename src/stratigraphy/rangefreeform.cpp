@@ -55,7 +55,7 @@ TrangefreeForm::~TrangefreeForm() = default;
 
 void TrangefreeForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = select(ui::fetch::columns);
     if (!fetched)
         return;
     m_columns = std::move(fetched);

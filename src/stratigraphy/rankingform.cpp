@@ -108,7 +108,7 @@ TrankingForm::~TrankingForm() = default;
 
 void TrankingForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     m_arr = std::move(fetched);

@@ -246,7 +246,7 @@ void TunitaryForm::clearResults()
 
 void TunitaryForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     std::string error;

@@ -49,7 +49,7 @@ graph::GraphHandle& lagplot(graph::PlotPage& plot, const char* ytitle, std::func
 template <typename Result, typename Compute>
 std::optional<Result> fetchcomputed(ui::AnalysisForm& form, numlib::TcolumnsP& columns, Compute compute)
 {
-    numlib::TcolumnsP fetched = form.fetchColumns();
+    numlib::TcolumnsP fetched = form.select(ui::fetch::columns);
     if (!fetched)
         return std::nullopt;
     Result r;

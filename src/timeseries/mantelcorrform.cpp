@@ -56,7 +56,7 @@ graph::GraphHandle* TmantelcorrForm::graph(int which) const
 
 void TmantelcorrForm::execute()
 {
-    numlib::TmyarrayP arr = fetchArray();
+    numlib::TmyarrayP arr = select(ui::fetch::array);
     if (!arr)
         return;
     if (arr->numrows < 2 || arr->numcolumns < 2) {

@@ -56,7 +56,7 @@ TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmarkovForm::execute()
 {
-    auto read = select([this] { return fetchColumns(shell::stringcolumnerror); }, [](const numlib::Tcolumns& c) {
+    auto read = select([this] { return select(ui::fetch::columns, shell::stringcolumnerror); }, [](const numlib::Tcolumns& c) {
         return timeseries::series::checked<markov::Chain>(c, markov::build);
     });
     if (!read)

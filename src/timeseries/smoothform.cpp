@@ -76,7 +76,7 @@ TsmoothForm::~TsmoothForm() = default;
 void TsmoothForm::execute()
 {
     numlib::TcolumnsP fetched =
-        fetchColumns([](const numlib::Tcolumns& c) { return timeseries::series::checkOneColumn(c, 3); });
+        select(ui::fetch::columns, [](const numlib::Tcolumns& c) { return timeseries::series::checkOneColumn(c, 3); });
     if (!fetched)
         return;
     const numlib::Tcolumn& column = *fetched->columnlist[0];

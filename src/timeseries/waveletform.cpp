@@ -84,7 +84,7 @@ TwaveletForm::~TwaveletForm() = default;
 
 void TwaveletForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = select(ui::fetch::columns);
     if (!fetched)
         return;
     std::string error = timeseries::series::checkOneColumn(*fetched, wavelet::kMinValues);

@@ -435,27 +435,12 @@ numlib::TmyarrayP AnalysisForm::fetchArrayAcceptingEmpty()
     return fetched;
 }
 
-numlib::TcolumnsP AnalysisForm::fetchColumns(const ColumnsCheck& check)
-{
-    numlib::TcolumnsP fetched = fetchColumns();
-    if (!fetched || refused(check(*fetched)))
-        return nullptr;
-    return fetched;
-}
-
-numlib::TmyarrayP AnalysisForm::fetchArray(const ArrayCheck& check)
+numlib::TmyarrayP AnalysisForm::fetchBy(fetch::ArrayTwoByTwo)
 {
     numlib::TmyarrayP fetched = fetchArray();
-    if (!fetched || refused(check(*fetched)))
+    if (fetched && (fetched->numrows < 2 || fetched->numcolumns < 2) && refused(base::kTwoByTwoRequired))
         return nullptr;
     return fetched;
-}
-
-numlib::TmyarrayP AnalysisForm::fetchArrayTwoByTwo()
-{
-    return fetchArray([](const numlib::Tmyarray& a) {
-        return a.numrows < 2 || a.numcolumns < 2 ? std::string(base::kTwoByTwoRequired) : std::string();
-    });
 }
 
 } // namespace ui

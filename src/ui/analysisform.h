@@ -42,12 +42,16 @@ class ResultGrid;
 enum class PageKind { None, Report, Grid, Plot };
 
 // How an execute fetches the selection: column by column (getcolumns), the
-// same reading invalid cells as missing (getcolumnsSilent), or as a matrix
-// (getarray, refusing an empty selection).
+// same reading invalid cells as missing (getcolumnsSilent), as a matrix
+// (getarray, refusing an empty selection), a matrix that may hold no valid
+// value, or a matrix of at least 2 rows and 2 columns
+// (base::kTwoByTwoRequired).
 namespace fetch {
 inline constexpr struct Columns {} columns;
 inline constexpr struct ColumnsSilent {} columnsSilent;
 inline constexpr struct Array {} array;
+inline constexpr struct ArrayAcceptingEmpty {} arrayAcceptingEmpty;
+inline constexpr struct ArrayTwoByTwo {} arrayTwoByTwo;
 } // namespace fetch
 
 namespace detail {
@@ -56,6 +60,15 @@ bool hasError(const T& value)
 {
     if constexpr (requires { value.error; })
         return !value.error.empty();
+    else
+        return false;
+}
+// Whether `check` takes the record and gives a refusal text.
+template <typename Check, typename Record>
+constexpr bool givesText()
+{
+    if constexpr (std::is_invocable_v<Check&, Record>)
+        return std::is_convertible_v<std::invoke_result_t<Check&, Record>, std::string>;
     else
         return false;
 }
@@ -153,58 +166,43 @@ public:
     // A window whose Copy differs from the page rule sets its own.
     void setCopyAction(std::function<void()> action) { m_copyAction = std::move(action); }
 
-    // The start of an execute: null while processing() or without a main
-    // window, or when the fetch failed (its message shown).
-    numlib::TcolumnsP fetchColumns();
-    numlib::TcolumnsP fetchColumnsSilent();
-    numlib::TmyarrayP fetchArray();
-    // getarray accepting a selection without a valid value.
-    numlib::TmyarrayP fetchArrayAcceptingEmpty();
-    // The same with the window's check of the record: a non-empty text is a
-    // refusal, shown once, and gives null.
+    // Checks of a record that give a refusal text (empty: accepted).
     using ColumnsCheck = std::function<std::string(const numlib::Tcolumns&)>;
     using ArrayCheck = std::function<std::string(const numlib::Tmyarray&)>;
-    numlib::TcolumnsP fetchColumns(const ColumnsCheck& check);
-    numlib::TmyarrayP fetchArray(const ArrayCheck& check);
-    // A matrix of at least 2 rows and 2 columns (base::kTwoByTwoRequired).
-    numlib::TmyarrayP fetchArrayTwoByTwo();
 
-    // The front of an execute: nothing while processing(); `fetch`
+    // The selection alone: nothing while processing(); `fetch`
     // (ui::fetch::columns ..., or a callable returning a record pointer) gets
-    // the selection, null stops (its message was shown); `check` gives what
-    // the window goes on with: it takes the record pointer where it accepts
-    // one (by reference, to move from, or by value), else the record by
+    // it. The record pointer, null when the execute stops (a failed fetch's
+    // message was shown).
+    template <typename FetchT>
+    auto select(FetchT fetch)
+    {
+        if constexpr (std::is_invocable_v<FetchT&>)
+            return processing() ? decltype(fetch()){} : fetch();
+        else
+            return fetchBy(fetch);
+    }
+
+    // The front of an execute: select(fetch), then `check` gives what the
+    // window goes on with: it takes the record pointer where it accepts one
+    // (by reference, to move from, or by value), else the record by
     // reference. A non-empty `error` in what it gives (where it has one) is
     // a refusal, shown once, and the window keeps what it shows. Empty when
     // the execute stops.
+    // A check that gives a text instead refuses with it when it is not
+    // empty; select then gives the record pointer, null when the execute
+    // stops.
     template <typename FetchT, typename Check>
     auto select(FetchT fetch, Check check)
     {
-        auto fetched = [&] {
-            if constexpr (std::is_invocable_v<FetchT&>)
-                return processing() ? decltype(fetch()){} : fetch();
-            else
-                return fetchBy(fetch);
-        }();
-        using Pointer = decltype(fetched);
-        auto call = [&check](Pointer& p) {
-            if constexpr (std::is_invocable_v<Check&, Pointer&>)
-                return check(p);
-            else if constexpr (std::is_invocable_v<Check&, Pointer&&>)
-                return check(std::move(p));
-            else
-                return check(*p);
-        };
-        using Input = std::decay_t<decltype(call(fetched))>;
-        std::optional<Input> input;
-        if (!fetched)
-            return input;
-        input.emplace(call(fetched));
-        if constexpr (requires { input->error; }) {
-            if (refused(input->error))
-                input.reset();
+        auto fetched = select(std::move(fetch));
+        if constexpr (detail::givesText<Check, decltype(*fetched)>()) {
+            if (fetched && refused(check(*fetched)))
+                fetched = nullptr;
+            return fetched;
+        } else {
+            return checked(fetched, check);
         }
-        return input;
     }
 
     // The run path of an execute, on a worker task:
@@ -356,9 +354,43 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // select's check of a fetched record (see select).
+    template <typename Pointer, typename Check>
+    auto checked(Pointer& fetched, Check& check)
+    {
+        auto call = [&check](Pointer& p) {
+            if constexpr (std::is_invocable_v<Check&, Pointer&>)
+                return check(p);
+            else if constexpr (std::is_invocable_v<Check&, Pointer&&>)
+                return check(std::move(p));
+            else
+                return check(*p);
+        };
+        using Input = std::decay_t<decltype(call(fetched))>;
+        std::optional<Input> input;
+        if (!fetched)
+            return input;
+        input.emplace(call(fetched));
+        if constexpr (requires { input->error; }) {
+            if (refused(input->error))
+                input.reset();
+        }
+        return input;
+    }
+
+    // The start of an execute: null while processing() or without a main
+    // window, or when the fetch failed (its message shown).
+    numlib::TcolumnsP fetchColumns();
+    numlib::TcolumnsP fetchColumnsSilent();
+    numlib::TmyarrayP fetchArray();
+    // getarray accepting a selection without a valid value.
+    numlib::TmyarrayP fetchArrayAcceptingEmpty();
+
     numlib::TcolumnsP fetchBy(fetch::Columns) { return fetchColumns(); }
     numlib::TcolumnsP fetchBy(fetch::ColumnsSilent) { return fetchColumnsSilent(); }
     numlib::TmyarrayP fetchBy(fetch::Array) { return fetchArray(); }
+    numlib::TmyarrayP fetchBy(fetch::ArrayAcceptingEmpty) { return fetchArrayAcceptingEmpty(); }
+    numlib::TmyarrayP fetchBy(fetch::ArrayTwoByTwo);
 
     struct PageSource {
         QPointer<QWidget> page;

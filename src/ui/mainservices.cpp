@@ -49,7 +49,7 @@ numlib::TmyarrayP fetchCheckedArray(const std::function<std::string(const numlib
     return fetched;
 }
 
-numlib::TmyarrayP fetchArrayTwoByTwo()
+numlib::TmyarrayP select(ui::fetch::arrayTwoByTwo)
 {
     return fetchCheckedArray([](const numlib::Tmyarray& a) {
         return a.numrows < 2 || a.numcolumns < 2 ? std::string(base::kTwoByTwoRequired) : std::string();

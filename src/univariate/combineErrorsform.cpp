@@ -94,7 +94,7 @@ std::optional<combineerrors::Options> TcombineErrorsForm::readOptions() const
 
 void TcombineErrorsForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray();
+    numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
     auto options = readOptions();

@@ -87,7 +87,7 @@ void TcontingencyForm::execute()
             const auto options = readOptions();
             if (!options)
                 return std::nullopt;
-            numlib::TmyarrayP fetched = fetchArray();
+            numlib::TmyarrayP fetched = select(ui::fetch::array);
             if (!fetched)
                 return std::nullopt;
             // A refused table leaves the earlier one in place.

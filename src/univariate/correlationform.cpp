@@ -129,7 +129,7 @@ corr::TableFormat TcorrelationForm::tableformat() const
 
 void TcorrelationForm::execute()
 {
-    numlib::TmyarrayP fetched = fetchArray([](const numlib::Tmyarray& a) {
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
         return std::string(a.numrows < 3 || a.numcolumns < 2 ? corr::kTooFewRowsColumns : "");
     });
     if (!fetched)

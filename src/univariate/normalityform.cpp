@@ -45,7 +45,7 @@ TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TnormalityForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns([](const numlib::Tcolumns& c) {
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
         return std::string(c.numcolumns == 0 ? base::kNoDataSelected : "");
     });
     if (!fetched)

@@ -56,7 +56,7 @@ TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TonesampleForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns([](const numlib::Tcolumns& c) {
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
         return std::string(c.numcolumns != 1 || c.columnlist.size() != 1 ? base::kOneColumn : "");
     });
     if (!fetched)

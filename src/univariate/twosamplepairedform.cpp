@@ -15,7 +15,7 @@ HTMLText1 = addClientReport("HTMLText1");
 
 void TtwosamplepairedForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns();
+    numlib::TcolumnsP fetched = select(ui::fetch::columns);
     if (!fetched)
         return;
     tp::Selection selection = tp::pairedsamples(fetched.get());

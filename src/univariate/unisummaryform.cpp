@@ -56,7 +56,7 @@ TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TunisummaryForm::execute()
 {
-    numlib::TcolumnsP fetched = fetchColumns([](const numlib::Tcolumns& c) {
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
         return std::string(c.numcolumns < 1 ? base::kNoDataSelected : "");
     });
     if (!fetched)

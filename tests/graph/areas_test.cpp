@@ -12,23 +12,11 @@
 
 using namespace graph;
 using graphtest::crlflines;
+using graphtest::makegraph;
 using graphtest::paintwritten;
 using graphtest::RecordingCanvas;
 
 namespace {
-
-grcontext makegraph(int W, int H, double x0, double x1, double y0, double y1)
-{
-    grcontext g;
-    g.xscalestart = x0;
-    g.xscaleend = x1;
-    g.yscalestart = y0;
-    g.yscaleend = y1;
-    g.bitmapwidth = W;
-    g.bitmapheight = H;
-    setscale(g);
-    return g;
-}
 
 // 400 x 300, ranges 0..10: 28 pixels per x unit, 16 per y unit.
 grcontext tengraph()

@@ -4,6 +4,7 @@
 
 #include "graph/core/drawgraph.h"
 #include "graph/core/output.h"
+#include "graph/core/scaling.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,20 @@
 #include <vector>
 
 namespace graphtest {
+
+// A graph of a W x H bitmap over the ranges x0..x1 and y0..y1, scaled.
+inline graph::grcontext makegraph(int W, int H, double x0, double x1, double y0, double y1)
+{
+    graph::grcontext g;
+    g.xscalestart = x0;
+    g.xscaleend = x1;
+    g.yscalestart = y0;
+    g.yscaleend = y1;
+    g.bitmapwidth = W;
+    g.bitmapheight = H;
+    graph::setscale(g);
+    return g;
+}
 
 // Draws the graph with an in-memory SVG writer attached; returns the document.
 inline std::string drawsvg(graph::grcontext& g, graph::Canvas& c)

@@ -19,19 +19,13 @@ using graphtest::RecordingCanvas;
 
 namespace {
 
+// A scaled graph with colour scheme 0 over the values 0..7.
 grcontext makegraph(int W, int H, double x0, double x1, double y0, double y1)
 {
-    grcontext g;
-    g.xscalestart = x0;
-    g.xscaleend = x1;
-    g.yscalestart = y0;
-    g.yscaleend = y1;
-    g.bitmapwidth = W;
-    g.bitmapheight = H;
+    grcontext g = graphtest::makegraph(W, H, x0, x1, y0, y1);
     g.colorscheme = 0;
     g.colorscalemin = 0;
     g.colorscalemax = 7;
-    setscale(g);
     return g;
 }
 

@@ -6,6 +6,7 @@
 #include "common/dialogscript.h"
 #include "common/tolerance.h"
 #include "common/windowtest.h"
+#include "dunewindow.h"
 #include "pcoadata.h"
 
 #include "multivariate/anosimform.h"
@@ -34,25 +35,8 @@ using ui::DialogKind;
 
 namespace distpermform_test {
 
-class PermutationWindow : public testutil::WindowTest {
+class PermutationWindow : public mvtest::DuneWindowTest {
 protected:
-    // vegan's dune with Management as the group column in front.
-    void dune()
-    {
-        const testutil::RefTable t = mvtest::table("dune.csv");
-        const char* names[] = {"", "SF", "BF", "HF", "NM"};
-        std::vector<std::string> groups;
-        for (const auto& row : t.rows)
-            groups.push_back(names[static_cast<int>(row[30])]);
-        column(1, "Management", groups, "Group");
-        for (int j = 0; j < 30; ++j) {
-            std::vector<double> v;
-            for (const auto& row : t.rows)
-                v.push_back(row[static_cast<std::size_t>(j)]);
-            column(j + 2, t.columns[static_cast<std::size_t>(j)], v);
-        }
-        select(1, 31, 20);
-    }
     // A group column and one value column.
     void groups(const std::vector<std::string>& labels, const std::vector<double>& values)
     {

@@ -7,6 +7,7 @@
 #include "common/controls.h"
 #include "common/dialogscript.h"
 #include "common/windowtest.h"
+#include "dunewindow.h"
 #include "pcoadata.h"
 
 #include "graph/ui/imageplotbox.h"
@@ -35,24 +36,8 @@ using ui::DialogKind;
 
 namespace nmdsform_test {
 
-class NmdsWindow : public testutil::WindowTest {
+class NmdsWindow : public mvtest::DuneWindowTest {
 protected:
-    void dune()
-    {
-        const testutil::RefTable t = mvtest::table("dune.csv");
-        const char* names[] = {"", "SF", "BF", "HF", "NM"};
-        std::vector<std::string> groups;
-        for (const auto& row : t.rows)
-            groups.push_back(names[static_cast<int>(row[30])]);
-        column(1, "Management", groups, "Group");
-        for (int j = 0; j < 30; ++j) {
-            std::vector<double> v;
-            for (const auto& row : t.rows)
-                v.push_back(row[static_cast<std::size_t>(j)]);
-            column(j + 2, t.columns[static_cast<std::size_t>(j)], v);
-        }
-        select(1, 31, 20);
-    }
     // The four measurements of iris, selected.
     void iris()
     {

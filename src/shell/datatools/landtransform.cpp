@@ -55,7 +55,7 @@ TlandtransForm::~TlandtransForm() = default;
 
 void TlandtransForm::execute()
 {
-    if (!m_revision.keep(fetchArray(), arr))
+    if (!m_revision.keep(select(ui::fetch::array), arr))
         return;
     show();
 }

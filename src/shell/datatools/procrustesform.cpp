@@ -51,7 +51,7 @@ TprocrustesForm::~TprocrustesForm() = default;
 
 void TprocrustesForm::execute()
 {
-    if (!m_revision.keep(fetchArray(), arr))
+    if (!m_revision.keep(select(ui::fetch::array), arr))
         return;
     Radio3DChange();
     show();

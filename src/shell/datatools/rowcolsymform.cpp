@@ -180,7 +180,7 @@ TrowcolsymForm::~TrowcolsymForm() = default;
 
 void TrowcolsymForm::execute()
 {
-    if (!m_revision.keep(fetchArrayAcceptingEmpty(), arr))
+    if (!m_revision.keep(select(ui::fetch::arrayAcceptingEmpty), arr))
         return;
     m_groups = shell::rowGroups(*arr);
     fillGrid();
