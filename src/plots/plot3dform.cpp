@@ -50,7 +50,7 @@ plot3d::Options Tplot3dForm::readOptions() const
 
 void Tplot3dForm::execute()
 {
-    numlib::TmyarrayP arr = ui::fetchCheckedArray(plot3d::check);
+    numlib::TmyarrayP arr = select(ui::fetch::array, plot3d::check);
     if (!arr)
         return;
     plot3d::Data data = plot3d::points(*arr);

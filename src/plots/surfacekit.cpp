@@ -62,7 +62,7 @@ void SurfaceFrame::exaTrackChange()
 
 void SurfaceFrame::run(ui::view3d::Mesh (*make)(const numlib::Tmyarray&))
 {
-    const numlib::TmyarrayP arr = ui::fetchCheckedArray(surface::check);
+    const numlib::TmyarrayP arr = select(ui::fetch::array, surface::check);
     if (!arr)
         return;
     m_materials = surface::buildScene(Viewport3D1()->scene(), make(*arr), m_layout.grids);

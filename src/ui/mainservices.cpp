@@ -39,21 +39,4 @@ void setMainForm(MainServices* main)
     g_main = main;
 }
 
-numlib::TmyarrayP fetchCheckedArray(const std::function<std::string(const numlib::Tmyarray&)>& check)
-{
-    numlib::TmyarrayP fetched;
-    if (!mainForm() || !mainForm()->getarray(fetched, false))
-        return nullptr;
-    if (refused(check(*fetched)))
-        return nullptr;
-    return fetched;
-}
-
-numlib::TmyarrayP select(ui::fetch::arrayTwoByTwo)
-{
-    return fetchCheckedArray([](const numlib::Tmyarray& a) {
-        return a.numrows < 2 || a.numcolumns < 2 ? std::string(base::kTwoByTwoRequired) : std::string();
-    });
-}
-
 } // namespace ui

@@ -69,13 +69,6 @@ public:
 // The registered main window; null before it registers.
 MainServices* mainForm();
 
-// The selection as a matrix for a window's execute: null when there is no main
-// window, when the fetch failed (its message shown) or when the selection has
-// fewer than 2 rows or 2 columns (base::kTwoByTwoRequired shown).
-numlib::TmyarrayP select(ui::fetch::arrayTwoByTwo);
-// The selection as a matrix, null when there is no main window, when the
-// fetch failed (its message shown) or when `check` gives a refusal (shown).
-numlib::TmyarrayP fetchCheckedArray(const std::function<std::string(const numlib::Tmyarray&)>& check);
 // Registers (or, with null, unregisters) the main window.
 void setMainForm(MainServices* main);
 
