@@ -20,7 +20,7 @@ using graphtest::RecordingCanvas;
 namespace {
 
 // A scaled graph with colour scheme 0 over the values 0..7.
-grcontext makegraph(int W, int H, double x0, double x1, double y0, double y1)
+grcontext colourgraph(int W, int H, double x0, double x1, double y0, double y1)
 {
     grcontext g = graphtest::makegraph(W, H, x0, x1, y0, y1);
     g.colorscheme = 0;
@@ -77,7 +77,7 @@ TEST(Matrix, LargeSidesAreSampled)
 {
     // 20000 rows halve twice to 5000: picture row i shows matrix row 4i; the
     // 100 columns stay whole. Colours identify (row + column) mod 8.
-    grcontext g = makegraph(320, 240, 0, 10, 0, 10);
+    grcontext g = colourgraph(320, 240, 0, 10, 0, 10);
     TarrayDD m = grid(20000, 100);
     m[8][1] = MISSING;
     addmatrix(g, m, 0, 0, 10, 10, 0, 0, false);
@@ -111,7 +111,7 @@ TEST(Matrix, LargeSidesAreSampled)
 TEST(Matrix, RectangleEqualToTheRanges)
 {
     // 320 x 240: a 200 x 100 plot area; 6 rows and 4 columns.
-    grcontext g = makegraph(320, 240, 0, 10, 0, 10);
+    grcontext g = colourgraph(320, 240, 0, 10, 0, 10);
     addmatrix(g, grid(6, 4), 0, 0, 10, 10, 0, 0, false);
     RecordingCanvas c(320, 240);
     const auto w = paintwritten(g, 0, c, paintmatrix);
@@ -149,7 +149,7 @@ TEST(Matrix, GapsAndTheVisiblePart)
          "width=\"50\" height=\"50\" x=\"60\" y=\"70\"", "50 0 0 50 60 120 cm /Im1 Do Q ", 5, 5},
     };
     for (const Case& k : cases) {
-        grcontext g = makegraph(220, 240, 0, 10, 0, 10);
+        grcontext g = colourgraph(220, 240, 0, 10, 0, 10);
         addmatrix(g, grid(10, 10), k.x1, k.y1, k.x2, k.y2, 0, 0, false);
         RecordingCanvas c(220, 240);
         const auto w = paintwritten(g, 0, c, paintmatrix);
@@ -171,7 +171,7 @@ TEST(Matrix, GapsAndTheVisiblePart)
 
 TEST(Matrix, NothingToShowDrawsAndWritesNothing)
 {
-    grcontext g = makegraph(220, 240, 0, 10, 0, 10);
+    grcontext g = colourgraph(220, 240, 0, 10, 0, 10);
     addmatrix(g, TarrayDD(), 0, 0, 10, 10, 0, 0, false);     // no rows
     addmatrix(g, grid(3, 3), 5, 0, 5, 10, 0, 0, false);      // x1 = x2
     addmatrix(g, grid(3, 3), 0, 2, 10, 2, 0, 0, false);      // y1 = y2
@@ -197,7 +197,7 @@ TEST(Matrix, NothingToShowDrawsAndWritesNothing)
 TEST(Matrix, ImageObjectsOnePerMatrix)
 {
     // Two matrices, each with its own picture; the second is smooth.
-    grcontext g = makegraph(220, 240, 0, 10, 0, 10);
+    grcontext g = colourgraph(220, 240, 0, 10, 0, 10);
     TarrayDD low(3, 4), high(3, 4);
     high.fill(7);
     addmatrix(g, low, 0, 0, 10, 10, 0, 0, false);
@@ -232,7 +232,7 @@ TEST(Matrix, PdfPictureComesFromTheScreenPicture)
 {
     // 9000 rows are sampled to 4500 in the PDF picture as on the bitmap; the
     // hexadecimal data holds exactly 6 w h digits.
-    grcontext g = makegraph(220, 240, 0, 10, 0, 10);
+    grcontext g = colourgraph(220, 240, 0, 10, 0, 10);
     addmatrix(g, grid(9000, 3), 0, 0, 10, 10, 0, 0, false);
     RecordingCanvas c(220, 240);
     const std::string object = imageobject(graphtest::drawpdf(g, c), 6);
@@ -251,7 +251,7 @@ TEST(Matrix, PdfPictureComesFromTheScreenPicture)
 TEST(Matrix, Masks)
 {
     // Ranges -90..90 on a 300 x 320 bitmap: the circle fills the 180 x 180 plot area.
-    grcontext g = makegraph(300, 320, -90, 90, -90, 90);
+    grcontext g = colourgraph(300, 320, -90, 90, -90, 90);
     addmatrix(g, grid(4, 4), -90, -90, 90, 90, 0, 1, false);
     RecordingCanvas c(300, 320);
     auto w = paintwritten(g, 0, c, paintmatrix);
@@ -269,7 +269,7 @@ TEST(Matrix, Masks)
     EXPECT_EQ(pdf[2], "180 0 0 180 60 70 cm /Im1 Do Q ");
 
     // The triangle over the unit base at the start of both ranges.
-    grcontext t = makegraph(220, 240, 0, 1, 0, 1);
+    grcontext t = colourgraph(220, 240, 0, 1, 0, 1);
     addmatrix(t, grid(4, 4), 0, 0, 1, 1, 0, 2, false);
     RecordingCanvas d(220, 240);
     w = paintwritten(t, 0, d, paintmatrix);
