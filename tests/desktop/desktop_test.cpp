@@ -422,8 +422,9 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
         });
         ASSERT_TRUE(stopped) << "the run did not stop";
         const Window* output = stopped->find("TscriptoutputForm");
-        if (output && !output->editors.empty())
+        if (output && !output->editors.empty()) {
             EXPECT_FALSE(output->editors.front().second.contains("inverted"));
+        }
         const Window* box = stopped->withLabel("Script stopped");
         ASSERT_TRUE(box->button("OK"));
         desktop.click(box->button("OK")->rect.center());
@@ -482,11 +483,13 @@ TEST_F(DesktopTest, MenusShownAndWindowFramesOnScreen)
                 desktop.click(box->button("OK")->rect.center());
                 desktop.waitFor([](const Probe& q) { return !q.find("QMessageBox"); });
             }
-            for (const Window& w : p.windows)
-                if (w.cls != "QMenu")
+            for (const Window& w : p.windows) {
+                if (w.cls != "QMenu") {
                     EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(w.frame))
                         << w.cls.toStdString() << " frame at " << w.frame.x() << "," << w.frame.y() << " size "
                         << w.frame.width() << "x" << w.frame.height();
+                }
+            }
         }
     }
 }
