@@ -8,6 +8,7 @@
 #include "numlib/indexdist.h"
 #include "numlib/random.h"
 
+#include "base/largepages.h"
 #include "base/messages.h"
 #include "base/parallel.h"
 
@@ -17,10 +18,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace multivariate::cluster {
 
@@ -1114,21 +1111,8 @@ namespace {
 // the address translations of small pages would cost most of their time.
 void hugePages(TarrayDD& cmat, std::int32_t M)
 {
-#if defined(__linux__)
-    constexpr std::int32_t kLarge = 1000;
-    if (M < kLarge)
-        return;
     cmat.setlength(M + 1, M + 1);
-    const auto begin = reinterpret_cast<std::uintptr_t>(cmat.row(0));
-    constexpr std::uintptr_t page = 4096;
-    const std::uintptr_t first = (begin + page - 1) / page * page;
-    const std::uintptr_t end = (begin + sizeof(double) * uz(M + 1) * uz(M + 1)) / page * page;
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)cmat;
-    (void)M;
-#endif
+    base::adviseLargePages(cmat.data(), sizeof(double) * uz(M + 1) * uz(M + 1));
 }
 
 // Average linkage's cophenetic correlation without the matrix: the mean and
@@ -1144,14 +1128,15 @@ struct MergeSums {
 // lower triangle of their own, row s holding slot s's cells with the slots
 // before it, written once (no matrix, no clearing); false (the message
 // shown) when a pair has no common column.
-bool euclideanTriangle(const TarrayDD& data, std::int32_t M, std::int32_t N, std::unique_ptr<double[]>& cells,
+bool euclideanTriangle(const TarrayDD& data, std::int32_t M, std::int32_t N, base::LargeBlock& cells,
                        std::vector<double*>& rows)
 {
     const numlib::EuclideanRows dist(data, M, N);
-    cells.reset(new double[uz(M) * uz(M - 1) / 2]);
+    cells = base::LargeBlock(sizeof(double) * uz(M) * uz(M - 1) / 2);
+    double* const first = static_cast<double*>(cells.data());
     rows.resize(uz(M));
     for (std::int32_t s = 0; s < M; ++s)
-        rows[uz(s)] = cells.get() + uz(s) * uz(s - 1) / 2;
+        rows[uz(s)] = first + uz(s) * uz(s - 1) / 2;
     // Blocks of rows of about equal work (a row's cells grow with its slot).
     constexpr std::int32_t kBlocks = 64;
     std::atomic<bool> ok{true};
@@ -1234,7 +1219,7 @@ bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Optio
                TarrayDD& cmat, bool wantMatrix, MergeSums* sums = nullptr)
 {
     if (o.method == Method::Upgma && o.index == numlib::kEuclidean && M >= 2) {
-        std::unique_ptr<double[]> cells;
+        base::LargeBlock cells;
         std::vector<double*> rows;
         if (!euclideanTriangle(data, M, N, cells, rows))
             return false;

@@ -1,5 +1,6 @@
 #include "numlib/distances.h"
 
+#include "base/largepages.h"
 #include "base/messages.h"
 #include "base/parallel.h"
 #include "numlib/linalg.h"
@@ -24,9 +25,12 @@ namespace numlib {
 
 namespace {
 
+// The result matrix, on large pages where it is large and the system offers
+// them (asked for before its cells are first written).
 void startresult(TarrayDD& result, int n)
 {
     setlength(result, n + 1, n + 1);
+    base::adviseLargePages(result.data(), sizeof(double) * static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1));
 }
 
 void fail(int& errflag, const char* text, bool show)
@@ -175,8 +179,8 @@ void packpanels(const TarrayDD& data, int n, int m, const std::vector<char>& com
 // of cell (in the same order, so with the same values) and cannot fail
 // there. panel holds the panel's column c at panel[(c - 1) kPanel ..], its
 // rows side by side. A failing pair leaves the same cells written as
-// fillcells does. When every row is complete, the cells are filled panel by
-// panel instead, each with its mirror.
+// fillcells does. When every row is complete, the rows are filled a block at
+// a time instead, the cells below the diagonal copied from those above.
 template <typename Cell, typename Block>
 bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell cell, Block block)
 {
@@ -187,30 +191,53 @@ bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell ce
     std::vector<char> wholePanel;
     packpanels(data, n, m, complete, packed, wholePanel);
     if (std::all_of(complete.begin() + 1, complete.end(), [](char c) { return c != 0; })) {
-        // No pair can fail: panel by panel, each row up to the panel meets it
-        // and every cell is written with its mirror while both are in the cache.
-        // The panels write disjoint cells, so they run side by side.
-        base::parallelFor(panels, [&](std::int32_t p) {
+        // No pair can fail. The rows go in blocks of whole panels: a block's
+        // rows get their cells from their own column on, panel by panel, then
+        // the cells before it copied from the rows above, a tile at a time.
+        // So each row is written in two passes from left and right, its fresh
+        // pages touched in order while the block stays in the cache. The
+        // blocks of a band share the threads, first their own cells, then
+        // their copies (which read the band's rows above them too).
+        constexpr int kBlock = 4 * kPanel;
+        const int blocks = (n + kBlock - 1) / kBlock;
+        const auto own = [&](std::int32_t b) {
+            const int e = std::min(n, (b + 1) * kBlock);
             double out[kPanel];
-            const int first = 1 + p * kPanel;
-            const double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
-            for (int i = 1; i < first + kPanel; ++i) {
-                block(data.row(i), panel, out);
+            for (int i = 1 + b * kBlock; i <= e; ++i) {
+                const double* x = data.row(i);
                 double* r = result.row(i);
-                for (int k = std::max(0, i - first); k < kPanel; ++k) {
-                    r[first + k] = out[k];
-                    result.row(first + k)[i] = out[k];
+                for (int p = (i - 1) / kPanel; p < panels; ++p) {
+                    const int first = 1 + p * kPanel;
+                    const double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
+                    if (first >= i) {
+                        block(x, panel, r + first);
+                        continue;
+                    }
+                    block(x, panel, out);
+                    for (int k = i - first; k < kPanel; ++k)
+                        r[first + k] = out[k];
                 }
+                for (int j = std::max(i, panels * kPanel + 1); j <= n; ++j)
+                    cell(x, data.row(j), r[j]);
             }
-        });
-        for (int j = panels * kPanel + 1; j <= n; ++j) {
-            const double* y = data.row(j);
-            for (int i = 1; i <= j; ++i) {
-                double d = 0.0;
-                cell(data.row(i), y, d);
-                result.row(i)[j] = d;
-                result.row(j)[i] = d;
-            }
+        };
+        const auto copies = [&](std::int32_t b) {
+            constexpr int kTile = 32;
+            const int a = 1 + b * kBlock;
+            const int e = std::min(n, a + kBlock - 1);
+            for (int jt = 1; jt < e; jt += kTile)
+                for (int i = std::max(a, jt + 1); i <= e; ++i) {
+                    double* r = result.row(i);
+                    const int je = std::min(jt + kTile - 1, i - 1);
+                    for (int j = jt; j <= je; ++j)
+                        r[j] = result.row(j)[i];
+                }
+        };
+        const int band = std::max(1, base::parallelThreads());
+        for (int b0 = 0; b0 < blocks; b0 += band) {
+            const int count = std::min(band, blocks - b0);
+            base::parallelFor(count, [&](std::int32_t t) { own(b0 + t); });
+            base::parallelFor(count, [&](std::int32_t t) { copies(b0 + t); });
         }
         return true;
     }
