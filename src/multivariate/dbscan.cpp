@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <queue>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
         m_rows.resize(uz(m));
         for (std::int32_t i = 0; i < m; ++i)
             m_rows[uz(i)] = i + 1;
+        // A node is split only above kLeaf rows, so a leaf holds at least
+        // half as many: the nodes and their boxes are allocated once.
+        const std::size_t nodes = 2 * (uz(m) / (kLeaf / 2) + 1);
+        m_nodes.reserve(nodes);
+        m_box.reserve(nodes * 2 * uz(n));
         if (m > 0)
             build(data, 0, m);
         m_points.resize(uz(m) * uz(n));
@@ -54,11 +60,13 @@ public:
         if (m_nodes.empty())
             return;
         const double* x = point(m_place[uz(p)]);
-        const double reach = eps * kMargin;
+        const double limit = keyLimit(eps);
+        const double reach = m_manhattan ? eps * kMargin : eps * kMargin * (eps * kMargin);
+        const double inside = m_manhattan ? eps : eps * eps;
         double near = 0.0, far = 0.0;
         bounds(0, x, near, far);
         if (near <= reach)
-            withinNode(0, x, eps, reach, out);
+            withinNode(0, x, limit, reach, inside, out);
     }
 
     // The k-th smallest distance from row p (its own zero counted).
@@ -66,7 +74,7 @@ public:
     {
         heap.clear();
         kthNode(0, point(m_place[uz(p)]), uz(k), heap);
-        return heap.front();
+        return m_manhattan ? heap.front() : std::sqrt(heap.front()); // the key's distance
     }
 
     // The largest distance from row p, given that best is already reached.
@@ -87,7 +95,11 @@ private:
     const double* low(std::int32_t node) const { return m_box.data() + uz(node) * 2 * uz(m_n); }
     const double* high(std::int32_t node) const { return low(node) + m_n; }
 
-    double dist(const double* x, const double* y) const
+    // The order key of the distance of x and y: the sum of squares whose
+    // root is the Euclidean distance, or the Manhattan distance itself. The
+    // distance never decreases with the key, so the k-th smallest distance is
+    // that of the k-th smallest key.
+    double key(const double* x, const double* y) const
     {
         double s = 0.0;
         if (m_manhattan) {
@@ -99,11 +111,33 @@ private:
             const double e = x[c] - y[c];
             s += e * e;
         }
-        return std::sqrt(s);
+        return s;
     }
 
-    // Smallest and largest distance from x to a node's box.
-    double nearest(std::int32_t node, const double* x) const
+    // The largest key whose distance is at most eps: a Euclidean sum of
+    // squares s is within eps exactly when s <= keyLimit(eps), the root being
+    // rounded correctly and so never decreasing.
+    double keyLimit(double eps) const
+    {
+        if (m_manhattan || !(eps >= 0.0))
+            return eps;
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        double t = eps * eps;
+        while (t > 0.0 && std::sqrt(t) > eps)
+            t = std::nextafter(t, 0.0);
+        while (t < kInf && std::sqrt(std::nextafter(t, kInf)) <= eps)
+            t = std::nextafter(t, kInf);
+        return t;
+    }
+
+    double dist(const double* x, const double* y) const
+    {
+        const double k = key(x, y);
+        return m_manhattan ? k : std::sqrt(k);
+    }
+
+    // Smallest distance from x to a node's box, as a key; and the largest.
+    double nearestKey(std::int32_t node, const double* x) const
     {
         const double* lo = low(node);
         const double* hi = high(node);
@@ -112,7 +146,7 @@ private:
             const double g = x[c] < lo[c] ? lo[c] - x[c] : (x[c] > hi[c] ? x[c] - hi[c] : 0.0);
             s += m_manhattan ? g : g * g;
         }
-        return m_manhattan ? s : std::sqrt(s);
+        return s;
     }
     double farthestBox(std::int32_t node, const double* x) const
     {
@@ -164,7 +198,8 @@ private:
         return node;
     }
 
-    // Smallest and largest distance from x to a node's box in one pass.
+    // Smallest and largest distance from x to a node's box in one pass, as
+    // keys (squares summed for Euclidean).
     void bounds(std::int32_t node, const double* x, double& near, double& far) const
     {
         const double* lo = low(node);
@@ -177,42 +212,46 @@ private:
             sn += m_manhattan ? g : g * g;
             sf += m_manhattan ? f : f * f;
         }
-        near = m_manhattan ? sn : std::sqrt(sn);
-        far = m_manhattan ? sf : std::sqrt(sf);
+        near = sn;
+        far = sf;
     }
 
-    // Rows of a node within eps; the node's box is known to reach within eps.
-    void withinNode(std::int32_t node, const double* x, double eps, double reach,
+    // Rows of a node whose key is at most limit; the node's box is known to
+    // reach within eps (near key at most reach). A box whose far key is below
+    // `inside` with room to spare lies wholly within eps.
+    void withinNode(std::int32_t node, const double* x, double limit, double reach, double inside,
                     std::vector<std::int32_t>& out) const
     {
         const Node& d = m_nodes[uz(node)];
         if (d.left < 0) {
             for (std::int32_t t = d.lo; t < d.hi; ++t)
-                if (dist(x, point(t)) <= eps)
+                if (key(x, point(t)) <= limit)
                     out.push_back(m_rows[uz(t)]);
             return;
         }
+        const double margin = m_manhattan ? kMargin : kMargin * kMargin;
         for (const std::int32_t child : {d.left, d.right}) {
             double near = 0.0, far = 0.0;
             bounds(child, x, near, far);
             if (near > reach)
                 continue;
-            if (far * kMargin < eps) {
+            if (far * margin < inside) {
                 // Wholly inside the radius with room to spare.
                 const Node& c = m_nodes[uz(child)];
                 out.insert(out.end(), m_rows.begin() + c.lo, m_rows.begin() + c.hi);
                 continue;
             }
-            withinNode(child, x, eps, reach, out);
+            withinNode(child, x, limit, reach, inside, out);
         }
     }
 
+    // The k smallest keys from x in a max-heap.
     void kthNode(std::int32_t node, const double* x, std::size_t k, std::vector<double>& heap) const
     {
         const Node& d = m_nodes[uz(node)];
         if (d.left < 0) {
             for (std::int32_t t = d.lo; t < d.hi; ++t) {
-                const double v = dist(x, point(t));
+                const double v = key(x, point(t));
                 if (heap.size() < k) {
                     heap.push_back(v);
                     std::push_heap(heap.begin(), heap.end());
@@ -224,12 +263,13 @@ private:
             }
             return;
         }
-        const double a = nearest(d.left, x);
-        const double b = nearest(d.right, x);
+        const double a = nearestKey(d.left, x);
+        const double b = nearestKey(d.right, x);
+        const double margin = m_manhattan ? kMargin : kMargin * kMargin;
         const bool leftFirst = a <= b;
-        if (heap.size() < k || std::min(a, b) <= heap.front() * kMargin)
+        if (heap.size() < k || std::min(a, b) <= heap.front() * margin)
             kthNode(leftFirst ? d.left : d.right, x, k, heap);
-        if (heap.size() < k || std::max(a, b) <= heap.front() * kMargin)
+        if (heap.size() < k || std::max(a, b) <= heap.front() * margin)
             kthNode(leftFirst ? d.right : d.left, x, k, heap);
     }
 
