@@ -1,5 +1,6 @@
 #include "shell/formats/filereaders.h"
 
+#include "base/largepages.h"
 #include "base/messages.h"
 #include "base/safefile.h"
 #include "base/textcodec.h"
@@ -100,6 +101,11 @@ FileLoad readDataFile(const std::string& path, std::string& bytes)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return FileLoad::CannotOpen;
+    // A large file is read into large pages where the system offers them:
+    // thousands fewer first touches of fresh memory.
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(size));
+    base::adviseLargePages(bytes.data(), bytes.capacity());
     bytes.assign(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
