@@ -112,7 +112,7 @@ void readLength(std::string_view s, int& tpos, numlib::nodeP node, int line)
 // characterBytes: the per-character bytes of the file's trees so far, kept
 // below kMaxTreeCharacterBytes.
 numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
-    RowNames& names, int line, std::int64_t& characterBytes)
+                       RowNames& names, int line, std::int64_t& characterBytes)
 {
     const int maxDepth = maxTreeDepth(sheet);
     const std::int64_t nodeBytes = 7 * (static_cast<std::int64_t>(std::max(numchar, 0)) + 1);
@@ -137,8 +137,8 @@ numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int 
                 open.back()->right = node;
             if (token == "(") {
                 if (static_cast<int>(open.size()) >= maxDepth)
-                    throw ReadError(line, "The tree is nested deeper than the sheet's " + std::to_string(maxDepth)
-                                              + " rows allow");
+                    throw ReadError(line, "The tree is nested deeper than the sheet's " + std::to_string(maxDepth) +
+                                              " rows allow");
                 open.push_back(node);
                 continue;
             }
@@ -208,6 +208,24 @@ bool checked(const std::string& token)
     return token != "0";
 }
 
+// Every line the program writes ends with a line break: a last cell line
+// without one was cut short (in two-byte text the break has a zero byte).
+void refuseCutRow(std::string_view bytes, const std::vector<std::string>& lines)
+{
+    std::string_view tail = bytes;
+    while (!tail.empty() && tail.back() == '\0')
+        tail.remove_suffix(1);
+    if (!tail.empty() && tail.back() != '\n' && tail.back() != '\r' && !lines.empty() && !lines.back().empty() &&
+        lines.back()[0] != '<') {
+        std::int64_t rowOfLine = 0;
+        for (const auto& l : lines)
+            rowOfLine += !l.empty() && l[0] != '<';
+        throw ReadError(static_cast<int>(lines.size()),
+                        "The file ends inside row " + std::to_string(rowOfLine) +
+                            ": it was cut short and may be incomplete, so it was not opened");
+    }
+}
+
 } // namespace
 
 std::string nextoken(std::string_view s, int& tpos, bool transdecimal)
@@ -224,7 +242,8 @@ std::string nextoken(std::string_view s, int& tpos, bool transdecimal)
         int end = tpos + 1;
         while (end <= n && s[static_cast<std::size_t>(end) - 1] != '"')
             ++end;
-        std::string token(s.substr(static_cast<std::size_t>(tpos), static_cast<std::size_t>(std::min(end, n + 1) - tpos - 1)));
+        std::string token(
+            s.substr(static_cast<std::size_t>(tpos), static_cast<std::size_t>(std::min(end, n + 1) - tpos - 1)));
         tpos = std::min(end + 1, n + 1);
         return token;
     }
@@ -245,7 +264,7 @@ std::string nextoken(std::string_view s, int& tpos, bool transdecimal)
 }
 
 numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
-    int line)
+                               int line)
 {
     RowNames names(sheet);
     std::int64_t characterBytes = 0;
@@ -265,19 +284,7 @@ bool isoldorvofile(std::string_view bytes)
 ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
     const std::vector<std::string> lines = base::splitLines(base::decodeText(bytes));
-    // Every line the program writes ends with a line break: a last cell line
-    // without one was cut short (in two-byte text the break has a zero byte).
-    std::string_view tail = bytes;
-    while (!tail.empty() && tail.back() == '\0')
-        tail.remove_suffix(1);
-    if (!tail.empty() && tail.back() != '\n' && tail.back() != '\r' && !lines.empty() && !lines.back().empty()
-        && lines.back()[0] != '<') {
-        std::int64_t rowOfLine = 0;
-        for (const auto& l : lines)
-            rowOfLine += !l.empty() && l[0] != '<';
-        throw ReadError(static_cast<int>(lines.size()), "The file ends inside row " + std::to_string(rowOfLine)
-                                                            + ": it was cut short and may be incomplete, so it was not opened");
-    }
+    refuseCutRow(bytes, lines);
     Sheet& sheet = draft.sheet;
     SheetUpdate update(sheet);
 
@@ -372,11 +379,20 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
                     if (!token.empty())
                         chart.toplevel = realAt(token, line, sep);
                     break;
-                case 4: chart.depth = checked(token); break;
-                case 5: chart.fontName = token; break;
-                case 6: chart.fontSize = realAt(token, line, sep); break;
-                case 7: chart.leveltick = intAt(token, line); break;
-                default: break;
+                case 4:
+                    chart.depth = checked(token);
+                    break;
+                case 5:
+                    chart.fontName = token;
+                    break;
+                case 6:
+                    chart.fontSize = realAt(token, line, sep);
+                    break;
+                case 7:
+                    chart.leveltick = intAt(token, line);
+                    break;
+                default:
+                    break;
                 }
             });
             draft.chart = chart;
@@ -385,16 +401,35 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
             StratPanelLine panel;
             forTokens(s, 12, [&](int k, const std::string& token) {
                 switch (k) {
-                case 1: panel.width = token; break;
-                case 2: panel.title = token; break;
-                case 3: panel.depth = intAt(token, line); break;
-                case 4: panel.data = intAt(token, line); break;
-                case 5: panel.data2 = intAt(token, line); break;
-                case 6: panel.type = intAt(token, line); break;
-                case 7: panel.levels = checked(token); break;
-                case 8: panel.levelsr = checked(token); break;
-                case 9: panel.xstart = token; break;
-                default: break;
+                case 1:
+                    panel.width = token;
+                    break;
+                case 2:
+                    panel.title = token;
+                    break;
+                case 3:
+                    panel.depth = intAt(token, line);
+                    break;
+                case 4:
+                    panel.data = intAt(token, line);
+                    break;
+                case 5:
+                    panel.data2 = intAt(token, line);
+                    break;
+                case 6:
+                    panel.type = intAt(token, line);
+                    break;
+                case 7:
+                    panel.levels = checked(token);
+                    break;
+                case 8:
+                    panel.levelsr = checked(token);
+                    break;
+                case 9:
+                    panel.xstart = token;
+                    break;
+                default:
+                    break;
                 }
             });
             draft.panels.push_back(std::move(panel));
@@ -425,27 +460,17 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
 
 ReadResult readoldorvofile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
 {
-    static constexpr std::string_view kSymbols[16] = {"Dot", "Plus", "Square", "X", "Triangle", "O", "Diamond",
-        "Dash", "Bar", "Fill square", "Star", "Oval", "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond"};
-    static constexpr std::string_view kColors[16] = {"Black", "Red", "Blue", "Green", "Aqua", "Purple", "Lime",
-        "Olive", "Maroon", "Fuchsia", "Navy", "Teal", "Yellow", "Gray", "SkyBlue", "Silver"};
+    static constexpr std::string_view kSymbols[16] = {
+        "Dot", "Plus",        "Square", "X",    "Triangle",    "O",           "Diamond",       "Dash",
+        "Bar", "Fill square", "Star",   "Oval", "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond"};
+    static constexpr std::string_view kColors[16] = {"Black",  "Red",   "Blue",    "Green",   "Aqua", "Purple",
+                                                     "Lime",   "Olive", "Maroon",  "Fuchsia", "Navy", "Teal",
+                                                     "Yellow", "Gray",  "SkyBlue", "Silver"};
     static constexpr std::string_view kTypes[5] = {"-", "Ordinal", "Nominal", "Binary", "String"};
     constexpr std::size_t kMaxName = 256;
 
     const std::vector<std::string> lines = base::splitLines(base::decodeText(bytes));
-    // Every line the program writes ends with a line break: a last cell line
-    // without one was cut short (in two-byte text the break has a zero byte).
-    std::string_view tail = bytes;
-    while (!tail.empty() && tail.back() == '\0')
-        tail.remove_suffix(1);
-    if (!tail.empty() && tail.back() != '\n' && tail.back() != '\r' && !lines.empty() && !lines.back().empty()
-        && lines.back()[0] != '<') {
-        std::int64_t rowOfLine = 0;
-        for (const auto& l : lines)
-            rowOfLine += !l.empty() && l[0] != '<';
-        throw ReadError(static_cast<int>(lines.size()), "The file ends inside row " + std::to_string(rowOfLine)
-                                                            + ": it was cut short and may be incomplete, so it was not opened");
-    }
+    refuseCutRow(bytes, lines);
     Sheet& sheet = draft.sheet;
     SheetUpdate update(sheet);
     const std::int64_t rows = static_cast<std::int64_t>(lines.size()) + 2;
@@ -611,8 +636,8 @@ bool appendNativeCell(std::string& out, std::string_view t)
 
 std::string breaksSavedText(int cells)
 {
-    return "Tabs and line breaks in " + std::to_string(cells) + (cells == 1 ? " cell were" : " cells were")
-           + " saved as blanks";
+    return "Tabs and line breaks in " + std::to_string(cells) + (cells == 1 ? " cell were" : " cells were") +
+           " saved as blanks";
 }
 
 std::string orvoText(const Document& doc, int* changedCells)
@@ -648,15 +673,15 @@ std::string orvoText(const Document& doc, int* changedCells)
         out += "<decimals>" + std::to_string(doc.decimals - 1) + "\n";
     const StratChartRecord chart = doc.chartForWriting();
     if (!chart.panels.empty()) {
-        out += "<stratchart " + std::to_string(chart.chartheight) + " "
-               + base::formatGeneral(chart.bottomlevel, 15, 0, sep) + " "
-               + base::formatGeneral(chart.toplevel, 15, 0, sep) + " " + (chart.depth ? "-1" : "0") + " "
-               + quotedName(chart.fontName) + " " + base::formatGeneral(chart.fontSize, 15, 0, sep) + " "
-               + std::to_string(chart.leveltick) + " >\n";
+        out += "<stratchart " + std::to_string(chart.chartheight) + " " +
+               base::formatGeneral(chart.bottomlevel, 15, 0, sep) + " " +
+               base::formatGeneral(chart.toplevel, 15, 0, sep) + " " + (chart.depth ? "-1" : "0") + " " +
+               quotedName(chart.fontName) + " " + base::formatGeneral(chart.fontSize, 15, 0, sep) + " " +
+               std::to_string(chart.leveltick) + " >\n";
         for (const auto& p : chart.panels)
-            out += "<stratpanel " + tokenText(p.width) + " " + quotedName(p.title) + " " + std::to_string(p.depth) + " "
-                   + std::to_string(p.data) + " " + std::to_string(p.data2) + " " + std::to_string(p.type) + " "
-                   + (p.levels ? "-1" : "0") + " " + (p.levelsr ? "-1" : "0") + " " + tokenText(p.xstart) + "  >\n";
+            out += "<stratpanel " + tokenText(p.width) + " " + quotedName(p.title) + " " + std::to_string(p.depth) +
+                   " " + std::to_string(p.data) + " " + std::to_string(p.data2) + " " + std::to_string(p.type) + " " +
+                   (p.levels ? "-1" : "0") + " " + (p.levelsr ? "-1" : "0") + " " + tokenText(p.xstart) + "  >\n";
     }
     for (const auto& polygon : doc.landmarkpolygons) {
         out += "<polygon ";
