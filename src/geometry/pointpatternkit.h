@@ -5,7 +5,6 @@
 // completed run. Each window adds its own options and draws its own curves.
 
 #include "base/arrays.h"
-#include "base/refusals.h"
 #include "geometry/columndata.h"
 #include "geometry/plotcolumnkit.h"
 #include "geometry/selectcolumns.h"
@@ -71,22 +70,11 @@ protected:
             numlib::TcolumnsP columns;
             Pattern pattern;
         };
-        auto taken = select([this] { return selectcolumns::fetchcolumns(*this, 2, base::kTwoColumns); },
-                            [&setup](numlib::TcolumnsP& fetched) {
-                                Taken t;
-                                columndata::Pairs pairs =
-                                    columndata::completepairs(*fetched->columnlist[0], *fetched->columnlist[1]);
-                                if (!pairs.error.empty())
-                                    t.error = pairs.error;
-                                else if (pairs.N < 2)
-                                    t.error = base::kMoreThanOnePair;
-                                if (!t.error.empty())
-                                    return t;
+        columndata::Pairs pairs;
+        auto taken = select([this, &pairs] { return selectcolumns::fetchpairs(*this, pairs); },
+                            [&setup, &pairs](numlib::TcolumnsP& fetched) {
                                 auto s = setup(pairs.vec1, pairs.vec2, pairs.N);
-                                t.error = std::move(s.error);
-                                t.pattern = std::move(s.pattern);
-                                t.columns = std::move(fetched);
-                                return t;
+                                return Taken{std::move(s.error), std::move(fetched), std::move(s.pattern)};
                             });
         if (!taken)
             return false;
@@ -101,17 +89,16 @@ protected:
     template <class Run, class Complete, class Shown>
     bool startRun(Run run, Complete complete, Shown shown)
     {
-        return startWith(
-            m_pattern, std::move(run),
-            [this, complete, shown](Result r) {
-                if (!complete(r))
-                    return;
-                m_result = std::move(r);
-                shown();
-                columnsplot();
-                filltable();
-            },
-            {.random = true, .progress = true});
+        return startWith(m_pattern, std::move(run),
+                         [this, complete, shown](Result r) {
+                             if (!complete(r))
+                                 return;
+                             m_result = std::move(r);
+                             shown();
+                             columnsplot();
+                             filltable();
+                         },
+                         {.random = true, .progress = true});
     }
 
     // Starts the graph; a new one gets axes and "Distance" along x.
